@@ -1,0 +1,25 @@
+# The engine static library: every source file under source/ except the program entry.
+# Script functions, classes and console types register themselves from static records,
+# so everything that links the engine links it whole (see quorrel_link_engine).
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/source/*.cpp
+  ${PROJECT_SOURCE_DIR}/source/*.c)
+list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/platformWin32/winMain.cpp)
+
+# Allocator choice: exactly one of the two implementations of the Memory interface.
+if(QUORREL_SYSTEM_ALLOCATOR)
+  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/core/memoryManager[^/]*\\.cpp$")
+else()
+  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/core/memorySystem\\.cpp$")
+endif()
+
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR}/source)
+target_compile_definitions(engine PUBLIC $<$<BOOL:${QUORREL_SYSTEM_ALLOCATOR}>:QUORREL_SYSTEM_ALLOCATOR>)
+find_package(Threads REQUIRED)
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+
+function(quorrel_link_engine target)
+  target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/source)
+endfunction()

@@ -1,0 +1,3 @@
+// The example game's entry script.
+echo("Example game started.");
+quit();
