@@ -3,14 +3,15 @@
 // allocate from the same malloc heap.
 #include "core/memory.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "core/memoryError.h"
 
 namespace
 {
 [[noreturn]] void outOfMemory()
 {
-   std::fputs("Halvix Memory Error: Error allocating memory. Shutting down.\n", stderr);
+   Memory::showOutOfMemoryMessage();
    std::_Exit(-1);
 }
 } // namespace

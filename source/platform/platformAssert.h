@@ -1,26 +1,53 @@
-// Assertion checks used throughout the engine. A failed check reports its kind, source
-// file, line and message through PlatformAssert::processAssert; when that asks for it the
-// caller breaks into the debugger.
+// Assertion checks used throughout the engine and the replaceable handler behind them. A
+// failed check reports its kind, source file, line and message through
+// PlatformAssert::processAssert; when that asks for it the caller breaks into the debugger.
 #pragma once
 
 #include "platform/types.h"
 
-namespace PlatformAssert
+class PlatformAssert
 {
-enum Type
-{
-   GeneralError = 0, // "Unknown"
-   Fatal_ISV = 1,    // "Fatal-ISV"
-   Fatal = 2,        // "Fatal"
-   Warning = 3,      // "Warning"
+public:
+   enum Type
+   {
+      GeneralError = 0, // "Unknown"
+      Fatal_ISV = 1,    // "Fatal-ISV"
+      Fatal = 2,        // "Fatal"
+      Warning = 3,      // "Warning"
+   };
+
+   PlatformAssert() = default;
+   PlatformAssert(const PlatformAssert&) = delete;
+   PlatformAssert& operator=(const PlatformAssert&) = delete;
+
+   // Shows the box of a failed check; true lets the program go on. With retry, a Retry/Cancel
+   // box (true for Retry); without, an OK box (always false).
+   virtual bool showMessageBox(const char* title, const char* message, bool retry);
+   // Handles one failed check: the console line, then for every kind but Warning the box,
+   // ending the process unless the box lets it go on. Returns true when the caller should
+   // break into the debugger.
+   virtual bool process(Type type, const char* filename, S32 lineNumber, const char* message);
+   virtual ~PlatformAssert() = default;
+
+   // Installs the handler (a new default one for null) unless one is installed already; the
+   // handler is then owned here.
+   static void create(PlatformAssert* newHandler = nullptr);
+   // Deletes the installed handler.
+   static void destroy();
+   // Reports a failed check through the installed handler. Without one the line is printed on
+   // stderr; the fatal kinds then end the process with status 1, a warning returns true.
+   static bool processAssert(Type type, const char* filename, S32 lineNumber, const char* message);
+   // True while the installed handler is handling a check.
+   static bool processingAssert();
+   // Name printed for an assertion kind.
+   static const char* typeName(Type type);
+
+protected:
+   // Asks once per run whether to use the debugger, and gives the first answer afterwards.
+   static bool askToUseDebugger(const char* message);
+
+   bool mProcessing = false;
 };
-
-// Name printed for an assertion kind.
-const char* typeName(Type type);
-
-// Reports a failed check. Returns true when the caller should break into the debugger.
-bool processAssert(Type type, const char* filename, U32 lineNumber, const char* message);
-} // namespace PlatformAssert
 
 namespace Platform
 {

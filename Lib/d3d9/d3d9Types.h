@@ -1,0 +1,454 @@
+// Direct3D 9 shaped value types and constants of our software device, with Direct3D's own
+// numeric values so that callers and tests can compare them.
+#pragma once
+
+#include "platform/types.h"
+
+typedef U32 DWORD;
+typedef U32 UINT;
+typedef S32 BOOL;
+typedef U32 ULONG;
+typedef S32 HRESULT;
+typedef U32 D3DCOLOR;
+typedef void* HANDLE;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+struct SoftWindow;
+typedef SoftWindow* HWND;
+
+struct RECT
+{
+   S32 left, top, right, bottom;
+};
+
+// Result codes.
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT makeD3DError(U32 code)
+{
+   return HRESULT(0x88760000u | code);
+}
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = makeD3DError(380);
+constexpr HRESULT D3DERR_DEVICELOST = makeD3DError(2152);
+constexpr HRESULT D3DERR_DEVICENOTRESET = makeD3DError(2153);
+constexpr HRESULT D3DERR_NOTAVAILABLE = makeD3DError(2154);
+constexpr HRESULT D3DERR_INVALIDCALL = makeD3DError(2156);
+constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
+
+constexpr UINT D3D_SDK_VERSION = 32;
+
+enum D3DDEVTYPE : U32
+{
+   D3DDEVTYPE_HAL = 1,
+   D3DDEVTYPE_REF = 2,
+   D3DDEVTYPE_SW = 3,
+};
+
+enum D3DFORMAT : U32
+{
+   D3DFMT_UNKNOWN = 0,
+   D3DFMT_A8R8G8B8 = 21,
+   D3DFMT_X8R8G8B8 = 22,
+   D3DFMT_R5G6B5 = 23,
+   D3DFMT_X1R5G5B5 = 24,
+   D3DFMT_A1R5G5B5 = 25,
+   D3DFMT_A4R4G4B4 = 26,
+   D3DFMT_A8 = 28,
+   D3DFMT_P8 = 41,
+   D3DFMT_L8 = 50,
+   D3DFMT_D24S8 = 75,
+   D3DFMT_D16 = 80,
+   D3DFMT_VERTEXDATA = 100,
+};
+
+enum D3DPOOL : U32
+{
+   D3DPOOL_DEFAULT = 0,
+   D3DPOOL_MANAGED = 1,
+   D3DPOOL_SYSTEMMEM = 2,
+   D3DPOOL_SCRATCH = 3,
+};
+
+enum D3DRESOURCETYPE : U32
+{
+   D3DRTYPE_SURFACE = 1,
+   D3DRTYPE_TEXTURE = 3,
+   D3DRTYPE_VERTEXBUFFER = 6,
+};
+
+enum D3DSWAPEFFECT : U32
+{
+   D3DSWAPEFFECT_DISCARD = 1,
+   D3DSWAPEFFECT_FLIP = 2,
+   D3DSWAPEFFECT_COPY = 3,
+};
+
+enum D3DPRIMITIVETYPE : U32
+{
+   D3DPT_POINTLIST = 1,
+   D3DPT_LINELIST = 2,
+   D3DPT_LINESTRIP = 3,
+   D3DPT_TRIANGLELIST = 4,
+   D3DPT_TRIANGLESTRIP = 5,
+   D3DPT_TRIANGLEFAN = 6,
+};
+
+enum D3DTRANSFORMSTATETYPE : U32
+{
+   D3DTS_VIEW = 2,
+   D3DTS_PROJECTION = 3,
+   D3DTS_TEXTURE0 = 16,
+   D3DTS_TEXTURE1 = 17,
+   D3DTS_TEXTURE7 = 23,
+   D3DTS_WORLD = 256,
+};
+
+enum D3DRENDERSTATETYPE : U32
+{
+   D3DRS_ZENABLE = 7,
+   D3DRS_FILLMODE = 8,
+   D3DRS_SHADEMODE = 9,
+   D3DRS_ZWRITEENABLE = 14,
+   D3DRS_ALPHATESTENABLE = 15,
+   D3DRS_LASTPIXEL = 16,
+   D3DRS_SRCBLEND = 19,
+   D3DRS_DESTBLEND = 20,
+   D3DRS_CULLMODE = 22,
+   D3DRS_ZFUNC = 23,
+   D3DRS_ALPHAREF = 24,
+   D3DRS_ALPHAFUNC = 25,
+   D3DRS_DITHERENABLE = 26,
+   D3DRS_ALPHABLENDENABLE = 27,
+   D3DRS_FOGENABLE = 28,
+   D3DRS_SPECULARENABLE = 29,
+   D3DRS_FOGCOLOR = 34,
+   D3DRS_FOGTABLEMODE = 35,
+   D3DRS_STENCILENABLE = 52,
+   D3DRS_TEXTUREFACTOR = 60,
+   D3DRS_CLIPPING = 136,
+   D3DRS_LIGHTING = 137,
+   D3DRS_AMBIENT = 139,
+   D3DRS_FOGVERTEXMODE = 140,
+   D3DRS_COLORVERTEX = 141,
+   D3DRS_NORMALIZENORMALS = 143,
+   D3DRS_DIFFUSEMATERIALSOURCE = 145,
+   D3DRS_SPECULARMATERIALSOURCE = 146,
+   D3DRS_AMBIENTMATERIALSOURCE = 147,
+   D3DRS_EMISSIVEMATERIALSOURCE = 148,
+   D3DRS_COLORWRITEENABLE = 168,
+   D3DRS_BLENDOP = 171,
+   D3DRS_SCISSORTESTENABLE = 174,
+};
+constexpr U32 D3DRS_COUNT = 256;
+
+enum D3DTEXTURESTAGESTATETYPE : U32
+{
+   D3DTSS_COLOROP = 1,
+   D3DTSS_COLORARG1 = 2,
+   D3DTSS_COLORARG2 = 3,
+   D3DTSS_ALPHAOP = 4,
+   D3DTSS_ALPHAARG1 = 5,
+   D3DTSS_ALPHAARG2 = 6,
+   D3DTSS_TEXCOORDINDEX = 11,
+   D3DTSS_TEXTURETRANSFORMFLAGS = 24,
+   D3DTSS_CONSTANT = 32,
+};
+constexpr U32 D3DTSS_COUNT = 33;
+constexpr U32 D3DMAX_STAGES = 8;
+
+enum D3DSAMPLERSTATETYPE : U32
+{
+   D3DSAMP_ADDRESSU = 1,
+   D3DSAMP_ADDRESSV = 2,
+   D3DSAMP_ADDRESSW = 3,
+   D3DSAMP_BORDERCOLOR = 4,
+   D3DSAMP_MAGFILTER = 5,
+   D3DSAMP_MINFILTER = 6,
+   D3DSAMP_MIPFILTER = 7,
+};
+constexpr U32 D3DSAMP_COUNT = 14;
+
+// Texture-coordinate index flags: the low word is the coordinate set, the high word generation.
+constexpr DWORD D3DTSS_TCI_PASSTHRU = 0x00000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACENORMAL = 0x10000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR = 0x30000;
+
+enum D3DTEXTURETRANSFORMFLAGS : U32
+{
+   D3DTTFF_DISABLE = 0,
+   D3DTTFF_COUNT1 = 1,
+   D3DTTFF_COUNT2 = 2,
+   D3DTTFF_COUNT3 = 3,
+   D3DTTFF_COUNT4 = 4,
+   D3DTTFF_PROJECTED = 256,
+};
+
+enum D3DTEXTUREOP : U32
+{
+   D3DTOP_DISABLE = 1,
+   D3DTOP_SELECTARG1 = 2,
+   D3DTOP_SELECTARG2 = 3,
+   D3DTOP_MODULATE = 4,
+   D3DTOP_MODULATE2X = 5,
+   D3DTOP_MODULATE4X = 6,
+   D3DTOP_ADD = 7,
+   D3DTOP_ADDSIGNED = 8,
+   D3DTOP_SUBTRACT = 10,
+   D3DTOP_BLENDDIFFUSEALPHA = 12,
+   D3DTOP_BLENDTEXTUREALPHA = 13,
+   D3DTOP_BLENDFACTORALPHA = 14,
+   D3DTOP_BLENDCURRENTALPHA = 16,
+};
+
+// Texture-stage arguments and their modifiers.
+constexpr DWORD D3DTA_SELECTMASK = 0x0F;
+constexpr DWORD D3DTA_DIFFUSE = 0x00;
+constexpr DWORD D3DTA_CURRENT = 0x01;
+constexpr DWORD D3DTA_TEXTURE = 0x02;
+constexpr DWORD D3DTA_TFACTOR = 0x03;
+constexpr DWORD D3DTA_SPECULAR = 0x04;
+constexpr DWORD D3DTA_COMPLEMENT = 0x10;
+constexpr DWORD D3DTA_ALPHAREPLICATE = 0x20;
+
+enum D3DTEXTUREFILTERTYPE : U32
+{
+   D3DTEXF_NONE = 0,
+   D3DTEXF_POINT = 1,
+   D3DTEXF_LINEAR = 2,
+};
+
+enum D3DTEXTUREADDRESS : U32
+{
+   D3DTADDRESS_WRAP = 1,
+   D3DTADDRESS_MIRROR = 2,
+   D3DTADDRESS_CLAMP = 3,
+};
+
+enum D3DCULL : U32
+{
+   D3DCULL_NONE = 1,
+   D3DCULL_CW = 2,
+   D3DCULL_CCW = 3,
+};
+
+enum D3DFILLMODE : U32
+{
+   D3DFILL_POINT = 1,
+   D3DFILL_WIREFRAME = 2,
+   D3DFILL_SOLID = 3,
+};
+
+enum D3DSHADEMODE : U32
+{
+   D3DSHADE_FLAT = 1,
+   D3DSHADE_GOURAUD = 2,
+};
+
+enum D3DCMPFUNC : U32
+{
+   D3DCMP_NEVER = 1,
+   D3DCMP_LESS = 2,
+   D3DCMP_EQUAL = 3,
+   D3DCMP_LESSEQUAL = 4,
+   D3DCMP_GREATER = 5,
+   D3DCMP_NOTEQUAL = 6,
+   D3DCMP_GREATEREQUAL = 7,
+   D3DCMP_ALWAYS = 8,
+};
+
+enum D3DBLEND : U32
+{
+   D3DBLEND_ZERO = 1,
+   D3DBLEND_ONE = 2,
+   D3DBLEND_SRCCOLOR = 3,
+   D3DBLEND_INVSRCCOLOR = 4,
+   D3DBLEND_SRCALPHA = 5,
+   D3DBLEND_INVSRCALPHA = 6,
+   D3DBLEND_DESTALPHA = 7,
+   D3DBLEND_INVDESTALPHA = 8,
+   D3DBLEND_DESTCOLOR = 9,
+   D3DBLEND_INVDESTCOLOR = 10,
+   D3DBLEND_SRCALPHASAT = 11,
+};
+
+enum D3DBLENDOP : U32
+{
+   D3DBLENDOP_ADD = 1,
+   D3DBLENDOP_SUBTRACT = 2,
+   D3DBLENDOP_REVSUBTRACT = 3,
+   D3DBLENDOP_MIN = 4,
+   D3DBLENDOP_MAX = 5,
+};
+
+enum D3DFOGMODE : U32
+{
+   D3DFOG_NONE = 0,
+};
+
+enum D3DMATERIALCOLORSOURCE : U32
+{
+   D3DMCS_MATERIAL = 0,
+   D3DMCS_COLOR1 = 1,
+   D3DMCS_COLOR2 = 2,
+};
+
+enum D3DLIGHTTYPE : U32
+{
+   D3DLIGHT_POINT = 1,
+   D3DLIGHT_SPOT = 2,
+   D3DLIGHT_DIRECTIONAL = 3,
+};
+
+// Flexible vertex format bits.
+constexpr DWORD D3DFVF_POSITION_MASK = 0x00E;
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_SPECULAR = 0x080;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+constexpr DWORD D3DFVF_TEX2 = 0x200;
+
+// Usage, lock, creation, clear and capability flags.
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x00001000;
+constexpr DWORD D3DLOCK_DISCARD = 0x00002000;
+constexpr DWORD D3DCREATE_MULTITHREADED = 0x00000004;
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
+constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x00000080;
+constexpr DWORD D3DCLEAR_TARGET = 0x1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x00010000;
+constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x00000020;
+constexpr DWORD D3DVTXPCAPS_DIRECTIONALLIGHTS = 0x00000008;
+constexpr DWORD D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr DWORD D3DZB_TRUE = 1;
+
+struct D3DMATRIX
+{
+   union
+   {
+      struct
+      {
+         F32 _11, _12, _13, _14;
+         F32 _21, _22, _23, _24;
+         F32 _31, _32, _33, _34;
+         F32 _41, _42, _43, _44;
+      };
+      F32 m[4][4];
+   };
+};
+
+struct D3DVECTOR
+{
+   F32 x, y, z;
+};
+
+struct D3DCOLORVALUE
+{
+   F32 r, g, b, a;
+};
+
+struct D3DRECT
+{
+   S32 x1, y1, x2, y2;
+};
+
+struct D3DVIEWPORT9
+{
+   DWORD X, Y, Width, Height;
+   F32 MinZ, MaxZ;
+};
+
+struct D3DLIGHT9
+{
+   D3DLIGHTTYPE Type;
+   D3DCOLORVALUE Diffuse, Specular, Ambient;
+   D3DVECTOR Position, Direction;
+   F32 Range, Falloff, Attenuation0, Attenuation1, Attenuation2, Theta, Phi;
+};
+
+struct D3DMATERIAL9
+{
+   D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
+   F32 Power;
+};
+
+// The capabilities the library reads, a subset of Direct3D's record.
+struct D3DCAPS9
+{
+   D3DDEVTYPE DeviceType;
+   UINT AdapterOrdinal;
+   DWORD DevCaps;
+   DWORD TextureCaps;
+   DWORD MaxTextureWidth, MaxTextureHeight;
+   DWORD MaxTextureBlendStages;
+   DWORD MaxSimultaneousTextures;
+   DWORD VertexProcessingCaps;
+   DWORD MaxActiveLights;
+   DWORD MaxPrimitiveCount;
+   DWORD MaxStreams;
+};
+
+struct D3DPRESENT_PARAMETERS
+{
+   UINT BackBufferWidth, BackBufferHeight;
+   D3DFORMAT BackBufferFormat;
+   UINT BackBufferCount;
+   U32 MultiSampleType;
+   DWORD MultiSampleQuality;
+   D3DSWAPEFFECT SwapEffect;
+   HWND hDeviceWindow;
+   BOOL Windowed;
+   BOOL EnableAutoDepthStencil;
+   D3DFORMAT AutoDepthStencilFormat;
+   DWORD Flags;
+   UINT FullScreen_RefreshRateInHz;
+   UINT PresentationInterval;
+};
+
+struct D3DSURFACE_DESC
+{
+   D3DFORMAT Format;
+   D3DRESOURCETYPE Type;
+   DWORD Usage;
+   D3DPOOL Pool;
+   U32 MultiSampleType;
+   DWORD MultiSampleQuality;
+   UINT Width, Height;
+};
+
+struct D3DVERTEXBUFFER_DESC
+{
+   D3DFORMAT Format;
+   D3DRESOURCETYPE Type;
+   DWORD Usage;
+   D3DPOOL Pool;
+   UINT Size;
+   DWORD FVF;
+};
+
+struct D3DLOCKED_RECT
+{
+   S32 Pitch;
+   void* pBits;
+};
+
+inline bool FAILED(HRESULT result)
+{
+   return result < 0;
+}
+
+inline bool SUCCEEDED(HRESULT result)
+{
+   return result >= 0;
+}

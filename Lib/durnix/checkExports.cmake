@@ -1,0 +1,28 @@
+# Checks that the dynamic symbol table of LIBRARY defines exactly the names that the version
+# script EXPORTS lists as global. Run with cmake -DLIBRARY=... -DEXPORTS=... -P.
+file(READ ${EXPORTS} script)
+string(REGEX MATCH "global:([^}]*)local:" globalPart "${script}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" listed "${CMAKE_MATCH_1}")
+list(SORT listed)
+
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(defined)
+foreach(line ${lines})
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND defined ${name})
+endforeach()
+list(SORT defined)
+
+set(missing ${listed})
+list(REMOVE_ITEM missing ${defined})
+set(extra ${defined})
+list(REMOVE_ITEM extra ${listed})
+list(LENGTH listed listedCount)
+if(missing OR extra)
+  message(FATAL_ERROR "export mismatch; missing: ${missing}; not listed: ${extra}")
+endif()
+message(STATUS "${listedCount} exported names, none other")

@@ -1,0 +1,83 @@
+// Every function the library exports: the GL 1.1 functions built so far, the extension
+// functions, the context functions under the prefix "wd3d" and the WGL pixel-format and
+// buffer-swap functions. durnix.map lists the same names.
+#pragma once
+
+#include "durnix/glTypes.h"
+
+#define DURNIX_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Context and frame.
+DURNIX_EXPORT HGLRC wd3dCreateContext(HDC dc);
+DURNIX_EXPORT BOOL wd3dDeleteContext(HGLRC context);
+DURNIX_EXPORT BOOL wd3dMakeCurrent(HDC dc, HGLRC context);
+DURNIX_EXPORT HGLRC wd3dGetCurrentContext();
+DURNIX_EXPORT HDC wd3dGetCurrentDC();
+DURNIX_EXPORT PROC wd3dGetProcAddress(const char* name);
+DURNIX_EXPORT BOOL wd3dCopyContext(HGLRC source, HGLRC destination, UINT mask);
+DURNIX_EXPORT BOOL wd3dShareLists(HGLRC first, HGLRC second);
+DURNIX_EXPORT BOOL wd3dDescribeLayerPlane(HDC dc, S32 format, S32 layer, UINT size, void* descriptor);
+DURNIX_EXPORT HGLRC wd3dCreateLayerContext(HDC dc, S32 layer);
+DURNIX_EXPORT S32 wd3dGetLayerPaletteEntries(HDC dc, S32 layer, S32 start, S32 count, COLORREF* colors);
+DURNIX_EXPORT BOOL wd3dRealizeLayerPalette(HDC dc, S32 layer, BOOL realize);
+DURNIX_EXPORT S32 wd3dSetLayerPaletteEntries(HDC dc, S32 layer, S32 start, S32 count, const COLORREF* colors);
+DURNIX_EXPORT BOOL wd3dSwapLayerBuffers(HDC dc, UINT planes);
+DURNIX_EXPORT BOOL wd3dUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase);
+DURNIX_EXPORT BOOL wd3dUseFontBitmapsW(HDC dc, DWORD first, DWORD count, DWORD listBase);
+DURNIX_EXPORT BOOL wd3dUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, F32 deviation, F32 extrusion, S32 format, void* metrics);
+DURNIX_EXPORT BOOL wd3dUseFontOutlinesW(HDC dc, DWORD first, DWORD count, DWORD listBase, F32 deviation, F32 extrusion, S32 format, void* metrics);
+DURNIX_EXPORT S32 wglChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
+DURNIX_EXPORT S32 wglDescribePixelFormat(HDC dc, S32 format, UINT size, PIXELFORMATDESCRIPTOR* descriptor);
+DURNIX_EXPORT S32 wglGetPixelFormat(HDC dc);
+DURNIX_EXPORT BOOL wglSetPixelFormat(HDC dc, S32 format, const PIXELFORMATDESCRIPTOR* descriptor);
+DURNIX_EXPORT BOOL wglSwapBuffers(HDC dc);
+DURNIX_EXPORT PROC wglGetDefaultProcAddress(const char* name);
+DURNIX_EXPORT void glFinish();
+DURNIX_EXPORT const GLubyte* glGetString(GLenum name);
+DURNIX_EXPORT GLenum glGetError();
+
+// Accepted without effect.
+DURNIX_EXPORT void glClipPlane(GLenum plane, const GLdouble* equation);
+DURNIX_EXPORT void glPixelStorei(GLenum name, GLint value);
+DURNIX_EXPORT void glDrawBuffer(GLenum mode);
+DURNIX_EXPORT void glLineWidth(GLfloat width);
+DURNIX_EXPORT void glPointSize(GLfloat size);
+
+// Matrices.
+DURNIX_EXPORT void glMatrixMode(GLenum mode);
+DURNIX_EXPORT void glLoadIdentity();
+DURNIX_EXPORT void glLoadMatrixf(const GLfloat* m);
+DURNIX_EXPORT void glMultMatrixf(const GLfloat* m);
+DURNIX_EXPORT void glTranslatef(GLfloat x, GLfloat y, GLfloat z);
+DURNIX_EXPORT void glScalef(GLfloat x, GLfloat y, GLfloat z);
+DURNIX_EXPORT void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
+DURNIX_EXPORT void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+DURNIX_EXPORT void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+DURNIX_EXPORT void glPushMatrix();
+DURNIX_EXPORT void glPopMatrix();
+DURNIX_EXPORT void glGetFloatv(GLenum name, GLfloat* values);
+DURNIX_EXPORT void glGetDoublev(GLenum name, GLdouble* values);
+DURNIX_EXPORT void glGetIntegerv(GLenum name, GLint* values);
+
+// Extensions.
+DURNIX_EXPORT void glActiveTextureARB(GLenum texture);
+DURNIX_EXPORT void glClientActiveTextureARB(GLenum texture);
+DURNIX_EXPORT void glMultiTexCoord2fARB(GLenum texture, GLfloat s, GLfloat t);
+DURNIX_EXPORT void glMultiTexCoord2fvARB(GLenum texture, const GLfloat* coords);
+DURNIX_EXPORT void glLockArraysEXT(GLint first, GLsizei count);
+DURNIX_EXPORT void glUnlockArraysEXT();
+DURNIX_EXPORT void glFogCoordfEXT(GLfloat coord);
+DURNIX_EXPORT void glFogCoordPointerEXT(GLenum type, GLsizei stride, const GLvoid* pointer);
+DURNIX_EXPORT void glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type, const GLvoid* table);
+DURNIX_EXPORT GLboolean glAvailableVertexBufferEXT();
+DURNIX_EXPORT GLint glAllocateVertexBufferEXT(GLsizei size, GLint format, GLboolean preserve);
+DURNIX_EXPORT void* glLockVertexBufferEXT(GLint handle, GLsizei size);
+DURNIX_EXPORT void glUnlockVertexBufferEXT(GLint handle);
+DURNIX_EXPORT void glSetVertexBufferEXT(GLint handle);
+DURNIX_EXPORT void glOffsetVertexBufferEXT(GLint handle, GLuint offset);
+DURNIX_EXPORT void glFillVertexBufferEXT(GLint handle, GLint first, GLsizei count);
+DURNIX_EXPORT void glFreeVertexBufferEXT(GLint handle);
+
+// The SGIS multitexture functions, reached only through wd3dGetProcAddress.
+void glSelectTextureSGIS(GLenum texture);
+void glMTexCoord2fSGIS(GLenum texture, GLfloat s, GLfloat t);

@@ -1,0 +1,148 @@
+// The memory manager (Memory::alloc, free and realloc) against the C library's malloc, free and
+// realloc on the same engine-like trace: mostly small blocks from 16 bytes up to 64 KB, freed
+// in random order and resized as growable arrays are, on 1 and 4 threads (each thread
+// replaying the trace on its own blocks).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "core/memory.h"
+#include "platform/types.h"
+
+namespace
+{
+enum class OpKind : U8
+{
+   Alloc,
+   Free,
+   Realloc,
+};
+
+struct Op
+{
+   OpKind kind;
+   U32 slot;
+   U32 size;
+};
+
+constexpr U32 SlotCount = 4096;
+constexpr U32 OpCount = 200000;
+
+U32 engineLikeSize(std::mt19937& random)
+{
+   const U32 pick = random() % 100;
+   if (pick < 50)
+      return 16 + random() % 49;
+   if (pick < 75)
+      return 65 + random() % 192;
+   if (pick < 90)
+      return 257 + random() % 1792;
+   if (pick < 98)
+      return 2049 + random() % 14336;
+   return 16385 + random() % 49152;
+}
+
+// Allocations fill empty slots; a live slot is freed or resized (grown by half, as growing
+// arrays do, or cut back), so the live set settles around half the slots.
+std::vector<Op> makeTrace()
+{
+   std::mt19937 random(1234);
+   std::vector<Op> trace;
+   std::vector<U32> sizes(SlotCount, 0);
+   trace.reserve(OpCount);
+   while (trace.size() < OpCount)
+   {
+      const U32 slot = random() % SlotCount;
+      if (sizes[slot] == 0)
+      {
+         sizes[slot] = engineLikeSize(random);
+         trace.push_back({OpKind::Alloc, slot, sizes[slot]});
+      }
+      else if (random() % 10 < 4)
+      {
+         const U32 grown = sizes[slot] + sizes[slot] / 2;
+         sizes[slot] = (random() % 3 && grown <= 65536) ? grown : 16 + random() % sizes[slot];
+         trace.push_back({OpKind::Realloc, slot, sizes[slot]});
+      }
+      else
+      {
+         sizes[slot] = 0;
+         trace.push_back({OpKind::Free, slot, 0});
+      }
+   }
+   return trace;
+}
+
+const std::vector<Op>& trace()
+{
+   static const std::vector<Op> ops = makeTrace();
+   return ops;
+}
+
+struct EngineAllocator
+{
+   static void* alloc(std::size_t n) { return Memory::alloc(n); }
+   static void free(void* p) { Memory::free(p); }
+   static void* realloc(void* p, std::size_t n) { return Memory::realloc(p, n); }
+};
+
+struct GlibcAllocator
+{
+   static void* alloc(std::size_t n) { return std::malloc(n); }
+   static void free(void* p) { std::free(p); }
+   static void* realloc(void* p, std::size_t n) { return std::realloc(p, n); }
+};
+
+template <class Allocator>
+void replayTrace(benchmark::State& state)
+{
+   const std::vector<Op>& ops = trace();
+   std::vector<char*> slots(SlotCount, nullptr);
+   for (auto _ : state)
+   {
+      for (const Op& op : ops)
+      {
+         char*& slot = slots[op.slot];
+         switch (op.kind)
+         {
+         case OpKind::Alloc:
+            slot = static_cast<char*>(Allocator::alloc(op.size));
+            slot[0] = 1;
+            break;
+         case OpKind::Realloc:
+            slot = static_cast<char*>(Allocator::realloc(slot, op.size));
+            slot[op.size - 1] = 1;
+            break;
+         case OpKind::Free:
+            Allocator::free(slot);
+            slot = nullptr;
+            break;
+         }
+         benchmark::DoNotOptimize(slot);
+      }
+      for (char*& slot : slots)
+      {
+         Allocator::free(slot);
+         slot = nullptr;
+      }
+   }
+   state.SetItemsProcessed(state.iterations() * ops.size());
+}
+
+void BM_EngineAllocator(benchmark::State& state)
+{
+   replayTrace<EngineAllocator>(state);
+}
+
+void BM_GlibcMalloc(benchmark::State& state)
+{
+   replayTrace<GlibcAllocator>(state);
+}
+} // namespace
+
+BENCHMARK(BM_EngineAllocator)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlibcMalloc)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,145 @@
+// The console: the engine's one text channel (output levels, consumers, the log buffer and the
+// log file), the engine's access to script variables, and the ways engine code calls script.
+#pragma once
+
+#include <cstdarg>
+
+#include "platform/types.h"
+
+class SimObject;
+class Namespace;
+
+// One line kept in the log buffer, and the level and type tags every message carries.
+struct ConsoleLogEntry
+{
+   enum Level : U32
+   {
+      Normal = 0,
+      Warning = 1,
+      Error = 2,
+   };
+   enum Type : U32
+   {
+      General = 0,
+      Assert = 1,
+      Script = 2,
+      GUI = 3,
+   };
+
+   U32 mLevel;
+   U32 mType;
+   const char* mString; // owned by the log buffer's text arena
+};
+
+// Receives every printed message: (level, whole text with indentation, tabs and line breaks).
+typedef void (*ConsumerCallback)(U32 level, const char* consoleLine);
+
+// Native script callbacks, one per result kind. object is the object a method runs on (none
+// for a global function); argv[0] is the function name, argv[1] the object id for methods.
+typedef const char* (*StringCallback)(SimObject* object, S32 argc, const char** argv);
+typedef S32 (*IntCallback)(SimObject* object, S32 argc, const char** argv);
+typedef F32 (*FloatCallback)(SimObject* object, S32 argc, const char** argv);
+typedef void (*VoidCallback)(SimObject* object, S32 argc, const char** argv);
+typedef bool (*BoolCallback)(SimObject* object, S32 argc, const char** argv);
+
+namespace Con
+{
+// Longest message, indentation and terminator included; longer output is cut.
+constexpr U32 MaxLineLength = 4096;
+// Most arguments Con::executef collects (the function name included).
+constexpr U32 MaxExecuteArgs = 128;
+
+// ---- Start and stop ------------------------------------------------------------------------
+
+// Starts the console: namespaces, registered script functions, the bound console variables.
+void init();
+// Stops it: closes the log file and clears every namespace entry.
+void shutdown();
+// True after init and before shutdown, but false while a message is being printed.
+bool isActive();
+// True on the thread that ran init.
+bool isMainThread();
+
+// ---- Output --------------------------------------------------------------------------------
+
+void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warnf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void errorf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The worker of the five above; output from any thread is serialised.
+void printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format,
+                    va_list args);
+
+void addConsumer(ConsumerCallback callback);
+void removeConsumer(ConsumerCallback callback);
+
+// Log file "console.log" in the working folder: 0 none, 1 open-append-close per line, 2 kept
+// open (truncated when set); adding 4 first writes the whole log buffer after the date header.
+void setLogMode(S32 mode);
+S32 getLogMode();
+// Holds the log buffer for a reader: new lines are not kept until unlockLog.
+void lockLog(ConsoleLogEntry*& entries, U32& count);
+void unlockLog();
+// Empties the log buffer unless a reader holds it.
+void cls();
+
+// ---- Variables -----------------------------------------------------------------------------
+
+// Global variables; '$' is added when the name lacks it.
+void setVariable(const char* name, const char* value);
+// A global variable, or the field path "obj.field.field"; "" when there is none.
+const char* getVariable(const char* name);
+void setBoolVariable(const char* name, bool value);
+bool getBoolVariable(const char* name, bool defaultValue = false);
+void setIntVariable(const char* name, S32 value);
+S32 getIntVariable(const char* name, S32 defaultValue = 0);
+void setFloatVariable(const char* name, F32 value);
+F32 getFloatVariable(const char* name, F32 defaultValue = 0.0f);
+// Binds a global variable to engine storage of a console type; always succeeds.
+bool addVariable(const char* name, S32 type, void* dataPtr);
+// Sets a local variable ('%' added when missing) of the innermost call frame, which must exist.
+void setLocalVariable(const char* name, const char* value);
+
+// ---- Calls ---------------------------------------------------------------------------------
+
+// Calls the global function argv[0]; from another thread the call is handed to the main thread.
+const char* execute(S32 argc, const char** argv);
+// Calls the method argv[0] on the object; argv[1] is replaced by the object's id.
+const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly = false);
+// execute over argc texts, the first being the function name.
+const char* executef(S32 argc, ...);
+// execute on an object: argc texts, the first the method name; the object id goes in between.
+const char* executef(SimObject* object, S32 argc, ...);
+// Compiles and runs script text; with echo the prompt and the text are printed first.
+const char* evaluate(const char* string, bool echo = false, const char* fileName = nullptr);
+const char* evaluatef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// True when a global function of that name exists.
+bool isFunction(const char* name);
+
+// ---- Namespaces and registration ------------------------------------------------------------
+
+// The namespace of that name (created when missing); none gives the global namespace.
+Namespace* lookupNamespace(const char* name);
+bool linkNamespaces(const char* parentName, const char* childName);
+bool unlinkNamespaces(const char* parentName, const char* childName);
+bool classLinkNamespace(Namespace* parent, Namespace* child);
+
+void addCommand(const char* nsName, const char* name, StringCallback cb, const char* usage, S32 minArgs,
+                S32 maxArgs, bool toolOnly = false);
+void addCommand(const char* nsName, const char* name, IntCallback cb, const char* usage, S32 minArgs,
+                S32 maxArgs, bool toolOnly = false);
+void addCommand(const char* nsName, const char* name, FloatCallback cb, const char* usage, S32 minArgs,
+                S32 maxArgs, bool toolOnly = false);
+void addCommand(const char* nsName, const char* name, VoidCallback cb, const char* usage, S32 minArgs,
+                S32 maxArgs, bool toolOnly = false);
+void addCommand(const char* nsName, const char* name, BoolCallback cb, const char* usage, S32 minArgs,
+                S32 maxArgs, bool toolOnly = false);
+void markCommandGroup(const char* nsName, const char* group, const char* usage = nullptr);
+
+// ---- Text ----------------------------------------------------------------------------------
+
+// Removes colour and control bytes (1-7, 11, 12, 14-17) in place; tabs, line breaks,
+// backspace and every byte of 128 and above (UTF-8) stay.
+void stripColorCodes(char* line);
+} // namespace Con

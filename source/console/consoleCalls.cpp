@@ -1,0 +1,155 @@
+// How engine code calls script: global functions and methods by name, from the main thread
+// or handed to it from others, and evaluation of script text.
+#include "console/console.h"
+
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "console/consoleNamespace.h"
+#include "platform/platformString.h"
+
+namespace
+{
+void resetFunctionOffset()
+{
+   const Con::ScriptHooks& hooks = Con::scriptHooks();
+   if (hooks.resetFunctionOffset)
+      hooks.resetFunctionOffset();
+}
+
+// The entry a name finds from a namespace; a name never interned has none.
+Namespace::Entry* lookupEntry(Namespace* ns, const char* name)
+{
+   StringTableEntry interned = StringTable::lookup(name);
+   return ns && interned ? ns->lookup(interned) : nullptr;
+}
+} // namespace
+
+const char* Con::execute(S32 argc, const char** argv)
+{
+   if (argc < 1)
+      return "";
+   if (!isMainThread())
+   {
+      MainThreadCall handOff = mainThreadCall();
+      if (handOff)
+         return handOff(argc, argv);
+      errorf(ConsoleLogEntry::Script, "%s: cannot be called from another thread before the event queue exists.",
+             argv[0]);
+      return "";
+   }
+   Namespace::Entry* entry = lookupEntry(Namespace::global(), argv[0]);
+   const char* result = "";
+   if (entry)
+      result = entry->execute(argc, argv, &gEvalState);
+   else
+      warnf(ConsoleLogEntry::Script, "%s: Unknown command.", argv[0]);
+   resetFunctionOffset();
+   return result;
+}
+
+const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
+{
+   if (argc < 2)
+      return "";
+   // Objects belong to the main thread; a method call cannot be handed over with them.
+   if (!isMainThread())
+   {
+      errorf(ConsoleLogEntry::Script, "Con::execute - method %s called from another thread; ignored.", argv[0]);
+      return "";
+   }
+   const ObjectHooks& hooks = objectHooks();
+   if (!object || !hooks.getNamespace || !hooks.getId)
+   {
+      errorf(ConsoleLogEntry::Script, "Con::execute - %s: no object to call the method on.", argv[0]);
+      return "";
+   }
+   if (!thisCallOnly && hooks.forwardToComponents)
+      hooks.forwardToComponents(object, argc, argv);
+
+   U32 id = hooks.getId(object);
+   Namespace* ns = hooks.getNamespace(object);
+   if (!ns)
+   {
+      warnf(ConsoleLogEntry::Script, "Con::execute - %u has no namespace: %s", id, argv[0]);
+      return "";
+   }
+   Namespace::Entry* entry = lookupEntry(ns, argv[0]);
+   if (!entry)
+      return "";
+
+   char idBuffer[16];
+   strFormat(idBuffer, sizeof(idBuffer), "%u", id);
+   const char* savedArg = argv[1];
+   argv[1] = idBuffer;
+   SimObject* savedObject = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   const char* result = entry->execute(argc, argv, &gEvalState);
+   gEvalState.thisObject = savedObject;
+   argv[1] = savedArg;
+   resetFunctionOffset();
+   return result;
+}
+
+const char* Con::executef(S32 argc, ...)
+{
+   if (argc < 1 || U32(argc) > MaxExecuteArgs)
+   {
+      errorf(ConsoleLogEntry::Script, "Con::executef - %d arguments; 1 to %u are allowed.", argc, MaxExecuteArgs);
+      return "";
+   }
+   const char* argv[MaxExecuteArgs];
+   va_list args;
+   va_start(args, argc);
+   for (S32 i = 0; i < argc; i++)
+      argv[i] = va_arg(args, const char*);
+   va_end(args);
+   return execute(argc, argv);
+}
+
+const char* Con::executef(SimObject* object, S32 argc, ...)
+{
+   if (argc < 1 || U32(argc) > MaxExecuteArgs - 1)
+   {
+      errorf(ConsoleLogEntry::Script, "Con::executef - %d arguments to a method; 1 to %u are allowed.", argc,
+             MaxExecuteArgs - 1);
+      return "";
+   }
+   // The method name goes to position 0 and stays at 1, where execute puts the object id.
+   const char* argv[MaxExecuteArgs];
+   va_list args;
+   va_start(args, argc);
+   for (S32 i = 0; i < argc; i++)
+      argv[i + 1] = va_arg(args, const char*);
+   va_end(args);
+   argv[0] = argv[1];
+   return execute(object, argc + 1, argv, false);
+}
+
+const char* Con::evaluate(const char* string, bool echo, const char* fileName)
+{
+   if (echo)
+      printf("%s%s", getVariable("$Con::Prompt"), string);
+   const ScriptHooks& hooks = scriptHooks();
+   if (!hooks.evaluate)
+   {
+      errorf(ConsoleLogEntry::Script, "Con::evaluate - no interpreter exists to run script text; nothing was run.");
+      return "";
+   }
+   StringTableEntry file = fileName ? StringTable::insert(fileName) : nullptr;
+   return hooks.evaluate(string, file, file != nullptr);
+}
+
+const char* Con::evaluatef(const char* format, ...)
+{
+   char buffer[MaxLineLength];
+   va_list args;
+   va_start(args, format);
+   strFormatV(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   return evaluate(buffer);
+}
+
+bool Con::isFunction(const char* name)
+{
+   return lookupEntry(Namespace::global(), name) != nullptr;
+}

@@ -1,0 +1,459 @@
+// Script variable dictionaries, their entries and the evaluation state's frame stack.
+#include "console/consoleDictionary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "console/console.h"
+#include "console/consoleHooks.h"
+#include "console/consoleTypes.h"
+#include "core/findMatch.h"
+#include "core/memory.h"
+#include "platform/platformFile.h"
+#include "platform/platformString.h"
+
+EvalState gEvalState;
+bool gWarnUndefinedScriptVariables = false;
+
+namespace
+{
+constexpr S32 InitialBucketCount = 15;
+// Texts this long or longer are not read as numbers.
+constexpr U32 MaxNumericTextLength = 256;
+
+// The text every entry without a string of its own points at; never written.
+char gEmptyString[1] = "";
+
+U32 bucketIndex(StringTableEntry name, S32 size)
+{
+   return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % std::uintptr_t(size));
+}
+
+// As atof, always with '.' as the decimal point whatever the process locale.
+F64 textToF64(const char* text)
+{
+   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+   return strtod_l(text, nullptr, cLocale);
+}
+
+// Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so 4294967295
+// reads as -1, as an unsigned store would), NaN and values beyond the 64-bit range give 0.
+S32 truncateToS32(F64 value)
+{
+   if (!(std::fabs(value) < 9.2e18))
+      return 0;
+   return S32(U32(U64(S64(value))));
+}
+
+// Reads the bound storage as text through its console type.
+const char* readBound(S32 type, void* data)
+{
+   return Con::getData(type, data, 0);
+}
+
+void writeBound(S32 type, void* data, const char* value)
+{
+   Con::setData(type, data, 0, 1, &value);
+}
+
+// Writes the escaped form of a string variable's value; null when the scanner's escape writer
+// is missing.
+char* escapeValue(const char* value)
+{
+   const Con::ScriptHooks& hooks = Con::scriptHooks();
+   if (!hooks.expandEscape)
+      return nullptr;
+   char* escaped = static_cast<char*>(Memory::alloc(std::size_t(strLength(value)) * 4 + 1));
+   hooks.expandEscape(escaped, value);
+   return escaped;
+}
+} // namespace
+
+// ---- Entry -----------------------------------------------------------------------------------
+
+Dictionary::Entry::Entry(StringTableEntry entryName) : name(entryName), mStringValue(gEmptyString)
+{
+}
+
+Dictionary::Entry::~Entry()
+{
+   releaseString();
+}
+
+void Dictionary::Entry::releaseString()
+{
+   if (mStringValue != gEmptyString)
+      Memory::free(mStringValue);
+   mStringValue = gEmptyString;
+   mBufferLen = 0;
+}
+
+void Dictionary::Entry::reserveString(U32 size)
+{
+   // Whole steps of 16 bytes, reused while large enough.
+   U32 needed = (size + 15) & ~U32(15);
+   if (mStringValue == gEmptyString)
+      mStringValue = static_cast<char*>(Memory::alloc(needed));
+   else if (mBufferLen < needed)
+      mStringValue = static_cast<char*>(Memory::realloc(mStringValue, needed));
+   else
+      return;
+   mBufferLen = needed;
+}
+
+S32 Dictionary::Entry::getIntValue()
+{
+   if (type < 0)
+      return mIntValue;
+   return strToInt(readBound(type, mDataPtr));
+}
+
+F64 Dictionary::Entry::getFloatValue()
+{
+   if (type < 0)
+      return mFloatValue;
+   return textToF64(readBound(type, mDataPtr));
+}
+
+const char* Dictionary::Entry::getStringValue()
+{
+   switch (type)
+   {
+   case TypeInternalString:
+      return mStringValue;
+   case TypeInternalFloat:
+      reserveString(32);
+      strFormat(mStringValue, 32, "%g", mFloatValue);
+      return mStringValue;
+   case TypeInternalInt:
+      reserveString(32);
+      strFormat(mStringValue, 32, "%d", mIntValue);
+      return mStringValue;
+   default:
+      return readBound(type, mDataPtr);
+   }
+}
+
+void Dictionary::Entry::setIntValue(S32 value)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      strFormat(text, sizeof(text), "%d", value);
+      writeBound(type, mDataPtr, text);
+      return;
+   }
+   mIntValue = value;
+   mFloatValue = F64(value);
+   type = TypeInternalInt;
+}
+
+void Dictionary::Entry::setFloatValue(F64 value)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      strFormat(text, sizeof(text), "%g", value);
+      writeBound(type, mDataPtr, text);
+      return;
+   }
+   mFloatValue = value;
+   mIntValue = truncateToS32(value);
+   type = TypeInternalFloat;
+}
+
+void Dictionary::Entry::setStringValue(const char* value)
+{
+   if (!value)
+      value = "";
+   if (type >= 0)
+   {
+      writeBound(type, mDataPtr, value);
+      return;
+   }
+   U32 length = strLength(value);
+   if (length < MaxNumericTextLength)
+   {
+      mFloatValue = textToF64(value);
+      mIntValue = strToInt(value);
+   }
+   else
+   {
+      mFloatValue = 0.0;
+      mIntValue = 0;
+   }
+   type = TypeInternalString;
+   // The value may lie in this entry's own buffer (a variable set from its own text); the
+   // buffer is then already large enough, so it does not move and the copy may overlap.
+   reserveString(length + 1);
+   std::memmove(mStringValue, value, length + 1);
+}
+
+void Dictionary::Entry::bind(S32 consoleType, void* data)
+{
+   type = consoleType;
+   mDataPtr = data;
+   releaseString();
+}
+
+// ---- Dictionary ------------------------------------------------------------------------------
+
+Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
+{
+   if (ref)
+   {
+      mHashTable = ref->mHashTable;
+      return;
+   }
+   mHashTable = new HashTable;
+   mHashTable->owner = this;
+   mHashTable->size = InitialBucketCount;
+   mHashTable->count = 0;
+   mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
+   std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
+}
+
+Dictionary::~Dictionary()
+{
+   if (mHashTable->owner != this)
+      return;
+   reset();
+   Memory::free(mHashTable->data);
+   delete mHashTable;
+}
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+{
+   for (Entry* walk = mHashTable->data[bucketIndex(name, mHashTable->size)]; walk; walk = walk->nextEntry)
+      if (walk->name == name)
+         return walk;
+   return nullptr;
+}
+
+void Dictionary::grow()
+{
+   Entry* all = nullptr;
+   for (S32 i = 0; i < mHashTable->size; i++)
+   {
+      Entry* walk = mHashTable->data[i];
+      while (walk)
+      {
+         Entry* next = walk->nextEntry;
+         walk->nextEntry = all;
+         all = walk;
+         walk = next;
+      }
+   }
+   Memory::free(mHashTable->data);
+   mHashTable->size = mHashTable->size * 4 - 1;
+   mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * U32(mHashTable->size)));
+   std::fill_n(mHashTable->data, mHashTable->size, nullptr);
+   while (all)
+   {
+      Entry* next = all->nextEntry;
+      U32 index = bucketIndex(all->name, mHashTable->size);
+      all->nextEntry = mHashTable->data[index];
+      mHashTable->data[index] = all;
+      all = next;
+   }
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name)
+{
+   if (Entry* existing = lookup(name))
+      return existing;
+   mHashTable->count++;
+   if (mHashTable->size * 2 < mHashTable->count)
+      grow();
+   Entry* entry = new Entry(name);
+   U32 index = bucketIndex(name, mHashTable->size);
+   entry->nextEntry = mHashTable->data[index];
+   mHashTable->data[index] = entry;
+   return entry;
+}
+
+void Dictionary::remove(Entry* entry)
+{
+   Entry** link = &mHashTable->data[bucketIndex(entry->name, mHashTable->size)];
+   while (*link && *link != entry)
+      link = &(*link)->nextEntry;
+   if (!*link)
+      return;
+   *link = entry->nextEntry;
+   delete entry;
+   mHashTable->count--;
+}
+
+void Dictionary::reset()
+{
+   for (S32 i = 0; i < mHashTable->size; i++)
+   {
+      Entry* walk = mHashTable->data[i];
+      while (walk)
+      {
+         Entry* next = walk->nextEntry;
+         delete walk;
+         walk = next;
+      }
+      mHashTable->data[i] = nullptr;
+   }
+   // The array keeps its larger allocation; only the first 15 buckets are used again.
+   mHashTable->size = InitialBucketCount;
+   mHashTable->count = 0;
+}
+
+void Dictionary::setVariable(StringTableEntry name, const char* value)
+{
+   add(name)->setStringValue(value);
+}
+
+const char* Dictionary::getVariable(StringTableEntry name, bool* valid)
+{
+   if (Entry* entry = lookup(name))
+   {
+      if (valid)
+         *valid = true;
+      return entry->getStringValue();
+   }
+   if (valid)
+      *valid = false;
+   if (gWarnUndefinedScriptVariables)
+      Con::warnf(" *** Accessed undefined variable '%s'", name);
+   return "";
+}
+
+void Dictionary::addVariable(const char* name, S32 type, void* dataPtr)
+{
+   StringTableEntry interned;
+   if (name[0] == '$')
+      interned = StringTable::insert(name);
+   else
+   {
+      char* withSigil = static_cast<char*>(Memory::alloc(std::size_t(strLength(name)) + 2));
+      withSigil[0] = '$';
+      strCopy(withSigil + 1, name);
+      interned = StringTable::insert(withSigil);
+      Memory::free(withSigil);
+   }
+   add(interned)->bind(type, dataPtr);
+}
+
+void Dictionary::collectEntries(Vector<Entry*>& entries) const
+{
+   for (S32 i = 0; i < mHashTable->size; i++)
+      for (Entry* walk = mHashTable->data[i]; walk; walk = walk->nextEntry)
+         entries.push_back(walk);
+}
+
+void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
+{
+   Vector<Entry*> all;
+   collectEntries(all);
+   Vector<Entry*> sorted;
+   for (Entry* entry : all)
+      if (FindMatch::isMatch(pattern, entry->name, false))
+         sorted.push_back(entry);
+   if (sorted.empty())
+      return;
+   std::sort(sorted.begin(), sorted.end(),
+             [](const Entry* a, const Entry* b) { return strCompareNoCase(a->name, b->name) < 0; });
+
+   File file;
+   if (fileName)
+   {
+      File::FileStatus status = file.open(fileName, append ? File::ReadWrite : File::Write);
+      if (status == File::Ok && append)
+         file.setPosition(S32(file.getSize()));
+      if (file.getStatus() != File::Ok && file.getStatus() != File::EOS)
+      {
+         Con::errorf("Unable to open file '%s for writing.", fileName);
+         return;
+      }
+   }
+   const char* lineEnd = fileName ? "\r\n" : "";
+
+   // Lines are sized to their content, so long values are never cut inside their literal.
+   for (Entry* entry : sorted)
+   {
+      char* escaped = nullptr;
+      const char* value;
+      char number[32];
+      if (entry->type == TypeInternalInt)
+      {
+         strFormat(number, sizeof(number), "%d", entry->getIntValue());
+         value = number;
+      }
+      else if (entry->type == TypeInternalFloat)
+      {
+         strFormat(number, sizeof(number), "%g", entry->getFloatValue());
+         value = number;
+      }
+      else
+      {
+         escaped = escapeValue(entry->getStringValue());
+         if (!escaped)
+         {
+            Con::errorf("Unable to export '%s': string values cannot be escaped before the script "
+                        "scanner exists.",
+                        entry->name);
+            continue;
+         }
+         value = escaped;
+      }
+      const char* quote = escaped ? "\"" : "";
+      U32 size = strLength(entry->name) + strLength(value) + 16;
+      char* line = static_cast<char*>(Memory::alloc(size));
+      S32 length = strFormat(line, size, "%s = %s%s%s;%s", entry->name, quote, value, quote, lineEnd);
+      if (fileName)
+         file.write(U32(length), line);
+      else
+         Con::printf("%s", line);
+      Memory::free(line);
+      Memory::free(escaped);
+   }
+}
+
+void Dictionary::deleteVariables(const char* pattern)
+{
+   Vector<Entry*> all;
+   collectEntries(all);
+   for (Entry* entry : all)
+      if (FindMatch::isMatch(pattern, entry->name, false))
+         remove(entry);
+}
+
+// ---- Evaluation state ------------------------------------------------------------------------
+
+EvalState::EvalState() : globalVars(this)
+{
+}
+
+EvalState::~EvalState()
+{
+   while (!stack.empty())
+      popFrame();
+}
+
+void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   Dictionary* frame = new Dictionary(this);
+   frame->mScopeName = frameName;
+   frame->mScopeNamespace = ns;
+   stack.push_back(frame);
+}
+
+void EvalState::pushFrameRef(U32 index)
+{
+   AssertFatal(index < stack.size(), "EvalState::pushFrameRef - no frame at that index");
+   stack.push_back(new Dictionary(this, stack[index]));
+}
+
+void EvalState::popFrame()
+{
+   Dictionary* frame = stack.last();
+   stack.pop_back();
+   delete frame;
+}

@@ -1,0 +1,137 @@
+// Script variables: the dictionary of one scope (the global one for '$' names, one per call
+// frame for '%' names), its entries that hold a string, an integer or a float or are bound to
+// engine storage, and the evaluation state that owns the global dictionary and the frame stack.
+#pragma once
+
+#include "core/stringTable.h"
+#include "core/vector.h"
+#include "platform/types.h"
+
+class CodeBlock;
+class Namespace;
+class SimObject;
+class EvalState;
+
+class Dictionary
+{
+public:
+   // Entry types below 0; 0 and above are console type ids of bound variables.
+   enum
+   {
+      TypeInternalString = -1,
+      TypeInternalFloat = -2,
+      TypeInternalInt = -3,
+   };
+
+   class Entry
+   {
+   public:
+      StringTableEntry name;
+      Entry* nextEntry = nullptr;
+      S32 type = TypeInternalString;
+
+      explicit Entry(StringTableEntry entryName);
+      ~Entry();
+      Entry(const Entry&) = delete;
+      Entry& operator=(const Entry&) = delete;
+
+      // The value as a signed integer; the float keeps 64 bits so that counters and sums
+      // beyond 2^24 stay exact.
+      S32 getIntValue();
+      F64 getFloatValue();
+      // The value as text: the string, "%d" of the integer, "%g" of the float, or the bound
+      // storage read through its console type. Valid until the entry changes.
+      const char* getStringValue();
+
+      void setIntValue(S32 value);
+      void setFloatValue(F64 value);
+      void setStringValue(const char* value);
+
+      // Makes the entry a variable bound to engine storage of a console type.
+      void bind(S32 consoleType, void* data);
+      void* getDataPtr() const { return mDataPtr; }
+
+   private:
+      // Ensures the string buffer holds at least size bytes.
+      void reserveString(U32 size);
+      void releaseString();
+
+      char* mStringValue;
+      S32 mIntValue = 0;
+      F64 mFloatValue = 0.0;
+      U32 mBufferLen = 0;
+      void* mDataPtr = nullptr;
+   };
+
+   struct HashTable
+   {
+      Dictionary* owner;
+      S32 size;
+      S32 count;
+      Entry** data;
+   };
+
+   // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
+   explicit Dictionary(EvalState* state, Dictionary* ref = nullptr);
+   ~Dictionary();
+   Dictionary(const Dictionary&) = delete;
+   Dictionary& operator=(const Dictionary&) = delete;
+
+   Entry* lookup(StringTableEntry name);
+   Entry* add(StringTableEntry name);
+   void remove(Entry* entry);
+   // Frees every entry; the bucket count goes back to 15.
+   void reset();
+
+   void setVariable(StringTableEntry name, const char* value);
+   // The variable's text; "" and valid false when it does not exist.
+   const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   // Binds a global variable ('$' added when missing); an existing variable becomes bound.
+   void addVariable(const char* name, S32 type, void* dataPtr);
+
+   // Writes "name = value;" for every variable matching the wildcard pattern, sorted by name,
+   // to the file (appending or truncating) or, without a file name, to the console.
+   void exportVariables(const char* pattern, const char* fileName, bool append);
+   // Removes every variable matching the wildcard pattern, bound ones included.
+   void deleteVariables(const char* pattern);
+
+   HashTable* getHashTable() const { return mHashTable; }
+   // Every entry of the dictionary, in bucket order.
+   void collectEntries(Vector<Entry*>& entries) const;
+
+   HashTable* mHashTable;
+   EvalState* mExprState;
+   StringTableEntry mScopeName = nullptr;
+   Namespace* mScopeNamespace = nullptr;
+   CodeBlock* mCode = nullptr;
+   U32 mIp = 0;
+
+private:
+   void grow();
+};
+
+class EvalState
+{
+public:
+   SimObject* thisObject = nullptr;
+   Dictionary::Entry* currentVariable = nullptr;
+   bool traceOn = false;
+   Dictionary globalVars;
+   // Call frames, innermost last.
+   Vector<Dictionary*> stack;
+
+   EvalState();
+   ~EvalState();
+   EvalState(const EvalState&) = delete;
+   EvalState& operator=(const EvalState&) = delete;
+
+   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   // A frame that runs in the variables of the frame at index.
+   void pushFrameRef(U32 index);
+   void popFrame();
+};
+
+// The interpreter's state: the global variables and the frame stack.
+extern EvalState gEvalState;
+// Storage of $Con::warnUndefinedVariables: warn when a script reads a missing variable.
+extern bool gWarnUndefinedScriptVariables;

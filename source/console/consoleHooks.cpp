@@ -1,0 +1,52 @@
+// The installed seams of the console (see consoleHooks.h).
+#include "console/consoleHooks.h"
+
+#include "core/vector.h"
+
+namespace
+{
+Con::ScriptHooks gScriptHooks;
+Con::ObjectHooks gObjectHooks;
+Con::MainThreadCall gMainThreadCall = nullptr;
+} // namespace
+
+void Con::setScriptHooks(const ScriptHooks& hooks)
+{
+   gScriptHooks = hooks;
+}
+
+void Con::setObjectHooks(const ObjectHooks& hooks)
+{
+   gObjectHooks = hooks;
+}
+
+void Con::setMainThreadCall(MainThreadCall call)
+{
+   gMainThreadCall = call;
+}
+
+const Con::ScriptHooks& Con::scriptHooks()
+{
+   return gScriptHooks;
+}
+
+const Con::ObjectHooks& Con::objectHooks()
+{
+   return gObjectHooks;
+}
+
+Con::MainThreadCall Con::mainThreadCall()
+{
+   return gMainThreadCall;
+}
+
+char* Con::returnBuffer(U32 size)
+{
+   if (gScriptHooks.getReturnBuffer)
+      return gScriptHooks.getReturnBuffer(size);
+   // Grows to the largest request and is never freed, like the string stack's buffer.
+   static Vector<char>* scratch = new Vector<char>;
+   if (scratch->size() < size || scratch->empty())
+      scratch->setSize(size ? size : 1);
+   return scratch->address();
+}

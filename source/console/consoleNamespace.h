@@ -1,0 +1,142 @@
+// Namespaces of script-callable functions: the global namespace, class and object namespaces
+// chained by parent links, their entries with a cached lookup, class links, and packages that
+// layer replacement definitions over existing namespaces.
+#pragma once
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "core/vector.h"
+
+class AbstractClassRep;
+class CodeBlock;
+class EvalState;
+
+class Namespace
+{
+public:
+   // At most this many packages are active at once.
+   static constexpr U32 MaxActivePackages = 512;
+
+   class Entry
+   {
+   public:
+      enum
+      {
+         GroupMarker = -3,
+         InvalidFunctionType = -1,
+         ScriptFunctionType = 0,
+         StringCallbackType = 1,
+         IntCallbackType = 2,
+         FloatCallbackType = 3,
+         VoidCallbackType = 4,
+         BoolCallbackType = 5,
+      };
+
+      Namespace* mNamespace = nullptr;
+      Entry* mNext = nullptr;
+      StringTableEntry mFunctionName = nullptr;
+      S32 mType = InvalidFunctionType;
+      // Counts include the function name (and for methods the object); 0 means no limit.
+      S32 mMinArgs = 0;
+      S32 mMaxArgs = 0;
+      const char* mUsage = nullptr;
+      // Package of the namespace the entry was created in, kept when it moves to another.
+      StringTableEntry mPackage = nullptr;
+      bool mToolOnly = false;
+
+      // Script functions.
+      CodeBlock* mCode = nullptr;
+      U32 mFunctionOffset = 0;
+
+      union
+      {
+         StringCallback mStringCallbackFunc;
+         IntCallback mIntCallbackFunc;
+         FloatCallback mFloatCallbackFunc;
+         VoidCallback mVoidCallbackFunc;
+         BoolCallback mBoolCallbackFunc;
+         const char* mGroupName;
+      } cb = {nullptr};
+
+      // Releases what the entry holds and makes it empty again (type -1).
+      void clear();
+      // Runs the entry with its argument checks and returns the result text.
+      const char* execute(S32 argc, const char** argv, EvalState* state);
+   };
+
+   StringTableEntry mName = nullptr;
+   StringTableEntry mPackage = nullptr;
+   Namespace* mParent = nullptr;
+   Namespace* mNext = nullptr;
+   AbstractClassRep* mClassRep = nullptr;
+   S32 mRefCountToParent = 0; // class links made on this namespace
+   const char* mUsage = nullptr;
+   bool mCleanUpUsage = false; // the interpreter allocated mUsage
+   Entry* mEntryList = nullptr;
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+   const char* lastUsage = ""; // usage of the last group marker added here
+
+   // The namespace of that name and package, made at the head of the list when missing and
+   // create is set.
+   static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr, bool create = true);
+   static Namespace* global();
+   // Creates the global namespace.
+   static void init();
+   // Clears the entries of every namespace.
+   static void shutdown();
+   // Makes every namespace rebuild its lookup cache on its next lookup.
+   static void trashCache();
+
+   // The entry visible from here: this namespace's own first, then its parents'.
+   Entry* lookup(StringTableEntry name);
+   // The same answer without the cache.
+   Entry* lookupRecursive(StringTableEntry name);
+   // The entry of that name in this namespace's own list, emptied, or a new one at its head.
+   Entry* createLocalEntry(StringTableEntry name);
+
+   void addFunction(StringTableEntry name, CodeBlock* code, U32 functionOffset, const char* usage = nullptr);
+   void addCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   // Adds a command-group marker named group_N with a counter shared by every namespace.
+   void markGroup(const char* name, const char* usage);
+
+   // Every visible entry, sorted by function name ignoring case.
+   void getEntryList(Vector<Entry*>* vec);
+   void clearEntries();
+
+   // Links this namespace (its base layer under any package layers) under parent; linking
+   // again to the same parent only counts.
+   bool classLinkTo(Namespace* parent);
+   bool unlinkClass(Namespace* parent);
+
+   static bool isPackage(StringTableEntry name);
+   static void activatePackage(StringTableEntry name);
+   static void deactivatePackage(StringTableEntry name);
+   // Deactivates every package and activates them again in their order; the interpreter
+   // brackets function declarations with them.
+   static void unlinkPackages();
+   static void relinkPackages();
+   static U32 getActivePackagesCount();
+   static StringTableEntry getActivePackage(U32 index);
+
+private:
+   Entry* newEntry(StringTableEntry name);
+   void buildHashTable();
+   // The base layer of this namespace: below its package layers.
+   Namespace* baseLayer();
+   // Moves entry lists between a package layer and the namespace it replaces.
+   static void swapEntryLists(Namespace* a, Namespace* b);
+   // A fresh entry of a native callback; the caller stores the callback.
+   Entry* addCallbackEntry(StringTableEntry name, S32 type, const char* usage, S32 minArgs, S32 maxArgs,
+                           bool toolOnly);
+};

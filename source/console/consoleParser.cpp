@@ -1,0 +1,47 @@
+// Script parsers by file extension. Records are never freed.
+#include "console/consoleParser.h"
+
+#include "console/consoleHooks.h"
+#include "platform/platformString.h"
+
+namespace
+{
+ConsoleParser* gParserList = nullptr;
+ConsoleParser* gDefaultParser = nullptr;
+} // namespace
+
+bool Con::addConsoleParser(const char* ext, fnGetCurrentFile gcf, fnGetCurrentLine gcl, fnParse pf, fnRestart rf,
+                           fnSetScanBuffer ssb, bool isDefault)
+{
+   ConsoleParser* parser = new ConsoleParser;
+   parser->ext = strDuplicate(ext, __FILE__, __LINE__);
+   parser->getCurrentFile = gcf;
+   parser->getCurrentLine = gcl;
+   parser->parse = pf;
+   parser->restart = rf;
+   parser->setScanBuffer = ssb;
+   parser->next = gParserList;
+   gParserList = parser;
+   if (isDefault)
+      gDefaultParser = parser;
+   return true;
+}
+
+ConsoleParser* Con::getParserForFile(const char* fileName)
+{
+   const char* dot = fileName ? strFindCharReverse(fileName, '.') : nullptr;
+   if (!dot)
+      return gDefaultParser;
+   for (ConsoleParser* walk = gParserList; walk; walk = walk->next)
+      if (strCompareNoCase(walk->ext, dot + 1) == 0)
+         return walk;
+   return gDefaultParser;
+}
+
+void Con::registerScriptParser()
+{
+   const ScriptParserHooks& parser = scriptHooks().parser;
+   if (parser.parse)
+      addConsoleParser("cs", parser.getCurrentFile, parser.getCurrentLine, parser.parse, parser.restart,
+                       parser.setScanBuffer, true);
+}

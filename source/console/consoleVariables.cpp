@@ -1,0 +1,151 @@
+// The engine's access to script variables: global variables by name (the sigil added when
+// missing), their typed forms, bound variables, object field paths and frame variables.
+#include "console/console.h"
+
+#include <cstring>
+
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
+
+namespace
+{
+// A name with its sigil: names that lack it are copied behind it. Short names use the
+// caller's stack buffer; longer ones a heap copy that the holder frees.
+class SigilName
+{
+public:
+   SigilName(const char* name, char sigil)
+   {
+      if (name[0] == sigil)
+      {
+         mName = name;
+         return;
+      }
+      U32 length = strLength(name);
+      char* buffer = length + 2 <= sizeof(mBuffer) ? mBuffer : mHeap = static_cast<char*>(Memory::alloc(length + 2));
+      buffer[0] = sigil;
+      std::memcpy(buffer + 1, name, length + 1);
+      mName = buffer;
+   }
+   ~SigilName() { Memory::free(mHeap); }
+   SigilName(const SigilName&) = delete;
+   SigilName& operator=(const SigilName&) = delete;
+
+   const char* get() const { return mName; }
+
+private:
+   const char* mName;
+   char* mHeap = nullptr;
+   char mBuffer[256];
+};
+
+const char* getGlobalVariable(const char* name)
+{
+   SigilName full(name, '$');
+   return gEvalState.globalVars.getVariable(StringTable::insert(full.get()));
+}
+
+// Reads "object.field.field...": each field's value names the object of the next field.
+const char* getFieldPath(const char* path)
+{
+   const Con::ObjectHooks& hooks = Con::objectHooks();
+   if (!hooks.findObject || !hooks.getDataField)
+      return "";
+   U32 length = strLength(path);
+   char* copy = static_cast<char*>(Memory::alloc(length + 1));
+   std::memcpy(copy, path, length + 1);
+
+   const char* result = "";
+   char* component = copy;
+   char* dot = strFindChar(component, '.');
+   *dot = 0;
+   SimObject* object = hooks.findObject(component);
+   while (object)
+   {
+      component = dot + 1;
+      dot = strFindChar(component, '.');
+      if (dot)
+         *dot = 0;
+      const char* value = hooks.getDataField(object, StringTable::insert(component));
+      if (!value)
+         break;
+      if (!dot)
+      {
+         result = value;
+         break;
+      }
+      object = hooks.findObject(value);
+   }
+   Memory::free(copy);
+   return result;
+}
+} // namespace
+
+void Con::setVariable(const char* name, const char* value)
+{
+   SigilName full(name, '$');
+   gEvalState.globalVars.setVariable(StringTable::insert(full.get()), value);
+}
+
+const char* Con::getVariable(const char* name)
+{
+   if (name[0] == '$' || !strFindChar(name, '.') || isFunction(name))
+      return getGlobalVariable(name);
+   return getFieldPath(name);
+}
+
+void Con::setBoolVariable(const char* name, bool value)
+{
+   setVariable(name, value ? "1" : "0");
+}
+
+bool Con::getBoolVariable(const char* name, bool defaultValue)
+{
+   const char* value = getVariable(name);
+   return *value ? strToBool(value) : defaultValue;
+}
+
+void Con::setIntVariable(const char* name, S32 value)
+{
+   char text[32];
+   strFormat(text, sizeof(text), "%d", value);
+   setVariable(name, text);
+}
+
+S32 Con::getIntVariable(const char* name, S32 defaultValue)
+{
+   const char* value = getVariable(name);
+   return *value ? strToInt(value) : defaultValue;
+}
+
+void Con::setFloatVariable(const char* name, F32 value)
+{
+   char text[32];
+   strFormat(text, sizeof(text), "%g", value);
+   setVariable(name, text);
+}
+
+F32 Con::getFloatVariable(const char* name, F32 defaultValue)
+{
+   const char* value = getVariable(name);
+   return *value ? strToFloat(value) : defaultValue;
+}
+
+bool Con::addVariable(const char* name, S32 type, void* dataPtr)
+{
+   gEvalState.globalVars.addVariable(name, type, dataPtr);
+   return true;
+}
+
+void Con::setLocalVariable(const char* name, const char* value)
+{
+   if (gEvalState.stack.empty())
+   {
+      errorf("Con::setLocalVariable - no call frame holds %s.", name);
+      return;
+   }
+   SigilName full(name, '%');
+   gEvalState.stack.last()->setVariable(StringTable::insert(full.get()), value);
+}

@@ -1,0 +1,158 @@
+// BitStream: a stream that reads and writes single bits over a memory buffer, with packed
+// integers, floats, unit vectors, ranged values, network class ids and compressed strings;
+// ResizeBitStream and InfiniteBitStream, which own and grow their buffer; and the shared
+// 1500-byte packet stream of the network code.
+#pragma once
+
+#include "core/stream.h"
+#include "math/mPoint3.h"
+
+class BitStream : public Stream
+{
+public:
+   // Bytes of the shared packet stream's buffer: the largest packet the network code sends.
+   static constexpr U32 MaxPacketDataSize = 1500;
+
+   // maxWriteSize (bytes, -1 for the buffer size) may exceed the size only when the memory
+   // behind the buffer really is that large.
+   BitStream(void* buffer, S32 size, S32 maxWriteSize = -1);
+
+   // Starts over on a new buffer: position 0, read limit size x 8, write limit
+   // (maxWriteSize or size) x 8, error and compression point cleared.
+   void setBuffer(void* buffer, S32 size, S32 maxWriteSize = -1);
+   U8* getBuffer() const { return mDataPtr; }
+
+   bool hasCapability(U32) const override { return true; }
+   // Whole bytes: (bit position + 7) / 8.
+   U32 getPosition() const override;
+   // Moves to the start of a byte; a position past the buffer is refused.
+   bool setPosition(U32 position) override;
+   U32 getStreamSize() const override { return U32(mBufSize); }
+
+   // Strings with the Huffman code, sharing their prefix with the previous string when a
+   // previous-string buffer is set. A string longer than 255 characters is cut to 255.
+   void readString(char destination[256]) override;
+   void writeString(const char* text, S32 maxLength = MaxStringLength) override;
+
+   // Bit-level copies, least significant bit first; past the limit they set the error flag and
+   // copy nothing.
+   virtual void writeBits(S32 bitCount, const void* source);
+   virtual void readBits(S32 bitCount, void* destination);
+   // Writes one bit (nothing past the write limit) and returns value.
+   virtual bool writeFlag(bool value);
+   // The next bit; false (and the error flag) at or past the read limit.
+   virtual bool readFlag();
+
+   // The bit position itself.
+   S32 getCurPos() const { return mBitNum; }
+   // Bytes left to read: read limit / 8 - getPosition().
+   S32 getRemainingBytes() const;
+   // CRC-32 of the whole buffer from 0xFFFFFFFF.
+   U32 getCRC() const;
+   // Writes the used bytes (the first getPosition() bytes) to the other stream.
+   bool writeToStream(Stream& stream) const;
+
+   // Set by any read or write past its limit; nothing else reports the failure.
+   bool isValid() const { return !mError; }
+   bool getError() const { return mError; }
+   void clearError() { mError = false; }
+
+   // Previous-string buffer (256 bytes) for prefix sharing between consecutive strings; null
+   // turns sharing off. Writer and reader must agree on it.
+   void setStringBuffer(char buffer[256]) { mStringBuffer = buffer; }
+   void setCompressionPoint(const Point3F& point);
+   void clearCompressionPoint() { mCompressRelative = false; }
+
+   // ---- Packed values -----------------------------------------------------------------------
+
+   // The low bitCount bits (at most 32) of value; reading gives them zero-extended.
+   void writeInt(S32 value, S32 bitCount);
+   S32 readInt(S32 bitCount);
+   // f in [0, 1] as f x (2^bitCount - 1) truncated.
+   void writeFloat(F32 f, S32 bitCount);
+   F32 readFloat(S32 bitCount);
+   // f in [-1, 1] as (f + 1) / 2 x (2^bitCount - 1) truncated.
+   void writeSignedFloat(F32 f, S32 bitCount);
+   F32 readSignedFloat(S32 bitCount);
+   // A unit vector as two angles: the heading in bitCount + 1 bits, the pitch in bitCount.
+   void writeNormalVector(const Point3F& vec, S32 bitCount);
+   void readNormalVector(Point3F* vec, S32 bitCount);
+
+   // value - min in just enough bits for the range min..max.
+   void writeUnsignedInRange(U32 value, U32 min, U32 max);
+   U32 readUnsignedInRange(U32 min, U32 max);
+   void writeIntInRange(S32 value, S32 min, S32 max);
+   S32 readIntInRange(S32 min, S32 max);
+   // The value clamped to [min, max], as a fraction of the range in bitCount bits.
+   void writeFloatInRange(F32 value, F32 min, F32 max, S32 bitCount);
+   F32 readFloatInRange(F32 min, F32 max, S32 bitCount);
+
+   // A network class id in the bits the class registry gives its group and type. Reading
+   // gives -1 for an id not below the registry's class count, or when the stream has failed.
+   void writeClassId(U32 classId, U32 classType, U32 classGroup);
+   S32 readClassId(U32 classType, U32 classGroup);
+
+   // ---- The shared packet stream ------------------------------------------------------------
+
+   // The packet stream over its static 1500-byte buffer: position 0, readSize bytes to read
+   // (0, or more than the buffer, meaning 1500) and 1500 to write.
+   static BitStream* acquirePacketStream(U32 readSize = 0);
+
+protected:
+   U8* mDataPtr;
+   S32 mBitNum;
+   S32 mBufSize;
+   bool mError;
+   S32 mMaxReadBitNum;
+   S32 mMaxWriteBitNum;
+   char* mStringBuffer;
+   bool mCompressRelative;
+   Point3F mCompressPoint;
+
+   // Whole bytes move as bits; false when they did not fit (the error flag is then set).
+   bool _read(U32 size, void* destination) override;
+   bool _write(U32 size, const void* source) override;
+
+   // True when bitCount more bits fit below the limit.
+   bool fits(S32 bitCount, S32 limit) const;
+};
+
+// A bit stream that owns its buffer and grows it on validate.
+class ResizeBitStream : public BitStream
+{
+public:
+   // initialSize 0 means twice minSpace.
+   explicit ResizeBitStream(U32 minSpace = 1500, U32 initialSize = 0);
+   ~ResizeBitStream() override;
+   ResizeBitStream(const ResizeBitStream&) = delete;
+   ResizeBitStream& operator=(const ResizeBitStream&) = delete;
+
+   // Grows the buffer to position + 2 x minSpace when less than minSpace bytes are free.
+   void validate();
+   // Replaces the buffer by a fresh one of position + 2 x minSpace bytes holding the used bytes
+   // (after the stream was rewound, this brings it back to its start size).
+   void compact();
+
+protected:
+   // Reallocates to newSize bytes, keeping the contents and the position; both limits
+   // become the new size.
+   void resizeBuffer(U32 newSize);
+   // The buffer size and both limits.
+   void setSize(U32 newSize);
+
+   U32 mMinSpace;
+};
+
+// A resizable bit stream that grows before every write, so that writing never runs out.
+class InfiniteBitStream : public ResizeBitStream
+{
+public:
+   InfiniteBitStream();
+
+   void writeBits(S32 bitCount, const void* source) override;
+   bool writeFlag(bool value) override;
+
+private:
+   // Grows to position + 1500 + extraBytes when the buffer is smaller than that.
+   void growFor(U32 extraBytes);
+};

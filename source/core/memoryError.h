@@ -1,0 +1,9 @@
+// The out-of-memory message, the same for the engine's memory manager and the system allocator.
+#pragma once
+
+namespace Memory
+{
+// Shows "Halvix Memory Error" / "Error allocating memory. Shutting down.\n" (on stderr until
+// message boxes exist). Allocates nothing from the failing heap.
+void showOutOfMemoryMessage();
+} // namespace Memory

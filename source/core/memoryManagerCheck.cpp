@@ -1,0 +1,235 @@
+// Introspection of the memory manager: block details, free-tree queries and the full
+// consistency check of pages, blocks, free lists, tree and spare nodes.
+#include "core/memoryManager.h"
+#include "core/memoryManagerHeap.h"
+#include "core/memoryManagerSizeIndex.h"
+#include "platform/platformAssert.h"
+
+using namespace MemoryHeap;
+
+namespace
+{
+// A red-black tree over 2^32 sizes is never deeper than this.
+constexpr U32 MaxTreeDepth = 2 * 32 + 2;
+
+bool validFlags(U32 flags)
+{
+   return flags == FlagFree || flags == FlagInUse || flags == FlagArray || flags == (FlagInUse | FlagMoved) ||
+          flags == (FlagArray | FlagMoved);
+}
+
+U32 countListed(Ref ref)
+{
+   if (ref == 0)
+      return 0;
+   U32 count = 0;
+   for (Ref b = node(ref)->head; b; b = freeLinks(block(b))->nextFree)
+      count++;
+   return count + countListed(node(ref)->left) + countListed(node(ref)->right);
+}
+
+class HeapChecker
+{
+public:
+   const char* run()
+   {
+      if (!gArenaBase)
+         return nullptr;
+      if (const char* failure = checkPages())
+         return failure;
+      if (node(0)->colour != Black)
+         return "the nil node is not black";
+      const Ref root = treeRoot();
+      if (root && (node(root)->colour != Black || node(root)->parent != 0))
+         return "the root is not black or has a parent";
+      if (checkSubtree(root, 0, 0, U64(U32_MAX) + 1, 1) < 0)
+         return mFailure;
+      if (const char* failure = checkSizeIndex())
+         return failure;
+      if (mListedBlocks != mFreeBlocks)
+         return formatToScratch("%u free blocks in pages but %u in the free lists", mFreeBlocks, mListedBlocks);
+      U32 spare = 0;
+      for (Ref ref = nodeFreeList(); ref && spare <= mNodePages * NodesPerPage; ref = node(ref)->parent)
+         spare++;
+      if (spare + mTreeNodes != mNodePages * NodesPerPage)
+         return formatToScratch("%u spare and %u tree nodes in %u node pages", spare, mTreeNodes, mNodePages);
+      return nullptr;
+   }
+
+private:
+   const char* checkPages()
+   {
+      for (Page* page = pageList(); page; page = page->next)
+      {
+         if (page->data != reinterpret_cast<U8*>(page) + PageHeaderSize)
+            return formatToScratch("page %p: data pointer", static_cast<void*>(page));
+         if (!page->firstBlock)
+         {
+            if (page->totalSize != NodePageDataSize + PageHeaderSize)
+               return formatToScratch("node page %p: size %u", static_cast<void*>(page), page->totalSize);
+            mNodePages++;
+            continue;
+         }
+         if (reinterpret_cast<U8*>(page->firstBlock) != page->data)
+            return formatToScratch("page %p: first block", static_cast<void*>(page));
+         if (const char* failure = checkBlocks(page))
+            return failure;
+      }
+      return nullptr;
+   }
+
+   const char* checkBlocks(const Page* page)
+   {
+      const U8* pageEnd = reinterpret_cast<const U8*>(page) + page->totalSize;
+      Ref prev = 0;
+      bool prevFree = false;
+      for (BlockHeader* b = page->firstBlock;; b = block(b->next))
+      {
+         void* p = payloadOf(b);
+         const U8* end = static_cast<U8*>(p) + b->size;
+         if (b->prev != prev)
+            return formatToScratch("block %p: previous link", p);
+         if (b->size == 0 || b->size % Unit != 0 || end > pageEnd)
+            return formatToScratch("block %p: payload size %u", p, b->size);
+         if (!validFlags(b->flags))
+            return formatToScratch("block %p: flags %u", p, b->flags);
+         const bool isFree = b->flags == FlagFree;
+         if (isFree && prevFree)
+            return formatToScratch("block %p: free and next to a free block", p);
+         if (isFree)
+         {
+            mFreeBlocks++;
+            if (node(freeLinks(b)->node)->size != b->size)
+               return formatToScratch("free block %p: its node is not of its size", p);
+         }
+         if (end == pageEnd)
+            return b->next == 0 ? nullptr : formatToScratch("block %p: next link past the page's end", p);
+         if (b->next != refOf(end))
+            return formatToScratch("block %p: next link", p);
+         prev = refOf(b);
+         prevFree = isFree;
+      }
+   }
+
+   // Every indexed size with a node names that node, and no other size names one; the nearest
+   // present size at or above each size is that size itself.
+   const char* checkSizeIndex()
+   {
+      U32 indexed = 0;
+      for (U32 size = Unit; size <= SizeIndex::Limit; size += Unit)
+      {
+         const Ref ref = sizeIndex().nodeOf(size);
+         if (!ref)
+            continue;
+         indexed++;
+         if (node(ref)->size != size || sizeIndex().atOrAbove(size) != ref)
+            return formatToScratch("size index entry of size %u is wrong", size);
+      }
+      return indexed == mIndexedNodes ? nullptr
+                                      : formatToScratch("%u sizes indexed, %u tree nodes of indexed sizes", indexed,
+                                                        mIndexedNodes);
+   }
+
+   const char* checkList(Ref ref)
+   {
+      const TreeNode* n = node(ref);
+      Ref prev = 0;
+      Ref b = n->head;
+      if (!b)
+         return formatToScratch("tree node of size %u has no blocks", n->size);
+      for (; b; b = freeLinks(block(b))->nextFree)
+      {
+         const BlockHeader* header = block(b);
+         const FreeLinks* links = freeLinks(block(b));
+         if (++mListedBlocks > mFreeBlocks)
+            return "more blocks in the free lists than free blocks in pages";
+         if (header->flags != FlagFree || header->size != n->size || links->node != ref || links->prevFree != prev)
+            return formatToScratch("listed block %p of size %u: not free, wrong size or broken links", at(b + 1),
+                                   n->size);
+         prev = b;
+      }
+      return n->tail == prev ? nullptr : formatToScratch("tree node of size %u: tail", n->size);
+   }
+
+   // The black height of the subtree at ref (sizes strictly between low and high), or -1 with
+   // mFailure set.
+   S32 checkSubtree(Ref ref, Ref parent, U64 low, U64 high, U32 depth)
+   {
+      if (ref == 0)
+         return 1;
+      const TreeNode* n = node(ref);
+      if (depth > MaxTreeDepth)
+         return fail(formatToScratch("tree deeper than %u", MaxTreeDepth));
+      mTreeNodes++;
+      if (SizeIndex::covers(n->size))
+      {
+         mIndexedNodes++;
+         if (sizeIndex().nodeOf(n->size) != ref)
+            return fail(formatToScratch("tree node of size %u is not in the size index", n->size));
+      }
+      if (n->parent != parent)
+         return fail(formatToScratch("tree node of size %u: parent link", n->size));
+      if (n->size <= low || n->size >= high)
+         return fail(formatToScratch("tree node of size %u out of order", n->size));
+      if (n->colour != Red && n->colour != Black)
+         return fail(formatToScratch("tree node of size %u: colour %u", n->size, n->colour));
+      if (n->colour == Red && (node(n->left)->colour != Black || node(n->right)->colour != Black))
+         return fail(formatToScratch("red tree node of size %u has a red child", n->size));
+      if (const char* failure = checkList(ref))
+         return fail(failure);
+      const S32 left = checkSubtree(n->left, ref, low, n->size, depth + 1);
+      if (left < 0)
+         return -1;
+      const S32 right = checkSubtree(n->right, ref, n->size, high, depth + 1);
+      if (right < 0)
+         return -1;
+      if (left != right)
+         return fail(formatToScratch("tree node of size %u: black heights %d and %d", n->size, left, right));
+      return left + (n->colour == Black ? 1 : 0);
+   }
+
+   S32 fail(const char* failure)
+   {
+      mFailure = failure;
+      return -1;
+   }
+
+   U32 mFreeBlocks = 0;
+   U32 mListedBlocks = 0;
+   U32 mTreeNodes = 0;
+   U32 mIndexedNodes = 0;
+   U32 mNodePages = 0;
+   const char* mFailure = nullptr;
+};
+} // namespace
+
+MemoryManager::BlockInfo MemoryManager::getBlockInfo(const void* p)
+{
+   HeapLock lock;
+   BlockHeader* b = headerOf(p);
+   return {b->size, b->flags, b->prev ? payloadOf(block(b->prev)) : nullptr,
+           b->next ? payloadOf(block(b->next)) : nullptr};
+}
+
+U32 MemoryManager::getLargestFreeSize()
+{
+   HeapLock lock;
+   Ref ref = treeRoot();
+   if (!ref)
+      return 0;
+   while (node(ref)->right)
+      ref = node(ref)->right;
+   return node(ref)->size;
+}
+
+U32 MemoryManager::getFreeBlockCount()
+{
+   HeapLock lock;
+   return gArenaBase ? countListed(treeRoot()) : 0;
+}
+
+const char* MemoryManager::checkHeap()
+{
+   HeapLock lock;
+   return HeapChecker().run();
+}

@@ -1,0 +1,65 @@
+// StringTable: the process-wide table of interned strings. Every distinct text is stored
+// once and callers keep the returned StringTableEntry, so names compare by pointer. Entries
+// are never removed; they stay valid until the table is destroyed at shutdown.
+#pragma once
+
+#include "core/dataChunker.h"
+#include "platform/types.h"
+
+typedef const char* StringTableEntry;
+
+class StringTable
+{
+public:
+   // Bucket count of a new table; it grows to 4 x count - 1 (115, 459, 1835, ...) once the
+   // entries exceed twice the buckets.
+   static constexpr U32 InitialBucketCount = 29;
+
+   // Creates and destroys the global table (library initialisation and shutdown).
+   static void create();
+   static void destroy();
+   static bool isCreated() { return smTable != nullptr; }
+
+   // The entry equal to text, inserted when absent. Without caseSensitive, texts that differ
+   // only in ASCII letter case share one entry.
+   static StringTableEntry insert(const char* text, bool caseSensitive = false);
+   // As insert, for the first len characters of text (fewer when a 0 comes first).
+   static StringTableEntry insertn(const char* text, S32 len, bool caseSensitive = false);
+   // The entry equal to text, or null; never inserts.
+   static StringTableEntry lookup(const char* text, bool caseSensitive = false);
+   // The entry equal to the first len characters of text (and ending right there), or null.
+   static StringTableEntry lookupn(const char* text, S32 len, bool caseSensitive = false);
+
+   // The table's hash: h = h x 2 XOR T[byte] over the text's bytes, where T[c] is the low byte
+   // of L x L for c lower-cased to L, so texts differing only in ASCII case hash alike.
+   static U32 hashString(const char* text);
+   // The same hash over at most len characters, stopping early at a 0.
+   static U32 hashStringn(const char* text, S32 len);
+
+   static U32 getBucketCount();
+   static U32 getEntryCount();
+
+private:
+   struct Node
+   {
+      const char* val;
+      Node* next;
+   };
+
+   StringTable();
+   ~StringTable();
+   StringTable(const StringTable&) = delete;
+   StringTable& operator=(const StringTable&) = delete;
+
+   static StringTable& table();
+   Node** findLink(const char* text, U32 len, bool caseSensitive);
+   StringTableEntry intern(const char* text, U32 len, bool caseSensitive);
+   void resize(U32 newBucketCount);
+
+   static StringTable* smTable;
+
+   Node** mBuckets;
+   U32 mBucketCount;
+   U32 mEntryCount;
+   DataChunker mMemPool;
+};

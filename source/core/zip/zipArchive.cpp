@@ -1,0 +1,438 @@
+// Reading zip archives: the central directory, the member tree and opening members.
+#include "core/zip/zipArchive.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/filterChain.h"
+#include "core/memory.h"
+#include "core/resManager.h"
+#include "core/zip/compressors/compressor.h"
+#include "core/zip/zipCryptStream.h"
+#include "core/zip/zipMemberStream.h"
+#include "core/zip/zipStatFilter.h"
+#include "platform/platformString.h"
+
+namespace Zip
+{
+namespace
+{
+bool isVerbose()
+{
+   return Con::getBoolVariable("$Pref::Zip::Verbose");
+}
+
+// Diagnostics printed only under $Pref::Zip::Verbose.
+void verboseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void verboseError(const char* format, ...)
+{
+   if (!isVerbose())
+      return;
+   char line[Con::MaxLineLength];
+   va_list args;
+   va_start(args, format);
+   strFormatV(line, sizeof(line), format, args);
+   va_end(args);
+   Con::errorf("%s", line);
+}
+
+// Copies a member path (at most MaxPathLength characters) with '\' turned into '/'; false
+// when it is longer.
+bool copyMemberPath(char (&destination)[MaxPathLength + 1], const char* path)
+{
+   U32 length = U32(std::strlen(path));
+   if (length > MaxPathLength)
+      return false;
+   for (U32 i = 0; i <= length; i++)
+      destination[i] = path[i] == '\\' ? '/' : path[i];
+   return true;
+}
+
+// A member may not climb out of the archive's folder: no absolute path, no drive letter and
+// no ".." component.
+bool isSafeMemberPath(const char* path)
+{
+   if (path[0] == '/' || (path[0] && path[1] == ':'))
+      return false;
+   for (const char* component = path; *component;)
+   {
+      const char* end = std::strchr(component, '/');
+      U32 length = end ? U32(end - component) : U32(std::strlen(component));
+      if (length == 2 && component[0] == '.' && component[1] == '.')
+         return false;
+      if (!end)
+         break;
+      component = end + 1;
+   }
+   return true;
+}
+} // namespace
+
+void ZipArchive::ZipEntry::addChild(ZipEntry* child)
+{
+   if (!mChildren)
+      mChildren = new HashTable<ZipEntry>(64, true);
+   mChildren->insert(child, child->mName);
+}
+
+ZipArchive::ZipArchive()
+   : mStream(nullptr), mDiskStream(nullptr), mMode(Read), mRoot(nullptr), mFilename(nullptr), mReferences(1),
+     mOpenFiles(0), mClosePending(false)
+{
+}
+
+ZipArchive::~ZipArchive()
+{
+   finishClose();
+}
+
+void ZipArchive::release()
+{
+   AssertFatal(mReferences > 0, "ZipArchive::release - no reference left");
+   if (--mReferences == 0)
+      delete this;
+}
+
+bool ZipArchive::refuseWhileInUse()
+{
+   if (mOpenFiles == 0)
+      return false;
+   Con::errorf("ZipArchive::openArchive - %s: members of the open archive are still in use.", getFilename());
+   return true;
+}
+
+bool ZipArchive::openArchive(const char* filename, AccessMode mode)
+{
+   if (mode != Read)
+   {
+      Con::errorf("ZipArchive::openArchive - %s: archives can only be opened for reading.", filename ? filename : "");
+      return false;
+   }
+   if (!filename || refuseWhileInUse())
+      return false;
+   closeArchive();
+
+   FileStream* file = new FileStream;
+   if (!file->open(filename, FileStream::Read))
+   {
+      delete file;
+      return false;
+   }
+   mDiskStream = file;
+   U32 length = U32(std::strlen(filename));
+   mFilename = static_cast<char*>(Memory::alloc(length + 1));
+   std::memcpy(mFilename, filename, length + 1);
+   if (!openArchive(file, mode))
+   {
+      closeArchive();
+      return false;
+   }
+   return true;
+}
+
+bool ZipArchive::openArchive(Stream* stream, AccessMode mode)
+{
+   if (mode != Read || !stream || refuseWhileInUse())
+      return false;
+   // The file-name form opens its own stream and comes here with it.
+   if (stream != mDiskStream)
+      closeArchive();
+   mStream = stream;
+   mMode = mode;
+   return readCentralDirectory();
+}
+
+void ZipArchive::closeArchive()
+{
+   if (mOpenFiles > 0)
+   {
+      mClosePending = true;
+      return;
+   }
+   finishClose();
+}
+
+void ZipArchive::finishClose()
+{
+   releaseDirectory();
+   delete mDiskStream;
+   mDiskStream = nullptr;
+   mStream = nullptr;
+   Memory::free(mFilename);
+   mFilename = nullptr;
+   mClosePending = false;
+}
+
+void ZipArchive::memberClosed()
+{
+   AssertFatal(mOpenFiles > 0, "ZipArchive::memberClosed - no member is open");
+   if (--mOpenFiles == 0 && mClosePending)
+      finishClose();
+   release();
+}
+
+void ZipArchive::releaseDirectory()
+{
+   delete mRoot;
+   mRoot = nullptr;
+   mEntries.clear();
+}
+
+bool ZipArchive::readCentralDirectory()
+{
+   releaseDirectory();
+   mRoot = new ZipEntry;
+   mRoot->mName = StringTable::insert("", true);
+   mRoot->mIsDirectory = true;
+
+   if (!mEOCD.findInStream(mStream) || !mEOCD.read(mStream))
+      return false;
+   if (mEOCD.mDiskNum != mEOCD.mStartCDDiskNum || mEOCD.mNumEntriesInThisCD != mEOCD.mTotalEntriesInCD)
+   {
+      verboseError("ZipArchive::readCentralDirectory - %s: Zips that span multiple disks are not supported.",
+                   getFilename());
+      return false;
+   }
+   if (!mStream->setPosition(mEOCD.mCDOffset))
+      return false;
+
+   for (U32 i = 0; i < mEOCD.mNumEntriesInThisCD; i++)
+   {
+      ZipEntry* entry = new ZipEntry;
+      if (!entry->mCD.read(mStream))
+      {
+         delete entry;
+         verboseError("ZipArchive::readCentralDirectory - %s: Error reading central directory.", getFilename());
+         return false;
+      }
+      if (!insertEntry(entry))
+         delete entry;
+   }
+   return true;
+}
+
+bool ZipArchive::insertEntry(ZipEntry* entry)
+{
+   char path[MaxPathLength + 1];
+   if (!copyMemberPath(path, entry->mCD.getFilename()))
+   {
+      Con::errorf("ZipArchive::insertEntry - %s: a member name is longer than %u characters; skipped.",
+                  getFilename(), MaxPathLength);
+      return false;
+   }
+   if (!isSafeMemberPath(path))
+   {
+      Con::errorf("ZipArchive::insertEntry - %s: refused member %s: its path leaves the archive.", getFilename(),
+                  path);
+      return false;
+   }
+
+   ZipEntry* folder = mRoot;
+   char* component = path;
+   while (char* slash = std::strchr(component, '/'))
+   {
+      *slash = 0;
+      ZipEntry* child = folder->findChild(component);
+      if (!child)
+      {
+         child = new ZipEntry;
+         child->mParent = folder;
+         child->mName = StringTable::insert(component, true);
+         child->mIsDirectory = true;
+         // The folder's record is named with the path up to and including its '/'.
+         *slash = '/';
+         char saved = slash[1];
+         slash[1] = 0;
+         child->mCD.setFilename(path);
+         slash[1] = saved;
+         *slash = 0;
+         folder->addChild(child);
+      }
+      *slash = '/';
+      folder = child;
+      component = slash + 1;
+   }
+   if (!*component)
+      return false; // a folder record: its folders exist now
+
+   entry->mName = StringTable::insert(component, true);
+   entry->mParent = folder;
+   // A member named like a folder hides that folder's node: the members below move over, so
+   // paths through the folder still resolve.
+   if (ZipEntry* hidden = folder->findChild(component))
+   {
+      entry->mChildren = hidden->mChildren;
+      hidden->mChildren = nullptr;
+   }
+   folder->addChild(entry);
+   mEntries.push_back(entry);
+   return true;
+}
+
+ZipArchive::ZipEntry* ZipArchive::findZipEntry(const char* filename) const
+{
+   char path[MaxPathLength + 1];
+   if (!mRoot || !filename || !copyMemberPath(path, filename))
+      return nullptr;
+   ZipEntry* node = mRoot;
+   char* component = path;
+   for (;;)
+   {
+      char* slash = std::strchr(component, '/');
+      if (slash)
+         *slash = 0;
+      node = node->findChild(component);
+      if (!node || !slash)
+         return node;
+      component = slash + 1;
+   }
+}
+
+const CentralDir* ZipArchive::findFileInfo(const char* filename) const
+{
+   ZipEntry* entry = findZipEntry(filename);
+   return entry ? &entry->mCD : nullptr;
+}
+
+Stream* ZipArchive::openFile(const char* filename, AccessMode mode)
+{
+   if (mode != Read && mode != Write)
+   {
+      verboseError("ZipArchive::openFile - Files within zips can only be opened as read or write, but not both at "
+                   "the same time.");
+      return nullptr;
+   }
+   ZipEntry* entry = findZipEntry(filename);
+   if (mode != Read || !entry || entry->mIsDirectory)
+      return nullptr;
+   return openFile(&entry->mCD);
+}
+
+Stream* ZipArchive::openFile(const CentralDir* record)
+{
+   if (!record || !isOpen() || (mMode != Read && mMode != ReadWrite))
+      return nullptr;
+   if (record->mInternalFlags & (FileHeader::Deleted | FileHeader::Write))
+      return nullptr;
+   // Members written since opening live in temporary files, which only writable archives have.
+   if (record->mInternalFlags & FileHeader::Dirty)
+   {
+      verboseError("ZipArchive::openFile - %s: %s is dirty, but no temporary file found?", getFilename(),
+                   record->getFilename());
+      return nullptr;
+   }
+
+   if (!mStream->setPosition(record->mLocalHeadOffset))
+   {
+      verboseError("ZipArchive::openFile - %s: Could not locate local header for file %s", getFilename(),
+                   record->getFilename());
+      return nullptr;
+   }
+   FileHeader local;
+   if (!local.read(mStream))
+   {
+      verboseError("ZipArchive::openFile - %s: Could not read local header for file %s", getFilename(),
+                   record->getFilename());
+      return nullptr;
+   }
+
+   Stream* source = mStream;
+   if (record->isEncrypted())
+   {
+      if (record->mCompressMethod == FileHeader::AESEncrypted)
+         Con::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
+                     getFilename(), record->getFilename());
+      else
+      {
+         ZipCryptRStream* crypt = new ZipCryptRStream;
+         crypt->setPassword(getPassword());
+         crypt->setFileEndPos(mStream->getPosition() + record->mCompressedSize);
+         if (!crypt->attachStream(mStream))
+         {
+            delete crypt;
+            return nullptr;
+         }
+         // The header's last byte must match the member: else the password is wrong.
+         U8 expected = (record->mFlags & FileHeader::DataDescriptor) ? U8(record->mModTime >> 8)
+                                                                       : U8(record->mCRC32 >> 24);
+         if (crypt->getCheckByte() != expected)
+         {
+            Con::errorf("ZipArchive::openFile - %s: Wrong password for file %s.", getFilename(), record->getFilename());
+            delete crypt;
+            return nullptr;
+         }
+         source = crypt;
+      }
+   }
+
+   Compressor* compressor = Compressor::findCompressor(record->mCompressMethod);
+   Stream* data = compressor ? compressor->createReadStream(record, source) : nullptr;
+   if (!compressor)
+      verboseError("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s", getFilename(),
+                   record->mCompressMethod, record->getFilename());
+   if (!data)
+   {
+      if (source != mStream)
+         releaseFilterChain(source);
+      return nullptr;
+   }
+
+   mOpenFiles++;
+   addReference();
+   ZipMemberStream* member = new ZipMemberStream(this, record, data);
+   if (!member->verifyEmpty())
+   {
+      delete member;
+      return nullptr;
+   }
+   return member;
+}
+
+void ZipArchive::closeFile(Stream* stream)
+{
+   if (dynamic_cast<ZipMemberStream*>(stream))
+      delete stream;
+   else
+      releaseFilterChain(stream);
+}
+
+bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* crcFail)
+{
+   if (crcFail)
+      *crcFail = false;
+   const CentralDir* record = findFileInfo(pathInZip);
+   if (!record || !gResourceManager)
+      return false;
+
+   FileStream file;
+   if (!gResourceManager->openFileForWrite(file, filename, FileStream::Write))
+      return false;
+   Stream* member = openFile(record);
+   if (!member)
+   {
+      file.close();
+      return false;
+   }
+
+   CentralDir computed;
+   ZipStatFilter counter(&computed);
+   counter.attachStream(member);
+   bool copied = file.copyFrom(&counter);
+   counter.detachStream();
+
+   bool readFailedCrc = static_cast<ZipMemberStream*>(member)->hasCrcFailed();
+   bool result = copied;
+   if (readFailedCrc || (copied && computed.mCRC32 != record->mCRC32))
+   {
+      if (crcFail)
+         *crcFail = true;
+      verboseError("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
+      result = false;
+   }
+   closeFile(member);
+   file.close();
+   return result;
+}
+} // namespace Zip

@@ -1,0 +1,60 @@
+// Text forms read and written by the script math functions.
+#include "math/mathScriptSupport.h"
+
+#include "platform/platformString.h"
+
+char* MathScript::resultBuffer()
+{
+   static char buffer[ResultSize];
+   return buffer;
+}
+
+const char* MathScript::pointResult(const Point3F& p, U32 limit)
+{
+   char* buffer = resultBuffer();
+   strFormat(buffer, limit, "%g %g %g", p.x, p.y, p.z);
+   return buffer;
+}
+
+Point3F MathScript::readVector(const char* text)
+{
+   Point3F v;
+   strScan(text, "%g %g %g", &v.x, &v.y, &v.z);
+   return v;
+}
+
+void MathScript::readRotation(const char* text, Point3F& axis, F32& angle)
+{
+   axis.set(0, 0, 0);
+   angle = 0;
+   strScan(text, "%g %g %g %g", &axis.x, &axis.y, &axis.z, &angle);
+}
+
+Box3F MathScript::readBox(const char* text)
+{
+   Box3F box;
+   strScan(text, "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
+   return box;
+}
+
+MatrixF MathScript::readTransform(const char* text)
+{
+   Point3F position;
+   AxisAngleF rotation(Point3F(0, 0, 0), 0);
+   strScan(text, "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x,
+           &rotation.axis.y, &rotation.axis.z, &rotation.angle);
+   MatrixF matrix;
+   matrix.setAxisAngle(rotation);
+   matrix.setPosition(position);
+   return matrix;
+}
+
+void MathScript::writeTransform(const MatrixF& matrix, char* buffer, U32 size)
+{
+   const Point3F position = matrix.getPosition();
+   AxisAngleF rotation;
+   rotation.setFromMatrix(matrix);
+   rotation.axis.normalize();
+   strFormat(buffer, size, "%g %g %g %g %g %g %g", position.x, position.y, position.z, rotation.axis.x,
+             rotation.axis.y, rotation.axis.z, rotation.angle);
+}

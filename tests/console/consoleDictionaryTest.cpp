@@ -1,0 +1,440 @@
+// Tests of script variables: entry conversions, dictionary growth, the engine accessors,
+// bound variables, object field paths, export and delete by pattern, and call frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <strings.h>
+
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "console/consoleTestSupport.h"
+#include "console/consoleTypes.h"
+
+using namespace ConsoleTest;
+
+namespace
+{
+class ConsoleVariables : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      startConsole();
+      Con::cls();
+      mSavedScriptHooks = Con::scriptHooks();
+   }
+   void TearDown() override
+   {
+      Con::setObjectHooks(Con::ObjectHooks());
+      Con::setScriptHooks(mSavedScriptHooks);
+   }
+
+   Dictionary::Entry* global(const char* name) { return gEvalState.globalVars.lookup(StringTable::insert(name)); }
+
+   Con::ScriptHooks mSavedScriptHooks;
+};
+
+// A known escape writer for export, so that the expected lines do not depend on the scanner's:
+// quotes and backslashes get a backslash, control bytes become \xNN.
+char* testExpandEscape(char* destination, const char* source)
+{
+   for (; *source; source++)
+   {
+      U8 c = U8(*source);
+      if (c == '"' || c == '\\')
+      {
+         *destination++ = '\\';
+         *destination++ = char(c);
+      }
+      else if (c < 32)
+         destination += std::snprintf(destination, 5, "\\x%02X", c);
+      else
+         *destination++ = char(c);
+   }
+   *destination = 0;
+   return destination;
+}
+
+void installEscape(char* (*expandEscape)(char*, const char*) = testExpandEscape)
+{
+   Con::ScriptHooks script = Con::scriptHooks();
+   script.expandEscape = expandEscape;
+   Con::setScriptHooks(script);
+}
+} // namespace
+
+TEST_F(ConsoleVariables, TextIsReadAsIntegerAndFloatToo)
+{
+   Con::setVariable("num", "12.5abc");
+   Dictionary::Entry* entry = global("$num");
+   ASSERT_NE(entry, nullptr);
+   EXPECT_EQ(entry->getIntValue(), 12);
+   EXPECT_DOUBLE_EQ(entry->getFloatValue(), 12.5);
+   EXPECT_STREQ(entry->getStringValue(), "12.5abc");
+   EXPECT_EQ(Con::getIntVariable("num"), 12);
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("$num"), 12.5f);
+   EXPECT_STREQ(Con::getVariable("$num"), "12.5abc");
+}
+
+TEST_F(ConsoleVariables, LongTextsAreNotReadAsNumbers)
+{
+   std::string text = "7" + std::string(299, '0');
+   Con::setVariable("long", text.c_str());
+   Dictionary::Entry* entry = global("$long");
+   EXPECT_EQ(entry->getIntValue(), 0);
+   EXPECT_EQ(entry->getFloatValue(), 0.0);
+   EXPECT_EQ(std::string(entry->getStringValue()), text);
+}
+
+TEST_F(ConsoleVariables, IntegersKeepTheirSign)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(StringTable::insert("$signed"));
+   for (S32 value : {-7, -1, 0, 5, S32_MIN, S32_MAX})
+   {
+      entry->setIntValue(value);
+      EXPECT_EQ(entry->getIntValue(), value);
+      EXPECT_EQ(entry->getFloatValue(), F64(value));
+      EXPECT_EQ(std::string(entry->getStringValue()), std::to_string(value));
+   }
+}
+
+TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(StringTable::insert("$float"));
+   struct Case
+   {
+      F64 value;
+      S32 integer;
+      const char* text;
+   };
+   const Case cases[] = {
+      {2.9, 2, "2.9"}, {-2.9, -2, "-2.9"}, {0.5, 0, "0.5"}, {4294967295.0, -1, "4.29497e+09"}, {1e300, 0, "1e+300"},
+   };
+   for (const Case& c : cases)
+   {
+      entry->setFloatValue(c.value);
+      EXPECT_EQ(entry->getIntValue(), c.integer) << c.value;
+      EXPECT_STREQ(entry->getStringValue(), c.text);
+   }
+   entry->setFloatValue(std::nan(""));
+   EXPECT_EQ(entry->getIntValue(), 0);
+}
+
+TEST_F(ConsoleVariables, FloatsStayExactBeyondTwoToTheTwentyFour)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(StringTable::insert("$counter"));
+   entry->setFloatValue(16777216.0);
+   for (int i = 0; i < 5; i++)
+      entry->setFloatValue(entry->getFloatValue() + 1.0);
+   EXPECT_EQ(entry->getFloatValue(), 16777221.0);
+   EXPECT_EQ(entry->getIntValue(), 16777221);
+   EXPECT_STREQ(entry->getStringValue(), "1.67772e+07");
+
+   entry->setIntValue(16777217);
+   EXPECT_EQ(entry->getFloatValue(), 16777217.0);
+   entry->setStringValue("16777217.5");
+   EXPECT_EQ(entry->getFloatValue(), 16777217.5);
+}
+
+TEST_F(ConsoleVariables, NamesIgnoreLetterCase)
+{
+   Con::setVariable("$A", "upper");
+   EXPECT_STREQ(Con::getVariable("$a"), "upper");
+   Con::setVariable("a", "lower");
+   EXPECT_STREQ(Con::getVariable("$A"), "lower");
+}
+
+TEST_F(ConsoleVariables, BucketsGrowFrom15To59To235)
+{
+   Dictionary dictionary(&gEvalState);
+   EXPECT_EQ(dictionary.getHashTable()->size, 15);
+   char name[32];
+   for (int i = 1; i <= 119; i++)
+   {
+      std::snprintf(name, sizeof(name), "$grow%d", i);
+      dictionary.setVariable(StringTable::insert(name), "x");
+      S32 expected = i <= 30 ? 15 : i <= 118 ? 59 : 235;
+      ASSERT_EQ(dictionary.getHashTable()->size, expected) << i;
+   }
+   EXPECT_EQ(dictionary.getHashTable()->count, 119);
+   for (int i = 1; i <= 119; i++)
+   {
+      std::snprintf(name, sizeof(name), "$grow%d", i);
+      ASSERT_NE(dictionary.lookup(StringTable::insert(name)), nullptr) << i;
+   }
+   dictionary.reset();
+   EXPECT_EQ(dictionary.getHashTable()->size, 15);
+   EXPECT_EQ(dictionary.getHashTable()->count, 0);
+   dictionary.setVariable(StringTable::insert("$again"), "y");
+   EXPECT_STREQ(dictionary.getVariable(StringTable::insert("$again")), "y");
+}
+
+TEST_F(ConsoleVariables, RemoveUnlinksOneEntry)
+{
+   Dictionary dictionary(&gEvalState);
+   StringTableEntry a = StringTable::insert("$removeA");
+   StringTableEntry b = StringTable::insert("$removeB");
+   dictionary.setVariable(a, "1");
+   dictionary.setVariable(b, "2");
+   dictionary.remove(dictionary.lookup(a));
+   EXPECT_EQ(dictionary.lookup(a), nullptr);
+   EXPECT_STREQ(dictionary.getVariable(b), "2");
+   EXPECT_EQ(dictionary.getHashTable()->count, 1);
+}
+
+TEST_F(ConsoleVariables, TypedAccessorsAndDefaults)
+{
+   Con::setBoolVariable("flag", true);
+   EXPECT_STREQ(Con::getVariable("flag"), "1");
+   EXPECT_TRUE(Con::getBoolVariable("flag"));
+   Con::setIntVariable("count", -42);
+   EXPECT_STREQ(Con::getVariable("count"), "-42");
+   EXPECT_EQ(Con::getIntVariable("count", 9), -42);
+   Con::setFloatVariable("ratio", 0.25f);
+   EXPECT_STREQ(Con::getVariable("ratio"), "0.25");
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("ratio", 9.0f), 0.25f);
+   Con::setVariable("empty", "");
+   EXPECT_TRUE(Con::getBoolVariable("empty", true));
+   EXPECT_EQ(Con::getIntVariable("missingInt", 17), 17);
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("missingFloat", 1.5f), 1.5f);
+   Con::setVariable("truthy", "TRUE");
+   EXPECT_TRUE(Con::getBoolVariable("truthy", false));
+}
+
+TEST_F(ConsoleVariables, VariableSetFromItsOwnTextKeepsIt)
+{
+   Con::setVariable("self", "a value long enough to need a buffer of its own");
+   Dictionary::Entry* entry = global("$self");
+   entry->setStringValue(entry->getStringValue() + 2);
+   EXPECT_STREQ(entry->getStringValue(), "value long enough to need a buffer of its own");
+   entry->setIntValue(12345);
+   entry->setStringValue(entry->getStringValue());
+   EXPECT_STREQ(entry->getStringValue(), "12345");
+   EXPECT_EQ(entry->type, Dictionary::TypeInternalString);
+}
+
+TEST_F(ConsoleVariables, VeryLongNamesWork)
+{
+   std::string name(5000, 'n');
+   Con::setVariable(name.c_str(), "long name");
+   EXPECT_STREQ(Con::getVariable(("$" + name).c_str()), "long name");
+}
+
+TEST_F(ConsoleVariables, BoundVariablesReadAndWriteEngineStorage)
+{
+   static S32 storage = 5;
+   Con::addVariable("boundInt", TypeS32, &storage);
+   EXPECT_STREQ(Con::getVariable("$boundInt"), "5");
+   Con::setVariable("boundInt", "77");
+   EXPECT_EQ(storage, 77);
+   Dictionary::Entry* entry = global("$boundInt");
+   entry->setIntValue(-3);
+   EXPECT_EQ(storage, -3);
+   entry->setFloatValue(8.75);
+   EXPECT_EQ(storage, 8);
+   EXPECT_EQ(entry->getIntValue(), 8);
+   storage = 12;
+   EXPECT_EQ(Con::getIntVariable("boundInt"), 12);
+
+   // An existing variable becomes bound.
+   static bool flag = false;
+   Con::setVariable("becomesBound", "text");
+   Con::addVariable("$becomesBound", TypeBool, &flag);
+   EXPECT_STREQ(Con::getVariable("becomesBound"), "0");
+}
+
+TEST_F(ConsoleVariables, ConsoleVariablesAreBoundAtInit)
+{
+   EXPECT_STREQ(Con::getVariable("Con::prompt"), "% ");
+   EXPECT_STREQ(Con::getVariable("$Con::logBufferEnabled"), "1");
+   EXPECT_STREQ(Con::getVariable("$Con::printLevel"), "10");
+   EXPECT_STREQ(Con::getVariable("$Con::warnUndefinedVariables"), "0");
+   EXPECT_STREQ(Con::getVariable("$Con::File"), "");
+   EXPECT_STREQ(Con::getVariable("$Con::Root"), "");
+   Con::setVariable("$Con::File", "main.cs");
+   EXPECT_STREQ(Con::getVariable("$con::file"), "main.cs");
+}
+
+TEST_F(ConsoleVariables, UndefinedVariablesWarnWhenAsked)
+{
+   Capture capture;
+   bool valid = true;
+   EXPECT_STREQ(gEvalState.globalVars.getVariable(StringTable::insert("$nope"), &valid), "");
+   EXPECT_FALSE(valid);
+   EXPECT_TRUE(capture.messages.empty());
+
+   Con::setBoolVariable("Con::warnUndefinedVariables", true);
+   EXPECT_STREQ(Con::getVariable("nope"), "");
+   Con::setBoolVariable("Con::warnUndefinedVariables", false);
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning, " *** Accessed undefined variable '$nope'"));
+}
+
+namespace
+{
+// Objects of the path tests: a name and its fields.
+struct FakeObject
+{
+   std::map<std::string, std::string> fields;
+};
+std::map<std::string, FakeObject> gObjects;
+
+SimObject* findFake(const char* name)
+{
+   auto found = gObjects.find(name);
+   return found == gObjects.end() ? nullptr : reinterpret_cast<SimObject*>(&found->second);
+}
+
+const char* fakeField(SimObject* object, StringTableEntry field)
+{
+   FakeObject* fake = reinterpret_cast<FakeObject*>(object);
+   for (auto& [name, value] : fake->fields)
+      if (strcasecmp(name.c_str(), field) == 0)
+         return value.c_str();
+   return nullptr;
+}
+} // namespace
+
+TEST_F(ConsoleVariables, FieldPathsWalkObjects)
+{
+   gObjects = {{"obj", {{{"pos", "1 2"}, {"link", "other"}, {"dead", "ghost"}}}},
+               {"other", {{{"name", "second"}}}}};
+   Con::ObjectHooks hooks;
+   hooks.findObject = findFake;
+   hooks.getDataField = fakeField;
+   Con::setObjectHooks(hooks);
+
+   struct Case
+   {
+      const char* path;
+      const char* expected;
+   };
+   const Case cases[] = {
+      {"obj.pos", "1 2"},        {"obj.link.name", "second"}, {"obj.missing", ""}, {"nobody.pos", ""},
+      {"obj.dead.name", ""},     {"obj.link.missing", ""},    {"obj.pos.x", ""},
+   };
+   for (const Case& c : cases)
+      EXPECT_STREQ(Con::getVariable(c.path), c.expected) << c.path;
+
+   Con::setVariable("$obj.pos", "global");
+   EXPECT_STREQ(Con::getVariable("$obj.pos"), "global");
+}
+
+namespace
+{
+void echoFunction(SimObject*, S32, const char**)
+{
+}
+} // namespace
+
+TEST_F(ConsoleVariables, NameOfAGlobalFunctionReadsTheVariable)
+{
+   Con::addCommand(nullptr, "dotted.fn", echoFunction, "", 1, 1);
+   Con::setVariable("dotted.fn", "variable");
+   EXPECT_STREQ(Con::getVariable("dotted.fn"), "variable");
+}
+
+TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
+{
+   installEscape();
+   Con::setIntVariable("pref::b", 3);
+   Con::setVariable("pref::A", "say \"hi\"\t");
+   gEvalState.globalVars.add(StringTable::insert("$pref::c"))->setFloatValue(0.5);
+   Con::setVariable("other", "not exported");
+   Capture capture;
+   gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
+
+   ASSERT_EQ(capture.messages.size(), 3u);
+   EXPECT_EQ(capture.messages[0].text, "$pref::A = \"say \\\"hi\\\"\\x09\";");
+   EXPECT_EQ(capture.messages[1].text, "$pref::b = \"3\";");
+   EXPECT_EQ(capture.messages[2].text, "$pref::c = 0.5;");
+
+   gEvalState.globalVars.add(StringTable::insert("$pref::b"))->setIntValue(3);
+   capture.messages.clear();
+   gEvalState.globalVars.exportVariables("$pref::b", nullptr, false);
+   ASSERT_EQ(capture.messages.size(), 1u);
+   EXPECT_EQ(capture.messages[0].text, "$pref::b = 3;");
+}
+
+TEST_F(ConsoleVariables, ExportToAFileWritesWholeLongLinesAndAppends)
+{
+   TempWorkingFolder folder;
+   installEscape();
+   std::string longValue(3000, 'v');
+   longValue += "\"end";
+   Con::setVariable("exp::long", longValue.c_str());
+   gEvalState.globalVars.add(StringTable::insert("$exp::n"))->setIntValue(-7);
+
+   gEvalState.globalVars.exportVariables("$exp::*", "prefs.cs", false);
+   std::string expected = "$exp::long = \"" + std::string(3000, 'v') + "\\\"end\";\r\n$exp::n = -7;\r\n";
+   EXPECT_EQ(readFile("prefs.cs"), expected);
+
+   gEvalState.globalVars.exportVariables("$exp::n", "prefs.cs", true);
+   EXPECT_EQ(readFile("prefs.cs"), expected + "$exp::n = -7;\r\n");
+
+   gEvalState.globalVars.exportVariables("$exp::n", "prefs.cs", false);
+   EXPECT_EQ(readFile("prefs.cs"), "$exp::n = -7;\r\n");
+
+   // Nothing matched: no file is made.
+   gEvalState.globalVars.exportVariables("$none::*", "none.cs", false);
+   EXPECT_FALSE(std::filesystem::exists("none.cs"));
+}
+
+TEST_F(ConsoleVariables, ExportReportsAFileItCannotOpen)
+{
+   TempWorkingFolder folder;
+   installEscape();
+   Con::setVariable("exp::x", "1");
+   Capture capture;
+   gEvalState.globalVars.exportVariables("$exp::x", "missing/folder/prefs.cs", false);
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Unable to open file 'missing/folder/prefs.cs for writing."));
+}
+
+TEST_F(ConsoleVariables, ExportWithoutTheEscapeWriterSkipsStringValues)
+{
+   installEscape(nullptr);
+   Con::setVariable("exp::s", "text");
+   Capture capture;
+   gEvalState.globalVars.exportVariables("$exp::s", nullptr, false);
+   ASSERT_EQ(capture.messages.size(), 1u);
+   EXPECT_EQ(capture.messages[0].level, U32(ConsoleLogEntry::Error)) << capture.messages[0].text;
+}
+
+TEST_F(ConsoleVariables, DeleteByPatternRemovesBoundVariablesToo)
+{
+   static S32 storage = 4;
+   Con::addVariable("del::bound", TypeS32, &storage);
+   Con::setVariable("del::plain", "x");
+   Con::setVariable("keep::me", "y");
+   gEvalState.globalVars.deleteVariables("$DEL::*");
+   EXPECT_EQ(global("$del::bound"), nullptr);
+   EXPECT_EQ(global("$del::plain"), nullptr);
+   EXPECT_STREQ(Con::getVariable("keep::me"), "y");
+
+   Con::setVariable("del::bound", "99");
+   EXPECT_EQ(storage, 4);
+}
+
+TEST_F(ConsoleVariables, FramesHaveTheirOwnOrSharedVariables)
+{
+   gEvalState.pushFrame(StringTable::insert("outer"), nullptr);
+   Con::setLocalVariable("x", "outer x");
+   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%x")), "outer x");
+   gEvalState.pushFrame(StringTable::insert("inner"), nullptr);
+   EXPECT_EQ(gEvalState.stack.last()->lookup(StringTable::insert("%x")), nullptr);
+   gEvalState.pushFrameRef(0);
+   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%x")), "outer x");
+   Con::setLocalVariable("%y", "shared");
+   gEvalState.popFrame();
+   gEvalState.popFrame();
+   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%y")), "shared");
+   gEvalState.popFrame();
+   EXPECT_TRUE(gEvalState.stack.empty());
+
+   Capture capture;
+   Con::setLocalVariable("z", "no frame");
+   EXPECT_EQ(capture.messages.size(), 1u);
+}

@@ -1,0 +1,501 @@
+// Bit streams: bit order, limits and the error flag, every packed form's layout and round trip,
+// strings with prefix sharing, class ids, the growing streams and the packet stream.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleObject.h"
+#include "core/bitStream.h"
+#include "core/crc.h"
+#include "core/memStream.h"
+#include "core/stringTable.h"
+
+namespace
+{
+// A stream over its own zeroed buffer.
+struct Buffer
+{
+   explicit Buffer(U32 size) : bytes(size, 0), stream(bytes.data(), S32(size)) {}
+   std::vector<U8> bytes;
+   BitStream stream;
+
+   // Reads back from the start what was written.
+   void rewind() { stream.setPosition(0); }
+};
+} // namespace
+
+TEST(BitStream, BitsGoLeastSignificantFirst)
+{
+   Buffer b(4);
+   b.stream.writeInt(5, 3);
+   b.stream.writeFlag(true);
+   EXPECT_EQ(b.bytes[0], 0x0D);
+   EXPECT_EQ(b.stream.getCurPos(), 4);
+   EXPECT_EQ(b.stream.getPosition(), 1u);
+
+   // Bits spanning a byte boundary.
+   b.stream.writeInt(0x1FF, 9);
+   EXPECT_EQ(b.bytes[0], 0xFD);
+   EXPECT_EQ(b.bytes[1], 0x1F);
+   b.rewind();
+   EXPECT_EQ(b.stream.readInt(3), 5);
+   EXPECT_TRUE(b.stream.readFlag());
+   EXPECT_EQ(b.stream.readInt(9), 0x1FF);
+   EXPECT_TRUE(b.stream.isValid());
+}
+
+TEST(BitStream, ReadsPastTheLimitFailAndSetTheErrorFlag)
+{
+   Buffer b(2);
+   b.stream.writeInt(0xABCD, 16);
+   EXPECT_TRUE(b.stream.isValid());
+   b.rewind();
+   b.stream.readInt(16);
+   EXPECT_FALSE(b.stream.readFlag());
+   EXPECT_FALSE(b.stream.isValid());
+
+   b.rewind();
+   b.stream.clearError();
+   b.stream.readInt(12);
+   U32 value = 0x12345678;
+   b.stream.readBits(5, &value); // 17 bits would pass the limit: nothing is read
+   EXPECT_EQ(value, 0x12345678u);
+   EXPECT_EQ(b.stream.getCurPos(), 12);
+   EXPECT_FALSE(b.stream.isValid());
+}
+
+TEST(BitStream, WritesPastTheLimitWriteNothing)
+{
+   std::vector<U8> bytes(4, 0);
+   BitStream stream(bytes.data(), 4, 1);
+   stream.writeInt(0x7F, 7);
+   EXPECT_TRUE(stream.isValid());
+   stream.writeInt(3, 2); // 9 bits would pass the 8-bit write limit
+   EXPECT_FALSE(stream.isValid());
+   EXPECT_EQ(stream.getCurPos(), 7);
+   EXPECT_EQ(bytes[0], 0x7F);
+   EXPECT_EQ(bytes[1], 0);
+   stream.clearError();
+   EXPECT_TRUE(stream.writeFlag(true));
+   EXPECT_EQ(bytes[0], 0xFF);
+   EXPECT_TRUE(stream.writeFlag(true)); // returns its value even when it did not fit
+   EXPECT_FALSE(stream.isValid());
+   EXPECT_EQ(stream.getCurPos(), 8);
+}
+
+TEST(BitStream, ReadingTheLastByteTouchesNothingBeyondIt)
+{
+   // A buffer exactly as large as its bits, read unaligned to its very end (the sanitizer
+   // build catches a read of the byte after it).
+   U8* bytes = new U8[3]{0xFF, 0x0F, 0xA5};
+   BitStream stream(bytes, 3);
+   stream.readInt(3);
+   EXPECT_EQ(stream.readInt(21), S32((0xA50FFFu >> 3) & 0x1FFFFF));
+   EXPECT_TRUE(stream.isValid());
+   delete[] bytes;
+}
+
+TEST(BitStream, IntegersKeepTheirLowBitsAndReadZeroExtended)
+{
+   struct Case
+   {
+      S32 value;
+      S32 bits;
+      S32 read;
+   };
+   const Case cases[] = {
+      {0, 1, 0},     {1, 1, 1},       {-1, 8, 0xFF}, {0x1234, 8, 0x34}, {-1, 32, -1}, {S32_MIN, 32, S32_MIN},
+      {7, 0, 0},     {0x155, 9, 0x155}, {123456789, 27, 123456789},
+   };
+   for (const Case& c : cases)
+   {
+      Buffer b(8);
+      b.stream.writeFlag(true); // unaligned
+      b.stream.writeInt(c.value, c.bits);
+      EXPECT_EQ(b.stream.getCurPos(), 1 + c.bits);
+      b.rewind();
+      b.stream.readFlag();
+      EXPECT_EQ(b.stream.readInt(c.bits), c.read) << c.value << " in " << c.bits;
+   }
+}
+
+TEST(BitStream, FloatForms)
+{
+   Buffer b(16);
+   b.stream.writeSignedFloat(0.0f, 8);
+   b.rewind();
+   EXPECT_EQ(b.stream.readInt(8), 127);
+   b.rewind();
+   EXPECT_NEAR(b.stream.readSignedFloat(8), -0.0039f, 1e-4f);
+
+   struct Case
+   {
+      F32 value;
+      S32 bits;
+   };
+   const Case unsignedCases[] = {{0.0f, 8}, {1.0f, 8}, {0.5f, 10}, {0.333f, 16}, {1.0f, 32}, {0.25f, 1}};
+   for (const Case& c : unsignedCases)
+   {
+      Buffer r(8);
+      r.stream.writeFloat(c.value, c.bits);
+      r.rewind();
+      EXPECT_NEAR(r.stream.readFloat(c.bits), c.value, 1.0 / ((1ull << c.bits) - 1)) << c.value;
+   }
+   const Case signedCases[] = {{-1.0f, 8}, {1.0f, 8}, {-0.5f, 12}, {0.75f, 16}, {0.1f, 32}};
+   for (const Case& c : signedCases)
+   {
+      Buffer r(8);
+      r.stream.writeSignedFloat(c.value, c.bits);
+      r.rewind();
+      EXPECT_NEAR(r.stream.readSignedFloat(c.bits), c.value, 2.0 / ((1ull << c.bits) - 1)) << c.value;
+   }
+   // 1 in 8 bits is all ones; values out of range keep their low bits without undefined
+   // conversions.
+   Buffer r(8);
+   r.stream.writeFloat(1.0f, 8);
+   r.stream.writeFloat(NAN, 8);
+   r.stream.writeFloat(1e30f, 8);
+   r.rewind();
+   EXPECT_EQ(r.stream.readInt(8), 255);
+   EXPECT_EQ(r.stream.readInt(8), 0);
+   r.stream.readInt(8);
+   EXPECT_TRUE(r.stream.isValid());
+}
+
+TEST(BitStream, NormalVectors)
+{
+   Buffer b(8);
+   b.stream.writeNormalVector(Point3F(0, 1, 0), 8);
+   b.rewind();
+   // phi and theta 0: the middle value of their signed forms.
+   EXPECT_EQ(b.stream.readInt(9), 255);
+   EXPECT_EQ(b.stream.readInt(8), 127);
+
+   Buffer x(8);
+   x.stream.writeNormalVector(Point3F(1, 0, 0), 8);
+   x.rewind();
+   EXPECT_NEAR(x.stream.readSignedFloat(9), 0.5f, 0.005f);
+
+   const Point3F vectors[] = {Point3F(0, 1, 0), Point3F(1, 0, 0), Point3F(0, 0, 1), Point3F(0.6f, -0.8f, 0),
+                              Point3F(-0.48f, 0.6f, -0.64f)};
+   for (const Point3F& v : vectors)
+   {
+      Buffer r(8);
+      r.stream.writeNormalVector(v, 10);
+      EXPECT_EQ(r.stream.getCurPos(), 21);
+      r.rewind();
+      Point3F out;
+      r.stream.readNormalVector(&out, 10);
+      EXPECT_NEAR(out.x, v.x, 0.01f);
+      EXPECT_NEAR(out.y, v.y, 0.01f);
+      EXPECT_NEAR(out.z, v.z, 0.01f);
+   }
+}
+
+TEST(BitStream, RangedValuesUseJustEnoughBits)
+{
+   Buffer b(16);
+   b.stream.writeUnsignedInRange(7, 5, 9);
+   EXPECT_EQ(b.stream.getCurPos(), 3);
+   b.stream.writeUnsignedInRange(4, 4, 4);
+   EXPECT_EQ(b.stream.getCurPos(), 3);
+   b.rewind();
+   EXPECT_EQ(b.stream.readInt(3), 2);
+
+   struct Case
+   {
+      S32 value;
+      S32 min;
+      S32 max;
+      S32 bits;
+   };
+   const Case cases[] = {{-3, -10, 10, 5}, {10, -10, 10, 5}, {0, 0, 1, 1}, {100, 0, 255, 8},
+                         {S32_MIN, S32_MIN, S32_MAX, 31}, {5, 5, 5, 0}};
+   for (const Case& c : cases)
+   {
+      Buffer r(8);
+      r.stream.writeIntInRange(c.value, c.min, c.max);
+      EXPECT_EQ(r.stream.getCurPos(), c.bits) << c.min << ".." << c.max;
+      r.rewind();
+      EXPECT_EQ(r.stream.readIntInRange(c.min, c.max), c.value);
+   }
+   Buffer u(8);
+   u.stream.writeUnsignedInRange(1000, 900, 1100);
+   u.rewind();
+   EXPECT_EQ(u.stream.readUnsignedInRange(900, 1100), 1000u);
+
+   Buffer f(8);
+   f.stream.writeFloatInRange(2.5f, 0.0f, 10.0f, 12);
+   f.stream.writeFloatInRange(50.0f, 0.0f, 10.0f, 12); // clamped
+   f.stream.writeFloatInRange(-1.0f, 0.0f, 10.0f, 12);
+   f.rewind();
+   EXPECT_NEAR(f.stream.readFloatInRange(0.0f, 10.0f, 12), 2.5f, 10.0f / 4095);
+   EXPECT_FLOAT_EQ(f.stream.readFloatInRange(0.0f, 10.0f, 12), 10.0f);
+   EXPECT_FLOAT_EQ(f.stream.readFloatInRange(0.0f, 10.0f, 12), 0.0f);
+}
+
+TEST(BitStream, StringsRoundTrip)
+{
+   const char* texts[] = {"", "hello world", "UPPER lower 123 ~!?", "\x01\x02\xff\xfe binary", "a"};
+   for (const char* text : texts)
+   {
+      Buffer b(512);
+      b.stream.writeString(text);
+      b.stream.writeString(nullptr);
+      b.rewind();
+      char out[256];
+      b.stream.readString(out);
+      EXPECT_STREQ(out, text);
+      b.stream.readString(out);
+      EXPECT_STREQ(out, "");
+      EXPECT_TRUE(b.stream.isValid());
+   }
+   // Longer texts are cut to 255 characters, and to a smaller maximum when given.
+   std::string longText(400, 'q');
+   Buffer b(1024);
+   b.stream.writeString(longText.c_str());
+   b.stream.writeString("abcdefgh", 3);
+   b.rewind();
+   char out[256];
+   b.stream.readString(out);
+   EXPECT_EQ(std::string(out), std::string(255, 'q'));
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "abc");
+}
+
+TEST(BitStream, PrefixSharingWithThePreviousString)
+{
+   char writeBuffer[256] = "abcdef";
+   Buffer b(256);
+   b.stream.setStringBuffer(writeBuffer);
+   b.stream.writeString("abcxyz");
+   EXPECT_STREQ(writeBuffer, "abcxyz");
+   b.stream.writeString("abxyz");
+   b.rewind();
+   EXPECT_TRUE(b.stream.readFlag());
+   EXPECT_EQ(b.stream.readInt(8), 3);
+   b.stream.setStringBuffer(nullptr);
+   char out[256];
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "xyz");
+   EXPECT_FALSE(b.stream.readFlag()); // only 2 shared characters
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "abxyz");
+
+   // A reader with its own previous-string buffer rebuilds every string.
+   char readBuffer[256] = "abcdef";
+   b.rewind();
+   b.stream.setStringBuffer(readBuffer);
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "abcxyz");
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "abxyz");
+   EXPECT_STREQ(readBuffer, "abxyz");
+}
+
+TEST(BitStream, SharedPrefixTooLongForOneStringIsRefused)
+{
+   // A shared length of 250 with 10 new characters would make a 260-character string.
+   Buffer b(256);
+   b.stream.writeFlag(true);
+   b.stream.writeInt(250, 8);
+   b.stream.setStringBuffer(nullptr);
+   b.stream.writeString("0123456789");
+   b.rewind();
+   char previous[256];
+   std::memset(previous, 'p', sizeof(previous));
+   previous[255] = 0;
+   b.stream.setStringBuffer(previous);
+   char out[256];
+   b.stream.readString(out);
+   EXPECT_STREQ(out, "");
+   EXPECT_FALSE(b.stream.isValid());
+   EXPECT_EQ(previous[250], 'p');
+}
+
+TEST(BitStream, TruncatedStringsEndCleanly)
+{
+   Buffer full(64);
+   full.stream.writeString("a string cut short by the end of the packet");
+   const U32 used = full.stream.getPosition();
+   for (U32 size = 0; size < used; size++)
+   {
+      std::vector<U8> copy(full.bytes.begin(), full.bytes.begin() + size);
+      copy.push_back(0); // never read: the stream's size ends before it
+      BitStream cut(copy.data(), S32(size));
+      char out[256];
+      std::memset(out, 'x', sizeof(out));
+      cut.readString(out);
+      EXPECT_FALSE(cut.isValid()) << size;
+      EXPECT_LT(std::strlen(out), 256u);
+   }
+}
+
+TEST(BitStream, ByteStreamSlots)
+{
+   Buffer b(8);
+   EXPECT_TRUE(b.stream.hasCapability(Stream::StreamRead | Stream::StreamWrite));
+   EXPECT_EQ(b.stream.getStreamSize(), 8u);
+   b.stream.writeFlag(true);
+   EXPECT_TRUE(b.stream.write(U32(0xDEADBEEF)));
+   EXPECT_EQ(b.stream.getPosition(), 5u);
+   EXPECT_EQ(b.stream.getRemainingBytes(), 3);
+   EXPECT_FALSE(b.stream.write(U32(1))); // does not fit
+   EXPECT_FALSE(b.stream.isValid());
+
+   b.rewind();
+   b.stream.clearError();
+   b.stream.readFlag();
+   U32 value = 0;
+   EXPECT_TRUE(b.stream.read(&value));
+   EXPECT_EQ(value, 0xDEADBEEFu);
+   // A typed read past the end fails and leaves the value alone.
+   U32 untouched = 77;
+   EXPECT_FALSE(b.stream.read(&untouched));
+   EXPECT_EQ(untouched, 77u);
+
+   EXPECT_TRUE(b.stream.setPosition(8));
+   EXPECT_FALSE(b.stream.setPosition(9));
+   EXPECT_EQ(b.stream.getPosition(), 8u);
+   EXPECT_EQ(b.stream.getCRC(), calculateCRC(b.bytes.data(), 8, 0xFFFFFFFF));
+}
+
+TEST(BitStream, UsedBytesCopyToAnotherStream)
+{
+   Buffer b(32);
+   b.stream.writeInt(0x0102, 16);
+   b.stream.writeFlag(true);
+   U8 target[8] = {};
+   MemStream out(sizeof(target), target);
+   EXPECT_TRUE(b.stream.writeToStream(out));
+   EXPECT_EQ(out.getPosition(), 3u);
+   EXPECT_EQ(target[0], 0x02);
+   EXPECT_EQ(target[1], 0x01);
+   EXPECT_EQ(target[2], 0x01);
+}
+
+TEST(ResizeBitStream, GrowsOnValidateAndCompacts)
+{
+   ResizeBitStream stream(16, 0);
+   EXPECT_EQ(stream.getStreamSize(), 32u);
+   for (int i = 0; i < 100; i++)
+   {
+      stream.validate();
+      stream.writeInt(i, 8);
+   }
+   EXPECT_TRUE(stream.isValid());
+   EXPECT_GE(stream.getStreamSize(), 100u + 16);
+   stream.setPosition(0);
+   for (int i = 0; i < 100; i++)
+      ASSERT_EQ(stream.readInt(8), i);
+
+   stream.setPosition(4);
+   stream.compact();
+   EXPECT_EQ(stream.getStreamSize(), 4u + 32);
+   stream.setPosition(0);
+   EXPECT_EQ(stream.readInt(32), 0x03020100);
+}
+
+TEST(InfiniteBitStream, AcceptsAnyAmountOfWriting)
+{
+   InfiniteBitStream stream;
+   EXPECT_EQ(stream.getStreamSize(), 3000u);
+   std::vector<U8> block(4000, 0x5A);
+   stream.writeBits(S32(block.size() * 8), block.data());
+   EXPECT_TRUE(stream.isValid());
+   EXPECT_GE(stream.getStreamSize(), 4000u + 1500);
+   for (int i = 0; i < 20000; i++)
+      stream.writeFlag(i & 1);
+   stream.writeString("still writing");
+   EXPECT_TRUE(stream.isValid());
+   stream.setPosition(0);
+   std::vector<U8> back(4000);
+   stream.readBits(S32(back.size() * 8), back.data());
+   EXPECT_EQ(back, block);
+   for (int i = 0; i < 20000; i++)
+      ASSERT_EQ(stream.readFlag(), bool(i & 1));
+   char out[256];
+   stream.readString(out);
+   EXPECT_STREQ(out, "still writing");
+}
+
+TEST(BitStream, PacketStream)
+{
+   BitStream* packet = BitStream::acquirePacketStream();
+   EXPECT_EQ(packet->getStreamSize(), 1500u);
+   packet->writeInt(42, 8);
+   EXPECT_EQ(packet->getPosition(), 1u);
+
+   // A short read size; writing may still fill the whole 1500 bytes.
+   packet = BitStream::acquirePacketStream(10);
+   EXPECT_EQ(packet->getPosition(), 0u);
+   EXPECT_EQ(packet->getStreamSize(), 10u);
+   std::vector<U8> block(1500, 1);
+   packet->writeBits(1500 * 8, block.data());
+   EXPECT_TRUE(packet->isValid());
+   packet->writeFlag(true);
+   EXPECT_FALSE(packet->isValid());
+
+   // A read size above the buffer is held to it.
+   packet = BitStream::acquirePacketStream(5000);
+   EXPECT_EQ(packet->getStreamSize(), 1500u);
+}
+
+namespace
+{
+// Three network event classes for the class-id tests.
+class BitStreamTestEventA : public ConsoleObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(BitStreamTestEventA, ConsoleObject);
+};
+class BitStreamTestEventB : public ConsoleObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(BitStreamTestEventB, ConsoleObject);
+};
+class BitStreamTestEventC : public ConsoleObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(BitStreamTestEventC, ConsoleObject);
+};
+IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventA);
+IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventB);
+IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventC);
+} // namespace
+
+TEST(BitStreamDeathTest, ClassIdsUseTheRegistryWidthAndRefuseUnknownIds)
+{
+   // The registry is set up in a child process of its own, leaving this one untouched.
+   EXPECT_EXIT(
+      {
+         if (!StringTable::isCreated())
+            StringTable::create();
+         if (!Con::isActive())
+            Con::init();
+         AbstractClassRep::initialize();
+         const U32 group = AbstractClassRep::NetClassGroupGame;
+         const U32 type = AbstractClassRep::NetClassTypeEvent;
+         const U32 count = AbstractClassRep::getNetClassCount(group, type);
+         const U32 bits = AbstractClassRep::getNetClassBitSize(group, type);
+         U8 bytes[16] = {};
+         BitStream stream(bytes, sizeof(bytes));
+         stream.writeClassId(count - 1, type, group);
+         stream.writeClassId(count, type, group);
+         const bool width = stream.getCurPos() == S32(2 * bits);
+         stream.setPosition(0);
+         const bool known = stream.readClassId(type, group) == S32(count - 1);
+         const bool unknown = stream.readClassId(type, group) == -1;
+         // Past the end the read fails and gives -1.
+         BitStream empty(bytes, 0);
+         const bool failed = empty.readClassId(type, group) == -1;
+         std::fprintf(stderr, "count=%u bits=%u width=%d known=%d unknown=%d failed=%d\n", count, bits, width,
+                      known, unknown, failed);
+         std::_Exit(count >= 3 && width && known && unknown && failed ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,399 @@
+// Tests of reading zip archives: the end-record search, the member tree, stored and deflated
+// members read in pieces, refused names, damaged data and the archive's lifetime.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "core/memStream.h"
+#include "core/resourceTestSupport.h"
+#include "core/zip/zipArchive.h"
+#include "core/zip/zipMemberStream.h"
+
+using namespace ResourceTest;
+
+namespace
+{
+// An archive reference released at the end of the scope.
+struct ArchiveRef
+{
+   Zip::ZipArchive* archive = new Zip::ZipArchive;
+   ~ArchiveRef()
+   {
+      if (archive)
+         archive->release();
+   }
+   Zip::ZipArchive* operator->() const { return archive; }
+};
+
+class ZipArchiveTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      startConsole();
+      Con::setVariable("$Pref::Zip::Verbose", "0");
+   }
+
+   // Opens an archive held in memory (the bytes must outlive it).
+   bool openMemory(ArchiveRef& ref, std::string& bytes)
+   {
+      memory = std::make_unique<MemStream>(U32(bytes.size()), bytes.data(), true, false);
+      return ref->openArchive(memory.get());
+   }
+
+   std::string readMember(Zip::ZipArchive* archive, const std::string& path, U32 piece, bool& ok)
+   {
+      Stream* stream = archive->openFile(path.c_str());
+      if (!stream)
+      {
+         ok = false;
+         return "";
+      }
+      std::string bytes = readInPieces(*stream, piece, ok);
+      archive->closeFile(stream);
+      return bytes;
+   }
+
+   TempFolder folder;
+   std::unique_ptr<MemStream> memory;
+};
+
+const FileSet& sampleFiles()
+{
+   static const FileSet files = {
+      {"readme.txt", "A small text member.\n"},
+      {"empty.dat", ""},
+      {"data/big.bin", sampleBytes(200000, 1)},
+      {"data/deeper/still/deeper/leaf.txt", sampleBytes(5000, 2)},
+      {"data/odd size.txt", sampleBytes(4097, 3)},
+   };
+   return files;
+}
+} // namespace
+
+TEST_F(ZipArchiveTest, EveryMemberReadsByteIdenticalInPieces)
+{
+   struct Case
+   {
+      const char* name;
+      std::vector<std::string> options;
+   };
+   const Case cases[] = {{"stored.zip", {"-0"}}, {"deflated.zip", {"-9"}}};
+   for (const Case& c : cases)
+   {
+      std::string path = makeZip(folder, c.name, sampleFiles(), c.options);
+      ASSERT_FALSE(path.empty()) << c.name;
+      ArchiveRef archive;
+      ASSERT_TRUE(archive->openArchive(path.c_str())) << c.name;
+      EXPECT_EQ(archive->getEntries().size(), sampleFiles().size()) << c.name;
+      for (U32 piece : {1u, 7u, 4096u})
+         for (const auto& [name, contents] : sampleFiles())
+         {
+            bool ok = true;
+            std::string bytes = readMember(archive.archive, name, piece, ok);
+            EXPECT_TRUE(ok) << c.name << " " << name << " in pieces of " << piece;
+            EXPECT_TRUE(bytes == contents) << c.name << " " << name << " in pieces of " << piece;
+         }
+   }
+}
+
+TEST_F(ZipArchiveTest, DeflatedMemberSeeksBackAndForward)
+{
+   std::string path = makeZip(folder, "seek.zip", sampleFiles(), {"-9"});
+   ArchiveRef archive;
+   ASSERT_TRUE(archive->openArchive(path.c_str()));
+   const std::string& contents = sampleFiles().at("data/big.bin");
+   Stream* stream = archive->openFile("data/big.bin");
+   ASSERT_NE(stream, nullptr);
+   std::vector<char> buffer(contents.size());
+   ASSERT_TRUE(stream->read(1000, buffer.data()));
+   ASSERT_TRUE(stream->setPosition(0));
+   bool ok = true;
+   EXPECT_TRUE(readInPieces(*stream, 4096, ok) == contents);
+   EXPECT_TRUE(ok);
+
+   // Forward from the middle, then back before the current position.
+   for (U32 target : {150000u, 70000u, 199999u})
+   {
+      ASSERT_TRUE(stream->setPosition(target)) << target;
+      char byte;
+      ASSERT_TRUE(stream->read(1, &byte)) << target;
+      EXPECT_EQ(byte, contents[target]) << target;
+   }
+   EXPECT_FALSE(stream->setPosition(U32(contents.size()) + 1));
+   archive->closeFile(stream);
+}
+
+TEST_F(ZipArchiveTest, ReadingPastTheEndOfADeflatedMemberDeliversTheRest)
+{
+   std::string contents = sampleBytes(100, 9);
+   std::string path = makeZip(folder, "short.zip", {{"short.txt", contents}}, {"-9"});
+   ArchiveRef archive;
+   ASSERT_TRUE(archive->openArchive(path.c_str()));
+   ASSERT_EQ(archive->findFileInfo("short.txt")->mCompressMethod, Zip::FileHeader::Deflated);
+   Stream* stream = archive->openFile("short.txt");
+   ASSERT_NE(stream, nullptr);
+   std::vector<char> buffer(4096);
+   EXPECT_TRUE(stream->read(4096, buffer.data()));
+   EXPECT_EQ(stream->getPosition(), 100u);
+   EXPECT_EQ(std::string(buffer.data(), 100), contents);
+   EXPECT_TRUE(stream->read(1, buffer.data()));
+   EXPECT_EQ(stream->getStatus(), Stream::EOS);
+   archive->closeFile(stream);
+}
+
+TEST_F(ZipArchiveTest, EndRecordIsFoundBehindAComment)
+{
+   // The comment itself holds an end-record signature, which must not be taken for the record.
+   std::string comment = "PK\x05\x06 a comment that looks like an end record at first sight";
+   comment.resize(100, '#');
+   std::string bytes = writeRawArchive({{"a.txt", "alpha"}}, comment);
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   EXPECT_EQ(archive->getEndOfCentralDir().mCommentSize, 100);
+   bool ok = true;
+   EXPECT_EQ(readMember(archive.archive, "a.txt", 7, ok), "alpha");
+   EXPECT_TRUE(ok);
+}
+
+TEST_F(ZipArchiveTest, ArchiveMadeByZipWithACommentOpens)
+{
+   std::string path = makeZip(folder, "commented.zip", {{"c.txt", "see"}});
+   ASSERT_FALSE(path.empty());
+   folder.writeFile("comment.txt", std::string(300, 'c') + "\n");
+   ASSERT_EQ(runProgram(folder.path(), {"sh", "-c", "zip -q -z commented.zip < comment.txt"}), 0);
+   ArchiveRef archive;
+   ASSERT_TRUE(archive->openArchive(path.c_str()));
+   EXPECT_GE(archive->getEndOfCentralDir().mCommentSize, 300);
+   bool ok = true;
+   EXPECT_EQ(readMember(archive.archive, "c.txt", 1, ok), "see");
+}
+
+TEST_F(ZipArchiveTest, FilesThatAreNoArchiveFailToOpen)
+{
+   const std::string cases[] = {std::string(21, 'x'), std::string(22, 0), sampleBytes(70000, 4), ""};
+   for (std::string bytes : cases)
+   {
+      ArchiveRef archive;
+      EXPECT_FALSE(openMemory(archive, bytes)) << bytes.size();
+   }
+}
+
+TEST_F(ZipArchiveTest, MultiDiskArchiveIsRefusedWithTheMessage)
+{
+   Con::setVariable("$Pref::Zip::Verbose", "1");
+   Capture capture;
+   std::string bytes = writeRawArchive({{"a.txt", "alpha"}}, "", 1);
+   ArchiveRef archive;
+   EXPECT_FALSE(openMemory(archive, bytes));
+   EXPECT_TRUE(capture.contains("ZipArchive::readCentralDirectory - <no filename>: Zips that span multiple disks are "
+                                "not supported."))
+      << capture.all();
+}
+
+TEST_F(ZipArchiveTest, FolderRecordsMakeNoEntriesAndLookupFollowsSlashesAndCase)
+{
+   std::string bytes = writeRawArchive({{"a/", ""}, {"a/b/", ""}, {"a/b/c.txt", "sea"}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   ASSERT_EQ(archive->getEntries().size(), 1u);
+   EXPECT_NE(archive->findFileInfo("a/b/c.txt"), nullptr);
+   EXPECT_EQ(archive->findFileInfo("a\\b\\c.txt"), archive->findFileInfo("a/b/c.txt"));
+   EXPECT_EQ(archive->findFileInfo("A/b/c.txt"), nullptr);
+   EXPECT_EQ(archive->openFile("a/b"), nullptr);
+}
+
+TEST_F(ZipArchiveTest, LaterRecordOfTheSamePathWins)
+{
+   std::string bytes = writeRawArchive({{"same.txt", "first"}, {"same.txt", "second"}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   bool ok = true;
+   EXPECT_EQ(readMember(archive.archive, "same.txt", 4096, ok), "second");
+}
+
+TEST_F(ZipArchiveTest, DeflatedRecordWithBothSizesZeroOpensAsEmptyStored)
+{
+   Zip::FileHeader::Method deflated = Zip::FileHeader::Deflated;
+   std::string bytes = writeRawArchive({{"nothing.txt", "", U16(deflated), 0, 0, true}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   EXPECT_EQ(archive->findFileInfo("nothing.txt")->mCompressMethod, Zip::FileHeader::Stored);
+   Stream* stream = archive->openFile("nothing.txt");
+   ASSERT_NE(stream, nullptr);
+   EXPECT_EQ(stream->getStreamSize(), 0u);
+   archive->closeFile(stream);
+}
+
+TEST_F(ZipArchiveTest, MembersLeavingTheArchiveAreRefusedAndTheRestLoads)
+{
+   Capture capture;
+   std::string bytes = writeRawArchive({{"../evil.txt", "x"},
+                                        {"/etc/absolute.txt", "x"},
+                                        {"c:/drive.txt", "x"},
+                                        {"a/../../climb.txt", "x"},
+                                        {"..\\back.txt", "x"},
+                                        {"good/fine.txt", "kept"},
+                                        {"good/..dots..txt", "also kept"}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   ASSERT_EQ(archive->getEntries().size(), 2u);
+   bool ok = true;
+   EXPECT_EQ(readMember(archive.archive, "good/fine.txt", 7, ok), "kept");
+   EXPECT_EQ(readMember(archive.archive, "good/..dots..txt", 7, ok), "also kept");
+   for (const char* refused : {"../evil.txt", "/etc/absolute.txt", "c:/drive.txt", "a/../../climb.txt", "../back.txt"})
+      EXPECT_TRUE(capture.contains(std::string("refused member ") + refused)) << refused << "\n" << capture.all();
+}
+
+TEST_F(ZipArchiveTest, WrongCrcFailsTheReadThatCompletesTheMember)
+{
+   Capture capture;
+   std::string bytes = writeRawArchive({{"bad.txt", "some stored bytes", 0, 0, 0x12345678}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   for (U32 piece : {1u, 7u, 4096u})
+   {
+      bool ok = true;
+      readMember(archive.archive, "bad.txt", piece, ok);
+      EXPECT_FALSE(ok) << piece;
+   }
+   EXPECT_TRUE(capture.contains("CRC failure reading file bad.txt")) << capture.all();
+}
+
+TEST_F(ZipArchiveTest, ForwardSeekCannotSkipTheCrcCheck)
+{
+   std::string bytes = writeRawArchive({{"bad.txt", sampleBytes(5000, 5), 0, 0, 0x12345678}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   Stream* stream = archive->openFile("bad.txt");
+   ASSERT_NE(stream, nullptr);
+   ASSERT_TRUE(stream->setPosition(4990));
+   char rest[10];
+   EXPECT_FALSE(stream->read(10, rest));
+   EXPECT_EQ(stream->getStatus(), Stream::IOError);
+   archive->closeFile(stream);
+}
+
+TEST_F(ZipArchiveTest, DamagedDeflateDataFailsWithoutHanging)
+{
+   Capture capture;
+   std::string bytes = writeRawArchive({{"garbage.bin", sampleBytes(3000, 6), U16(Zip::FileHeader::Deflated)}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   bool ok = true;
+   readMember(archive.archive, "garbage.bin", 4096, ok);
+   EXPECT_FALSE(ok);
+   EXPECT_TRUE(capture.contains("garbage.bin")) << capture.all();
+}
+
+TEST_F(ZipArchiveTest, AesAndUnknownMethodsDoNotOpen)
+{
+   Capture capture;
+   std::string bytes = writeRawArchive({{"aes.bin", "xxxxxxxxxxxxxxxx", 99, 1}, {"shrunk.bin", "yyyy", 1, 0}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   EXPECT_EQ(archive->openFile("aes.bin"), nullptr);
+   EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: File aes.bin is AES encrypted, but AES is not "
+                                "supported in this version."))
+      << capture.all();
+   EXPECT_EQ(archive->openFile("shrunk.bin"), nullptr);
+   EXPECT_FALSE(capture.contains("Unsupported compression method")) << "printed only when verbose";
+   Con::setVariable("$Pref::Zip::Verbose", "1");
+   EXPECT_EQ(archive->openFile("shrunk.bin"), nullptr);
+   EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: Unsupported compression method (1) for file "
+                                "shrunk.bin"))
+      << capture.all();
+}
+
+TEST_F(ZipArchiveTest, TwoOpenMembersOfOneArchiveReadInTurns)
+{
+   std::string path = makeZip(folder, "turns.zip", sampleFiles(), {"-9"});
+   ArchiveRef archive;
+   ASSERT_TRUE(archive->openArchive(path.c_str()));
+   const std::string& big = sampleFiles().at("data/big.bin");
+   const std::string& leaf = sampleFiles().at("data/deeper/still/deeper/leaf.txt");
+   Stream* first = archive->openFile("data/big.bin");
+   Stream* second = archive->openFile("data/deeper/still/deeper/leaf.txt");
+   ASSERT_TRUE(first && second);
+   std::string a, b;
+   char piece[7];
+   while (first->getPosition() < big.size() || second->getPosition() < leaf.size())
+   {
+      for (auto [stream, out, size] : {std::tuple{first, &a, big.size()}, std::tuple{second, &b, leaf.size()}})
+      {
+         U32 count = std::min<U32>(7, U32(size) - stream->getPosition());
+         if (count == 0)
+            continue;
+         ASSERT_TRUE(stream->read(count, piece));
+         out->append(piece, count);
+      }
+   }
+   EXPECT_TRUE(a == big);
+   EXPECT_TRUE(b == leaf);
+   archive->closeFile(first);
+   archive->closeFile(second);
+}
+
+TEST_F(ZipArchiveTest, ArchiveReleasedOrClosedWhileAMemberIsOpenLivesUntilItCloses)
+{
+   std::string path = makeZip(folder, "life.zip", sampleFiles(), {"-9"});
+   const std::string& big = sampleFiles().at("data/big.bin");
+
+   // Released by its owner: the member keeps it.
+   Zip::ZipArchive* archive = new Zip::ZipArchive;
+   ASSERT_TRUE(archive->openArchive(path.c_str()));
+   Stream* member = archive->openFile("data/big.bin");
+   ASSERT_NE(member, nullptr);
+   archive->release();
+   bool ok = true;
+   EXPECT_TRUE(readInPieces(*member, 4096, ok) == big);
+   EXPECT_TRUE(ok);
+   delete member; // the last reference: the archive goes with it
+
+   // Closed by its owner: nothing more opens, the open member reads on, and the close
+   // completes when it is closed.
+   ArchiveRef owned;
+   ASSERT_TRUE(owned->openArchive(path.c_str()));
+   member = owned->openFile("data/big.bin");
+   ASSERT_NE(member, nullptr);
+   owned->closeArchive();
+   EXPECT_FALSE(owned->isOpen());
+   EXPECT_EQ(owned->openFile("readme.txt"), nullptr);
+   EXPECT_FALSE(owned->openArchive(path.c_str()));
+   ok = true;
+   EXPECT_TRUE(readInPieces(*member, 7, ok) == big);
+   owned->closeFile(member);
+   EXPECT_TRUE(owned->openArchive(path.c_str()));
+   EXPECT_TRUE(owned->isOpen());
+}
+
+TEST_F(ZipArchiveTest, TruncatedArchivesFailCleanly)
+{
+   std::string path = makeZip(folder, "cut.zip", {{"a.txt", sampleBytes(300, 7)}, {"b.txt", "bee"}}, {"-9"});
+   std::string whole = TempFolder::readFile(path);
+   for (size_t length = 0; length < whole.size(); length += 3)
+   {
+      std::string bytes = whole.substr(0, length);
+      ArchiveRef archive;
+      EXPECT_FALSE(openMemory(archive, bytes)) << length;
+   }
+}
+
+TEST_F(ZipArchiveTest, RawArchivesPassTheZipProgramsOwnTest)
+{
+   // The record writers used by these tests produce archives that unzip accepts.
+   std::string bytes = writeRawArchive({{"dir/a.txt", "alpha"}, {"b.txt", sampleBytes(1000, 8)}}, "comment");
+   std::string path = folder.writeFile("raw.zip", bytes);
+   EXPECT_EQ(runProgram(folder.path(), {"unzip", "-tq", path}), 0);
+}
+
+TEST_F(ZipArchiveTest, MemberNamedLikeAFolderKeepsThePathsBelowIt)
+{
+   std::string bytes = writeRawArchive({{"a/b.txt", "below"}, {"a", "file a"}, {"a/c.txt", "also below"}});
+   ArchiveRef archive;
+   ASSERT_TRUE(openMemory(archive, bytes));
+   bool ok = true;
+   EXPECT_EQ(readMember(archive.archive, "a/b.txt", 7, ok), "below");
+   EXPECT_EQ(readMember(archive.archive, "a", 7, ok), "file a");
+   EXPECT_EQ(readMember(archive.archive, "a/c.txt", 7, ok), "also below");
+   EXPECT_TRUE(ok);
+}

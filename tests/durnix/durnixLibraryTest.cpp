@@ -1,0 +1,552 @@
+// Loads libdurnix.so as the program does (by path, RTLD_LOCAL), binds its exports by name and
+// drives its context, frame protocol, pixel formats, strings and matrices against a host of
+// our own that records the device trace and the debugger output.
+#include "d3d9/softHost.h"
+#include "durnix/glExports.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+SoftHost testHost;
+std::vector<std::string> traceLines;
+std::string debugText;
+
+void recordTrace(void*, const char* line)
+{
+   traceLines.push_back(line);
+}
+
+void recordDebug(void*, const char* text)
+{
+   debugText += text;
+}
+} // namespace
+
+// The device inside the library finds its host through this name.
+extern "C" __attribute__((visibility("default"))) SoftHost* d3d9SoftHost()
+{
+   return &testHost;
+}
+
+namespace
+{
+#define DURNIX_FUNCTIONS(X)                                                                                          \
+   X(wd3dCreateContext) X(wd3dDeleteContext) X(wd3dMakeCurrent) X(wd3dGetCurrentContext) X(wd3dGetCurrentDC)         \
+   X(wd3dGetProcAddress) X(wd3dCopyContext) X(wd3dShareLists) X(wd3dDescribeLayerPlane) X(wd3dUseFontBitmapsA)       \
+   X(wglChoosePixelFormat) X(wglDescribePixelFormat) X(wglGetPixelFormat) X(wglSetPixelFormat) X(wglSwapBuffers)    \
+   X(wglGetDefaultProcAddress) X(glFinish) X(glGetString) X(glGetError) X(glMatrixMode) X(glLoadIdentity)            \
+   X(glLoadMatrixf) X(glMultMatrixf) X(glTranslatef) X(glScalef) X(glRotatef) X(glOrtho) X(glFrustum)              \
+   X(glPushMatrix) X(glPopMatrix) X(glGetFloatv) X(glGetDoublev) X(glGetIntegerv) X(glActiveTextureARB)             \
+   X(glAvailableVertexBufferEXT) X(glAllocateVertexBufferEXT) X(glFogCoordfEXT)
+
+struct Durnix
+{
+#define DURNIX_MEMBER(name) decltype(&::name) name = nullptr;
+   DURNIX_FUNCTIONS(DURNIX_MEMBER)
+#undef DURNIX_MEMBER
+   void* library = nullptr;
+   std::vector<std::string> missing;
+};
+
+// The library, loaded once for the whole run.
+Durnix& durnix()
+{
+   static Durnix api;
+   if (!api.library)
+   {
+      api.library = dlopen(DURNIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+      if (!api.library)
+         return api;
+#define DURNIX_BIND(name)                                                                 \
+   api.name = reinterpret_cast<decltype(&::name)>(dlsym(api.library, #name));             \
+   if (!api.name)                                                                         \
+      api.missing.push_back(#name);
+      DURNIX_FUNCTIONS(DURNIX_BIND)
+#undef DURNIX_BIND
+   }
+   return api;
+}
+
+size_t countTrace(const std::string& prefix)
+{
+   return size_t(std::count_if(traceLines.begin(), traceLines.end(),
+                               [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; }));
+}
+
+class DurnixLibraryTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      defaultSoftHost(testHost);
+      testHost.trace = recordTrace;
+      testHost.debugOutput = recordDebug;
+      traceLines.clear();
+      debugText.clear();
+      window = SoftWindow{};
+      window.clientRect = {0, 0, 640, 480};
+      frame.assign(640 * 480, 0xDEADBEEF);
+      window.frame = frame.data();
+      window.frameWidth = 640;
+      window.frameHeight = 480;
+      dc.window = &window;
+      ASSERT_NE(durnix().library, nullptr) << dlerror();
+      ASSERT_TRUE(durnix().missing.empty()) << durnix().missing.front();
+   }
+
+   void TearDown() override
+   {
+      gl().wd3dDeleteContext(nullptr);
+      EXPECT_EQ(testHost.liveObjects, 0);
+   }
+
+   Durnix& gl()
+   {
+      return durnix();
+   }
+
+   void create()
+   {
+      ASSERT_NE(gl().wd3dCreateContext(&dc), nullptr);
+   }
+
+   // The current matrix of a mode as GL reads it back.
+   std::vector<F32> matrix(GLenum name)
+   {
+      std::vector<F32> values(16, -99.0f);
+      gl().glGetFloatv(name, values.data());
+      return values;
+   }
+
+   GLint integer(GLenum name)
+   {
+      GLint value = -1;
+      gl().glGetIntegerv(name, &value);
+      return value;
+   }
+
+   SoftWindow window;
+   std::vector<U32> frame;
+   SoftDC dc;
+};
+
+TEST_F(DurnixLibraryTest, DeviceCreationFlagsFollowHardwareTransform)
+{
+   create();
+   EXPECT_EQ(countTrace("CreateDevice(0, 1, 0x84, 640x480, windowed 1, back buffers 2, depth 75)"), 1u);
+   gl().wd3dDeleteContext(nullptr);
+   traceLines.clear();
+   testHost.caps.DevCaps = 0;
+   create();
+   EXPECT_EQ(countTrace("CreateDevice(0, 1, 0x24,"), 1u);
+   // Without hardware transform four pre-transformed buffers follow the four dynamic ones.
+   EXPECT_EQ(countTrace("CreateVertexBuffer("), 8u);
+   EXPECT_EQ(countTrace("CreateVertexBuffer(786432, 0x208, 0x2d2, 0)"), 1u);
+}
+
+TEST_F(DurnixLibraryTest, WindowAsLargeAsTheScreenIsFullScreen)
+{
+   window.clientRect = {0, 0, 1024, 768};
+   create();
+   EXPECT_EQ(countTrace("CreateDevice(0, 1, 0x84, 1024x768, windowed 0"), 1u);
+   EXPECT_EQ(gl().wd3dGetCurrentDC(), &dc);
+}
+
+TEST_F(DurnixLibraryTest, DefaultDeviceStateAndFirstScene)
+{
+   create();
+   EXPECT_EQ(countTrace("SetRenderState(139, 0x32323219)"), 1u);   // D3DRS_AMBIENT
+   EXPECT_EQ(countTrace("SetRenderState(137, 0x0)"), 1u);          // D3DRS_LIGHTING off
+   EXPECT_EQ(countTrace("SetRenderState(147, 0x1)"), 1u);          // ambient from the vertex colour
+   EXPECT_EQ(countTrace("SetTextureStageState(1, 11, 0x1)"), 1u);
+   EXPECT_EQ(countTrace("SetMaterial()"), 1u);
+   EXPECT_EQ(countTrace("BeginStateBlock()"), 21u);
+   EXPECT_EQ(traceLines.back(), "BeginScene()");
+   EXPECT_NE(debugText.find("Wrapper: Multitexturing enabled\n"), std::string::npos);
+}
+
+TEST_F(DurnixLibraryTest, OneTextureStageGivesNoStageOneBlocksAndTheShortExtensions)
+{
+   testHost.caps.MaxSimultaneousTextures = 1;
+   testHost.caps.MaxTextureWidth = 256;
+   testHost.caps.VertexProcessingCaps = 0;
+   create();
+   EXPECT_EQ(countTrace("BeginStateBlock()"), 10u);
+   EXPECT_EQ(countTrace("SetTextureStageState(1, 11,"), 0u);
+   EXPECT_STREQ(reinterpret_cast<const char*>(gl().glGetString(GL_EXTENSIONS)), "GL_EXT_compiled_vertex_array GL_EXT_fog_coord");
+   EXPECT_EQ(debugText, "Wrapper: Subsampling textures to 256 x 256\n"
+                        "Wrapper: Multitexturing not available with this driver\n"
+                        "Wrapper: Directional lights disabled\n");
+   EXPECT_EQ(integer(GL_MAX_TEXTURE_UNITS_ARB), 1);
+   EXPECT_EQ(integer(GL_MAX_TEXTURE_SIZE), 2048);
+}
+
+TEST_F(DurnixLibraryTest, Strings)
+{
+   create();
+   auto text = [&](GLenum name) { return std::string(reinterpret_cast<const char*>(gl().glGetString(name))); };
+   EXPECT_EQ(text(GL_VENDOR), "Microsoft Corp.");
+   EXPECT_EQ(text(GL_RENDERER), "Direct3D");
+   EXPECT_EQ(text(GL_VERSION), "1.1");
+   EXPECT_EQ(text(GL_EXTENSIONS), "GL_ARB_multitexture GL_EXT_compiled_vertex_array GL_SGIS_multitexture GL_EXT_fog_coord "
+                                  "GL_EXT_texture_env_combine GL_EXT_vertex_buffer");
+   EXPECT_EQ(text(0x1234), "");
+   EXPECT_EQ(debugText.substr(debugText.size() - 39), "Wrapper: Unimplemented GetString query\n");
+   EXPECT_EQ(gl().glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(DurnixLibraryTest, PixelFormatFollowsTheDesktopDepth)
+{
+   struct Case
+   {
+      S32 depth, result;
+      U8 red, redShift, green, greenShift, blue, depthBits;
+   };
+   const Case cases[] = {
+      {16, 1, 5, 11, 6, 5, 5, 16},
+      {24, 1, 8, 16, 8, 8, 8, 32},
+      {32, 1, 8, 16, 8, 8, 8, 32},
+      {8, 0, 0, 0, 0, 0, 0, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.depth);
+      testHost.desktopBitsPerPixel = c.depth;
+      PIXELFORMATDESCRIPTOR descriptor = {};
+      EXPECT_EQ(gl().wglDescribePixelFormat(&dc, 1, sizeof(descriptor), &descriptor), c.result);
+      if (!c.result)
+      {
+         EXPECT_EQ(descriptor.nSize, 0);
+         continue;
+      }
+      EXPECT_EQ(descriptor.nSize, 40);
+      EXPECT_EQ(descriptor.nVersion, 1);
+      EXPECT_EQ(descriptor.dwFlags, 0x1025u);
+      EXPECT_EQ(descriptor.iPixelType, PFD_TYPE_RGBA);
+      EXPECT_EQ(descriptor.cColorBits, c.depth);
+      EXPECT_EQ(descriptor.cRedBits, c.red);
+      EXPECT_EQ(descriptor.cRedShift, c.redShift);
+      EXPECT_EQ(descriptor.cGreenBits, c.green);
+      EXPECT_EQ(descriptor.cGreenShift, c.greenShift);
+      EXPECT_EQ(descriptor.cBlueBits, c.blue);
+      EXPECT_EQ(descriptor.cBlueShift, 0);
+      EXPECT_EQ(descriptor.cAlphaBits, 0);
+      EXPECT_EQ(descriptor.cDepthBits, c.depthBits);
+      EXPECT_EQ(descriptor.cStencilBits, 0);
+   }
+   EXPECT_EQ(gl().wglChoosePixelFormat(&dc, nullptr), 1);
+   EXPECT_EQ(gl().wglGetPixelFormat(&dc), 1);
+   EXPECT_EQ(gl().wglSetPixelFormat(&dc, 1, nullptr), 1);
+}
+
+TEST_F(DurnixLibraryTest, SwapPresentsIntoTheWindowAndGlFinishBeginsTheNextScene)
+{
+   create();
+   EXPECT_EQ(gl().wglSwapBuffers(&dc), 0);
+   EXPECT_EQ(window.presentCount, 1u);
+   EXPECT_EQ(frame[0], 0u);   // the cleared back buffer reached the window
+   traceLines.clear();
+   gl().glFinish();
+   EXPECT_EQ(traceLines, std::vector<std::string>{"BeginScene()"});
+   gl().glFinish();   // a scene already open is not begun twice
+   EXPECT_EQ(traceLines.size(), 1u);
+}
+
+TEST_F(DurnixLibraryTest, LostDeviceUntilItCanBeReset)
+{
+   create();
+   testHost.cooperativeLevel = D3DERR_DEVICELOST;
+   EXPECT_EQ(gl().wglSwapBuffers(&dc), 1);
+   EXPECT_EQ(gl().wglSwapBuffers(&dc), 1);
+   EXPECT_EQ(window.presentCount, 0u);
+   traceLines.clear();
+   gl().glFinish();   // no scene begins on a lost device
+   EXPECT_EQ(countTrace("BeginScene()"), 0u);
+   EXPECT_EQ(gl().wd3dCopyContext(nullptr, nullptr, 0), 1);
+   EXPECT_EQ(gl().wd3dCopyContext(nullptr, nullptr, 0), 1);
+   EXPECT_EQ(countTrace("Reset("), 0u);
+
+   testHost.cooperativeLevel = D3DERR_DEVICENOTRESET;
+   traceLines.clear();
+   EXPECT_EQ(gl().wd3dCopyContext(nullptr, nullptr, 0), 0);
+   EXPECT_EQ(countTrace("Reset(640x480)"), 1u);
+   EXPECT_EQ(countTrace("CreateVertexBuffer("), 4u);
+   gl().glFinish();
+   EXPECT_EQ(gl().wglSwapBuffers(&dc), 0);
+   EXPECT_EQ(window.presentCount, 1u);
+}
+
+TEST_F(DurnixLibraryTest, FailedResetKeepsTheDeviceLost)
+{
+   create();
+   testHost.cooperativeLevel = D3DERR_DEVICENOTRESET;
+   testHost.failReset = true;
+   EXPECT_EQ(gl().wglSwapBuffers(&dc), 1);
+   EXPECT_EQ(gl().wd3dCopyContext(nullptr, nullptr, 0), 1);
+   testHost.failReset = false;
+   EXPECT_EQ(gl().wd3dCopyContext(nullptr, nullptr, 0), 0);
+}
+
+TEST_F(DurnixLibraryTest, CreationFailuresReleaseWhatWasMade)
+{
+   testHost.refuseDirect3D = true;
+   EXPECT_EQ(gl().wd3dCreateContext(&dc), nullptr);
+   testHost.refuseDirect3D = false;
+   testHost.failAdapterCaps = true;
+   EXPECT_EQ(gl().wd3dCreateContext(&dc), nullptr);
+   EXPECT_EQ(testHost.liveObjects, 0);
+   testHost.failAdapterCaps = false;
+   testHost.failCreateDevice = true;
+   EXPECT_EQ(gl().wd3dCreateContext(&dc), nullptr);
+   EXPECT_EQ(testHost.liveObjects, 0);
+   testHost.failCreateDevice = false;
+   testHost.failDeviceCaps = true;
+   EXPECT_EQ(gl().wd3dCreateContext(&dc), nullptr);
+   EXPECT_EQ(testHost.liveObjects, 0);
+   testHost.failDeviceCaps = false;
+   testHost.vertexBufferBudget = 3;
+   EXPECT_EQ(gl().wd3dCreateContext(&dc), nullptr);
+   EXPECT_EQ(testHost.liveObjects, 0);
+}
+
+TEST_F(DurnixLibraryTest, SecondCreationReleasesTheFirstDevice)
+{
+   create();
+   const S32 oneContext = testHost.liveObjects;
+   EXPECT_GT(oneContext, 2);
+   create();
+   EXPECT_EQ(testHost.liveObjects, oneContext);
+   EXPECT_EQ(gl().wd3dDeleteContext(nullptr), 1);
+   EXPECT_EQ(testHost.liveObjects, 0);
+   EXPECT_EQ(gl().wd3dDeleteContext(nullptr), 1);   // deleting without a context is harmless
+}
+
+TEST_F(DurnixLibraryTest, ContextFunctionsAndStubs)
+{
+   create();
+   EXPECT_EQ(gl().wd3dMakeCurrent(nullptr, nullptr), 1);
+   EXPECT_EQ(gl().wd3dGetCurrentContext(), reinterpret_cast<HGLRC>(1));
+   debugText.clear();
+   EXPECT_EQ(gl().wd3dShareLists(nullptr, nullptr), 0);
+   EXPECT_EQ(gl().wd3dDescribeLayerPlane(nullptr, 1, 0, 0, nullptr), 0);
+   EXPECT_EQ(gl().wd3dUseFontBitmapsA(nullptr, 0, 0, 0), 0);
+   EXPECT_EQ(gl().wglGetDefaultProcAddress("glVertex3f"), nullptr);
+   gl().glFogCoordfEXT(0.5f);
+   EXPECT_EQ(debugText, "wglShareLists\nwglDescribeLayerPlane\nwglUseFontBitmapsA\nwglGetDefaultProcAddress\nglFogCoordfEXT\n");
+}
+
+TEST_F(DurnixLibraryTest, ProcAddressAnswersTheExtensionNames)
+{
+   create();
+   const char* const names[] = {"glMTexCoord2fSGIS", "glSelectTextureSGIS", "glActiveTextureARB", "glClientActiveTextureARB",
+                                "glMultiTexCoord2fARB", "glMultiTexCoord2fvARB", "glLockArraysEXT", "glUnlockArraysEXT",
+                                "glFogCoordfEXT", "glFogCoordPointerEXT", "glColorTableEXT", "glAvailableVertexBufferEXT",
+                                "glAllocateVertexBufferEXT", "glLockVertexBufferEXT", "glUnlockVertexBufferEXT",
+                                "glSetVertexBufferEXT", "glOffsetVertexBufferEXT", "glFillVertexBufferEXT",
+                                "glFreeVertexBufferEXT"};
+   for (const char* name : names)
+      EXPECT_NE(gl().wd3dGetProcAddress(name), nullptr) << name;
+   EXPECT_EQ(reinterpret_cast<void*>(gl().wd3dGetProcAddress("glActiveTextureARB")), reinterpret_cast<void*>(gl().glActiveTextureARB));
+   debugText.clear();
+   EXPECT_EQ(gl().wd3dGetProcAddress("glactivetexturearb"), nullptr);
+   EXPECT_EQ(debugText, "Wrapper: Unimplemented function glactivetexturearb\n");
+   EXPECT_EQ(gl().glAvailableVertexBufferEXT(), 1);
+   EXPECT_EQ(gl().glAllocateVertexBufferEXT(100, 0x8703, 1), 0);
+   EXPECT_EQ(gl().glAvailableVertexBufferEXT(), 1);
+}
+
+TEST_F(DurnixLibraryTest, OrthoMatrixKeepsTheDepthRangeAndShiftsHalfAPixel)
+{
+   create();
+   gl().glMatrixMode(GL_PROJECTION);
+   gl().glLoadIdentity();
+   gl().glOrtho(0, 640, 480, 0, -1, 1);
+   std::vector<F32> m = matrix(GL_PROJECTION_MATRIX);
+   EXPECT_FLOAT_EQ(m[0], 2.0f / 640);
+   EXPECT_FLOAT_EQ(m[12], -(640.5f + 0.5f) / 640);
+   EXPECT_FLOAT_EQ(m[5], 2.0f / -480);
+   EXPECT_FLOAT_EQ(m[13], -(0.5f + 480.5f) / -480);
+   // Eye depth +1 (near -1) maps to 0 and -1 (far 1) to 1: the whole range stays visible.
+   EXPECT_FLOAT_EQ(m[10], -0.5f);
+   EXPECT_FLOAT_EQ(m[14], 0.5f);
+   EXPECT_FLOAT_EQ(m[15], 1.0f);
+   EXPECT_FLOAT_EQ(m[10] * 1 + m[14], 0.0f);
+   EXPECT_FLOAT_EQ(m[10] * -1 + m[14], 1.0f);
+
+   // The shift is half a window pixel whatever the units of the volume.
+   gl().glLoadIdentity();
+   gl().glOrtho(0, 1, 1, 0, -1, 1);
+   m = matrix(GL_PROJECTION_MATRIX);
+   EXPECT_FLOAT_EQ(m[12], -1.0f - 1.0f / 640);
+   EXPECT_FLOAT_EQ(m[13], 1.0f + 1.0f / 480);
+
+   // A deep volume is not taken for 2D drawing and is not shifted.
+   gl().glLoadIdentity();
+   gl().glOrtho(0, 640, 0, 480, 1, 100);
+   m = matrix(GL_PROJECTION_MATRIX);
+   EXPECT_FLOAT_EQ(m[12], -1.0f);
+   EXPECT_FLOAT_EQ(m[13], -1.0f);
+   EXPECT_FLOAT_EQ(m[10] * -1 + m[14], 0.0f);
+   EXPECT_FLOAT_EQ(m[10] * -100 + m[14], 1.0f);
+
+   debugText.clear();
+   gl().glOrtho(0, 0, 0, 480, -1, 1);
+   EXPECT_EQ(debugText, "Wrapper: glOrtho with an empty volume\n");
+   EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), m);
+}
+
+TEST_F(DurnixLibraryTest, FrustumMapsNearToZeroAndFarToW)
+{
+   create();
+   gl().glMatrixMode(GL_PROJECTION);
+   gl().glLoadIdentity();
+   gl().glFrustum(-1, 1, -1, 1, 1, 10);
+   const std::vector<F32> m = matrix(GL_PROJECTION_MATRIX);
+   EXPECT_FLOAT_EQ(m[0], 1.0f);
+   EXPECT_FLOAT_EQ(m[5], 1.0f);
+   EXPECT_FLOAT_EQ(m[11], -1.0f);
+   // z_clip = m[10] z + m[14], w = -z: at z = -1 depth 0, at z = -10 depth w.
+   EXPECT_NEAR(m[10] * -1 + m[14], 0.0f, 1e-6);
+   EXPECT_NEAR(m[10] * -10 + m[14], 10.0f, 1e-5);
+}
+
+TEST_F(DurnixLibraryTest, LoadMatrixConvertsTheProjectionDepth)
+{
+   create();
+   const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+   gl().glMatrixMode(GL_PROJECTION);
+   gl().glLoadMatrixf(identity);
+   std::vector<F32> m = matrix(GL_PROJECTION_MATRIX);
+   EXPECT_EQ((std::vector<F32>{m[2], m[6], m[10], m[14]}), (std::vector<F32>{0, 0, 0.5f, 0.5f}));
+   gl().glMatrixMode(GL_MODELVIEW);
+   gl().glLoadMatrixf(identity);
+   EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), std::vector<F32>(identity, identity + 16));
+   GLdouble widened[16];
+   gl().glGetDoublev(GL_PROJECTION_MATRIX, widened);
+   EXPECT_DOUBLE_EQ(widened[10], 0.5);
+}
+
+TEST_F(DurnixLibraryTest, RotationsAboutAnyAxis)
+{
+   create();
+   gl().glMatrixMode(GL_MODELVIEW);
+   struct Case
+   {
+      F32 angle, x, y, z;
+      F32 m1, m4;   // elements 12 and 21
+      F32 m0;       // element 11
+   };
+   const Case cases[] = {
+      {90, 0, 0, 1, 1, -1, 0},
+      {90, 0, 0, -1, -1, 1, 0},
+      {90, 0, 0, 5, 1, -1, 0},
+      {180, 1, 1, 0, 1, 1, 0},    // a half turn about the diagonal swaps x and y
+      {90, 1, 0, 0, 0, 0, 1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.angle << " about " << c.x << " " << c.y << " " << c.z);
+      gl().glLoadIdentity();
+      gl().glRotatef(c.angle, c.x, c.y, c.z);
+      const std::vector<F32> m = matrix(GL_MODELVIEW_MATRIX);
+      EXPECT_NEAR(m[1], c.m1, 1e-6);
+      EXPECT_NEAR(m[4], c.m4, 1e-6);
+      EXPECT_NEAR(m[0], c.m0, 1e-6);
+      EXPECT_NEAR(m[15], 1, 1e-6);
+   }
+   gl().glLoadIdentity();
+   gl().glRotatef(90, 0, 0, 0);   // no axis: no rotation
+   const std::vector<F32> m = matrix(GL_MODELVIEW_MATRIX);
+   EXPECT_EQ(m[0], 1.0f);
+   EXPECT_EQ(m[1], 0.0f);
+}
+
+TEST_F(DurnixLibraryTest, ProductsFollowGLOrder)
+{
+   create();
+   gl().glMatrixMode(GL_MODELVIEW);
+   gl().glLoadIdentity();
+   gl().glTranslatef(10, 0, 0);
+   gl().glScalef(2, 2, 2);
+   // GL: current x T x S, so a point is scaled first and then moved: x' = 2x + 10.
+   const std::vector<F32> m = matrix(GL_MODELVIEW_MATRIX);
+   EXPECT_FLOAT_EQ(m[0], 2);
+   EXPECT_FLOAT_EQ(m[12], 10);
+   const GLfloat shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1};
+   gl().glMultMatrixf(shift);
+   EXPECT_FLOAT_EQ(matrix(GL_MODELVIEW_MATRIX)[13], 10);
+}
+
+TEST_F(DurnixLibraryTest, StackDepthsPushAndPop)
+{
+   create();
+   gl().glMatrixMode(GL_MODELVIEW);
+   gl().glLoadIdentity();
+   EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+   gl().glPushMatrix();
+   EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 2);
+   EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
+   gl().glTranslatef(3, 4, 5);
+   gl().glPopMatrix();
+   EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+   EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX)[12], 0.0f);
+
+   // An empty stack refuses the pop and keeps the matrix.
+   gl().glTranslatef(3, 4, 5);
+   debugText.clear();
+   gl().glPopMatrix();
+   EXPECT_EQ(debugText, "Wrapper: glPopMatrix on an empty stack\n");
+   EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX)[12], 3.0f);
+   EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+
+   gl().glMatrixMode(GL_PROJECTION);
+   gl().glPushMatrix();
+   gl().glPushMatrix();
+   EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 3);
+   // A new context starts with empty stacks.
+   gl().wd3dDeleteContext(nullptr);
+   create();
+   EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
+   EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+}
+
+TEST_F(DurnixLibraryTest, TextureMatrixIsKeptAsGLBuiltIt)
+{
+   create();
+   gl().glMatrixMode(GL_TEXTURE);
+   gl().glLoadIdentity();
+   gl().glTranslatef(0.25f, 0.5f, 0);
+   std::vector<F32> m = matrix(GL_TEXTURE_MATRIX);
+   EXPECT_FLOAT_EQ(m[12], 0.25f);
+   EXPECT_FLOAT_EQ(m[13], 0.5f);
+   gl().glPushMatrix();
+   EXPECT_EQ(integer(GL_TEXTURE_STACK_DEPTH), 2);
+   gl().glLoadIdentity();
+   EXPECT_FLOAT_EQ(matrix(GL_TEXTURE_MATRIX)[12], 0.0f);
+   gl().glPopMatrix();
+   EXPECT_FLOAT_EQ(matrix(GL_TEXTURE_MATRIX)[12], 0.25f);
+}
+
+TEST_F(DurnixLibraryTest, UnknownQueriesWriteTheirMessages)
+{
+   create();
+   GLfloat f[16];
+   GLdouble d[16];
+   GLint i;
+   gl().glGetFloatv(0x1234, f);
+   gl().glGetDoublev(GL_TEXTURE_MATRIX, d);
+   gl().glGetIntegerv(0x1234, &i);
+   EXPECT_NE(debugText.find("Wrapper: Unimplemented GetFloatv query\n"
+                            "Wrapper: Unimplemented GetDoublev query\n"
+                            "Wrapper: Unimplemented GetIntegerv query\n"),
+             std::string::npos);
+   EXPECT_EQ(integer(GL_MAX_LIGHTS), 8);
+}
+} // namespace

@@ -1,0 +1,4 @@
+foo(;
+%a = $0a;
+"\xZZ";
+/* unterminated

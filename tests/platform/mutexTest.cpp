@@ -1,0 +1,133 @@
+// Mutex and MutexHandle: recursion, non-blocking tests from other threads, scoped release and
+// mutual exclusion under contention.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/threads/mutex.h"
+#include "platform/threads/thread.h"
+
+namespace
+{
+// Runs a non-blocking lock attempt on another thread; a successful attempt is undone there.
+bool tryLockFromAnotherThread(Mutex* mutex)
+{
+   struct Attempt
+   {
+      Mutex* mutex;
+      bool locked;
+   } attempt{mutex, false};
+   Thread thread(
+      [](void* arg)
+      {
+         Attempt* a = static_cast<Attempt*>(arg);
+         a->locked = a->mutex->lock(false);
+         if (a->locked)
+            a->mutex->unlock();
+      },
+      &attempt);
+   thread.join();
+   return attempt.locked;
+}
+} // namespace
+
+TEST(Mutex, IsRecursiveAndHeldUntilEveryLockIsUndone)
+{
+   Mutex* mutex = createMutex();
+   EXPECT_TRUE(mutex->lock(true));
+   EXPECT_TRUE(mutex->lock(false));
+   EXPECT_FALSE(tryLockFromAnotherThread(mutex));
+   mutex->unlock();
+   EXPECT_FALSE(tryLockFromAnotherThread(mutex));
+   mutex->unlock();
+   EXPECT_TRUE(tryLockFromAnotherThread(mutex));
+   delete mutex;
+}
+
+// Misuse on purpose, so kept out of the ThreadSanitizer run (which reports the foreign unlock).
+TEST(MutexMisuse, UnlockByANonOwnerChangesNothing)
+{
+   Mutex mutex;
+   ASSERT_TRUE(mutex.lock());
+   Thread thread([](void* arg) { static_cast<Mutex*>(arg)->unlock(); }, &mutex);
+   thread.join();
+   EXPECT_FALSE(tryLockFromAnotherThread(&mutex));
+   mutex.unlock();
+   EXPECT_TRUE(tryLockFromAnotherThread(&mutex));
+}
+
+TEST(MutexHandle, ReleasesOnScopeExitAndOnlyWhatItTook)
+{
+   Mutex mutex;
+   {
+      MutexHandle handle;
+      EXPECT_TRUE(handle.lock(&mutex, true));
+      EXPECT_FALSE(tryLockFromAnotherThread(&mutex));
+   }
+   EXPECT_TRUE(tryLockFromAnotherThread(&mutex));
+
+   // A failed non-blocking lock leaves the handle empty: its destructor must not unlock the
+   // holder's lock.
+   struct Shared
+   {
+      Mutex* mutex;
+      bool locked;
+   } shared{&mutex, true};
+   ASSERT_TRUE(mutex.lock());
+   Thread thread(
+      [](void* arg)
+      {
+         Shared* s = static_cast<Shared*>(arg);
+         MutexHandle handle;
+         s->locked = handle.lock(s->mutex, false);
+      },
+      &shared);
+   thread.join();
+   EXPECT_FALSE(shared.locked);
+   EXPECT_FALSE(tryLockFromAnotherThread(&mutex));
+   mutex.unlock();
+}
+
+TEST(MutexHandle, TakingASecondMutexReleasesTheFirst)
+{
+   Mutex first;
+   Mutex second;
+   MutexHandle handle;
+   ASSERT_TRUE(handle.lock(&first));
+   ASSERT_TRUE(handle.lock(&second));
+   EXPECT_TRUE(tryLockFromAnotherThread(&first));
+   EXPECT_FALSE(tryLockFromAnotherThread(&second));
+   handle.unlock();
+   handle.unlock();
+   EXPECT_TRUE(tryLockFromAnotherThread(&second));
+}
+
+TEST(Mutex, ExcludesConcurrentWriters)
+{
+   struct Shared
+   {
+      Mutex mutex;
+      U64 counter = 0;
+   } shared;
+   constexpr U32 Threads = 4;
+   constexpr U32 Increments = 20000;
+   Thread* threads[Threads];
+   for (Thread*& thread : threads)
+   {
+      thread = new Thread(
+         [](void* arg)
+         {
+            Shared* s = static_cast<Shared*>(arg);
+            for (U32 i = 0; i < Increments; i++)
+            {
+               MutexHandle handle;
+               handle.lock(&s->mutex);
+               s->counter++;
+            }
+         },
+         &shared);
+   }
+   for (Thread* thread : threads)
+      delete thread;
+   EXPECT_EQ(shared.counter, U64(Threads) * Increments);
+}

@@ -1,0 +1,59 @@
+// A temporary folder for one test, made under the system's temporary folder and removed with
+// everything in it when the test ends, with helpers to lay out and read back small trees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class TempFolder
+{
+public:
+   TempFolder()
+   {
+      std::string pattern = (std::filesystem::temp_directory_path() / "quorrelTest.XXXXXX").string();
+      if (!mkdtemp(pattern.data()))
+         ADD_FAILURE() << "cannot make a temporary folder";
+      mPath = pattern;
+   }
+   ~TempFolder()
+   {
+      std::error_code ignored;
+      std::filesystem::remove_all(mPath, ignored);
+   }
+   TempFolder(const TempFolder&) = delete;
+   TempFolder& operator=(const TempFolder&) = delete;
+
+   const std::string& path() const { return mPath; }
+   // The full path of a relative name inside the folder.
+   std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+   // Writes a file (making the folders above it) and returns its full path.
+   std::string writeFile(const std::string& name, const std::string& contents) const
+   {
+      std::string full = *this / name;
+      std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+      std::ofstream out(full, std::ios::binary);
+      out << contents;
+      return full;
+   }
+   std::string makeFolder(const std::string& name) const
+   {
+      std::string full = *this / name;
+      std::filesystem::create_directories(full);
+      return full;
+   }
+   // The bytes of a file, read past any lock the engine holds on it.
+   static std::string readFile(const std::string& fullPath)
+   {
+      std::ifstream in(fullPath, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+
+private:
+   std::string mPath;
+};
