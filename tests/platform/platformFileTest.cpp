@@ -8,6 +8,7 @@
 
 #include "platform/platformFile.h"
 #include "support/tempFolder.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -236,12 +237,12 @@ TEST_F(FileTest, FilesOf2GiBAndMoreAreRefused)
    std::string path = mFolder / "huge.bin";
    makeSparseFile(path, off_t(File::MaxSize) + 1);
    File file;
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(file.open(path.c_str(), File::Read), File::UnknownError);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than 2 GiB"), std::string::npos);
-   testing::internal::CaptureStderr();
+   EXPECT_NE(takeConsoleCapture().find("larger than 2 GiB"), std::string::npos);
+   startConsoleCapture();
    EXPECT_EQ(file.open(path.c_str(), File::ReadWrite), File::UnknownError);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than 2 GiB"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("larger than 2 GiB"), std::string::npos);
    // Write truncates first, so the file is usable again.
    EXPECT_EQ(file.open(path.c_str(), File::Write), File::Ok);
 }
@@ -252,15 +253,15 @@ TEST_F(FileTest, GrowingPast2GiBIsRefused)
    File file;
    ASSERT_EQ(file.open(path.c_str(), File::Write), File::Ok);
    ASSERT_EQ(file.setPosition(S32_MAX - 4), File::EOS);
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(file.write(10, "0123456789"), File::UnknownError);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("2 GiB"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("2 GiB"), std::string::npos);
    file.close();
    EXPECT_EQ(TempFolder::readFile(path).size(), 0u);
 
    ASSERT_EQ(file.open(path.c_str(), File::Write), File::Ok);
    ASSERT_EQ(file.setPosition(S32_MAX), File::EOS);
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(file.setPosition(1, false), File::UnknownError);
-   testing::internal::GetCapturedStderr();
+   takeConsoleCapture();
 }

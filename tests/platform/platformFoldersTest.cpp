@@ -15,6 +15,7 @@
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 #include "support/tempFolder.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -121,9 +122,9 @@ TEST_F(FoldersTest, SizesOf2GiBAndMoreAreRefused)
    ASSERT_GE(handle, 0);
    ASSERT_EQ(ftruncate(handle, off_t(1) << 31), 0);
    ::close(handle);
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(Platform::getFileSize(path.c_str()), -1);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("2 GiB"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("2 GiB"), std::string::npos);
 }
 
 TEST_F(FoldersTest, FileTimesCountFrom1601In100NanosecondSteps)
@@ -177,12 +178,12 @@ TEST_F(FoldersTest, CreatePathMakesTheFoldersButNotTheFile)
 TEST_F(FoldersTest, CreatePathReportsAFolderItCannotMake)
 {
    mFolder.writeFile("blocker", "a file where a folder should go");
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_FALSE(Platform::createPath((mFolder / "blocker/inner/x.txt").c_str()));
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("createPath - cannot create the folder"), std::string::npos);
-   testing::internal::CaptureStderr();
+   EXPECT_NE(takeConsoleCapture().find("createPath - cannot create the folder"), std::string::npos);
+   startConsoleCapture();
    EXPECT_FALSE(Platform::createPath("/proc/quorrelNoFolder/x.txt"));
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("/proc/quorrelNoFolder"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("/proc/quorrelNoFolder"), std::string::npos);
    EXPECT_FALSE(Platform::createPath(nullptr));
 }
 

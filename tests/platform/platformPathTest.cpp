@@ -15,6 +15,7 @@
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 #include "support/tempFolder.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -102,19 +103,19 @@ TEST_F(PathTest, PrefsPathRefusesRelativeNames)
 {
    for (const char* name : {"./prefs.cs", "../prefs.cs", "~/prefs.cs", "a/../b.cs", "dir/./x.cs", "a..b"})
    {
-      testing::internal::CaptureStderr();
+      startConsoleCapture();
       EXPECT_EQ(getPrefsPath(name), nullptr) << name;
       std::string expected = std::string("getPrefsPath - Filename (") + name + ") cannot be relative.";
-      EXPECT_NE(testing::internal::GetCapturedStderr().find(expected), std::string::npos) << name;
+      EXPECT_NE(takeConsoleCapture().find(expected), std::string::npos) << name;
    }
 }
 
 TEST_F(PathTest, PrefsPathRefusesATooLongPath)
 {
    std::string longName(1100, 'n');
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(getPrefsPath(longName.c_str()), nullptr);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("too long"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("too long"), std::string::npos);
 }
 
 TEST_F(PathTest, IsAbsolutePath)
@@ -327,9 +328,9 @@ TEST_F(PathTest, TemporaryFileNamesAreNewPrivateFiles)
 TEST_F(PathTest, TemporaryFileNameReportsAFolderItCannotWrite)
 {
    setenv("TMPDIR", "/proc", 1);
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_EQ(Platform::getTemporaryFileName(), nullptr);
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("getTemporaryFileName - cannot create a file in /proc"),
+   EXPECT_NE(takeConsoleCapture().find("getTemporaryFileName - cannot create a file in /proc"),
              std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/stringTable.h"
 #include "platform/platformUserData.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -101,9 +102,9 @@ TEST_F(UserDataTest, NoHomeGivesTheEmptyString)
 {
    ScopedEnv env("XDG_DATA_HOME", nullptr);
    ScopedEnv home("HOME", nullptr);
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_STREQ(Platform::getUserDataDirectory(), "");
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("HOME"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("HOME"), std::string::npos);
 }
 
 TEST_F(UserDataTest, AFileInTheWayGivesTheEmptyString)
@@ -113,9 +114,9 @@ TEST_F(UserDataTest, AFileInTheWayGivesTheEmptyString)
    for (fs::path folder : {blocker, blocker / "below"})
    {
       ScopedEnv env("XDG_DATA_HOME", folder.c_str());
-      testing::internal::CaptureStderr();
+      startConsoleCapture();
       EXPECT_STREQ(Platform::getUserDataDirectory(), "");
-      EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create"), std::string::npos);
+      EXPECT_NE(takeConsoleCapture().find("cannot create"), std::string::npos);
    }
 }
 
@@ -123,8 +124,8 @@ TEST_F(UserDataTest, OverlongPathGivesTheEmptyStringAndCreatesNothing)
 {
    std::string folder = (mRoot / std::string(800, 'x')).string();
    ScopedEnv env("XDG_DATA_HOME", folder.c_str());
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    EXPECT_STREQ(Platform::getUserDataDirectory(), "");
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 780"), std::string::npos);
+   EXPECT_NE(takeConsoleCapture().find("longer than 780"), std::string::npos);
    EXPECT_TRUE(fs::is_empty(mRoot));
 }

@@ -9,6 +9,7 @@
 
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -96,9 +97,9 @@ TEST(Semaphore, BlockingAcquireWithoutLimitWaitsForARelease)
 
 TEST(Semaphore, NegativeInitialCountIsTakenAsZero)
 {
-   testing::internal::CaptureStderr();
+   startConsoleCapture();
    Semaphore semaphore(-5);
-   const std::string output = testing::internal::GetCapturedStderr();
+   const std::string output = takeConsoleCapture();
    EXPECT_NE(output.find("initial count -5 is negative"), std::string::npos) << output;
    EXPECT_FALSE(semaphore.acquire(false));
    semaphore.release();
