@@ -18,7 +18,7 @@ target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR}/source)
 target_compile_definitions(engine PUBLIC $<$<BOOL:${QUORREL_SYSTEM_ALLOCATOR}>:QUORREL_SYSTEM_ALLOCATOR>)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB)
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB tinyxml)
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)

@@ -2,8 +2,14 @@
 // compiler arena. Nodes are never freed one by one; the arena is released as a whole after
 // code generation. Lists (statements, arguments, field assignments, parameters, case
 // expressions) are chained through next.
+//
+// Each node also generates its code in two passes: precompile gives the number of code words
+// (and fills the constant tables), compile writes exactly that many words from an ip and
+// gives the next ip. Values a node works out in the first pass for the second (constant-table
+// positions, jump offsets) are kept in the node.
 #pragma once
 
+#include "console/compiler.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
 
@@ -17,6 +23,12 @@ struct StmtNode
 
    // Appends a node (or a list) at the end of the list this node starts.
    void append(StmtNode* node);
+
+   // The statement's code size; loopCount is the number of loops around it in its function.
+   virtual U32 precompileStmt(U32 loopCount) = 0;
+   // Writes the statement's code at ip and returns the next ip; continuePoint and breakPoint
+   // are the jump targets of the innermost loop (0 outside any loop).
+   virtual U32 compileStmt(U32* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) = 0;
    // Marks a function declaration as part of a package; other statements ignore it.
    virtual void setPackage(StringTableEntry packageName);
 
@@ -25,9 +37,26 @@ protected:
    ~StmtNode() = default;
 };
 
+// An expression: compiled for a type request, it leaves a value of that type (nothing for
+// TypeReqNone). As a statement it records a line break and is compiled for TypeReqNone.
 struct ExprNode : StmtNode
 {
+   U32 precompileStmt(U32 loopCount) override;
+   U32 compileStmt(U32* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+
+   virtual U32 precompile(Compiler::TypeReq type) = 0;
+   virtual U32 compile(U32* codeStream, U32 ip, Compiler::TypeReq type) = 0;
+   virtual Compiler::TypeReq getPreferredType() = 0;
 };
+
+#define DECLARE_STMT_CODEGEN                                                      \
+   U32 precompileStmt(U32 loopCount) override;                                  \
+   U32 compileStmt(U32* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override
+
+#define DECLARE_EXPR_CODEGEN                                                      \
+   U32 precompile(Compiler::TypeReq type) override;                             \
+   U32 compile(U32* codeStream, U32 ip, Compiler::TypeReq type) override;       \
+   Compiler::TypeReq getPreferredType() override
 
 // Operators are kept as token kinds: the character for single-character operators (such as
 // '+' or '<'), the Op kinds of tokens.h for the others (such as OpEq or OpShl).
@@ -43,11 +72,13 @@ struct BinaryExprNode : ExprNode
 struct BreakStmtNode : StmtNode
 {
    static BreakStmtNode* alloc();
+   DECLARE_STMT_CODEGEN;
 };
 
 struct ContinueStmtNode : StmtNode
 {
    static ContinueStmtNode* alloc();
+   DECLARE_STMT_CODEGEN;
 };
 
 struct ReturnStmtNode : StmtNode
@@ -55,6 +86,7 @@ struct ReturnStmtNode : StmtNode
    ExprNode* expr = nullptr; // null for a return without value
 
    static ReturnStmtNode* alloc(ExprNode* expr);
+   DECLARE_STMT_CODEGEN;
 };
 
 struct IfStmtNode : StmtNode
@@ -67,6 +99,7 @@ struct IfStmtNode : StmtNode
 
    static IfStmtNode* alloc(S32 lineNumber, ExprNode* testExpr, StmtNode* ifBlock, StmtNode* elseBlock,
                             bool propagate);
+   DECLARE_STMT_CODEGEN;
 };
 
 struct LoopStmtNode : StmtNode
@@ -77,8 +110,15 @@ struct LoopStmtNode : StmtNode
    StmtNode* loopBlock = nullptr;
    bool isDoLoop = false;
 
+   // Offsets from the loop's first ip, worked out by precompile: the loop block, the
+   // end-of-loop expression (the continue target) and the end (the break target).
+   U32 loopBlockStartOffset = 0;
+   U32 continueOffset = 0;
+   U32 breakOffset = 0;
+
    static LoopStmtNode* alloc(S32 lineNumber, ExprNode* initExpr, ExprNode* testExpr, ExprNode* endLoopExpr,
                               StmtNode* loopBlock, bool isDoLoop);
+   DECLARE_STMT_CODEGEN;
 };
 
 // Sets a tag's value; the grammar knows it, but the scanner never produces a tag token.
@@ -89,6 +129,7 @@ struct TTagSetStmtNode : StmtNode
    ExprNode* stringExpr = nullptr;
 
    static TTagSetStmtNode* alloc(StringTableEntry tag, ExprNode* valueExpr, ExprNode* stringExpr);
+   DECLARE_STMT_CODEGEN;
 };
 
 struct VarNode;
@@ -104,6 +145,7 @@ struct FunctionDeclStmtNode : StmtNode
    static FunctionDeclStmtNode* alloc(StringTableEntry fnName, StringTableEntry nameSpace, VarNode* args,
                                       StmtNode* stmts);
    void setPackage(StringTableEntry packageName) override;
+   DECLARE_STMT_CODEGEN;
 };
 
 // ---- Expressions -------------------------------------------------------------------------------
@@ -114,6 +156,7 @@ struct IntUnaryExprNode : ExprNode
    ExprNode* expr = nullptr;
 
    static IntUnaryExprNode* alloc(S32 op, ExprNode* expr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct FloatUnaryExprNode : ExprNode
@@ -122,6 +165,7 @@ struct FloatUnaryExprNode : ExprNode
    ExprNode* expr = nullptr;
 
    static FloatUnaryExprNode* alloc(S32 op, ExprNode* expr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct VarNode : ExprNode
@@ -130,20 +174,25 @@ struct VarNode : ExprNode
    ExprNode* arrayIndex = nullptr;
 
    static VarNode* alloc(StringTableEntry varName, ExprNode* arrayIndex);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct IntNode : ExprNode
 {
    S32 value = 0;
+   U32 index = 0; // of the value in the constant table its request uses
 
    static IntNode* alloc(S32 value);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct FloatNode : ExprNode
 {
    F64 value = 0;
+   U32 index = 0; // of the value in the constant table its request uses
 
    static FloatNode* alloc(F64 value);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct StrConstNode : ExprNode
@@ -151,15 +200,21 @@ struct StrConstNode : ExprNode
    const char* str = nullptr; // in the compiler arena (or static storage)
    bool tag = false;
    bool doc = false;
+   F64 fVal = 0; // the text's number, for a numeric request
+   U32 index = 0; // of the text or number in the constant table its request uses
 
    static StrConstNode* alloc(const char* str, bool tag, bool doc = false);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct ConstantNode : ExprNode
 {
    StringTableEntry value = nullptr;
+   F64 fVal = 0; // the name's number, for a numeric request
+   U32 index = 0; // of that number in the constant table its request uses
 
    static ConstantNode* alloc(StringTableEntry value);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct ConditionalExprNode : ExprNode
@@ -169,6 +224,7 @@ struct ConditionalExprNode : ExprNode
    ExprNode* falseExpr = nullptr;
 
    static ConditionalExprNode* alloc(ExprNode* testExpr, ExprNode* trueExpr, ExprNode* falseExpr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct AssignExprNode : ExprNode
@@ -178,6 +234,7 @@ struct AssignExprNode : ExprNode
    ExprNode* arrayIndex = nullptr;
 
    static AssignExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct AssignOpExprNode : ExprNode
@@ -188,22 +245,27 @@ struct AssignOpExprNode : ExprNode
    S32 op = 0; // '+' '-' '*' '/' '%' '&' '^' '|' OpShl OpShr
 
    static AssignOpExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr, S32 op);
+   DECLARE_EXPR_CODEGEN;
 };
 
 // A tag dereference ("*" before an expression).
 struct TTagDerefNode : ExprNode
 {
    ExprNode* expr = nullptr;
+   U32 index = 0; // of its value 0 in the constant table its request uses
 
    static TTagDerefNode* alloc(ExprNode* expr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 // A tag used as a value; the scanner never produces a tag token.
 struct TTagExprNode : ExprNode
 {
    StringTableEntry tag = nullptr;
+   U32 index = 0; // of its value 0 in the constant table its request uses
 
    static TTagExprNode* alloc(StringTableEntry tag);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct FuncCallExprNode : ExprNode
@@ -224,6 +286,7 @@ struct FuncCallExprNode : ExprNode
    // parent's function; isMethod marks "object.name(...)".
    static FuncCallExprNode* alloc(StringTableEntry funcName, StringTableEntry nameSpace, ExprNode* args,
                                   bool isMethod);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct SlotAccessNode : ExprNode
@@ -233,6 +296,7 @@ struct SlotAccessNode : ExprNode
    StringTableEntry slotName = nullptr;
 
    static SlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName);
+   DECLARE_EXPR_CODEGEN;
 };
 
 // "object->name" or "object-->name" (recursive): a member of a group by internal name.
@@ -243,6 +307,7 @@ struct InternalSlotAccessNode : ExprNode
    bool recurse = false;
 
    static InternalSlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* slotExpr, bool recurse);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct SlotAssignNode : ExprNode
@@ -254,6 +319,7 @@ struct SlotAssignNode : ExprNode
 
    static SlotAssignNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName,
                                 ExprNode* valueExpr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct SlotAssignOpNode : ExprNode
@@ -266,6 +332,7 @@ struct SlotAssignOpNode : ExprNode
 
    static SlotAssignOpNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName, S32 op,
                                   ExprNode* valueExpr);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct ObjectDeclNode : ExprNode
@@ -284,18 +351,24 @@ struct ObjectDeclNode : ExprNode
                                 StringTableEntry parentObject, SlotAssignNode* slotDecls,
                                 ObjectDeclNode* subObjects, bool isDatablock, bool isClassNameInternal,
                                 bool isMessage);
+   DECLARE_EXPR_CODEGEN;
+   // The object body: creation, field assignments, registration and sub-objects.
+   U32 precompileSubObject(bool placeAtRoot);
+   U32 compileSubObject(U32* codeStream, U32 ip, bool placeAtRoot);
 };
 
 struct FloatBinaryExprNode : BinaryExprNode
 {
    // '+' '-' '*' '/'
    static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct IntBinaryExprNode : BinaryExprNode
 {
    // '%' '&' '^' '|' '<' '>' OpLessEq OpGreaterEq OpEq OpNotEq OpAnd OpOr OpShl OpShr
    static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct StreqExprNode : BinaryExprNode
@@ -303,6 +376,7 @@ struct StreqExprNode : BinaryExprNode
    bool eq = true; // "$=", or false for "!$="
 
    static StreqExprNode* alloc(ExprNode* left, ExprNode* right, bool eq);
+   DECLARE_EXPR_CODEGEN;
 };
 
 struct StrcatExprNode : BinaryExprNode
@@ -310,10 +384,15 @@ struct StrcatExprNode : BinaryExprNode
    S32 appendChar = 0; // 0 for "@", else line feed, tab or space
 
    static StrcatExprNode* alloc(ExprNode* left, ExprNode* right, S32 appendChar);
+   DECLARE_EXPR_CODEGEN;
 };
 
 // The parts of an index written with commas, joined by "_".
 struct CommaCatExprNode : BinaryExprNode
 {
    static CommaCatExprNode* alloc(ExprNode* left, ExprNode* right);
+   DECLARE_EXPR_CODEGEN;
 };
+
+#undef DECLARE_STMT_CODEGEN
+#undef DECLARE_EXPR_CODEGEN

@@ -5,6 +5,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
+#include "console/simObject.h"
 #include "platform/platformString.h"
 
 namespace
@@ -58,7 +59,7 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool th
       return "";
    }
    const ObjectHooks& hooks = objectHooks();
-   if (!object || !hooks.getNamespace || !hooks.getId)
+   if (!object)
    {
       errorf(ConsoleLogEntry::Script, "Con::execute - %s: no object to call the method on.", argv[0]);
       return "";
@@ -66,8 +67,8 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool th
    if (!thisCallOnly && hooks.forwardToComponents)
       hooks.forwardToComponents(object, argc, argv);
 
-   U32 id = hooks.getId(object);
-   Namespace* ns = hooks.getNamespace(object);
+   U32 id = object->getId();
+   Namespace* ns = object->getNamespace();
    if (!ns)
    {
       warnf(ConsoleLogEntry::Script, "Con::execute - %u has no namespace: %s", id, argv[0]);

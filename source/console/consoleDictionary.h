@@ -98,6 +98,8 @@ public:
    HashTable* getHashTable() const { return mHashTable; }
    // Every entry of the dictionary, in bucket order.
    void collectEntries(Vector<Entry*>& entries) const;
+   // The best completion of prevText among the entry names, or none (consoleCompletion.cpp).
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
    HashTable* mHashTable;
    EvalState* mExprState;

@@ -1,6 +1,6 @@
 // Seams through which the console reaches the parts of the script engine and object model
-// built on top of it: the interpreter with its code blocks and string stack, the object model,
-// and the event queue that carries calls from other threads. Each part installs its hooks when
+// built on top of it: the interpreter with its code blocks and string stack, the object model's
+// components, and the event queue that carries calls from other threads. Each part installs its hooks when
 // it exists; until then the console reports the missing piece where a call needs it and answers
 // with a neutral value.
 #pragma once
@@ -10,7 +10,6 @@
 #include "platform/types.h"
 
 class CodeBlock;
-class ConsoleObject;
 class Namespace;
 class SimObject;
 
@@ -51,24 +50,12 @@ struct ScriptHooks
    ScriptParserHooks parser;
 };
 
-// The object model: what calls and variable paths need of objects.
+// The components of the object model: method calls on an object are offered to its
+// forwarding components first.
 struct ObjectHooks
 {
-   Namespace* (*getNamespace)(SimObject* object) = nullptr;
-   U32 (*getId)(SimObject* object) = nullptr;
-   // Offers a method call to the object's forwarding components first; false when the object
-   // does not forward calls.
+   // False when the object does not forward calls.
    bool (*forwardToComponents)(SimObject* object, S32 argc, const char** argv) = nullptr;
-   // The object named by a name, id or path, or none.
-   SimObject* (*findObject)(const char* name) = nullptr;
-   // A field's value, or none when the object has no such field.
-   const char* (*getDataField)(SimObject* object, StringTableEntry fieldName) = nullptr;
-   // The object's name, or none.
-   StringTableEntry (*getName)(SimObject* object) = nullptr;
-   // Sets a field of an object the class registry created (array index text or none); false
-   // when the object is not a SimObject.
-   bool (*setDataField)(ConsoleObject* object, StringTableEntry fieldName, const char* array,
-                        const char* value) = nullptr;
 };
 
 // The event queue: runs a global call on the main thread and blocks the calling thread until

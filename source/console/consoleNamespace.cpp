@@ -158,6 +158,11 @@ Namespace* Namespace::global()
    return gGlobalNamespace;
 }
 
+Namespace* Namespace::getNamespaceList()
+{
+   return gNamespaceList;
+}
+
 void Namespace::init()
 {
    gGlobalNamespace = find(nullptr, nullptr, true);

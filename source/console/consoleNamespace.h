@@ -129,6 +129,12 @@ public:
    static U32 getActivePackagesCount();
    static StringTableEntry getActivePackage(U32 index);
 
+   // Head of the list of every namespace (newest first, linked through mNext).
+   static Namespace* getNamespaceList();
+   // The best completion of prevText among the visible entries' names, or none
+   // (consoleCompletion.cpp).
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
 private:
    Entry* newEntry(StringTableEntry name);
    void buildHashTable();

@@ -10,6 +10,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
+#include "console/simObject.h"
 #include "core/bitCount.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
@@ -192,18 +193,18 @@ AbstractClassRep* scriptClassBase(Namespace* ns)
 // Gives an object made for a script class its superclass and its configuration datablock.
 void setScriptClassFields(ConsoleObject* object, const char* scriptClass)
 {
-   const Con::ObjectHooks& hooks = Con::objectHooks();
-   if (!hooks.setDataField)
+   SimObject* simObject = dynamic_cast<SimObject*>(object);
+   if (!simObject)
    {
-      Con::warnf("ConsoleObject::create - %s: without the object model its superclass and config fields "
+      Con::warnf("ConsoleObject::create - %s: the object is no SimObject; its superclass and config fields "
                  "cannot be set.",
                  scriptClass);
       return;
    }
-   hooks.setDataField(object, StringTable::insert("superclass"), nullptr, StringTable::insert(scriptClass));
+   simObject->setDataField(StringTable::insert("superclass"), nullptr, StringTable::insert(scriptClass));
    char config[256];
    strFormat(config, sizeof(config), "%s%s", scriptClass, "Datablock");
-   hooks.setDataField(object, StringTable::insert("config"), nullptr, config);
+   simObject->setDataField(StringTable::insert("config"), nullptr, config);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/consoleHooks.h"
+#include "console/simBase.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "math/mColor.h"
@@ -245,16 +246,13 @@ bool singleArgument(S32 argc, const char* message)
 
 SimObject* findObject(const char* name)
 {
-   const Con::ObjectHooks& hooks = Con::objectHooks();
-   // Without the object model there are no objects to find.
-   return hooks.findObject ? hooks.findObject(name) : nullptr;
+   return Sim::findObject(name);
 }
 
 // The object's name, or none when it has none.
 const char* objectName(SimObject* object)
 {
-   const Con::ObjectHooks& hooks = Con::objectHooks();
-   const char* name = object && hooks.getName ? hooks.getName(object) : nullptr;
+   const char* name = object ? object->getName() : nullptr;
    return name && name[0] ? name : nullptr;
 }
 
@@ -556,8 +554,7 @@ ConsoleGetType(TypeSimObjectPtr)
       return "";
    if (const char* name = objectName(object))
       return returnText(256, "%s", name);
-   const Con::ObjectHooks& hooks = Con::objectHooks();
-   return hooks.getId ? returnText(256, "%u", hooks.getId(object)) : "";
+   return returnText(256, "%u", object->getId());
 }
 
 ConsoleSetType(TypeSimObjectPtr)

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
+#include "console/simBase.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 
@@ -50,9 +50,6 @@ const char* getGlobalVariable(const char* name)
 // Reads "object.field.field...": each field's value names the object of the next field.
 const char* getFieldPath(const char* path)
 {
-   const Con::ObjectHooks& hooks = Con::objectHooks();
-   if (!hooks.findObject || !hooks.getDataField)
-      return "";
    U32 length = strLength(path);
    char* copy = static_cast<char*>(Memory::alloc(length + 1));
    std::memcpy(copy, path, length + 1);
@@ -61,22 +58,20 @@ const char* getFieldPath(const char* path)
    char* component = copy;
    char* dot = strFindChar(component, '.');
    *dot = 0;
-   SimObject* object = hooks.findObject(component);
+   SimObject* object = Sim::findObject(component);
    while (object)
    {
       component = dot + 1;
       dot = strFindChar(component, '.');
       if (dot)
          *dot = 0;
-      const char* value = hooks.getDataField(object, StringTable::insert(component));
-      if (!value)
-         break;
+      const char* value = object->getDataField(StringTable::insert(component), nullptr);
       if (!dot)
       {
          result = value;
          break;
       }
-      object = hooks.findObject(value);
+      object = Sim::findObject(value);
    }
    Memory::free(copy);
    return result;

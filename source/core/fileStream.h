@@ -33,6 +33,8 @@ public:
    bool setPosition(U32 position) override;
    // The file's size, or the end of the buffered bytes when they reach past it.
    U32 getStreamSize() const override;
+   // Writes a dirty buffer back to the file.
+   bool flush();
 
 protected:
    // Fewer bytes than asked (the end of the file) fails with EOS.
@@ -51,8 +53,6 @@ private:
    void clearBuffer();
    // Takes the File's status as the stream's.
    void takeFileStatus() { setStatus(Status(mFile.getStatus())); }
-   // Writes a dirty buffer back to the file.
-   bool flush();
    // Reads the rest of a request (position at the File's position) straight from the file or
    // through a freshly filled buffer.
    bool readFromFile(U8* destination, U32 size);

@@ -43,3 +43,5 @@ constexpr U32 arrayLength(const T (&)[N])
 
 // Version string printed by the program and reported to scripts.
 #define QUORREL_VERSION_STRING "Halvix Studio 1.1.5 (Dunmar 1.4.2)"
+// Version number reported to scripts and in server queries.
+#define QUORREL_VERSION_NUMBER 1430

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleObject.h"
 #include "console/consoleTestSupport.h"
 #include "console/consoleTypes.h"
+#include "console/simObject.h"
 
 using namespace ConsoleTest;
 
@@ -343,91 +343,44 @@ TEST_F(ClassRegistry, RegisteredClassesAreCreatedByName)
 
    // Another letter case names no class, only the class's namespace, whose first registered
    // parent class is made; a class without a registered parent gives nothing.
-   Con::ObjectHooks saved = Con::objectHooks();
-   Con::setObjectHooks(Con::ObjectHooks());
    Capture capture;
    object = ConsoleObject::create("registrychild");
    ASSERT_NE(object, nullptr);
    EXPECT_EQ(object->getClassRep(), &RegistryBase::smClassRep);
    delete object;
    EXPECT_EQ(ConsoleObject::create("registryempty"), nullptr);
-   Con::setObjectHooks(saved);
    EXPECT_EQ(ConsoleObject::create("NeitherClassNorNamespace"), nullptr);
    EXPECT_EQ(ConsoleObject::create(nullptr), nullptr);
 }
 
-namespace
-{
-struct FieldSet
-{
-   ConsoleObject* object;
-   std::string field;
-   std::string value;
-   bool interned;
-};
-std::vector<FieldSet> gFieldSets;
-
-// Installs a setDataField hook that records its calls, for one test.
-class RecordingObjectHooks
-{
-public:
-   RecordingObjectHooks() : mSaved(Con::objectHooks())
-   {
-      gFieldSets.clear();
-      Con::ObjectHooks hooks = mSaved;
-      hooks.setDataField = [](ConsoleObject* object, StringTableEntry field, const char* array, const char* value)
-      {
-         EXPECT_EQ(array, nullptr);
-         gFieldSets.push_back({object, field, value, value == StringTable::lookup(value)});
-         return true;
-      };
-      Con::setObjectHooks(hooks);
-   }
-   ~RecordingObjectHooks() { Con::setObjectHooks(mSaved); }
-
-private:
-   Con::ObjectHooks mSaved;
-};
-} // namespace
-
 TEST_F(ClassRegistry, AScriptClassCreatesItsFirstRegisteredParentClass)
 {
-   ASSERT_TRUE(Con::linkNamespaces("RegistryChild", "RegistryScriptMid"));
+   ASSERT_TRUE(Con::linkNamespaces("SimObject", "RegistryScriptMid"));
    ASSERT_TRUE(Con::linkNamespaces("RegistryScriptMid", "RegistryEnemy"));
-   RecordingObjectHooks hooks;
-   ConsoleObject* object = ConsoleObject::create("RegistryEnemy");
+   ConsoleObject* created = ConsoleObject::create("RegistryEnemy");
+   SimObject* object = dynamic_cast<SimObject*>(created);
    ASSERT_NE(object, nullptr);
-   EXPECT_EQ(object->getClassRep(), &RegistryChild::smClassRep);
-   ASSERT_EQ(gFieldSets.size(), 2u);
-   EXPECT_EQ(gFieldSets[0].object, object);
-   EXPECT_EQ(gFieldSets[0].field, "superclass");
-   EXPECT_EQ(gFieldSets[0].value, "RegistryEnemy");
-   EXPECT_TRUE(gFieldSets[0].interned);
-   EXPECT_EQ(gFieldSets[1].field, "config");
-   EXPECT_EQ(gFieldSets[1].value, "RegistryEnemyDatablock");
+   EXPECT_EQ(object->getClassRep(), SimObject::getStaticClassRep());
+   EXPECT_EQ(object->getSuperClassNamespace(), StringTable::insert("RegistryEnemy"));
+   EXPECT_STREQ(object->getDataField(StringTable::insert("config"), nullptr), "RegistryEnemyDatablock");
    delete object;
 }
 
 TEST_F(ClassRegistry, AScriptClassConfigNameIsCutToItsBuffer)
 {
    std::string longName(300, 'q');
-   ASSERT_TRUE(Con::linkNamespaces("RegistryBase", longName.c_str()));
-   RecordingObjectHooks hooks;
-   ConsoleObject* object = ConsoleObject::create(longName.c_str());
+   ASSERT_TRUE(Con::linkNamespaces("SimObject", longName.c_str()));
+   SimObject* object = dynamic_cast<SimObject*>(ConsoleObject::create(longName.c_str()));
    ASSERT_NE(object, nullptr);
-   ASSERT_EQ(gFieldSets.size(), 2u);
-   EXPECT_EQ(gFieldSets[1].value, longName.substr(0, 255));
+   EXPECT_EQ(std::string(object->getDataField(StringTable::insert("config"), nullptr)), longName.substr(0, 255));
    delete object;
 }
 
-TEST_F(ClassRegistry, WithoutTheObjectModelAScriptClassObjectIsMadeWithAWarning)
+TEST_F(ClassRegistry, AScriptClassOfAClassThatIsNoSimObjectIsMadeWithAWarning)
 {
    ASSERT_TRUE(Con::linkNamespaces("RegistryBase", "RegistryLoneScript"));
-   Con::ObjectHooks saved = Con::objectHooks();
-   Con::setObjectHooks(Con::ObjectHooks());
    Capture capture;
    ConsoleObject* object = ConsoleObject::create("RegistryLoneScript");
-   Con::setObjectHooks(saved);
    ASSERT_NE(object, nullptr);
    EXPECT_EQ(object->getClassRep(), &RegistryBase::smClassRep);
    ASSERT_EQ(capture.messages.size(), 1u);

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <strings.h>
 
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
 #include "console/consoleTestSupport.h"
 #include "console/consoleTypes.h"
+#include "console/simTestSupport.h"
 
 using namespace ConsoleTest;
 
@@ -273,39 +272,16 @@ TEST_F(ConsoleVariables, UndefinedVariablesWarnWhenAsked)
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning, " *** Accessed undefined variable '$nope'"));
 }
 
-namespace
-{
-// Objects of the path tests: a name and its fields.
-struct FakeObject
-{
-   std::map<std::string, std::string> fields;
-};
-std::map<std::string, FakeObject> gObjects;
-
-SimObject* findFake(const char* name)
-{
-   auto found = gObjects.find(name);
-   return found == gObjects.end() ? nullptr : reinterpret_cast<SimObject*>(&found->second);
-}
-
-const char* fakeField(SimObject* object, StringTableEntry field)
-{
-   FakeObject* fake = reinterpret_cast<FakeObject*>(object);
-   for (auto& [name, value] : fake->fields)
-      if (strcasecmp(name.c_str(), field) == 0)
-         return value.c_str();
-   return nullptr;
-}
-} // namespace
-
 TEST_F(ConsoleVariables, FieldPathsWalkObjects)
 {
-   gObjects = {{"obj", {{{"pos", "1 2"}, {"link", "other"}, {"dead", "ghost"}}}},
-               {"other", {{{"name", "second"}}}}};
-   Con::ObjectHooks hooks;
-   hooks.findObject = findFake;
-   hooks.getDataField = fakeField;
-   Con::setObjectHooks(hooks);
+   SimTest::startObjectModel();
+   SimTest::Objects objects;
+   SimObject* obj = objects.add(new SimObject, "pathObj");
+   SimObject* other = objects.add(new SimObject, "pathOther");
+   obj->setDataField(StringTable::insert("pos"), nullptr, "1 2");
+   obj->setDataField(StringTable::insert("link"), nullptr, "pathOther");
+   obj->setDataField(StringTable::insert("dead"), nullptr, "ghost");
+   other->setDataField(StringTable::insert("name"), nullptr, "second");
 
    struct Case
    {
@@ -313,14 +289,15 @@ TEST_F(ConsoleVariables, FieldPathsWalkObjects)
       const char* expected;
    };
    const Case cases[] = {
-      {"obj.pos", "1 2"},        {"obj.link.name", "second"}, {"obj.missing", ""}, {"nobody.pos", ""},
-      {"obj.dead.name", ""},     {"obj.link.missing", ""},    {"obj.pos.x", ""},
+      {"pathObj.pos", "1 2"},    {"pathObj.link.name", "second"}, {"pathObj.missing", ""},
+      {"nobody.pos", ""},        {"pathObj.dead.name", ""},       {"pathObj.link.missing", ""},
+      {"pathObj.pos.x", ""},     {"PATHOBJ.POS", "1 2"},
    };
    for (const Case& c : cases)
       EXPECT_STREQ(Con::getVariable(c.path), c.expected) << c.path;
 
-   Con::setVariable("$obj.pos", "global");
-   EXPECT_STREQ(Con::getVariable("$obj.pos"), "global");
+   Con::setVariable("$pathObj.pos", "global");
+   EXPECT_STREQ(Con::getVariable("$pathObj.pos"), "global");
 }
 
 namespace

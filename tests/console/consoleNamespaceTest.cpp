@@ -10,6 +10,7 @@
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleTestSupport.h"
+#include "console/simObject.h"
 
 using namespace ConsoleTest;
 
@@ -114,22 +115,28 @@ ConsoleNamespaceFunction(TestClass, needsThree, void, 3, 3, "(a, b)")
 
 namespace
 {
-int gFakeObject = 0;
+// An object with the id 1234, never registered; with a namespace its methods are looked up in
+// TestClass (its superclass).
+SimObject* makeObject(bool withNamespace)
+{
+   SimObject* object = new SimObject;
+   object->setId(1234);
+   if (withNamespace)
+   {
+      object->setSuperClassNamespace("TestClass");
+      object->linkNamespaces();
+   }
+   return object;
+}
 SimObject* fakeObject()
 {
-   return reinterpret_cast<SimObject*>(&gFakeObject);
+   static SimObject* object = makeObject(true);
+   return object;
 }
-Namespace* fakeNamespace(SimObject*)
+SimObject* objectWithoutNamespace()
 {
-   return Con::lookupNamespace("TestClass");
-}
-Namespace* noNamespace(SimObject*)
-{
-   return nullptr;
-}
-U32 fakeId(SimObject*)
-{
-   return 1234;
+   static SimObject* object = makeObject(false);
+   return object;
 }
 int gForwarded = 0;
 bool fakeForward(SimObject*, S32, const char**)
@@ -138,11 +145,9 @@ bool fakeForward(SimObject*, S32, const char**)
    return true;
 }
 
-void installFakeObjects(Namespace* (*getNamespace)(SimObject*) = fakeNamespace)
+void installFakeObjects()
 {
    Con::ObjectHooks hooks;
-   hooks.getNamespace = getNamespace;
-   hooks.getId = fakeId;
    hooks.forwardToComponents = fakeForward;
    Con::setObjectHooks(hooks);
 }
@@ -347,9 +352,9 @@ TEST_F(ConsoleNamespaces, ExecutefOnAnObjectPassesItsId)
 
 TEST_F(ConsoleNamespaces, AnObjectWithoutNamespaceIsReported)
 {
-   installFakeObjects(noNamespace);
+   installFakeObjects();
    Capture capture;
-   EXPECT_STREQ(Con::executef(fakeObject(), 1, "record"), "");
+   EXPECT_STREQ(Con::executef(objectWithoutNamespace(), 1, "record"), "");
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning, "Con::execute - 1234 has no namespace: record"));
 }
 

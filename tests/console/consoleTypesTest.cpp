@@ -8,6 +8,7 @@
 
 #include "console/consoleHooks.h"
 #include "console/consoleTestSupport.h"
+#include "console/simTestSupport.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -35,20 +36,7 @@ protected:
    }
 };
 
-// Installs object or script hooks for one test and puts the earlier ones back afterwards.
-class ObjectHooksScope
-{
-public:
-   explicit ObjectHooksScope(const Con::ObjectHooks& hooks) : mSaved(Con::objectHooks())
-   {
-      Con::setObjectHooks(hooks);
-   }
-   ~ObjectHooksScope() { Con::setObjectHooks(mSaved); }
-
-private:
-   Con::ObjectHooks mSaved;
-};
-
+// Installs script hooks for one test and puts the earlier ones back afterwards.
 class ScriptHooksScope
 {
 public:
@@ -563,54 +551,25 @@ TEST_F(ConsoleTypes, ColoursSetWithTheWrongArgumentCountAreRefused)
 
 // ---- Object references -------------------------------------------------------------------------
 
-namespace
-{
-// Stand-ins for objects: the hooks below know them by address.
-struct FakeObject
-{
-   U32 id;
-   const char* name;
-};
-FakeObject gUnnamed = {1500, nullptr};
-FakeObject gNamed = {1501, "PlayerShip"};
-FakeObject gLongNamed = {1502, nullptr};
-
-SimObject* asObject(FakeObject& fake)
-{
-   return reinterpret_cast<SimObject*>(&fake);
-}
-
-Con::ObjectHooks fakeObjectHooks()
-{
-   Con::ObjectHooks hooks = Con::objectHooks();
-   hooks.findObject = [](const char* name) -> SimObject*
-   {
-      for (FakeObject* fake : {&gUnnamed, &gNamed, &gLongNamed})
-         if ((fake->name && strCompare(fake->name, name) == 0) || std::to_string(fake->id) == name)
-            return asObject(*fake);
-      return nullptr;
-   };
-   hooks.getName = [](SimObject* object) -> StringTableEntry
-   {
-      const char* name = reinterpret_cast<FakeObject*>(object)->name;
-      return name ? StringTable::insert(name) : nullptr;
-   };
-   hooks.getId = [](SimObject* object) { return reinterpret_cast<FakeObject*>(object)->id; };
-   return hooks;
-}
-} // namespace
-
 TEST_F(ConsoleTypes, ObjectReferencesGiveTheNameOrTheId)
 {
-   ObjectHooksScope scope(fakeObjectHooks());
+   SimTest::startObjectModel();
+   SimTest::Objects objects;
+   SimObject* unnamed = new SimObject;
+   unnamed->setId(1500);
+   objects.add(unnamed);
+   SimObject* named = new SimObject;
+   named->setId(1501);
+   objects.add(named, "PlayerShip");
+
    SimObject* object = nullptr;
    set(TypeSimObjectPtr, &object, {"1500"});
-   EXPECT_EQ(object, asObject(gUnnamed));
+   EXPECT_EQ(object, unnamed);
    EXPECT_EQ(get(TypeSimObjectPtr, &object), "1500");
    EXPECT_EQ(get(TypeSimObjectName, &object), "");
 
    set(TypeSimObjectName, &object, {"PlayerShip"});
-   EXPECT_EQ(object, asObject(gNamed));
+   EXPECT_EQ(object, named);
    EXPECT_EQ(get(TypeSimObjectPtr, &object), "PlayerShip");
    EXPECT_EQ(get(TypeSimObjectName, &object), "PlayerShip");
 
@@ -622,19 +581,25 @@ TEST_F(ConsoleTypes, ObjectReferencesGiveTheNameOrTheId)
 
 TEST_F(ConsoleTypes, LongObjectNamesAreCut)
 {
-   static const std::string longName(400, 'n');
-   gLongNamed.name = longName.c_str();
-   ObjectHooksScope scope(fakeObjectHooks());
-   SimObject* object = asObject(gLongNamed);
+   SimTest::startObjectModel();
+   const std::string longName(400, 'n');
+   SimObject named;
+   named.assignName(longName.c_str());
+   SimObject* object = &named;
    EXPECT_EQ(get(TypeSimObjectPtr, &object), longName.substr(0, 255));
    EXPECT_EQ(get(TypeSimObjectName, &object), longName.substr(0, 127));
 }
 
-TEST_F(ConsoleTypes, WithoutTheObjectModelNoObjectIsFound)
+TEST_F(ConsoleTypes, ADeletedObjectIsNoLongerFound)
 {
-   Con::ObjectHooks none;
-   ObjectHooksScope scope(none);
-   SimObject* object = asObject(gNamed);
-   set(TypeSimObjectPtr, &object, {"PlayerShip"});
+   SimTest::startObjectModel();
+   SimObject* ship = new SimObject;
+   ship->assignName("DoomedShip");
+   ASSERT_TRUE(ship->registerObject());
+   SimObject* object = nullptr;
+   set(TypeSimObjectPtr, &object, {"DoomedShip"});
+   EXPECT_EQ(object, ship);
+   ship->deleteObject();
+   set(TypeSimObjectPtr, &object, {"DoomedShip"});
    EXPECT_EQ(object, nullptr);
 }

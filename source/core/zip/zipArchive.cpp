@@ -1,4 +1,5 @@
-// Reading zip archives: the central directory, the member tree and opening members.
+// Zip archives: opening and closing, the central directory, the member tree and opening
+// members for reading.
 #include "core/zip/zipArchive.h"
 
 #include <cstdarg>
@@ -13,22 +14,15 @@
 #include "core/zip/zipCryptStream.h"
 #include "core/zip/zipMemberStream.h"
 #include "core/zip/zipStatFilter.h"
+#include "core/zip/zipTempStream.h"
+#include "platform/platformFolders.h"
 #include "platform/platformString.h"
 
 namespace Zip
 {
-namespace
-{
-bool isVerbose()
-{
-   return Con::getBoolVariable("$Pref::Zip::Verbose");
-}
-
-// Diagnostics printed only under $Pref::Zip::Verbose.
-void verboseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void verboseError(const char* format, ...)
 {
-   if (!isVerbose())
+   if (!Con::getBoolVariable("$Pref::Zip::Verbose"))
       return;
    char line[Con::MaxLineLength];
    va_list args;
@@ -38,6 +32,8 @@ void verboseError(const char* format, ...)
    Con::errorf("%s", line);
 }
 
+namespace
+{
 // Copies a member path (at most MaxPathLength characters) with '\' turned into '/'; false
 // when it is longer.
 bool copyMemberPath(char (&destination)[MaxPathLength + 1], const char* path)
@@ -70,6 +66,13 @@ bool isSafeMemberPath(const char* path)
 }
 } // namespace
 
+bool copyWritableMemberPath(char (&destination)[MaxPathLength + 1], const char* path)
+{
+   if (!path || !*path || !copyMemberPath(destination, path) || !isSafeMemberPath(destination))
+      return false;
+   return destination[std::strlen(destination) - 1] != '/';
+}
+
 void ZipArchive::ZipEntry::addChild(ZipEntry* child)
 {
    if (!mChildren)
@@ -78,14 +81,14 @@ void ZipArchive::ZipEntry::addChild(ZipEntry* child)
 }
 
 ZipArchive::ZipArchive()
-   : mStream(nullptr), mDiskStream(nullptr), mMode(Read), mRoot(nullptr), mFilename(nullptr), mReferences(1),
-     mOpenFiles(0), mClosePending(false)
+   : mStream(nullptr), mDiskStream(nullptr), mOutput(nullptr), mMode(Read), mRoot(nullptr), mFilename(nullptr),
+     mReferences(1), mOpenFiles(0), mOpen(false), mClosePending(false)
 {
 }
 
 ZipArchive::~ZipArchive()
 {
-   finishClose();
+   finishClose(true);
 }
 
 void ZipArchive::release()
@@ -105,28 +108,29 @@ bool ZipArchive::refuseWhileInUse()
 
 bool ZipArchive::openArchive(const char* filename, AccessMode mode)
 {
-   if (mode != Read)
-   {
-      Con::errorf("ZipArchive::openArchive - %s: archives can only be opened for reading.", filename ? filename : "");
-      return false;
-   }
-   if (!filename || refuseWhileInUse())
+   if (!filename || mode < Read || mode > ReadWrite || refuseWhileInUse())
       return false;
    closeArchive();
 
-   FileStream* file = new FileStream;
-   if (!file->open(filename, FileStream::Read))
-   {
-      delete file;
-      return false;
-   }
-   mDiskStream = file;
    U32 length = U32(std::strlen(filename));
    mFilename = static_cast<char*>(Memory::alloc(length + 1));
    std::memcpy(mFilename, filename, length + 1);
-   if (!openArchive(file, mode))
+
+   // The writing modes read the old archive (when there is one worth reading) and write the
+   // new one beside it.
+   bool readable = mode == Read || (mode == ReadWrite && Platform::getFileSize(filename) > 0);
+   if (readable)
    {
-      closeArchive();
+      mDiskStream = new FileStream;
+      if (!mDiskStream->open(filename, FileStream::Read))
+      {
+         finishClose(false);
+         return false;
+      }
+   }
+   if ((mode != Read && !openOutput()) || !beginArchive(mDiskStream, mode))
+   {
+      finishClose(false);
       return false;
    }
    return true;
@@ -134,42 +138,76 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
 
 bool ZipArchive::openArchive(Stream* stream, AccessMode mode)
 {
-   if (mode != Read || !stream || refuseWhileInUse())
+   if (mode < Read || mode > ReadWrite || !stream || refuseWhileInUse())
       return false;
-   // The file-name form opens its own stream and comes here with it.
-   if (stream != mDiskStream)
-      closeArchive();
-   mStream = stream;
-   mMode = mode;
-   return readCentralDirectory();
+   closeArchive();
+   return beginArchive(stream, mode);
 }
 
-void ZipArchive::closeArchive()
+bool ZipArchive::beginArchive(Stream* stream, AccessMode mode)
+{
+   mStream = stream;
+   mMode = mode;
+   mOpen = true;
+   if (mode == Write || (mode == ReadWrite && (!stream || stream->getStreamSize() == 0)))
+   {
+      makeRoot();
+      mEOCD.setZipComment(0, nullptr);
+      return true;
+   }
+   if (readCentralDirectory())
+      return true;
+   if (mode == ReadWrite)
+      Con::errorf("ZipArchive::openArchive - %s: the file is no readable zip archive, so it is not opened for "
+                  "writing.",
+                  getFilename());
+   return false;
+}
+
+bool ZipArchive::closeArchive()
 {
    if (mOpenFiles > 0)
    {
       mClosePending = true;
-      return;
+      return false;
    }
-   finishClose();
+   return finishClose(true);
 }
 
-void ZipArchive::finishClose()
+bool ZipArchive::finishClose(bool write)
 {
+   bool written = true;
+   if (mOpen && mMode != Read && write)
+      written = writeArchive();
+   for (ZipTempStream* temp : mTempStreams)
+      delete temp;
+   mTempStreams.clear();
+   if (mOutput)
+   {
+      // Left over only when the archive was not written: the unfinished file goes.
+      mOutput->close();
+      char name[MaxPathLength + 1];
+      if (U32(strFormat(name, sizeof(name), "%s.new", mFilename)) < sizeof(name))
+         Platform::deletePath(name);
+      delete mOutput;
+      mOutput = nullptr;
+   }
    releaseDirectory();
    delete mDiskStream;
    mDiskStream = nullptr;
    mStream = nullptr;
    Memory::free(mFilename);
    mFilename = nullptr;
+   mOpen = false;
    mClosePending = false;
+   return written;
 }
 
 void ZipArchive::memberClosed()
 {
    AssertFatal(mOpenFiles > 0, "ZipArchive::memberClosed - no member is open");
    if (--mOpenFiles == 0 && mClosePending)
-      finishClose();
+      finishClose(true);
    release();
 }
 
@@ -180,12 +218,17 @@ void ZipArchive::releaseDirectory()
    mEntries.clear();
 }
 
-bool ZipArchive::readCentralDirectory()
+void ZipArchive::makeRoot()
 {
    releaseDirectory();
    mRoot = new ZipEntry;
    mRoot->mName = StringTable::insert("", true);
    mRoot->mIsDirectory = true;
+}
+
+bool ZipArchive::readCentralDirectory()
+{
+   makeRoot();
 
    if (!mEOCD.findInStream(mStream) || !mEOCD.read(mStream))
       return false;
@@ -304,8 +347,10 @@ Stream* ZipArchive::openFile(const char* filename, AccessMode mode)
                    "the same time.");
       return nullptr;
    }
+   if (mode == Write)
+      return openFileForWrite(filename);
    ZipEntry* entry = findZipEntry(filename);
-   if (mode != Read || !entry || entry->mIsDirectory)
+   if (!entry || entry->mIsDirectory)
       return nullptr;
    return openFile(&entry->mCD);
 }
@@ -316,15 +361,28 @@ Stream* ZipArchive::openFile(const CentralDir* record)
       return nullptr;
    if (record->mInternalFlags & (FileHeader::Deleted | FileHeader::Write))
       return nullptr;
-   // Members written since opening live in temporary files, which only writable archives have.
+   // A member written since opening is read from its temporary file, through a stream of its
+   // own so that readers never move each other.
    if (record->mInternalFlags & FileHeader::Dirty)
    {
-      verboseError("ZipArchive::openFile - %s: %s is dirty, but no temporary file found?", getFilename(),
-                   record->getFilename());
-      return nullptr;
+      ZipTempStream* temp = findTempStream(record);
+      if (!temp)
+      {
+         verboseError("ZipArchive::openFile - %s: %s is dirty, but no temporary file found?", getFilename(),
+                      record->getFilename());
+         return nullptr;
+      }
+      Stream* source = temp->openForRead();
+      if (!source)
+      {
+         verboseError("ZipArchive::openFile - %s: %s is dirty, but could not rewind temporary file?", getFilename(),
+                      record->getFilename());
+         return nullptr;
+      }
+      return openMember(record, source, source);
    }
 
-   if (!mStream->setPosition(record->mLocalHeadOffset))
+   if (!mStream || !mStream->setPosition(record->mLocalHeadOffset))
    {
       verboseError("ZipArchive::openFile - %s: Could not locate local header for file %s", getFilename(),
                    record->getFilename());
@@ -367,6 +425,11 @@ Stream* ZipArchive::openFile(const CentralDir* record)
       }
    }
 
+   return openMember(record, source, nullptr);
+}
+
+Stream* ZipArchive::openMember(const CentralDir* record, Stream* source, Stream* ownedSource)
+{
    Compressor* compressor = Compressor::findCompressor(record->mCompressMethod);
    Stream* data = compressor ? compressor->createReadStream(record, source) : nullptr;
    if (!compressor)
@@ -376,12 +439,13 @@ Stream* ZipArchive::openFile(const CentralDir* record)
    {
       if (source != mStream)
          releaseFilterChain(source);
+      delete ownedSource;
       return nullptr;
    }
 
    mOpenFiles++;
    addReference();
-   ZipMemberStream* member = new ZipMemberStream(this, record, data);
+   ZipMemberStream* member = new ZipMemberStream(this, record, data, ownedSource);
    if (!member->verifyEmpty())
    {
       delete member;
@@ -392,10 +456,20 @@ Stream* ZipArchive::openFile(const CentralDir* record)
 
 void ZipArchive::closeFile(Stream* stream)
 {
-   if (dynamic_cast<ZipMemberStream*>(stream))
-      delete stream;
-   else
-      releaseFilterChain(stream);
+   if (!stream)
+      return;
+   // Peeling the filters of a member open for writing finishes its data: the counting filter
+   // completes the CRC and the deflater writes its last bytes into the temporary file.
+   bool failed = stream->getStatus() == Stream::IOError;
+   Stream* innermost = releaseFilterChain(stream);
+   if (ZipMemberStream* member = dynamic_cast<ZipMemberStream*>(innermost))
+      delete member;
+   else if (ZipTempStream* temp = dynamic_cast<ZipTempStream*>(innermost);
+            temp && (temp->getRecord()->mInternalFlags & FileHeader::Write))
+   {
+      finishWrittenMember(temp, failed || temp->hasFailed());
+      memberClosed();
+   }
 }
 
 bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* crcFail)

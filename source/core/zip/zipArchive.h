@@ -1,8 +1,10 @@
-// Zip::ZipArchive: a zip archive opened for reading: the end record, the central directory as
-// a tree of members looked up by path, and members opened as streams through a chain of
-// decrypting and inflating filters. Archives are reference counted: the creator holds one
-// reference and every open member stream another, so an archive released or closed while
-// members are still open lives on until the last of them is closed.
+// Zip::ZipArchive: a zip archive: the end record, the central directory as a tree of members
+// looked up by path, members opened as streams through a chain of decrypting and inflating
+// filters, and, in Write and ReadWrite mode, members written through a deflating stream into
+// temporary files, added, deleted, and the whole archive written out when it is closed.
+// Archives are reference counted: the creator holds one reference and every open member
+// stream another, so an archive released or closed while members are still open lives on
+// until the last of them is closed.
 #pragma once
 
 #include "core/hashTable.h"
@@ -14,6 +16,14 @@ class FileStream;
 
 namespace Zip
 {
+class ZipTempStream;
+
+// Archive diagnostics: printed with Con::errorf only when $Pref::Zip::Verbose reads true.
+void verboseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Copies a member path for writing with '\' turned into '/'; false for a path the reader
+// would refuse (empty, too long, absolute, a drive, a ".." component) or a folder name.
+bool copyWritableMemberPath(char (&destination)[MaxPathLength + 1], const char* path);
+
 class ZipArchive
 {
 public:
@@ -44,16 +54,36 @@ public:
    // Drops one reference; the last one deletes the archive.
    void release();
 
-   // Read mode only: writing archives is not supported. Closes what is open first.
+   // The most members an archive holds: its end record counts them in 16 bits.
+   static constexpr U32 MaxMembers = 0xFFFF;
+
+   // Closes what is open first. Read: the archive's directory is read. Write: the archive
+   // starts empty. ReadWrite: the archive's members are read; a missing or empty file starts
+   // empty, but an existing file that is no readable archive is refused, so that closing can
+   // never replace it with an empty archive. In the two writing modes of the file-name form,
+   // the archive is written into "<name>.new", created here, which replaces the archive by
+   // one rename once it is complete; the archive file itself is never written.
    virtual bool openArchive(Stream* stream, AccessMode mode = Read);
    virtual bool openArchive(const char* filename, AccessMode mode = Read);
-   // Frees the directory and the owned file; while members are open this waits until the
-   // last of them is closed (and nothing more can be opened meanwhile).
-   virtual void closeArchive();
-   // Opens the member at that path for reading (mode Read); none when it cannot be read.
+   // In Write and ReadWrite mode writes the archive out first (false when that failed, or
+   // when the archive was opened on a stream and so has nowhere to go). Then frees the
+   // directory, the temporary files and the owned files. While members are open this waits
+   // until the last of them is closed (nothing more can be opened meanwhile), writes then,
+   // and returns false now.
+   virtual bool closeArchive();
+   // Read opens the member at that path for reading; Write opens it for writing (a new
+   // member replacing any of the same path; Write and ReadWrite archives only). None when
+   // the member cannot be opened.
    virtual Stream* openFile(const char* filename, AccessMode mode = Read);
-   // Closes a stream got from openFile.
+   // Closes a stream got from openFile; a member open for writing is finished.
    virtual void closeFile(Stream* stream);
+
+   // Copies a file that the resource manager can open into the archive as a member; with
+   // replace false, an existing member of that path is left alone and the result is false.
+   bool addFile(const char* filename, const char* pathInZip, bool replace = true);
+   // Marks a member deleted (Write and ReadWrite mode): it is left out when the archive is
+   // written, and can be written anew.
+   bool deleteFile(const char* pathInZip);
 
    // Opens a member for reading from its record (one of this archive's).
    Stream* openFile(const CentralDir* record);
@@ -63,7 +93,8 @@ public:
    // mismatch sets crcFail and gives false.
    bool extractFile(const char* pathInZip, const char* filename, bool* crcFail = nullptr);
 
-   bool isOpen() const { return mStream != nullptr && !mClosePending; }
+   bool isOpen() const { return mOpen && !mClosePending; }
+   AccessMode getMode() const { return mMode; }
    // The file name given to openArchive, or "<no filename>".
    const char* getFilename() const { return mFilename ? mFilename : "<no filename>"; }
    // The member nodes in central-directory order (folders are not in it).
@@ -78,18 +109,42 @@ private:
 
    // True, with a console error, while members are open: the archive cannot change then.
    bool refuseWhileInUse();
+   // The stream form's work, with no stream for a writable archive that starts empty.
+   bool beginArchive(Stream* stream, AccessMode mode);
    bool readCentralDirectory();
+   // Makes the empty directory of an archive with no members.
+   void makeRoot();
    // Puts a member node into the tree; false for a folder record or a refused name (the
    // caller deletes the node).
    bool insertEntry(ZipEntry* entry);
    ZipEntry* findZipEntry(const char* filename) const;
+   // Wraps the member's data from source (standing at the data) in its compressor's read
+   // stream and a member stream; ownedSource, when given, goes with the member stream.
+   Stream* openMember(const CentralDir* record, Stream* source, Stream* ownedSource);
    void releaseDirectory();
-   // The real close, once no member is open.
-   void finishClose();
+   // The real close, once no member is open; writes the archive first when asked to.
+   bool finishClose(bool write);
    void memberClosed();
 
-   Stream* mStream;
+   // Writing (zipArchiveWrite.cpp).
+   Stream* openFileForWrite(const char* filename);
+   void finishWrittenMember(ZipTempStream* temp, bool failed);
+   ZipTempStream* findTempStream(const CentralDir* record) const;
+   // Takes a member out of the entry list for a new one of the same path. Its node stays in
+   // the tree, hidden behind the new one and marked deleted: a member stream reading it may
+   // still hold its record.
+   void retireEntry(ZipEntry* entry);
+   void dropTempStream(const CentralDir* record);
+   bool openOutput();
+   bool writeArchive();
+   bool writeMembers(Stream* output);
+   bool copyMember(CentralDir& record, Stream* output);
+   bool writeNewMember(ZipTempStream* temp, Stream* output);
+
+   Stream* mStream; // what members are read from; none for an archive that started empty
    FileStream* mDiskStream;
+   FileStream* mOutput; // the ".new" file of the writing modes' file-name form
+   Vector<ZipTempStream*> mTempStreams; // finished new members, in the order they were closed
    AccessMode mMode;
    EndOfCentralDir mEOCD;
    ZipEntry* mRoot;
@@ -97,6 +152,7 @@ private:
    char* mFilename;
    U32 mReferences;
    U32 mOpenFiles;
+   bool mOpen;
    bool mClosePending;
 };
 } // namespace Zip

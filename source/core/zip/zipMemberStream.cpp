@@ -9,8 +9,8 @@
 
 namespace Zip
 {
-ZipMemberStream::ZipMemberStream(ZipArchive* archive, const CentralDir* record, Stream* data)
-   : mArchive(archive), mRecord(record), mData(data), mChecked(0), mCrc(0), mCrcFailed(false),
+ZipMemberStream::ZipMemberStream(ZipArchive* archive, const CentralDir* record, Stream* data, Stream* ownedSource)
+   : mArchive(archive), mRecord(record), mData(data), mOwnedSource(ownedSource), mChecked(0), mCrc(0), mCrcFailed(false),
      mReportedDamage(false)
 {
    setStatus(data->getStatus() == Closed ? Closed : Ok);
@@ -20,6 +20,7 @@ ZipMemberStream::~ZipMemberStream()
 {
    // The filters go first: the archive (and the stream under them) may go with the reference.
    releaseFilterChain(mData);
+   delete mOwnedSource;
    mArchive->memberClosed();
 }
 

@@ -13,9 +13,11 @@ class ZipArchive;
 class ZipMemberStream : public Stream
 {
 public:
-   // Takes a reference on the archive and owns data (the top of the member's filter chain).
-   ZipMemberStream(ZipArchive* archive, const CentralDir* record, Stream* data);
-   // Releases the filter chain (never the archive's own stream), then the archive reference.
+   // Takes a reference on the archive and owns data (the top of the member's filter chain) and
+   // ownedSource (the stream under the chain when it is the member's own, else none).
+   ZipMemberStream(ZipArchive* archive, const CentralDir* record, Stream* data, Stream* ownedSource = nullptr);
+   // Releases the filter chain (never the archive's own stream) and the owned source, then
+   // the archive reference.
    ~ZipMemberStream() override;
 
    // False when an empty member's CRC is already wrong.
@@ -42,6 +44,7 @@ private:
    ZipArchive* mArchive;
    const CentralDir* mRecord;
    Stream* mData;
+   Stream* mOwnedSource;
    U32 mChecked; // leading bytes summed into mCrc
    U32 mCrc; // the finished CRC-32 of those bytes (zlib's fast routine)
    bool mCrcFailed;

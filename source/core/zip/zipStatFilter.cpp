@@ -51,6 +51,12 @@ bool ZipStatFilter::_write(U32 size, const void* source)
 {
    if (!mStream)
       return false;
+   // The record's size field is 32-bit: a member cannot grow past it.
+   if (size > U32_MAX - mRecord->mUncompressedSize)
+   {
+      setStatus(IOError);
+      return false;
+   }
    bool result = mStream->write(size, source);
    setStatus(mStream->getStatus());
    if (result)

@@ -1,5 +1,5 @@
-// Zip::Compressor: one compression method of zip members, making the stream that reads a
-// member's data. Each compressor is a static object that links itself into one global list.
+// Zip::Compressor: one compression method of zip members, making the streams that read and
+// write a member's data. Each compressor is a static object that links itself into one global list.
 #pragma once
 
 #include "core/stream.h"
@@ -19,6 +19,9 @@ public:
    // at the member's data (after the encryption header for encrypted members); none when the
    // record cannot be read this way.
    virtual Stream* createReadStream(const CentralDir* record, Stream* source) = 0;
+   // A new stream that compresses what is written to it into destination; none when the
+   // method cannot write.
+   virtual Stream* createWriteStream(CentralDir* record, Stream* destination) = 0;
 
    S32 getMethod() const { return mMethod; }
    const char* getName() const { return mName; }

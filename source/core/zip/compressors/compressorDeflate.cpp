@@ -1,6 +1,7 @@
-// The deflate method (8): members inflated by ZipSubRStream.
+// The deflate method (8): members inflated by ZipSubRStream and deflated by ZipSubWStream.
 #include "core/zip/compressors/compressor.h"
 #include "core/zip/compressors/zipSubStream.h"
+#include "core/zip/compressors/zipSubWStream.h"
 
 namespace Zip
 {
@@ -18,6 +19,17 @@ public:
       stream->setUncompressedSize(record->mUncompressedSize);
       stream->setCompressedSize(length);
       if (!stream->attachStream(source))
+      {
+         delete stream;
+         return nullptr;
+      }
+      return stream;
+   }
+
+   Stream* createWriteStream(CentralDir*, Stream* destination) override
+   {
+      ZipSubWStream* stream = new ZipSubWStream;
+      if (!stream->attachStream(destination))
       {
          delete stream;
          return nullptr;

@@ -22,6 +22,9 @@ public:
       }
       return window;
    }
+
+   // The engine writes every new member deflated; stored members are only read.
+   Stream* createWriteStream(CentralDir*, Stream*) override { return nullptr; }
 };
 
 static CompressorStored gStoredCompressor;

@@ -1,0 +1,188 @@
+// CodeBlock: one compiled script unit (code words, string and float tables, line-break
+// pairs), made by compiling source into a compiled-script file, by reading such a file back,
+// or by compiling text in memory and running it at once. Named blocks stay in one global list;
+// script functions declared by a block hold it alive through its reference count.
+//
+// Code words stay 32 bits wide on every platform. Words that must name something in memory
+// hold indices into tables of the block: identifier words index the block's identifiers (0
+// for none), and a function call the interpreter has resolved holds an index into the block's
+// call entries. Compiled-script files keep the identifier words 0 and list their ips instead.
+#pragma once
+
+#include "console/consoleNamespace.h"
+#include "core/stringTable.h"
+#include "core/vector.h"
+#include "platform/types.h"
+
+class Stream;
+struct StmtNode;
+
+class CodeBlock
+{
+public:
+   // The version word at the start of every compiled-script file.
+   static constexpr U32 DSOVersion = 41;
+   // After loading, a line-break pair's first word holds line << LineShift | the opcode the
+   // code has at the pair's ip.
+   static constexpr U32 LineShift = 8;
+   static constexpr U32 OpcodeMask = (1 << LineShift) - 1;
+
+   CodeBlock();
+   // Unlinks a named block, takes out its breakpoints and tells the debugger; frees the tables.
+   ~CodeBlock();
+   CodeBlock(const CodeBlock&) = delete;
+   CodeBlock& operator=(const CodeBlock&) = delete;
+
+   // Interned file name, relative to the startup or current folder when it lies below one of
+   // them; null for text without a name.
+   StringTableEntry name = nullptr;
+   StringTableEntry fullPath = nullptr;
+   // The first folder of the name, or null.
+   StringTableEntry modPath = nullptr;
+   char* globalStrings = nullptr;
+   char* functionStrings = nullptr;
+   F64* globalFloats = nullptr;
+   F64* functionFloats = nullptr;
+   // codeSize words, then the line-break pairs in the same allocation.
+   U32* code = nullptr;
+   U32 codeSize = 0;
+   U32 lineBreakPairCount = 0;
+   // (line, ip) word pairs sorted by ip; see LineShift.
+   U32* lineBreakPairs = nullptr;
+   // Breakable lines as a run-length list: gap, run, gap, run ... (a gap may step back).
+   U32 breakListSize = 0;
+   S32* breakList = nullptr;
+   CodeBlock* nextFile = nullptr;
+   // The name up to its first "/"; the empty string when there is none or for text compiled
+   // in memory.
+   StringTableEntry mRoot;
+   S32 refCount = 0;
+
+   U32 globalStringsSize = 0;
+   U32 functionStringsSize = 0;
+   U32 globalFloatCount = 0;
+   U32 functionFloatCount = 0;
+
+   // ---- Words that name things in memory -------------------------------------------------
+
+   // The identifier an identifier word names (null for 0 or a word out of range).
+   StringTableEntry getIdent(U32 word) const;
+   // The word for a resolved call's namespace entry, and the entry of such a word (null for a
+   // word out of range).
+   U32 addCallEntry(Namespace::Entry* entry);
+   Namespace::Entry* getCallEntry(U32 word) const;
+
+   // ---- The list of named blocks --------------------------------------------------------
+
+   static CodeBlock* getCodeBlockList();
+   // The listed block with that name pointer, or null.
+   static CodeBlock* find(StringTableEntry name);
+   // Puts the block at the head of the list, unlinking a block listed under the same name
+   // (it stays alive while referenced).
+   void addToCodeList();
+   void removeFromCodeList();
+
+   void incRefCount();
+   // Destroys the block when the count drops to 0.
+   void decRefCount();
+
+   // ---- Making blocks -------------------------------------------------------------------
+
+   // Compiles script (named fileName) into the compiled-script file codeFileName. False on a
+   // syntax error, when the code cannot be generated, or when the file cannot be written.
+   bool compile(const char* codeFileName, StringTableEntry fileName, const char* script);
+   // Loads a compiled-script file from a stream positioned after its version word. Every table,
+   // offset, index, ip and operand is checked first; a damaged file is refused with a console
+   // error, and the block is then neither named nor listed.
+   bool read(StringTableEntry fileName, Stream& stream);
+   // Writes a freshly read block back as a compiled-script file (as it was read, breakpoints
+   // taken out). False for a block compiled in memory, or after its global tables were freed.
+   bool write(Stream& stream) const;
+   // Compiles script in memory and runs it at ip 0; the result text, or "" when nothing was
+   // parsed. The block is destroyed when nothing holds it afterwards.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
+
+   // Runs the code from ip through the interpreter; with argv a script function (argv[0] its
+   // name), else the unit in the call frame setFrame selects.
+   const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+
+   // After the top-level code has run its global strings and floats are not used again.
+   void freeGlobalTables();
+
+   // ---- Lines and breakpoints -----------------------------------------------------------
+
+   // The line and saved opcode at ip: line 0 and OpInvalid outside the pairs' ips.
+   void findBreakLine(U32 ip, U32& line, U32& instruction) const;
+   // The first pair's line (in pair order) that is at least lineNumber; 0 when none.
+   U32 findFirstBreakLine(U32 lineNumber) const;
+   // Writes OpBreak at the first pair of that line; false when no pair has it.
+   bool setBreakpoint(U32 lineNumber);
+   void clearBreakpoint(U32 lineNumber);
+   void setAllBreaks();
+   void clearAllBreaks();
+
+   // "%s (%d)": the name (or "<input>") and the line of ip, in one static buffer.
+   const char* getFileLine(U32 ip) const;
+   // "var a, var b" for the parameters of the function whose code starts at offset (the word
+   // after its OpFuncDecl); written into buffer (size bytes, always terminated).
+   void getFunctionArgs(char* buffer, U32 size, U32 offset) const;
+
+   // ---- The executing block -------------------------------------------------------------
+
+   static CodeBlock* getCurrentBlock();
+   static void setCurrentBlock(CodeBlock* block);
+   // Those of the executing block, or null.
+   static StringTableEntry getCurrentCodeBlockName();
+   static StringTableEntry getCurrentCodeBlockFullPath();
+   static StringTableEntry getCurrentCodeBlockModName();
+
+   // ---- Seams ---------------------------------------------------------------------------
+
+   // The interpreter installs itself here; exec reports the missing interpreter until then.
+   typedef const char* (*Interpreter)(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace,
+                                      U32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
+                                      S32 setFrame);
+   static void setInterpreter(Interpreter interpreter);
+
+   // The script debugger: told when a named block has been loaded (to re-apply its
+   // breakpoints) and when one goes away.
+   struct DebuggerHooks
+   {
+      void (*blockLoaded)(CodeBlock* block) = nullptr;
+      void (*blockRemoved)(CodeBlock* block) = nullptr;
+   };
+   static void setDebuggerHooks(const DebuggerHooks& hooks);
+
+private:
+   struct Ident
+   {
+      StringTableEntry name;
+      U32 stringOffset; // of the name in the global strings
+   };
+
+   // A new identifier word.
+   U32 addIdent(StringTableEntry ident, U32 stringOffset);
+   // The identifier hook while compiling in memory: the block's own word for the identifier.
+   static U32 identWordForMemory(StringTableEntry ident, U32 ip);
+   // Parses script with the parser of the file's extension; the root statement list (the
+   // declarations completed before a syntax error included).
+   static StmtNode* parseScript(StringTableEntry fileName, const char* script);
+   // Generates the code of the root list into this block: the four tables, the code and the
+   // line-break pairs, checked by the verifier. forFile records identifiers in the patch
+   // table and leaves their words 0.
+   bool generateCode(StmtNode* root, bool forFile);
+   // Frees the tables, code and break list, leaving the block empty.
+   void freeTables();
+
+   // Sets name, full path and mod path (and the root when withRoot) from a file name.
+   void setNames(StringTableEntry fileName, bool withRoot);
+   // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
+   void calcBreakList();
+   // Allocates code and pairs together.
+   void allocateCode(U32 words, U32 pairs);
+
+   Vector<Ident> mIdents; // index 0 is "none"
+   Vector<Namespace::Entry*> mCallEntries;
+   bool mGlobalTablesFreed = false;
+};

@@ -1,0 +1,41 @@
+// The compiled-code verifier: checks a code stream against its tables before any of it runs,
+// so that a damaged or hostile compiled script never reaches the interpreter. It checks every
+// opcode and operand (string offsets and float indices against the table in use, identifier
+// words, flags, call kinds), that jumps land on instructions of the same function or of the
+// top-level code, and that every path keeps the interpreter's integer, float and string
+// stacks and argument frames balanced, never below empty or above their sizes, and leaves
+// them as it found them at each return.
+#pragma once
+
+#include "core/vector.h"
+#include "platform/types.h"
+
+namespace CodeVerifier
+{
+// Entries of the interpreter's integer, float, string-start and argument-frame stacks.
+constexpr U32 StackSize = 1024;
+
+// What each word of a verified code stream is.
+enum WordKind : U8
+{
+   WordOperand = 0,
+   WordInstruction, // an opcode word
+   WordIdent, // an identifier operand
+};
+
+struct CodeView
+{
+   const U32* code;
+   U32 codeSize;
+   U32 globalStringsSize;
+   U32 functionStringsSize;
+   U32 globalFloatCount;
+   U32 functionFloatCount;
+   // Identifier words must lie below this; 1 allows only 0 (no identifier), as in files.
+   U32 identLimit;
+};
+
+// Null when the code is sound, with the kind of every word in kinds; otherwise a text saying
+// what is wrong and where, valid until the next call.
+const char* verify(const CodeView& view, Vector<U8>& kinds);
+} // namespace CodeVerifier

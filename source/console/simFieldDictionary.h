@@ -1,0 +1,60 @@
+// The dynamic fields of one object: free name/value texts that scripts add at run time, in 19
+// hash buckets of pooled entries, and the iterator that gives their one order (bucket by
+// bucket, each chain from its head) for counting, indexing and writing them.
+#pragma once
+
+#include "core/stringTable.h"
+#include "platform/types.h"
+
+class DynamicFieldDictionary
+{
+public:
+   static constexpr U32 HashTableSize = 19;
+
+   struct Entry
+   {
+      StringTableEntry slotName; // interned without regard to letter case
+      char* value;               // an exact-size heap copy, never empty
+      Entry* next;
+   };
+
+   DynamicFieldDictionary();
+   ~DynamicFieldDictionary();
+   DynamicFieldDictionary(const DynamicFieldDictionary&) = delete;
+   DynamicFieldDictionary& operator=(const DynamicFieldDictionary&) = delete;
+
+   // The value of the field, or none.
+   const char* getFieldValue(StringTableEntry slotName) const;
+   // A non-empty value replaces the field's value or appends a new field at the end of its
+   // chain; an empty one removes the field.
+   void setFieldValue(StringTableEntry slotName, const char* value);
+   // Sets every field of other, in iterator order.
+   void assignFrom(const DynamicFieldDictionary* other);
+   U32 getFieldCount() const;
+
+private:
+   friend class DynamicFieldIterator;
+
+   static U32 bucketOf(StringTableEntry slotName) { return U32((uintptr_t(slotName) >> 2) % HashTableSize); }
+   static Entry* allocEntry();
+   static void freeEntry(Entry* entry);
+
+   Entry* mHashTable[HashTableSize];
+};
+
+class DynamicFieldIterator
+{
+public:
+   explicit DynamicFieldIterator(const DynamicFieldDictionary* dictionary);
+
+   DynamicFieldDictionary::Entry* operator*() const { return mEntry; }
+   DynamicFieldDictionary::Entry* operator->() const { return mEntry; }
+   DynamicFieldIterator& operator++();
+
+private:
+   void settle();
+
+   const DynamicFieldDictionary* mDictionary;
+   S32 mBucket;
+   DynamicFieldDictionary::Entry* mEntry;
+};

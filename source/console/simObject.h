@@ -1,0 +1,287 @@
+// SimObject: the base of every object scripts can name, find, call methods on, group and save;
+// its identity, flags, notification records, namespace linking and fields; and SimObjectPtr,
+// the pointer that becomes none when its object is deleted.
+#pragma once
+
+#include "console/consoleObject.h"
+#include "core/stringTable.h"
+#include "core/vector.h"
+#include "platform/types.h"
+
+class DynamicFieldDictionary;
+class Namespace;
+class SimGroup;
+class Stream;
+
+typedef U32 SimObjectId;
+
+// The ranges of object ids.
+enum SimObjectIdRange : SimObjectId
+{
+   DataBlockObjectIdFirst = 3,
+   DataBlockObjectIdLast = 1026,
+   MessageObjectIdFirst = 1027,
+   MessageObjectIdLast = 1089,
+   DynamicObjectIdFirst = 1091,
+   RootGroupId = 0xFFFFFFFF,
+};
+
+class SimObject : public ConsoleObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(SimObject, ConsoleObject);
+
+   enum Flag : U32
+   {
+      Deleted = 1,           // deleteObject has begun; timed events no longer run
+      Removed = 2,           // unregisterObject has begun
+      Added = 8,             // registered, and onAdd succeeded
+      Selected = 0x10,       // chosen for writes restricted to selected objects
+      ModStaticFields = 0x40,  // static fields may be read and written by name
+      ModDynamicFields = 0x80, // dynamic fields may be read and written
+   };
+
+   // Bits of the namespace-link mask: which script namespace names take part in method lookup.
+   enum NamespaceLink : U8
+   {
+      LinkClassName = 1,
+      LinkSuperClassName = 2,
+   };
+
+   // Flag bit of write: only selected objects are written.
+   enum WriteFlag : U32
+   {
+      SelectedOnly = 1,
+   };
+
+   // A notification record of the shared pool.
+   struct Notify
+   {
+      enum Type : U32
+      {
+         ClearNotify = 0,  // kept on the asker; points at the watched object
+         DeleteNotify = 1, // kept on the watched object; points at the object to tell
+         ObjectRef = 2,    // points at a pointer variable to clear
+         Invalid = 3,      // free
+      };
+      U32 type;
+      void* ptr;
+      Notify* next;
+   };
+
+   explicit SimObject(U8 namespaceLinkMask = 0);
+   // Frees the dynamic fields; a registered object is destroyed only through deleteObject.
+   ~SimObject() override;
+
+   static void declareFields();
+
+   // ---- Virtual operations ------------------------------------------------------------------
+
+   // Writes the object between the marker lines of the file, keeping the file's other lines.
+   virtual bool save(const char* fileName, bool selectedOnly = false);
+   // The same without the writable-path test and without $DocRoot and $ModRoot.
+   virtual bool saveToFile(const char* fileName, bool selectedOnly = false);
+   virtual bool isMethod(const char* methodName);
+   virtual void dumpClassHierarchy();
+   // The creation arguments of a script new expression; true only when there are none.
+   virtual bool processArguments(S32 argc, const char** argv);
+   virtual bool onAdd();
+   virtual void onRemove();
+   virtual void onGroupAdd() {}
+   virtual void onGroupRemove() {}
+   virtual void onStaticModified(const char* slotName, const char* newValue);
+   virtual void inspectPreApply() {}
+   virtual void inspectPostApply() {}
+   // An object this one asked about (deleteNotify) is being deleted.
+   virtual void onDeleteNotify(SimObject* object);
+   // The member a path names; plain objects have none.
+   virtual SimObject* findObject(const char* path);
+   // Whether a field is written to text.
+   virtual bool writeField(StringTableEntry fieldName, const char* value);
+   virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
+   virtual void writeFields(Stream& stream, U32 tabStop);
+   // The binary object record after the class name.
+   virtual bool writeObject(Stream* stream);
+   virtual bool readObject(Stream* stream);
+   // Asks the script method buildFilterList for the fields the binary stream leaves out.
+   virtual void buildFilterList();
+   // Copies the script namespace names to another object and relinks it.
+   virtual void copyTo(SimObject* object);
+   // Whether the object routes a method call elsewhere (components); false here.
+   virtual bool handlesConsoleMethod(const char* fname, const char** routingId);
+
+   // ---- Identity ----------------------------------------------------------------------------
+
+   bool registerObject();
+   bool registerObject(U32 id);
+   bool registerObject(const char* name);
+   void unregisterObject();
+   // Unregisters (when registered) and destroys the object.
+   void deleteObject();
+
+   SimObjectId getId() const { return mId; }
+   // The id as decimal text in one shared buffer, valid until the next call.
+   const char* getIdString() const;
+   void setId(SimObjectId id);
+
+   void assignName(const char* name);
+   StringTableEntry getName() const { return mObjectName; }
+   SimGroup* getGroup() const { return mGroup; }
+   Namespace* getNamespace() const { return mNameSpace; }
+   U32 getType() const { return mTypeMask; }
+
+   StringTableEntry getInternalName() const { return mInternalName; }
+   void setInternalName(const char* name);
+   StringTableEntry getClassNamespace() const { return mClassName; }
+   StringTableEntry getSuperClassNamespace() const { return mSuperClassName; }
+   void setClassNamespace(const char* name);
+   void setSuperClassNamespace(const char* name);
+
+   bool isChildOfGroup(SimGroup* group);
+   bool isMemberOfClass(const char* className) const;
+
+   U32 getFlags() const { return mFlags; }
+   bool isDeleted() const { return (mFlags & Deleted) != 0; }
+   bool isRemoved() const { return (mFlags & (Deleted | Removed)) != 0; }
+   bool isProperlyAdded() const { return (mFlags & Added) != 0; }
+   bool isSelected() const { return (mFlags & Selected) != 0; }
+   void setSelected(bool selected);
+   void setModStaticFields(bool allowed);
+   void setModDynamicFields(bool allowed);
+
+   // ---- Notifications -----------------------------------------------------------------------
+
+   // Asks to be told (onDeleteNotify) when other is deleted.
+   void deleteNotify(SimObject* other);
+   void clearNotify(SimObject* other);
+   // A pointer variable that is set to none when this object is deleted.
+   void registerReference(SimObject** pointer);
+   void unregisterReference(SimObject** pointer);
+   // Cancels every request this object made.
+   void clearAllNotifications();
+   // Tells and clears everything on this object's list.
+   void processDeleteNotifies();
+
+   // ---- Namespaces --------------------------------------------------------------------------
+
+   void linkNamespaces();
+   void unlinkNamespaces();
+   // The completion of a method name among the methods of the object's namespace, or none.
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   // ---- Fields ------------------------------------------------------------------------------
+
+   // A field's value by interned name and array index text (or none); "" when absent.
+   const char* getDataField(StringTableEntry fieldName, const char* array);
+   void setDataField(StringTableEntry fieldName, const char* array, const char* value);
+   // The static field's console type id, or 0 when the name is no static field.
+   U32 getFieldTypeId(StringTableEntry fieldName) const;
+   void assignFieldsFrom(SimObject* source);
+   void assignDynamicFieldsFrom(SimObject* source);
+   DynamicFieldDictionary* getFieldDictionary() const { return mFieldDictionary; }
+   bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
+   void setCanSaveDynamicFields(bool canSave) { mCanSaveFieldDictionary = canSave; }
+
+   // The dynamic fields locked and hidden, read as booleans; the GUI editors use them.
+   bool isLocked();
+   void setLocked(bool locked);
+   bool isHidden();
+
+   void addFieldFilter(const char* fieldName);
+   void removeFieldFilter(const char* fieldName);
+   bool isFiltered(StringTableEntry fieldName) const;
+   void clearFieldFilters() { mFieldFilter.clear(); }
+
+   // Prints the fields and the methods of the object.
+   void dump();
+
+   // The marker a name link holds while the object is not entered in that dictionary.
+   static SimObject* notInDictionary() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }
+
+protected:
+   // The lines that open and close the object's block in script text, at its indentation.
+   void writeBlockBegin(Stream& stream, U32 tabStop);
+   static void writeBlockEnd(Stream& stream, U32 tabStop);
+   // Stores a value into one element of a static field through its set callback; false when
+   // the callback refused it.
+   bool setStaticElement(const AbstractClassRep::Field& field, S32 element, const char* value);
+
+   U32 mTypeMask = 0;
+
+private:
+   friend class SimIdDictionary;
+   friend class SimNameDictionary;
+   friend class SimManagerNameDictionary;
+   friend class SimGroup;
+
+   static bool setParentGroup(ConsoleObject* object, const char* data);
+   static bool setClassField(ConsoleObject* object, const char* data);
+   static bool setSuperClassField(ConsoleObject* object, const char* data);
+
+   // Removes the first record of the list that matches kind and target; none when absent.
+   static Notify* removeNotify(Notify*& list, U32 type, void* ptr);
+   // The superclass names the object's namespace and no class name is set.
+   bool isSuperClassOnly() const;
+   DynamicFieldDictionary* fieldDictionary();
+
+   StringTableEntry mObjectName = nullptr;
+   SimObject* nextNameObject;        // chain of the owning group's name dictionary
+   SimObject* nextManagerNameObject; // chain of the global name dictionary
+   SimObject* nextIdObject = nullptr; // chain of the id dictionary
+   SimGroup* mGroup = nullptr;
+   U32 mFlags = ModStaticFields | ModDynamicFields;
+   Notify* mNotifyList = nullptr;
+   Vector<StringTableEntry> mFieldFilter;
+   SimObjectId mId = 0;
+   Namespace* mNameSpace = nullptr;
+   DynamicFieldDictionary* mFieldDictionary = nullptr;
+   bool mCanSaveFieldDictionary = true;
+   StringTableEntry mInternalName = nullptr;
+   StringTableEntry mClassName = nullptr;
+   StringTableEntry mSuperClassName = nullptr;
+   U8 mNSLinkMask;
+   bool mNamespacesLinked = false; // linkNamespaces made this object's links
+};
+
+// A pointer to a SimObject (or a class derived from it) that becomes none when the object is
+// deleted: it keeps an object reference on the object it points at.
+template <class T>
+class SimObjectPtr
+{
+public:
+   SimObjectPtr() = default;
+   SimObjectPtr(T* object) { set(object); }
+   SimObjectPtr(const SimObjectPtr& other) { set(other.getObject()); }
+   ~SimObjectPtr() { set(nullptr); }
+
+   SimObjectPtr& operator=(const SimObjectPtr& other)
+   {
+      set(other.getObject());
+      return *this;
+   }
+   SimObjectPtr& operator=(T* object)
+   {
+      set(object);
+      return *this;
+   }
+
+   T* getObject() const { return static_cast<T*>(mObj); }
+   T* operator->() const { return getObject(); }
+   T& operator*() const { return *getObject(); }
+   operator T*() const { return getObject(); }
+   bool isNull() const { return mObj == nullptr; }
+
+private:
+   void set(SimObject* object)
+   {
+      if (object == mObj)
+         return;
+      if (mObj)
+         mObj->unregisterReference(&mObj);
+      mObj = object;
+      if (mObj)
+         mObj->registerReference(&mObj);
+   }
+
+   SimObject* mObj = nullptr;
+};

@@ -1,0 +1,161 @@
+// The script functions of the groups "GameFunctions", "Platform" and "CompileInformation":
+// screen shots, the mouse lock, the network port, journals, the clocks, the company and
+// product names, and the version of the running program.
+#include <cstring>
+
+#include "console/consoleConstructor.h"
+#include "core/fileStream.h"
+#include "core/memory.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "game/gameHooks.h"
+#include "platform/gameInterface.h"
+#include "platform/platformMain.h"
+#include "platform/platformString.h"
+#include "platform/platformTime.h"
+#include "platform/platformUserData.h"
+
+namespace
+{
+// The largest screen side a shot reads.
+constexpr S32 MaxShotSide = 16384;
+
+void takeScreenShot(const char* fileName, const char* format)
+{
+   const GameHooks::Render& render = gameHooks().render;
+   S32 width = 0, height = 0;
+   if (Canvas && gameHooks().canvas.getExtent)
+      gameHooks().canvas.getExtent(Canvas, width, height);
+   if (!Canvas || !render.readFrontBuffer || !render.writeBitmap || width <= 0 || height <= 0 ||
+       width > MaxShotSide || height > MaxShotSide)
+   {
+      Con::errorf("screenShot - there is no drawn canvas to capture; nothing was written.");
+      return;
+   }
+   FileStream stream;
+   if (!stream.open(fileName, FileStream::Write))
+   {
+      Con::printf("Failed to open file '%s'.", fileName);
+      return;
+   }
+   const U32 rowSize = U32(width) * 3;
+   U8* pixels = static_cast<U8*>(Memory::alloc(rowSize * U32(height)));
+   U8* bitmap = static_cast<U8*>(Memory::alloc(rowSize * U32(height)));
+   if (render.readFrontBuffer(width, height, pixels))
+   {
+      // The front buffer's first row is the bottom of the screen; the bitmap's is the top.
+      for (S32 y = 0; y < height; y++)
+         std::memcpy(bitmap + rowSize * U32(y), pixels + rowSize * U32(height - 1 - y), rowSize);
+      if (!render.writeBitmap(stream, bitmap, width, height, std::strcmp(format, "JPEG") == 0))
+         Con::errorf("screenShot - writing '%s' failed.", fileName);
+   }
+   else
+      Con::errorf("screenShot - the front buffer could not be read; '%s' is empty.", fileName);
+   stream.close();
+   Memory::free(pixels);
+   Memory::free(bitmap);
+}
+} // namespace
+
+ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
+
+ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.")
+{
+   takeScreenShot(argv[1], argv[2]);
+}
+
+ConsoleFunctionGroupEnd(GameFunctions);
+
+ConsoleFunctionGroupBegin(Platform, "General platform functions.");
+
+ConsoleFunction(lockMouse, void, 2, 2, "( isLocked ) Use the lockMouse function to un/lock the mouse.")
+{
+   Platform::setMouseLock(strToBool(argv[1]));
+}
+
+ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
+{
+   if (!gameHooks().net.openPort)
+   {
+      Con::errorf("setNetPort - there is no network layer to open port %s.", argv[1]);
+      return false;
+   }
+   return gameHooks().net.openPort(strToInt(argv[1]));
+}
+
+ConsoleFunction(saveJournal, void, 2, 2,
+                "( namedFile ) Use the saveJournal function to save a new journal of the current game.")
+{
+   if (Game)
+      Game->journalRecord(argv[1]);
+}
+
+ConsoleFunction(playJournal, void, 2, 3,
+                "( namedFile , doBreak ) Use the playJournal function to play back a journal from namedFile and "
+                "to optionally break (into an active debugger) after loading the Journal.")
+{
+   if (Game)
+      Game->journalPlay(argv[1], argc > 2 && strToBool(argv[2]));
+}
+
+ConsoleFunction(getSimTime, S32, 1, 1,
+                "() Use the getSimTime function to get the time, in ticks, that has elapsed since the engine started "
+                "executing.")
+{
+   return gameHooks().objectModel.getCurrentTime ? S32(gameHooks().objectModel.getCurrentTime()) : 0;
+}
+
+ConsoleFunction(getRealTime, S32, 1, 1, "() Use the getRealTime function to the computer time in milliseconds.")
+{
+   return S32(Platform::getRealMilliseconds());
+}
+
+ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product) Sets the company and product information.")
+{
+   StringTableEntry company = StringTable::insert(argv[1], true);
+   StringTableEntry product = StringTable::insert(argv[2], true);
+   Con::setVariable("$Game::CompanyName", company);
+   Con::setVariable("$Game::ProductName", product);
+   char folder[1024];
+   strFormat(folder, sizeof(folder), "%s/%s/%s", Platform::getUserDataDirectory(), company, product);
+   if (gResourceManager)
+      gResourceManager->addPath(folder);
+}
+
+ConsoleFunctionGroupEnd(Platform);
+
+ConsoleFunctionGroupBegin(CompileInformation, "Version information about the current executable.");
+
+ConsoleFunction(isDebugBuild, bool, 1, 1,
+                "() Use the isDebugBuild function to determine if this is a debug build.")
+{
+   return false;
+}
+
+ConsoleFunction(getVersionNumber, S32, 1, 1,
+                "() Use the getVersionNumber function to get the version number of the currently executing engine.")
+{
+   return QUORREL_VERSION_NUMBER;
+}
+
+ConsoleFunction(getVersionString, const char*, 1, 1,
+                "() Use the getVersionString function to get the version name and number for the currently "
+                "executing engine.")
+{
+   return QUORREL_VERSION_STRING;
+}
+
+ConsoleFunction(getCompileTimeString, const char*, 1, 1,
+                "() Use the getCompileTimeString function to determine when the currently running engine was built.")
+{
+   return __DATE__ " at " __TIME__;
+}
+
+ConsoleFunction(getBuildString, const char*, 1, 1,
+                "() Use the getBuildString function to determine if this build is a \"Debug\" release, or a "
+                "\"Release\" build.")
+{
+   return "Release";
+}
+
+ConsoleFunctionGroupEnd(CompileInformation);

@@ -1,0 +1,85 @@
+// The time-event road: each time event becomes a game step that advances the server side, the
+// timed script events, the ticking objects and the client side, draws a frame, keeps the
+// connections alive and updates the frame-rate and clock variables.
+#include "console/console.h"
+#include "core/iTickable.h"
+#include "game/demoGame.h"
+#include "game/gameHooks.h"
+#include "platform/platformTime.h"
+#include "platform/profiler.h"
+#include "platformWin32/platformWin32.h"
+
+U32 DemoGame::gameStep(U32 elapsedMs)
+{
+   const U32 elapsed = elapsedMs > MaxTimeEventMs ? MaxTimeEventMs : elapsedMs;
+   // Time never runs backward: a negative advance or scale gives no step rather than one that
+   // wraps to billions of milliseconds.
+   if (smTimeAdvance != 0)
+      return smTimeAdvance > 0 ? U32(smTimeAdvance) : 0;
+   const F32 scaled = F32(elapsed) * smTimeScale;
+   if (!(scaled > 0))
+      return 0;
+   return scaled < F32(U32_MAX) ? U32(scaled) : U32_MAX;
+}
+
+bool DemoGame::serverProcess(U32 timeDelta)
+{
+   mServerTickAccum += timeDelta;
+   return (mServerTickAccum & ~U32(ITickable::TickMs - 1)) != 0;
+}
+
+bool DemoGame::clientProcess(U32 timeDelta)
+{
+   ITickable::advanceTime(timeDelta);
+   const U32 now = mRealClock();
+   if (now - mLastAudioUpdate >= AudioUpdateIntervalMs)
+   {
+      callHook(gameHooks().render.alxTick);
+      mLastAudioUpdate = now;
+   }
+   return true;
+}
+
+void DemoGame::processTimeEvent(const TimeEvent* event)
+{
+   PROFILE_SCOPE(ProcessTimeEvent);
+   const GameHooks& hooks = gameHooks();
+   const U32 elapsed = event->elapsedTime > MaxTimeEventMs ? MaxTimeEventMs : event->elapsedTime;
+   const U32 timeDelta = gameStep(elapsed);
+   Platform::advanceTime(elapsed);
+
+   bool serverTicked;
+   {
+      PROFILE_SCOPE(ServerProcess);
+      serverTicked = serverProcess(timeDelta);
+   }
+   {
+      PROFILE_SCOPE(ServerNetProcess);
+      if (serverTicked)
+         callHook(hooks.net.serverProcess);
+   }
+   {
+      PROFILE_SCOPE(SimAdvanceTime);
+      callHook(hooks.objectModel.advanceTime, timeDelta);
+   }
+   {
+      PROFILE_SCOPE(ClientProcess);
+      clientProcess(timeDelta);
+   }
+   {
+      PROFILE_SCOPE(ClientNetProcess);
+      callHook(hooks.net.clientProcess);
+   }
+   if (Canvas && winState.windowActive)
+   {
+      const bool preRenderOnly = smFrameSkip != 0 && mFrameCount % U32(smFrameSkip) != 0;
+      {
+         PROFILE_SCOPE(RenderFrame);
+         callHook(hooks.canvas.drawFrame, Canvas, preRenderOnly, true);
+      }
+      mFrameCount++;
+   }
+   callHook(hooks.net.expireConnections);
+   mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
+   Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
+}

@@ -1,0 +1,256 @@
+// DemoGame's start-up, frame and shutdown: the libraries in their order, the command line
+// published to scripts, the entry script, one frame per mainLoop, and the teardown.
+#include "game/gameStartup.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/consoleHooks.h"
+#include "console/consoleTypes.h"
+#include "core/fileStream.h"
+#include "core/frameAllocator.h"
+#include "core/memory.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "game/demoGame.h"
+#include "game/gameHooks.h"
+#include "game/timeManager.h"
+#include "math/mMathInit.h"
+#include "platform/platformAssert.h"
+#include "platform/platformCPU.h"
+#include "platform/platformFolders.h"
+#include "platform/platformInstance.h"
+#include "platform/platformMain.h"
+#include "platform/platformMessageBox.h"
+#include "platform/platformPath.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include "platformWin32/platformWin32.h"
+
+namespace
+{
+// Video::numTexelsLoaded, until the texture manager keeps the count.
+S32 gNumTexelsLoaded = 0;
+
+// The whole file as a NUL-terminated block from the memory manager, or null.
+char* readWholeFile(FileStream& stream)
+{
+   const U32 size = stream.getStreamSize();
+   char* text = static_cast<char*>(Memory::alloc(size + 1));
+   if (!stream.read(size, text))
+   {
+      Memory::free(text);
+      return nullptr;
+   }
+   text[size] = 0;
+   return text;
+}
+
+// Opens the file for reading when it is a plain file.
+bool openScript(FileStream& stream, const char* path)
+{
+   return Platform::isFile(path) && stream.open(path, FileStream::Read);
+}
+} // namespace
+
+void GameStartup::reportFailure(const char* title, const char* message)
+{
+   std::fprintf(stderr, "%s: %s\n", title, message);
+   std::fflush(stderr);
+   Platform::messageBoxOk(title, message);
+}
+
+bool GameStartup::initLibraries()
+{
+   const GameHooks& hooks = gameHooks();
+   if (!Platform::checkOtherInstances(InstanceLockName))
+   {
+      std::fprintf(stderr, "Another copy of the program holds \"%s\"; this one does not start.\n", InstanceLockName);
+      return false;
+   }
+   if (hooks.net.init && !hooks.net.init())
+   {
+      reportFailure("Network Error", "Unable to initialize the network... aborting.");
+      return false;
+   }
+   PlatformAssert::create();
+   FrameAllocator::init(FrameAllocator::DefaultSize);
+   StringTable::create();
+   callHook(hooks.render.createTextureManager);
+   ResourceManager::create();
+   callHook(hooks.render.registerResourceLoaders);
+   Con::init();
+   TimeManager::bindPreferences();
+   callHook(hooks.net.createStringTable);
+   callHook(hooks.telnet.create);
+   Processor::init();
+   Math::init(0);
+   Platform::init();
+   return true;
+}
+
+bool GameStartup::initGame(S32 argc, const char** argv)
+{
+   const GameHooks& hooks = gameHooks();
+   Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
+   Con::setIntVariable("Video::textureCacheMisses", -1);
+   Con::addVariable("timeScale", TypeF32, &DemoGame::smTimeScale);
+   Con::addVariable("timeAdvance", TypeS32, &DemoGame::smTimeAdvance);
+   Con::addVariable("frameSkip", TypeS32, &DemoGame::smFrameSkip);
+   Con::setIntVariable("$MROk", 1);
+   Con::setIntVariable("$MRCancel", 2);
+   Con::setIntVariable("$MRRetry", 3);
+   Con::setIntVariable("$MRDontSave", 4);
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
+   callHook(hooks.net.exportMasterServerAddress);
+   callHook(hooks.objectModel.init);
+   callHook(hooks.input.createGlobalActionMap);
+   callHook(hooks.objectModel.mapChunkClasses);
+   return runEntryScript(argc, argv);
+}
+
+bool GameStartup::runEntryScript(S32 argc, const char** argv)
+{
+   // "-project" and the folder after it are not for the script choice.
+   Vector<const char*> arguments;
+   for (S32 i = 0; i < argc; i++)
+      arguments.push_back(argv[i]);
+   if (arguments.size() > 2 && strCompareNoCase(arguments[1], "-project") == 0)
+   {
+      arguments.erase(1U);
+      arguments.erase(1U);
+   }
+
+   StringTableEntry programFolder = Platform::getExecutablePath();
+   Platform::setCurrentDirectory(programFolder);
+   gResourceManager->setWritablePaths(programFolder);
+   gResourceManager->addPath(programFolder);
+
+   const char* scriptName = "main.cs";
+   FileStream stream;
+   if (arguments.size() > 1 && openScript(stream, arguments[1]))
+      scriptName = arguments[1];
+   else if (!openScript(stream, scriptName))
+   {
+      char message[256];
+      strFormat(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+      reportFailure("Error", message);
+      return false;
+   }
+   char* script = readWholeFile(stream);
+   stream.close();
+   if (!script)
+   {
+      char message[1100];
+      strFormat(message, sizeof(message), "Failed to read \"%s\".", scriptName);
+      reportFailure("Error", message);
+      return false;
+   }
+
+   char fullPath[Platform::MaxPathLength + 1];
+   Platform::resolvePath(scriptName, fullPath, sizeof(fullPath));
+   if (char* slash = strFindCharReverse(fullPath, '/'))
+      *(slash == fullPath ? slash + 1 : slash) = 0;
+   Platform::setStartupFolder(fullPath);
+   Platform::setCurrentDirectory(fullPath);
+
+   bool ran = true;
+   if (Con::scriptHooks().evaluate)
+      Con::evaluate(script, false, scriptName);
+   else
+   {
+      char message[1100];
+      strFormat(message, sizeof(message), "No script interpreter exists to run \"%s\".", scriptName);
+      reportFailure("Error", message);
+      ran = false;
+   }
+   Memory::free(script);
+   return ran;
+}
+
+void GameStartup::shutdownGame()
+{
+   if (Con::isFunction("onExit"))
+      Con::executef(1, "onExit");
+   callHook(gameHooks().objectModel.shutdown);
+}
+
+void GameStartup::shutdownLibraries()
+{
+   const GameHooks& hooks = gameHooks();
+   if (gResourceManager)
+      gResourceManager->purge();
+   callHook(hooks.destroyCdAudio);
+   callHook(hooks.render.preDestroyTextureManager);
+   Platform::shutdown();
+   callHook(hooks.telnet.destroy);
+   callHook(hooks.net.destroyStringTable);
+   Con::shutdown();
+   ResourceManager::destroy();
+   callHook(hooks.render.destroyTextureManager);
+   StringTable::destroy();
+   FrameAllocator::destroy();
+   PlatformAssert::destroy();
+   callHook(hooks.net.shutdown);
+}
+
+bool DemoGame::mainInit(S32 argc, const char** argv)
+{
+   if (!GameStartup::initLibraries())
+      return false;
+   Con::setIntVariable("Game::argc", argc);
+   for (S32 i = 0; i < argc; i++)
+   {
+      char name[32];
+      strFormat(name, sizeof(name), "Game::argv%d", i);
+      Con::setVariable(name, argv[i]);
+   }
+   if (!GameStartup::initGame(argc, argv))
+   {
+      GameStartup::reportFailure("Error", "Failed to initialize game, shutting down.");
+      GameStartup::shutdownGame();
+      GameStartup::shutdownLibraries();
+      return false;
+   }
+   return true;
+}
+
+void DemoGame::mainLoop()
+{
+   PROFILE_SCOPE(MainLoop);
+   const GameHooks& hooks = gameHooks();
+   {
+      PROFILE_SCOPE(JournalMain);
+      journalProcess();
+   }
+   {
+      PROFILE_SCOPE(NetProcessMain);
+      callHook(hooks.net.process);
+   }
+   {
+      PROFILE_SCOPE(PlatformProcessMain);
+      Platform::process();
+   }
+   {
+      PROFILE_SCOPE(TelconsoleProcessMain);
+      callHook(hooks.telnet.processConsole);
+   }
+   {
+      PROFILE_SCOPE(TelDebuggerProcessMain);
+      callHook(hooks.telnet.processDebugger);
+   }
+   {
+      PROFILE_SCOPE(TimeManagerProcessMain);
+      TimeManager::get().process(winState.background);
+   }
+   {
+      PROFILE_SCOPE(GameProcessEvents);
+      processEvents();
+   }
+}
+
+void DemoGame::mainShutdown()
+{
+   GameStartup::shutdownGame();
+   GameStartup::shutdownLibraries();
+}

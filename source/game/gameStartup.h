@@ -1,0 +1,26 @@
+// The game's start-up and shutdown steps, in the order DemoGame runs them.
+#pragma once
+
+#include "platform/types.h"
+
+namespace GameStartup
+{
+// The single-instance lock's name.
+constexpr const char* InstanceLockName = "VESPERINE-TEST-VERSION";
+
+// Brings the libraries up in order; false, with the reason on stderr, when one fails.
+bool initLibraries();
+// Sets the start-up variables, starts the object model and runs the entry script.
+bool initGame(S32 argc, const char** argv);
+// Chooses and runs the entry script ("-project" and its folder are skipped). False when no
+// script opens or no interpreter exists to run it.
+bool runEntryScript(S32 argc, const char** argv);
+// Calls the script's onExit and stops the object model.
+void shutdownGame();
+// Tears the libraries down in order.
+void shutdownLibraries();
+
+// Shows a start-up failure's message box and prints its text on stderr, so that a run that
+// never started cannot pass for one that did.
+void reportFailure(const char* title, const char* message);
+} // namespace GameStartup

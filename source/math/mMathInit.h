@@ -1,0 +1,16 @@
+// Choosing the math routines for the processor: the portable table, and the matrix products
+// written for the processor's vector units that replace its matrix-product entry.
+#pragma once
+
+#include "platform/types.h"
+
+namespace Math
+{
+// Installs the routines for the requested feature bits (ProcessorProperties) that the
+// processor has; 0 asks for every feature it has. Prints what it installs.
+void init(U32 properties = 0);
+// Replaces the matrix product with the version on two-float lanes (the width of 3DNow!).
+void install3DNowFunctions();
+// Replaces the matrix product with the version on four-float SSE lanes.
+void installSSEFunctions();
+} // namespace Math

@@ -1,0 +1,37 @@
+// What the socket layer's files share: error mapping, address conversion, host parsing and
+// look-ups, and the watched TCP connections that the per-frame step polls.
+#pragma once
+
+#include <netinet/in.h>
+
+#include "platform/platformNet.h"
+
+namespace NetInternal
+{
+// The Net error code of the last failed socket call (errno).
+Net::Error lastError();
+
+void toSockAddr(const NetAddress& address, sockaddr_in& out);
+void fromSockAddr(const sockaddr_in& in, NetAddress& out);
+
+// Splits "[ip:]host[:port]" into host (at most Net::MaxAddressTextLength characters) and port
+// (Net::DefaultPort when the text names none). False for an "ipx:" text or a host that is too
+// long.
+bool splitHostAndPort(const char* text, char host[Net::MaxAddressTextLength + 1], U16& port);
+// A dotted IPv4 address into its four bytes.
+bool parseDotted(const char* host, U8 bytes[4]);
+// The first IPv4 address of a host name through the system's look-up (blocking).
+bool resolveHost(const char* host, U8 bytes[4]);
+// Replaces the system's look-up (tests and fuzzing resolve names without the network); none
+// restores it.
+typedef bool (*HostResolver)(const char* host, U8 bytes[4]);
+void setHostResolver(HostResolver resolver);
+
+// The TCP side of the per-frame step: accepted connections, data, connect results, closes
+// and finished host look-ups become event records.
+void processConnections();
+// Frees every pending look-up (waiting for look-ups still running) and forgets every watch.
+void shutdownConnections();
+// Stops watching a socket (it is being closed).
+void forgetSocket(NetSocket socket);
+} // namespace NetInternal

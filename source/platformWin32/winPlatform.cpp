@@ -1,0 +1,85 @@
+// The platform layer's start-up, per-frame step and shutdown. Until the window and the text
+// console window exist, the program runs headless: the message pump reads the kept quit
+// request, and the terminal stands in for the text console window, showing every console line
+// on the standard output.
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "platform/gameInterface.h"
+#include "platform/platformInstance.h"
+#include "platform/platformMain.h"
+#include "platform/platformQuit.h"
+#include "platform/profiler.h"
+#include "platformWin32/platformWin32.h"
+
+Win32PlatState winState;
+
+namespace
+{
+void terminalConsumer(U32, const char* line)
+{
+   char text[Con::MaxLineLength];
+   std::snprintf(text, sizeof(text), "%s", line);
+   Con::stripColorCodes(text);
+   std::fputs(text, stdout);
+   std::fputc('\n', stdout);
+   std::fflush(stdout);
+}
+
+// The message pump: false once the quit message has been posted.
+bool processMessages()
+{
+   PROFILE_SCOPE(ProcessMessages_MAIN);
+   return !Platform::isQuitRequested();
+}
+} // namespace
+
+void Platform::init()
+{
+   Con::setVariable("$platform", "windows");
+   Con::addConsumer(terminalConsumer);
+   winState.platformInitialized = true;
+}
+
+void Platform::shutdown()
+{
+   Platform::releaseInstanceLocks();
+   Platform::setMouseLock(false);
+   Con::removeConsumer(terminalConsumer);
+   winState.platformInitialized = false;
+}
+
+void Platform::process()
+{
+   {
+      PROFILE_SCOPE(ProcessMessages);
+      if (!processMessages() && Game)
+      {
+         PROFILE_SCOPE(PostEvent);
+         Game->post(QuitEvent());
+      }
+   }
+   {
+      PROFILE_SCOPE(GetForegroundWindow);
+      // No window of the program exists yet, so no other process's window is in front of it.
+      winState.background = false;
+   }
+}
+
+void Platform::getWindowSize(S32& width, S32& height)
+{
+   width = winState.windowWidth;
+   height = winState.windowHeight;
+}
+
+void Platform::setWindowSize(S32 width, S32 height)
+{
+   winState.windowWidth = width;
+   winState.windowHeight = height;
+}
+
+void Platform::setMouseLock(bool locked)
+{
+   winState.mouseLocked = locked;
+}

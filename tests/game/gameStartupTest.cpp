@@ -1,0 +1,162 @@
+// The entry script's choice and run ("-project", a script in a sub-folder, a missing script,
+// no interpreter), and the game's shutdown step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleHooks.h"
+#include "core/resManager.h"
+#include "game/gameStartup.h"
+#include "game/gameTestSupport.h"
+#include "platform/platformFolders.h"
+#include "platform/platformMessageBox.h"
+#include "platform/platformPath.h"
+#include "support/tempFolder.h"
+
+namespace
+{
+struct Evaluation
+{
+   std::string text;
+   std::string fileName;
+   std::string workingFolder;
+};
+
+std::vector<Evaluation> gEvaluations;
+std::vector<std::string> gBoxes;
+
+const char* recordEvaluation(const char* text, StringTableEntry fileName, bool)
+{
+   gEvaluations.push_back({text, fileName ? fileName : "", Platform::getCurrentDirectory()});
+   return "";
+}
+
+bool recordBox(PlatformMessageBox::Buttons, const char* title, const char* message)
+{
+   gBoxes.push_back(std::string(title) + "|" + message);
+   return true;
+}
+
+class EntryScript : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::startConsole();
+      if (!gResourceManager)
+         ResourceManager::create();
+      mSavedHooks = Con::scriptHooks();
+      Con::ScriptHooks hooks = mSavedHooks;
+      hooks.evaluate = recordEvaluation;
+      Con::setScriptHooks(hooks);
+      PlatformMessageBox::setAnswerHook(recordBox);
+      gEvaluations.clear();
+      gBoxes.clear();
+      mWorkingFolder = std::filesystem::current_path();
+   }
+   void TearDown() override
+   {
+      Con::setScriptHooks(mSavedHooks);
+      PlatformMessageBox::setAnswerHook(nullptr);
+      std::filesystem::current_path(mWorkingFolder);
+   }
+
+   bool run(std::vector<const char*> arguments)
+   {
+      arguments.insert(arguments.begin(), "/usr/games/quorrel");
+      return GameStartup::runEntryScript(S32(arguments.size()), arguments.data());
+   }
+
+   Con::ScriptHooks mSavedHooks;
+   std::filesystem::path mWorkingFolder;
+   TempFolder mFolder;
+};
+} // namespace
+
+TEST_F(EntryScript, AScriptInASubFolderRunsThere)
+{
+   const std::string script = mFolder.writeFile("game/levels/start.cs", "echo(\"started\");\n");
+   ASSERT_TRUE(run({script.c_str()}));
+   ASSERT_EQ(gEvaluations.size(), 1u);
+   EXPECT_EQ(gEvaluations[0].text, "echo(\"started\");\n");
+   EXPECT_EQ(gEvaluations[0].fileName, script);
+   EXPECT_EQ(gEvaluations[0].workingFolder, mFolder / "game/levels");
+   EXPECT_STREQ(Platform::startupFolder(), (mFolder / "game/levels").c_str());
+   EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(EntryScript, ProjectAndItsFolderAreSkipped)
+{
+   const std::string script = mFolder.writeFile("main2.cs", "x();");
+   ASSERT_TRUE(run({"-Project", "/some/project/folder", script.c_str(), "extra"}));
+   ASSERT_EQ(gEvaluations.size(), 1u);
+   EXPECT_EQ(gEvaluations[0].fileName, script);
+   EXPECT_EQ(gEvaluations[0].text, "x();");
+}
+
+TEST_F(EntryScript, WithoutAMainScriptStartUpFails)
+{
+   const std::string folder = mFolder.makeFolder("not-a-script.cs");
+   const std::string missing = mFolder / "missing.cs";
+   const std::vector<std::vector<const char*>> commandLines = {
+      {},
+      {missing.c_str()},
+      {folder.c_str()},
+      // "-project" with nothing after it is an ordinary (missing) script name.
+      {"-project"},
+   };
+   for (const std::vector<const char*>& arguments : commandLines)
+   {
+      gBoxes.clear();
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(run(arguments));
+      const std::string errors = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(gBoxes, (std::vector<std::string>{"Error|Failed to open \"main.cs\"."}));
+      EXPECT_NE(errors.find("Error: Failed to open \"main.cs\"."), std::string::npos) << errors;
+   }
+   EXPECT_TRUE(gEvaluations.empty());
+}
+
+TEST_F(EntryScript, TheProgramFolderBecomesTheWorkingFolderFirst)
+{
+   // A relative name is looked for beside the program, not in the folder the program was
+   // started from.
+   std::filesystem::current_path(mFolder.path());
+   mFolder.writeFile("relative.cs", "y();");
+   EXPECT_FALSE(run({"relative.cs"}));
+   EXPECT_TRUE(gEvaluations.empty());
+   EXPECT_EQ(std::string(Platform::getCurrentDirectory()), std::string(Platform::getExecutablePath()));
+}
+
+TEST_F(EntryScript, WithoutAnInterpreterTheScriptCannotRun)
+{
+   Con::ScriptHooks hooks = Con::scriptHooks();
+   hooks.evaluate = nullptr;
+   Con::setScriptHooks(hooks);
+   const std::string script = mFolder.writeFile("main.cs", "z();");
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(run({script.c_str()}));
+   const std::string errors = testing::internal::GetCapturedStderr();
+   ASSERT_EQ(gBoxes.size(), 1u);
+   EXPECT_EQ(gBoxes[0], "Error|No script interpreter exists to run \"" + script + "\".");
+   EXPECT_NE(errors.find("No script interpreter exists"), std::string::npos);
+}
+
+TEST(GameShutdown, OnExitRunsBeforeTheObjectModelStops)
+{
+   GameTest::startConsole();
+   GameTest::SavedHooks savedHooks;
+   GameTest::calls.clear();
+   gameHooks().objectModel.shutdown = [] { GameTest::calls.push_back("simShutdown"); };
+   GameStartup::shutdownGame();
+   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"simShutdown"}));
+
+   GameTest::calls.clear();
+   Con::addCommand(nullptr, "onExit", [](SimObject*, S32, const char**) { GameTest::calls.push_back("onExit"); }, "",
+                   1, 1);
+   GameStartup::shutdownGame();
+   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"onExit", "simShutdown"}));
+}

@@ -1,0 +1,314 @@
+// Tests of the XML document object through its script methods: the saved layout against a
+// fixture, round trips of texts, CDATA and UTF-8, walking with the element stack and the
+// attribute cursor, comments, object fields, and malformed or hostile input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "core/resManager.h"
+#include "persistence/simXMLDocument.h"
+#include "persistence/xmlText.h"
+#include "platform/platformPath.h"
+#include "support/consoleCapture.h"
+#include "support/objectModel.h"
+#include "support/tempFolder.h"
+
+using ObjectModel::call;
+
+namespace
+{
+class SimXMLDocumentTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ObjectModel::start();
+      // The preference folder lies in the test's own folder.
+      const char* old = std::getenv("XDG_DATA_HOME");
+      hadDataHome = old != nullptr;
+      oldDataHome = old ? old : "";
+      setenv("XDG_DATA_HOME", folder.makeFolder("data").c_str(), 1);
+      ResourceManager::create();
+      doc = objects.add(new SimXMLDocument);
+   }
+   void TearDown() override
+   {
+      ResourceManager::destroy();
+      if (hadDataHome)
+         setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+      else
+         unsetenv("XDG_DATA_HOME");
+   }
+
+   std::string prefsFile(const char* name) { return TempFolder::readFile(getPrefsPath(name)); }
+   std::string saved()
+   {
+      EXPECT_STREQ(call(doc, "saveFile", "out.xml"), "1");
+      return prefsFile("out.xml");
+   }
+
+   TempFolder folder;
+   ObjectModel::Objects objects;
+   SimXMLDocument* doc = nullptr;
+   bool hadDataHome = false;
+   std::string oldDataHome;
+};
+} // namespace
+
+TEST_F(SimXMLDocumentTest, ExampleDocumentIsWrittenAsTheFixture)
+{
+   call(doc, "addHeader");
+   call(doc, "pushNewElement", "root");
+   call(doc, "setAttribute", "a", "1");
+   call(doc, "addText", "x<y");
+   EXPECT_STREQ(call(doc, "saveFile", "d.xml"), "1");
+   EXPECT_EQ(prefsFile("d.xml"), TempFolder::readFile(QUORREL_TEST_DATA "/xml/example.xml"));
+}
+
+TEST_F(SimXMLDocumentTest, NestedElementsAreIndentedThreeSpacesEach)
+{
+   call(doc, "pushNewElement", "list");
+   call(doc, "pushNewElement", "item");
+   call(doc, "setAttribute", "id", "1");
+   call(doc, "pushNewElement", "leaf");
+   call(doc, "popElement");
+   call(doc, "popElement");
+   call(doc, "pushNewElement", "item");
+   call(doc, "addComment", "note");
+   EXPECT_EQ(saved(), "<list>\r\n"
+                      "   <item id=\"1\">\r\n"
+                      "      <leaf />\r\n"
+                      "   </item>\r\n"
+                      "   <item>\r\n"
+                      "      <!--note-->\r\n"
+                      "   </item>\r\n"
+                      "</list>\r\n");
+}
+
+TEST_F(SimXMLDocumentTest, TextsAreEscapedAndUtf8IsWrittenAsItIs)
+{
+   struct Case
+   {
+      const char* text;
+      const char* written;
+   };
+   const Case cases[] = {
+      {"a&b", "a&amp;b"},
+      {"<tag>", "&lt;tag&gt;"},
+      {"say \"hi\" 'there'", "say &quot;hi&quot; &apos;there&apos;"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"tab\there", "tab&#x09;here"},
+      {"&#x41; stays", "&#x41; stays"},
+      {"&#x no reference", "&amp;#x no reference"},
+      // Bytes that are no UTF-8 character become references of their value.
+      {"bad \xE7m and \xFF", "bad &#xE7;m and &#xFF;"},
+      {"cut \xE2\x82", "cut &#xE2;&#x82;"},
+   };
+   for (const Case& c : cases)
+   {
+      call(doc, "reset");
+      call(doc, "pushNewElement", "t");
+      call(doc, "addText", c.text);
+      EXPECT_EQ(saved(), std::string("<t>") + c.written + "</t>\r\n") << c.text;
+   }
+}
+
+TEST_F(SimXMLDocumentTest, AttributeWithAQuoteIsWrittenBetweenApostrophes)
+{
+   call(doc, "pushNewElement", "e");
+   call(doc, "setAttribute", "q", "a\"b");
+   call(doc, "setAttribute", "p", "plain");
+   EXPECT_EQ(saved(), "<e q='a&quot;b' p=\"plain\" />\r\n");
+}
+
+TEST_F(SimXMLDocumentTest, CDataAndUtf8SurviveARoundTrip)
+{
+   const char* accented = "\xC3\xA9t\xC3\xA9";
+   call(doc, "addHeader");
+   call(doc, "pushNewElement", "root");
+   call(doc, "setAttribute", "name", accented);
+   call(doc, "pushNewElement", "data");
+   call(doc, "addData", "a<b & ]] c");
+   call(doc, "popElement");
+   call(doc, "pushNewElement", "text");
+   call(doc, "addText", accented);
+   ASSERT_STREQ(call(doc, "saveFile", "round.xml"), "1");
+   EXPECT_NE(prefsFile("round.xml").find("<data><![CDATA[a&lt;b &amp; ]] c]]></data>"), std::string::npos);
+
+   SimXMLDocument* loaded = objects.add(new SimXMLDocument);
+   ASSERT_STREQ(call(loaded, "loadFile", "round.xml"), "1") << call(loaded, "getErrorDesc");
+   ASSERT_STREQ(call(loaded, "pushFirstChildElement", "root"), "1");
+   EXPECT_STREQ(call(loaded, "attribute", "name"), accented);
+   ASSERT_STREQ(call(loaded, "pushFirstChildElement", "data"), "1");
+   EXPECT_STREQ(call(loaded, "getData"), "a<b & ]] c");
+   EXPECT_STREQ(call(loaded, "getText"), "");
+   ASSERT_STREQ(call(loaded, "nextSiblingElement", "text"), "1");
+   EXPECT_STREQ(call(loaded, "getText"), accented);
+   EXPECT_STREQ(call(loaded, "getData"), "");
+}
+
+TEST_F(SimXMLDocumentTest, ElementStackWalksChildrenAndSiblings)
+{
+   ASSERT_STREQ(call(doc, "parse", "<r><e>text<x n='0'/><y n='1'/><y n='2'/></e></r>"), "1");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "r"), "1");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "e"), "1");
+   EXPECT_STREQ(call(doc, "elementValue"), "e");
+   // Index 1 counts elements only: the text child does not count.
+   ASSERT_STREQ(call(doc, "pushChildElement", "1"), "1");
+   EXPECT_STREQ(call(doc, "elementValue"), "y");
+   EXPECT_STREQ(call(doc, "attributeS32", "n"), "1");
+   ASSERT_STREQ(call(doc, "nextSiblingElement", "y"), "1");
+   EXPECT_STREQ(call(doc, "attribute", "n"), "2");
+   EXPECT_STREQ(call(doc, "pushChildElement", "5"), "0");
+   EXPECT_STREQ(call(doc, "pushChildElement", "-1"), "0");
+
+   // A missing sibling leaves an empty top: everything on it is empty until it is popped.
+   EXPECT_STREQ(call(doc, "nextSiblingElement", "missing"), "0");
+   EXPECT_STREQ(call(doc, "attribute", "n"), "");
+   EXPECT_STREQ(call(doc, "elementValue"), "");
+   EXPECT_STREQ(call(doc, "attributeExists", "n"), "0");
+   call(doc, "pushNewElement", "ignored");
+   EXPECT_EQ(doc->getStackSize(), 3u);
+   call(doc, "popElement");
+   EXPECT_STREQ(call(doc, "elementValue"), "e");
+   EXPECT_STREQ(call(doc, "getText"), "text");
+   call(doc, "removeText");
+   EXPECT_STREQ(call(doc, "getText"), "");
+   call(doc, "popElement");
+   call(doc, "popElement");
+   call(doc, "popElement");
+   EXPECT_EQ(doc->getStackSize(), 0u);
+   EXPECT_STREQ(call(doc, "nextSiblingElement", "r"), "0");
+}
+
+TEST_F(SimXMLDocumentTest, AttributeCursorMovesBothWays)
+{
+   ASSERT_STREQ(call(doc, "parse", "<e a='1' b='2.5' c='x'/>"), "1");
+   EXPECT_STREQ(call(doc, "nextAttribute"), "");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "e"), "1");
+   EXPECT_STREQ(call(doc, "firstAttribute"), "a");
+   EXPECT_STREQ(call(doc, "nextAttribute"), "b");
+   EXPECT_STREQ(call(doc, "nextAttribute"), "c");
+   EXPECT_STREQ(call(doc, "nextAttribute"), "");
+   EXPECT_STREQ(call(doc, "nextAttribute"), "");
+   EXPECT_STREQ(call(doc, "lastAttribute"), "c");
+   EXPECT_STREQ(call(doc, "prevAttribute"), "b");
+   EXPECT_STREQ(call(doc, "prevAttribute"), "a");
+   EXPECT_STREQ(call(doc, "prevAttribute"), "");
+   EXPECT_FLOAT_EQ(F32(std::atof(call(doc, "attributeF32", "b"))), 2.5f);
+   EXPECT_STREQ(call(doc, "attributeS32", "missing"), "0");
+   call(doc, "setAttribute", "a", "changed");
+   EXPECT_STREQ(call(doc, "attribute", "a"), "changed");
+   EXPECT_STREQ(call(doc, "firstAttribute"), "a");
+}
+
+TEST_F(SimXMLDocumentTest, CommentsAreAddedUnderTheTopAndReadByIndex)
+{
+   call(doc, "addComment", "top level");
+   call(doc, "pushNewElement", "e");
+   call(doc, "addComment", "first");
+   call(doc, "addText", "t");
+   call(doc, "addComment", "third");
+   EXPECT_STREQ(call(doc, "readComment", "0"), "first");
+   EXPECT_STREQ(call(doc, "readComment", "1"), "");
+   EXPECT_STREQ(call(doc, "readComment", "2"), "third");
+   EXPECT_STREQ(call(doc, "readComment", "3"), "");
+   call(doc, "popElement");
+   EXPECT_STREQ(call(doc, "readComment", "0"), "top level");
+}
+
+TEST_F(SimXMLDocumentTest, AddNewElementReplacesTheTopWithASibling)
+{
+   call(doc, "addNewElement", "a"); // top level, pushed
+   call(doc, "pushNewElement", "b");
+   call(doc, "addNewElement", "c"); // a sibling of b under a
+   EXPECT_EQ(doc->getStackSize(), 2u);
+   EXPECT_STREQ(call(doc, "elementValue"), "c");
+   EXPECT_EQ(saved(), "<a>\r\n   <b />\r\n   <c />\r\n</a>\r\n");
+}
+
+TEST_F(SimXMLDocumentTest, MalformedTextFailsWithAClearError)
+{
+   const char* cases[] = {"<a><b></a>", "<a", "", "<a x='1></a>", "<a></b>", "text only"};
+   for (const char* text : cases)
+   {
+      startConsoleCapture();
+      EXPECT_STREQ(call(doc, "parse", text), "0") << text;
+      std::string messages = takeConsoleCapture();
+      EXPECT_NE(messages.find("SimXMLDocument - parse:"), std::string::npos) << text << messages;
+      EXPECT_STRNE(call(doc, "getErrorDesc"), "") << text;
+      call(doc, "clearError");
+      EXPECT_STREQ(call(doc, "getErrorDesc"), "") << text;
+   }
+   EXPECT_STREQ(call(doc, "loadFile", "does/not/exist.xml"), "0");
+   EXPECT_STREQ(call(doc, "getErrorDesc"), "Failed to open file");
+
+   SimXMLDocument unregistered;
+   EXPECT_STREQ(unregistered.getErrorDesc(), "No document");
+}
+
+TEST_F(SimXMLDocumentTest, DeepNestingIsRefusedNotOverflowed)
+{
+   std::string deep;
+   for (U32 i = 0; i < 200000; i++)
+      deep += "<a>";
+   startConsoleCapture();
+   EXPECT_STREQ(call(doc, "parse", deep.c_str()), "0");
+   EXPECT_NE(takeConsoleCapture().find("elements nest deeper than"), std::string::npos);
+
+   std::string fine;
+   for (U32 i = 0; i < XmlText::MaxDepth; i++)
+      fine += "<a x='>'>";
+   for (U32 i = 0; i < XmlText::MaxDepth; i++)
+      fine += "</a>";
+   EXPECT_STREQ(call(doc, "parse", fine.c_str()), "1") << call(doc, "getErrorDesc");
+
+   call(doc, "reset");
+   for (U32 i = 0; i < XmlText::MaxDepth + 10; i++)
+      call(doc, "pushNewElement", "e");
+   EXPECT_EQ(doc->getStackSize(), XmlText::MaxDepth);
+}
+
+TEST_F(SimXMLDocumentTest, UnknownMarkupAndDeclarationKeepTheirForm)
+{
+   ASSERT_STREQ(call(doc, "parse", "<?xml version=\"1.0\" ?><!DOCTYPE thing><thing/>"), "1");
+   EXPECT_EQ(saved(), "<?xml version=\"1.0\" ?>\r\n<!DOCTYPE thing>\r\n<thing />\r\n");
+   // A quote inside a declaration value is escaped, so the value cannot end early.
+   ASSERT_STREQ(call(doc, "parse", "<?xml version='1 \"x\"' ?><e/>"), "1");
+   EXPECT_EQ(saved(), "<?xml version=\"1 &quot;x&quot;\" ?>\r\n<e />\r\n");
+   ASSERT_STREQ(call(doc, "loadFile", "out.xml"), "1");
+}
+
+TEST_F(SimXMLDocumentTest, ObjectFieldsBecomePropertyElements)
+{
+   SimObject* subject = objects.add(new SimObject, "FieldSubject");
+   subject->setInternalName("inner\tname");
+   call(doc, "setObjectAttributes", "FieldSubject");
+   EXPECT_EQ(doc->getStackSize(), 0u);
+   call(doc, "pushNewElement", "object");
+   call(doc, "setObjectAttributes", "NoSuchObject");
+   call(doc, "setObjectAttributes", "FieldSubject");
+   EXPECT_STREQ(call(doc, "attribute", "Name"), "FieldSubject");
+   bool foundInternalName = false;
+   for (bool more = call(doc, "pushFirstChildElement", "Property")[0] == '1'; more;
+        more = call(doc, "nextSiblingElement", "Property")[0] == '1')
+      if (std::string(call(doc, "attribute", "name")) == "internalName")
+      {
+         foundInternalName = true;
+         EXPECT_STREQ(call(doc, "attribute", "type"), "TypeString");
+         EXPECT_STREQ(call(doc, "attribute", "data"), "inner\\tname");
+      }
+   EXPECT_TRUE(foundInternalName);
+}
+
+TEST_F(SimXMLDocumentTest, SavingGoesUnderThePreferenceFolderOnly)
+{
+   call(doc, "pushNewElement", "e");
+   EXPECT_STREQ(call(doc, "saveFile", "sub/dir/file.xml"), "1");
+   EXPECT_EQ(prefsFile("sub/dir/file.xml"), "<e />\r\n");
+   startConsoleCapture();
+   EXPECT_STREQ(call(doc, "saveFile", "../escape.xml"), "0");
+   takeConsoleCapture();
+}

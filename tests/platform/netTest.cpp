@@ -1,0 +1,505 @@
+// The socket layer over loop-back: address text forms, datagrams through the event queue
+// (oversized and own ones dropped), TCP listen, connect, data and close as event records,
+// host look-ups, listen failures and the journalled calls.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/gameInterface.h"
+#include "platform/journalCalls.h"
+#include "platform/platformNet.h"
+#include "platformWin32/winNetInternal.h"
+#include "support/consoleCapture.h"
+
+namespace
+{
+// Keeps a copy of every record dispatched to it.
+class EventLog : public GameInterface
+{
+public:
+   std::vector<std::vector<U8>> records;
+
+   void processEvent(const Event* event) override
+   {
+      const U8* bytes = reinterpret_cast<const U8*>(event);
+      records.emplace_back(bytes, bytes + event->size);
+   }
+
+   template <typename Record>
+   std::vector<Record> all(U16 type) const
+   {
+      std::vector<Record> found;
+      for (const std::vector<U8>& bytes : records)
+         if (reinterpret_cast<const Event*>(bytes.data())->type == type)
+         {
+            Record record;
+            std::memcpy(static_cast<void*>(&record), bytes.data(), bytes.size());
+            found.push_back(record);
+         }
+      return found;
+   }
+
+   bool hasNotify(NetSocket socket, U32 state) const
+   {
+      for (const ConnectedNotifyEvent& event : all<ConnectedNotifyEvent>(ConnectedNotifyEventType))
+         if (event.tag == U32(socket) && event.state == state)
+            return true;
+      return false;
+   }
+};
+
+void startConsole()
+{
+   if (Con::isActive())
+      return;
+   if (!StringTable::isCreated())
+      StringTable::create();
+   Con::init();
+}
+
+// Steps the socket layer and the event queue until done holds or five seconds pass.
+bool pumpUntil(EventLog& game, const std::function<bool()>& done)
+{
+   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+   while (std::chrono::steady_clock::now() < deadline)
+   {
+      Net::process();
+      game.processEvents();
+      if (done())
+         return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+   }
+   return false;
+}
+
+void pumpFrames(EventLog& game, int frames)
+{
+   for (int i = 0; i < frames; i++)
+   {
+      Net::process();
+      game.processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+   }
+}
+
+U16 localPort(int socket)
+{
+   sockaddr_in address = {};
+   socklen_t length = sizeof(address);
+   getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+   return ntohs(address.sin_port);
+}
+
+// A port no socket holds right now.
+U16 freeUdpPort()
+{
+   int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+   U16 port = localPort(probe);
+   close(probe);
+   return port;
+}
+
+// A plain UDP socket of another program on 127.0.0.1.
+class PeerSocket
+{
+public:
+   PeerSocket()
+   {
+      mSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in address = loopback(0);
+      bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      timeval timeout = {2, 0};
+      setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+   }
+   ~PeerSocket() { close(mSocket); }
+
+   U16 port() const { return localPort(mSocket); }
+   void sendTo(U16 port, const std::vector<U8>& bytes)
+   {
+      sockaddr_in to = loopback(port);
+      sendto(mSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+   }
+   std::string receive()
+   {
+      char buffer[2048];
+      ssize_t got = recv(mSocket, buffer, sizeof(buffer), 0);
+      return got > 0 ? std::string(buffer, size_t(got)) : std::string();
+   }
+
+private:
+   static sockaddr_in loopback(U16 port)
+   {
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(port);
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      return address;
+   }
+   int mSocket;
+};
+
+std::string addressText(const NetAddress& address)
+{
+   char text[Net::AddressStringSize];
+   Net::addressToString(&address, text);
+   return text;
+}
+
+bool fakeResolver(const char* host, U8 bytes[4])
+{
+   if (std::strcmp(host, "fake-loopback") != 0)
+      return false;
+   const U8 loopback[4] = {127, 0, 0, 1};
+   std::memcpy(bytes, loopback, 4);
+   return true;
+}
+
+class NetTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      startConsole();
+      Con::setVariable("Pref::Net::BindAddress", "");
+      ASSERT_TRUE(Net::init());
+   }
+   void TearDown() override
+   {
+      Net::shutdown();
+      NetInternal::setHostResolver(nullptr);
+      JournalCalls::setHooks(JournalCalls::Hooks());
+   }
+};
+
+TEST_F(NetTest, AddressTextForms)
+{
+   NetInternal::setHostResolver(fakeResolver);
+   struct Case
+   {
+      const char* text;
+      const char* expected; // none: the text is refused
+   };
+   const std::string longHost = "ip:" + std::string(256, 'a');
+   const Case cases[] = {
+      {"ip:broadcast", "IP:Broadcast:28000"},
+      {"IP:BROADCAST:1234", "IP:Broadcast:1234"},
+      {"127.0.0.1:5000", "IP:127.0.0.1:5000"},
+      {"ip:10.1.2.3", "IP:10.1.2.3:28000"},
+      {"fake-loopback:99", "IP:127.0.0.1:99"},
+      {"ipx:0102A0ff:0A0B0C0D0E0F:5", "IPX:0102A0FF:0A0B0C0D0E0F:5"},
+      {"ipx:0102A0ff:0A0B0C0D0E0F", "IPX:0102A0FF:0A0B0C0D0E0F:28000"},
+      {"IPX:broadcast", "IPX:00000000:FFFFFFFFFFFF:28000"},
+      {"ipx:Broadcast:77", "IPX:00000000:FFFFFFFFFFFF:77"},
+      {"ipx:xyz", nullptr},
+      {"ipx:0102A0FF:0A0B", nullptr},
+      {"ipx:0102A0FF-0A0B0C0D0E0F", nullptr},
+      {"ipx:broadcast:abc", nullptr},
+      {"ipx:broadcast:", nullptr},
+      {"ipx:0102A0FF:0A0B0C0D0E0F:99999", nullptr},
+      {"no-such-name:1", nullptr},
+      {":28000", nullptr},
+      {longHost.c_str(), nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      NetAddress address;
+      std::memset(&address, 0xAB, sizeof(address));
+      NetAddress untouched = address;
+      bool parsed = Net::stringToAddress(c.text, &address);
+      EXPECT_EQ(parsed, c.expected != nullptr) << c.text;
+      if (c.expected)
+         EXPECT_EQ(addressText(address), c.expected) << c.text;
+      else
+         EXPECT_EQ(std::memcmp(&address, &untouched, sizeof(address)), 0) << c.text << " changed the address";
+   }
+}
+
+TEST_F(NetTest, LocalHostNameResolvesThroughTheSystem)
+{
+   NetAddress address;
+   ASSERT_TRUE(Net::stringToAddress("localhost:80", &address));
+   EXPECT_EQ(address.type, U32(NetAddress::IPAddress));
+   EXPECT_EQ(address.netNum[0], 127);
+   EXPECT_EQ(address.port, 80);
+}
+
+TEST_F(NetTest, CompareAddresses)
+{
+   NetAddress a, b;
+   ASSERT_TRUE(Net::stringToAddress("1.2.3.4:5", &a));
+   b = a;
+   EXPECT_TRUE(Net::compareAddresses(a, b));
+   b.nodeNum[0] = 9; // IP ignores the node bytes
+   EXPECT_TRUE(Net::compareAddresses(a, b));
+   b.port = 6;
+   EXPECT_FALSE(Net::compareAddresses(a, b));
+   ASSERT_TRUE(Net::stringToAddress("1.2.3.5:5", &b));
+   EXPECT_FALSE(Net::compareAddresses(a, b));
+
+   ASSERT_TRUE(Net::stringToAddress("ipx:01020304:0A0B0C0D0E0F:5", &a));
+   b = a;
+   EXPECT_TRUE(Net::compareAddresses(a, b));
+   b.nodeNum[5] = 0;
+   EXPECT_FALSE(Net::compareAddresses(a, b));
+}
+
+TEST_F(NetTest, DatagramFromAnotherProgramArrivesAsAPacketEvent)
+{
+   EventLog game;
+   U16 port = freeUdpPort();
+   startConsoleCapture();
+   ASSERT_TRUE(Net::openPort(port));
+   EXPECT_NE(takeConsoleCapture().find("UDP initialized on port " + std::to_string(port)), std::string::npos);
+
+   PeerSocket peer;
+   peer.sendTo(port, {'h', 'e', 'l', 'l', 'o'});
+   ASSERT_TRUE(pumpUntil(game, [&] { return !game.records.empty(); }));
+
+   std::vector<PacketReceiveEvent> packets = game.all<PacketReceiveEvent>(PacketReceiveEventType);
+   ASSERT_EQ(packets.size(), 1u);
+   EXPECT_EQ(packets[0].header.size, 25);
+   EXPECT_EQ(std::string(reinterpret_cast<const char*>(packets[0].data), 5), "hello");
+   EXPECT_EQ(addressText(packets[0].sourceAddress), "IP:127.0.0.1:" + std::to_string(peer.port()));
+}
+
+TEST_F(NetTest, OversizedEmptyAndOwnDatagramsAreDropped)
+{
+   EventLog game;
+   U16 port = freeUdpPort();
+   ASSERT_TRUE(Net::openPort(port));
+   PeerSocket peer;
+
+   peer.sendTo(port, std::vector<U8>(2000, 'x'));
+   peer.sendTo(port, {});
+   NetAddress self;
+   ASSERT_TRUE(Net::stringToAddress(("127.0.0.1:" + std::to_string(port)).c_str(), &self));
+   EXPECT_EQ(Net::sendPacket(self, "own", 3), Net::NoError);
+   std::vector<U8> full(1500, 'f');
+   peer.sendTo(port, full);
+
+   ASSERT_TRUE(pumpUntil(game, [&] { return !game.records.empty(); }));
+   pumpFrames(game, 5);
+   std::vector<PacketReceiveEvent> packets = game.all<PacketReceiveEvent>(PacketReceiveEventType);
+   ASSERT_EQ(packets.size(), 1u) << "only the 1500-byte datagram is posted";
+   EXPECT_EQ(packets[0].getDataSize(), 1500u);
+   EXPECT_EQ(packets[0].data[1499], 'f');
+}
+
+TEST_F(NetTest, SendPacketReachesAnotherProgram)
+{
+   U16 port = freeUdpPort();
+   ASSERT_TRUE(Net::openPort(port));
+   PeerSocket peer;
+   NetAddress to;
+   ASSERT_TRUE(Net::stringToAddress(("IP:127.0.0.1:" + std::to_string(peer.port())).c_str(), &to));
+   EXPECT_EQ(Net::sendPacket(to, "datagram", 8), Net::NoError);
+   EXPECT_EQ(peer.receive(), "datagram");
+
+   NetAddress ipx;
+   ASSERT_TRUE(Net::stringToAddress("ipx:broadcast", &ipx));
+   EXPECT_EQ(Net::sendPacket(ipx, "x", 1), Net::UnknownError);
+}
+
+TEST_F(NetTest, UdpPortThatCannotBindIsReported)
+{
+   PeerSocket holder; // holds the port
+   startConsoleCapture();
+   EXPECT_FALSE(Net::openPort(holder.port()));
+   EXPECT_NE(takeConsoleCapture().find("Unable to initialize UDP - error 5"), std::string::npos);
+   NetAddress to;
+   ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9", &to));
+   EXPECT_EQ(Net::sendPacket(to, "x", 1), Net::UnknownError);
+}
+
+TEST_F(NetTest, TcpConnectAcceptSendAndClose)
+{
+   EventLog game;
+   NetSocket listener = Net::openListenPort(0);
+   ASSERT_NE(listener, InvalidSocket);
+   U16 port = localPort(listener);
+
+   NetSocket client = Net::openConnectTo(("ip:127.0.0.1:" + std::to_string(port)).c_str());
+   ASSERT_NE(client, InvalidSocket);
+   ASSERT_TRUE(pumpUntil(game, [&] {
+      return game.hasNotify(client, ConnectedNotifyEvent::Connected) &&
+             !game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType).empty();
+   }));
+   ConnectedAcceptEvent accepted = game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType)[0];
+   EXPECT_EQ(accepted.portTag, U32(listener));
+   EXPECT_EQ(addressText(accepted.address).rfind("IP:127.0.0.1:", 0), 0u);
+   NetSocket server = NetSocket(accepted.connectionTag);
+
+   const U8 ping[] = {'p', 'i', 'n', 'g'};
+   EXPECT_EQ(Net::sendTo(client, ping, 4), Net::NoError);
+   ASSERT_TRUE(pumpUntil(game, [&] { return !game.all<ConnectedReceiveEvent>(ConnectedReceiveEventType).empty(); }));
+   ConnectedReceiveEvent received = game.all<ConnectedReceiveEvent>(ConnectedReceiveEventType)[0];
+   EXPECT_EQ(received.tag, U32(server));
+   EXPECT_EQ(received.header.size, 12);
+   EXPECT_EQ(std::memcmp(received.data, ping, 4), 0);
+
+   Net::closeConnection(server);
+   EXPECT_TRUE(pumpUntil(game, [&] { return game.hasNotify(client, ConnectedNotifyEvent::Disconnected); }));
+   Net::closeConnection(client);
+   Net::closeConnection(listener);
+}
+
+TEST_F(NetTest, ConnectToAClosedPortFails)
+{
+   EventLog game;
+   NetSocket client = Net::openConnectTo(("127.0.0.1:" + std::to_string(freeUdpPort())).c_str());
+   ASSERT_NE(client, InvalidSocket);
+   EXPECT_TRUE(pumpUntil(game, [&] { return game.hasNotify(client, ConnectedNotifyEvent::ConnectFailed); }));
+   Net::closeConnection(client);
+}
+
+TEST_F(NetTest, ConnectTextsThatNameNoHostFailAtOnce)
+{
+   const std::string longHost(300, 'h');
+   for (const char* text : {"ipx:broadcast", "ip:broadcast:80", "BROADCAST", longHost.c_str()})
+      EXPECT_EQ(Net::openConnectTo(text), InvalidSocket) << text;
+}
+
+TEST_F(NetTest, BadHostNameFailsFast)
+{
+   EventLog game;
+   auto started = std::chrono::steady_clock::now();
+   NetSocket client = Net::openConnectTo("ip:no-such-host.invalid:80");
+   ASSERT_NE(client, InvalidSocket);
+   // The look-up runs on a worker thread: the call itself returns at once.
+   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+   EXPECT_TRUE(pumpUntil(game, [&] { return game.hasNotify(client, ConnectedNotifyEvent::DNSFailed); }));
+}
+
+TEST_F(NetTest, LookedUpNameConnects)
+{
+   NetInternal::setHostResolver(fakeResolver);
+   EventLog game;
+   NetSocket listener = Net::openListenPort(0);
+   ASSERT_NE(listener, InvalidSocket);
+   NetSocket client = Net::openConnectTo(("fake-loopback:" + std::to_string(localPort(listener))).c_str());
+   ASSERT_NE(client, InvalidSocket);
+   ASSERT_TRUE(pumpUntil(game, [&] { return game.hasNotify(client, ConnectedNotifyEvent::Connected); }));
+   std::vector<ConnectedNotifyEvent> notices = game.all<ConnectedNotifyEvent>(ConnectedNotifyEventType);
+   ASSERT_GE(notices.size(), 2u);
+   EXPECT_EQ(notices[0].state, U32(ConnectedNotifyEvent::DNSResolved));
+   Net::closeConnection(client);
+   Net::closeConnection(listener);
+}
+
+TEST_F(NetTest, ClosingDuringALookUpCancelsIt)
+{
+   NetInternal::setHostResolver(fakeResolver);
+   EventLog game;
+   NetSocket client = Net::openConnectTo("fake-loopback:9");
+   ASSERT_NE(client, InvalidSocket);
+   Net::closeConnection(client);
+   pumpFrames(game, 20);
+   EXPECT_TRUE(game.records.empty());
+}
+
+TEST_F(NetTest, ListenPortThatCannotListenIsClosedAndReported)
+{
+   NetSocket first = Net::openListenPort(0);
+   ASSERT_NE(first, InvalidSocket);
+   startConsoleCapture();
+   EXPECT_EQ(Net::openListenPort(localPort(first)), InvalidSocket);
+   EXPECT_NE(takeConsoleCapture().find("Net - cannot listen on port"), std::string::npos);
+   Net::closeConnection(first);
+}
+
+TEST_F(NetTest, BindAddressPreference)
+{
+   struct Case
+   {
+      const char* preference;
+      const char* message;
+   };
+   const Case cases[] = {
+      {"", "Binding server port to default IP"},
+      {"127.0.0.1", "Binding server port to 127.0.0.1"},
+      {"not-an-address", "inet_addr() failed for not-an-address while binding!"},
+   };
+   for (const Case& c : cases)
+   {
+      Con::setVariable("Pref::Net::BindAddress", c.preference);
+      NetSocket socket = Net::openSocket();
+      startConsoleCapture();
+      EXPECT_EQ(Net::bindAddress(socket, 0), Net::NoError);
+      EXPECT_NE(takeConsoleCapture().find(c.message), std::string::npos) << c.preference;
+      EXPECT_EQ(Net::closeSocket(socket), Net::NoError);
+   }
+   EXPECT_EQ(Net::closeSocket(InvalidSocket), Net::NotASocket);
+}
+
+TEST_F(NetTest, SocketCallsReportTheirErrors)
+{
+   NetSocket socket = Net::openSocket();
+   ASSERT_NE(socket, InvalidSocket);
+   ASSERT_EQ(Net::setBlocking(socket, false), Net::NoError);
+   EXPECT_EQ(Net::setBufferSize(socket, 16384), Net::NoError);
+   EXPECT_EQ(Net::bindAddress(socket, 0), Net::NoError);
+   EXPECT_EQ(Net::listen(socket, 4), Net::NoError);
+   NetAddress peer;
+   EXPECT_EQ(Net::accept(socket, &peer), InvalidSocket);
+   U8 buffer[8];
+   S32 count = 0;
+   EXPECT_NE(Net::recv(socket, buffer, 8, &count), Net::NoError);
+   EXPECT_EQ(Net::closeSocket(socket), Net::NoError);
+   EXPECT_EQ(Net::send(socket, buffer, 8), Net::NotASocket);
+}
+
+// A journal stand-in: plays back fixed values or records what it is given.
+std::vector<U32> gJournalValues;
+bool gJournalPlaying = false;
+
+TEST_F(NetTest, JournalledCallsPlayBackRecordedResults)
+{
+   JournalCalls::Hooks hooks;
+   hooks.isPlaying = [] { return gJournalPlaying; };
+   hooks.isRecording = [] { return !gJournalPlaying; };
+   hooks.read = [](U32& value) {
+      if (gJournalValues.empty())
+         return false;
+      value = gJournalValues.front();
+      gJournalValues.erase(gJournalValues.begin());
+      return true;
+   };
+   hooks.write = [](U32 value) { gJournalValues.push_back(value); };
+   JournalCalls::setHooks(hooks);
+
+   gJournalPlaying = false;
+   gJournalValues.clear();
+   NetSocket listener = Net::openListenPort(0);
+   ASSERT_EQ(gJournalValues.size(), 1u);
+   EXPECT_EQ(gJournalValues[0], U32(listener));
+   Net::closeConnection(listener);
+
+   gJournalPlaying = true;
+   gJournalValues = {42, 7, 3};
+   EXPECT_EQ(Net::openConnectTo("127.0.0.1:1"), 42);
+   EXPECT_EQ(Net::openListenPort(1), 7);
+   EXPECT_EQ(Net::sendTo(42, reinterpret_cast<const U8*>("x"), 1), Net::WouldBlock);
+   NetAddress to;
+   ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9", &to));
+   EXPECT_EQ(Net::sendPacket(to, "x", 1), Net::NoError);
+   // Texts that name no host fail before the journal is read.
+   gJournalValues = {99};
+   EXPECT_EQ(Net::openConnectTo("ipx:broadcast"), InvalidSocket);
+   EXPECT_EQ(gJournalValues.size(), 1u);
+}
+} // namespace

@@ -1,0 +1,85 @@
+// The headless platform layer: $platform, console lines on the standard output, the quit
+// message turned into a QuitEvent by the per-frame step, the window size and the mouse lock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/gameInterface.h"
+#include "platform/platformMain.h"
+#include "platform/platformQuit.h"
+#include "platformWin32/platformWin32.h"
+
+namespace
+{
+class QuitGame : public GameInterface
+{
+public:
+   int quits = 0;
+   void processQuitEvent() override
+   {
+      quits++;
+      setRunning(false);
+   }
+};
+
+void startConsole()
+{
+   if (Con::isActive())
+      return;
+   if (!StringTable::isCreated())
+      StringTable::create();
+   Con::init();
+}
+} // namespace
+
+TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
+{
+   startConsole();
+   testing::internal::CaptureStdout();
+   Platform::init();
+   Con::printf("visible %d", 1);
+   Con::errorf("\x03" "coloured");
+   Platform::shutdown();
+   Con::printf("not shown");
+   const std::string out = testing::internal::GetCapturedStdout();
+   EXPECT_EQ(out, "visible 1\ncoloured\n");
+   EXPECT_STREQ(Con::getVariable("$platform"), "windows");
+}
+
+TEST(PlatformMain, TheQuitMessageBecomesAQuitEvent)
+{
+   startConsole();
+   PlatformQuit::setPostHook(nullptr);
+   QuitGame game;
+   Platform::process();
+   game.processEvents();
+   EXPECT_EQ(game.quits, 0);
+   EXPECT_FALSE(winState.background);
+
+   Platform::postQuitMessage(0);
+   Platform::process();
+   game.processEvents();
+   EXPECT_EQ(game.quits, 1);
+   EXPECT_FALSE(game.isRunning());
+   PlatformQuit::setPostHook(nullptr);
+}
+
+TEST(PlatformMain, WindowSizeAndMouseLock)
+{
+   Platform::setWindowSize(800, 600);
+   S32 width = 0, height = 0;
+   Platform::getWindowSize(width, height);
+   EXPECT_EQ(width, 800);
+   EXPECT_EQ(height, 600);
+   Platform::setWindowSize(0, 0);
+   Platform::getWindowSize(width, height);
+   EXPECT_EQ(width, 0);
+
+   Platform::setMouseLock(true);
+   EXPECT_TRUE(winState.mouseLocked);
+   startConsole();
+   Platform::shutdown();
+   EXPECT_FALSE(winState.mouseLocked);
+}

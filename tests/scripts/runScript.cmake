@@ -1,0 +1,80 @@
+# Runs the program once for a test, in a fresh runtime folder, and judges the run.
+#   cmake -DPROGRAM=<quorrel> -DWORK=<folder> -DMODE=<script|fail|locked> [-DSCRIPT=<file.cs>]
+#         [-DARGS=<a;b;...>] [-DEXPECT_ERROR=<text>] -P runScript.cmake
+# MODE script: the run must exit 0 and print "N passed, 0 failed" on a line of its own. A
+#   script whose first lines hold "//! args: ..." gets those arguments ({script} stands for its
+#   path); "//! as-main" copies it beside a link to the program as main.cs, with lib/, so that
+#   the program finds it as its default script.
+# MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
+# MODE locked: the single-instance lock is held while the program starts; it must refuse.
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/runtime" "${WORK}/data")
+file(CHMOD "${WORK}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{XDG_RUNTIME_DIR} "${WORK}/runtime")
+set(ENV{XDG_DATA_HOME} "${WORK}/data")
+
+set(program "${PROGRAM}")
+set(arguments ${ARGS})
+if(MODE STREQUAL "script")
+  file(STRINGS "${SCRIPT}" directives REGEX "^//! ")
+  set(arguments "{script}")
+  foreach(directive ${directives})
+    if(directive MATCHES "^//! args: (.*)$")
+      separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
+    elseif(directive STREQUAL "//! as-main")
+      # The program's own folder is where it looks for main.cs: a hard link keeps the path the
+      # program reads for itself inside the test's folder.
+      file(MAKE_DIRECTORY "${WORK}/bin")
+      file(CREATE_LINK "${PROGRAM}" "${WORK}/bin/quorrel" RESULT linked)
+      if(NOT linked EQUAL 0)
+        file(COPY_FILE "${PROGRAM}" "${WORK}/bin/quorrel")
+      endif()
+      file(COPY_FILE "${SCRIPT}" "${WORK}/bin/main.cs")
+      get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
+      file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
+      set(program "${WORK}/bin/quorrel")
+    endif()
+  endforeach()
+  list(TRANSFORM arguments REPLACE "{script}" "${SCRIPT}")
+endif()
+
+if(MODE STREQUAL "locked")
+  # flock(1) holds the lock file while the program runs as its child.
+  set(command flock "${WORK}/runtime/VESPERINE-TEST-VERSION.lock" "${program}" ${arguments})
+else()
+  set(command "${program}" ${arguments})
+endif()
+
+execute_process(COMMAND ${command}
+  WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 120)
+message("--- exit status: ${status}\n--- stdout:\n${out}--- stderr:\n${err}")
+
+if(MODE STREQUAL "script")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the script run ended with status ${status}")
+  endif()
+  string(REGEX MATCH "(^|\n)([0-9]+) passed, ([0-9]+) failed(\n|$)" summary "${out}")
+  if(NOT summary)
+    message(FATAL_ERROR "the run printed no \"N passed, N failed\" line")
+  endif()
+  if(NOT CMAKE_MATCH_3 EQUAL 0)
+    message(FATAL_ERROR "${CMAKE_MATCH_3} checks failed")
+  endif()
+  if(CMAKE_MATCH_2 EQUAL 0)
+    message(FATAL_ERROR "the script ran no check")
+  endif()
+else()
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the program should have failed to start")
+  endif()
+  string(FIND "${err}" "${EXPECT_ERROR}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "stderr lacks: ${EXPECT_ERROR}")
+  endif()
+endif()
