@@ -275,7 +275,8 @@ TEST_F(ClassRegistry, ChildrenListInheritedFieldsFirst)
    ASSERT_EQ(childFields.size(), baseFields.size() + 1);
    for (U32 i = 0; i < baseFields.size(); i++)
       EXPECT_EQ(childFields[i].fieldName, baseFields[i].fieldName);
-   EXPECT_STREQ(childFields.last().fieldName, "enabled");
+   // Names are interned without case: another class may have interned "Enabled" first.
+   EXPECT_EQ(childFields.last().fieldName, StringTable::insert("enabled"));
    EXPECT_EQ(childFields.last().offset, FieldOffset(enabled, RegistryChild));
    // Each class owns its own validator.
    EXPECT_NE(childFields[7].validator, baseFields[7].validator);
