@@ -287,6 +287,16 @@ HRESULT SoftDevice::setState(const SoftStateEntry& entry)
    return D3D_OK;
 }
 
+HRESULT SoftDevice::setValueState(SoftStateEntry::Kind kind, U32 index, U32 type, DWORD value)
+{
+   SoftStateEntry entry = {};
+   entry.kind = kind;
+   entry.index = index;
+   entry.type = type;
+   entry.value = value;
+   return setState(entry);
+}
+
 HRESULT SoftDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
    softTrace("SetTransform(%u)", U32(state));
@@ -385,11 +395,7 @@ HRESULT SoftDevice::LightEnable(DWORD index, BOOL enable)
    softTrace("LightEnable(%u, %d)", index, enable);
    if (index >= 8)
       return D3DERR_INVALIDCALL;
-   SoftStateEntry entry = {};
-   entry.kind = SoftStateEntry::LightEnable;
-   entry.index = index;
-   entry.value = enable ? TRUE : FALSE;
-   return setState(entry);
+   return setValueState(SoftStateEntry::LightEnable, index, 0, enable ? TRUE : FALSE);
 }
 
 HRESULT SoftDevice::GetLightEnable(DWORD index, BOOL* enable)
@@ -405,11 +411,7 @@ HRESULT SoftDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
    softTrace("SetRenderState(%u, 0x%x)", U32(state), value);
    if (state >= D3DRS_COUNT)
       return D3DERR_INVALIDCALL;
-   SoftStateEntry entry = {};
-   entry.kind = SoftStateEntry::RenderState;
-   entry.type = state;
-   entry.value = value;
-   return setState(entry);
+   return setValueState(SoftStateEntry::RenderState, 0, state, value);
 }
 
 HRESULT SoftDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
@@ -425,12 +427,7 @@ HRESULT SoftDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
    softTrace("SetTextureStageState(%u, %u, 0x%x)", stage, U32(type), value);
    if (stage >= D3DMAX_STAGES || type >= D3DTSS_COUNT)
       return D3DERR_INVALIDCALL;
-   SoftStateEntry entry = {};
-   entry.kind = SoftStateEntry::StageState;
-   entry.index = stage;
-   entry.type = type;
-   entry.value = value;
-   return setState(entry);
+   return setValueState(SoftStateEntry::StageState, stage, type, value);
 }
 
 HRESULT SoftDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
@@ -446,12 +443,7 @@ HRESULT SoftDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWO
    softTrace("SetSamplerState(%u, %u, %u)", sampler, U32(type), value);
    if (sampler >= D3DMAX_STAGES || type >= D3DSAMP_COUNT)
       return D3DERR_INVALIDCALL;
-   SoftStateEntry entry = {};
-   entry.kind = SoftStateEntry::SamplerState;
-   entry.index = sampler;
-   entry.type = type;
-   entry.value = value;
-   return setState(entry);
+   return setValueState(SoftStateEntry::SamplerState, sampler, type, value);
 }
 
 HRESULT SoftDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)

@@ -98,6 +98,8 @@ private:
    bool lost();
    // Records entry when a state block is being recorded, else sets it on the device.
    HRESULT setState(const SoftStateEntry& entry);
+   // Records or applies a state that is one value: a render, stage or sampler state, or a light's switch.
+   HRESULT setValueState(SoftStateEntry::Kind kind, U32 index, U32 type, DWORD value);
    void drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
 
    IDirect3D9* mD3D;

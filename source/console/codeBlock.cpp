@@ -79,7 +79,7 @@ struct CodeReferenceInstaller
 CodeBlock::CodeBlock() : mRoot(StringTable::insert(""))
 {
    mIdents.push_back({nullptr, 0});
-   mCallEntries.push_back(nullptr);
+   mCallEntries.push_back({nullptr, nullptr, 0});
 }
 
 CodeBlock::~CodeBlock()
@@ -144,13 +144,23 @@ U32 CodeBlock::addIdent(StringTableEntry ident, U32 stringOffset)
 
 U32 CodeBlock::addCallEntry(Namespace::Entry* entry)
 {
-   mCallEntries.push_back(entry);
-   return mCallEntries.size() - 1;
+   return addCallSite({entry, nullptr, 0});
 }
 
 Namespace::Entry* CodeBlock::getCallEntry(U32 word) const
 {
-   return word < mCallEntries.size() ? mCallEntries[word] : nullptr;
+   return word < mCallEntries.size() ? mCallEntries[word].entry : nullptr;
+}
+
+U32 CodeBlock::addCallSite(const CallSite& site)
+{
+   mCallEntries.push_back(site);
+   return mCallEntries.size() - 1;
+}
+
+CodeBlock::CallSite* CodeBlock::getCallSite(U32 word)
+{
+   return word && word < mCallEntries.size() ? &mCallEntries[word] : nullptr;
 }
 
 U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
@@ -251,19 +261,20 @@ void CodeBlock::calcBreakList()
    // The break list: runs of consecutive lines, each after the gap from the line before.
    if (name && lineBreakPairCount)
    {
+      // Lines are unsigned 32-bit words; the list keeps each gap's low 32 bits.
       Vector<S32> list;
-      S32 previous = -1;
+      S64 previous = -1;
       S32 run = 0;
       for (U32 i = 0; i < lineBreakPairCount; i++)
       {
-         S32 line = S32(lineBreakPairs[i * 2]);
+         S64 line = lineBreakPairs[i * 2];
          if (line == previous + 1)
             run++;
          else
          {
             if (run)
                list.push_back(run);
-            list.push_back(line - (previous > 0 ? previous : 0) - 1);
+            list.push_back(S32(U32(line - (previous > 0 ? previous : 0) - 1)));
             run = 1;
          }
          previous = line;
@@ -412,6 +423,11 @@ void CodeBlock::setInterpreter(Interpreter interpreter)
    gInterpreter = interpreter;
 }
 
+CodeBlock::Interpreter CodeBlock::getInterpreter()
+{
+   return gInterpreter;
+}
+
 void CodeBlock::setDebuggerHooks(const DebuggerHooks& hooks)
 {
    gDebuggerHooks = hooks;
@@ -443,6 +459,12 @@ StmtNode* CodeBlock::parseScript(StringTableEntry fileName, const char* script)
    parser->restart();
    parser->parse();
    return Parser::getRootList();
+}
+
+void CodeBlock::releaseTree()
+{
+   Parser::resetRootList();
+   Compiler::arenaFree();
 }
 
 bool CodeBlock::generateCode(StmtNode* root, bool forFile)
@@ -507,7 +529,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
 
    StmtNode* root = parseScript(fileName, script);
    bool sound = root && generateCode(root, false);
-   Compiler::arenaFree();
+   releaseTree();
    if (!sound)
    {
       delete this;

@@ -71,6 +71,17 @@ public:
    // word out of range).
    U32 addCallEntry(Namespace::Entry* entry);
    Namespace::Entry* getCallEntry(U32 word) const;
+   // A resolved call site: the entry, the namespace it was looked up in and the namespaces'
+   // cache sequence then; the interpreter looks again once namespaces or packages change.
+   struct CallSite
+   {
+      Namespace::Entry* entry;
+      Namespace* lookupNamespace;
+      U32 sequence;
+   };
+   U32 addCallSite(const CallSite& site);
+   // Null for a word out of range.
+   CallSite* getCallSite(U32 word);
 
    // ---- The list of named blocks --------------------------------------------------------
 
@@ -144,6 +155,7 @@ public:
                                       U32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
                                       S32 setFrame);
    static void setInterpreter(Interpreter interpreter);
+   static Interpreter getInterpreter();
 
    // The script debugger: told when a named block has been loaded (to re-apply its
    // breakpoints) and when one goes away.
@@ -168,6 +180,8 @@ private:
    // Parses script with the parser of the file's extension; the root statement list (the
    // declarations completed before a syntax error included).
    static StmtNode* parseScript(StringTableEntry fileName, const char* script);
+   // Frees the syntax tree (the compiler arena) and empties the root list that points into it.
+   static void releaseTree();
    // Generates the code of the root list into this block: the four tables, the code and the
    // line-break pairs, checked by the verifier. forFile records identifiers in the patch
    // table and leaves their words 0.
@@ -183,6 +197,6 @@ private:
    void allocateCode(U32 words, U32 pairs);
 
    Vector<Ident> mIdents; // index 0 is "none"
-   Vector<Namespace::Entry*> mCallEntries;
+   Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
 };

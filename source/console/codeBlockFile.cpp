@@ -159,7 +159,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    StmtNode* root = parseScript(fileName, script);
    if (Scanner::hadSyntaxError())
    {
-      Compiler::arenaFree();
+      releaseTree();
       return false;
    }
 
@@ -167,7 +167,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    // generation fails.
    bool sound = generateCode(root, true);
    Vector<U32> identWords = Compiler::getIdentTable().getFileWords();
-   Compiler::arenaFree();
+   releaseTree();
    if (!sound)
       return false;
 

@@ -163,6 +163,11 @@ F64* CompilerFloatTable::build() const
 
 Vector<U32> IdentTable::getFileWords() const
 {
+   Vector<U32> words;
+   words.push_back(0);
+   if (mRecords.empty())
+      return words;
+
    // Sort (offset, order added) pairs so that each group's ips lie together in the order
    // they were added.
    Vector<U32> sorted;
@@ -184,8 +189,7 @@ Vector<U32> IdentTable::getFileWords() const
       }
    sortElements(groups.address(), groups.size() / 2, 2 * sizeof(U32), compareGroupsNewestFirst);
 
-   Vector<U32> words;
-   words.push_back(groups.size() / 2);
+   words[0] = groups.size() / 2;
    for (U32 g = 0; g < groups.size(); g += 2)
    {
       U32 first = groups[g + 1];

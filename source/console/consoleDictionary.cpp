@@ -435,13 +435,24 @@ EvalState::~EvalState()
 {
    while (!stack.empty())
       popFrame();
+   for (Dictionary* frame : mFramePool)
+      delete frame;
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
 {
-   Dictionary* frame = new Dictionary(this);
+   Dictionary* frame;
+   if (mFramePool.empty())
+      frame = new Dictionary(this);
+   else
+   {
+      frame = mFramePool.last();
+      mFramePool.pop_back();
+   }
    frame->mScopeName = frameName;
    frame->mScopeNamespace = ns;
+   frame->mCode = nullptr;
+   frame->mIp = 0;
    stack.push_back(frame);
 }
 
@@ -455,5 +466,13 @@ void EvalState::popFrame()
 {
    Dictionary* frame = stack.last();
    stack.pop_back();
-   delete frame;
+   // A frame with a table of its own is emptied and kept for the next call; the pool holds
+   // as many as the deepest recursion used.
+   if (frame->mHashTable->owner == frame)
+   {
+      frame->reset();
+      mFramePool.push_back(frame);
+   }
+   else
+      delete frame;
 }

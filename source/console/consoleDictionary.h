@@ -131,6 +131,10 @@ public:
    // A frame that runs in the variables of the frame at index.
    void pushFrameRef(U32 index);
    void popFrame();
+
+private:
+   // Emptied frames kept for reuse, so that a call allocates no dictionary.
+   Vector<Dictionary*> mFramePool;
 };
 
 // The interpreter's state: the global variables and the frame stack.

@@ -33,13 +33,13 @@ bool gInitialized = false;
 // again, which could otherwise recurse without end.
 bool gWriting = false;
 
-// The path the logger opens: an absolute name as it is, any other in the working folder.
-void fullPath(char* buffer, U32 size, const char* fileName)
+// The path the logger opens: an absolute name as it is, any other in the working folder. False
+// when it does not fit, since a cut path would name another file.
+bool fullPath(char* buffer, U32 size, const char* fileName)
 {
-   if (fileName[0] == '/')
-      strFormat(buffer, size, "%s", fileName);
-   else
-      strFormat(buffer, size, "%s/%s", Platform::getCurrentDirectory(), fileName);
+   S32 length = fileName[0] == '/' ? strFormat(buffer, size, "%s", fileName)
+                                   : strFormat(buffer, size, "%s/%s", Platform::getCurrentDirectory(), fileName);
+   return length >= 0 && U32(length) < size;
 }
 } // namespace
 
@@ -101,8 +101,7 @@ bool ConsoleLogger::attach()
 
    // Only a path the resource manager counts as writable is opened.
    char path[1024];
-   fullPath(path, sizeof(path), mFilename);
-   if (!gResourceManager ||
+   if (!fullPath(path, sizeof(path), mFilename) || !gResourceManager ||
        !gResourceManager->openFileForWrite(mStream, path, mAppend ? FileStream::WriteAppend : FileStream::Write))
    {
       Con::errorf("ConsoleLogger failed to attach: cannot open %s for writing.", mFilename);

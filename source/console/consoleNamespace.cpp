@@ -174,6 +174,11 @@ void Namespace::shutdown()
       walk->clearEntries();
 }
 
+U32 Namespace::getCacheSequence()
+{
+   return gCacheSequence;
+}
+
 void Namespace::trashCache()
 {
    gCacheSequence++;

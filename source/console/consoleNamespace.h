@@ -88,6 +88,8 @@ public:
    static void shutdown();
    // Makes every namespace rebuild its lookup cache on its next lookup.
    static void trashCache();
+   // Advances whenever entries, class links or packages change (with every trashCache).
+   static U32 getCacheSequence();
 
    // The entry visible from here: this namespace's own first, then its parents'.
    Entry* lookup(StringTableEntry name);

@@ -7,12 +7,11 @@
 // past MaxStackEntries; it stops the same way before the C++ stack itself runs short.
 #include "console/parser.h"
 
-#include <pthread.h>
-
 #include "console/ast.h"
 #include "console/scanner.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
+#include "platform/platformStack.h"
 
 namespace
 {
@@ -116,33 +115,11 @@ private:
    U32 mCount;
 };
 
-// The lowest address this thread's stack may reach while parsing.
-const char* threadStackLimit()
-{
-   thread_local const char* limit = [] {
-      const char* here = static_cast<const char*>(__builtin_frame_address(0));
-      pthread_attr_t attr;
-      void* low = nullptr;
-      size_t size = 0;
-      if (pthread_getattr_np(pthread_self(), &attr) == 0)
-      {
-         pthread_attr_getstack(&attr, &low, &size);
-         pthread_attr_destroy(&attr);
-      }
-      // Without the thread's bounds, allow a modest depth below the first parse; a small
-      // stack keeps half of itself free.
-      if (!low)
-         return here - StackReserve;
-      return static_cast<const char*>(low) + (size / 2 < StackReserve ? size / 2 : StackReserve);
-   }();
-   return limit;
-}
-
 // False, with the overflow reported, when one more nested construct does not fit.
 bool roomToNest()
 {
    if (gParse.stackEntries < Parser::MaxStackEntries &&
-       static_cast<const char*>(__builtin_frame_address(0)) > gParse.stackLimit)
+       Platform::currentStackPosition() > gParse.stackLimit)
       return true;
    fail(Parser::StackOverflow, "parser stack overflow");
    return false;
@@ -317,6 +294,21 @@ ExprNode* parseIndex()
    return index;
 }
 
+// ["[" index-expression "]"]: the index, or null where there is none; false on a syntax error.
+bool parseOptionalIndex(StackEntries& entries, ExprNode*& index)
+{
+   index = nullptr;
+   if (peek() != '[')
+      return true;
+   take();
+   entries.add(1);
+   index = parseIndex();
+   if (failed() || !expect(']'))
+      return false;
+   entries.add(2);
+   return true;
+}
+
 // The value of an assignment operator at the look-ahead: 1 for "++" and "--", else the
 // expression after it.
 ExprNode* parseAssignValue()
@@ -375,16 +367,9 @@ ExprNode* parseVariablePrimary()
 {
    StringTableEntry name = take().str;
    StackEntries entries(1);
-   ExprNode* index = nullptr;
-   if (peek() == '[')
-   {
-      take();
-      entries.add(1);
-      index = parseIndex();
-      if (failed() || !expect(']'))
-         return nullptr;
-      entries.add(2);
-   }
+   ExprNode* index;
+   if (!parseOptionalIndex(entries, index))
+      return nullptr;
    if (peek() == '=')
    {
       take();
@@ -462,16 +447,9 @@ ExprNode* parseField(ExprNode* object)
       object->next = args;
       return statementExpr(FuncCallExprNode::alloc(field, nullptr, object, true));
    }
-   ExprNode* index = nullptr;
-   if (peek() == '[')
-   {
-      take();
-      entries.add(1);
-      index = parseIndex();
-      if (failed() || !expect(']'))
-         return nullptr;
-      entries.add(2);
-   }
+   ExprNode* index;
+   if (!parseOptionalIndex(entries, index))
+      return nullptr;
    if (peek() == '=')
    {
       take();
@@ -637,15 +615,8 @@ SlotAssignNode* parseFieldAssignment()
    else
    {
       name = take().str;
-      if (peek() == '[')
-      {
-         take();
-         entries.add(1);
-         index = parseIndex();
-         if (failed() || !expect(']'))
-            return nullptr;
-         entries.add(2);
-      }
+      if (!parseOptionalIndex(entries, index))
+         return nullptr;
    }
    if (!expect('='))
       return nullptr;
@@ -1156,7 +1127,7 @@ S32 Parser::parse()
    gParse.haveToken = false;
    gParse.result = Success;
    gParse.statementExpr = nullptr;
-   gParse.stackLimit = threadStackLimit();
+   gParse.stackLimit = Platform::getStackLimit(StackReserve);
    // The initial state and the declaration list.
    gParse.stackEntries = 2;
    while (peek() != TokEnd)

@@ -202,6 +202,9 @@ protected:
    // The lines that open and close the object's block in script text, at its indentation.
    void writeBlockBegin(Stream& stream, U32 tabStop);
    static void writeBlockEnd(Stream& stream, U32 tabStop);
+   // Points the object's method lookup at another namespace; the links it made stay as they
+   // are (they are undone by name).
+   void setNamespace(Namespace* ns) { mNameSpace = ns; }
    // Stores a value into one element of a static field through its set callback; false when
    // the callback refused it.
    bool setStaticElement(const AbstractClassRep::Field& field, S32 element, const char* value);

@@ -1,7 +1,6 @@
-// The platform layer's start-up, per-frame step and shutdown. Until the window and the text
-// console window exist, the program runs headless: the message pump reads the kept quit
-// request, and the terminal stands in for the text console window, showing every console line
-// on the standard output.
+// The platform layer's start-up, per-frame step and shutdown. Until the window exists, the
+// program runs headless: the message pump reads the kept quit request. Until a script enables
+// the text console, every console line is shown on the standard output.
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "platform/platformQuit.h"
 #include "platform/profiler.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winConsole.h"
 
 Win32PlatState winState;
 
@@ -19,6 +19,9 @@ namespace
 {
 void terminalConsumer(U32, const char* line)
 {
+   // The enabled text console shows the lines itself.
+   if (WinConsole::isEnabled())
+      return;
    char text[Con::MaxLineLength];
    std::snprintf(text, sizeof(text), "%s", line);
    Con::stripColorCodes(text);
@@ -39,6 +42,7 @@ void Platform::init()
 {
    Con::setVariable("$platform", "windows");
    Con::addConsumer(terminalConsumer);
+   WinConsole::create();
    winState.platformInitialized = true;
 }
 
@@ -46,12 +50,15 @@ void Platform::shutdown()
 {
    Platform::releaseInstanceLocks();
    Platform::setMouseLock(false);
+   WinConsole::destroy();
    Con::removeConsumer(terminalConsumer);
    winState.platformInitialized = false;
 }
 
 void Platform::process()
 {
+   if (WindowsConsole)
+      WindowsConsole->process();
    {
       PROFILE_SCOPE(ProcessMessages);
       if (!processMessages() && Game)

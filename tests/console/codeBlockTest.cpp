@@ -338,6 +338,7 @@ TEST_F(CodeBlockFiles, BreakLinesAndBreakpoints)
 TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
 {
    static std::string fileLine;
+   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
    CodeBlock::setInterpreter([](CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool,
                                 StringTableEntry, S32) -> const char* {
       fileLine = block->getFileLine(block->lineBreakPairs[3]);
@@ -348,7 +349,7 @@ TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
    });
    CodeBlock* block = new CodeBlock;
    EXPECT_STREQ(block->compileExec(nullptr, "%a = 1;\n\n%b = 2;", false), "done");
-   CodeBlock::setInterpreter(nullptr);
+   CodeBlock::setInterpreter(interpreter);
    EXPECT_EQ(fileLine, "<input> (3)");
 }
 
@@ -439,6 +440,8 @@ TEST_F(CodeBlockFiles, Names)
 TEST_F(CodeBlockFiles, CompileExec)
 {
    // Without an interpreter nothing runs, and the unreferenced block goes away.
+   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
+   CodeBlock::setInterpreter(nullptr);
    {
       ConsoleTest::Capture capture;
       CodeBlock* block = new CodeBlock;
@@ -447,6 +450,7 @@ TEST_F(CodeBlockFiles, CompileExec)
                                    "CodeBlock::exec - no interpreter exists to run alone.cs; nothing was run."));
       EXPECT_EQ(CodeBlock::find(StringTable::insert("alone.cs", true)), nullptr);
    }
+   CodeBlock::setInterpreter(interpreter);
 
    // The interpreter runs the unit from ip 0 with the flags given.
    CodeTest::Captured code = CodeTest::compileInMemory("%a = 1;", "exec.cs", true, 2);
@@ -539,4 +543,22 @@ TEST_F(CodeBlockFiles, DebuggerIsToldOfNamedBlocks)
    EXPECT_EQ(loaded, 1);
    EXPECT_EQ(removed, 1);
    CodeBlock::setDebuggerHooks(CodeBlock::DebuggerHooks());
+}
+
+TEST_F(CodeBlockFiles, HugeLineNumbersKeepTheBreakListSound)
+{
+   // Line words are unsigned; gaps beyond the signed range wrap instead of overflowing.
+   CodeTest::DsoBuilder file;
+   file.code = {OpLoadImmInt, 0, OpIntToNone, OpReturn};
+   file.pairs = {0x80000001u, 0, 1, 3};
+   file.identWords = {0};
+   CodeBlock* block = CodeTest::readDso(file.bytes(), "huge.cs");
+   ASSERT_NE(block, nullptr);
+   ASSERT_EQ(block->breakListSize, 4u);
+   EXPECT_EQ(U32(block->breakList[0]), 0x80000000u);
+   EXPECT_EQ(block->breakList[1], 1);
+   // From line 0x80000001 back to line 1.
+   EXPECT_EQ(U32(block->breakList[2]), 0x7fffffffu);
+   EXPECT_EQ(block->breakList[3], 1);
+   delete block;
 }

@@ -93,10 +93,11 @@ Captured compileInMemory(const std::string& text, const char* fileName, bool noC
 {
    Captured captured;
    gCaptured = &captured;
+   CodeBlock::Interpreter previous = CodeBlock::getInterpreter();
    CodeBlock::setInterpreter(captureRun);
    CodeBlock* block = new CodeBlock;
    block->compileExec(fileName ? StringTable::insert(fileName, true) : nullptr, text.c_str(), noCalls, setFrame);
-   CodeBlock::setInterpreter(nullptr);
+   CodeBlock::setInterpreter(previous);
    gCaptured = nullptr;
    return captured;
 }
@@ -223,7 +224,8 @@ DsoBuilder DsoBuilder::parse(const std::string& bytes)
    auto floats = [&](std::vector<F64>& into) {
       U32 count = word();
       into.resize(count);
-      std::memcpy(into.data(), bytes.data() + at, count * sizeof(F64));
+      if (count)
+         std::memcpy(into.data(), bytes.data() + at, count * sizeof(F64));
       at += count * sizeof(F64);
    };
    out.version = word();

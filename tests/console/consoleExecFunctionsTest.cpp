@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,18 +54,12 @@ void setAge(const std::string& path, int secondsFromNow)
                                              std::chrono::seconds(secondsFromNow));
 }
 
-class ExecFunctions : public ::testing::Test
+class ExecFunctions : public ConsoleFunctionTest::FolderTest
 {
 protected:
    void SetUp() override
    {
-      ConsoleFunctionTest::start();
-      const char* previous = std::getenv("XDG_DATA_HOME");
-      mHadDataHome = previous != nullptr;
-      if (previous)
-         mPreviousDataHome = previous;
-      setenv("XDG_DATA_HOME", mDataHome.path().c_str(), 1);
-      mWorking = std::make_unique<ConsoleTest::TempWorkingFolder>();
+      FolderTest::SetUp();
       gResourceManager->setWritablePaths(mWorking->path().c_str());
       CodeBlock::setInterpreter(recordRun);
       gRuns.clear();
@@ -77,27 +69,16 @@ protected:
    {
       CodeBlock::setInterpreter(nullptr);
       Con::setVariable("$Scripts::ignoreDSOs", "");
-      gResourceManager->removePath((mWorking->path() + "/*").c_str());
-      gResourceManager->removePath((mDataHome.path() + "/*").c_str());
-      gResourceManager->setWritablePaths("");
-      mWorking.reset();
-      if (mHadDataHome)
-         setenv("XDG_DATA_HOME", mPreviousDataHome.c_str(), 1);
-      else
-         unsetenv("XDG_DATA_HOME");
+      FolderTest::TearDown();
    }
 
    // Writes a file in the working folder and lets the resource manager know it.
    std::string writeScript(const std::string& name, const std::string& text)
    {
-      std::string full = path(name);
-      std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-      ConsoleTest::writeFile(full, text);
+      std::string full = writeFile(name, text);
       gResourceManager->addPath(mWorking->path().c_str());
       return full;
    }
-
-   std::string path(const std::string& name) const { return mWorking->path() + "/" + name; }
 
    // The version word of a compiled file, or -1 when it is missing.
    static S64 versionOf(const std::string& file)
@@ -109,11 +90,6 @@ protected:
       std::memcpy(&version, bytes.data(), 4);
       return version;
    }
-
-   TempFolder mDataHome;
-   std::unique_ptr<ConsoleTest::TempWorkingFolder> mWorking;
-   bool mHadDataHome = false;
-   std::string mPreviousDataHome;
 };
 } // namespace
 

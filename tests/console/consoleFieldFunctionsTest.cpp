@@ -10,27 +10,7 @@
 #include "console/consoleTestSupport.h"
 
 using ConsoleFunctionTest::call;
-
-namespace
-{
-struct Case
-{
-   std::vector<const char*> args;
-   std::string result;
-};
-
-void expectResults(const std::vector<Case>& cases)
-{
-   for (const Case& c : cases)
-   {
-      std::string description;
-      for (const char* arg : c.args)
-         description += std::string("[") + arg + "]";
-      SCOPED_TRACE(description);
-      EXPECT_EQ(call(c.args), c.result);
-   }
-}
-} // namespace
+using ConsoleFunctionTest::expectResults;
 
 TEST(ConsoleFieldFunctions, Words)
 {

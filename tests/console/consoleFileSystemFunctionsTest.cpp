@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -35,51 +34,14 @@ std::set<std::string> splitTabs(const std::string& text)
    return parts;
 }
 
-class FileSystemFunctions : public ::testing::Test
+class FileSystemFunctions : public ConsoleFunctionTest::FolderTest
 {
 protected:
-   void SetUp() override
-   {
-      ConsoleFunctionTest::start();
-      const char* previous = std::getenv("XDG_DATA_HOME");
-      mHadDataHome = previous != nullptr;
-      if (previous)
-         mPreviousDataHome = previous;
-      setenv("XDG_DATA_HOME", mDataHome.path().c_str(), 1);
-      mWorking = std::make_unique<ConsoleTest::TempWorkingFolder>();
-   }
-
-   void TearDown() override
-   {
-      gResourceManager->removePath((mWorking->path() + "/*").c_str());
-      gResourceManager->removePath((mDataHome.path() + "/*").c_str());
-      gResourceManager->setWritablePaths("");
-      mWorking.reset();
-      if (mHadDataHome)
-         setenv("XDG_DATA_HOME", mPreviousDataHome.c_str(), 1);
-      else
-         unsetenv("XDG_DATA_HOME");
-   }
-
-   // Writes a file below the working folder, making its folders.
-   std::string writeFile(const std::string& name, const std::string& contents)
-   {
-      std::string full = mWorking->path() + "/" + name;
-      std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-      ConsoleTest::writeFile(full, contents);
-      return full;
-   }
-
    void scanWorkingFolder() { gResourceManager->addPath(mWorking->path().c_str()); }
 
    std::string prefsFolder() const { return getPrefsPath(); }
 
    std::string working() const { return mWorking->path(); }
-
-   TempFolder mDataHome;
-   std::unique_ptr<ConsoleTest::TempWorkingFolder> mWorking;
-   bool mHadDataHome = false;
-   std::string mPreviousDataHome;
 };
 } // namespace
 

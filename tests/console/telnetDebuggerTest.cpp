@@ -79,6 +79,7 @@ protected:
       Con::setVariable("Pref::Net::BindAddress", "");
       TelnetDebugger::create();
       mSavedHooks = Con::scriptHooks();
+      mSavedInterpreter = CodeBlock::getInterpreter();
       mPort = freeTcpPort();
       TelDebugger->setDebugParameters(mPort, Password, false);
       ASSERT_TRUE(TelDebugger->isListening());
@@ -86,7 +87,7 @@ protected:
    void TearDown() override
    {
       Con::setScriptHooks(mSavedHooks);
-      CodeBlock::setInterpreter(nullptr);
+      CodeBlock::setInterpreter(mSavedInterpreter);
       TelnetDebugger::destroy();
       for (CodeBlock* block : mBlocks)
          delete block;
@@ -163,6 +164,7 @@ protected:
    Client mClient;
    U16 mPort = 0;
    Con::ScriptHooks mSavedHooks;
+   CodeBlock::Interpreter mSavedInterpreter = nullptr;
    std::vector<CodeBlock*> mBlocks;
 };
 

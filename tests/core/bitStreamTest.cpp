@@ -12,7 +12,7 @@
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -473,10 +473,7 @@ TEST(BitStreamDeathTest, ClassIdsUseTheRegistryWidthAndRefuseUnknownIds)
    // The registry is set up in a child process of its own, leaving this one untouched.
    EXPECT_EXIT(
       {
-         if (!StringTable::isCreated())
-            StringTable::create();
-         if (!Con::isActive())
-            Con::init();
+         EngineStart::startConsole();
          AbstractClassRep::initialize();
          const U32 group = AbstractClassRep::NetClassGroupGame;
          const U32 type = AbstractClassRep::NetClassTypeEvent;

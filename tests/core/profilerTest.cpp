@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/profiler.h"
+#include "support/engineStart.h"
 #include "support/tempFolder.h"
 
 namespace
@@ -47,12 +47,7 @@ class Profiling : public ::testing::Test
 protected:
    void SetUp() override
    {
-      if (!Con::isActive())
-      {
-         if (!StringTable::isCreated())
-            StringTable::create();
-         Con::init();
-      }
+      EngineStart::startConsole();
       ASSERT_NE(gProfiler, nullptr);
       ASSERT_EQ(gProfiler->getStackDepth(), 0u);
       gProfiler->reset();

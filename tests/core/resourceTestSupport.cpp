@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
 #include "core/zip/zipCentralDir.h"
 #include "core/crc.h"
 
@@ -45,18 +44,17 @@ protected:
       return true;
    }
 };
-} // namespace
 
-void startConsole()
+// The fields a member's local header and its central-directory record both carry.
+void describe(Zip::FileHeader& header, const RawMember& member)
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
+   header.setFilename(member.name.c_str());
+   header.mCompressMethod = member.method;
+   header.mFlags = member.flags;
+   header.mCRC32 = member.crc ? member.crc : crcOf(member.data);
+   header.mCompressedSize = header.mUncompressedSize = member.zeroSizes ? 0 : U32(member.data.size());
 }
+} // namespace
 
 Capture::Capture()
 {
@@ -166,11 +164,7 @@ std::string writeRawArchive(const std::vector<RawMember>& members, const std::st
    {
       offsets.push_back(out.getPosition());
       Zip::FileHeader header;
-      header.setFilename(member.name.c_str());
-      header.mCompressMethod = member.method;
-      header.mFlags = member.flags;
-      header.mCRC32 = member.crc ? member.crc : crcOf(member.data);
-      header.mCompressedSize = header.mUncompressedSize = member.zeroSizes ? 0 : U32(member.data.size());
+      describe(header, member);
       header.write(&out);
       out.write(U32(member.data.size()), member.data.data());
    }
@@ -179,11 +173,7 @@ std::string writeRawArchive(const std::vector<RawMember>& members, const std::st
    {
       const RawMember& member = members[i];
       Zip::CentralDir record;
-      record.setFilename(member.name.c_str());
-      record.mCompressMethod = member.method;
-      record.mFlags = member.flags;
-      record.mCRC32 = member.crc ? member.crc : crcOf(member.data);
-      record.mCompressedSize = record.mUncompressedSize = member.zeroSizes ? 0 : U32(member.data.size());
+      describe(record, member);
       record.mLocalHeadOffset = offsets[i];
       record.write(&out);
    }

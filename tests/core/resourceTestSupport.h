@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "core/zip/zipArchive.h"
+#include "support/engineStart.h"
 #include "support/tempFolder.h"
 
 namespace ResourceTest
 {
-// Creates the string table and starts the console once per process.
-void startConsole();
+// Creates the string table and starts the console unless it runs already.
+using EngineStart::startConsole;
 
 // Records every console message while it exists.
 class Capture
@@ -30,6 +32,19 @@ public:
    std::string all() const;
 
    std::vector<std::string> messages;
+};
+
+// A new archive, its reference released at the end of the scope.
+struct ArchiveRef
+{
+   ArchiveRef() = default;
+   ~ArchiveRef() { archive->release(); }
+   ArchiveRef(const ArchiveRef&) = delete;
+   ArchiveRef& operator=(const ArchiveRef&) = delete;
+
+   Zip::ZipArchive* operator->() const { return archive; }
+
+   Zip::ZipArchive* archive = new Zip::ZipArchive;
 };
 
 // Runs a program with its arguments (no shell) in a folder; its exit status, or -1.

@@ -3,20 +3,17 @@
 // until the stream fails. Strings must stay terminated and within 255 characters, and each one
 // read must come back unchanged through a fresh stream.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/bitStream.h"
 
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
+
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
 // Writes the text into a growing stream (with its own previous-string buffer) and reads it back.
 void checkStringRoundTrip(const char* text)
 {

@@ -2,36 +2,27 @@
 // loaded into a tree that saves back and loads again to the same bytes; nothing it loads may
 // stay registered once its tree is deleted.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/simBase.h"
 #include "console/simSet.h"
 #include "core/bitStream.h"
 #include "core/chunkFile.h"
 #include "core/memStream.h"
 #include "core/simChunk.h"
-#include "core/stringTable.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
+// The console, the object dictionaries and the chunk mappings, made once.
 void start()
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
-   Sim::initDictionaries();
-   ChunkFile::initChunkMappings();
+   FuzzSupport::startConsole();
+   static const bool started = (Sim::initDictionaries(), ChunkFile::initChunkMappings(), true);
+   (void)started;
 }
 
 SimChunk* load(const void* data, size_t size)

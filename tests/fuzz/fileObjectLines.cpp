@@ -2,37 +2,19 @@
 // text up to the next CR or LF, peekLine must show its first 511 characters without moving
 // on, and the lines with their ends must account for the whole file.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
 #include "core/fileObject.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
 
-namespace
-{
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
+#include "fuzzSupport.h"
 
-void start()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
-}
-} // namespace
+using FuzzSupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   start();
+   FuzzSupport::startConsole();
    const std::string text(reinterpret_cast<const char*>(data), size);
    FileObject file;
    MemStream stream(U32(size), const_cast<uint8_t*>(data), true, false);

@@ -3,22 +3,18 @@
 // it; malformed or cut records must stop playback, never crash or read past the record.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "core/fileStream.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
 // Checks each record the journal dispatches.
 class CheckingGame : public GameInterface
 {
@@ -35,8 +31,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool tableMade = (StringTable::create(), true);
-   (void)tableMade;
+   FuzzSupport::startStringTable();
    if (size > 1 << 16)
       return 0;
 

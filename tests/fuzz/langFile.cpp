@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/memStream.h"
-#include "core/stringTable.h"
 #include "i18n/langFile.h"
+
+#include "fuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool tableMade = (StringTable::create(), true);
-   (void)tableMade;
+   FuzzSupport::startStringTable();
    if (size > 1 << 16)
       return 0;
    MemStream stream(U32(size), const_cast<uint8_t*>(data), true, false);

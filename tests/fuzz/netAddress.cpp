@@ -2,21 +2,18 @@
 // and every address it gives prints (addressToString) as a text that parses back to the same
 // address. Host names resolve through a stand-in, so no look-up leaves the machine.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/platformNet.h"
 #include "platformWin32/winNetInternal.h"
 
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
+
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
 // Names of one to eight lower-case letters resolve to 10.0.0.<length>; others fail.
 bool standInResolver(const char* host, U8 bytes[4])
 {

@@ -4,18 +4,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/console.h"
 #include "console/simBase.h"
 #include "console/simSet.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
+
+#include "fuzzSupport.h"
 
 namespace
 {
 void startObjectModel()
 {
-   StringTable::create();
-   Con::init();
+   FuzzSupport::startConsole();
    Sim::initDictionaries();
    SimGroup* root = new SimGroup;
    root->setId(RootGroupId);

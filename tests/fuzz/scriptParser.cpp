@@ -2,7 +2,6 @@
 // out of bounds or overflowing the stack, a failed parse is always reported, and the escape
 // conversions give any text back.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,26 +10,13 @@
 #include "console/escapes.h"
 #include "console/parser.h"
 #include "console/scanner.h"
-#include "core/stringTable.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
-void startOnce()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
-}
-
 // expandEscape then collapseEscape gives the text back (a leading byte 1 comes back as 2, 1).
 void checkEscapes(const std::vector<char>& text)
 {
@@ -47,7 +33,7 @@ void checkEscapes(const std::vector<char>& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   startOnce();
+   FuzzSupport::startConsole();
    // The script ends at its first NUL, as texts handed to the compiler do.
    std::vector<char> text(data, data + size);
    text.push_back(0);

@@ -2,25 +2,18 @@
 // takes one byte to choose a reader and its size, then lets that reader consume what follows;
 // every result must be terminated and within its limits.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/memStream.h"
 #include "core/stringTable.h"
 
-namespace
-{
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-} // namespace
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool tableMade = (StringTable::create(), true);
-   (void)tableMade;
+   FuzzSupport::startStringTable();
    if (size > 1 << 16)
       return 0;
 

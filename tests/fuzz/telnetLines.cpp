@@ -2,7 +2,6 @@
 // lines and handled (password check, command patterns, breakpoints in a loaded code block,
 // evaluation and the lists) without reading or writing outside the line buffer.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,15 +13,13 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
+
 namespace
 {
 const char* Password = "fuzzpass";
-
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
 
 // A named block with a few breakable lines, so that breakpoints have somewhere to go.
 void loadBlock()
@@ -46,15 +43,9 @@ void loadBlock()
 
 void startOnce()
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
-   ResourceManager::create();
-   TelnetDebugger::create();
-   loadBlock();
+   FuzzSupport::startConsole();
+   static const bool started = (ResourceManager::create(), TelnetDebugger::create(), loadBlock(), true);
+   (void)started;
 }
 } // namespace
 

@@ -2,21 +2,15 @@
 // convert without reading or writing out of bounds, give no surrogate units, and survive a
 // round trip through UTF-8 unchanged.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/unicode.h"
 #include "core/wideStringBuffer.h"
 
-namespace
-{
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-} // namespace
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,24 +3,20 @@
 // are written as character references, which read back as UTF-8: from the second write on,
 // writing what was read gives the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
 
 #include "core/memStream.h"
-#include "core/stringTable.h"
 #include "persistence/xmlText.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
 // The document in the saved layout; empty when it does not fit the scratch block.
 std::string writeDocument(const TiXmlDocument& document)
 {
@@ -34,8 +30,7 @@ std::string writeDocument(const TiXmlDocument& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool tableMade = (StringTable::create(), true);
-   (void)tableMade;
+   FuzzSupport::startStringTable();
    if (size > 1 << 16)
       return 0;
    std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,20 +2,16 @@
 // central directory and member tree, and every member opened and read in small pieces (with a
 // seek back to the start) through the decrypting and inflating streams.
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/memStream.h"
-#include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 namespace
 {
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-
 // Reads at most budget bytes of a member in 7-byte pieces; members may claim gigabytes.
 void readSome(Stream* stream, U32 budget)
 {
@@ -35,8 +31,7 @@ void readSome(Stream* stream, U32 budget)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool tableMade = (StringTable::create(), true);
-   (void)tableMade;
+   FuzzSupport::startStringTable();
    if (size > 1 << 16)
       return 0;
 

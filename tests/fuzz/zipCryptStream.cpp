@@ -2,21 +2,15 @@
 // the encrypted member (its 12-byte header first). The decrypted bytes read in one pass must
 // equal those read again after seeking back and forth.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/memStream.h"
 #include "core/zip/zipCryptStream.h"
 
-namespace
-{
-void check(bool condition)
-{
-   if (!condition)
-      std::abort();
-}
-} // namespace
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

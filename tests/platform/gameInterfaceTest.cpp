@@ -7,9 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -61,15 +60,6 @@ private:
    void add(const char* kind, U32 value) { seen.push_back(std::string(kind) + ":" + std::to_string(value)); }
 };
 
-void startConsole()
-{
-   if (Con::isActive())
-      return;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
-}
-
 TimeEvent timeEvent(U32 ms)
 {
    TimeEvent event;
@@ -91,7 +81,7 @@ TEST(GameInterface, ConstructionMakesTheGlobalGameObject)
 
 TEST(GameInterface, EveryTypeReachesItsHandlerInPostingOrder)
 {
-   startConsole();
+   EngineStart::startConsole();
    RecordingGame game;
    InputEvent input;
    input.objInst = KEY_BUTTON1;
@@ -161,7 +151,7 @@ TEST(GameInterface, UnknownTypesAreIgnored)
 
 TEST(GameInterface, RecordsThatDoNotFitTheirTypeAreRefused)
 {
-   startConsole();
+   EngineStart::startConsole();
    RecordingGame game;
    TimeEvent shortRecord = timeEvent(5);
    shortRecord.header.size = 3;

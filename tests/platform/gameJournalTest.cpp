@@ -9,10 +9,10 @@
 
 #include "console/console.h"
 #include "core/fileStream.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platform/journalBlocks.h"
 #include "platform/journalCalls.h"
+#include "support/engineStart.h"
 #include "support/tempFolder.h"
 
 namespace
@@ -55,12 +55,7 @@ class Journal : public ::testing::Test
 protected:
    void SetUp() override
    {
-      if (!Con::isActive())
-      {
-         if (!StringTable::isCreated())
-            StringTable::create();
-         Con::init();
-      }
+      EngineStart::startConsole();
       Con::addConsumer(captureLine);
       smErrors.clear();
    }

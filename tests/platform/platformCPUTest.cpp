@@ -10,18 +10,10 @@
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/platformCPU.h"
+#include "support/engineStart.h"
 
 namespace
 {
-void startConsole()
-{
-   if (Con::isActive())
-      return;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
-}
-
 // The signature of a family and model (bits 8-11 and 4-7).
 U32 signatureOf(U32 family, U32 model)
 {
@@ -31,6 +23,27 @@ U32 signatureOf(U32 family, U32 model)
 ProcessorInfo freshInfo()
 {
    return {CPU_X86Compatible, StringTable::insert("Unknown x86 Compatible"), 0, CPU_PROP_C};
+}
+
+// A processor to identify (with no feature bits) and the type and name it must get.
+struct IdentifyCase
+{
+   const char* vendor;
+   U32 signature;
+   U32 type;
+   const char* name;
+};
+
+template <size_t Count>
+void expectIdentified(const IdentifyCase (&cases)[Count], const char* brand)
+{
+   for (const IdentifyCase& c : cases)
+   {
+      ProcessorInfo info = freshInfo();
+      Platform::identifyProcessor(info, c.vendor, c.signature, 0, brand);
+      EXPECT_EQ(info.type, c.type) << c.vendor << " " << std::hex << c.signature;
+      EXPECT_STREQ(info.name, c.name) << c.vendor << " " << std::hex << c.signature;
+   }
 }
 
 std::vector<std::string>* gLines = nullptr;
@@ -44,14 +57,8 @@ void captureLine(U32, const char* line)
 
 TEST(ProcessorDetection, TheTableNamesKnownProcessors)
 {
-   startConsole();
-   const struct
-   {
-      const char* vendor;
-      U32 signature;
-      U32 type;
-      const char* name;
-   } cases[] = {
+   EngineStart::startConsole();
+   const IdentifyCase cases[] = {
       {"GenuineIntel", signatureOf(4, 8), CPU_Intel_486, "Intel 486 class"},
       {"GenuineIntel", signatureOf(5, 0), CPU_Intel_Pentium, "Intel (unknown, Pentium family)"},
       {"GenuineIntel", signatureOf(5, 2), CPU_Intel_Pentium, "Intel Pentium"},
@@ -80,26 +87,14 @@ TEST(ProcessorDetection, TheTableNamesKnownProcessors)
       {"CyrixInstead", 0x610, CPU_Cyrix_Unknown, "Cyrix (unknown)"},
       {"SomeOtherVendor", signatureOf(6, 1), CPU_X86Compatible, "Unknown x86 Compatible"},
    };
-   for (const auto& c : cases)
-   {
-      ProcessorInfo info = freshInfo();
-      Platform::identifyProcessor(info, c.vendor, c.signature, 0);
-      EXPECT_EQ(info.type, c.type) << c.vendor << " " << std::hex << c.signature;
-      EXPECT_STREQ(info.name, c.name) << c.vendor << " " << std::hex << c.signature;
-   }
+   expectIdentified(cases, nullptr);
 }
 
 TEST(ProcessorDetection, UnknownModelsTakeTheBrandString)
 {
-   startConsole();
+   EngineStart::startConsole();
    const char* brand = "Example(R) Core(TM) 9000 CPU @ 3.00GHz";
-   const struct
-   {
-      const char* vendor;
-      U32 signature;
-      U32 type;
-      const char* name;
-   } cases[] = {
+   const IdentifyCase cases[] = {
       // Catch-all rows.
       {"GenuineIntel", signatureOf(6, 9), CPU_Intel_PentiumPro, brand},
       {"AuthenticAMD", signatureOf(15, 1), CPU_AMD_Unknown, brand},
@@ -112,13 +107,7 @@ TEST(ProcessorDetection, UnknownModelsTakeTheBrandString)
       // Known rows keep the table's name.
       {"GenuineIntel", signatureOf(6, 7), CPU_Intel_PentiumIII, "Intel Pentium III"},
    };
-   for (const auto& c : cases)
-   {
-      ProcessorInfo info = freshInfo();
-      Platform::identifyProcessor(info, c.vendor, c.signature, 0, brand);
-      EXPECT_EQ(info.type, c.type) << c.vendor << " " << std::hex << c.signature;
-      EXPECT_STREQ(info.name, c.name) << c.vendor << " " << std::hex << c.signature;
-   }
+   expectIdentified(cases, brand);
    // Without a brand string the table's name stays.
    ProcessorInfo info = freshInfo();
    Platform::identifyProcessor(info, "GenuineIntel", 0x90670, 0, "");
@@ -127,7 +116,7 @@ TEST(ProcessorDetection, UnknownModelsTakeTheBrandString)
 
 TEST(ProcessorDetection, FeatureBitsPerVendor)
 {
-   startConsole();
+   EngineStart::startConsole();
    const U32 fpu = 1u << 0, tsc = 1u << 4, mmx = 1u << 23, sse = 1u << 25, amd3dnow = 1u << 31;
    const U32 all = fpu | tsc | mmx | sse | amd3dnow;
    const struct
@@ -166,7 +155,7 @@ TEST(ProcessorDetection, NominalClocks)
 
 TEST(ProcessorDetection, ThisMachinesProcessor)
 {
-   startConsole();
+   EngineStart::startConsole();
    char vendor[Platform::CpuVendorSize] = {};
    char brand[Platform::CpuBrandSize] = {};
    U32 signature = 0, features = 0;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMain.h"
 #include "platform/platformQuit.h"
 #include "platformWin32/platformWin32.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -24,19 +24,11 @@ public:
    }
 };
 
-void startConsole()
-{
-   if (Con::isActive())
-      return;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
-}
 } // namespace
 
 TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
 {
-   startConsole();
+   EngineStart::startConsole();
    testing::internal::CaptureStdout();
    Platform::init();
    Con::printf("visible %d", 1);
@@ -50,7 +42,7 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
 
 TEST(PlatformMain, TheQuitMessageBecomesAQuitEvent)
 {
-   startConsole();
+   EngineStart::startConsole();
    PlatformQuit::setPostHook(nullptr);
    QuitGame game;
    Platform::process();
@@ -79,7 +71,7 @@ TEST(PlatformMain, WindowSizeAndMouseLock)
 
    Platform::setMouseLock(true);
    EXPECT_TRUE(winState.mouseLocked);
-   startConsole();
+   EngineStart::startConsole();
    Platform::shutdown();
    EXPECT_FALSE(winState.mouseLocked);
 }

@@ -1,10 +1,11 @@
 # Runs the program once for a test, in a fresh runtime folder, and judges the run.
 #   cmake -DPROGRAM=<quorrel> -DWORK=<folder> -DMODE=<script|fail|locked> [-DSCRIPT=<file.cs>]
 #         [-DARGS=<a;b;...>] [-DEXPECT_ERROR=<text>] -P runScript.cmake
-# MODE script: the run must exit 0 and print "N passed, 0 failed" on a line of its own. A
-#   script whose first lines hold "//! args: ..." gets those arguments ({script} stands for its
-#   path); "//! as-main" copies it beside a link to the program as main.cs, with lib/, so that
-#   the program finds it as its default script.
+# MODE script: the run must exit 0 and print "N passed, 0 failed" on a line of its own. The
+#   script is copied beside a link to the program, with lib/, and named as argument 1; a script
+#   whose first lines hold "//! args: ..." gets those arguments instead ({script} stands for its
+#   copy); "//! as-main" also copies it there as main.cs, so that the program finds it as its
+#   default script.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
 cmake_minimum_required(VERSION 3.25)
@@ -18,26 +19,30 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
 if(MODE STREQUAL "script")
+  # The script runs from the program's own folder, the tree the program's resource manager
+  # scans: a hard link to the program, the script under its own name ({script} stands for that
+  # copy) and lib/ beside it.
+  file(MAKE_DIRECTORY "${WORK}/bin")
+  file(CREATE_LINK "${PROGRAM}" "${WORK}/bin/quorrel" RESULT linked)
+  if(NOT linked EQUAL 0)
+    file(COPY_FILE "${PROGRAM}" "${WORK}/bin/quorrel")
+  endif()
+  get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
+  get_filename_component(scriptName "${SCRIPT}" NAME)
+  file(COPY_FILE "${SCRIPT}" "${WORK}/bin/${scriptName}")
+  file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
+  set(program "${WORK}/bin/quorrel")
+
   file(STRINGS "${SCRIPT}" directives REGEX "^//! ")
   set(arguments "{script}")
   foreach(directive ${directives})
     if(directive MATCHES "^//! args: (.*)$")
       separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
     elseif(directive STREQUAL "//! as-main")
-      # The program's own folder is where it looks for main.cs: a hard link keeps the path the
-      # program reads for itself inside the test's folder.
-      file(MAKE_DIRECTORY "${WORK}/bin")
-      file(CREATE_LINK "${PROGRAM}" "${WORK}/bin/quorrel" RESULT linked)
-      if(NOT linked EQUAL 0)
-        file(COPY_FILE "${PROGRAM}" "${WORK}/bin/quorrel")
-      endif()
       file(COPY_FILE "${SCRIPT}" "${WORK}/bin/main.cs")
-      get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
-      file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
-      set(program "${WORK}/bin/quorrel")
     endif()
   endforeach()
-  list(TRANSFORM arguments REPLACE "{script}" "${SCRIPT}")
+  list(TRANSFORM arguments REPLACE "{script}" "${WORK}/bin/${scriptName}")
 endif()
 
 if(MODE STREQUAL "locked")

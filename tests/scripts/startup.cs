@@ -1,7 +1,7 @@
 // Start-up as a script sees it: the command line in Game::argc and Game::argv, the version
 // functions, and the frame variables bound by game initialisation.
 //! args: {script} second "third word"
-exec("./lib/checks.cs");
+exec("lib/checks.cs");
 
 checkEqual($Game::argc, 4, "Game::argc counts the program and its three arguments");
 check(strlen($Game::argv0) > 0, "Game::argv0 holds the program's path");

@@ -2,7 +2,7 @@
 // the missing name stays in Game::argv1.
 //! as-main
 //! args: no-such-script.cs
-exec("./lib/checks.cs");
+exec("lib/checks.cs");
 
 checkEqual($Game::argc, 2, "Game::argc");
 checkEqual($Game::argv1, "no-such-script.cs", "Game::argv1 keeps the missing name");

@@ -1,7 +1,7 @@
 // "-project" and its folder are skipped when the script is chosen, while Game::argv keeps the
 // whole command line.
 //! args: -project /some/project/folder {script} after
-exec("./lib/checks.cs");
+exec("lib/checks.cs");
 
 checkEqual($Game::argc, 5, "Game::argc counts -project and its folder");
 checkEqual($Game::argv1, "-project", "Game::argv1");

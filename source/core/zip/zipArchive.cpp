@@ -116,9 +116,10 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
    mFilename = static_cast<char*>(Memory::alloc(length + 1));
    std::memcpy(mFilename, filename, length + 1);
 
-   // The writing modes read the old archive (when there is one worth reading) and write the
-   // new one beside it.
-   bool readable = mode == Read || (mode == ReadWrite && Platform::getFileSize(filename) > 0);
+   // The writing modes read the old archive (any file but an empty one: a file too large to
+   // open is refused rather than taken for a new archive) and write the new one beside it.
+   bool readable = mode == Read || (mode == ReadWrite && Platform::isFile(filename) &&
+                                    Platform::getFileSize(filename) != 0);
    if (readable)
    {
       mDiskStream = new FileStream;

@@ -47,33 +47,18 @@ void CentralDir::setFromHeader(const FileHeader& header)
 bool CentralDir::read(Stream* stream)
 {
    FieldBlock block(BaseSize);
-   if (!stream->read(block.size(), block.bytes()))
-      return false;
-   mHeaderSig = block.getU32();
-   if (mHeaderSig != Signature)
+   if (!block.readRecord(stream, Signature, mHeaderSig))
       return false;
    mVersionMadeBy = block.getU16();
-   mExtractVer = block.getU16();
-   mFlags = block.getU16();
-   mCompressMethod = block.getU16();
-   mModTime = block.getU16();
-   mModDate = block.getU16();
-   mCRC32 = block.getU32();
-   mCompressedSize = block.getU32();
-   mUncompressedSize = block.getU32();
-   U16 nameLength = block.getU16();
-   U16 extraLength = block.getU16();
+   U16 nameLength, extraLength;
+   readSharedFields(block, nameLength, extraLength);
    U16 commentLength = block.getU16();
    mDiskNumStart = block.getU16();
    mInternalFileAttr = block.getU16();
    mExternalFileAttr = block.getU32();
    mLocalHeadOffset = block.getU32();
 
-   if (!readOwnedText(stream, nameLength, mFilename))
-      return false;
-   if (extraLength && !stream->setPosition(stream->getPosition() + extraLength))
-      return false;
-   if (!readOwnedText(stream, commentLength, mFileComment))
+   if (!readNameAndExtra(stream, nameLength, extraLength) || !readOwnedText(stream, commentLength, mFileComment))
       return false;
    treatEmptyAsStored();
    return true;
@@ -88,16 +73,7 @@ bool CentralDir::write(Stream* stream)
    FieldBlock block(BaseSize);
    block.putU32(Signature);
    block.putU16(mVersionMadeBy);
-   block.putU16(mExtractVer);
-   block.putU16(mFlags);
-   block.putU16(mCompressMethod);
-   block.putU16(mModTime);
-   block.putU16(mModDate);
-   block.putU32(mCRC32);
-   block.putU32(mCompressedSize);
-   block.putU32(mUncompressedSize);
-   block.putU16(U16(nameLength));
-   block.putU16(0);
+   writeSharedFields(block, U16(nameLength));
    block.putU16(U16(commentLength));
    block.putU16(mDiskNumStart);
    block.putU16(mInternalFileAttr);
@@ -153,10 +129,7 @@ bool EndOfCentralDir::findInStream(Stream* stream)
 bool EndOfCentralDir::read(Stream* stream)
 {
    FieldBlock block(BaseSize);
-   if (!stream->read(block.size(), block.bytes()))
-      return false;
-   mHeaderSig = block.getU32();
-   if (mHeaderSig != Signature)
+   if (!block.readRecord(stream, Signature, mHeaderSig))
       return false;
    mDiskNum = block.getU16();
    mStartCDDiskNum = block.getU16();

@@ -16,6 +16,14 @@ U16 FieldBlock::getU16()
    return value;
 }
 
+bool FieldBlock::readRecord(Stream* stream, U32 signature, U32& headerSig)
+{
+   if (!stream->read(mSize, mBytes))
+      return false;
+   headerSig = getU32();
+   return headerSig == signature;
+}
+
 U32 FieldBlock::getU32()
 {
    U32 low = getU16();
@@ -72,14 +80,8 @@ void FileHeader::treatEmptyAsStored()
       mCompressMethod = Stored;
 }
 
-bool FileHeader::read(Stream* stream)
+void FileHeader::readSharedFields(FieldBlock& block, U16& nameLength, U16& extraLength)
 {
-   FieldBlock block(BaseSize);
-   if (!stream->read(block.size(), block.bytes()))
-      return false;
-   mHeaderSig = block.getU32();
-   if (mHeaderSig != Signature)
-      return false;
    mExtractVer = block.getU16();
    mFlags = block.getU16();
    mCompressMethod = block.getU16();
@@ -88,12 +90,39 @@ bool FileHeader::read(Stream* stream)
    mCRC32 = block.getU32();
    mCompressedSize = block.getU32();
    mUncompressedSize = block.getU32();
-   U16 nameLength = block.getU16();
-   U16 extraLength = block.getU16();
+   nameLength = block.getU16();
+   extraLength = block.getU16();
+}
+
+void FileHeader::writeSharedFields(FieldBlock& block, U16 nameLength) const
+{
+   block.putU16(mExtractVer);
+   block.putU16(mFlags);
+   block.putU16(mCompressMethod);
+   block.putU16(mModTime);
+   block.putU16(mModDate);
+   block.putU32(mCRC32);
+   block.putU32(mCompressedSize);
+   block.putU32(mUncompressedSize);
+   block.putU16(nameLength);
+   block.putU16(0);
+}
+
+bool FileHeader::readNameAndExtra(Stream* stream, U16 nameLength, U16 extraLength)
+{
    if (!readOwnedText(stream, nameLength, mFilename))
       return false;
-   // No extra-field kind is used: each one is skipped whole.
-   if (extraLength && !stream->setPosition(stream->getPosition() + extraLength))
+   return extraLength == 0 || stream->setPosition(stream->getPosition() + extraLength);
+}
+
+bool FileHeader::read(Stream* stream)
+{
+   FieldBlock block(BaseSize);
+   if (!block.readRecord(stream, Signature, mHeaderSig))
+      return false;
+   U16 nameLength, extraLength;
+   readSharedFields(block, nameLength, extraLength);
+   if (!readNameAndExtra(stream, nameLength, extraLength))
       return false;
    treatEmptyAsStored();
    return true;
@@ -106,16 +135,7 @@ bool FileHeader::write(Stream* stream)
       return false;
    FieldBlock block(BaseSize);
    block.putU32(Signature);
-   block.putU16(mExtractVer);
-   block.putU16(mFlags);
-   block.putU16(mCompressMethod);
-   block.putU16(mModTime);
-   block.putU16(mModDate);
-   block.putU32(mCRC32);
-   block.putU32(mCompressedSize);
-   block.putU32(mUncompressedSize);
-   block.putU16(U16(nameLength));
-   block.putU16(0);
+   writeSharedFields(block, U16(nameLength));
    return stream->write(block.size(), block.bytes()) && stream->write(nameLength, getFilename());
 }
 } // namespace Zip

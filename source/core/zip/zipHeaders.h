@@ -16,6 +16,10 @@ class FieldBlock
 public:
    explicit FieldBlock(U32 size) : mSize(size), mOffset(0) {}
 
+   // Fills the block from the stream and reads its leading signature into headerSig; false on
+   // a short read or a signature other than the record's.
+   bool readRecord(Stream* stream, U32 signature, U32& headerSig);
+
    U8* bytes() { return mBytes; }
    U32 size() const { return mSize; }
 
@@ -89,6 +93,14 @@ public:
    U32 mInternalFlags;
 
 protected:
+   // The fields the local header shares with the central-directory record, in their order:
+   // from the version needed to extract to the extra field's length.
+   void readSharedFields(FieldBlock& block, U16& nameLength, U16& extraLength);
+   // The same fields, with the name's length and an empty extra field.
+   void writeSharedFields(FieldBlock& block, U16 nameLength) const;
+   // The name that follows the fixed fields, and the extra field after it, which is skipped
+   // whole (no extra-field kind is used).
+   bool readNameAndExtra(Stream* stream, U16 nameLength, U16 extraLength);
    // A record of a non-stored method whose sizes are both 0 holds nothing to inflate.
    void treatEmptyAsStored();
 };

@@ -12,18 +12,6 @@ using namespace ResourceTest;
 
 namespace
 {
-// An archive reference released at the end of the scope.
-struct ArchiveRef
-{
-   Zip::ZipArchive* archive = new Zip::ZipArchive;
-   ~ArchiveRef()
-   {
-      if (archive)
-         archive->release();
-   }
-   Zip::ZipArchive* operator->() const { return archive; }
-};
-
 class ZipArchiveTest : public testing::Test
 {
 protected:

@@ -19,14 +19,6 @@ using namespace ResourceTest;
 
 namespace
 {
-// An archive reference released at the end of the scope.
-struct ArchiveRef
-{
-   Zip::ZipArchive* archive = new Zip::ZipArchive;
-   ~ArchiveRef() { archive->release(); }
-   Zip::ZipArchive* operator->() const { return archive; }
-};
-
 class ZipArchiveWriteTest : public testing::Test
 {
 protected:

@@ -1,0 +1,45 @@
+// BehaviorInstance: one use of a behavior template, attached to one behavior component; its
+// fields hold this instance's values and its methods are the template's.
+#pragma once
+
+#include "console/simObject.h"
+
+class BehaviorTemplate;
+class BehaviorComponent;
+class Stream;
+
+class BehaviorInstance : public SimObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(BehaviorInstance, SimObject);
+
+   explicit BehaviorInstance(BehaviorTemplate* templateObject = nullptr);
+   ~BehaviorInstance() override;
+
+   static void declareFields();
+
+   // Takes the template's namespace, so the template's script methods run on the instance.
+   bool onAdd() override;
+
+   // ---- Virtual operations added to SimObject's ------------------------------------------
+   // Writes "template<TAB>field<TAB>value..." for every field that differs from its default
+   // (an empty value as "0"). Names and values are escaped so that they hold no tab or line
+   // break; decodeBehaviorToken gives them back.
+   virtual void writeBehaviorText(Stream& stream);
+
+   BehaviorTemplate* getTemplate() const;
+   // The template's object name, none without a template.
+   StringTableEntry getTemplateName() const;
+   BehaviorComponent* getBehaviorOwner() const;
+   void setBehaviorOwner(BehaviorComponent* owner);
+
+   // Undoes the escaping of one tab-separated token of a behavior text, in place.
+   static void decodeBehaviorToken(char* token);
+
+private:
+   static bool setTemplateField(ConsoleObject* object, const char* data);
+   static bool setOwnerField(ConsoleObject* object, const char* data);
+
+   SimObject* mTemplate = nullptr;
+   SimObject* mOwner = nullptr;
+};

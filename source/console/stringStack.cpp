@@ -1,0 +1,287 @@
+// The interpreter's string stack (see stringStack.h) and the result and argument buffers it
+// lends to native callbacks.
+#include "console/stringStack.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/consoleHooks.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
+
+StringStack STR;
+
+namespace
+{
+// Writes value with "%g" (general, 6 significant digits) or, when fixed, "%.0f"; returns the
+// length. Both fit in NumberTextSize bytes except "%.0f" of huge values, which callers size.
+U32 formatFloat(char* out, U32 size, F64 value, bool fixed)
+{
+   std::to_chars_result result = fixed ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, 0)
+                                       : std::to_chars(out, out + size - 1, value, std::chars_format::general, 6);
+   if (result.ec != std::errc())
+      return U32(strFormat(out, size, fixed ? "%.0f" : "%g", value));
+   *result.ptr = 0;
+   return U32(result.ptr - out);
+}
+} // namespace
+
+StringStack::StringStack()
+{
+   validateBufferSize(InitialSize - GrowthMargin);
+   validateLargeResultSize(InitialLargeResultSize - GrowthMargin);
+   mBuffer[0] = 0;
+}
+
+StringStack::~StringStack()
+{
+   releaseRetiredBuffers();
+   for (const char** vector : mArgVectors)
+      Memory::free(vector);
+   Memory::free(mBuffer);
+   Memory::free(mLargeResult);
+}
+
+void StringStack::validateBufferSize(U32 size)
+{
+   if (size <= mBufferSize)
+      return;
+   // The old buffer is kept, unchanged, until the outermost run ends: argument vectors and
+   // buffers lent to callbacks may still point into it.
+   U32 newSize = size + GrowthMargin;
+   char* grown = static_cast<char*>(Memory::alloc(newSize));
+   if (mBuffer)
+   {
+      std::memcpy(grown, mBuffer, mBufferSize);
+      mRetired.push_back(mBuffer);
+   }
+   mBuffer = grown;
+   mBufferSize = newSize;
+}
+
+void StringStack::validateLargeResultSize(U32 size)
+{
+   if (size <= mLargeResultSize)
+      return;
+   mLargeResultSize = size + GrowthMargin;
+   mLargeResult = static_cast<char*>(Memory::realloc(mLargeResult, mLargeResultSize));
+}
+
+void StringStack::releaseRetiredBuffers()
+{
+   for (char* buffer : mRetired)
+      Memory::free(buffer);
+   mRetired.clear();
+}
+
+char* StringStack::reserveCurrent(U32 size)
+{
+   validateBufferSize(mStart + size);
+   return mBuffer + mStart;
+}
+
+// ---- The current string --------------------------------------------------------------------
+
+void StringStack::setStringValue(const char* text, U32 length)
+{
+   // The text may lie in the buffer, above or below the current string, or in a buffer growth
+   // retires: it is moved only after the room is made, and memmove allows the overlap.
+   char* current = reserveCurrent(length + 1);
+   std::memmove(current, text, length);
+   current[length] = 0;
+   mLength = length;
+}
+
+void StringStack::setStringValue(const char* text)
+{
+   if (!text)
+      text = "";
+   setStringValue(text, strLength(text));
+}
+
+void StringStack::setIntValue(S32 value)
+{
+   char* current = reserveCurrent(NumberTextSize);
+   std::to_chars_result result = std::to_chars(current, current + NumberTextSize - 1, value);
+   *result.ptr = 0;
+   mLength = U32(result.ptr - current);
+}
+
+void StringStack::setFloatValue(F64 value)
+{
+   // "%.0f" of the largest doubles takes over 300 digits.
+   constexpr U32 FixedRoom = 400;
+   if (std::fabs(value - std::floor(value + 0.499999)) <= 1e-6)
+   {
+      char* current = reserveCurrent(FixedRoom);
+      mLength = formatFloat(current, FixedRoom, std::floor(value + 0.49999), true);
+   }
+   else
+   {
+      char* current = reserveCurrent(NumberTextSize);
+      mLength = formatFloat(current, NumberTextSize, value, false);
+   }
+}
+
+// ---- Building strings ----------------------------------------------------------------------
+
+void StringStack::advance()
+{
+   mStartStack.push_back(mStart);
+   mStart += mLength;
+   mLength = 0;
+}
+
+void StringStack::advanceChar(char c)
+{
+   mStartStack.push_back(mStart);
+   mStart += mLength;
+   char* place = reserveCurrent(2);
+   place[0] = c;
+   place[1] = 0;
+   mStart += 1;
+   mLength = 0;
+}
+
+void StringStack::rewind()
+{
+   mStart = mStartStack.last();
+   mStartStack.pop_back();
+   mLength = strLength(mBuffer + mStart);
+}
+
+void StringStack::rewindTerminate()
+{
+   mBuffer[mStart] = 0;
+   rewind();
+}
+
+bool StringStack::compare()
+{
+   U32 right = mStart;
+   mStart = mStartStack.last();
+   mStartStack.pop_back();
+   bool equal = strCompareNoCase(mBuffer + mStart, mBuffer + right) == 0;
+   mBuffer[mStart] = 0;
+   mLength = 0;
+   return equal;
+}
+
+// ---- Argument frames -----------------------------------------------------------------------
+
+void StringStack::pushFrame()
+{
+   mFrameStack.push_back(mStartStack.size());
+   mStartStack.push_back(mStart);
+   mStart += FrameSkip;
+   reserveCurrent(1)[0] = 0;
+   mLength = 0;
+}
+
+void StringStack::popFrame()
+{
+   U32 starts = mFrameStack.last();
+   mFrameStack.pop_back();
+   mStart = mStartStack[starts];
+   mStartStack.setSize(starts);
+   mLength = 0;
+}
+
+void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
+{
+   U32 first = mFrameStack.last() + 1;
+   U32 count = mStartStack.size() - first;
+   if (count > MaxArgs - 1)
+   {
+      Con::errorf(ConsoleLogEntry::Script, "%s: called with %u arguments; only the first %u are passed.",
+                  name ? name : "", count, MaxArgs - 1);
+      count = MaxArgs - 1;
+   }
+   // Each frame depth has its own vector, so that a nested call never overwrites the
+   // arguments of a native callback still running below it.
+   U32 depth = mFrameStack.size() - 1;
+   while (mArgVectors.size() <= depth)
+      mArgVectors.push_back(static_cast<const char**>(Memory::alloc(sizeof(const char*) * MaxArgs)));
+   const char** vector = mArgVectors[depth];
+   vector[0] = name;
+   for (U32 i = 0; i < count; i++)
+      vector[i + 1] = mBuffer + mStartStack[first + i];
+   *argc = count + 1;
+   *argv = vector;
+   if (popStackFrame)
+      popFrame();
+}
+
+// ---- Buffers lent to callbacks -------------------------------------------------------------
+
+char* StringStack::getReturnBuffer(U32 size)
+{
+   if (size > ReturnBufferInPlace)
+   {
+      validateLargeResultSize(size);
+      return mLargeResult;
+   }
+   // Above the scratch lent since the last reset, so the two never overlap.
+   validateBufferSize(mStart + mFunctionOffset + size);
+   return mBuffer + mStart + mFunctionOffset;
+}
+
+char* StringStack::getArgBuffer(U32 size)
+{
+   validateBufferSize(mStart + mFunctionOffset + size);
+   char* buffer = mBuffer + mStart + mFunctionOffset;
+   mFunctionOffset += size;
+   return buffer;
+}
+
+void StringStack::enterRun()
+{
+   mStart += FrameSkip + mFunctionOffset;
+   mFunctionOffset = 0;
+   reserveCurrent(1)[0] = 0;
+   mLength = 0;
+}
+
+void StringStack::restoreMark(const Mark& mark)
+{
+   mStart = mark.start;
+   mLength = mark.length;
+   mStartStack.setSize(mark.starts);
+   mFrameStack.setSize(mark.frames);
+}
+
+// ---- Console entry points ------------------------------------------------------------------
+
+char* Con::getReturnBuffer(U32 size)
+{
+   return STR.getReturnBuffer(size);
+}
+
+char* Con::getArgBuffer(U32 size)
+{
+   return STR.getArgBuffer(size);
+}
+
+char* Con::getIntArg(S32 value)
+{
+   char* buffer = STR.getArgBuffer(StringStack::NumberTextSize);
+   strFormat(buffer, StringStack::NumberTextSize, "%d", value);
+   return buffer;
+}
+
+char* Con::getFloatArg(F64 value)
+{
+   char* buffer = STR.getArgBuffer(StringStack::NumberTextSize);
+   strFormat(buffer, StringStack::NumberTextSize, "%g", value);
+   return buffer;
+}
+
+char* Con::getReturnCopy(const char* text)
+{
+   U32 length = strLength(text);
+   char* buffer = STR.getReturnBuffer(length + 1);
+   std::memmove(buffer, text, length + 1);
+   return buffer;
+}

@@ -1,0 +1,132 @@
+// The interpreter's string stack: one growing byte buffer holding a stack of NUL-separated
+// strings, with marks that let expressions build text piece by piece and let calls collect
+// their arguments in frames; it also lends native callbacks their result and scratch buffers.
+#pragma once
+
+#include "core/vector.h"
+#include "platform/types.h"
+
+class StringStack
+{
+public:
+   // Room reserved above the current string whenever the buffer grows.
+   static constexpr U32 GrowthMargin = 2048;
+   static constexpr U32 InitialSize = 8192 + GrowthMargin;
+   // A frame skips this many bytes, so the enclosing expression's current string survives.
+   static constexpr U32 FrameSkip = 512;
+   // Return buffers up to this size lie at the current string's place.
+   static constexpr U32 ReturnBufferInPlace = 512;
+   static constexpr U32 InitialLargeResultSize = 2048 + GrowthMargin;
+   // Arguments a call delivers, the name included: up to the most any registration can
+   // accept; the excess is reported.
+   static constexpr U32 MaxArgs = 63;
+   // Room a number takes as text.
+   static constexpr U32 NumberTextSize = 32;
+
+   StringStack();
+   ~StringStack();
+   StringStack(const StringStack&) = delete;
+   StringStack& operator=(const StringStack&) = delete;
+
+   // ---- The current string ------------------------------------------------------------------
+
+   const char* getStringValue() const { return mBuffer + mStart; }
+   U32 getStringLength() const { return mLength; }
+   // Copies text to the current string (may overlap the buffer); null makes it empty.
+   void setStringValue(const char* text);
+   void setIntValue(S32 value);
+   // The float rule: within 1e-6 of an integer it is written without decimals ("%.0f"),
+   // otherwise with "%g".
+   void setFloatValue(F64 value);
+   // The current string made the text of length bytes at text (which may lie in the buffer).
+   void setStringValue(const char* text, U32 length);
+
+   // ---- Building strings --------------------------------------------------------------------
+
+   void advance();
+   void advanceChar(char c);
+   // Advance with a NUL: the string becomes a separate argument.
+   void push() { advanceChar(0); }
+   void rewind();
+   void rewindTerminate();
+   // Pops back to the previous string and compares the two ignoring case; the current string
+   // is then empty.
+   bool compare();
+
+   // ---- Argument frames ---------------------------------------------------------------------
+
+   void pushFrame();
+   void popFrame();
+   // The strings pushed in the innermost frame as an argument vector after name; argv stays
+   // valid until the next call. A call with more arguments than MaxArgs - 1 is reported and
+   // the excess left out.
+   void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
+
+   // ---- Buffers lent to callbacks -----------------------------------------------------------
+
+   char* getReturnBuffer(U32 size);
+   // Room of size bytes above the current string and everything lent since the last reset.
+   char* getArgBuffer(U32 size);
+   void clearFunctionOffset() { mFunctionOffset = 0; }
+   U32 getFunctionOffset() const { return mFunctionOffset; }
+   void setFunctionOffset(U32 offset) { mFunctionOffset = offset; }
+   // Starts a run's strings above the current string's place and everything lent there, so
+   // that a native callback that runs script keeps its buffers; the lending starts over.
+   // restoreMark with the mark taken before goes back.
+   void enterRun();
+
+   // ---- Balance -----------------------------------------------------------------------------
+
+   // The marks that a run must find again when it ends; an aborted run restores them.
+   struct Mark
+   {
+      U32 start;
+      U32 length;
+      U32 starts;
+      U32 frames;
+   };
+   Mark getMark() const { return {mStart, mLength, U32(mStartStack.size()), U32(mFrameStack.size())}; }
+   void restoreMark(const Mark& mark);
+   // Frees the buffers that growth left behind. Texts lent out before a growth stay readable
+   // there until the outermost run ends and calls this.
+   void releaseRetiredBuffers();
+   U32 getBufferSize() const { return mBufferSize; }
+   U32 getFrameCount() const { return mFrameStack.size(); }
+
+private:
+   // Makes the buffer hold at least size bytes, keeping what it held.
+   void validateBufferSize(U32 size);
+   void validateLargeResultSize(U32 size);
+   // The current string's place with room for size bytes.
+   char* reserveCurrent(U32 size);
+
+   char* mBuffer = nullptr;
+   U32 mBufferSize = 0;
+   // One argument vector of MaxArgs entries per frame depth; they never move.
+   Vector<const char**> mArgVectors;
+   Vector<U32> mFrameStack; // start-stack sizes saved by pushFrame
+   Vector<U32> mStartStack; // saved starts
+   U32 mStart = 0;
+   U32 mLength = 0;
+   U32 mFunctionOffset = 0;
+   char* mLargeResult = nullptr;
+   U32 mLargeResultSize = 0;
+   Vector<char*> mRetired;
+};
+
+// The one string stack of the interpreter.
+extern StringStack STR;
+
+namespace Con
+{
+// A buffer a native callback fills with its result text: at the place the interpreter reads the
+// result for up to 512 bytes, else a separate large buffer.
+char* getReturnBuffer(U32 size);
+// Scratch of size bytes that lives until the current call ends.
+char* getArgBuffer(U32 size);
+// A 32-byte argument buffer holding the number as text ("%d" or "%g").
+char* getIntArg(S32 value);
+char* getFloatArg(F64 value);
+// A return buffer holding a copy of the text.
+char* getReturnCopy(const char* text);
+} // namespace Con

@@ -1,0 +1,179 @@
+// The string stack: building strings, argument frames, the float rule and the buffers it lends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/consoleTestSupport.h"
+#include "support/engineStart.h"
+#include "console/stringStack.h"
+
+namespace
+{
+// A string stack of the test's own, so that the interpreter's stays untouched.
+class StringStackTest : public ::testing::Test
+{
+protected:
+   void SetUp() override { EngineStart::startConsole(); }
+   StringStack stack;
+};
+
+// Pushes each text as an argument of the open frame.
+void pushArguments(StringStack& stack, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+   {
+      stack.setStringValue(std::to_string(i).c_str());
+      stack.push();
+   }
+}
+} // namespace
+
+TEST_F(StringStackTest, NumbersAsText)
+{
+   struct Case
+   {
+      F64 value;
+      const char* text;
+   };
+   const Case cases[] = {
+      {2.0000001, "2"}, {1.9999999, "2"}, {2.5, "2.5"}, {-3.0, "-3"}, {0.1, "0.1"},
+      {1e20, "100000000000000000000"}, {1.0 / 3.0, "0.333333"}, {1e-7, "0"}, {123456.7, "123457"},
+   };
+   for (const Case& c : cases)
+   {
+      stack.setFloatValue(c.value);
+      EXPECT_STREQ(stack.getStringValue(), c.text) << c.value;
+      EXPECT_EQ(stack.getStringLength(), strlen(c.text));
+   }
+   stack.setIntValue(-2147483647 - 1);
+   EXPECT_STREQ(stack.getStringValue(), "-2147483648");
+}
+
+TEST_F(StringStackTest, ConcatenationAndComparison)
+{
+   stack.setStringValue("left");
+   stack.advanceChar(' ');
+   stack.setStringValue("right");
+   stack.rewind();
+   EXPECT_STREQ(stack.getStringValue(), "left right");
+   EXPECT_EQ(stack.getStringLength(), 10u);
+
+   stack.advance();
+   stack.setStringValue("!");
+   stack.rewind();
+   EXPECT_STREQ(stack.getStringValue(), "left right!");
+
+   stack.setStringValue("Same");
+   stack.push();
+   stack.setStringValue("sAME");
+   EXPECT_TRUE(stack.compare());
+   // A comparison leaves an empty current string.
+   EXPECT_STREQ(stack.getStringValue(), "");
+   stack.setStringValue("a");
+   stack.push();
+   stack.setStringValue("b");
+   EXPECT_FALSE(stack.compare());
+}
+
+TEST_F(StringStackTest, FramesCollectArguments)
+{
+   stack.setStringValue("enclosing");
+   stack.pushFrame();
+   pushArguments(stack, 3);
+   U32 argc;
+   const char** argv;
+   stack.getArgcArgv("fn", &argc, &argv);
+   ASSERT_EQ(argc, 4u);
+   EXPECT_STREQ(argv[0], "fn");
+   EXPECT_STREQ(argv[1], "0");
+   EXPECT_STREQ(argv[3], "2");
+
+   // A nested call's arguments never overwrite the outer vector.
+   stack.pushFrame();
+   pushArguments(stack, 1);
+   U32 innerArgc;
+   const char** innerArgv;
+   stack.getArgcArgv("inner", &innerArgc, &innerArgv, true);
+   EXPECT_EQ(innerArgc, 2u);
+   EXPECT_STREQ(argv[0], "fn");
+   EXPECT_STREQ(argv[1], "0");
+
+   stack.popFrame();
+   EXPECT_STREQ(stack.getStringValue(), "enclosing");
+   EXPECT_EQ(stack.getFrameCount(), 0u);
+}
+
+TEST_F(StringStackTest, ManyArgumentsUpToTheRegistrationLimit)
+{
+   ConsoleTest::Capture capture;
+   for (U32 count : {25u, 62u, 70u})
+   {
+      stack.pushFrame();
+      pushArguments(stack, count);
+      U32 argc;
+      const char** argv;
+      stack.getArgcArgv("many", &argc, &argv, true);
+      U32 kept = count < StringStack::MaxArgs ? count : StringStack::MaxArgs - 1;
+      EXPECT_EQ(argc, kept + 1) << count;
+      EXPECT_STREQ(argv[kept], std::to_string(kept - 1).c_str());
+   }
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "many: called with 70 arguments; only the first 62 are passed."));
+}
+
+TEST_F(StringStackTest, GrowthKeepsLentTextsReadable)
+{
+   U32 initial = stack.getBufferSize();
+   EXPECT_EQ(initial, StringStack::InitialSize);
+   stack.pushFrame();
+   pushArguments(stack, 2);
+   U32 argc;
+   const char** argv;
+   stack.getArgcArgv("fn", &argc, &argv);
+   char* scratch = stack.getArgBuffer(16);
+   std::strcpy(scratch, "scratch");
+
+   std::string big(20000, 'x');
+   stack.setStringValue(big.c_str());
+   EXPECT_GE(stack.getBufferSize(), 20000u + StringStack::GrowthMargin);
+   EXPECT_EQ(std::string(stack.getStringValue()), big);
+   // Texts handed out before the growth still read as they did.
+   EXPECT_STREQ(argv[1], "0");
+   EXPECT_STREQ(argv[2], "1");
+   EXPECT_STREQ(scratch, "scratch");
+   stack.popFrame();
+   stack.releaseRetiredBuffers();
+}
+
+TEST_F(StringStackTest, ReturnAndArgumentBuffers)
+{
+   stack.setStringValue("current");
+   // Small results lie at the current string's place, above the scratch lent so far.
+   char* arg = stack.getArgBuffer(8);
+   EXPECT_EQ(arg, stack.getStringValue());
+   char* small = stack.getReturnBuffer(100);
+   EXPECT_EQ(small, arg + 8);
+   char* next = stack.getArgBuffer(4);
+   EXPECT_EQ(next, arg + 8);
+   // Large results come from a buffer of their own.
+   char* large = stack.getReturnBuffer(600);
+   EXPECT_TRUE(large < stack.getStringValue() || large > stack.getStringValue() + stack.getBufferSize());
+   std::memset(large, 'y', 599);
+   large[599] = 0;
+   stack.setStringValue(large);
+   EXPECT_EQ(stack.getStringLength(), 599u);
+   stack.clearFunctionOffset();
+   EXPECT_EQ(stack.getArgBuffer(1), stack.getStringValue());
+}
+
+TEST_F(StringStackTest, ConsoleArgumentHelpers)
+{
+   STR.clearFunctionOffset();
+   char* number = Con::getIntArg(-12);
+   char* fraction = Con::getFloatArg(0.25);
+   EXPECT_STREQ(number, "-12");
+   EXPECT_STREQ(fraction, "0.25");
+   EXPECT_EQ(fraction, number + StringStack::NumberTextSize);
+   EXPECT_STREQ(Con::getReturnCopy("copied"), "copied");
+   STR.clearFunctionOffset();
+}

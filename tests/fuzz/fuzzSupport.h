@@ -1,0 +1,32 @@
+// Shared pieces of the fuzz targets: the check that reports a failed input, and the engine
+// start-ups that every input of a run shares (made once per process).
+#pragma once
+
+#include <cstdlib>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+
+namespace FuzzSupport
+{
+// Ends the run on a broken promise, so that libFuzzer (or the replay driver) reports the input.
+inline void check(bool condition)
+{
+   if (!condition)
+      std::abort();
+}
+
+// The string table, made once.
+inline void startStringTable()
+{
+   static const bool made = (StringTable::create(), true);
+   (void)made;
+}
+
+// The string table and the console, made once.
+inline void startConsole()
+{
+   static const bool started = (startStringTable(), Con::init(), true);
+   (void)started;
+}
+} // namespace FuzzSupport

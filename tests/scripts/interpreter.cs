@@ -1,0 +1,164 @@
+// The interpreter as scripts see it: expressions, variables, control flow, switch and switch$,
+// functions, packages, methods, fields and components, tagged strings, object creation and
+// datablocks, and deep recursion ending its run with an error.
+exec("lib/checks.cs");
+
+// ---- Expressions and variables ------------------------------------------------------------------
+checkEqual("-3" % 2, -1, "\"-3\" % 2");
+checkEqual(7 / 2, 3.5, "division gives a float");
+checkEqual(2.0000001 * 1, "2", "a float within 1e-6 of an integer prints without decimals");
+checkEqual(2.5 * 1, "2.5", "other floats keep their fraction");
+checkEqual(1 << 64, 0, "a shift by 64 gives 0");
+checkEqual(5 % 0, 0, "modulo by 0 gives 0");
+checkEqual("a" @ "b" SPC "c" TAB "d", "ab c\td", "concatenation operators");
+checkEqual("Abc" $= "aBC", 1, "string equality ignores case");
+%v = "1 2 3";
+checkEqual(%v.y, 2, "%v.y reads the second word");
+%v.z = 9;
+checkEqual(%v, "1 2 9", "%v.z writes the third word");
+$Interp::global = 4;
+checkEqual($Interp::global * 2, 8, "global variables");
+%arr[1, 2] = "x";
+checkEqual(%arr1_2, "x", "array variables join their indices with _");
+
+// ---- Control flow ---------------------------------------------------------------------------------
+%sum = 0;
+for (%i = 0; %i < 10; %i++)
+{
+   if (%i == 3)
+      continue;
+   if (%i == 6)
+      break;
+   %sum += %i;
+}
+checkEqual(%sum, 12, "for with continue and break");
+%n = 0;
+while (%n < 4)
+   %n++;
+checkEqual(%n, 4, "while");
+
+function numberName(%n)
+{
+   switch (%n)
+   {
+      case 1:
+         return "one";
+      case 2 or 3:
+         return "few";
+      default:
+         return "many";
+   }
+}
+checkEqual(numberName(1) SPC numberName(3) SPC numberName(7), "one few many", "switch with or and default");
+
+function colourCode(%c)
+{
+   switch$ (%c)
+   {
+      case "red":
+         return 1;
+      case "green" or "blue":
+         return 2;
+   }
+   return 0;
+}
+checkEqual(colourCode("RED") SPC colourCode("blue") SPC colourCode("grey"), "1 2 0", "switch$ ignores case");
+
+// ---- Functions ------------------------------------------------------------------------------------
+function twoParams(%a, %b)
+{
+   return %a @ "," @ %b;
+}
+checkEqual(twoParams(1, 2, 3), "1,2", "three arguments to a two-parameter function drop the third");
+checkEqual(twoParams(1), "1,", "a missing parameter is empty");
+
+function fib(%n)
+{
+   if (%n < 2)
+      return %n;
+   return fib(%n - 1) + fib(%n - 2);
+}
+checkEqual(fib(15), 610, "recursion");
+checkEqual(noSuchFunction(1), "", "an undefined function yields the empty string");
+checkEqual(getWordCount("a b c") + 1, 4, "an integer native used as an integer");
+
+// ---- Packages -------------------------------------------------------------------------------------
+function greeting() { return "hello"; }
+function askGreeting() { return greeting(); }
+package LoudGreeting
+{
+   function greeting() { return strupr(Parent::greeting()); }
+};
+checkEqual(askGreeting(), "hello", "before the package");
+activatePackage(LoudGreeting);
+checkEqual(askGreeting(), "HELLO", "an active package reaches call sites that already ran");
+deactivatePackage(LoudGreeting);
+checkEqual(askGreeting(), "hello", "after the package");
+
+// ---- Objects, methods and fields ----------------------------------------------------------------------
+function Greeter::greet(%this, %name)
+{
+   return %this.word SPC %name;
+}
+%g = new ScriptObject(TheGreeter) { class = "Greeter"; word = "hi"; };
+checkEqual(%g.greet("bob"), "hi bob", "a method of the object's class");
+checkEqual(TheGreeter.greet("ann"), "hi ann", "a method called by name");
+%g.pos = "4 5 6";
+checkEqual(%g.pos.y, 5, "a component of a field");
+%g.pos.x = 1;
+checkEqual(%g.pos, "1 5 6", "a component written back into its field");
+%g.list[3] = "three";
+checkEqual(%g.list3, "three", "array fields");
+checkEqual(%g.missingMethod(), "", "an unknown method yields the empty string");
+
+new ScriptObject(Template) { colour = "red"; size = 2; };
+%copy = new ScriptObject(Copy : Template) { size = 3; };
+checkEqual(Copy.colour SPC Copy.size, "red 3", "new with a parent copies its fields first");
+%failed = new NoSuchClassAtAll(Broken) { marker = $Interp::bodyRan = 1; };
+checkEqual(%failed, 0, "a failed new yields 0");
+checkEqual($Interp::bodyRan, "", "a failed new skips its body");
+
+new SimGroup(Holder)
+{
+   new ScriptObject(Held);
+   new ScriptObject([InternalOne]);
+};
+checkEqual(Held.getGroup(), Holder.getId(), "sub-objects join their parent group");
+checkEqual(Holder->InternalOne, Holder.getObject(1).getId(), "-> finds a member by internal name");
+$instantGroup = Holder;
+%placed = new ScriptObject();
+checkEqual(%placed.getGroup(), Holder.getId(), "instantGroup takes new top-level objects");
+$instantGroup = "";
+
+datablock SimDataBlock(SharedData) { speed = 1; };
+%first = SharedData.getId();
+datablock SimDataBlock(SharedData) { speed = 2; };
+checkEqual(SharedData.speed, 2, "a datablock declared again is filled anew");
+checkEqual(SharedData.getId(), %first, "a datablock declared again keeps its id");
+
+// ---- Tagged strings ---------------------------------------------------------------------------------
+%tag = 'tagged text';
+checkEqual(getSubStr(%tag, 0, 1), "\x01", "a tagged string begins with byte 1");
+checkEqual(%tag, 'tagged text', "the same tagged text gets the same tag");
+check(%tag !$= 'other text', "other texts get other tags");
+
+// ---- Deep recursion --------------------------------------------------------------------------------
+// The error ends the whole run it happens in, so it runs from a timed event of its own.
+function forever(%n)
+{
+   return forever(%n + 1);
+}
+function recurseForever()
+{
+   $Interp::afterRecursion = 0;
+   forever(0);
+   $Interp::afterRecursion = 1;
+}
+function checkAfterRecursion()
+{
+   checkEqual($Interp::afterRecursion, 0, "recursion deeper than the stacks hold ends that run");
+   checkEqual(fib(10), 55, "scripts run normally after the recursion error");
+   finishChecks();
+}
+schedule(1, 0, recurseForever);
+schedule(2, 0, checkAfterRecursion);
