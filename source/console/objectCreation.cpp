@@ -1,6 +1,7 @@
 // The interpreter's object creation: new, newmsg and datablock expressions make the object by
 // class name, copy a parent's fields, name it, let the field assignments of the body fill it,
 // register it (preloading datablocks) and place it in its group.
+#include "component/simComponent.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleObject.h"
@@ -67,8 +68,9 @@ void addTo(SimGroup* group, SimObject* object)
 }
 
 // Puts a newly registered object in its group: a message in the root group, a sub-object
-// with its parent under construction, a top-level object in instantGroup.
-void placeObject(SimObject* object, bool placeAtRoot)
+// with its parent under construction (a component parent takes a component sub-object as a
+// component), a top-level object in instantGroup.
+void placeObject(SimObject* object, bool placeAtRoot, const char* where)
 {
    SimGroup* root = Sim::getRootGroup();
    if (dynamic_cast<Message*>(object))
@@ -78,6 +80,14 @@ void placeObject(SimObject* object, bool placeAtRoot)
       SimObject* parent = Sim::findObject(SimObjectId(gIntStack[gIntTop]));
       if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
          group->addObject(object);
+      else if (SimComponent* owner = dynamic_cast<SimComponent*>(parent))
+      {
+         SimComponent* component = dynamic_cast<SimComponent*>(object);
+         if (component && !owner->addComponent(component))
+            Con::errorf("%s: Unable to add component %s, template not loaded?", where,
+                        nameOrEmpty(object->getName()));
+         addTo(instantGroup(), object);
+      }
       else if (SimSet* set = dynamic_cast<SimSet*>(parent))
       {
          set->addObject(object);
@@ -118,7 +128,9 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    bool isDatablock = code[ip + 1] != 0;
    bool isInternal = code[ip + 2] != 0;
    bool isMessage = code[ip + 3] != 0;
-   const char* where = run.block->getFileLine(ip - 1);
+   // A copy: script run by registration reuses the block's line buffer.
+   char where[256];
+   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
 
    U32 argc;
    const char** argv;
@@ -218,7 +230,9 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
 U32 Interpreter::addObject(const Run& run, U32 ip)
 {
    bool placeAtRoot = run.code[ip] != 0;
-   const char* where = run.block->getFileLine(ip - 1);
+   // A copy: script run by registration reuses the block's line buffer.
+   char where[256];
+   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
    gRegs.curFnDocBlock = nullptr;
    gRegs.curNSDocBlock = nullptr;
    SimObject* object = currentNewObject();
@@ -257,7 +271,7 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
    }
 
    if (!placeAtRoot || !object->getGroup())
-      placeObject(object, placeAtRoot);
+      placeObject(object, placeAtRoot, where);
 
    if (placeAtRoot)
       gIntStack[gIntTop] = S64(object->getId());

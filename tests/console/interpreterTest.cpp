@@ -301,12 +301,17 @@ TEST_F(Interpret, ObjectCreation)
    Con::setVariable("$instantGroup", "");
    EXPECT_EQ(run("return InterpA.getGroup() == RootGroup.getId();"), "1");
 
+   // A component parent takes a component sub-object as one of its components.
+   EXPECT_EQ(run("new SimComponent(InterpOwner) { new SimComponent(InterpPart); };"
+                 "return InterpOwner.getComponentCount();"),
+             "1");
+
    // A new in a field value leaves the enclosing object current for the fields after it.
    EXPECT_EQ(run("%o = new ScriptObject(InterpE) { child = new ScriptObject(InterpF); after = 1; };"
                  "return InterpE.after @ InterpF.after @ (InterpE.child == InterpF.getId());"),
              "11");
    run("InterpA.delete(); InterpB.delete(); InterpD.delete(); InterpOuter.delete(); InterpE.delete(); "
-       "InterpF.delete();");
+       "InterpF.delete(); InterpOwner.delete(); InterpPart.delete();");
 }
 
 TEST_F(Interpret, Datablocks)
