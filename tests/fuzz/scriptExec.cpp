@@ -1,0 +1,106 @@
+// Fuzz target for the interpreter: any script text compiles and runs (functions, recursion,
+// objects, packages, strings) without a crash, and leaves the interpreter's stacks as it found
+// them. Each input runs in a fresh console and object model, so runs do not depend on earlier
+// inputs. The interpreter has no step limit, so texts that could run long or reach outside the
+// process (files, sockets, processes, quitting, timed events) are skipped before they run.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/interpreter.h"
+#include "console/simBase.h"
+#include "console/simManager.h"
+#include "console/simSet.h"
+#include "console/stringStack.h"
+
+#include "fuzzSupport.h"
+
+using FuzzSupport::check;
+
+namespace
+{
+// Longest text run, and most loop keywords ("while" and "for" together) one text may hold.
+constexpr size_t MaxScriptSize = 4096;
+constexpr size_t MaxLoopKeywords = 2;
+
+// Texts naming any of these are skipped (matched without regard to case, as script names
+// are): they write or read files, quit, start processes, open sockets or debuggers, schedule
+// events, or build a call from a string ("call", "eval") that could get past the list.
+const char* const DeniedWords[] = {
+   "quit",     "exec",     "export",   "save",      "file",     "gotoWebPage", "runFile",
+   "telnet",   "dbg",      "schedule", "setLogMode", "trace",   "Connect",     "listen",
+   "call",     "eval",     "Journal",  "Logger",    "compile",  "Zip",         "Stream",
+   "XML",      "Chunk",    "ResPath",  "ModPaths",  "NetPort",  "screenShot",  "Clipboard",
+   "Directory", "findFirst", "findNext", "unitTest", "loadObject", "WinConsole", "Mouse",
+   "DirectInput", "profiler", "purge", "CompanyAndProduct", "Prefs", "Memory"};
+// Matched with case: the file deleters are caught by "file" already, and the lower-case
+// "delete" is the object method the target means to exercise.
+const char* const DeniedExactWords[] = {"Delete"};
+
+std::string lowered(std::string text)
+{
+   std::transform(text.begin(), text.end(), text.begin(),
+                  [](unsigned char c) { return char(std::tolower(c)); });
+   return text;
+}
+
+size_t countOf(const std::string& text, const std::string& word)
+{
+   size_t count = 0;
+   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+      count++;
+   return count;
+}
+
+bool allowed(const std::string& script)
+{
+   if (script.size() > MaxScriptSize)
+      return false;
+   const std::string lower = lowered(script);
+   for (const char* word : DeniedWords)
+      if (lower.find(lowered(word)) != std::string::npos)
+         return false;
+   for (const char* word : DeniedExactWords)
+      if (script.find(word) != std::string::npos)
+         return false;
+   return countOf(lower, "while") + countOf(lower, "for") <= MaxLoopKeywords;
+}
+
+// A fresh console and object model for one input.
+void start()
+{
+   FuzzSupport::startStringTable();
+   Con::init();
+   Sim::init();
+   Interpreter::install();
+   gEvalState.traceOn = false;
+   Con::setVariable("$instantGroup", "");
+}
+
+void stop()
+{
+   Sim::shutdown();
+   Con::shutdown();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   // The script ends at its first NUL, as texts handed to the compiler do.
+   std::string script(reinterpret_cast<const char*>(data), size);
+   script.resize(std::min(script.size(), script.find('\0')));
+   if (!allowed(script))
+      return 0;
+
+   start();
+   Con::evaluate(script.c_str(), false, "fuzz.cs");
+   // A run leaves the stacks as it found them, whatever it did.
+   check(Interpreter::gIntTop == 0 && Interpreter::gFloatTop == 0);
+   check(STR.getFrameCount() == 0 && gEvalState.stack.size() == 0);
+   check(!Interpreter::isAborting());
+   stop();
+   return 0;
+}
