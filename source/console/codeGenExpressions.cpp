@@ -2,10 +2,10 @@
 // calls and object creation. Each node's precompile returns exactly the number of words its
 // compile writes for the same request, conversions included.
 #include <cstdint>
-#include <cstdlib>
 
 #include "console/ast.h"
 #include "console/console.h"
+#include "console/consoleDictionary.h"
 #include "console/tokens.h"
 #include "platform/platformString.h"
 
@@ -32,7 +32,7 @@ U32 truncateToWord(F64 value)
 // and 0 with a warning for any other text.
 F64 textNumber(const char* text, const StmtNode* node)
 {
-   F64 value = std::strtod(text, nullptr);
+   F64 value = Con::textToFloat(text);
    if (value != 0)
       return value;
    if (strCompareNoCase(text, "true") == 0)

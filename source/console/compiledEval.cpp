@@ -2,9 +2,7 @@
 // loop over the opcodes on the integer, float and string stacks. Declarations, calls and object
 // creation are handled in interpreterCalls.cpp and objectCreation.cpp.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -42,28 +40,6 @@ U32 gRunDepth = 0;
 bool gAborting = false;
 
 // ---- Numbers -------------------------------------------------------------------------------
-
-// A text's number as atof reads it, with '.' as the decimal point whatever the locale; plain
-// decimal integers, the common case, are read directly.
-F64 textToFloat(const char* text)
-{
-   const char* p = text;
-   bool negative = *p == '-';
-   if (negative)
-      p++;
-   U64 value = 0;
-   U32 digits = 0;
-   while (*p >= '0' && *p <= '9' && digits < 18)
-   {
-      value = value * 10 + U64(*p - '0');
-      p++;
-      digits++;
-   }
-   if (digits && !*p)
-      return negative ? -F64(value) : F64(value);
-   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-   return strtod_l(text, nullptr, cLocale);
-}
 
 // Truncation toward zero into 64 bits: NaN gives 0, values beyond the range its ends.
 S64 floatToInt(F64 value)
@@ -686,7 +662,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          if (op == OpLoadFieldInt)
             intStack[++it] = S64(strToInt(STR.getStringValue()));
          else if (op == OpLoadFieldFloat)
-            floatStack[++ft] = textToFloat(STR.getStringValue());
+            floatStack[++ft] = Con::textToFloat(STR.getStringValue());
          break;
       case OpSaveFieldInt:
       case OpSaveFieldFloat:
@@ -748,7 +724,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          intStack[++it] = S64(strToInt(STR.getStringValue()));
          break;
       case OpStrToFloat:
-         floatStack[++ft] = textToFloat(STR.getStringValue());
+         floatStack[++ft] = Con::textToFloat(STR.getStringValue());
          break;
       case OpStrToNone:
          break;
@@ -873,11 +849,6 @@ void resetFunctionOffset()
       STR.clearFunctionOffset();
 }
 
-char* returnBuffer(U32 size)
-{
-   return STR.getReturnBuffer(size);
-}
-
 struct Installer
 {
    Installer() { install(); }
@@ -904,6 +875,5 @@ void Interpreter::install()
    hooks.evaluate = evaluate;
    hooks.callFunction = callScriptFunction;
    hooks.resetFunctionOffset = resetFunctionOffset;
-   hooks.getReturnBuffer = returnBuffer;
    Con::setScriptHooks(hooks);
 }

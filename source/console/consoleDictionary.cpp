@@ -32,13 +32,6 @@ U32 bucketIndex(StringTableEntry name, S32 size)
    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % std::uintptr_t(size));
 }
 
-// As atof, always with '.' as the decimal point whatever the process locale.
-F64 textToF64(const char* text)
-{
-   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-   return strtod_l(text, nullptr, cLocale);
-}
-
 // Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so 4294967295
 // reads as -1, as an unsigned store would), NaN and values beyond the 64-bit range give 0.
 S32 truncateToS32(F64 value)
@@ -71,6 +64,26 @@ char* escapeValue(const char* value)
    return escaped;
 }
 } // namespace
+
+F64 Con::textToFloat(const char* text)
+{
+   const char* p = text;
+   bool negative = *p == '-';
+   if (negative)
+      p++;
+   U64 value = 0;
+   U32 digits = 0;
+   while (*p >= '0' && *p <= '9' && digits < 18)
+   {
+      value = value * 10 + U64(*p - '0');
+      p++;
+      digits++;
+   }
+   if (digits && !*p)
+      return negative ? -F64(value) : F64(value);
+   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+   return strtod_l(text, nullptr, cLocale);
+}
 
 // ---- Entry -----------------------------------------------------------------------------------
 
@@ -115,7 +128,7 @@ F64 Dictionary::Entry::getFloatValue()
 {
    if (type < 0)
       return mFloatValue;
-   return textToF64(readBound(type, mDataPtr));
+   return Con::textToFloat(readBound(type, mDataPtr));
 }
 
 const char* Dictionary::Entry::getStringValue()
@@ -177,7 +190,7 @@ void Dictionary::Entry::setStringValue(const char* value)
    U32 length = strLength(value);
    if (length < MaxNumericTextLength)
    {
-      mFloatValue = textToF64(value);
+      mFloatValue = Con::textToFloat(value);
       mIntValue = strToInt(value);
    }
    else

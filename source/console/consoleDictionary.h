@@ -12,6 +12,13 @@ class Namespace;
 class SimObject;
 class EvalState;
 
+namespace Con
+{
+// A text's number as atof reads it, with '.' as the decimal point whatever the locale; plain
+// decimal integers, the common case, are read directly.
+F64 textToFloat(const char* text);
+} // namespace Con
+
 class Dictionary
 {
 public:

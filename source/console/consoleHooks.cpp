@@ -1,7 +1,7 @@
 // The installed seams of the console (see consoleHooks.h).
 #include "console/consoleHooks.h"
 
-#include "core/vector.h"
+#include "console/stringStack.h"
 
 namespace
 {
@@ -42,11 +42,5 @@ Con::MainThreadCall Con::mainThreadCall()
 
 char* Con::returnBuffer(U32 size)
 {
-   if (gScriptHooks.getReturnBuffer)
-      return gScriptHooks.getReturnBuffer(size);
-   // Grows to the largest request and is never freed, like the string stack's buffer.
-   static Vector<char>* scratch = new Vector<char>;
-   if (scratch->size() < size || scratch->empty())
-      scratch->setSize(size ? size : 1);
-   return scratch->address();
+   return getReturnBuffer(size);
 }

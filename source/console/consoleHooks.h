@@ -39,8 +39,6 @@ struct ScriptHooks
    void (*releaseCodeReference)(CodeBlock* code) = nullptr;
    // Resets the scratch lent to native callbacks since the last call began.
    void (*resetFunctionOffset)() = nullptr;
-   // A return buffer of at least size bytes on the string stack.
-   char* (*getReturnBuffer)(U32 size) = nullptr;
    // Expands a script file name relative to the running script into buffer (size bytes);
    // false, with an empty buffer, when it cannot.
    bool (*expandOldScriptFilename)(char* buffer, U32 size, const char* name) = nullptr;
@@ -70,8 +68,6 @@ const ScriptHooks& scriptHooks();
 const ObjectHooks& objectHooks();
 MainThreadCall mainThreadCall();
 
-// A return buffer of at least size bytes: the string stack's once the interpreter installs it,
-// until then a scratch buffer of the console's own that, like the string stack's, the next
-// call reuses.
+// A return buffer of at least size bytes on the string stack (Con::getReturnBuffer).
 char* returnBuffer(U32 size);
 } // namespace Con

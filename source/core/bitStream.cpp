@@ -377,7 +377,10 @@ ResizeBitStream::ResizeBitStream(U32 minSpace, U32 initialSize) : BitStream(null
 {
    if (initialSize == 0)
       initialSize = minSpace * 2;
-   setBuffer(Memory::alloc(initialSize), S32(initialSize), S32(initialSize));
+   void* buffer = Memory::alloc(initialSize);
+   // Bits not yet written read as 0, so a partly written last byte is always the same.
+   std::memset(buffer, 0, initialSize);
+   setBuffer(buffer, S32(initialSize), S32(initialSize));
 }
 
 ResizeBitStream::~ResizeBitStream()
@@ -394,7 +397,10 @@ void ResizeBitStream::setSize(U32 newSize)
 
 void ResizeBitStream::resizeBuffer(U32 newSize)
 {
+   const U32 oldSize = U32(mBufSize);
    mDataPtr = static_cast<U8*>(Memory::realloc(mDataPtr, newSize));
+   if (newSize > oldSize)
+      std::memset(mDataPtr + oldSize, 0, newSize - oldSize);
    setSize(newSize);
 }
 
@@ -409,6 +415,7 @@ void ResizeBitStream::compact()
    const U32 newSize = getPosition() + mMinSpace * 2;
    U8* fresh = static_cast<U8*>(Memory::alloc(newSize));
    std::memcpy(fresh, mDataPtr, getPosition());
+   std::memset(fresh + getPosition(), 0, newSize - getPosition());
    Memory::free(mDataPtr);
    mDataPtr = fresh;
    setSize(newSize);

@@ -1,22 +1,16 @@
 // The strings of one language and the language file they are read from.
 #include "i18n/langFile.h"
 
-#include <cstring>
-
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "platform/platformString.h"
 
 namespace
 {
 char* copyText(const char* text)
 {
-   if (!text)
-      return nullptr;
-   U32 length = U32(std::strlen(text));
-   char* copy = static_cast<char*>(Memory::alloc(length + 1));
-   std::memcpy(copy, text, length + 1);
-   return copy;
+   return text ? strDuplicate(text, __FILE__, __LINE__) : nullptr;
 }
 } // namespace
 

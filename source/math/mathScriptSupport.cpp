@@ -1,12 +1,12 @@
 // Text forms read and written by the script math functions.
 #include "math/mathScriptSupport.h"
 
+#include "console/stringStack.h"
 #include "platform/platformString.h"
 
 char* MathScript::resultBuffer()
 {
-   static char buffer[ResultSize];
-   return buffer;
+   return Con::getReturnBuffer(ResultSize);
 }
 
 const char* MathScript::pointResult(const Point3F& p, U32 limit)

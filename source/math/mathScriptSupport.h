@@ -1,5 +1,5 @@
 // What the script math functions share: reading vectors, boxes and transforms from their text
-// forms, writing transforms back as text, and the buffer their text results go into.
+// forms, writing transforms back as text, and the return buffer their text results go into.
 #pragma once
 
 #include "math/mBox.h"
@@ -12,7 +12,7 @@ namespace MathScript
 // Size of a text result, the terminator included.
 constexpr U32 ResultSize = 256;
 
-// The buffer a script math function writes its text result into; the next call overwrites it.
+// A console return buffer of ResultSize bytes for a script math function's text result.
 char* resultBuffer();
 
 // "x y z"; numbers the text does not supply count as 0.

@@ -13,6 +13,7 @@
 
 #include "core/vector.h"
 #include "platform/platformInstance.h"
+#include "platform/platformString.h"
 #include "platform/types.h"
 
 namespace
@@ -20,18 +21,18 @@ namespace
 Vector<int> gHeldLocks;
 
 // The folder for the lock files; false with an error when there is no safe one.
-bool lockFolder(char* folder, size_t size)
+bool lockFolder(char* folder, U32 size)
 {
    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
    if (runtime && runtime[0] == '/')
    {
-      std::snprintf(folder, size, "%s", runtime);
+      strFormat(folder, size, "%s", runtime);
       return true;
    }
    const char* temp = std::getenv("TMPDIR");
    if (!temp || temp[0] != '/')
       temp = "/tmp";
-   std::snprintf(folder, size, "%s/quorrel-%u", temp, unsigned(getuid()));
+   strFormat(folder, size, "%s/quorrel-%u", temp, unsigned(getuid()));
    if (mkdir(folder, 0700) != 0 && errno != EEXIST)
    {
       std::fprintf(stderr, "Platform::checkOtherInstances - cannot create the folder %s: %s\n", folder,
@@ -60,7 +61,7 @@ bool Platform::checkOtherInstances(const char* name)
    if (!lockFolder(folder, sizeof(folder)))
       return false;
    char path[1280];
-   std::snprintf(path, sizeof(path), "%s/%s.lock", folder, name);
+   strFormat(path, sizeof(path), "%s/%s.lock", folder, name);
 
    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
    if (fd < 0)

@@ -1,14 +1,13 @@
 // The program's entry point: the one game object, the argument list with the program's own
 // path first, and the run that brackets the game's main with the glyph rasteriser's surface.
-#include <cstring>
 #include <unistd.h>
 
-#include "core/memory.h"
 #include "core/vector.h"
 #include "game/demoGame.h"
 #include "game/gameHooks.h"
 #include "platform/commandLine.h"
 #include "platform/platformMain.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -35,10 +34,8 @@ int main(int argc, char** argv)
    if (length <= 0)
    {
       // Without the running program's path, the name it was started by.
-      U32 i = 0;
-      for (; argc > 0 && argv[0][i] && i < MaxOwnPathLength; i++)
-         ownPath[i] = argv[0][i];
-      ownPath[i] = 0;
+      if (argc > 0)
+         strCopyN(ownPath, argv[0], MaxOwnPathLength);
    }
 
    // The shell has split the command line already; each argument is copied into a block of
@@ -46,12 +43,7 @@ int main(int argc, char** argv)
    Vector<char*> arguments;
    arguments.push_back(ownPath);
    for (int i = 1; i < argc; i++)
-   {
-      const U32 size = U32(std::strlen(argv[i])) + 1;
-      char* copy = static_cast<char*>(Memory::alloc(size));
-      std::memcpy(copy, argv[i], size);
-      arguments.push_back(copy);
-   }
+      arguments.push_back(strDuplicate(argv[i], __FILE__, __LINE__));
 
    const S32 result = run(S32(arguments.size()), const_cast<const char**>(arguments.address()));
 

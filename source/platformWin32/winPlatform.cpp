@@ -9,6 +9,7 @@
 #include "platform/platformInstance.h"
 #include "platform/platformMain.h"
 #include "platform/platformQuit.h"
+#include "platform/platformString.h"
 #include "platform/profiler.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
@@ -23,7 +24,7 @@ void terminalConsumer(U32, const char* line)
    if (WinConsole::isEnabled())
       return;
    char text[Con::MaxLineLength];
-   std::snprintf(text, sizeof(text), "%s", line);
+   strFormat(text, sizeof(text), "%s", line);
    Con::stripColorCodes(text);
    std::fputs(text, stdout);
    std::fputc('\n', stdout);

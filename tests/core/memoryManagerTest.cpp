@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "core/memoryManager.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -335,26 +335,9 @@ TEST(MemoryManager, TheCounterAdvancesByTwoPerAllocation)
    EXPECT_EQ(MemoryManager::allocationBreak, U32_MAX);
 }
 
-// Collects the console lines printed while it lives.
-class ConsoleLines
-{
-public:
-   ConsoleLines() { Con::addConsumer(collect); }
-   ~ConsoleLines() { Con::removeConsumer(collect); }
-   std::string text() const { return sText; }
-
-private:
-   static void collect(U32, const char* line)
-   {
-      sText += line;
-      sText += '\n';
-   }
-   static inline std::string sText;
-};
-
 TEST(MemoryManager, DumpOfOneWholeFreePage)
 {
-   ConsoleLines console;
+   startConsoleCapture();
    HeldFreeBlocks held;
    held.take();
    // A new page whose only block is freed again: one free block of 8 MB - 16 bytes.
@@ -363,14 +346,14 @@ TEST(MemoryManager, DumpOfOneWholeFreePage)
    ASSERT_EQ(MemoryManager::getLargestFreeSize(), 8 * MB - 16);
    MemoryManager::freeMemoryDump();
    held.release();
-   EXPECT_EQ(console.text(),
+   EXPECT_EQ(takeConsoleCapture(),
              "Size: -1 - Free blocks: 1  Max Depth: 1  Min Depth: 1  Average Depth: 1\n"
              "Total free blocks: 1  Max Depth: 1  Min Depth: 1  Average Depth: 1\n");
 }
 
 TEST(MemoryManager, DumpGroupsFreeBlocksBySizeClass)
 {
-   ConsoleLines console;
+   startConsoleCapture();
    HeldFreeBlocks held;
    held.take();
    // Free blocks of 16, 16, 48 and 100000 bytes, each between blocks in use, and the page's rest.
@@ -390,7 +373,7 @@ TEST(MemoryManager, DumpGroupsFreeBlocksBySizeClass)
    for (void* p : inUse)
       Memory::free(p);
    held.release();
-   const std::string dump = console.text();
+   const std::string dump = takeConsoleCapture();
    EXPECT_NE(dump.find("Size: 16 - Free blocks: 2  "), std::string::npos) << dump;
    EXPECT_NE(dump.find("Size: 64 - Free blocks: 1  "), std::string::npos) << dump;
    EXPECT_NE(dump.find("Size: 131072 - Free blocks: 1  "), std::string::npos) << dump;

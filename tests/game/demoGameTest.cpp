@@ -9,6 +9,7 @@
 
 #include "game/demoGame.h"
 #include "game/gameTestSupport.h"
+#include "support/engineStart.h"
 
 using GameTest::calls;
 using GameTest::RecordedHooks;
@@ -20,7 +21,7 @@ class DemoGameHandlers : public ::testing::Test
 protected:
    void SetUp() override
    {
-      GameTest::startConsole();
+      EngineStart::startConsole();
       mHooks = std::make_unique<RecordedHooks>();
    }
    void TearDown() override { mHooks.reset(); }

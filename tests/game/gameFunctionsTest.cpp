@@ -13,6 +13,7 @@
 #include "game/gameTestSupport.h"
 #include "platform/platformTime.h"
 #include "platformWin32/platformWin32.h"
+#include "support/engineStart.h"
 #include "support/tempFolder.h"
 
 namespace
@@ -27,7 +28,7 @@ class GameFunctions : public ::testing::Test
 protected:
    void SetUp() override
    {
-      GameTest::startConsole();
+      EngineStart::startConsole();
       if (!gResourceManager)
          ResourceManager::create();
    }

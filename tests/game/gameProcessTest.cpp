@@ -13,6 +13,7 @@
 #include "game/gameTestSupport.h"
 #include "platform/platformTime.h"
 #include "platformWin32/platformWin32.h"
+#include "support/engineStart.h"
 
 using GameTest::calls;
 
@@ -23,7 +24,7 @@ class TimeEventRoad : public ::testing::Test
 protected:
    void SetUp() override
    {
-      GameTest::startConsole();
+      EngineStart::startConsole();
       mHooks = std::make_unique<GameTest::RecordedHooks>();
       DemoGame::smTimeScale = 1.0f;
       DemoGame::smTimeAdvance = 0;

@@ -14,6 +14,7 @@
 #include "platform/platformFolders.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformPath.h"
+#include "support/engineStart.h"
 #include "support/tempFolder.h"
 
 namespace
@@ -45,7 +46,7 @@ class EntryScript : public ::testing::Test
 protected:
    void SetUp() override
    {
-      GameTest::startConsole();
+      EngineStart::startConsole();
       if (!gResourceManager)
          ResourceManager::create();
       mSavedHooks = Con::scriptHooks();
@@ -147,7 +148,7 @@ TEST_F(EntryScript, WithoutAnInterpreterTheScriptCannotRun)
 
 TEST(GameShutdown, OnExitRunsBeforeTheObjectModelStops)
 {
-   GameTest::startConsole();
+   EngineStart::startConsole();
    GameTest::SavedHooks savedHooks;
    GameTest::calls.clear();
    gameHooks().objectModel.shutdown = [] { GameTest::calls.push_back("simShutdown"); };

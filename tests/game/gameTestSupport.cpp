@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/event.h"
 
 namespace GameTest
@@ -31,15 +30,6 @@ void captureLine(U32, const char* line)
       gCapture->lines.push_back(line);
 }
 } // namespace
-
-void startConsole()
-{
-   if (Con::isActive())
-      return;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
-}
 
 U32 fakeClock()
 {

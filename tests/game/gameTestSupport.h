@@ -1,5 +1,5 @@
-// Shared pieces of the game tests: a started console, a record of the calls the game makes
-// through its seams, a stand-in canvas, a fake millisecond clock, and console capture.
+// Shared pieces of the game tests: a record of the calls the game makes through its seams, a
+// stand-in canvas, a fake millisecond clock, and console capture.
 #pragma once
 
 #include <string>
@@ -10,9 +10,6 @@
 
 namespace GameTest
 {
-// Creates the string table and starts the console once per process.
-void startConsole();
-
 // The calls made through the seams, in order, as short texts ("sim:16", "draw:full", ...).
 extern std::vector<std::string> calls;
 

@@ -10,6 +10,7 @@
 #include "game/timeManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTimer.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -124,7 +125,7 @@ TEST_F(FramePacing, FractionsOfAMillisecondCarryToTheNextEvent)
 
 TEST_F(FramePacing, PreferencesSetTheIntervals)
 {
-   GameTest::startConsole();
+   EngineStart::startConsole();
    TimeManager::bindPreferences();
    EXPECT_EQ(Con::getIntVariable("Pref::timeManagerProcessInterval"), 16);
    EXPECT_EQ(Con::getIntVariable("Pref::backgroundSleepTime"), 25);

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platform/journalCalls.h"
 #include "platform/platformNet.h"
 #include "platformWin32/winNetInternal.h"
 #include "support/consoleCapture.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -58,15 +58,6 @@ public:
       return false;
    }
 };
-
-void startConsole()
-{
-   if (Con::isActive())
-      return;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   Con::init();
-}
 
 // Steps the socket layer and the event queue until done holds or five seconds pass.
 bool pumpUntil(EventLog& game, const std::function<bool()>& done)
@@ -174,7 +165,7 @@ class NetTest : public ::testing::Test
 protected:
    void SetUp() override
    {
-      startConsole();
+      EngineStart::startConsole();
       Con::setVariable("Pref::Net::BindAddress", "");
       ASSERT_TRUE(Net::init());
    }

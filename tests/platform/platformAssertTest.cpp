@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMessageBox.h"
 #include "platform/types.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -75,16 +75,6 @@ bool answerBox(PlatformMessageBox::Buttons buttons, const char* title, const cha
    return false;
 }
 
-void startConsole()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
-}
-
 // The kept log lines of the assertion type.
 std::vector<ConsoleLogEntry> assertLines()
 {
@@ -104,7 +94,7 @@ class AssertHandler : public ::testing::Test
 protected:
    void SetUp() override
    {
-      startConsole();
+      EngineStart::startConsole();
       Con::cls();
       Con::setVariable("$FP::DisableAsserts", "");
    }

@@ -12,6 +12,7 @@
 #include "core/stringTable.h"
 #include "platform/platformUserData.h"
 #include "support/consoleCapture.h"
+#include "support/tempFolder.h"
 
 namespace
 {
@@ -46,20 +47,11 @@ private:
 class UserDataTest : public testing::Test
 {
 protected:
-   void SetUp() override
-   {
-      StringTable::create();
-      char pattern[] = "/tmp/userDataTest.XXXXXX";
-      ASSERT_NE(mkdtemp(pattern), nullptr);
-      mRoot = pattern;
-   }
-   void TearDown() override
-   {
-      fs::remove_all(mRoot);
-      StringTable::destroy();
-   }
+   void SetUp() override { StringTable::create(); }
+   void TearDown() override { StringTable::destroy(); }
 
-   fs::path mRoot;
+   TempFolder mFolder;
+   fs::path mRoot = mFolder.path();
 };
 } // namespace
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platformWin32/winConsole.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -38,12 +38,7 @@ const char* completionProbe(SimObject*, S32, const char**)
 
 void startConsole()
 {
-   if (!Con::isActive())
-   {
-      if (!StringTable::isCreated())
-         StringTable::create();
-      Con::init();
-   }
+   EngineStart::startConsole();
    static bool registered = false;
    if (!registered)
    {

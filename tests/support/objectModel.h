@@ -7,28 +7,13 @@
 
 #include "console/console.h"
 #include "console/simBase.h"
-#include "console/simSet.h"
-#include "core/stringTable.h"
+#include "support/engineStart.h"
 
 namespace ObjectModel
 {
 inline void start()
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   if (!StringTable::isCreated())
-      StringTable::create();
-   if (!Con::isActive())
-      Con::init();
-   Sim::initDictionaries();
-   if (Sim::getRootGroup())
-      return;
-   SimGroup* root = new SimGroup;
-   root->setId(RootGroupId);
-   root->assignName("RootGroup");
-   root->registerObject();
+   EngineStart::startObjectModel();
 }
 
 // Registers objects for one test and deletes those still alive when it ends, newest first.
