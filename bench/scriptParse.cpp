@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/compilerArena.h"
+#include "console/compiler/compilerArena.h"
 #include "console/console.h"
-#include "console/parser.h"
-#include "console/scanner.h"
+#include "console/compiler/parser.h"
+#include "console/compiler/scanner.h"
 #include "core/stringTable.h"
 
 extern char** environ;

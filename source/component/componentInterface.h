@@ -2,7 +2,7 @@
 // type and name, and the cache of them that a component and its owners share.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/consoleNamespace.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/stream.h"
 #include "platform/platformString.h"
 

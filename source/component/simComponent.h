@@ -4,7 +4,7 @@
 #pragma once
 
 #include "component/componentInterface.h"
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/vector.h"
 #include "platform/threads/mutex.h"
 

@@ -5,7 +5,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "platform/platformString.h"
 
 namespace

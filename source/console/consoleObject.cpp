@@ -10,7 +10,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/bitCount.h"
 #include "core/memory.h"
 #include "platform/platformString.h"

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/consoleHooks.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "math/mColor.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/consoleDictionary.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 

@@ -2,7 +2,7 @@
 #include "core/chunkFile.h"
 
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/simChunk.h"

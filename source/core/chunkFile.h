@@ -8,7 +8,7 @@
 // the data); then the data bytes.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/resManager.h"
 
 class BitStream;

@@ -2,7 +2,7 @@
 // write text files under the preference path.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/fileStream.h"
 
 class FileObject : public SimObject

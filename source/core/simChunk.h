@@ -4,7 +4,7 @@
 // type codes to the classes that read them.
 #pragma once
 
-#include "console/simSet.h"
+#include "sim/simSet.h"
 #include "core/vector.h"
 
 class BitStream;

@@ -4,8 +4,8 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleHooks.h"
 #include "console/scriptFileAccess.h"
-#include "console/scriptPathExpansion.h"
-#include "console/simBase.h"
+#include "console/library/scriptPathExpansion.h"
+#include "sim/simBase.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(StreamObject);

@@ -2,7 +2,7 @@
 // FileStreamObject, a stream object over a file of its own that scripts open by name.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/fileStream.h"
 
 class StreamObject : public SimObject

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "console/console.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/resManager.h"
 #include "i18n/langFile.h"
 

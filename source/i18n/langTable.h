@@ -2,7 +2,7 @@
 // current language and fall back to the default one. Also the program's core language table.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/vector.h"
 
 class LangFile;

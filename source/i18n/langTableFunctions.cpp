@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleHooks.h"
-#include "console/scriptPathExpansion.h"
-#include "console/simBase.h"
+#include "console/library/scriptPathExpansion.h"
+#include "sim/simBase.h"
 #include "i18n/langTable.h"
 
 namespace

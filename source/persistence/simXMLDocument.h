@@ -4,7 +4,7 @@
 // the engine's layout under the preference folder.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/vector.h"
 
 class TiXmlAttribute;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/consoleCompletion.h"
+#include "console/library/consoleCompletion.h"
 #include "console/consoleConstructor.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"

@@ -5,7 +5,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/consoleResult.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(UndoAction);

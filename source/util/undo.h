@@ -3,7 +3,7 @@
 // named "DefaultUndoManager".
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/vector.h"
 
 class UndoManager;

@@ -17,7 +17,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/escapes.h"
-#include "console/simManager.h"
+#include "sim/simManager.h"
 #include "core/frameAllocator.h"
 #include "core/memStream.h"
 #include "core/memory.h"

@@ -9,9 +9,9 @@
 
 #include "console/consoleNamespace.h"
 #include "console/consoleObject.h"
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 #include "console/consoleTypes.h"
-#include "console/simObject.h"
+#include "sim/simObject.h"
 
 using namespace ConsoleTest;
 

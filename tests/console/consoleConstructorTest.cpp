@@ -5,7 +5,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleParser.h"
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 
 using namespace ConsoleTest;
 

@@ -9,9 +9,9 @@
 
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 #include "console/consoleTypes.h"
-#include "console/simTestSupport.h"
+#include "support/simTestSupport.h"
 
 using namespace ConsoleTest;
 

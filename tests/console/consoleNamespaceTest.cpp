@@ -9,8 +9,8 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
-#include "console/consoleTestSupport.h"
-#include "console/simObject.h"
+#include "support/consoleTestSupport.h"
+#include "sim/simObject.h"
 
 using namespace ConsoleTest;
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "console/consoleDictionary.h"
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 #include "platform/platformTime.h"
 
 using namespace ConsoleTest;

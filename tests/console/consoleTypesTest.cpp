@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/consoleHooks.h"
-#include "console/consoleTestSupport.h"
-#include "console/simTestSupport.h"
+#include "support/consoleTestSupport.h"
+#include "support/simTestSupport.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
 #include "core/vector.h"

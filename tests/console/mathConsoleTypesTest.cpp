@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 #include "console/mathConsoleTypes.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"

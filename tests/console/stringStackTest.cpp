@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/consoleTestSupport.h"
+#include "support/consoleTestSupport.h"
 #include "support/engineStart.h"
 #include "console/stringStack.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/bitStream.h"
 #include "core/chunkFile.h"
 #include "core/crc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/resManager.h"
 #include "core/resourceTestSupport.h"
 #include "support/engineStart.h"

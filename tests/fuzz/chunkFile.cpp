@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/simBase.h"
-#include "console/simSet.h"
+#include "sim/simBase.h"
+#include "sim/simSet.h"
 #include "core/bitStream.h"
 #include "core/chunkFile.h"
 #include "core/memStream.h"

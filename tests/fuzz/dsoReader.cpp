@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/codeBlock.h"
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/simBase.h"
-#include "console/simSet.h"
+#include "sim/simBase.h"
+#include "sim/simSet.h"
 #include "core/memStream.h"
 
 #include "fuzzSupport.h"

@@ -10,10 +10,10 @@
 
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "console/interpreter.h"
-#include "console/simBase.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/interpreter/interpreter.h"
+#include "sim/simBase.h"
+#include "sim/simManager.h"
+#include "sim/simSet.h"
 #include "console/stringStack.h"
 
 #include "fuzzSupport.h"

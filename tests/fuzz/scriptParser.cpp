@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "console/compilerArena.h"
+#include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "console/escapes.h"
-#include "console/parser.h"
-#include "console/scanner.h"
+#include "console/compiler/parser.h"
+#include "console/compiler/scanner.h"
 
 #include "fuzzSupport.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/codeBlock.h"
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
-#include "console/telnetDebugger.h"
+#include "console/telnet/telnetDebugger.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"

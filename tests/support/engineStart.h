@@ -5,8 +5,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/simBase.h"
-#include "console/simSet.h"
+#include "sim/simBase.h"
+#include "sim/simSet.h"
 #include "core/stringTable.h"
 
 namespace EngineStart

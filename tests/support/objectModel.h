@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "support/engineStart.h"
 
 namespace ObjectModel

@@ -4,9 +4,9 @@
 // taken down first, and put back afterwards so that those helpers find it again.
 #pragma once
 
-#include "console/simBase.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "sim/simBase.h"
+#include "sim/simManager.h"
+#include "sim/simSet.h"
 #include "support/engineStart.h"
 
 class SimStarted

@@ -10,7 +10,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/escapes.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/frameAllocator.h"
 #include "core/memStream.h"
 #include "core/memory.h"

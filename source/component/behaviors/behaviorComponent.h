@@ -6,7 +6,7 @@
 
 #include "component/behaviors/behaviorInterface.h"
 #include "component/dynamicConsoleMethodComponent.h"
-#include "console/simSet.h"
+#include "sim/simSet.h"
 
 class BehaviorInstance;
 

@@ -3,7 +3,7 @@
 #include "component/behaviors/behaviorComponent.h"
 #include "component/behaviors/behaviorInstance.h"
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "platform/platformString.h"
 
 namespace

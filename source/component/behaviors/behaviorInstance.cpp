@@ -10,7 +10,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleTypes.h"
 #include "console/escapes.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/frameAllocator.h"
 #include "core/stream.h"
 #include "platform/platformString.h"

@@ -2,7 +2,7 @@
 // fields hold this instance's values and its methods are the template's.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 
 class BehaviorTemplate;
 class BehaviorComponent;

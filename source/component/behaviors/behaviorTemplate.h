@@ -2,7 +2,7 @@
 // description, type keyword and typed behavior fields with defaults) and makes instances of it.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 

@@ -2,7 +2,7 @@
 #include "core/zip/zipObject.h"
 
 #include "console/console.h"
-#include "console/scriptPathExpansion.h"
+#include "console/library/scriptPathExpansion.h"
 #include "core/resManager.h"
 #include "core/streamObject.h"
 #include "core/zip/zipArchive.h"

@@ -3,7 +3,7 @@
 // extracting and deleting members.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/vector.h"
 
 class Stream;

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "core/streamObject.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipObject.h"

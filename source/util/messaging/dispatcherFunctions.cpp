@@ -1,7 +1,7 @@
 // The script functions of the message dispatcher.
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "util/messaging/dispatcher.h"
 #include "util/messaging/message.h"
 

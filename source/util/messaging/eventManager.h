@@ -5,7 +5,7 @@
 // subscribers too, through the manager's embedded listener.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "core/hashTable.h"
 #include "core/vector.h"
 #include "util/messaging/dispatcher.h"

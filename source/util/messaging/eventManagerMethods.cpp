@@ -1,7 +1,7 @@
 // The script methods of EventManager.
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 #include "util/messaging/eventManager.h"
 
 ConsoleMethod(EventManager, registerEvent, bool, 3, 3,

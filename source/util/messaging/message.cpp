@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "console/simBase.h"
+#include "sim/simBase.h"
 
 IMPLEMENT_CONSOLE_CLASS(Message);
 

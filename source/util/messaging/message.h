@@ -3,7 +3,7 @@
 // deleted when the dispatch ends.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 
 class Message : public SimObject
 {

@@ -3,7 +3,7 @@
 // queue named by its toQueue field.
 #pragma once
 
-#include "console/simObject.h"
+#include "sim/simObject.h"
 #include "util/messaging/dispatcher.h"
 
 class ScriptMsgListener : public SimObject, public Dispatcher::IMessageListener

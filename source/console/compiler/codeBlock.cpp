@@ -1,0 +1,540 @@
+// CodeBlock (see codeBlock.h): the block list, references, names, line breaks and
+// breakpoints, code generation into a block, and compiling text in memory to run it.
+#include "console/compiler/codeBlock.h"
+
+#include "console/compiler/ast.h"
+#include "console/compiler/codeVerifier.h"
+#include "console/compiler/compiler.h"
+#include "console/compiler/compilerArena.h"
+#include "console/console.h"
+#include "console/consoleHooks.h"
+#include "console/consoleParser.h"
+#include "console/compiler/parser.h"
+#include "platform/platformAssert.h"
+#include "platform/platformFolders.h"
+#include "platform/platformPath.h"
+#include "platform/platformString.h"
+
+namespace
+{
+CodeBlock* gCodeBlockList = nullptr;
+CodeBlock* gCurrentBlock = nullptr;
+// The block whose code is being generated (its identifiers receive the words).
+CodeBlock* gCompilingBlock = nullptr;
+CodeBlock::Interpreter gInterpreter = nullptr;
+CodeBlock::DebuggerHooks gDebuggerHooks;
+
+// While compiling in memory: the identifier word of each global string table offset (0 for
+// none yet).
+Vector<U32>& identWordsByOffset()
+{
+   static Vector<U32>* words = new Vector<U32>;
+   return *words;
+}
+
+// The rest of path after folder and its "/", or null when path does not lie below folder.
+const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
+{
+   U32 length = folder ? strLength(folder) : 0;
+   if (!length)
+      return nullptr;
+   S32 difference = caseSensitive ? strCompareN(path, folder, length) : strCompareNNoCase(path, folder, length);
+   if (difference != 0)
+      return nullptr;
+   if (folder[length - 1] == '/')
+      return path + length;
+   return path[length] == '/' ? path + length + 1 : nullptr;
+}
+
+// The text before the first "/" of path, interned without case; null when it has none.
+StringTableEntry firstFolder(const char* path)
+{
+   const char* slash = path ? strFindChar(path, '/') : nullptr;
+   return slash ? StringTable::insertn(path, S32(slash - path)) : nullptr;
+}
+
+void addCodeReference(CodeBlock* block)
+{
+   block->incRefCount();
+}
+
+void releaseCodeReference(CodeBlock* block)
+{
+   block->decRefCount();
+}
+
+// Script function entries hold their code blocks through these console hooks.
+struct CodeReferenceInstaller
+{
+   CodeReferenceInstaller()
+   {
+      Con::ScriptHooks hooks = Con::scriptHooks();
+      hooks.addCodeReference = addCodeReference;
+      hooks.releaseCodeReference = releaseCodeReference;
+      Con::setScriptHooks(hooks);
+   }
+} gCodeReferenceInstaller;
+} // namespace
+
+CodeBlock::CodeBlock() : mRoot(StringTable::insert(""))
+{
+   mIdents.push_back({nullptr, 0});
+   mCallEntries.push_back({nullptr, nullptr, 0});
+}
+
+CodeBlock::~CodeBlock()
+{
+   if (name)
+   {
+      removeFromCodeList();
+      clearAllBreaks();
+      if (gDebuggerHooks.blockRemoved)
+         gDebuggerHooks.blockRemoved(this);
+   }
+   freeTables();
+}
+
+void CodeBlock::freeTables()
+{
+   delete[] globalStrings;
+   delete[] functionStrings;
+   delete[] globalFloats;
+   delete[] functionFloats;
+   delete[] code;
+   delete[] breakList;
+   globalStrings = functionStrings = nullptr;
+   globalFloats = functionFloats = nullptr;
+   code = lineBreakPairs = nullptr;
+   breakList = nullptr;
+   codeSize = lineBreakPairCount = breakListSize = 0;
+   globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
+   mIdents.setSize(1);
+   mCallEntries.setSize(1);
+}
+
+void CodeBlock::freeGlobalTables()
+{
+   delete[] globalStrings;
+   delete[] globalFloats;
+   globalStrings = nullptr;
+   globalFloats = nullptr;
+   mGlobalTablesFreed = true;
+}
+
+void CodeBlock::allocateCode(U32 words, U32 pairs)
+{
+   code = new U32[words + pairs * 2]();
+   codeSize = words;
+   lineBreakPairCount = pairs;
+   lineBreakPairs = code + words;
+}
+
+// ---- Words that name things in memory ------------------------------------------------------
+
+StringTableEntry CodeBlock::getIdent(U32 word) const
+{
+   return word < mIdents.size() ? mIdents[word].name : nullptr;
+}
+
+U32 CodeBlock::addIdent(StringTableEntry ident, U32 stringOffset)
+{
+   mIdents.push_back({ident, stringOffset});
+   return mIdents.size() - 1;
+}
+
+U32 CodeBlock::addCallEntry(Namespace::Entry* entry)
+{
+   return addCallSite({entry, nullptr, 0});
+}
+
+Namespace::Entry* CodeBlock::getCallEntry(U32 word) const
+{
+   return word < mCallEntries.size() ? mCallEntries[word].entry : nullptr;
+}
+
+U32 CodeBlock::addCallSite(const CallSite& site)
+{
+   mCallEntries.push_back(site);
+   return mCallEntries.size() - 1;
+}
+
+CodeBlock::CallSite* CodeBlock::getCallSite(U32 word)
+{
+   return word && word < mCallEntries.size() ? &mCallEntries[word] : nullptr;
+}
+
+U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
+{
+   // The precompile pass put every identifier in the global string table, so its offset
+   // names it (without regard to case, as identifiers are interned).
+   U32 offset = Compiler::getGlobalStringTable().add(ident, false);
+   Vector<U32>& words = identWordsByOffset();
+   while (words.size() <= offset)
+      words.push_back(0);
+   if (!words[offset])
+      words[offset] = gCompilingBlock->addIdent(ident, offset);
+   return words[offset];
+}
+
+// ---- The list of named blocks --------------------------------------------------------------
+
+CodeBlock* CodeBlock::getCodeBlockList()
+{
+   return gCodeBlockList;
+}
+
+CodeBlock* CodeBlock::find(StringTableEntry blockName)
+{
+   for (CodeBlock* walk = gCodeBlockList; walk; walk = walk->nextFile)
+      if (walk->name == blockName)
+         return walk;
+   return nullptr;
+}
+
+void CodeBlock::addToCodeList()
+{
+   for (CodeBlock** link = &gCodeBlockList; *link; link = &(*link)->nextFile)
+      if ((*link)->name == name)
+      {
+         CodeBlock* listed = *link;
+         *link = listed->nextFile;
+         listed->nextFile = nullptr;
+         break;
+      }
+   nextFile = gCodeBlockList;
+   gCodeBlockList = this;
+}
+
+void CodeBlock::removeFromCodeList()
+{
+   for (CodeBlock** link = &gCodeBlockList; *link; link = &(*link)->nextFile)
+      if (*link == this)
+      {
+         *link = nextFile;
+         nextFile = nullptr;
+         return;
+      }
+}
+
+void CodeBlock::incRefCount()
+{
+   refCount++;
+}
+
+void CodeBlock::decRefCount()
+{
+   if (--refCount <= 0)
+      delete this;
+}
+
+// ---- Names ---------------------------------------------------------------------------------
+
+void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
+{
+   name = fullPath = modPath = nullptr;
+   mRoot = StringTable::insert("");
+   if (!fileName)
+      return;
+
+   char buffer[1024];
+   bool absolute = Platform::isAbsolutePath(fileName);
+   fullPath = StringTable::insert(absolute ? fileName : Platform::resolvePath(fileName, buffer, sizeof(buffer)), true);
+
+   const char* relative = pathBelow(fileName, Platform::startupFolder(), false);
+   if (!relative)
+      relative = pathBelow(fileName, Platform::getCurrentDirectory(), true);
+   name = StringTable::insert(relative ? relative : fileName, true);
+
+   // An absolute name gives a mod path only below the startup folder.
+   modPath = firstFolder(absolute ? pathBelow(fileName, Platform::startupFolder(), false) : fileName);
+   if (withRoot)
+   {
+      StringTableEntry root = firstFolder(name);
+      mRoot = root ? root : StringTable::insert("");
+   }
+}
+
+// ---- Lines and breakpoints -----------------------------------------------------------------
+
+void CodeBlock::calcBreakList()
+{
+   // The break list: runs of consecutive lines, each after the gap from the line before.
+   if (name && lineBreakPairCount)
+   {
+      // Lines are unsigned 32-bit words; the list keeps each gap's low 32 bits.
+      Vector<S32> list;
+      S64 previous = -1;
+      S32 run = 0;
+      for (U32 i = 0; i < lineBreakPairCount; i++)
+      {
+         S64 line = lineBreakPairs[i * 2];
+         if (line == previous + 1)
+            run++;
+         else
+         {
+            if (run)
+               list.push_back(run);
+            list.push_back(S32(U32(line - (previous > 0 ? previous : 0) - 1)));
+            run = 1;
+         }
+         previous = line;
+      }
+      list.push_back(run);
+      delete[] breakList;
+      breakListSize = list.size();
+      breakList = new S32[breakListSize];
+      for (U32 i = 0; i < breakListSize; i++)
+         breakList[i] = list[i];
+   }
+
+   // Each pair keeps the opcode of its ip, so that a breakpoint written there can run it.
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
+
+   if (name && lineBreakPairCount && gDebuggerHooks.blockLoaded)
+      gDebuggerHooks.blockLoaded(this);
+}
+
+void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const
+{
+   line = 0;
+   instruction = Compiler::OpInvalid;
+   if (!lineBreakPairCount || ip < lineBreakPairs[1] || ip > lineBreakPairs[(lineBreakPairCount - 1) * 2 + 1])
+      return;
+   // The last pair whose ip is not above ip.
+   U32 low = 0;
+   U32 high = lineBreakPairCount;
+   while (high - low > 1)
+   {
+      U32 middle = (low + high) / 2;
+      if (lineBreakPairs[middle * 2 + 1] <= ip)
+         low = middle;
+      else
+         high = middle;
+   }
+   line = lineBreakPairs[low * 2] >> LineShift;
+   instruction = lineBreakPairs[low * 2] & OpcodeMask;
+}
+
+U32 CodeBlock::findFirstBreakLine(U32 lineNumber) const
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+   {
+      U32 line = lineBreakPairs[i * 2] >> LineShift;
+      if (line >= lineNumber)
+         return line;
+   }
+   return 0;
+}
+
+bool CodeBlock::setBreakpoint(U32 lineNumber)
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if (lineBreakPairs[i * 2] >> LineShift == lineNumber)
+      {
+         code[lineBreakPairs[i * 2 + 1]] = Compiler::OpBreak;
+         return true;
+      }
+   return false;
+}
+
+void CodeBlock::clearBreakpoint(U32 lineNumber)
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if (lineBreakPairs[i * 2] >> LineShift == lineNumber)
+      {
+         code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+         return;
+      }
+}
+
+void CodeBlock::setAllBreaks()
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      code[lineBreakPairs[i * 2 + 1]] = Compiler::OpBreak;
+}
+
+void CodeBlock::clearAllBreaks()
+{
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+}
+
+const char* CodeBlock::getFileLine(U32 ip) const
+{
+   static char buffer[256];
+   U32 line, instruction;
+   findBreakLine(ip, line, instruction);
+   strFormat(buffer, sizeof(buffer), "%s (%d)", name ? name : "<input>", S32(line));
+   return buffer;
+}
+
+void CodeBlock::getFunctionArgs(char* buffer, U32 size, U32 offset) const
+{
+   if (!size)
+      return;
+   buffer[0] = 0;
+   if (offset >= codeSize || codeSize - offset <= Compiler::FuncDeclFirstArgWord)
+      return;
+   U32 argc = code[offset + Compiler::FuncDeclArgcWord];
+   if (argc > codeSize - offset - Compiler::FuncDeclFirstArgWord)
+      return;
+   U32 length = 0;
+   for (U32 i = 0; i < argc && length < size; i++)
+   {
+      StringTableEntry arg = getIdent(code[offset + Compiler::FuncDeclFirstArgWord + i]);
+      // The name without its "%".
+      const char* text = arg && arg[0] ? arg + 1 : "JUNK";
+      length += strFormat(buffer + length, size - length, "%svar %s", i ? ", " : "", text);
+   }
+}
+
+// ---- The executing block -------------------------------------------------------------------
+
+CodeBlock* CodeBlock::getCurrentBlock()
+{
+   return gCurrentBlock;
+}
+
+void CodeBlock::setCurrentBlock(CodeBlock* block)
+{
+   gCurrentBlock = block;
+}
+
+StringTableEntry CodeBlock::getCurrentCodeBlockName()
+{
+   return gCurrentBlock ? gCurrentBlock->name : nullptr;
+}
+
+StringTableEntry CodeBlock::getCurrentCodeBlockFullPath()
+{
+   return gCurrentBlock ? gCurrentBlock->fullPath : nullptr;
+}
+
+StringTableEntry CodeBlock::getCurrentCodeBlockModName()
+{
+   return gCurrentBlock ? gCurrentBlock->modPath : nullptr;
+}
+
+// ---- Seams ---------------------------------------------------------------------------------
+
+void CodeBlock::setInterpreter(Interpreter interpreter)
+{
+   gInterpreter = interpreter;
+}
+
+CodeBlock::Interpreter CodeBlock::getInterpreter()
+{
+   return gInterpreter;
+}
+
+void CodeBlock::setDebuggerHooks(const DebuggerHooks& hooks)
+{
+   gDebuggerHooks = hooks;
+}
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   if (gInterpreter)
+      return gInterpreter(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+   Con::errorf(ConsoleLogEntry::Script, "CodeBlock::exec - no interpreter exists to run %s; nothing was run.",
+               name ? name : "<input>");
+   // As a run would, hold the block while "running" it, so that an unreferenced block goes.
+   incRefCount();
+   decRefCount();
+   return "";
+}
+
+// ---- Code generation -----------------------------------------------------------------------
+
+StmtNode* CodeBlock::parseScript(StringTableEntry fileName, const char* script)
+{
+   ConsoleParser* parser = Con::getParserForFile(fileName);
+   AssertFatal(parser, formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
+   Parser::resetRootList();
+   if (!parser)
+      return nullptr;
+   parser->setScanBuffer(script, fileName);
+   parser->restart();
+   parser->parse();
+   return Parser::getRootList();
+}
+
+void CodeBlock::releaseTree()
+{
+   Parser::resetRootList();
+   Compiler::arenaFree();
+}
+
+bool CodeBlock::generateCode(StmtNode* root, bool forFile)
+{
+   Compiler::resetTables();
+   Compiler::setIdentHook(forFile ? Compiler::recordIdentForFile : identWordForMemory);
+   identWordsByOffset().clear();
+   gCompilingBlock = this;
+
+   U32 size = Compiler::precompileBlock(root, 0) + 1;
+   bool sound = !Compiler::hadNestingError();
+   if (sound)
+   {
+      globalStrings = Compiler::getGlobalStringTable().build();
+      globalStringsSize = Compiler::getGlobalStringTable().getTotalSize();
+      functionStrings = Compiler::getFunctionStringTable().build();
+      functionStringsSize = Compiler::getFunctionStringTable().getTotalSize();
+      globalFloats = Compiler::getGlobalFloatTable().build();
+      globalFloatCount = Compiler::getGlobalFloatTable().getCount();
+      functionFloats = Compiler::getFunctionFloatTable().build();
+      functionFloatCount = Compiler::getFunctionFloatTable().getCount();
+
+      allocateCode(size, Compiler::getBreakLineCount());
+      Compiler::setBreakLineStorage(lineBreakPairs);
+      U32 last = Compiler::compileBlock(root, code, 0, 0, 0);
+      code[codeSize - 1] = Compiler::OpReturn;
+      sound = !Compiler::hadNestingError();
+      if (sound && last != codeSize - 1)
+      {
+         if (forFile)
+            Con::errorf(ConsoleLogEntry::General, "CodeBlock::compile - precompile size mismatch, a "
+                                                  "precompile/compile function pair is probably mismatched.");
+         else
+            Con::warnf(ConsoleLogEntry::General, "precompile size mismatch");
+      }
+   }
+   if (sound)
+   {
+      // A file keeps its identifier words 0; in memory they index this block's identifiers.
+      CodeVerifier::CodeView view = {code, codeSize, globalStringsSize, functionStringsSize,
+                                     globalFloatCount, functionFloatCount, forFile ? 1 : mIdents.size()};
+      Vector<U8> kinds;
+      if (const char* reason = CodeVerifier::verify(view, kinds))
+      {
+         Con::errorf(ConsoleLogEntry::General, "%s: the compiled code cannot run: %s.",
+                     Compiler::getNodeFileName(root), reason);
+         sound = false;
+      }
+   }
+   Compiler::setBreakLineStorage(nullptr);
+   Compiler::setIdentHook(Compiler::recordIdentForFile);
+   gCompilingBlock = nullptr;
+   return sound;
+}
+
+const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+{
+   Compiler::arenaFree();
+   setNames(fileName, false);
+   if (name)
+      addToCodeList();
+
+   StmtNode* root = parseScript(fileName, script);
+   bool sound = root && generateCode(root, false);
+   releaseTree();
+   if (!sound)
+   {
+      delete this;
+      return "";
+   }
+   calcBreakList();
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}

@@ -1,0 +1,310 @@
+// Compiled-script files of code blocks: compiling source into one, reading one back (every
+// part checked before the block takes it), and writing a block out again.
+//
+// Layout (little-endian): version; global string table size and bytes; function string
+// table size and bytes; global float count and doubles; function float count and doubles;
+// code size c; line-break pair count p; c code words, each one byte when below 255, else the
+// byte 255 and the word; p (line, ip) pairs; identifier group count, then per group the
+// global string offset of the name, the ip count and the ips whose words name it.
+#include "console/compiler/codeBlock.h"
+
+#include "console/compiler/codeVerifier.h"
+#include "console/compiler/compiler.h"
+#include "console/compiler/compilerArena.h"
+#include "console/console.h"
+#include "console/compiler/scanner.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+
+namespace
+{
+// Code words below this are written as one byte.
+constexpr U32 ByteWordLimit = 255;
+// Most words of code and line-break pairs a file may ask for (4 GiB of memory).
+constexpr U64 MaxCodeWords = U64(1) << 30;
+
+bool writeWords(Stream& stream, const U32* words, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      if (!stream.write(words[i]))
+         return false;
+   return true;
+}
+
+bool writeStrings(Stream& stream, U32 size, const char* strings)
+{
+   return stream.write(size) && (!size || stream.write(size, strings));
+}
+
+bool writeFloats(Stream& stream, U32 count, const F64* floats)
+{
+   if (!stream.write(count))
+      return false;
+   for (U32 i = 0; i < count; i++)
+      if (!stream.write(floats[i]))
+         return false;
+   return true;
+}
+
+// Writes a block's tables with the given code (identifier words 0), plain line-break pairs
+// and identifier table words.
+bool writeFile(Stream& stream, const CodeBlock& block, const U32* code, const U32* pairs,
+               const Vector<U32>& identWords)
+{
+   Vector<U8> packed;
+   for (U32 i = 0; i < block.codeSize; i++)
+   {
+      U32 word = code[i];
+      if (word < ByteWordLimit)
+      {
+         packed.push_back(U8(word));
+         continue;
+      }
+      packed.push_back(U8(ByteWordLimit));
+      for (U32 shift = 0; shift < 32; shift += 8)
+         packed.push_back(U8(word >> shift));
+   }
+   return stream.write(CodeBlock::DSOVersion) &&
+          writeStrings(stream, block.globalStringsSize, block.globalStrings) &&
+          writeStrings(stream, block.functionStringsSize, block.functionStrings) &&
+          writeFloats(stream, block.globalFloatCount, block.globalFloats) &&
+          writeFloats(stream, block.functionFloatCount, block.functionFloats) && stream.write(block.codeSize) &&
+          stream.write(block.lineBreakPairCount) && stream.write(packed.size(), packed.address()) &&
+          writeWords(stream, pairs, block.lineBreakPairCount * 2) &&
+          writeWords(stream, identWords.address(), identWords.size());
+}
+
+// Reads the parts of a file with the bytes left in the stream in view, so that no count in
+// a damaged file makes a larger allocation than the file could fill.
+class FileReader
+{
+public:
+   explicit FileReader(Stream& stream) : mStream(stream) {}
+
+   const char* error() const { return mError; }
+
+   U64 remaining() const
+   {
+      U32 size = mStream.getStreamSize();
+      U32 position = mStream.getPosition();
+      return size > position ? size - position : 0;
+   }
+
+   bool fail(const char* error)
+   {
+      if (!mError)
+         mError = error;
+      return false;
+   }
+
+   bool read(U32& value) { return mStream.read(&value) || fail("it ends early"); }
+
+   // A count of items of itemSize bytes each that the rest of the file can hold.
+   bool readCount(U32& count, U32 itemSize, const char* what)
+   {
+      if (!read(count))
+         return false;
+      return U64(count) * itemSize <= remaining() || fail(what);
+   }
+
+   bool readBytes(U32 size, void* destination)
+   {
+      return !size || mStream.read(size, destination) || fail("it ends early");
+   }
+
+   bool readStrings(char*& strings, U32& size)
+   {
+      if (!readCount(size, 1, "a string table is larger than the file"))
+         return false;
+      if (!size)
+         return true;
+      strings = new char[size];
+      // Every entry ends in a NUL, so the table does too.
+      return readBytes(size, strings) && (strings[size - 1] == 0 || fail("a string table does not end in NUL"));
+   }
+
+   bool readFloats(F64*& floats, U32& count)
+   {
+      if (!readCount(count, sizeof(F64), "a float table is larger than the file"))
+         return false;
+      if (!count)
+         return true;
+      floats = new F64[count];
+      for (U32 i = 0; i < count; i++)
+         if (!mStream.read(&floats[i]))
+            return fail("it ends early");
+      return true;
+   }
+
+   bool readCodeWord(U32& word)
+   {
+      U8 byte;
+      if (!mStream.read(&byte))
+         return fail("it ends early");
+      word = byte;
+      return byte < ByteWordLimit || read(word);
+   }
+
+private:
+   Stream& mStream;
+   const char* mError = nullptr;
+};
+} // namespace
+
+bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
+{
+   Scanner::clearSyntaxError();
+   Compiler::arenaFree();
+   StmtNode* root = parseScript(fileName, script);
+   if (Scanner::hadSyntaxError())
+   {
+      releaseTree();
+      return false;
+   }
+
+   // The code is generated before the file is opened, so that no partial file is left when
+   // generation fails.
+   bool sound = generateCode(root, true);
+   Vector<U32> identWords = Compiler::getIdentTable().getFileWords();
+   releaseTree();
+   if (!sound)
+      return false;
+
+   FileStream stream;
+   bool opened = gResourceManager ? gResourceManager->openFileForWrite(stream, codeFileName)
+                                  : stream.open(codeFileName, FileStream::Write);
+   if (!opened)
+      return false;
+   if (!writeFile(stream, *this, code, lineBreakPairs, identWords))
+   {
+      Con::errorf("CodeBlock::compile - could not write %s.", codeFileName);
+      return false;
+   }
+   return true;
+}
+
+bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
+{
+   FileReader reader(stream);
+   U32 pairCount = 0;
+   Vector<U32> identWords;
+   bool sound = reader.readStrings(globalStrings, globalStringsSize) &&
+                reader.readStrings(functionStrings, functionStringsSize) &&
+                reader.readFloats(globalFloats, globalFloatCount) &&
+                reader.readFloats(functionFloats, functionFloatCount) &&
+                reader.readCount(codeSize, 1, "the code is larger than the file") &&
+                reader.readCount(pairCount, 2 * sizeof(U32), "the line-break table is larger than the file");
+   if (sound)
+   {
+      if (!codeSize)
+         sound = reader.fail("it holds no code");
+      else if (U64(codeSize) + 2 * U64(pairCount) > MaxCodeWords)
+         sound = reader.fail("the code is too large");
+      else
+      {
+         allocateCode(codeSize, pairCount);
+         for (U32 i = 0; sound && i < codeSize; i++)
+            sound = reader.readCodeWord(code[i]);
+         sound = sound && reader.readBytes(pairCount * 2 * sizeof(U32), lineBreakPairs);
+      }
+   }
+   // The identifier groups, kept as the file gives them until they are checked.
+   U32 groupCount = 0;
+   sound = sound && reader.readCount(groupCount, 2 * sizeof(U32), "the identifier table is larger than the file");
+   for (U32 g = 0; sound && g < groupCount; g++)
+   {
+      U32 offset = 0;
+      U32 ipCount = 0;
+      sound = reader.read(offset) && reader.readCount(ipCount, sizeof(U32), "the identifier table is larger than the file");
+      identWords.push_back(offset);
+      identWords.push_back(ipCount);
+      for (U32 i = 0; sound && i < ipCount; i++)
+      {
+         U32 ip = 0;
+         sound = reader.read(ip);
+         identWords.push_back(ip);
+      }
+   }
+
+   Vector<U8> kinds;
+   const char* reason = reader.error();
+   if (sound)
+   {
+      CodeVerifier::CodeView view = {code, codeSize, globalStringsSize, functionStringsSize,
+                                     globalFloatCount, functionFloatCount, 1};
+      reason = CodeVerifier::verify(view, kinds);
+   }
+   for (U32 i = 0; !reason && i < pairCount; i++)
+   {
+      U32 ip = lineBreakPairs[i * 2 + 1];
+      if (ip >= codeSize || kinds[ip] != CodeVerifier::WordInstruction || (i && ip < lineBreakPairs[i * 2 - 1]))
+         reason = "a line break names no instruction in order";
+   }
+   for (U32 at = 0; !reason && at < identWords.size(); at += 2 + identWords[at + 1])
+   {
+      if (identWords[at] >= globalStringsSize)
+         reason = "an identifier lies outside the global strings";
+      for (U32 i = 0; !reason && i < identWords[at + 1]; i++)
+      {
+         U32 ip = identWords[at + 2 + i];
+         if (ip >= codeSize || kinds[ip] != CodeVerifier::WordIdent)
+            reason = "an identifier patch names no identifier word";
+      }
+   }
+   if (reason)
+   {
+      Con::errorf("CodeBlock::read - %s is damaged: %s.", fileName ? fileName : "<input>", reason);
+      freeTables();
+      return false;
+   }
+
+   for (U32 at = 0; at < identWords.size(); at += 2 + identWords[at + 1])
+   {
+      U32 offset = identWords[at];
+      U32 word = addIdent(StringTable::insert(globalStrings + offset), offset);
+      for (U32 i = 0; i < identWords[at + 1]; i++)
+         code[identWords[at + 2 + i]] = word;
+   }
+   setNames(fileName, true);
+   if (name)
+      addToCodeList();
+   calcBreakList();
+   return true;
+}
+
+bool CodeBlock::write(Stream& stream) const
+{
+   if (!codeSize || mGlobalTablesFreed)
+      return false;
+
+   // The code as it was read: breakpoints taken out, then identifier words back to 0 with
+   // their ips listed by name.
+   Vector<U32> plainCode;
+   plainCode.setSize(codeSize);
+   for (U32 i = 0; i < codeSize; i++)
+      plainCode[i] = code[i];
+   Vector<U32> plainPairs;
+   plainPairs.setSize(lineBreakPairCount * 2);
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+   {
+      plainPairs[i * 2] = lineBreakPairs[i * 2] >> LineShift;
+      plainPairs[i * 2 + 1] = lineBreakPairs[i * 2 + 1];
+      plainCode[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+   }
+
+   // A block whose code has run (calls resolved in place) no longer verifies.
+   CodeVerifier::CodeView view = {plainCode.address(), codeSize, globalStringsSize, functionStringsSize,
+                                  globalFloatCount, functionFloatCount, mIdents.size()};
+   Vector<U8> kinds;
+   if (CodeVerifier::verify(view, kinds))
+      return false;
+   Compiler::IdentTable idents;
+   for (U32 ip = 0; ip < codeSize; ip++)
+      if (kinds[ip] == CodeVerifier::WordIdent && plainCode[ip])
+      {
+         idents.add(mIdents[plainCode[ip]].stringOffset, ip);
+         plainCode[ip] = 0;
+      }
+   return writeFile(stream, *this, plainCode.address(), plainPairs.address(), idents.getFileWords());
+}

@@ -1,0 +1,396 @@
+// The code generator's shared state (see compiler.h): constant tables, identifier patches,
+// line breaks and the nesting guard.
+#include "console/compiler/compiler.h"
+
+#include "console/compiler/ast.h"
+#include "console/compiler/compilerArena.h"
+#include "console/console.h"
+#include "platform/platformStack.h"
+#include "platform/platformString.h"
+
+namespace
+{
+using namespace Compiler;
+
+// C++ stack kept free below the deepest code generation frame, for the error report and the
+// callers that unwind.
+constexpr U32 StackReserve = 256 * 1024;
+// Bytes a tagged string entry reserves at least: byte 1, a decimal tag number and a NUL.
+constexpr U32 TaggedEntryLength = 7;
+
+struct CompilerState
+{
+   CompilerStringTable globalStrings;
+   CompilerStringTable functionStrings;
+   CompilerFloatTable globalFloats;
+   CompilerFloatTable functionFloats;
+   bool inFunction = false;
+   IdentTable idents;
+   IdentHook identHook = recordIdentForFile;
+   U32 breakLineCount = 0;
+   U32* breakLinePairs = nullptr;
+   U32 breakLineIndex = 0;
+   bool nestingError = false;
+};
+
+CompilerState& state()
+{
+   // Made on first use so that no compilation depends on static construction order.
+   static CompilerState* compilerState = new CompilerState;
+   return *compilerState;
+}
+
+bool textEquals(const char* a, const char* b, bool caseSensitive)
+{
+   return (caseSensitive ? strCompare(a, b) : strCompareNoCase(a, b)) == 0;
+}
+
+int compareRecords(const void* a, const void* b)
+{
+   // Records carry (offset, order added); sorting groups equal offsets in the order added.
+   const U32* left = static_cast<const U32*>(a);
+   const U32* right = static_cast<const U32*>(b);
+   for (U32 i = 0; i < 2; i++)
+      if (left[i] != right[i])
+         return left[i] < right[i] ? -1 : 1;
+   return 0;
+}
+
+int compareGroupsNewestFirst(const void* a, const void* b)
+{
+   // Groups carry (order of their first ip, index of that record); the newest group first.
+   U32 left = *static_cast<const U32*>(a);
+   U32 right = *static_cast<const U32*>(b);
+   return left == right ? 0 : (left > right ? -1 : 1);
+}
+} // namespace
+
+U32 Compiler::conversionOp(TypeReq from, TypeReq to)
+{
+   static const U32 kConversions[4][4] = {
+      {OpInvalid, OpInvalid, OpInvalid, OpInvalid},
+      {OpIntToNone, OpInvalid, OpIntToFloat, OpIntToStr},
+      {OpFloatToNone, OpFloatToInt, OpInvalid, OpFloatToStr},
+      {OpStrToNone, OpStrToInt, OpStrToFloat, OpInvalid},
+   };
+   return kConversions[from][to];
+}
+
+// ---- String table ------------------------------------------------------------------------------
+
+void CompilerStringTable::reset()
+{
+   mFirst = mLast = nullptr;
+   for (Entry*& bucket : mBuckets)
+      bucket = nullptr;
+   mTotalSize = 0;
+}
+
+U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
+{
+   // The hash ignores case, so every entry equal to text in either sense shares its bucket.
+   Entry** link = &mBuckets[StringTable::hashString(text) % BucketCount];
+   for (; *link; link = &(*link)->nextInBucket)
+      if ((*link)->tag == tag && textEquals((*link)->text, text, caseSensitive))
+         return (*link)->start;
+
+   U32 length = strLength(text);
+   Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
+   entry->text = arenaCopy(text, length);
+   entry->start = mTotalSize;
+   entry->length = length + 1;
+   if (tag && entry->length < TaggedEntryLength)
+      entry->length = TaggedEntryLength;
+   entry->tag = tag;
+   entry->next = nullptr;
+   entry->nextInBucket = nullptr;
+   *link = entry;
+   if (mLast)
+      mLast->next = entry;
+   else
+      mFirst = entry;
+   mLast = entry;
+   mTotalSize += entry->length;
+   return entry->start;
+}
+
+U32 CompilerStringTable::addIntString(S32 value)
+{
+   char text[32];
+   strFormat(text, sizeof(text), "%d", value);
+   return add(text);
+}
+
+U32 CompilerStringTable::addFloatString(F64 value)
+{
+   char text[64];
+   strFormat(text, sizeof(text), "%g", value);
+   return add(text);
+}
+
+char* CompilerStringTable::build() const
+{
+   if (!mTotalSize)
+      return nullptr;
+   char* buffer = new char[mTotalSize]();
+   for (const Entry* entry = mFirst; entry; entry = entry->next)
+      strCopy(buffer + entry->start, entry->text);
+   return buffer;
+}
+
+// ---- Float table -------------------------------------------------------------------------------
+
+U32 CompilerFloatTable::add(F64 value)
+{
+   for (U32 i = 0; i < mValues.size(); i++)
+      if (mValues[i] == value)
+         return i;
+   mValues.push_back(value);
+   return mValues.size() - 1;
+}
+
+F64* CompilerFloatTable::build() const
+{
+   if (mValues.empty())
+      return nullptr;
+   F64* values = new F64[mValues.size()];
+   for (U32 i = 0; i < mValues.size(); i++)
+      values[i] = mValues[i];
+   return values;
+}
+
+// ---- Identifier table --------------------------------------------------------------------------
+
+Vector<U32> IdentTable::getFileWords() const
+{
+   Vector<U32> words;
+   words.push_back(0);
+   if (mRecords.empty())
+      return words;
+
+   // Sort (offset, order added) pairs so that each group's ips lie together in the order
+   // they were added.
+   Vector<U32> sorted;
+   sorted.setSize(mRecords.size() * 2);
+   for (U32 i = 0; i < mRecords.size(); i++)
+   {
+      sorted[i * 2] = mRecords[i].offset;
+      sorted[i * 2 + 1] = i;
+   }
+   sortElements(sorted.address(), mRecords.size(), 2 * sizeof(U32), compareRecords);
+
+   // Each group's first record, newest group first.
+   Vector<U32> groups;
+   for (U32 i = 0; i < mRecords.size(); i++)
+      if (i == 0 || sorted[i * 2] != sorted[(i - 1) * 2])
+      {
+         groups.push_back(sorted[i * 2 + 1]);
+         groups.push_back(i);
+      }
+   sortElements(groups.address(), groups.size() / 2, 2 * sizeof(U32), compareGroupsNewestFirst);
+
+   words[0] = groups.size() / 2;
+   for (U32 g = 0; g < groups.size(); g += 2)
+   {
+      U32 first = groups[g + 1];
+      U32 end = first + 1;
+      while (end < mRecords.size() && sorted[end * 2] == sorted[first * 2])
+         end++;
+      words.push_back(sorted[first * 2]);
+      words.push_back(end - first);
+      // The first ip, then the later ones newest first.
+      words.push_back(mRecords[sorted[first * 2 + 1]].ip);
+      for (U32 i = end - 1; i > first; i--)
+         words.push_back(mRecords[sorted[i * 2 + 1]].ip);
+   }
+   return words;
+}
+
+// ---- Tables of the compilation -----------------------------------------------------------------
+
+CompilerStringTable& Compiler::getGlobalStringTable()
+{
+   return state().globalStrings;
+}
+
+CompilerStringTable& Compiler::getFunctionStringTable()
+{
+   return state().functionStrings;
+}
+
+CompilerFloatTable& Compiler::getGlobalFloatTable()
+{
+   return state().globalFloats;
+}
+
+CompilerFloatTable& Compiler::getFunctionFloatTable()
+{
+   return state().functionFloats;
+}
+
+CompilerStringTable& Compiler::getCurrentStringTable()
+{
+   return state().inFunction ? state().functionStrings : state().globalStrings;
+}
+
+CompilerFloatTable& Compiler::getCurrentFloatTable()
+{
+   return state().inFunction ? state().functionFloats : state().globalFloats;
+}
+
+void Compiler::useFunctionTables(bool inFunction)
+{
+   state().inFunction = inFunction;
+}
+
+IdentTable& Compiler::getIdentTable()
+{
+   return state().idents;
+}
+
+void Compiler::resetTables()
+{
+   CompilerState& s = state();
+   s.globalStrings.reset();
+   s.functionStrings.reset();
+   s.globalFloats.reset();
+   s.functionFloats.reset();
+   s.inFunction = false;
+   s.idents.reset();
+   s.breakLineCount = 0;
+   s.breakLinePairs = nullptr;
+   s.breakLineIndex = 0;
+   s.nestingError = false;
+}
+
+// ---- Identifiers -------------------------------------------------------------------------------
+
+void Compiler::setIdentHook(IdentHook hook)
+{
+   state().identHook = hook;
+}
+
+U32 Compiler::recordIdentForFile(StringTableEntry ident, U32 ip)
+{
+   state().idents.add(state().globalStrings.add(ident, false), ip);
+   return 0;
+}
+
+void Compiler::precompileIdent(StringTableEntry ident)
+{
+   if (ident)
+      state().globalStrings.add(ident);
+}
+
+U32 Compiler::compileIdent(StringTableEntry ident, U32 ip)
+{
+   return ident ? state().identHook(ident, ip) : 0;
+}
+
+// ---- Line breaks -------------------------------------------------------------------------------
+
+void Compiler::addBreakCount()
+{
+   state().breakLineCount++;
+}
+
+U32 Compiler::getBreakLineCount()
+{
+   return state().breakLineCount;
+}
+
+void Compiler::setBreakLineStorage(U32* pairs)
+{
+   state().breakLinePairs = pairs;
+   state().breakLineIndex = 0;
+}
+
+void Compiler::addBreakLine(S32 line, U32 ip)
+{
+   CompilerState& s = state();
+   // A pass that went further than its count (only after a nesting error) records nothing.
+   if (!s.breakLinePairs || s.breakLineIndex >= s.breakLineCount)
+      return;
+   s.breakLinePairs[s.breakLineIndex * 2] = U32(line);
+   s.breakLinePairs[s.breakLineIndex * 2 + 1] = ip;
+   s.breakLineIndex++;
+}
+
+// ---- Passes over the tree ----------------------------------------------------------------------
+
+U32 Compiler::precompileBlock(StmtNode* list, U32 loopCount)
+{
+   U32 size = 0;
+   for (StmtNode* walk = list; walk && roomToNest(walk); walk = walk->next)
+      size += walk->precompileStmt(loopCount);
+   return size;
+}
+
+U32 Compiler::compileBlock(StmtNode* list, U32* codeStream, U32 ip, U32 continuePoint, U32 breakPoint)
+{
+   for (StmtNode* walk = list; walk && roomToNest(walk); walk = walk->next)
+      ip = walk->compileStmt(codeStream, ip, continuePoint, breakPoint);
+   return ip;
+}
+
+U32 Compiler::precompileExpr(ExprNode* expr, TypeReq type)
+{
+   return roomToNest(expr) ? expr->precompile(type) : 0;
+}
+
+U32 Compiler::compileExpr(ExprNode* expr, U32* codeStream, U32 ip, TypeReq type)
+{
+   return roomToNest(expr) ? expr->compile(codeStream, ip, type) : ip;
+}
+
+U32 Compiler::precompileConversion(TypeReq from, TypeReq to)
+{
+   return conversionOp(from, to) == OpInvalid ? 0 : 1;
+}
+
+U32 Compiler::compileConversion(TypeReq from, TypeReq to, U32* codeStream, U32 ip)
+{
+   U32 op = conversionOp(from, to);
+   if (op != OpInvalid)
+      codeStream[ip++] = op;
+   return ip;
+}
+
+TypeReq Compiler::getTestType(ExprNode* test)
+{
+   return test->getPreferredType() == TypeReqUInt ? TypeReqUInt : TypeReqFloat;
+}
+
+U32 Compiler::getJumpIfFalseOp(TypeReq testType)
+{
+   return testType == TypeReqUInt ? OpJumpIfFalse : OpJumpIfFloatFalse;
+}
+
+U32 Compiler::getJumpIfTrueOp(TypeReq testType)
+{
+   return testType == TypeReqUInt ? OpJumpIfTrue : OpJumpIfFloatTrue;
+}
+
+const char* Compiler::getNodeFileName(const StmtNode* node)
+{
+   return node->fileName ? node->fileName : "<input>";
+}
+
+// ---- Nesting -----------------------------------------------------------------------------------
+
+bool Compiler::roomToNest(const StmtNode* node)
+{
+   CompilerState& s = state();
+   if (!s.nestingError && Platform::currentStackPosition() > Platform::getStackLimit(StackReserve))
+      return true;
+   if (!s.nestingError)
+      Con::errorf(ConsoleLogEntry::General, "%s (%d): script nested too deeply to compile.",
+                  getNodeFileName(node), node->lineNumber);
+   s.nestingError = true;
+   return false;
+}
+
+bool Compiler::hadNestingError()
+{
+   return state().nestingError;
+}

@@ -1,0 +1,181 @@
+// The code generator's shared state: the type requests of expressions, the string and float
+// constant tables (global and per-function), the identifier patch table, the line-break
+// table, the identifier word hook, and the nesting guard of the two passes over the syntax
+// tree. One compilation runs at a time; CodeBlock resets this state before each one.
+#pragma once
+
+#include "console/compiler/opcodes.h"
+#include "core/stringTable.h"
+#include "core/vector.h"
+#include "platform/types.h"
+
+struct ExprNode;
+struct StmtNode;
+
+namespace Compiler
+{
+// What a parent wants an expression to leave behind.
+enum TypeReq : U32
+{
+   TypeReqNone = 0,
+   TypeReqUInt = 1, // on the integer stack
+   TypeReqFloat = 2, // on the float stack
+   TypeReqString = 3, // as the current string
+};
+
+// The opcode that turns a value of type from into type to, or OpInvalid when they are equal.
+U32 conversionOp(TypeReq from, TypeReq to);
+
+// String constants laid out at byte offsets of one buffer. Entries live in the compiler arena.
+class CompilerStringTable
+{
+public:
+   CompilerStringTable() { reset(); }
+   CompilerStringTable(const CompilerStringTable&) = delete;
+   CompilerStringTable& operator=(const CompilerStringTable&) = delete;
+
+   // The offset of an entry with the same tag flag and equal text (compared with or without
+   // case), else of a new entry appended at the end. A tagged entry takes at least 7 bytes, so
+   // that the interpreter can rewrite it in place as byte 1 and a decimal tag number.
+   U32 add(const char* text, bool caseSensitive = true, bool tag = false);
+   // The text of the value made with "%d" or "%g", added case-sensitively and untagged.
+   U32 addIntString(S32 value);
+   U32 addFloatString(F64 value);
+
+   void reset();
+   U32 getTotalSize() const { return mTotalSize; }
+   // A new[] buffer of the total size holding every entry at its offset, zero after each
+   // entry's text; null when the table is empty.
+   char* build() const;
+
+private:
+   struct Entry
+   {
+      const char* text;
+      U32 start;
+      U32 length; // bytes reserved, the terminating NUL included
+      bool tag;
+      Entry* next; // in offset order
+      Entry* nextInBucket; // in offset order
+   };
+   static constexpr U32 BucketCount = 256;
+
+   Entry* mFirst;
+   Entry* mLast;
+   Entry* mBuckets[BucketCount];
+   U32 mTotalSize;
+};
+
+// Float constants by index.
+class CompilerFloatTable
+{
+public:
+   // The index of an exactly equal value, else of a new one appended.
+   U32 add(F64 value);
+   void reset() { mValues.clear(); }
+   U32 getCount() const { return mValues.size(); }
+   // A new[] array of the values in index order; null when the table is empty.
+   F64* build() const;
+
+private:
+   Vector<F64> mValues;
+};
+
+// The code words naming each identifier of a compiled-script file, grouped by the global
+// string table offset of the name. A new offset starts a group at the head of the group
+// list; a further ip of a group goes right after that group's first ip.
+class IdentTable
+{
+public:
+   void add(U32 stringOffset, U32 ip) { mRecords.push_back({stringOffset, ip}); }
+   void reset() { mRecords.clear(); }
+   // The table as a compiled-script file holds it: the group count, then per group the
+   // string offset, the number of ips and the ips.
+   Vector<U32> getFileWords() const;
+
+private:
+   struct Record
+   {
+      U32 offset;
+      U32 ip;
+   };
+   Vector<Record> mRecords; // in the order added
+};
+
+// ---- Tables of the compilation ---------------------------------------------------------------
+
+CompilerStringTable& getGlobalStringTable();
+CompilerStringTable& getFunctionStringTable();
+CompilerFloatTable& getGlobalFloatTable();
+CompilerFloatTable& getFunctionFloatTable();
+// The tables constants go to: the function tables while a function body is compiled, else
+// the global ones.
+CompilerStringTable& getCurrentStringTable();
+CompilerFloatTable& getCurrentFloatTable();
+void useFunctionTables(bool inFunction);
+IdentTable& getIdentTable();
+
+// Empties every table, selects the global tables, zeroes the line-break counter and clears
+// the nesting error: the start of each compilation.
+void resetTables();
+
+// ---- Identifiers -------------------------------------------------------------------------------
+
+// Produces the word that names an identifier at ip: records it for a compiled-script file
+// (yielding 0), or gives the code block's own word for it when compiling in memory.
+typedef U32 (*IdentHook)(StringTableEntry ident, U32 ip);
+void setIdentHook(IdentHook hook);
+// The file mode hook: records the identifier in the patch table and yields 0.
+U32 recordIdentForFile(StringTableEntry ident, U32 ip);
+
+// The precompile pass adds every identifier to the global string table.
+void precompileIdent(StringTableEntry ident);
+// The identifier word at ip; 0 for no identifier.
+U32 compileIdent(StringTableEntry ident, U32 ip);
+// Writes the identifier word at ip and returns the next ip.
+inline U32 emitIdent(StringTableEntry ident, U32* codeStream, U32 ip)
+{
+   codeStream[ip] = compileIdent(ident, ip);
+   return ip + 1;
+}
+
+// ---- Line breaks -------------------------------------------------------------------------------
+
+// The precompile pass counts entries, the compile pass fills them in order into the storage
+// given (two words each: line, ip).
+void addBreakCount();
+U32 getBreakLineCount();
+void setBreakLineStorage(U32* pairs);
+void addBreakLine(S32 line, U32 ip);
+
+// ---- Passes over the tree ----------------------------------------------------------------------
+
+// A statement list (walked through next): its total size, and its code written from ip
+// (returning the next ip).
+U32 precompileBlock(StmtNode* list, U32 loopCount);
+U32 compileBlock(StmtNode* list, U32* codeStream, U32 ip, U32 continuePoint, U32 breakPoint);
+// One nested expression of a node; a tree too deep for the stack gives no code (see
+// roomToNest).
+U32 precompileExpr(ExprNode* expr, TypeReq type);
+U32 compileExpr(ExprNode* expr, U32* codeStream, U32 ip, TypeReq type);
+// The conversion of a value of type from to the request: its size, and its word written.
+U32 precompileConversion(TypeReq from, TypeReq to);
+U32 compileConversion(TypeReq from, TypeReq to, U32* codeStream, U32 ip);
+
+// The request of the test of an if, loop or conditional: an integer test when the test
+// prefers integers, else a float test; and the jumps that pop and test it.
+TypeReq getTestType(ExprNode* test);
+U32 getJumpIfFalseOp(TypeReq testType);
+U32 getJumpIfTrueOp(TypeReq testType);
+
+// The file name a node's compile-time messages give: "<input>" for text without a name.
+const char* getNodeFileName(const StmtNode* node);
+
+// ---- Nesting -----------------------------------------------------------------------------------
+
+// False, with the error reported once for the compilation, when one more nested node would
+// bring the C++ stack too close to its end. The passes then stop descending and the
+// compilation fails.
+bool roomToNest(const StmtNode* node);
+bool hadNestingError();
+} // namespace Compiler

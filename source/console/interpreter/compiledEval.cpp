@@ -1,0 +1,879 @@
+// The bytecode interpreter: CodeBlock's runs of a unit or a script function, with one dispatch
+// loop over the opcodes on the integer, float and string stacks. Declarations, calls and object
+// creation are handled in interpreterCalls.cpp and objectCreation.cpp.
+#include <cmath>
+#include <cstring>
+
+#include "console/compiler/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "console/consoleNamespace.h"
+#include "console/interpreter/interpreter.h"
+#include "console/compiler/opcodes.h"
+#include "sim/simBase.h"
+#include "sim/simSet.h"
+#include "console/stringStack.h"
+#include "console/telnet/telnetDebugger.h"
+#include "core/tokenList.h"
+#include "platform/platformStack.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include "sim/netStringTable.h"
+
+using namespace Compiler;
+
+namespace Interpreter
+{
+S64 gIntStack[ValueStackSize + 1];
+F64 gFloatStack[ValueStackSize + 1];
+U32 gIntTop = 0;
+U32 gFloatTop = 0;
+Registers gRegs;
+} // namespace Interpreter
+
+using namespace Interpreter;
+
+namespace
+{
+U32 gRunDepth = 0;
+bool gAborting = false;
+
+// ---- Numbers -------------------------------------------------------------------------------
+
+// Truncation toward zero into 64 bits: NaN gives 0, values beyond the range its ends.
+S64 floatToInt(F64 value)
+{
+   if (!(value == value))
+      return 0;
+   if (value >= 9223372036854775807.0)
+      return INT64_MAX;
+   if (value <= -9223372036854775808.0)
+      return INT64_MIN;
+   return S64(value);
+}
+
+S64 shiftLeft(S64 value, S64 count)
+{
+   if (count < 0 || count >= 64)
+      return 0;
+   return S64(U64(value) << count);
+}
+
+// An arithmetic shift by the low 32 bits of the count, read unsigned; 64 or more fills with the
+// sign.
+S64 shiftRight(S64 value, S64 count)
+{
+   U32 bits = U32(U64(count));
+   if (bits >= 64)
+      return value < 0 ? -1 : 0;
+   return value >> bits;
+}
+
+S64 modulo(S64 left, S64 right)
+{
+   if (right == 0 || right == -1)
+      return 0;
+   return left % right;
+}
+
+// ---- Components: .x .y .z of a space-separated text ------------------------------------------
+
+// 0, 1 or 2 for "x", "y" and "z" (interned without case), else -1.
+S32 componentIndex(StringTableEntry field)
+{
+   static StringTableEntry names[3] = {StringTable::insert("x"), StringTable::insert("y"), StringTable::insert("z")};
+   for (S32 i = 0; i < 3; i++)
+      if (field == names[i])
+         return i;
+   return -1;
+}
+
+const char* arrayOrNull(const char* array)
+{
+   return array[0] ? array : nullptr;
+}
+
+// The text a component is read from or written to: the previous object's previous field when
+// both exist, else the fallback.
+const char* componentSource(const char* fallback)
+{
+   if (gRegs.prevObject && gRegs.prevField)
+      return gRegs.prevObject->getDataField(gRegs.prevField, arrayOrNull(gRegs.prevFieldArray));
+   return fallback;
+}
+
+// Makes the current string the component the current field names of the source text.
+void loadComponent()
+{
+   const char* source = componentSource(STR.getStringValue());
+   S32 index = componentIndex(gRegs.curField);
+   const char* word = index >= 0 && source && source[0] ? TokenList::getToken(source, U32(index), " ") : "";
+   if (strLength(word) >= FieldArraySize)
+      word = "";
+   STR.setStringValue(word);
+}
+
+// Replaces the component the current field names by the current string, in the previous
+// object's previous field or in the current variable.
+void saveComponent()
+{
+   S32 index = componentIndex(gRegs.curField);
+   Dictionary::Entry* variable = gEvalState.currentVariable;
+   bool toField = gRegs.prevObject && gRegs.prevField;
+   if (index >= 0 && (toField || variable))
+   {
+      const char* source = componentSource(variable ? variable->getStringValue() : "");
+      const char* result = TokenList::setToken(source ? source : "", U32(index), STR.getStringValue(), " ");
+      if (toField)
+         gRegs.prevObject->setDataField(gRegs.prevField, arrayOrNull(gRegs.prevFieldArray), result);
+      else
+         variable->setStringValue(result);
+   }
+   gRegs.prevObject = nullptr;
+}
+
+const char* loadField()
+{
+   return gRegs.curObject->getDataField(gRegs.curField, arrayOrNull(gRegs.curFieldArray));
+}
+
+void saveField()
+{
+   if (gRegs.curObject)
+      gRegs.curObject->setDataField(gRegs.curField, arrayOrNull(gRegs.curFieldArray), STR.getStringValue());
+   else
+      saveComponent();
+}
+
+// ---- Variables -----------------------------------------------------------------------------
+
+// Selects a variable: '$' names in the global dictionary, others in the innermost frame.
+void selectVariable(StringTableEntry name, bool create)
+{
+   gRegs.curObject = nullptr;
+   gRegs.prevObject = nullptr;
+   gRegs.prevField = nullptr;
+   gRegs.curFnDocBlock = nullptr;
+   gRegs.curNSDocBlock = nullptr;
+
+   Dictionary* scope = nullptr;
+   if (name[0] == '$')
+      scope = &gEvalState.globalVars;
+   else if (gEvalState.stack.size())
+      scope = gEvalState.stack.last();
+   else if (create)
+   {
+      Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
+      gEvalState.currentVariable = nullptr;
+      return;
+   }
+   Dictionary::Entry* entry = nullptr;
+   if (scope)
+      entry = create ? scope->add(name) : scope->lookup(name);
+   if (!entry && !create && gWarnUndefinedScriptVariables)
+      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+   gEvalState.currentVariable = entry;
+}
+
+// ---- Tagged strings and documentation --------------------------------------------------------
+
+// Rewrites a tagged-string literal in place as byte 1 and its tag number, within the room the
+// compiler reserved (the text's own length, and at least 7 bytes). False when the number does
+// not fit; the text is then left as it is.
+bool tagLiteral(char* text, U32 id)
+{
+   U32 room = strLength(text) + 1;
+   if (room < 7)
+      room = 7;
+   char number[16];
+   U32 length = U32(strFormat(number, sizeof(number), "%u", id));
+   if (length + 2 > room)
+      return false;
+   text[0] = 1;
+   std::memcpy(text + 1, number, length + 1);
+   return true;
+}
+
+void setDocBlock(const char* text)
+{
+   const char* classMark = std::strstr(text, "@class");
+   if (!classMark)
+      classMark = std::strstr(text, "\\class");
+   if (!classMark)
+   {
+      gRegs.curFnDocBlock = text;
+      return;
+   }
+   const char* name = classMark + 7;
+   if (std::strlen(classMark) < 7)
+      name = classMark + std::strlen(classMark);
+   U32 length = 0;
+   while (length < ClassNameSize - 1 && name[length] && name[length] != '\n' && name[length] != ' ')
+      length++;
+   std::memcpy(gRegs.nsDocBlockClass, name, length);
+   gRegs.nsDocBlockClass[length] = 0;
+   gRegs.curNSDocBlock = name + length;
+}
+
+// ---- Runs ----------------------------------------------------------------------------------
+
+// Everything a run restores at its end.
+struct RunState
+{
+   CodeBlock* previousBlock;
+   StringStack::Mark strMark;
+   U32 functionOffset;
+   U32 intTop;
+   U32 floatTop;
+   U32 frames;
+   U32 creations;
+   bool pushedFrame;
+   bool debuggerFrame;
+};
+
+void setFileVariables(CodeBlock* block)
+{
+   if (!block || !block->name)
+      return;
+   Con::setVariable("$Con::File", block->name);
+   Con::setVariable("$Con::Root", block->mRoot);
+}
+
+// Builds "Entering [package]ns::fn(a, b)" or "Leaving [package]ns::fn() - return x" and prints
+// it.
+void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
+{
+   char line[1024];
+   U32 length = U32(strFormat(line, sizeof(line), "%s", entering ? "Entering " : "Leaving "));
+   auto append = [&](const char* format, auto... args) {
+      if (length < sizeof(line) - 1)
+         length += U32(strFormat(line + length, sizeof(line) - length, format, args...));
+      if (length > sizeof(line) - 1)
+         length = sizeof(line) - 1;
+   };
+   if (run.packageName)
+      append("[%s]", run.packageName);
+   if (run.thisNamespace && run.thisNamespace->mName)
+      append("%s::%s(", run.thisNamespace->mName, run.functionName);
+   else
+      append("%s(", run.functionName);
+   if (entering)
+   {
+      for (U32 i = 0; i < argc; i++)
+         append("%s%s", i ? ", " : "", argv[i]);
+      append(")");
+   }
+   else
+      append(") - return %s", STR.getStringValue());
+   Con::printf("%s", line);
+}
+
+// Refuses a run that would go deeper than the stacks and the C++ stack allow.
+bool roomForRun(CodeBlock* block, U32 ip)
+{
+   const char* reason = nullptr;
+   if (gRunDepth >= MaxRunDepth)
+      reason = "script calls nested more deeply than the interpreter allows";
+   else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
+      reason = "script calls nested more deeply than the interpreter's stacks hold";
+   else if (Platform::currentStackPosition() <= Platform::getStackLimit(NativeStackReserve))
+      reason = "script calls nested more deeply than the program's stack holds";
+   if (!reason)
+      return true;
+   abortRuns(block->getFileLine(ip), reason);
+   return false;
+}
+
+// Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
+// the first instruction.
+U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32 setFrame)
+{
+   CodeBlock* block = run.block;
+   state.strMark = STR.getMark();
+   state.functionOffset = STR.getFunctionOffset();
+   // The run builds its strings above whatever a native callback below it still holds.
+   STR.enterRun();
+   state.intTop = gIntTop;
+   state.floatTop = gFloatTop;
+   state.frames = gEvalState.stack.size();
+   state.creations = gObjectsBeingCreated.size();
+   state.pushedFrame = false;
+
+   if (argv)
+   {
+      U32 params = block->code[ip + FuncDeclArgcWord];
+      U32 passed = argc ? argc - 1 : 0;
+      U32 count = params < passed ? params : passed;
+      if (gEvalState.traceOn)
+         printTrace(true, run, count, argv + 1);
+      gEvalState.pushFrame(run.functionName, run.thisNamespace);
+      state.pushedFrame = true;
+      Dictionary* frame = gEvalState.stack.last();
+      for (U32 i = 0; i < count; i++)
+      {
+         StringTableEntry name = block->getIdent(block->code[ip + FuncDeclFirstArgWord + i]);
+         if (name)
+            frame->add(name)->setStringValue(argv[i + 1]);
+      }
+      ip += FuncDeclFirstArgWord + params;
+      run.strings = block->functionStrings;
+      run.floats = block->functionFloats;
+   }
+   else
+   {
+      run.strings = block->globalStrings;
+      run.floats = block->globalFloats;
+      U32 frames = gEvalState.stack.size();
+      if (setFrame < 0)
+      {
+         gEvalState.pushFrame(nullptr, nullptr);
+         state.pushedFrame = true;
+      }
+      else if (frames)
+      {
+         // Frames counted from the innermost; an index beyond them names the outermost.
+         U32 index = U32(setFrame) < frames ? frames - U32(setFrame) - 1 : 0;
+         gEvalState.pushFrameRef(index);
+         state.pushedFrame = true;
+      }
+   }
+
+   state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
+   if (state.debuggerFrame)
+      TelDebugger->pushStackFrame();
+
+   state.previousBlock = CodeBlock::getCurrentBlock();
+   CodeBlock::setCurrentBlock(block);
+   if (!state.previousBlock || state.previousBlock->name != block->name)
+      setFileVariables(block);
+   gRegs.curObject = gRegs.prevObject = nullptr;
+   gRegs.curField = gRegs.prevField = nullptr;
+   gRegs.curFieldArray[0] = gRegs.prevFieldArray[0] = 0;
+   gRegs.curFnDocBlock = gRegs.curNSDocBlock = nullptr;
+   gEvalState.currentVariable = nullptr;
+   return ip;
+}
+
+// Ends a run; returns its result text.
+const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+{
+   CodeBlock* block = run.block;
+   if (gAborting)
+   {
+      // Unwinding: the stacks go back to where this run found them.
+      gIntTop = state.intTop;
+      gFloatTop = state.floatTop;
+      dropCreationsAbove(state.creations);
+      while (gEvalState.stack.size() > state.frames + (state.pushedFrame ? 1 : 0))
+         gEvalState.popFrame();
+      STR.setStringValue("");
+   }
+   if (state.debuggerFrame && TelDebugger)
+      TelDebugger->popStackFrame();
+   if (state.pushedFrame)
+      gEvalState.popFrame();
+   if (!isFunction)
+      block->freeGlobalTables();
+   if (isFunction && gEvalState.traceOn)
+      printTrace(false, run, 0, nullptr);
+
+   CodeBlock::setCurrentBlock(state.previousBlock);
+   if (state.previousBlock && state.previousBlock->name != block->name)
+      setFileVariables(state.previousBlock);
+   const char* result = STR.getStringValue();
+   STR.restoreMark(state.strMark);
+   STR.setFunctionOffset(state.functionOffset);
+   block->decRefCount();
+   return result;
+}
+
+const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
+                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   if (gAborting || !roomForRun(block, ip))
+   {
+      // A block nothing else holds goes, as after a run.
+      block->incRefCount();
+      block->decRefCount();
+      return "";
+   }
+   PROFILE_SCOPE(CodeBlockExec);
+   block->incRefCount();
+   gRunDepth++;
+
+   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls};
+   RunState state;
+   ip = enterRun(run, state, ip, argc, argv, setFrame);
+
+   U32* code = run.code;
+   S64* intStack = gIntStack;
+   F64* floatStack = gFloatStack;
+   U32 it = gIntTop;
+   U32 ft = gFloatTop;
+
+// The handlers below may run nested code, which reads and leaves the global tops.
+#define SYNC_OUT() (gIntTop = it, gFloatTop = ft)
+#define SYNC_IN() (it = gIntTop, ft = gFloatTop)
+
+   for (;;)
+   {
+      U32 op = code[ip++];
+   dispatch:
+      switch (op)
+      {
+      case OpFuncDecl:
+         if (run.noCalls)
+            ip = code[ip + FuncDeclEndIpWord];
+         else
+            ip = declareFunction(run, ip);
+         break;
+
+      case OpCreateObject:
+      case OpAddObject:
+         SYNC_OUT();
+         ip = op == OpCreateObject ? createObject(run, ip) : addObject(run, ip);
+         SYNC_IN();
+         if (gAborting)
+            goto done;
+         break;
+      case OpEndObject:
+         SYNC_OUT();
+         ip = endObject(ip, code);
+         SYNC_IN();
+         break;
+
+      // ---- Jumps ----------------------------------------------------------------------------
+      case OpJumpIfFloatFalse:
+         ip = floatStack[ft--] == 0 ? code[ip] : ip + 1;
+         break;
+      case OpJumpIfFalse:
+         ip = intStack[it--] == 0 ? code[ip] : ip + 1;
+         break;
+      case OpJumpIfFloatTrue:
+         ip = floatStack[ft--] != 0 ? code[ip] : ip + 1;
+         break;
+      case OpJumpIfTrue:
+         ip = intStack[it--] != 0 ? code[ip] : ip + 1;
+         break;
+      case OpJumpIfFalseKeep:
+         if (intStack[it] == 0)
+            ip = code[ip];
+         else
+         {
+            it--;
+            ip++;
+         }
+         break;
+      case OpJumpIfTrueKeep:
+         if (intStack[it] != 0)
+            ip = code[ip];
+         else
+         {
+            it--;
+            ip++;
+         }
+         break;
+      case OpJump:
+         ip = code[ip];
+         break;
+      case OpReturn:
+         goto done;
+
+      // ---- Comparisons: the left operand is on top ------------------------------------------
+      case OpCmpEq:
+         intStack[++it] = floatStack[ft] == floatStack[ft - 1];
+         ft -= 2;
+         break;
+      case OpCmpGreater:
+         intStack[++it] = floatStack[ft] > floatStack[ft - 1];
+         ft -= 2;
+         break;
+      case OpCmpGreaterEq:
+         intStack[++it] = floatStack[ft] >= floatStack[ft - 1];
+         ft -= 2;
+         break;
+      case OpCmpLess:
+         intStack[++it] = floatStack[ft - 1] > floatStack[ft];
+         ft -= 2;
+         break;
+      case OpCmpLessEq:
+         intStack[++it] = floatStack[ft] <= floatStack[ft - 1];
+         ft -= 2;
+         break;
+      case OpCmpNotEq:
+         intStack[++it] = !(floatStack[ft] == floatStack[ft - 1]);
+         ft -= 2;
+         break;
+
+      // ---- Integer operations ---------------------------------------------------------------
+      case OpXor:
+         intStack[it - 1] = intStack[it] ^ intStack[it - 1];
+         it--;
+         break;
+      case OpMod:
+         intStack[it - 1] = modulo(intStack[it], intStack[it - 1]);
+         it--;
+         break;
+      case OpBitAnd:
+         intStack[it - 1] = intStack[it] & intStack[it - 1];
+         it--;
+         break;
+      case OpBitOr:
+         intStack[it - 1] = intStack[it] | intStack[it - 1];
+         it--;
+         break;
+      case OpNot:
+         intStack[it] = intStack[it] == 0;
+         break;
+      case OpNotFloat:
+         intStack[++it] = floatStack[ft--] == 0;
+         break;
+      case OpComplement:
+         intStack[it] = ~intStack[it];
+         break;
+      case OpShiftRight:
+         intStack[it - 1] = shiftRight(intStack[it], intStack[it - 1]);
+         it--;
+         break;
+      case OpShiftLeft:
+         intStack[it - 1] = shiftLeft(intStack[it], intStack[it - 1]);
+         it--;
+         break;
+      case OpAnd:
+         intStack[it - 1] = intStack[it] && intStack[it - 1];
+         it--;
+         break;
+      case OpOr:
+         intStack[it - 1] = intStack[it] || intStack[it - 1];
+         it--;
+         break;
+
+      // ---- Float arithmetic -----------------------------------------------------------------
+      case OpAdd:
+         floatStack[ft - 1] = floatStack[ft] + floatStack[ft - 1];
+         ft--;
+         break;
+      case OpSub:
+         floatStack[ft - 1] = floatStack[ft] - floatStack[ft - 1];
+         ft--;
+         break;
+      case OpMul:
+         floatStack[ft - 1] = floatStack[ft] * floatStack[ft - 1];
+         ft--;
+         break;
+      case OpDiv:
+         floatStack[ft - 1] = floatStack[ft] / floatStack[ft - 1];
+         ft--;
+         break;
+      case OpNeg:
+         floatStack[ft] = -floatStack[ft];
+         break;
+
+      // ---- Variables ------------------------------------------------------------------------
+      case OpSetCurVar:
+      case OpSetCurVarCreate:
+      {
+         StringTableEntry name = run.block->getIdent(code[ip++]);
+         selectVariable(name ? name : StringTable::insert(""), op == OpSetCurVarCreate);
+         break;
+      }
+      case OpSetCurVarArray:
+      case OpSetCurVarArrayCreate:
+         selectVariable(StringTable::insert(STR.getStringValue()), op == OpSetCurVarArrayCreate);
+         break;
+      case OpLoadVarInt:
+         intStack[++it] = gEvalState.currentVariable ? S64(gEvalState.currentVariable->getIntValue()) : 0;
+         break;
+      case OpLoadVarFloat:
+         floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
+         break;
+      case OpLoadVarStr:
+         STR.setStringValue(gEvalState.currentVariable ? gEvalState.currentVariable->getStringValue() : "");
+         break;
+      case OpSaveVarInt:
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         break;
+      case OpSaveVarFloat:
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         break;
+      case OpSaveVarStr:
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setStringValue(STR.getStringValue());
+         break;
+
+      // ---- Objects and fields ---------------------------------------------------------------
+      case OpSetCurObject:
+      {
+         gRegs.prevObject = gRegs.curObject;
+         const char* text = STR.getStringValue();
+         gRegs.curObject = std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
+         break;
+      }
+      case OpSetCurObjectNew:
+         gRegs.prevObject = gRegs.curObject;
+         gRegs.curObject = currentNewObject();
+         break;
+      case OpInternalLookup:
+      {
+         bool recurse = code[ip++] != 0;
+         SimObjectId found = 0;
+         if (SimObject* object = gRegs.curObject)
+         {
+            if (SimGroup* group = dynamic_cast<SimGroup*>(object))
+            {
+               SimObject* member =
+                  group->findObjectByInternalName(StringTable::insert(STR.getStringValue()), recurse);
+               found = member ? member->getId() : 0;
+            }
+            else
+               Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
+                           run.block->getFileLine(ip - 2), object->getName() ? object->getName() : "",
+                           object->getClassName());
+         }
+         intStack[++it] = S64(found);
+         break;
+      }
+      case OpSetCurField:
+         gRegs.prevField = gRegs.curField;
+         std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
+         gRegs.curField = run.block->getIdent(code[ip++]);
+         gRegs.curFieldArray[0] = 0;
+         break;
+      case OpSetCurFieldArray:
+      {
+         U32 length = STR.getStringLength();
+         if (length > FieldArraySize - 1)
+            length = FieldArraySize - 1;
+         std::memcpy(gRegs.curFieldArray, STR.getStringValue(), length);
+         gRegs.curFieldArray[length] = 0;
+         break;
+      }
+      case OpLoadFieldInt:
+      case OpLoadFieldFloat:
+      case OpLoadFieldStr:
+         SYNC_OUT();
+         if (gRegs.curObject)
+            STR.setStringValue(loadField());
+         else
+            loadComponent();
+         if (op == OpLoadFieldInt)
+            intStack[++it] = S64(strToInt(STR.getStringValue()));
+         else if (op == OpLoadFieldFloat)
+            floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+         break;
+      case OpSaveFieldInt:
+      case OpSaveFieldFloat:
+      case OpSaveFieldStr:
+         if (op == OpSaveFieldInt)
+            STR.setIntValue(S32(intStack[it]));
+         else if (op == OpSaveFieldFloat)
+            STR.setFloatValue(floatStack[ft]);
+         SYNC_OUT();
+         saveField();
+         SYNC_IN();
+         break;
+
+      // ---- Constants ------------------------------------------------------------------------
+      case OpLoadImmInt:
+         // Sign-extended like every other 32-bit integer, so that a constant reads as its text
+         // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).
+         intStack[++it] = S64(S32(code[ip++]));
+         break;
+      case OpLoadImmFloat:
+         floatStack[++ft] = run.floats[code[ip++]];
+         break;
+      case OpTagToStr:
+      {
+         char* text = run.strings + code[ip];
+         if (text[0] != 1)
+         {
+            U32 id = NetStringTable::intern(text);
+            if (!tagLiteral(text, id))
+            {
+               // No room to keep the number: this run gets it alone.
+               char tagged[16];
+               strFormat(tagged, sizeof(tagged), "\x01%u", id);
+               STR.setStringValue(tagged);
+               ip++;
+               break;
+            }
+         }
+         code[ip - 1] = OpLoadImmStr;
+         STR.setStringValue(text);
+         ip++;
+         break;
+      }
+      case OpLoadImmStr:
+         STR.setStringValue(run.strings + code[ip++]);
+         break;
+      case OpDocBlockStr:
+         setDocBlock(run.strings + code[ip++]);
+         break;
+      case OpLoadImmIdent:
+      {
+         StringTableEntry ident = run.block->getIdent(code[ip++]);
+         STR.setStringValue(ident ? ident : "");
+         break;
+      }
+
+      // ---- Conversions ----------------------------------------------------------------------
+      case OpStrToInt:
+         intStack[++it] = S64(strToInt(STR.getStringValue()));
+         break;
+      case OpStrToFloat:
+         floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+         break;
+      case OpStrToNone:
+         break;
+      case OpFloatToInt:
+         intStack[++it] = floatToInt(floatStack[ft--]);
+         break;
+      case OpFloatToStr:
+         STR.setFloatValue(floatStack[ft--]);
+         break;
+      case OpFloatToNone:
+         ft--;
+         break;
+      case OpIntToFloat:
+         floatStack[++ft] = F64(intStack[it--]);
+         break;
+      case OpIntToStr:
+         STR.setIntValue(S32(intStack[it--]));
+         break;
+      case OpIntToNone:
+         it--;
+         break;
+
+      // ---- Calls ----------------------------------------------------------------------------
+      case OpCallFuncResolve:
+      case OpCallFunc:
+         SYNC_OUT();
+         ip = callFunction(run, ip, op);
+         SYNC_IN();
+         if (gAborting)
+            goto done;
+         break;
+
+      // ---- The string stack -----------------------------------------------------------------
+      case OpAdvanceStr:
+         STR.advance();
+         break;
+      case OpAdvanceStrAppendChar:
+         STR.advanceChar(char(code[ip++]));
+         break;
+      case OpAdvanceStrComma:
+         STR.advanceChar('_');
+         break;
+      case OpAdvanceStrNul:
+      case OpPush:
+         STR.push();
+         break;
+      case OpRewindStr:
+         STR.rewind();
+         break;
+      case OpTerminateRewindStr:
+         STR.rewindTerminate();
+         break;
+      case OpCompareStr:
+         intStack[++it] = STR.compare();
+         break;
+      case OpPushFrame:
+         STR.pushFrame();
+         break;
+
+      case OpBreak:
+      {
+         U32 breakIp = ip - 1;
+         if (gEvalState.stack.size())
+         {
+            gEvalState.stack.last()->mCode = run.block;
+            gEvalState.stack.last()->mIp = breakIp;
+         }
+         U32 line, saved;
+         run.block->findBreakLine(breakIp, line, saved);
+         if (line && TelDebugger)
+         {
+            SYNC_OUT();
+            TelDebugger->executionStopped(run.block, line);
+            SYNC_IN();
+         }
+         if (saved >= OpBreak)
+            goto done;
+         op = saved;
+         goto dispatch;
+      }
+
+      default:
+         goto done;
+      }
+   }
+
+done:
+#undef SYNC_OUT
+#undef SYNC_IN
+   if (!gAborting)
+   {
+      gIntTop = it;
+      gFloatTop = ft;
+   }
+   const char* result = leaveRun(run, state, argv != nullptr);
+   if (--gRunDepth == 0)
+   {
+      gAborting = false;
+      STR.releaseRetiredBuffers();
+   }
+   return result;
+}
+
+// ---- The console's seams -------------------------------------------------------------------
+
+const char* evaluate(const char* string, StringTableEntry fileName, bool newFrame)
+{
+   CodeBlock* block = new CodeBlock;
+   return block->compileExec(fileName, string, false, newFrame ? -1 : 0);
+}
+
+const char* callScriptFunction(CodeBlock* code, U32 offset, StringTableEntry fnName, Namespace* ns, S32 argc,
+                               const char** argv, StringTableEntry packageName)
+{
+   return code->exec(offset, fnName, ns, U32(argc), argv, false, packageName, -1);
+}
+
+void resetFunctionOffset()
+{
+   // A native callback still running keeps what it was lent.
+   if (!Interpreter::inNativeCall())
+      STR.clearFunctionOffset();
+}
+
+struct Installer
+{
+   Installer() { install(); }
+} gInstaller;
+} // namespace
+
+bool Interpreter::isAborting()
+{
+   return gAborting;
+}
+
+void Interpreter::abortRuns(const char* where, const char* reason)
+{
+   if (gAborting)
+      return;
+   Con::errorf(ConsoleLogEntry::Script, "%s: %s (%u runs); the script run ends.", where, reason, gRunDepth);
+   gAborting = gRunDepth > 0;
+}
+
+void Interpreter::install()
+{
+   CodeBlock::setInterpreter(runCode);
+   Con::ScriptHooks hooks = Con::scriptHooks();
+   hooks.evaluate = evaluate;
+   hooks.callFunction = callScriptFunction;
+   hooks.resetFunctionOffset = resetFunctionOffset;
+   Con::setScriptHooks(hooks);
+}

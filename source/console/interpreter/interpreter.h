@@ -1,0 +1,90 @@
+// The interpreter's shared state: the integer and float stacks, the selection registers, the
+// pending documentation and the object being created, with the handlers of the instructions
+// that reach outside the running code (declarations, calls and object creation). The dispatch
+// loop itself is CodeBlock::exec in compiledEval.cpp.
+#pragma once
+
+#include "console/compiler/codeVerifier.h"
+#include "core/stringTable.h"
+#include "core/vector.h"
+#include "platform/types.h"
+
+class CodeBlock;
+class Namespace;
+class SimObject;
+
+namespace Interpreter
+{
+// A run may use this many entries of each stack above where it started (the code verifier
+// holds every run to it); the stacks hold many nested runs.
+constexpr U32 StackRoomPerRun = CodeVerifier::StackSize;
+constexpr U32 ValueStackSize = 64 * StackRoomPerRun;
+// Nested runs (script calls, evaluations) allowed at once: deeper recursion ends the script
+// run with an error instead of exhausting the stacks or the C++ stack.
+constexpr U32 MaxRunDepth = 1000;
+// C++ stack kept free below the deepest run, for the native code it calls.
+constexpr U32 NativeStackReserve = 256 * 1024;
+constexpr U32 FieldArraySize = 1024;
+constexpr U32 ClassNameSize = 128;
+
+// The integer and float stacks; entry 0 is never used, so that the top index of an empty
+// stack is 0.
+extern S64 gIntStack[ValueStackSize + 1];
+extern F64 gFloatStack[ValueStackSize + 1];
+extern U32 gIntTop;
+extern U32 gFloatTop;
+
+struct Registers
+{
+   SimObject* curObject = nullptr;
+   StringTableEntry curField = nullptr;
+   char curFieldArray[FieldArraySize] = {};
+   SimObject* prevObject = nullptr;
+   StringTableEntry prevField = nullptr;
+   char prevFieldArray[FieldArraySize] = {};
+   // Pending documentation: the usage of the next declared function, and a class's text.
+   const char* curFnDocBlock = nullptr;
+   const char* curNSDocBlock = nullptr;
+   char nsDocBlockClass[ClassNameSize] = {};
+};
+extern Registers gRegs;
+
+// The object under construction, innermost last: nested creations (a new in a field value)
+// leave the enclosing one current again when they end.
+extern Vector<SimObject*> gObjectsBeingCreated;
+SimObject* currentNewObject();
+
+// What a run executes with.
+struct Run
+{
+   CodeBlock* block;
+   U32* code;
+   char* strings;
+   const F64* floats;
+   StringTableEntry functionName;
+   Namespace* thisNamespace;
+   StringTableEntry packageName;
+   bool noCalls;
+};
+
+// True once a run has failed so badly that every run up to the outermost one ends at once.
+bool isAborting();
+// Reports the failure and starts the unwinding.
+void abortRuns(const char* where, const char* reason);
+
+// The handlers: each takes the ip of its first operand and returns the ip to go on at.
+U32 declareFunction(const Run& run, U32 ip);
+U32 callFunction(const Run& run, U32 ip, U32 opcode);
+U32 createObject(const Run& run, U32 ip);
+U32 addObject(const Run& run, U32 ip);
+U32 endObject(U32 ip, const U32* code);
+// Forgets objects of creations that a failed run left open, deleting unregistered ones.
+void dropCreationsAbove(U32 count);
+
+// True while a native callback called by the interpreter runs.
+bool inNativeCall();
+
+// Installs the interpreter into the code blocks and the console's seams (done before main
+// runs; tests that swap in a fake interpreter call it again).
+void install();
+} // namespace Interpreter

@@ -1,0 +1,296 @@
+// The interpreter's function declarations and calls: declaring script functions into their
+// namespaces, resolving call sites (again whenever namespaces or packages change), and calling
+// script functions, native callbacks and methods with their argument checks and results.
+#include <cstring>
+
+#include "console/compiler/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "console/consoleNamespace.h"
+#include "console/interpreter/interpreter.h"
+#include "console/compiler/opcodes.h"
+#include "sim/simBase.h"
+#include "console/stringStack.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
+
+using namespace Compiler;
+using namespace Interpreter;
+
+namespace
+{
+enum CallKind : U32
+{
+   FunctionCall = 0,
+   MethodCall = 1,
+   ParentCall = 2,
+};
+
+// The routing value an object gives for a method that one of its components has.
+constexpr const char* ComponentRouting = "-2";
+
+U32 gNativeDepth = 0;
+
+const char* nameOrEmpty(const char* name)
+{
+   return name ? name : "";
+}
+
+// A failed call: its argument frame goes and its value is the empty string.
+U32 failCall(U32 next)
+{
+   STR.popFrame();
+   STR.setStringValue("");
+   return next;
+}
+
+// "name -> parent -> ..." of an object's namespace chain, for the unknown-method message.
+void describeNamespaces(Namespace* ns, char* buffer, U32 size)
+{
+   U32 length = 0;
+   buffer[0] = 0;
+   for (; ns && length < size - 1; ns = ns->mParent)
+      length += U32(strFormat(buffer + length, size - length, "%s%s", length ? " -> " : "", nameOrEmpty(ns->mName)));
+}
+
+// Runs a native entry and delivers its result as the next instruction wants it; returns the ip
+// to go on at.
+U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
+               U32 next)
+{
+   const char* where = run.block->getFileLine(next - 4);
+   if (entry->mToolOnly)
+   {
+      Con::errorf(ConsoleLogEntry::Script,
+                  "%s: %s::%s - attempting to call tools only function from outside of tools.", where,
+                  nameOrEmpty(entry->mNamespace->mName), fnName);
+      return failCall(next);
+   }
+   if ((entry->mMinArgs && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
+   {
+      Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", where,
+                 nameOrEmpty(entry->mNamespace->mName), fnName);
+      Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", where, nameOrEmpty(entry->mUsage));
+      return failCall(next);
+   }
+
+   // Scratch lent to the callback lasts until it returns.
+   U32 savedOffset = STR.getFunctionOffset();
+   SimObject* object = gEvalState.thisObject;
+   U32 nextOp = next < run.block->codeSize ? run.code[next] : OpInvalid;
+   gNativeDepth++;
+   switch (entry->mType)
+   {
+   case Namespace::Entry::StringCallbackType:
+   {
+      const char* result = entry->cb.mStringCallbackFunc(object, S32(argc), argv);
+      STR.popFrame();
+      if (!result)
+         STR.setStringValue("");
+      else if (result == STR.getStringValue())
+         STR.setStringValue(result, strLength(result));
+      else
+         STR.setStringValue(result);
+      break;
+   }
+   case Namespace::Entry::VoidCallbackType:
+      entry->cb.mVoidCallbackFunc(object, S32(argc), argv);
+      STR.popFrame();
+      if (nextOp != OpStrToNone)
+         Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where,
+                    fnName, nameOrEmpty(run.functionName));
+      STR.setStringValue("");
+      break;
+   default:
+   {
+      bool isFloat = entry->mType == Namespace::Entry::FloatCallbackType;
+      S64 intValue = 0;
+      F64 floatValue = 0;
+      if (entry->mType == Namespace::Entry::IntCallbackType)
+         intValue = entry->cb.mIntCallbackFunc(object, S32(argc), argv);
+      else if (entry->mType == Namespace::Entry::BoolCallbackType)
+         intValue = entry->cb.mBoolCallbackFunc(object, S32(argc), argv) ? 1 : 0;
+      else
+         floatValue = entry->cb.mFloatCallbackFunc(object, S32(argc), argv);
+      STR.popFrame();
+      if (nextOp == OpStrToInt)
+      {
+         gIntStack[++gIntTop] = isFloat ? S64(floatValue) : intValue;
+         next++;
+      }
+      else if (nextOp == OpStrToFloat)
+      {
+         gFloatStack[++gFloatTop] = isFloat ? floatValue : F64(intValue);
+         next++;
+      }
+      else if (nextOp == OpStrToNone)
+         next++;
+      else if (isFloat)
+         STR.setFloatValue(floatValue);
+      else
+         STR.setIntValue(S32(intValue));
+      break;
+   }
+   }
+   gNativeDepth--;
+   STR.setFunctionOffset(savedOffset);
+   return next;
+}
+
+// The entry a resolved function call names, looked up again when namespaces or packages
+// changed since it was found.
+Namespace::Entry* resolvedEntry(const Run& run, U32 word, StringTableEntry fnName)
+{
+   CodeBlock::CallSite* site = run.block->getCallSite(word);
+   if (!site)
+      return nullptr;
+   U32 sequence = Namespace::getCacheSequence();
+   if (site->sequence != sequence)
+   {
+      site->entry = site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr;
+      site->sequence = sequence;
+   }
+   return site->entry;
+}
+} // namespace
+
+bool Interpreter::inNativeCall()
+{
+   return gNativeDepth > 0;
+}
+
+U32 Interpreter::declareFunction(const Run& run, U32 ip)
+{
+   CodeBlock* block = run.block;
+   const U32* code = run.code;
+   StringTableEntry fnName = block->getIdent(code[ip]);
+   StringTableEntry nsName = block->getIdent(code[ip + 1]);
+   StringTableEntry package = block->getIdent(code[ip + 2]);
+   bool hasBody = code[ip + 3] != 0;
+   U32 endIp = code[ip + FuncDeclEndIpWord];
+   if (!fnName)
+      return endIp;
+
+   // Declarations go into the base namespaces, below every active package.
+   Namespace::unlinkPackages();
+   Namespace* ns = Namespace::find(nsName, package);
+   ns->addFunction(fnName, block, hasBody ? ip : 0, gRegs.curFnDocBlock);
+   if (gRegs.curNSDocBlock && nsName && StringTable::lookup(gRegs.nsDocBlockClass) == nsName)
+   {
+      if (ns->mCleanUpUsage)
+         Memory::free(const_cast<char*>(ns->mUsage));
+      ns->mUsage = strDuplicate(gRegs.curNSDocBlock, __FILE__, __LINE__);
+      ns->mCleanUpUsage = true;
+      gRegs.curNSDocBlock = nullptr;
+   }
+   Namespace::relinkPackages();
+   gRegs.curFnDocBlock = nullptr;
+   return endIp;
+}
+
+U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
+{
+   CodeBlock* block = run.block;
+   U32* code = run.code;
+   U32 callIp = ip - 1;
+   U32 next = ip + 3;
+   StringTableEntry fnName = block->getIdent(code[ip]);
+   U32 kind = code[ip + 2];
+   if (!fnName)
+      return failCall(next);
+
+   Namespace::Entry* entry = nullptr;
+   if (opcode == OpCallFuncResolve)
+   {
+      StringTableEntry nsName = block->getIdent(code[ip + 1]);
+      Namespace* ns = nsName ? Namespace::find(nsName) : Namespace::global();
+      entry = ns ? ns->lookup(fnName) : nullptr;
+      if (!entry)
+      {
+         Con::warnf(ConsoleLogEntry::General, "%s: Unable to find function %s%s%s", block->getFileLine(callIp),
+                    nameOrEmpty(nsName), nsName ? "::" : "", fnName);
+         return failCall(next);
+      }
+      // Later runs take the entry from the call site, until namespaces change.
+      code[ip + 1] = block->addCallSite({entry, ns, Namespace::getCacheSequence()});
+      code[callIp] = OpCallFunc;
+   }
+   else if (kind == FunctionCall)
+      entry = resolvedEntry(run, code[ip + 1], fnName);
+
+   if (gEvalState.stack.size())
+   {
+      gEvalState.stack.last()->mCode = block;
+      gEvalState.stack.last()->mIp = callIp;
+   }
+   U32 argc;
+   const char** argv;
+   STR.getArgcArgv(fnName, &argc, &argv);
+
+   SimObject* savedObject = gEvalState.thisObject;
+   SimObject* object = nullptr;
+   bool componentsHandled = false;
+   if (kind == MethodCall)
+   {
+      object = argc > 1 ? Sim::findObject(argv[1]) : nullptr;
+      if (!object)
+      {
+         Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
+                    block->getFileLine(callIp), argc > 1 ? argv[1] : "", fnName);
+         return failCall(next);
+      }
+      gEvalState.thisObject = object;
+      const char* routing = nullptr;
+      if (object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0)
+      {
+         const Con::ObjectHooks& hooks = Con::objectHooks();
+         if (hooks.forwardToComponents)
+            componentsHandled = hooks.forwardToComponents(object, S32(argc), argv);
+      }
+      Namespace* ns = object->getNamespace();
+      entry = ns ? ns->lookup(fnName) : nullptr;
+   }
+   else if (kind == ParentCall)
+   {
+      Namespace* ns = run.thisNamespace;
+      entry = ns && ns->mParent ? ns->mParent->lookup(fnName) : nullptr;
+   }
+
+   if (!entry || entry->mType == Namespace::Entry::InvalidFunctionType ||
+       entry->mType == Namespace::Entry::GroupMarker || run.noCalls)
+   {
+      if (!run.noCalls && !componentsHandled)
+      {
+         const char* where = block->getFileLine(callIp);
+         Con::warnf(ConsoleLogEntry::General, "%s: Unknown command %s.", where, fnName);
+         if (object)
+         {
+            char chain[1024];
+            describeNamespaces(object->getNamespace(), chain, sizeof(chain));
+            Con::warnf(ConsoleLogEntry::General, "  Object %s(%d) %s", nameOrEmpty(object->getName()),
+                       S32(object->getId()), chain);
+         }
+      }
+      gEvalState.thisObject = savedObject;
+      return failCall(next);
+   }
+
+   if (entry->mType == Namespace::Entry::ScriptFunctionType)
+   {
+      if (!entry->mFunctionOffset || !entry->mCode)
+         failCall(next);
+      else
+      {
+         const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
+                                                 false, entry->mPackage, -1);
+         STR.popFrame();
+         STR.setStringValue(result);
+      }
+   }
+   else
+      next = callNative(run, entry, fnName, argc, argv, next);
+
+   gEvalState.thisObject = savedObject;
+   return next;
+}

@@ -1,0 +1,293 @@
+// The interpreter's object creation: new, newmsg and datablock expressions make the object by
+// class name, copy a parent's fields, name it, let the field assignments of the body fill it,
+// register it (preloading datablocks) and place it in its group.
+#include "component/simComponent.h"
+#include "console/compiler/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleObject.h"
+#include "console/interpreter/interpreter.h"
+#include "sim/simBase.h"
+#include "sim/simDatablock.h"
+#include "sim/simManager.h"
+#include "sim/simSet.h"
+#include "console/stringStack.h"
+#include "platform/platformString.h"
+#include "util/messaging/message.h"
+
+using namespace Interpreter;
+
+Vector<SimObject*> Interpreter::gObjectsBeingCreated;
+
+namespace
+{
+// The failure ip of each open creation, beside gObjectsBeingCreated.
+Vector<U32> gFailIps;
+
+const char* nameOrEmpty(const char* name)
+{
+   return name ? name : "";
+}
+
+// Ends the innermost creation; its object is deleted (unregistered objects simply destroyed).
+U32 failCreation(U32 failIp)
+{
+   SimObject* object = gObjectsBeingCreated.last();
+   gObjectsBeingCreated.pop_back();
+   gFailIps.pop_back();
+   if (object)
+   {
+      if (object->isProperlyAdded())
+         object->deleteObject();
+      else
+         delete object;
+   }
+   return failIp;
+}
+
+// Destroys what the class registry made when it is not what the expression needs.
+U32 refuse(ConsoleObject* made, U32 failIp)
+{
+   delete made;
+   gObjectsBeingCreated.last() = nullptr;
+   return failCreation(failIp);
+}
+
+SimGroup* instantGroup()
+{
+   SimGroup* group = nullptr;
+   const char* name = Con::getVariable("$instantGroup");
+   if (name[0] && Sim::findObject(name, group))
+      return group;
+   return Sim::getRootGroup();
+}
+
+void addTo(SimGroup* group, SimObject* object)
+{
+   if (group)
+      group->addObject(object);
+}
+
+// Puts a newly registered object in its group: a message in the root group, a sub-object
+// with its parent under construction (a component parent takes a component sub-object as a
+// component), a top-level object in instantGroup.
+void placeObject(SimObject* object, bool placeAtRoot, const char* where)
+{
+   SimGroup* root = Sim::getRootGroup();
+   if (dynamic_cast<Message*>(object))
+      addTo(root, object);
+   else if (!placeAtRoot)
+   {
+      SimObject* parent = Sim::findObject(SimObjectId(gIntStack[gIntTop]));
+      if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
+         group->addObject(object);
+      else if (SimComponent* owner = dynamic_cast<SimComponent*>(parent))
+      {
+         SimComponent* component = dynamic_cast<SimComponent*>(object);
+         if (component && !owner->addComponent(component))
+            Con::errorf("%s: Unable to add component %s, template not loaded?", where,
+                        nameOrEmpty(object->getName()));
+         addTo(instantGroup(), object);
+      }
+      else if (SimSet* set = dynamic_cast<SimSet*>(parent))
+      {
+         set->addObject(object);
+         addTo(root, object);
+      }
+      else
+         addTo(root, object);
+   }
+   else
+      addTo(instantGroup(), object);
+}
+} // namespace
+
+SimObject* Interpreter::currentNewObject()
+{
+   return gObjectsBeingCreated.size() ? gObjectsBeingCreated.last() : nullptr;
+}
+
+void Interpreter::dropCreationsAbove(U32 count)
+{
+   while (gObjectsBeingCreated.size() > count)
+   {
+      SimObject* object = gObjectsBeingCreated.last();
+      gObjectsBeingCreated.pop_back();
+      gFailIps.pop_back();
+      if (object && !object->isProperlyAdded())
+         delete object;
+   }
+}
+
+U32 Interpreter::createObject(const Run& run, U32 ip)
+{
+   const U32* code = run.code;
+   U32 failIp = code[ip + 4];
+   if (run.noCalls)
+      return failIp;
+   StringTableEntry parentName = run.block->getIdent(code[ip]);
+   bool isDatablock = code[ip + 1] != 0;
+   bool isInternal = code[ip + 2] != 0;
+   bool isMessage = code[ip + 3] != 0;
+   // A copy: script run by registration reuses the block's line buffer.
+   char where[256];
+   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
+
+   U32 argc;
+   const char** argv;
+   STR.getArgcArgv(nullptr, &argc, &argv, true);
+   gObjectsBeingCreated.push_back(nullptr);
+   gFailIps.push_back(failIp);
+   if (argc < 3)
+      return failCreation(failIp);
+   const char* className = argv[1];
+   const char* objectName = argv[2];
+
+   if (isDatablock && objectName[0])
+   {
+      SimDataBlockGroup* group = Sim::getDataBlockGroup();
+      SimObject* existing = group ? group->findObjectByName(StringTable::insert(objectName)) : nullptr;
+      if (existing)
+      {
+         if (strCompareNoCase(existing->getClassName(), className) != 0)
+         {
+            Con::errorf(ConsoleLogEntry::General, "Cannot re-declare data block %s with a different class.",
+                        objectName);
+            gFailIps.pop_back();
+            gObjectsBeingCreated.pop_back();
+            return failIp;
+         }
+         // The datablock is filled anew by the body.
+         gObjectsBeingCreated.last() = existing;
+         return ip + 5;
+      }
+   }
+
+   ConsoleObject* made = ConsoleObject::create(className);
+   if (!made)
+   {
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.", where, className);
+      return failCreation(failIp);
+   }
+   if (isDatablock)
+   {
+      SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(made);
+      if (!dataBlock)
+      {
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.", where,
+                     className);
+         return refuse(made, failIp);
+      }
+      dataBlock->assignId();
+   }
+   SimObject* object = dynamic_cast<SimObject*>(made);
+   if (!object)
+   {
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where, className);
+      return refuse(made, failIp);
+   }
+   gObjectsBeingCreated.last() = object;
+
+   if (!isMessage && parentName && parentName[0])
+   {
+      SimObject* parent = Sim::findObject(parentName);
+      if (parent)
+         object->assignFieldsFrom(parent);
+      else
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to find parent object %s for %s.", where, parentName,
+                     className);
+   }
+
+   if (objectName[0])
+   {
+      if (isMessage)
+      {
+         if (!dynamic_cast<Message*>(object))
+         {
+            Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s", where,
+                        className);
+            return failCreation(failIp);
+         }
+         object->setClassNamespace(objectName);
+         if (parentName && parentName[0])
+            object->setSuperClassNamespace(parentName);
+      }
+      else if (isInternal)
+         object->setInternalName(objectName);
+      else
+         object->assignName(objectName);
+   }
+
+   if (!object->processArguments(S32(argc - 3), argv + 3))
+      return failCreation(failIp);
+   if (!isDatablock)
+   {
+      object->setModStaticFields(true);
+      object->setModDynamicFields(true);
+   }
+   return ip + 5;
+}
+
+U32 Interpreter::addObject(const Run& run, U32 ip)
+{
+   bool placeAtRoot = run.code[ip] != 0;
+   // A copy: script run by registration reuses the block's line buffer.
+   char where[256];
+   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
+   gRegs.curFnDocBlock = nullptr;
+   gRegs.curNSDocBlock = nullptr;
+   SimObject* object = currentNewObject();
+   U32 failIp = gFailIps.size() ? gFailIps.last() : ip + 1;
+   if (!object)
+      return gObjectsBeingCreated.size() ? failCreation(failIp) : failIp;
+
+   if (!object->isProperlyAdded())
+   {
+      bool registered;
+      if (dynamic_cast<Message*>(object))
+      {
+         S32 id = Sim::findFreeMessageId();
+         if (id < 0)
+            Con::errorf(ConsoleLogEntry::General, "%s: No more object IDs available for messages", where);
+         registered = id >= 0 && object->registerObject(U32(id));
+      }
+      else
+         registered = object->registerObject();
+      if (!registered)
+      {
+         Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.", where,
+                    nameOrEmpty(object->getName()), object->getClassName());
+         return failCreation(failIp);
+      }
+      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+      {
+         char error[256] = "";
+         if (!dataBlock->preload(true, error))
+         {
+            Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", where,
+                        nameOrEmpty(object->getName()), error);
+            return failCreation(failIp);
+         }
+      }
+   }
+
+   if (!placeAtRoot || !object->getGroup())
+      placeObject(object, placeAtRoot, where);
+
+   if (placeAtRoot)
+      gIntStack[gIntTop] = S64(object->getId());
+   else
+      gIntStack[++gIntTop] = S64(object->getId());
+   return ip + 1;
+}
+
+U32 Interpreter::endObject(U32 ip, const U32* code)
+{
+   if (!code[ip])
+      gIntTop--;
+   if (gObjectsBeingCreated.size())
+   {
+      gObjectsBeingCreated.pop_back();
+      gFailIps.pop_back();
+   }
+   return ip + 1;
+}

@@ -1,0 +1,54 @@
+// ScriptObject and ScriptGroup: their script callbacks on registration and removal.
+#include "sim/scriptObject.h"
+
+#include "console/console.h"
+#include "platform/platformString.h"
+
+IMPLEMENT_CONSOLE_CLASS(ScriptObject);
+IMPLEMENT_CONSOLE_CLASS(ScriptGroup);
+
+namespace
+{
+constexpr U8 ClassAndSuperClassLinks = SimObject::LinkClassName | SimObject::LinkSuperClassName;
+
+// Calls the script method on the object with its id as the one argument; a method the object's
+// namespaces do not define is skipped without a message.
+void callScriptCallback(SimObject* object, const char* method)
+{
+   char id[16];
+   strFormat(id, sizeof(id), "%u", object->getId());
+   Con::executef(object, 2, method, id);
+}
+} // namespace
+
+ScriptObject::ScriptObject() : SimObject(ClassAndSuperClassLinks)
+{
+}
+
+bool ScriptObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   callScriptCallback(this, "onAdd");
+   return true;
+}
+
+void ScriptObject::onRemove()
+{
+   callScriptCallback(this, "onRemove");
+   Parent::onRemove();
+}
+
+bool ScriptGroup::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   callScriptCallback(this, "onAdd");
+   return true;
+}
+
+void ScriptGroup::onRemove()
+{
+   callScriptCallback(this, "onRemove");
+   Parent::onRemove();
+}

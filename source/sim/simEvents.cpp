@@ -1,0 +1,449 @@
+// The timed-event queue: posting in due-time order, cancelling, the queries, advancing the
+// simulation clock with progress callbacks, the console events, and the hand-off of calls from
+// other threads to the main thread.
+#include "sim/simEvents.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleHooks.h"
+#include "console/consoleNamespace.h"
+#include "sim/simBase.h"
+#include "core/memory.h"
+#include "core/vector.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include "platform/threads/mutex.h"
+#include "platform/threads/semaphore.h"
+
+namespace
+{
+// The one queue. Its mutex lives for the whole process, so that a thread that reaches the queue
+// while it shuts down waits instead of touching a destroyed lock; `started` says whether the
+// queue takes events.
+struct EventQueue
+{
+   SimEvent* head = nullptr;
+   U32 currentTime = 0;
+   U32 targetTime = 0;
+   U32 nextSequence = 1;
+   bool started = false;
+   SimObject* mainThreadTarget = nullptr;
+   Mutex mutex;
+};
+
+EventQueue& queue()
+{
+   static EventQueue* instance = new EventQueue;
+   return *instance;
+}
+
+Sim::SceneEventFinder gSceneEventFinder = nullptr;
+
+// Takes the queue mutex for a scope.
+class QueueLock
+{
+public:
+   QueueLock() { mHandle.lock(&queue().mutex); }
+
+private:
+   MutexHandle mHandle;
+};
+
+SimEvent* findQueued(U32 sequence)
+{
+   for (SimEvent* walk = queue().head; walk; walk = walk->nextEvent)
+      if (walk->sequenceCount == sequence)
+         return walk;
+   return nullptr;
+}
+
+// Unlinks and deletes every queued event that matches.
+template <class Match>
+void deleteQueued(Match matches, bool firstOnly)
+{
+   for (SimEvent** link = &queue().head; *link;)
+   {
+      SimEvent* event = *link;
+      if (!matches(event))
+      {
+         link = &event->nextEvent;
+         continue;
+      }
+      *link = event->nextEvent;
+      delete event;
+      if (firstOnly)
+         return;
+   }
+}
+
+void cancelObjectEvents(SimObject* object)
+{
+   QueueLock lock;
+   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
+   if (queue().mainThreadTarget == object)
+      queue().mainThreadTarget = nullptr;
+}
+
+// The result a thread receives: a copy of its own, valid until its next hand-off.
+class ThreadResult
+{
+public:
+   ~ThreadResult() { Memory::free(mText); }
+   const char* take(char* text)
+   {
+      Memory::free(mText);
+      mText = text;
+      return mText ? mText : "";
+   }
+
+private:
+   char* mText = nullptr;
+};
+
+thread_local ThreadResult tThreadResult;
+
+// Runs a global call on the main thread and waits for its result.
+const char* handOffToMainThread(S32 argc, const char** argv)
+{
+   SimThreadHandOff record;
+   bool running;
+   {
+      // Posted under the same lock as the target is read, so that the target cannot go away in
+      // between; an event the queue refuses is deleted at once and releases the record.
+      QueueLock lock;
+      SimObject* target = queue().mainThreadTarget;
+      running = target != nullptr;
+      if (running)
+         Sim::postEvent(target, new SimConsoleThreadExecEvent(argc, argv, false, &record), Sim::CurrentTime);
+   }
+   if (!running)
+   {
+      Con::errorf(ConsoleLogEntry::Script, "%s: the object model is not running; the call from another thread is "
+                  "dropped.", argc > 0 && argv[0] ? argv[0] : "");
+      return "";
+   }
+   record.semaphore->acquire();
+   char* result = record.result;
+   record.result = nullptr;
+   return tThreadResult.take(result);
+}
+
+// Copies argc texts into one block: the pointers first, then the texts.
+char** copyArguments(S32 argc, const char** argv)
+{
+   U32 count = argc > 0 ? U32(argc) : 0;
+   std::size_t size = sizeof(char*) * count;
+   for (U32 i = 0; i < count; i++)
+      size += strLength(argv[i] ? argv[i] : "") + 1;
+   char** block = static_cast<char**>(Memory::alloc(size ? size : 1));
+   char* text = reinterpret_cast<char*>(block + count);
+   for (U32 i = 0; i < count; i++)
+   {
+      const char* source = argv[i] ? argv[i] : "";
+      U32 length = strLength(source) + 1;
+      std::memcpy(text, source, length);
+      block[i] = text;
+      text += length;
+   }
+   return block;
+}
+
+char* duplicate(const char* text)
+{
+   return strDuplicate(text ? text : "", __FILE__, __LINE__);
+}
+} // namespace
+
+void SimEvent::setProgress(StringTableEntry callback, const F32* from, const F32* to)
+{
+   progressCallback = callback;
+   progressStart = from ? *from : 0.0f;
+   progressEnd = from ? (to ? *to : 0.0f) : 1.0f;
+}
+
+// ---- Console events --------------------------------------------------------------------------
+
+SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject)
+   : mArgc(argc > 0 ? argc : 0), mArgv(copyArguments(argc, argv)), mOnObject(onObject)
+{
+}
+
+SimConsoleEvent::~SimConsoleEvent()
+{
+   Memory::free(mArgv);
+}
+
+const char* SimConsoleEvent::runCall(SimObject* object, bool splitNamespace)
+{
+   const char** argv = const_cast<const char**>(mArgv);
+   if (mOnObject)
+      return Con::execute(object, mArgc, argv);
+   if (mArgc < 1)
+      return "";
+   char* separator = splitNamespace ? strFindString(mArgv[0], "::") : nullptr;
+   if (!separator)
+      return Con::execute(mArgc, argv);
+
+   // "Namespace::function": that namespace's function runs with the interpreter's current
+   // object; a name that finds nothing is dropped without a message.
+   *separator = 0;
+   Namespace* ns = Namespace::find(StringTable::insert(mArgv[0]));
+   StringTableEntry function = StringTable::insert(separator + 2);
+   Namespace::Entry* entry = ns ? ns->lookup(function) : nullptr;
+   return entry ? entry->execute(mArgc, argv, &gEvalState) : "";
+}
+
+void SimConsoleEvent::process(SimObject* object)
+{
+   runCall(object, true);
+}
+
+SimThreadHandOff::SimThreadHandOff() : semaphore(new Semaphore(0))
+{
+}
+
+SimThreadHandOff::~SimThreadHandOff()
+{
+   delete semaphore;
+   Memory::free(result);
+}
+
+SimConsoleThreadExecEvent::SimConsoleThreadExecEvent(S32 argc, const char** argv, bool onObject,
+                                                     SimThreadHandOff* handOff)
+   : SimConsoleEvent(argc, argv, onObject), mHandOff(handOff)
+{
+}
+
+SimConsoleThreadExecEvent::~SimConsoleThreadExecEvent()
+{
+   // Dropped without running: the waiting thread must not wait for ever.
+   finish("");
+}
+
+void SimConsoleThreadExecEvent::process(SimObject* object)
+{
+   finish(runCall(object, false));
+}
+
+void SimConsoleThreadExecEvent::finish(const char* result)
+{
+   if (!mHandOff)
+      return;
+   // The record lives on the waiting thread's stack and is gone once it is released.
+   SimThreadHandOff* record = mHandOff;
+   mHandOff = nullptr;
+   record->result = duplicate(result);
+   record->semaphore->release();
+}
+
+// ---- The queue -------------------------------------------------------------------------------
+
+void Sim::initEventQueue()
+{
+   {
+      QueueLock lock;
+      EventQueue& q = queue();
+      deleteQueued([](SimEvent*) { return true; }, false);
+      q.currentTime = 0;
+      q.targetTime = 0;
+      q.nextSequence = 1;
+      q.mainThreadTarget = nullptr;
+      q.started = true;
+   }
+   Sim::setPendingEventCanceller(cancelObjectEvents);
+   Con::setMainThreadCall(handOffToMainThread);
+}
+
+void Sim::shutdownEventQueue()
+{
+   Con::setMainThreadCall(nullptr);
+   Sim::setPendingEventCanceller(nullptr);
+   QueueLock lock;
+   EventQueue& q = queue();
+   q.started = false;
+   q.mainThreadTarget = nullptr;
+   deleteQueued([](SimEvent*) { return true; }, false);
+}
+
+bool Sim::isEventQueueStarted()
+{
+   QueueLock lock;
+   return queue().started;
+}
+
+void Sim::setMainThreadTarget(SimObject* object)
+{
+   QueueLock lock;
+   queue().mainThreadTarget = object;
+}
+
+U32 Sim::postEvent(SimObject* object, SimEvent* event, U32 time)
+{
+   if (!event)
+      return 0;
+   QueueLock lock;
+   EventQueue& q = queue();
+   if (time == CurrentTime)
+      time = q.currentTime;
+   event->time = time;
+   event->startTime = q.currentTime;
+   event->destObject = object;
+
+   // Only a registered object has its events cancelled when it goes; an event for any other
+   // could outlive its object.
+   if (!object || !q.started || !object->isProperlyAdded())
+   {
+      if (object && !q.started)
+         Con::errorf("Sim::postEvent - the event queue is not started; the event for %u is dropped.",
+                     object->getId());
+      else if (object)
+         Con::errorf("Sim::postEvent - object %u is not registered; the event is dropped.", object->getId());
+      delete event;
+      return 0;
+   }
+
+   event->sequenceCount = q.nextSequence++;
+   if (q.nextSequence == 0)
+      q.nextSequence = 1;
+
+   // Past every event due earlier or at the same time: equal times run in posting order.
+   SimEvent** link = &q.head;
+   while (*link && (*link)->time <= time)
+      link = &(*link)->nextEvent;
+   event->nextEvent = *link;
+   *link = event;
+   return event->sequenceCount;
+}
+
+void Sim::cancelEvent(U32 eventSequence)
+{
+   QueueLock lock;
+   deleteQueued([eventSequence](SimEvent* event) { return event->sequenceCount == eventSequence; }, true);
+}
+
+bool Sim::isEventPending(U32 eventSequence)
+{
+   QueueLock lock;
+   return findQueued(eventSequence) != nullptr;
+}
+
+SimEvent* Sim::findEvent(U32 eventSequence)
+{
+   QueueLock lock;
+   return findQueued(eventSequence);
+}
+
+S32 Sim::getEventTimeLeft(U32 eventSequence)
+{
+   QueueLock lock;
+   SimEvent* event = findQueued(eventSequence);
+   return event ? S32(event->time - queue().currentTime) : 0;
+}
+
+S32 Sim::getScheduleDuration(U32 eventSequence)
+{
+   QueueLock lock;
+   SimEvent* event = findQueued(eventSequence);
+   return event ? S32(event->time - event->startTime) : 0;
+}
+
+S32 Sim::getTimeSinceStart(U32 eventSequence)
+{
+   QueueLock lock;
+   SimEvent* event = findQueued(eventSequence);
+   return event ? S32(queue().currentTime - event->startTime) : 0;
+}
+
+bool Sim::setEventProgress(U32 eventSequence, StringTableEntry callback, const F32* from, const F32* to)
+{
+   QueueLock lock;
+   SimEvent* event = findQueued(eventSequence);
+   if (!event)
+      return false;
+   event->setProgress(callback, from, to);
+   return true;
+}
+
+void Sim::applyProgress(SimEvent* event, U32 t)
+{
+   SimObject* object = event->destObject;
+   if (!object || !event->progressCallback)
+      return;
+   // An event due at the moment it was posted has no time to cover: it is at its end.
+   U32 span = event->time - event->startTime;
+   F32 value = event->progressEnd;
+   if (span != 0)
+      value = event->progressStart +
+              (F32(t - event->startTime) / F32(span)) * (event->progressEnd - event->progressStart);
+
+   char text[64];
+   strFormat(text, sizeof(text), "%g", double(value));
+   Namespace* ns = object->getNamespace();
+   if (ns && ns->lookup(event->progressCallback))
+      Con::executef(object, 2, event->progressCallback, text);
+   else
+      object->setDataField(event->progressCallback, nullptr, text);
+}
+
+void Sim::advanceToTime(U32 targetTime)
+{
+   PROFILE_SCOPE(SimAdvanceTime);
+   QueueLock lock;
+   EventQueue& q = queue();
+   q.targetTime = targetTime;
+
+   while (q.head && q.head->time <= targetTime)
+   {
+      SimEvent* event = q.head;
+      q.head = event->nextEvent;
+      event->nextEvent = nullptr;
+      q.currentTime = event->time;
+      // The progress call may delete the object; the pointer then becomes none.
+      SimObjectPtr<SimObject> object = event->destObject;
+      if (object && !object->isDeleted() && event->progressCallback)
+         applyProgress(event, event->time);
+      if (object && !object->isDeleted())
+         event->process(object);
+      delete event;
+   }
+   q.currentTime = targetTime;
+
+   // Progress callbacks may post, cancel and delete: each event is found again by its id.
+   Vector<U32> following;
+   for (SimEvent* walk = q.head; walk; walk = walk->nextEvent)
+      if (walk->progressCallback)
+         following.push_back(walk->sequenceCount);
+   for (U32 sequence : following)
+      if (SimEvent* event = findQueued(sequence))
+         applyProgress(event, q.currentTime);
+}
+
+void Sim::advanceTime(U32 delta)
+{
+   QueueLock lock;
+   advanceToTime(queue().currentTime + delta);
+}
+
+U32 Sim::getCurrentTime()
+{
+   QueueLock lock;
+   return queue().currentTime;
+}
+
+U32 Sim::getTargetTime()
+{
+   QueueLock lock;
+   return queue().targetTime;
+}
+
+void Sim::setSceneEventFinder(SceneEventFinder finder)
+{
+   gSceneEventFinder = finder;
+}
+
+Sim::SceneEventFinder Sim::getSceneEventFinder()
+{
+   return gSceneEventFinder;
+}

@@ -1,0 +1,153 @@
+// Dynamic field dictionaries, their shared entry pool and their iterator.
+#include "sim/simFieldDictionary.h"
+
+#include <cstring>
+
+#include "core/dataChunker.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
+
+namespace
+{
+// Entries of every dictionary come from one pool: a free list refilled from chunked blocks.
+// Pool memory is never returned.
+struct EntryPool
+{
+   DataChunker chunker{DataChunker::ChunkSize};
+   DynamicFieldDictionary::Entry* freeList = nullptr;
+};
+
+EntryPool& entryPool()
+{
+   static EntryPool* pool = new EntryPool;
+   return *pool;
+}
+
+char* copyValue(const char* value)
+{
+   U32 length = strLength(value);
+   char* copy = static_cast<char*>(Memory::alloc(length + 1));
+   std::memcpy(copy, value, length + 1);
+   return copy;
+}
+} // namespace
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
+{
+   EntryPool& pool = entryPool();
+   Entry* entry = pool.freeList;
+   if (entry)
+      pool.freeList = entry->next;
+   else
+      entry = static_cast<Entry*>(pool.chunker.alloc(sizeof(Entry)));
+   entry->slotName = nullptr;
+   entry->value = nullptr;
+   entry->next = nullptr;
+   return entry;
+}
+
+void DynamicFieldDictionary::freeEntry(Entry* entry)
+{
+   Memory::free(entry->value);
+   EntryPool& pool = entryPool();
+   entry->value = nullptr;
+   entry->next = pool.freeList;
+   pool.freeList = entry;
+}
+
+DynamicFieldDictionary::DynamicFieldDictionary()
+{
+   for (Entry*& head : mHashTable)
+      head = nullptr;
+}
+
+DynamicFieldDictionary::~DynamicFieldDictionary()
+{
+   for (Entry*& head : mHashTable)
+      while (head)
+      {
+         Entry* next = head->next;
+         freeEntry(head);
+         head = next;
+      }
+}
+
+const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
+{
+   for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+      if (walk->slotName == slotName)
+         return walk->value;
+   return nullptr;
+}
+
+void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+{
+   if (!value)
+      value = "";
+   Entry** link = &mHashTable[bucketOf(slotName)];
+   for (; *link; link = &(*link)->next)
+   {
+      Entry* entry = *link;
+      if (entry->slotName != slotName)
+         continue;
+      if (!*value)
+      {
+         *link = entry->next;
+         freeEntry(entry);
+         return;
+      }
+      // Copied before the old value goes, in case the new text lies inside it.
+      char* copy = copyValue(value);
+      Memory::free(entry->value);
+      entry->value = copy;
+      return;
+   }
+   if (!*value)
+      return;
+   Entry* entry = allocEntry();
+   entry->slotName = slotName;
+   entry->value = copyValue(value);
+   *link = entry;
+}
+
+void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
+{
+   if (other == this)
+      return;
+   for (DynamicFieldIterator walk(other); *walk; ++walk)
+      setFieldValue(walk->slotName, walk->value);
+}
+
+U32 DynamicFieldDictionary::getFieldCount() const
+{
+   U32 count = 0;
+   for (DynamicFieldIterator walk(this); *walk; ++walk)
+      count++;
+   return count;
+}
+
+// ---- Iterator --------------------------------------------------------------------------------
+
+DynamicFieldIterator::DynamicFieldIterator(const DynamicFieldDictionary* dictionary)
+   : mDictionary(dictionary), mBucket(0), mEntry(dictionary ? dictionary->mHashTable[0] : nullptr)
+{
+   settle();
+}
+
+void DynamicFieldIterator::settle()
+{
+   if (!mDictionary)
+      return;
+   while (!mEntry && ++mBucket < S32(DynamicFieldDictionary::HashTableSize))
+      mEntry = mDictionary->mHashTable[mBucket];
+}
+
+DynamicFieldIterator& DynamicFieldIterator::operator++()
+{
+   if (mEntry)
+   {
+      mEntry = mEntry->next;
+      settle();
+   }
+   return *this;
+}

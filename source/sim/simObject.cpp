@@ -1,0 +1,539 @@
+// SimObject: construction, registration and deletion, naming, the notification records and
+// their pool, namespace linking, and the class's persistent fields.
+#include "sim/simObject.h"
+
+#include "console/console.h"
+#include "console/consoleNamespace.h"
+#include "sim/simBase.h"
+#include "sim/simDictionary.h"
+#include "sim/simFieldDictionary.h"
+#include "sim/simSet.h"
+#include "core/dataChunker.h"
+#include "platform/platformString.h"
+
+IMPLEMENT_CONSOLE_CLASS(SimObject);
+
+namespace
+{
+// Every notification record comes from one pool: a free list refilled from chunked blocks.
+// Pool memory is never returned.
+constexpr U32 NotifyChunkSize = 128000;
+
+struct NotifyPool
+{
+   DataChunker chunker{NotifyChunkSize};
+   SimObject::Notify* freeList = nullptr;
+};
+
+NotifyPool& notifyPool()
+{
+   static NotifyPool* pool = new NotifyPool;
+   return *pool;
+}
+
+SimObject::Notify* allocNotify(U32 type, void* ptr)
+{
+   NotifyPool& pool = notifyPool();
+   SimObject::Notify* record = pool.freeList;
+   if (record)
+      pool.freeList = record->next;
+   else
+      record = static_cast<SimObject::Notify*>(pool.chunker.alloc(sizeof(SimObject::Notify)));
+   record->type = type;
+   record->ptr = ptr;
+   record->next = nullptr;
+   return record;
+}
+
+void freeNotify(SimObject::Notify* record)
+{
+   if (!record)
+      return;
+   NotifyPool& pool = notifyPool();
+   record->type = SimObject::Notify::Invalid;
+   record->ptr = nullptr;
+   record->next = pool.freeList;
+   pool.freeList = record;
+}
+
+void pushNotify(SimObject::Notify*& list, SimObject::Notify* record)
+{
+   record->next = list;
+   list = record;
+}
+
+bool hasText(StringTableEntry text)
+{
+   return text && *text;
+}
+
+StringTableEntry internOrNone(const char* text)
+{
+   return text ? StringTable::insert(text) : nullptr;
+}
+
+// Longest chain of parent namespaces walked when checking a link.
+constexpr U32 MaxNamespaceDepth = 1024;
+
+// Links child under parent unless that would close a loop of parents (a name linked under
+// itself or under one of its own descendants), in which every method lookup would run forever.
+bool linkUnder(Namespace* parent, Namespace* child)
+{
+   U32 depth = 0;
+   for (Namespace* walk = parent; walk && depth < MaxNamespaceDepth; walk = walk->mParent, depth++)
+      if (walk == child)
+      {
+         Con::errorf("SimObject::linkNamespaces - linking %s under %s would make a loop; the link is refused.",
+                     child->mName ? child->mName : "", parent->mName ? parent->mName : "");
+         return false;
+      }
+   return Con::classLinkNamespace(parent, child);
+}
+
+bool linkUnder(const char* parentName, const char* childName)
+{
+   return linkUnder(Con::lookupNamespace(parentName), Con::lookupNamespace(childName));
+}
+} // namespace
+
+SimObject::SimObject(U8 namespaceLinkMask)
+   : nextNameObject(notInDictionary()), nextManagerNameObject(notInDictionary()), mNSLinkMask(namespaceLinkMask)
+{
+}
+
+SimObject::~SimObject()
+{
+   // Registered objects arrive here through deleteObject with nothing left to undo. An object
+   // that was never registered may still carry requests and references: they are settled so
+   // that nothing keeps pointing at it.
+   if (mNotifyList)
+   {
+      clearAllNotifications();
+      processDeleteNotifies();
+   }
+   if (mGroup)
+      mGroup->removeObject(this);
+   delete mFieldDictionary;
+}
+
+// ---- Fields of the class ---------------------------------------------------------------------
+
+void SimObject::declareFields()
+{
+   Parent::declareFields();
+   addGroup("SimBase");
+   addField("canSaveDynamicFields", TypeBool, FieldOffset(mCanSaveFieldDictionary, SimObject));
+   addField("internalName", TypeString, FieldOffset(mInternalName, SimObject));
+   addProtectedField("parentGroup", TypeSimObjectPtr, FieldOffset(mGroup, SimObject), setParentGroup,
+                     defaultProtectedGetFn, "Group hierarchy parent of the object.");
+   endGroup("SimBase");
+   addGroup("Namespace Linking");
+   addProtectedField("superclass", TypeString, FieldOffset(mSuperClassName, SimObject), setSuperClassField,
+                     defaultProtectedGetFn, "Script Class of object.");
+   addProtectedField("class", TypeString, FieldOffset(mClassName, SimObject), setClassField, defaultProtectedGetFn,
+                     "Script SuperClass of object.");
+   endGroup("Namespace Linking");
+}
+
+bool SimObject::setParentGroup(ConsoleObject* object, const char* data)
+{
+   SimGroup* group;
+   if (Sim::findObject(data, group))
+      group->addObject(static_cast<SimObject*>(object));
+   return false;
+}
+
+bool SimObject::setClassField(ConsoleObject* object, const char* data)
+{
+   static_cast<SimObject*>(object)->setClassNamespace(data);
+   return false;
+}
+
+bool SimObject::setSuperClassField(ConsoleObject* object, const char* data)
+{
+   static_cast<SimObject*>(object)->setSuperClassNamespace(data);
+   return false;
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+bool SimObject::registerObject()
+{
+   if (!Sim::idDictionary())
+   {
+      Con::errorf("SimObject::registerObject - the object model is not started; a %s cannot be registered.",
+                  getClassName() ? getClassName() : "SimObject");
+      return false;
+   }
+   // Entered twice, the object would link its dictionary chains into loops.
+   if (isProperlyAdded() && !(mFlags & Removed))
+   {
+      Con::errorf("SimObject::registerObject - object %u is registered already.", mId);
+      return false;
+   }
+   mFlags &= ~(Deleted | Removed);
+   if (!mId)
+      mId = Sim::takeNextObjectId();
+   Sim::idDictionary()->insert(this);
+   Sim::nameDictionary()->insert(this);
+
+   bool added = onAdd();
+   if (!added)
+      unregisterObject();
+   return added;
+}
+
+bool SimObject::registerObject(U32 id)
+{
+   setId(id);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name)
+{
+   assignName(name);
+   return registerObject();
+}
+
+void SimObject::setId(SimObjectId id)
+{
+   if (!isProperlyAdded() || !Sim::idDictionary())
+   {
+      mId = id;
+      return;
+   }
+   Sim::idDictionary()->remove(this);
+   mId = id ? id : Sim::takeNextObjectId();
+   Sim::idDictionary()->insert(this);
+}
+
+const char* SimObject::getIdString() const
+{
+   static char buffer[64];
+   strFormat(buffer, sizeof(buffer), "%u", mId);
+   return buffer;
+}
+
+void SimObject::unregisterObject()
+{
+   mFlags |= Removed;
+   onRemove();
+   clearAllNotifications();
+   if (mGroup)
+      mGroup->removeObject(this);
+   processDeleteNotifies();
+   if (Sim::nameDictionary())
+      Sim::nameDictionary()->remove(this);
+   if (Sim::idDictionary())
+      Sim::idDictionary()->remove(this);
+   Sim::cancelPendingEvents(this);
+}
+
+void SimObject::deleteObject()
+{
+   // A deletion already under way (a script callback of the unregistration deleting the
+   // object again) finishes by itself.
+   if (isDeleted())
+      return;
+   mFlags |= Deleted;
+   if (isProperlyAdded() && !(mFlags & Removed))
+      unregisterObject();
+   delete this;
+}
+
+bool SimObject::onAdd()
+{
+   mFlags |= Added;
+   if (AbstractClassRep* rep = getClassRep())
+      mNameSpace = rep->getNameSpace();
+   linkNamespaces();
+   return true;
+}
+
+void SimObject::onRemove()
+{
+   mFlags &= ~Added;
+   unlinkNamespaces();
+}
+
+bool SimObject::processArguments(S32 argc, const char**)
+{
+   return argc == 0;
+}
+
+void SimObject::onStaticModified(const char*, const char*)
+{
+}
+
+void SimObject::onDeleteNotify(SimObject*)
+{
+}
+
+SimObject* SimObject::findObject(const char*)
+{
+   return nullptr;
+}
+
+bool SimObject::handlesConsoleMethod(const char*, const char**)
+{
+   return false;
+}
+
+void SimObject::setSelected(bool selected)
+{
+   mFlags = selected ? (mFlags | Selected) : (mFlags & ~Selected);
+}
+
+void SimObject::setModStaticFields(bool allowed)
+{
+   mFlags = allowed ? (mFlags | ModStaticFields) : (mFlags & ~ModStaticFields);
+}
+
+void SimObject::setModDynamicFields(bool allowed)
+{
+   mFlags = allowed ? (mFlags | ModDynamicFields) : (mFlags & ~ModDynamicFields);
+}
+
+// ---- Names -----------------------------------------------------------------------------------
+
+void SimObject::assignName(const char* name)
+{
+   const char* className = getClassName();
+   if (name && className && strCompareNoCase(className, name) == 0)
+      Con::errorf("SimObject::assignName - Assigning name '%s' to instance of object with type '%s'. This can "
+                  "cause namespace linking issues.",
+                  className, name);
+
+   StringTableEntry newName = name && *name ? StringTable::insert(name) : nullptr;
+   SimManagerNameDictionary* global = Sim::nameDictionary();
+   bool inGlobal = nextManagerNameObject != notInDictionary();
+   if (mGroup)
+      mGroup->mNameDictionary.remove(this);
+   if (global && inGlobal)
+      global->remove(this);
+   mObjectName = newName;
+   if (mGroup)
+      mGroup->mNameDictionary.insert(this);
+   if (global && (inGlobal || isProperlyAdded()))
+      global->insert(this);
+
+   if (isSuperClassOnly())
+      linkNamespaces();
+}
+
+void SimObject::setInternalName(const char* name)
+{
+   if (name)
+      mInternalName = StringTable::insert(name);
+}
+
+void SimObject::setClassNamespace(const char* name)
+{
+   mClassName = internOrNone(name);
+}
+
+void SimObject::setSuperClassNamespace(const char* name)
+{
+   mSuperClassName = internOrNone(name);
+}
+
+bool SimObject::isChildOfGroup(SimGroup* group)
+{
+   if (!group)
+      return false;
+   if (static_cast<SimObject*>(group) == this)
+      return true;
+   for (SimGroup* walk = mGroup; walk; walk = walk->getGroup())
+      if (walk == group)
+         return true;
+   return false;
+}
+
+bool SimObject::isMemberOfClass(const char* className) const
+{
+   if (!className)
+      return false;
+   for (AbstractClassRep* walk = getClassRep(); walk; walk = walk->getParentClass())
+      if (strCompareNoCase(walk->getClassName(), className) == 0)
+         return true;
+   return false;
+}
+
+bool SimObject::isMethod(const char* methodName)
+{
+   if (!methodName || !*methodName || !mNameSpace)
+      return false;
+   StringTableEntry name = StringTable::lookup(methodName);
+   return name && mNameSpace->lookup(name) != nullptr;
+}
+
+void SimObject::dumpClassHierarchy()
+{
+   for (AbstractClassRep* walk = getClassRep(); walk; walk = walk->getParentClass())
+      Con::warnf("%s ->", walk->getClassName());
+}
+
+// ---- Notifications ---------------------------------------------------------------------------
+
+SimObject::Notify* SimObject::removeNotify(Notify*& list, U32 type, void* ptr)
+{
+   for (Notify** link = &list; *link; link = &(*link)->next)
+   {
+      Notify* record = *link;
+      if (record->type == type && record->ptr == ptr)
+      {
+         *link = record->next;
+         return record;
+      }
+   }
+   return nullptr;
+}
+
+void SimObject::deleteNotify(SimObject* other)
+{
+   pushNotify(other->mNotifyList, allocNotify(Notify::DeleteNotify, this));
+   pushNotify(mNotifyList, allocNotify(Notify::ClearNotify, other));
+}
+
+void SimObject::clearNotify(SimObject* other)
+{
+   freeNotify(removeNotify(other->mNotifyList, Notify::DeleteNotify, this));
+   freeNotify(removeNotify(mNotifyList, Notify::ClearNotify, other));
+}
+
+void SimObject::registerReference(SimObject** pointer)
+{
+   pushNotify(mNotifyList, allocNotify(Notify::ObjectRef, pointer));
+}
+
+void SimObject::unregisterReference(SimObject** pointer)
+{
+   freeNotify(removeNotify(mNotifyList, Notify::ObjectRef, pointer));
+}
+
+void SimObject::clearAllNotifications()
+{
+   for (Notify** link = &mNotifyList; *link;)
+   {
+      Notify* record = *link;
+      if (record->type != Notify::ClearNotify)
+      {
+         link = &record->next;
+         continue;
+      }
+      *link = record->next;
+      SimObject* watched = static_cast<SimObject*>(record->ptr);
+      freeNotify(removeNotify(watched->mNotifyList, Notify::DeleteNotify, this));
+      freeNotify(record);
+   }
+}
+
+void SimObject::processDeleteNotifies()
+{
+   while (Notify* record = mNotifyList)
+   {
+      mNotifyList = record->next;
+      if (record->type == Notify::DeleteNotify)
+      {
+         SimObject* asker = static_cast<SimObject*>(record->ptr);
+         Notify* backEntry = removeNotify(asker->mNotifyList, Notify::ClearNotify, this);
+         asker->onDeleteNotify(this);
+         freeNotify(backEntry);
+      }
+      else if (record->type == Notify::ObjectRef)
+         *static_cast<SimObject**>(record->ptr) = nullptr;
+      freeNotify(record);
+   }
+}
+
+// ---- Namespaces ------------------------------------------------------------------------------
+
+bool SimObject::isSuperClassOnly() const
+{
+   return hasText(mSuperClassName) && !hasText(mClassName);
+}
+
+void SimObject::linkNamespaces()
+{
+   if (isSuperClassOnly())
+   {
+      Namespace* objectNs = mObjectName ? Namespace::find(mObjectName, nullptr, false) : nullptr;
+      Namespace* superNs = Namespace::find(mSuperClassName, nullptr, false);
+      if (!superNs)
+      {
+         Con::warnf("Class %s uses SuperClass-System without a class hierarchy!", mSuperClassName);
+         superNs = Con::lookupNamespace(mSuperClassName);
+      }
+      if (objectNs && linkUnder(superNs, objectNs))
+         mNameSpace = objectNs;
+      else
+         mNameSpace = superNs;
+      return;
+   }
+
+   // Only links this object made are undone: undoing links it never made would take a link
+   // away from another object of the same name or class.
+   if (mNameSpace && mNamespacesLinked)
+      unlinkNamespaces();
+
+   const char* parent = getClassName();
+   if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
+   {
+      if (linkUnder(parent, mSuperClassName))
+         parent = mSuperClassName;
+      else
+         mSuperClassName = StringTable::insert("");
+   }
+   if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
+   {
+      if (linkUnder(parent, mClassName))
+         parent = mClassName;
+      else
+         mClassName = StringTable::insert("");
+   }
+   if (hasText(mObjectName) && linkUnder(parent, mObjectName))
+      parent = mObjectName;
+   mNameSpace = Con::lookupNamespace(parent);
+   mNamespacesLinked = true;
+}
+
+void SimObject::unlinkNamespaces()
+{
+   if (!mNameSpace || isSuperClassOnly() || !mNamespacesLinked)
+      return;
+
+   StringTableEntry child = nullptr;
+   if (hasText(mObjectName))
+      child = mObjectName;
+   else if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
+      child = mClassName;
+
+   if (child && child == mObjectName && (mNSLinkMask & LinkClassName) && hasText(mClassName))
+      if (Con::unlinkNamespaces(mClassName, child))
+         child = mClassName;
+
+   if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
+   {
+      if (!child)
+         child = mSuperClassName;
+      else if (Con::unlinkNamespaces(mSuperClassName, child))
+         child = mSuperClassName;
+   }
+
+   if (child)
+      Con::unlinkNamespaces(getClassName(), child);
+   mNameSpace = nullptr;
+   mNamespacesLinked = false;
+}
+
+const char* SimObject::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   return mNameSpace ? mNameSpace->tabComplete(prevText, baseLen, forward) : nullptr;
+}
+
+void SimObject::copyTo(SimObject* object)
+{
+   object->mClassName = mClassName;
+   object->mSuperClassName = mSuperClassName;
+   object->linkNamespaces();
+}

@@ -1,0 +1,216 @@
+// SimObject fields by name: static persistent fields through their console types and
+// callbacks, dynamic fields in the object's dictionary, copying fields between objects, the
+// locked and hidden flags, and the field filter list of the binary stream.
+#include "sim/simObject.h"
+
+#include <cstring>
+
+#include "sim/simFieldDictionary.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
+
+namespace
+{
+// Size of the scratch buffer a console type prepares a value into.
+constexpr U32 PrepBufferSize = 2048;
+
+bool isMarker(const AbstractClassRep::Field& field)
+{
+   return field.type == AbstractClassRep::StartGroupFieldType || field.type == AbstractClassRep::EndGroupFieldType;
+}
+
+// A heap copy of a text, freed with the holder; field values may live in return buffers that
+// the next console call reuses.
+class TextCopy
+{
+public:
+   explicit TextCopy(const char* text) : mText(strDuplicate(text ? text : "", __FILE__, __LINE__)) {}
+   ~TextCopy() { Memory::free(mText); }
+   TextCopy(const TextCopy&) = delete;
+   TextCopy& operator=(const TextCopy&) = delete;
+   const char* get() const { return mText; }
+
+private:
+   char* mText;
+};
+
+// The name of a dynamic array element: the field name followed directly by the index text
+// ("pos" and "2" give "pos2"). insert interns a new name; otherwise a name never interned
+// gives none.
+StringTableEntry elementName(StringTableEntry fieldName, const char* array, bool insert)
+{
+   if (!array || !*array)
+      return fieldName;
+   U32 nameLength = strLength(fieldName);
+   U32 indexLength = strLength(array);
+   char* joined = static_cast<char*>(Memory::alloc(nameLength + indexLength + 1));
+   std::memcpy(joined, fieldName, nameLength);
+   std::memcpy(joined + nameLength, array, indexLength + 1);
+   StringTableEntry name = insert ? StringTable::insert(joined) : StringTable::lookup(joined);
+   Memory::free(joined);
+   return name;
+}
+
+void* fieldAddress(SimObject* object, const AbstractClassRep::Field& field)
+{
+   return reinterpret_cast<U8*>(object) + field.offset;
+}
+
+// The text of one element of a static field as scripts see it.
+const char* readStaticElement(SimObject* object, const AbstractClassRep::Field& field, S32 element)
+{
+   const char* value = Con::getData(field.type, fieldAddress(object, field), element, field.table, field.flags);
+   if (field.getDataFn)
+      value = field.getDataFn(object, value);
+   return value ? value : "";
+}
+
+// A dynamic field read as a boolean: "true" in any letter case, or a non-zero number.
+bool readDynamicFlag(const DynamicFieldDictionary* fields, StringTableEntry fieldName)
+{
+   const char* value = fields ? fields->getFieldValue(fieldName) : nullptr;
+   return value && strToBool(value);
+}
+
+StringTableEntry lockedName()
+{
+   static StringTableEntry name = StringTable::insert("locked");
+   return name;
+}
+} // namespace
+
+DynamicFieldDictionary* SimObject::fieldDictionary()
+{
+   if (!mFieldDictionary)
+      mFieldDictionary = new DynamicFieldDictionary;
+   return mFieldDictionary;
+}
+
+bool SimObject::setStaticElement(const AbstractClassRep::Field& field, S32 element, const char* value)
+{
+   char prepared[PrepBufferSize];
+   ConsoleBaseType* type = ConsoleBaseType::getType(field.type);
+   const char* preparedValue = type ? type->prepData(value, prepared, sizeof(prepared)) : value;
+   TextCopy callbackCopy(preparedValue);
+   if (field.setDataFn && !field.setDataFn(this, callbackCopy.get()))
+      return false;
+   Con::setData(field.type, fieldAddress(this, field), element, 1, &value, field.table, field.flags);
+   return true;
+}
+
+const char* SimObject::getDataField(StringTableEntry fieldName, const char* array)
+{
+   if (!fieldName)
+      return "";
+   if (mFlags & ModStaticFields)
+      if (const AbstractClassRep::Field* field = findField(fieldName))
+      {
+         S32 element = 0;
+         if (!array)
+         {
+            if (field->elementCount != 1)
+               return "";
+         }
+         else
+            element = strToInt(array);
+         if (element < 0 || element >= field->elementCount)
+            return "";
+         return readStaticElement(this, *field, element);
+      }
+
+   if ((mFlags & ModDynamicFields) && mFieldDictionary)
+   {
+      StringTableEntry name = elementName(fieldName, array, false);
+      const char* value = name ? mFieldDictionary->getFieldValue(name) : nullptr;
+      return value ? value : "";
+   }
+   return "";
+}
+
+void SimObject::setDataField(StringTableEntry fieldName, const char* array, const char* value)
+{
+   if (!fieldName)
+      return;
+   TextCopy valueCopy(value);
+   if (mFlags & ModStaticFields)
+      if (const AbstractClassRep::Field* field = findField(fieldName))
+      {
+         if (isMarker(*field))
+            return;
+         S32 element = array ? strToInt(array) : 0;
+         if (element >= 0 && element < field->elementCount)
+            setStaticElement(*field, element, valueCopy.get());
+         else if (field->validator)
+            field->validator->validateType(this, fieldAddress(this, *field));
+         onStaticModified(fieldName, valueCopy.get());
+         return;
+      }
+
+   if (mFlags & ModDynamicFields)
+      fieldDictionary()->setFieldValue(elementName(fieldName, array, true), valueCopy.get());
+}
+
+U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const
+{
+   const AbstractClassRep::Field* field = findField(fieldName);
+   return field && field->type >= 0 ? U32(field->type) : 0;
+}
+
+void SimObject::assignFieldsFrom(SimObject* source)
+{
+   if (!source || source == this)
+      return;
+   if (getClassRep() == source->getClassRep())
+      for (const AbstractClassRep::Field& field : getFieldList())
+         for (S32 element = 0; element < field.elementCount; element++)
+         {
+            TextCopy value(readStaticElement(source, field, element));
+            setStaticElement(field, element, value.get());
+         }
+   assignDynamicFieldsFrom(source);
+}
+
+void SimObject::assignDynamicFieldsFrom(SimObject* source)
+{
+   if (source && source != this && source->mFieldDictionary)
+      fieldDictionary()->assignFrom(source->mFieldDictionary);
+}
+
+// ---- Editor flags ------------------------------------------------------------------------------
+
+bool SimObject::isLocked()
+{
+   return readDynamicFlag(mFieldDictionary, lockedName());
+}
+
+void SimObject::setLocked(bool locked)
+{
+   fieldDictionary()->setFieldValue(lockedName(), locked ? "true" : "false");
+}
+
+bool SimObject::isHidden()
+{
+   static StringTableEntry hiddenName = StringTable::insert("hidden");
+   return readDynamicFlag(mFieldDictionary, hiddenName);
+}
+
+// ---- Field filters -----------------------------------------------------------------------------
+
+void SimObject::addFieldFilter(const char* fieldName)
+{
+   StringTableEntry name = StringTable::insert(fieldName);
+   if (!mFieldFilter.contains(name))
+      mFieldFilter.push_back(name);
+}
+
+void SimObject::removeFieldFilter(const char* fieldName)
+{
+   S32 index = mFieldFilter.find_next(StringTable::insert(fieldName));
+   if (index >= 0)
+      mFieldFilter.erase(U32(index));
+}
+
+bool SimObject::isFiltered(StringTableEntry fieldName) const
+{
+   return mFieldFilter.contains(fieldName);
+}

@@ -1,0 +1,564 @@
+// Tests of code blocks and compiled-script files: the file layout, write-read-write
+// round trips, refusal of damaged files, names, the block list and references, line breaks
+// and breakpoints, compiling in memory, and the seams to the interpreter and the debugger.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/codeTestSupport.h"
+#include "console/consoleHooks.h"
+#include "support/consoleTestSupport.h"
+#include "console/compiler/opcodes.h"
+#include "core/stringTable.h"
+#include "platform/platformPath.h"
+
+using namespace Compiler;
+
+namespace
+{
+class CodeBlockFiles : public ::testing::Test
+{
+public:
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
+
+// The first instruction with opcode op at or after from.
+U32 findOp(const std::vector<U32>& code, U32 op, U32 from = 0)
+{
+   for (U32 ip = 0; ip < code.size();)
+   {
+      if (code[ip] == op && ip >= from)
+         return ip;
+      U32 count = getOpcodeInfo(code[ip]).operandCount;
+      if (code[ip] == OpFuncDecl)
+         count += code[ip + 1 + FuncDeclArgcWord];
+      ip += 1 + count;
+   }
+   ADD_FAILURE() << "no " << getOpcodeInfo(op).name;
+   return 0;
+}
+
+// Compiled-script file bytes that must be refused.
+void expectRefused(const std::string& bytes, const std::string& what)
+{
+   ConsoleTest::Capture capture;
+   CodeBlock* block = CodeTest::readDso(bytes, "bad.dso");
+   EXPECT_EQ(block, nullptr) << what;
+   delete block;
+   bool reported = false;
+   for (const ConsoleTest::Message& message : capture.messages)
+      reported |= message.level == ConsoleLogEntry::Error &&
+                  message.text.rfind("CodeBlock::read - bad.dso is damaged: ", 0) == 0;
+   EXPECT_TRUE(reported) << what;
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("bad.dso", true)), nullptr) << what;
+}
+
+const char* const kRoundTripScripts[] = {
+   "",
+   "return 5;",
+   "%a = 1 + %b;",
+   "function f(%a, %b) { return %a + %b; } function Ns::g() { } %x = f(1, 2.5) @ 'tag' @ \"s\";",
+   "package P { function f() { return 1; } };",
+   "while (%i < 10) { if (%i == 5) break; %i++; continue; } do { %n--; } while (%n)",
+   "switch$ (%s) { case \"a\" or \"b\": a(); default: b(); }",
+   "new ScriptObject(A : B, 1) { x = 1; new SimSet([C]) { }; }; datablock D(E) { f[1] = 2; };",
+   "%o.f[1] = %o.g + %o->k; %o.m(Parent::m(%this), Ns::f());",
+};
+} // namespace
+
+TEST_F(CodeBlockFiles, ReturnFiveIsFourOneByteWords)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   CodeTest::DsoBuilder expected;
+   expected.globalStrings = std::string("5\0", 2);
+   expected.code = {OpLoadImmStr, 0, OpReturn, OpReturn};
+   expected.pairs = {1, 0};
+   expected.identWords = {0};
+   std::string bytes = CodeTest::compileToFile("return 5;");
+   EXPECT_EQ(bytes, expected.bytes());
+   // The version word comes first.
+   ASSERT_GE(bytes.size(), 4u);
+   EXPECT_EQ(bytes.substr(0, 4), std::string("\x29\0\0\0", 4));
+}
+
+TEST_F(CodeBlockFiles, EmptySourceIsOneReturn)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   CodeTest::DsoBuilder expected;
+   expected.code = {OpReturn};
+   expected.identWords = {0};
+   EXPECT_EQ(CodeTest::compileToFile(""), expected.bytes());
+}
+
+TEST_F(CodeBlockFiles, IdentifierWordsAreZeroAndListedByName)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   CodeTest::DsoBuilder expected;
+   expected.globalStrings = std::string("%b\0%a\0", 6);
+   expected.globalFloats = {1.0};
+   expected.code = {OpSetCurVar, 0, OpLoadVarFloat, OpLoadImmFloat, 0, OpAdd, OpSetCurVarCreate, 0,
+                    OpSaveVarFloat, OpFloatToNone, OpReturn};
+   expected.pairs = {1, 0};
+   // Newest name first: %a at ip 7, then %b at ip 1.
+   expected.identWords = {2, 3, 1, 7, 0, 1, 1};
+   std::string bytes = CodeTest::compileToFile("%a = 1 + %b;");
+   EXPECT_EQ(bytes, expected.bytes());
+
+   CodeBlock* block = CodeTest::readDso(bytes, "ident.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->getIdent(block->code[1]), StringTable::insert("%b"));
+   EXPECT_EQ(block->getIdent(block->code[7]), StringTable::insert("%A"));
+   EXPECT_EQ(block->getIdent(0), nullptr);
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, WordOf255TakesFiveBytes)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   // The first string takes offsets 0 to 254, so the second starts at 255.
+   std::string bytes = CodeTest::compileToFile("echo(\"" + std::string(254, 'x') + "\", \"z\");");
+   EXPECT_NE(bytes.find(std::string("\x43\xff\xff\0\0\0", 6)), std::string::npos);
+   CodeBlock* block = CodeTest::readDso(bytes, "wide.cs");
+   ASSERT_NE(block, nullptr);
+   U32 second = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpLoadImmStr, 3);
+   EXPECT_EQ(block->code[second + 1], 255u);
+   EXPECT_STREQ(block->globalStrings + 255, "z");
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, WriteReadWriteIsByteIdentical)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::vector<std::string> scripts(std::begin(kRoundTripScripts), std::end(kRoundTripScripts));
+   for (const auto& entry :
+        std::filesystem::directory_iterator(std::string(QUORREL_TEST_DATA) + "/../fuzz/corpus/scriptParser"))
+      if (entry.path().filename() != "errors.cs")
+         scripts.push_back(ConsoleTest::readFile(entry.path().string()));
+   for (const std::string& script : scripts)
+   {
+      std::string written = CodeTest::compileToFile(script);
+      ASSERT_FALSE(written.empty()) << script;
+      CodeBlock* block = CodeTest::readDso(written, "roundTrip.cs");
+      ASSERT_NE(block, nullptr) << script;
+      // Breakpoints are not part of the file.
+      block->setAllBreaks();
+      EXPECT_EQ(CodeTest::writeDso(*block), written) << script;
+      delete block;
+   }
+}
+
+TEST_F(CodeBlockFiles, DamagedFilesAreRefused)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string sound = CodeTest::compileToFile(
+      "function f(%a) { if (%a) return 1.5; return \"s\"; } %x = f(2) @ 'tag'; %y = 2.5 + %x;");
+   CodeTest::DsoBuilder base = CodeTest::DsoBuilder::parse(sound);
+   ASSERT_EQ(base.bytes(), sound);
+   CodeBlock* block = CodeTest::readDso(sound, "sound.dso");
+   ASSERT_NE(block, nullptr);
+   delete block;
+
+   // Every truncation.
+   for (size_t length = 4; length < sound.size(); length++)
+      expectRefused(sound.substr(0, length), "truncated to " + std::to_string(length));
+
+   const U32 functionEnd = base.code[1 + FuncDeclEndIpWord];
+   const U32 functionString = findOp(base.code, OpLoadImmStr, 8);
+   const U32 globalString = findOp(base.code, OpLoadImmStr, functionEnd);
+   const U32 floatLoad = findOp(base.code, OpLoadImmFloat);
+   const U32 tagged = findOp(base.code, OpTagToStr);
+   const U32 jump = findOp(base.code, OpJumpIfFloatFalse);
+   const U32 call = findOp(base.code, OpCallFuncResolve);
+   const U32 codeSize = U32(base.code.size());
+   struct Mutation
+   {
+      const char* what;
+      std::function<void(CodeTest::DsoBuilder&)> apply;
+   };
+   const Mutation mutations[] = {
+      {"string table without NUL", [](CodeTest::DsoBuilder& d) { d.globalStrings.back() = 'x'; }},
+      {"string offset past the table",
+       [&](CodeTest::DsoBuilder& d) { d.code[globalString + 1] = U32(d.globalStrings.size()); }},
+      {"function using a global offset",
+       [&](CodeTest::DsoBuilder& d) { d.code[functionString + 1] = U32(d.functionStrings.size()); }},
+      {"tagged string without room", [&](CodeTest::DsoBuilder& d) { d.code[tagged + 1] = U32(d.globalStrings.size() - 3); }},
+      {"float index past the table", [&](CodeTest::DsoBuilder& d) { d.code[floatLoad + 1] = 1; }},
+      {"jump past the code", [&](CodeTest::DsoBuilder& d) { d.code[jump + 1] = codeSize; }},
+      {"jump into an operand", [&](CodeTest::DsoBuilder& d) { d.code[jump + 1] = jump + 1; }},
+      {"jump out of its function", [&](CodeTest::DsoBuilder& d) { d.code[jump + 1] = functionEnd; }},
+      {"function end past the code", [&](CodeTest::DsoBuilder& d) { d.code[1 + FuncDeclEndIpWord] = codeSize + 3; }},
+      {"function end inside an instruction",
+       [&](CodeTest::DsoBuilder& d) { d.code[1 + FuncDeclEndIpWord] = functionEnd + 2; }},
+      {"parameter count past the code", [&](CodeTest::DsoBuilder& d) { d.code[1 + FuncDeclArgcWord] = codeSize; }},
+      {"bad opcode", [&](CodeTest::DsoBuilder& d) { d.code[globalString] = OpInvalid; }},
+      {"breakpoint in a file", [&](CodeTest::DsoBuilder& d) { d.code[globalString] = OpBreak; }},
+      {"identifier word not 0", [](CodeTest::DsoBuilder& d) { d.code[1] = 3; }},
+      {"resolved call kind", [&](CodeTest::DsoBuilder& d) { d.code[call + 3] = 1; }},
+      {"direct function call", [&](CodeTest::DsoBuilder& d) { d.code[call] = OpCallFunc; }},
+      {"no final return", [](CodeTest::DsoBuilder& d) { d.code.back() = OpStrToNone; }},
+      {"identifier offset past the strings",
+       [](CodeTest::DsoBuilder& d) { d.identWords[1] = U32(d.globalStrings.size()); }},
+      {"identifier patch of an opcode", [](CodeTest::DsoBuilder& d) { d.identWords[3] = 0; }},
+      {"identifier patch past the code", [&](CodeTest::DsoBuilder& d) { d.identWords[3] = codeSize + 1; }},
+      {"identifier group count too large", [](CodeTest::DsoBuilder& d) { d.identWords[0] = 0x10000000; }},
+      {"identifier ip count too large", [](CodeTest::DsoBuilder& d) { d.identWords[2] = 0x0fffffff; }},
+      {"line break past the code", [&](CodeTest::DsoBuilder& d) { d.pairs[1] = codeSize; }},
+      {"line break on an operand", [&](CodeTest::DsoBuilder& d) { d.pairs[1] = globalString + 1; }},
+      {"line breaks out of order", [](CodeTest::DsoBuilder& d) { std::swap(d.pairs[1], d.pairs[3]); }},
+      {"no code",
+       [](CodeTest::DsoBuilder& d) {
+          d.code.clear();
+          d.pairs.clear();
+          d.identWords = {0};
+       }},
+      {"code larger than the file",
+       [](CodeTest::DsoBuilder& d) {
+          d.overrideCodeSize = true;
+          d.codeSize = 0xffffffff;
+       }},
+   };
+   for (const Mutation& mutation : mutations)
+   {
+      CodeTest::DsoBuilder damaged = base;
+      mutation.apply(damaged);
+      expectRefused(damaged.bytes(), mutation.what);
+   }
+   expectRefused(sound.substr(0, 4) + std::string("\xff\xff\x00\x00", 4) + sound.substr(8),
+                 "string table larger than the file");
+
+   // Code whose paths would leave the interpreter's stacks unbalanced.
+   struct CodeCase
+   {
+      const char* what;
+      std::vector<U32> code;
+   };
+   const CodeCase codeCases[] = {
+      {"integer stack underflow", {OpIntToNone, OpReturn}},
+      {"float stack underflow", {OpLoadImmInt, 1, OpAdd, OpFloatToNone, OpReturn}},
+      {"value left at return", {OpLoadImmInt, 5, OpReturn}},
+      {"rewind without advance", {OpRewindStr, OpReturn}},
+      {"call without frame", {OpCallFuncResolve, 0, 0, 0, OpStrToNone, OpReturn}},
+      {"frame left open", {OpPushFrame, OpReturn}},
+      {"paths joining with different depths", {OpLoadImmInt, 1, OpJumpIfFalse, 6, OpLoadImmInt, 7, OpIntToNone, OpReturn}},
+      {"flag out of range", {OpLoadImmInt, 0, OpEndObject, 2, OpReturn}},
+      {"falls off a function", {OpFuncDecl, 0, 0, 0, 1, 9, 0, OpLoadImmInt, 0, OpReturn}},
+      {"nested function",
+       {OpFuncDecl, 0, 0, 0, 1, 16, 0, OpFuncDecl, 0, 0, 0, 1, 15, 0, OpReturn, OpReturn, OpReturn}},
+      {"too deep for the float stack", {}},
+   };
+   for (const CodeCase& c : codeCases)
+   {
+      CodeTest::DsoBuilder damaged;
+      damaged.code = c.code;
+      if (c.code.empty())
+      {
+         for (U32 i = 0; i < 1025; i++)
+            damaged.code.insert(damaged.code.end(), {OpLoadImmInt, 0, OpIntToFloat});
+         for (U32 i = 0; i < 1025; i++)
+            damaged.code.push_back(OpFloatToNone);
+         damaged.code.push_back(OpReturn);
+      }
+      damaged.identWords = {0};
+      expectRefused(damaged.bytes(), c.what);
+   }
+}
+
+TEST_F(CodeBlockFiles, HandMadeSoundFileLoads)
+{
+   // Branches that meet with equal depths, a nested call and a function are accepted.
+   CodeTest::DsoBuilder file;
+   file.globalStrings = std::string("f\0%x\0", 5);
+   file.functionStrings = std::string("r\0", 2);
+   file.code = {OpFuncDecl, 0, 0, 0, 1, 11, 1, 0, OpLoadImmStr, 0, OpReturn,
+                OpLoadImmInt, 1, OpJumpIfFalseKeep, 17, OpLoadImmInt, 0, OpIntToNone,
+                OpPushFrame, OpPushFrame, OpCallFuncResolve, 0, 0, 0, OpPush, OpCallFuncResolve, 0, 0, 0, OpStrToNone,
+                OpReturn};
+   file.pairs = {1, 11, 2, 18};
+   file.identWords = {2, 2, 1, 7, 0, 3, 1, 26, 21};
+   CodeBlock* block = CodeTest::readDso(file.bytes(), "made.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->getIdent(block->code[1]), StringTable::insert("f"));
+   EXPECT_EQ(block->getIdent(block->code[7]), StringTable::insert("%x"));
+   EXPECT_EQ(block->getIdent(block->code[26]), StringTable::insert("f"));
+   EXPECT_EQ(CodeTest::writeDso(*block), file.bytes());
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, BreakLinesAndBreakpoints)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string bytes = CodeTest::compileToFile("%a = 1;\n%b = 2;\n%c = 3;\n\n%d = 4;\n%e = 5;\n\n\n%f = 6;");
+   CodeBlock* block = CodeTest::readDso(bytes, "lines.cs");
+   ASSERT_NE(block, nullptr);
+
+   // Runs of lines after gaps: lines 1-3, 5-6, 9.
+   const S32 breakList[] = {0, 3, 1, 2, 2, 1};
+   ASSERT_EQ(block->breakListSize, arrayLength(breakList));
+   for (U32 i = 0; i < arrayLength(breakList); i++)
+      EXPECT_EQ(block->breakList[i], breakList[i]) << i;
+
+   // Each statement is six words.
+   U32 line, instruction;
+   block->findBreakLine(12, line, instruction);
+   EXPECT_EQ(line, 3u);
+   EXPECT_EQ(instruction, U32(OpLoadImmInt));
+   block->findBreakLine(15, line, instruction);
+   EXPECT_EQ(line, 3u);
+   EXPECT_EQ(instruction, U32(OpLoadImmInt));
+   block->findBreakLine(35, line, instruction);
+   EXPECT_EQ(line, 0u);
+   EXPECT_EQ(instruction, U32(OpInvalid));
+   EXPECT_STREQ(block->getFileLine(18), "lines.cs (5)");
+   EXPECT_STREQ(block->getFileLine(36), "lines.cs (0)");
+
+   EXPECT_EQ(block->findFirstBreakLine(4), 5u);
+   EXPECT_EQ(block->findFirstBreakLine(9), 9u);
+   EXPECT_EQ(block->findFirstBreakLine(10), 0u);
+
+   EXPECT_TRUE(block->setBreakpoint(5));
+   EXPECT_EQ(block->code[18], U32(OpBreak));
+   block->findBreakLine(18, line, instruction);
+   EXPECT_EQ(instruction, U32(OpLoadImmInt));
+   EXPECT_FALSE(block->setBreakpoint(4));
+   block->clearBreakpoint(5);
+   EXPECT_EQ(block->code[18], U32(OpLoadImmInt));
+
+   block->setAllBreaks();
+   for (U32 ip : {0u, 6u, 12u, 18u, 24u, 30u})
+      EXPECT_EQ(block->code[ip], U32(OpBreak)) << ip;
+   block->clearAllBreaks();
+   for (U32 ip : {0u, 6u, 12u, 18u, 24u, 30u})
+      EXPECT_EQ(block->code[ip], U32(OpLoadImmInt)) << ip;
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
+{
+   static std::string fileLine;
+   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
+   CodeBlock::setInterpreter([](CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool,
+                                StringTableEntry, S32) -> const char* {
+      fileLine = block->getFileLine(block->lineBreakPairs[3]);
+      EXPECT_EQ(block->breakList, nullptr);
+      block->incRefCount();
+      block->decRefCount();
+      return "done";
+   });
+   CodeBlock* block = new CodeBlock;
+   EXPECT_STREQ(block->compileExec(nullptr, "%a = 1;\n\n%b = 2;", false), "done");
+   CodeBlock::setInterpreter(interpreter);
+   EXPECT_EQ(fileLine, "<input> (3)");
+}
+
+TEST_F(CodeBlockFiles, TheBlockListAndReferences)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string bytes = CodeTest::compileToFile("return 1;");
+   StringTableEntry name = StringTable::insert("twice.cs", true);
+   CodeBlock* first = CodeTest::readDso(bytes, "twice.cs");
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(CodeBlock::find(name), first);
+   EXPECT_EQ(CodeBlock::getCodeBlockList(), first);
+
+   // Loading the same name again puts the new block at the head and unlinks the first.
+   CodeBlock* second = CodeTest::readDso(bytes, "twice.cs");
+   ASSERT_NE(second, nullptr);
+   EXPECT_EQ(CodeBlock::getCodeBlockList(), second);
+   EXPECT_EQ(CodeBlock::find(name), second);
+   for (CodeBlock* walk = CodeBlock::getCodeBlockList(); walk; walk = walk->nextFile)
+      EXPECT_NE(walk, first);
+   delete first;
+   EXPECT_EQ(CodeBlock::find(name), second);
+
+   // The last release destroys the block, which leaves the list.
+   second->incRefCount();
+   second->incRefCount();
+   second->decRefCount();
+   EXPECT_EQ(CodeBlock::find(name), second);
+   second->decRefCount();
+   EXPECT_EQ(CodeBlock::find(name), nullptr);
+
+   // Script function entries reach the count through the console's hooks.
+   CodeBlock* third = CodeTest::readDso(bytes, "hooked.cs");
+   ASSERT_NE(third, nullptr);
+   Con::scriptHooks().addCodeReference(third);
+   EXPECT_EQ(third->refCount, 1);
+   Con::scriptHooks().releaseCodeReference(third);
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("hooked.cs", true)), nullptr);
+}
+
+TEST_F(CodeBlockFiles, Names)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string bytes = CodeTest::compileToFile("return 1;");
+   StringTableEntry previousStartup = Platform::startupFolder();
+   Platform::setStartupFolder(folder.path().c_str());
+
+   struct Case
+   {
+      std::string fileName;
+      std::string name;
+      std::string fullPath;
+      const char* modPath;
+      std::string root;
+   };
+   std::string here = std::filesystem::current_path().string();
+   const Case cases[] = {
+      {folder.path() + "/mods/game/main.cs", "mods/game/main.cs", folder.path() + "/mods/game/main.cs", "mods", "mods"},
+      {"other/x.cs", "other/x.cs", here + "/other/x.cs", "other", "other"},
+      {"top.cs", "top.cs", here + "/top.cs", nullptr, ""},
+      {"/elsewhere/y.cs", "/elsewhere/y.cs", "/elsewhere/y.cs", nullptr, ""},
+   };
+   for (const Case& c : cases)
+   {
+      CodeBlock* block = CodeTest::readDso(bytes, c.fileName.c_str());
+      ASSERT_NE(block, nullptr);
+      EXPECT_STREQ(block->name, c.name.c_str());
+      EXPECT_EQ(block->name, StringTable::insert(c.name.c_str(), true));
+      EXPECT_STREQ(block->fullPath, c.fullPath.c_str());
+      if (c.modPath)
+         EXPECT_STREQ(block->modPath, c.modPath);
+      else
+         EXPECT_EQ(block->modPath, nullptr);
+      EXPECT_STREQ(block->mRoot, c.root.c_str());
+
+      // The executing block's names.
+      CodeBlock::setCurrentBlock(block);
+      EXPECT_EQ(CodeBlock::getCurrentCodeBlockName(), block->name);
+      EXPECT_EQ(CodeBlock::getCurrentCodeBlockFullPath(), block->fullPath);
+      EXPECT_EQ(CodeBlock::getCurrentCodeBlockModName(), block->modPath);
+      CodeBlock::setCurrentBlock(nullptr);
+      delete block;
+   }
+   EXPECT_EQ(CodeBlock::getCurrentCodeBlockName(), nullptr);
+   Platform::setStartupFolder(previousStartup);
+}
+
+TEST_F(CodeBlockFiles, CompileExec)
+{
+   // Without an interpreter nothing runs, and the unreferenced block goes away.
+   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
+   CodeBlock::setInterpreter(nullptr);
+   {
+      ConsoleTest::Capture capture;
+      CodeBlock* block = new CodeBlock;
+      EXPECT_STREQ(block->compileExec(StringTable::insert("alone.cs", true), "%a = 1;", false), "");
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                   "CodeBlock::exec - no interpreter exists to run alone.cs; nothing was run."));
+      EXPECT_EQ(CodeBlock::find(StringTable::insert("alone.cs", true)), nullptr);
+   }
+   CodeBlock::setInterpreter(interpreter);
+
+   // The interpreter runs the unit from ip 0 with the flags given.
+   CodeTest::Captured code = CodeTest::compileInMemory("%a = 1;", "exec.cs", true, 2);
+   EXPECT_TRUE(code.ran);
+   EXPECT_EQ(code.ip, 0u);
+   EXPECT_EQ(code.argc, 0u);
+   EXPECT_TRUE(code.noCalls);
+   EXPECT_EQ(code.setFrame, 2);
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("exec.cs", true)), nullptr);
+
+   // Nothing parsed: nothing runs.
+   EXPECT_FALSE(CodeTest::compileInMemory("").ran);
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = ;").ran);
+   // Declarations completed before a syntax error still run.
+   code = CodeTest::compileInMemory("%a = 1; %b = ;");
+   ASSERT_TRUE(code.ran);
+   EXPECT_EQ(CodeTest::listing(code), "LoadImmInt 1, SetCurVarCreate %a, SaveVarInt, IntToNone, Return");
+}
+
+TEST_F(CodeBlockFiles, CompileFailures)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   // A syntax error writes no file.
+   EXPECT_EQ(CodeTest::compileToFile("%a = ;", "broken.dso"), "");
+   EXPECT_FALSE(std::filesystem::exists(folder.path() + "/broken.dso"));
+   // A file that cannot be opened fails.
+   CodeBlock block;
+   EXPECT_FALSE(block.compile("/proc/no/such/place.dso", StringTable::insert("x.cs", true), "return 1;"));
+}
+
+TEST_F(CodeBlockFiles, FunctionArgs)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   CodeBlock* block = CodeTest::readDso(CodeTest::compileToFile("function f(%a, %bb) {} function g() {}"), "args.cs");
+   ASSERT_NE(block, nullptr);
+   char buffer[64];
+   block->getFunctionArgs(buffer, sizeof(buffer), 1);
+   EXPECT_STREQ(buffer, "var a, var bb");
+   U32 second = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl, 1);
+   block->getFunctionArgs(buffer, sizeof(buffer), second + 1);
+   EXPECT_STREQ(buffer, "");
+   block->getFunctionArgs(buffer, sizeof(buffer), block->codeSize + 5);
+   EXPECT_STREQ(buffer, "");
+   // A short buffer is cut, not overrun.
+   block->getFunctionArgs(buffer, 8, 1);
+   EXPECT_STREQ(buffer, "var a, ");
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   CodeBlock* block = CodeTest::readDso(CodeTest::compileToFile("%x = 2.5 @ \"s\";"), "side.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->getCallEntry(0), nullptr);
+   Namespace::Entry* entries[2] = {reinterpret_cast<Namespace::Entry*>(0x10), reinterpret_cast<Namespace::Entry*>(0x20)};
+   U32 a = block->addCallEntry(entries[0]);
+   U32 b = block->addCallEntry(entries[1]);
+   EXPECT_NE(a, b);
+   EXPECT_EQ(block->getCallEntry(a), entries[0]);
+   EXPECT_EQ(block->getCallEntry(b), entries[1]);
+   EXPECT_EQ(block->getCallEntry(b + 1), nullptr);
+   EXPECT_EQ(block->getIdent(1000), nullptr);
+
+   EXPECT_FALSE(CodeTest::writeDso(*block).empty());
+   block->freeGlobalTables();
+   EXPECT_EQ(block->globalStrings, nullptr);
+   EXPECT_EQ(block->globalFloats, nullptr);
+   EXPECT_TRUE(CodeTest::writeDso(*block).empty());
+   delete block;
+}
+
+TEST_F(CodeBlockFiles, DebuggerIsToldOfNamedBlocks)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   static int loaded = 0;
+   static int removed = 0;
+   CodeBlock::DebuggerHooks hooks;
+   hooks.blockLoaded = [](CodeBlock*) { loaded++; };
+   hooks.blockRemoved = [](CodeBlock*) { removed++; };
+   CodeBlock::setDebuggerHooks(hooks);
+   std::string bytes = CodeTest::compileToFile("return 1;");
+   CodeBlock* block = CodeTest::readDso(bytes, "debugged.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(loaded, 1);
+   delete block;
+   EXPECT_EQ(removed, 1);
+   // Unnamed blocks are not the debugger's business.
+   delete CodeTest::readDso(bytes, nullptr);
+   EXPECT_EQ(loaded, 1);
+   EXPECT_EQ(removed, 1);
+   CodeBlock::setDebuggerHooks(CodeBlock::DebuggerHooks());
+}
+
+TEST_F(CodeBlockFiles, HugeLineNumbersKeepTheBreakListSound)
+{
+   // Line words are unsigned; gaps beyond the signed range wrap instead of overflowing.
+   CodeTest::DsoBuilder file;
+   file.code = {OpLoadImmInt, 0, OpIntToNone, OpReturn};
+   file.pairs = {0x80000001u, 0, 1, 3};
+   file.identWords = {0};
+   CodeBlock* block = CodeTest::readDso(file.bytes(), "huge.cs");
+   ASSERT_NE(block, nullptr);
+   ASSERT_EQ(block->breakListSize, 4u);
+   EXPECT_EQ(U32(block->breakList[0]), 0x80000000u);
+   EXPECT_EQ(block->breakList[1], 1);
+   // From line 0x80000001 back to line 1.
+   EXPECT_EQ(U32(block->breakList[2]), 0x7fffffffu);
+   EXPECT_EQ(block->breakList[3], 1);
+   delete block;
+}

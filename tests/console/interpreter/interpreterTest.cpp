@@ -1,0 +1,355 @@
+// The interpreter end to end: small scripts compiled and run, their results and messages.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/compiler/codeBlock.h"
+#include "console/consoleConstructor.h"
+#include "console/consoleDictionary.h"
+#include "console/interpreter/interpreterTestSupport.h"
+#include "sim/simBase.h"
+#include "console/stringStack.h"
+#include "sim/simSet.h"
+#include "sim/netStringTable.h"
+
+namespace
+{
+using Level = ConsoleLogEntry::Level;
+
+} // namespace
+
+// A native with a minimum of 2 and a maximum of 3 arguments (its name included).
+ConsoleFunction(interpreterTestRange, const char*, 2, 3, "interpreterTestRange(a [, b])")
+{
+   return argc == 3 ? argv[2] : argv[1];
+}
+
+// Returns its argument count, so that tests can see how many arguments arrived.
+ConsoleFunction(interpreterTestArgc, S32, 1, 0, "interpreterTestArgc(...)")
+{
+   return argc;
+}
+
+// Returns a 600-byte result from the large-result buffer.
+ConsoleFunction(interpreterTestLongResult, const char*, 1, 1, "interpreterTestLongResult()")
+{
+   char* buffer = Con::getReturnBuffer(601);
+   for (U32 i = 0; i < 600; i++)
+      buffer[i] = char('a' + i % 26);
+   buffer[600] = 0;
+   return buffer;
+}
+
+class Interpret : public InterpreterTest
+{
+protected:
+   struct ScriptCase
+   {
+      const char* script;
+      const char* result;
+   };
+
+   // Runs each script as a file of its own and checks its result.
+   void expectResults(const std::vector<ScriptCase>& cases)
+   {
+      for (const ScriptCase& c : cases)
+         EXPECT_EQ(run(c.script), c.result) << c.script;
+   }
+};
+
+TEST_F(Interpret, Expressions)
+{
+   std::vector<ScriptCase> cases = {
+      {"return 1 + 2 * 3;", "7"},
+      {"return 7 / 2;", "3.5"},
+      {"return \"-3\" % 2;", "-1"},
+      {"%t = \"-3\"; return %t % 2;", "-1"},
+      {"return 5 % 0;", "0"},
+      {"return 1 << 3;", "8"},
+      {"return 1 << 70;", "0"},
+      {"return 1 << -1;", "0"},
+      {"return -8 >> 1;", "-4"},
+      {"return -8 >> 70;", "-1"},
+      {"return 12 & 10;", "8"},
+      {"return 12 | 3;", "15"},
+      {"return 12 ^ 10;", "6"},
+      {"return ~0;", "-1"},
+      {"return !0 @ !5;", "10"},
+      {"return (1 < 2) && (3 > 4);", "0"},
+      {"return (1 < 2) || (3 > 4);", "1"},
+      {"return (2 <= 2) + (3 >= 4) + (1 != 2) + (2 == 2.0);", "3"},
+      {"return 1 / 0;", "inf"},
+      {"return (0 / 0) | 0;", "0"},
+      {"return (1 / 0) | 0;", "-1"},
+      {"return -(3);", "-3"},
+      {"return 2.0000001 * 1;", "2"},
+      {"return 2.5 * 1;", "2.5"},
+      {"return 1e20 * 1;", "100000000000000000000"},
+      {"return 1 ? \"yes\" : \"no\";", "yes"},
+      {"return \"abc\" $= \"ABC\";", "1"},
+      {"return \"abc\" !$= \"abd\";", "1"},
+      {"return \"a\" @ \"b\" SPC \"c\" TAB \"d\" NL \"e\";", "ab c\td\ne"},
+      {"return \"x\" @ 1.5 @ 2;", "x1.52"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, Variables)
+{
+   std::vector<ScriptCase> cases = {
+      {"$interp::g = 3; return $interp::g + 1;", "4"},
+      {"%a[1, 2] = 5; return %a1_2;", "5"},
+      {"%a[\"k\"] = \"v\"; return %ak;", "v"},
+      {"%i = 16777216; %i++; return %i - 16777216;", "1"},
+      {"%s = 10; %s -= 4; %s *= 2; return %s;", "12"},
+      {"%m = 10; %m %= 4; return %m;", "2"},
+      {"%v = \"1 2 3\"; return %v.y;", "2"},
+      {"%v = \"1 2 3\"; return %v.x + %v.z;", "4"},
+      {"%v = \"1 2\"; return %v.z @ \"|\";", "|"},
+      {"%v = \"1 2\"; %v.z = 9; return %v;", "1 2 9"},
+      {"%v = \"1\"; %v.z = 9; return %v;", "1  9"},
+      {"%v = \"1 2 3\"; %v.y = \"b\"; return %v;", "1 b 3"},
+      {"%v = \"1 2 3\"; return %v.w @ \"|\";", "|"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
+{
+   EXPECT_EQ(run("%kept = 5; return %kept;"), "5");
+   EXPECT_EQ(run("return %kept;"), "");
+   // Text evaluated without a file name runs in the innermost frame: at top level none.
+   EXPECT_STREQ(Con::evaluate("%x = 1;"), "");
+   EXPECT_TRUE(printed(Level::Warning, "Accessing local variable in global scope... failed: %x"));
+}
+
+TEST_F(Interpret, UndefinedVariablesWarnWhenAsked)
+{
+   gWarnUndefinedScriptVariables = true;
+   EXPECT_EQ(run("return %nothing @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Variable referenced before assignment: %nothing"));
+}
+
+TEST_F(Interpret, ControlFlow)
+{
+   std::vector<ScriptCase> cases = {
+      {"%s = 0; for (%i = 0; %i < 10; %i++) %s += %i; return %s;", "45"},
+      {"%s = \"\"; %i = 0; while (%i < 5) { %i++; if (%i == 2) continue; if (%i == 4) break; %s = %s @ %i; } "
+       "return %s;",
+       "13"},
+      {"if (0) return \"a\"; else if (1) return \"b\"; else return \"c\";", "b"},
+      {"switch (3) { case 1: return \"one\"; case 2 or 3: return \"two or three\"; default: return \"d\"; }",
+       "two or three"},
+      {"switch (1) { case \"1.0\": return \"match\"; default: return \"none\"; }", "match"},
+      {"switch (9) { case 1: return \"one\"; default: return \"default\"; }", "default"},
+      {"switch$ (\"ABC\") { case \"x\": return \"x\"; case \"abc\": return \"abc\"; }", "abc"},
+      {"switch$ (\"q\") { case \"x\" or \"q\": return \"xq\"; default: return \"d\"; }", "xq"},
+      {"switch$ (\"z\") { case \"x\": return \"x\"; default: return \"default\"; }", "default"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, FunctionsAndArguments)
+{
+   run("function interpTwo(%a, %b) { return %a @ \",\" @ %b @ \",\" @ %c; }"
+       "function interpFib(%n) { if (%n < 2) return %n; return interpFib(%n - 1) + interpFib(%n - 2); }"
+       "function interpNoBody();");
+   EXPECT_EQ(run("return interpTwo(1, 2, 3);"), "1,2,");
+   gWarnUndefinedScriptVariables = true;
+   EXPECT_EQ(run("return interpTwo(1);"), "1,,");
+   EXPECT_TRUE(printed(Level::Warning, "Variable referenced before assignment: %b"));
+   EXPECT_EQ(run("return interpFib(20);"), "6765");
+   EXPECT_EQ(run("return interpNoBody() @ \"|\";"), "|");
+   // An integer native used as an integer, a void native whose result is used.
+   EXPECT_EQ(run("return getWordCount(\"a b c\") + 1;"), "4");
+   EXPECT_EQ(run("return interpreterTestArgc(1, 2) * 2;"), "6");
+   EXPECT_EQ(run("%r = echo(\"x\"); return %r @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
+}
+
+TEST_F(Interpret, UndefinedFunctionsWarnAtEveryCall)
+{
+   EXPECT_EQ(run("for (%i = 0; %i < 3; %i++) %r = %r @ interpNoSuchFunction(%i); return %r @ \"|\";"), "|");
+   EXPECT_EQ(countPrinted(Level::Warning, "Unable to find function interpNoSuchFunction"), 3u);
+   run("return interpNoSuchSpace::fn();");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpNoSuchSpace::fn"));
+}
+
+TEST_F(Interpret, NativeArgumentChecks)
+{
+   EXPECT_EQ(run("return interpreterTestRange(1, 2);"), "2");
+   EXPECT_EQ(run("return interpreterTestRange(1, 2, 3) @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "::interpreterTestRange - wrong number of arguments."));
+   EXPECT_TRUE(printed(Level::Warning, "usage: interpreterTestRange(a [, b])"));
+   EXPECT_EQ(run("return interpreterTestRange() @ \"|\";"), "|");
+}
+
+TEST_F(Interpret, ManyArgumentsArriveOrAreReported)
+{
+   std::string call = "return interpreterTestArgc(";
+   for (int i = 0; i < 25; i++)
+      call += (i ? ", " : "") + std::to_string(i);
+   EXPECT_EQ(run(call + ");"), "26");
+
+   std::string tooMany = "return interpreterTestArgc(";
+   for (int i = 0; i < 70; i++)
+      tooMany += (i ? ", " : "") + std::to_string(i);
+   EXPECT_EQ(run(tooMany + ");"), "63");
+   EXPECT_TRUE(printed(Level::Error, "called with 70 arguments; only the first 62 are passed."));
+}
+
+TEST_F(Interpret, LongNativeResultsAreCopied)
+{
+   std::string result = run("return interpreterTestLongResult() @ \"!\";");
+   ASSERT_EQ(result.size(), 601u);
+   EXPECT_EQ(result.substr(0, 3), "abc");
+   EXPECT_EQ(result.back(), '!');
+}
+
+TEST_F(Interpret, TraceShowsEnteringAndLeaving)
+{
+   run("function InterpTrace::twice(%a, %b) { return %a * 2; }");
+   gEvalState.traceOn = true;
+   EXPECT_EQ(run("return InterpTrace::twice(4, 5);"), "8");
+   EXPECT_TRUE(printed(Level::Normal, "Entering InterpTrace::twice(4, 5)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving InterpTrace::twice() - return 8"));
+}
+
+TEST_F(Interpret, PackagesAndParentCalls)
+{
+   run("function interpGreet() { return \"base\"; }"
+       "function interpCallGreet() { return interpGreet(); }"
+       "package InterpPackage { function interpGreet() { return \"pkg \" @ Parent::interpGreet(); } };");
+   EXPECT_EQ(run("return interpCallGreet();"), "base");
+   // The call site already ran; activating the package still reaches it.
+   run("activatePackage(InterpPackage);");
+   EXPECT_EQ(run("return interpCallGreet();"), "pkg base");
+   run("deactivatePackage(InterpPackage);");
+   EXPECT_EQ(run("return interpCallGreet();"), "base");
+   // A function redefined later replaces the one a call site found.
+   run("function interpGreet() { return \"again\"; }");
+   EXPECT_EQ(run("return interpCallGreet();"), "again");
+}
+
+TEST_F(Interpret, MethodsOnObjects)
+{
+   run("new ScriptObject(InterpObj) { class = \"InterpClass\"; };"
+       "function InterpClass::hello(%this, %a) { return %this.getName() @ %a; }"
+       "function ScriptObject::viaParent(%this) { return \"parent\"; }"
+       "function InterpClass::viaParent(%this) { return \"child \" @ Parent::viaParent(%this); }");
+   EXPECT_EQ(run("return InterpObj.hello(1);"), "InterpObj1");
+   EXPECT_EQ(run("%o = InterpObj; return %o.viaParent();"), "child parent");
+   EXPECT_EQ(run("return InterpObj.nosuch() @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unknown command nosuch."));
+   EXPECT_TRUE(printed(Level::Warning, "  Object InterpObj("));
+   EXPECT_TRUE(printed(Level::Warning, "InterpClass -> ScriptObject"));
+   EXPECT_EQ(run("return InterpMissing.hello() @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning,
+                       "Unable to find object: 'InterpMissing' attempting to call function 'hello'"));
+   run("InterpObj.delete();");
+}
+
+TEST_F(Interpret, FieldsOfObjects)
+{
+   std::vector<ScriptCase> cases = {
+      {"%o = new ScriptObject(InterpFields); %o.f = 5; return %o.f + 1;", "6"},
+      {"InterpFields.list[2] = \"two\"; return InterpFields.list[2] @ InterpFields.list2;", "twotwo"},
+      {"InterpFields.pos = \"1 2 3\"; return InterpFields.pos.y;", "2"},
+      {"InterpFields.pos.y = 7; return InterpFields.pos;", "1 7 3"},
+      {"InterpFields.n = 2; InterpFields.n += 3; return InterpFields.n;", "5"},
+      {"return InterpNobody.f @ \"|\";", "|"},
+      {"InterpFields.delete(); return isObject(InterpFields);", "0"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, TaggedStrings)
+{
+   std::string tagged = run("return 'interp tag';");
+   ASSERT_GE(tagged.size(), 2u);
+   EXPECT_EQ(tagged[0], '\x01');
+   U32 id = U32(std::atoi(tagged.c_str() + 1));
+   ASSERT_GT(id, 0u);
+   EXPECT_STREQ(NetStringTable::get()->lookupString(id), "interp tag");
+   // The same text gets the same id; a literal is interned once, however often it runs.
+   run("function interpTagged() { return 'interp tag'; }");
+   U32 before = NetStringTable::get()->getRefCount(id);
+   EXPECT_EQ(run("interpTagged(); return interpTagged();"), tagged);
+   EXPECT_EQ(NetStringTable::get()->getRefCount(id), before + 1);
+}
+
+TEST_F(Interpret, ObjectCreation)
+{
+   EXPECT_EQ(run("new ScriptObject(InterpA) { x = 1; z = 3; };"
+                 "new ScriptObject(InterpB : InterpA) { y = 2; z = 4; };"
+                 "return InterpB.x @ InterpB.y @ InterpB.z;"),
+             "124");
+   // A failed new yields 0 and skips its body.
+   EXPECT_EQ(run("$interpBody = 0; %o = new InterpNoSuchClass(InterpC) { f = $interpBody = 1; }; return %o @ "
+                 "$interpBody;"),
+             "00");
+   EXPECT_TRUE(printed(Level::Error, "Unable to instantiate non-conobject class InterpNoSuchClass."));
+   run("new ScriptObject(InterpD : InterpNoParent);");
+   EXPECT_TRUE(printed(Level::Error, "Unable to find parent object InterpNoParent for ScriptObject."));
+
+   // Sub-objects go into their parent group; instantGroup takes top-level objects.
+   EXPECT_EQ(run("new SimGroup(InterpOuter) { new ScriptObject(InterpInner); new ScriptObject([InterpIntern]); };"
+                 "return InterpInner.getGroup().getName() SPC (InterpOuter->InterpIntern).getGroup().getName();"),
+             "InterpOuter InterpOuter");
+   EXPECT_EQ(run("$instantGroup = InterpOuter; %o = new ScriptObject(); return %o.getGroup().getName();"),
+             "InterpOuter");
+   Con::setVariable("$instantGroup", "");
+   EXPECT_EQ(run("return InterpA.getGroup() == RootGroup.getId();"), "1");
+
+   // A component parent takes a component sub-object as one of its components.
+   EXPECT_EQ(run("new SimComponent(InterpOwner) { new SimComponent(InterpPart); };"
+                 "return InterpOwner.getComponentCount();"),
+             "1");
+
+   // A new in a field value leaves the enclosing object current for the fields after it.
+   EXPECT_EQ(run("%o = new ScriptObject(InterpE) { child = new ScriptObject(InterpF); after = 1; };"
+                 "return InterpE.after @ InterpF.after @ (InterpE.child == InterpF.getId());"),
+             "11");
+   run("InterpA.delete(); InterpB.delete(); InterpD.delete(); InterpOuter.delete(); InterpE.delete(); "
+       "InterpF.delete(); InterpOwner.delete(); InterpPart.delete();");
+}
+
+TEST_F(Interpret, Datablocks)
+{
+   EXPECT_EQ(run("datablock SimDataBlock(InterpData) { a = 1; }; %first = InterpData.getId();"
+                 "datablock SimDataBlock(InterpData) { a = 2; };"
+                 "return InterpData.a SPC (InterpData.getId() == %first) SPC InterpData.getGroup().getName();"),
+             "2 1 DataBlockGroup");
+   run("datablock SimObject(InterpData) { a = 3; };");
+   EXPECT_TRUE(printed(Level::Error, "Cannot re-declare data block InterpData with a different class."));
+   EXPECT_EQ(run("return InterpData.a;"), "2");
+   run("datablock ScriptObject(InterpNotData) { a = 1; };");
+   EXPECT_EQ(run("return isObject(InterpNotData);"), "0");
+   EXPECT_TRUE(printed(Level::Error, "Unable to instantiate non-datablock class ScriptObject."));
+}
+
+TEST_F(Interpret, DeepRecursionEndsTheRunWithAnError)
+{
+   run("function interpDown(%n) { return interpDown(%n + 1) + 1; }"
+       "function interpBoth(%n) { interpBoth(%n + 1); interpBoth(%n + 1); }");
+   EXPECT_EQ(run("$interpAfter = 0; interpDown(0); $interpAfter = 1; return \"done\";"), "");
+   EXPECT_TRUE(printed(Level::Error, "nested more deeply"));
+   EXPECT_EQ(Con::getVariable("$interpAfter"), std::string("0"));
+   // Each call recursing twice would run for ever if the first failure did not end the run.
+   EXPECT_EQ(run("interpBoth(0); return \"done\";"), "");
+   // The interpreter works normally afterwards.
+   EXPECT_EQ(run("return 1 + 1;"), "2");
+}
+
+TEST_F(Interpret, NoCallsSkipsDeclarationsCallsAndObjects)
+{
+   CodeBlock* block = new CodeBlock;
+   EXPECT_STREQ(block->compileExec(nullptr,
+                                   "function interpSkipped() {} $interpNoCalls = isObject(RootGroup);"
+                                   "$interpNew = new ScriptObject();",
+                                   true),
+                "");
+   EXPECT_FALSE(Con::isFunction("interpSkipped"));
+   EXPECT_EQ(Con::getVariable("$interpNoCalls"), std::string(""));
+   EXPECT_EQ(Con::getVariable("$interpNew"), std::string("0"));
+}

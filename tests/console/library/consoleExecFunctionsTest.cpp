@@ -1,0 +1,367 @@
+// exec and compile over scripts made by each test: compiled files written, reused while they
+// are current, ignored when old, never run after a failed compile; in-memory runs for
+// missions, journalled and absolute scripts; journal recording and playback. A recording
+// interpreter stands in for the bytecode interpreter and notes every block it is asked to run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/compiler/codeBlock.h"
+#include "console/library/consoleFunctionTestSupport.h"
+#include "support/consoleTestSupport.h"
+#include "core/resManager.h"
+#include "platform/journalBlocks.h"
+#include "platform/journalCalls.h"
+#include "platform/platformFolders.h"
+#include "platform/platformPath.h"
+#include "support/tempFolder.h"
+
+using ConsoleFunctionTest::call;
+
+namespace
+{
+struct Run
+{
+   std::string name;
+   std::string strings; // the block's global strings, joined
+};
+std::vector<Run> gRuns;
+
+const char* recordRun(CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool, StringTableEntry, S32)
+{
+   block->incRefCount();
+   std::string strings;
+   for (U32 i = 0; i < block->globalStringsSize; i++)
+      strings += block->globalStrings[i] ? block->globalStrings[i] : ' ';
+   gRuns.push_back({block->name ? block->name : "", strings});
+   block->decRefCount();
+   return "";
+}
+
+std::string script(const std::string& marker)
+{
+   return "$execTest = \"" + marker + "\";\n";
+}
+
+// Sets a file's modification time that many seconds away from now.
+void setAge(const std::string& path, int secondsFromNow)
+{
+   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                             std::chrono::seconds(secondsFromNow));
+}
+
+class ExecFunctions : public ConsoleFunctionTest::FolderTest
+{
+protected:
+   void SetUp() override
+   {
+      FolderTest::SetUp();
+      gResourceManager->setWritablePaths(mWorking->path().c_str());
+      CodeBlock::setInterpreter(recordRun);
+      gRuns.clear();
+   }
+
+   void TearDown() override
+   {
+      CodeBlock::setInterpreter(nullptr);
+      Con::setVariable("$Scripts::ignoreDSOs", "");
+      FolderTest::TearDown();
+   }
+
+   // Writes a file in the working folder and lets the resource manager know it.
+   std::string writeScript(const std::string& name, const std::string& text)
+   {
+      std::string full = writeFile(name, text);
+      gResourceManager->addPath(mWorking->path().c_str());
+      return full;
+   }
+
+   // The version word of a compiled file, or -1 when it is missing.
+   static S64 versionOf(const std::string& file)
+   {
+      std::string bytes = TempFolder::readFile(file);
+      if (bytes.size() < 4)
+         return -1;
+      U32 version;
+      std::memcpy(&version, bytes.data(), 4);
+      return version;
+   }
+};
+} // namespace
+
+TEST_F(ExecFunctions, ExecWritesTheCompiledFileAndLoadsIt)
+{
+   std::string source = writeScript("game/main.cs", script("first"));
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"exec", "game/main.cs"}), "1");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Compiling " + source + "..."));
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Loading compiled script " + source + "."));
+   EXPECT_EQ(versionOf(source + ".dso"), 41);
+   ASSERT_EQ(gRuns.size(), 1u);
+   EXPECT_EQ(gRuns[0].name, "game/main.cs");
+   EXPECT_NE(gRuns[0].strings.find("first"), std::string::npos);
+}
+
+TEST_F(ExecFunctions, ACurrentCompiledFileIsReusedAndAStaleOneRebuilt)
+{
+   std::string source = writeScript("main.cs", script("first"));
+   ASSERT_EQ(call({"exec", "main.cs"}), "1");
+
+   // A changed source that is older than the compiled file: the compiled file runs.
+   ConsoleTest::writeFile(source, script("second"));
+   setAge(source, -100);
+   {
+      ConsoleTest::Capture capture;
+      gRuns.clear();
+      EXPECT_EQ(call({"exec", "main.cs"}), "1");
+      EXPECT_FALSE(capture.contains(ConsoleLogEntry::Normal, "Compiling " + source + "..."));
+      ASSERT_EQ(gRuns.size(), 1u);
+      EXPECT_NE(gRuns[0].strings.find("first"), std::string::npos);
+   }
+   // The source becomes newer: it is compiled again.
+   setAge(source, 100);
+   {
+      ConsoleTest::Capture capture;
+      gRuns.clear();
+      EXPECT_EQ(call({"exec", "main.cs"}), "1");
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Compiling " + source + "..."));
+      ASSERT_EQ(gRuns.size(), 1u);
+      EXPECT_NE(gRuns[0].strings.find("second"), std::string::npos);
+   }
+}
+
+TEST_F(ExecFunctions, AnOldVersionCompiledFileIsIgnoredAndRebuilt)
+{
+   std::string source = writeScript("main.cs", script("current"));
+   setAge(source, -100);
+   std::string compiled = writeScript("main.cs.dso", std::string("\x28\0\0\0junk", 8));
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"exec", "main.cs"}), "1");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning,
+                                "exec: Found an old DSO (" + compiled + ", ver 40 < 41), ignoring."));
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Compiling " + source + "..."));
+   EXPECT_EQ(versionOf(compiled), 41);
+   ASSERT_EQ(gRuns.size(), 1u);
+   EXPECT_NE(gRuns[0].strings.find("current"), std::string::npos);
+}
+
+TEST_F(ExecFunctions, ASyntaxErrorRunsNothingAndLeavesNoCompiledFile)
+{
+   std::string source = writeScript("broken.cs", "function ok() {}\n$x = ;\n");
+   EXPECT_EQ(call({"exec", "broken.cs"}), "0");
+   EXPECT_TRUE(gRuns.empty());
+   EXPECT_FALSE(std::filesystem::exists(source + ".dso"));
+}
+
+TEST_F(ExecFunctions, AFailedCompileNeverRunsTheOlderCompiledFile)
+{
+   std::string source = writeScript("main.cs", script("good"));
+   ASSERT_EQ(call({"exec", "main.cs"}), "1");
+   ConsoleTest::writeFile(source, "$x = ;\n");
+   setAge(source, 100);
+   gRuns.clear();
+   EXPECT_EQ(call({"exec", "main.cs"}), "0");
+   EXPECT_TRUE(gRuns.empty());
+   EXPECT_EQ(call({"compile", "main.cs"}), "0");
+}
+
+TEST_F(ExecFunctions, ADamagedCompiledFileIsRefused)
+{
+   std::string source = writeScript("main.cs", script("good"));
+   setAge(source, -100);
+   writeScript("main.cs.dso", std::string("\x29\0\0\0\xff\xff\xff\xff", 8));
+   EXPECT_EQ(call({"exec", "main.cs"}), "0");
+   EXPECT_TRUE(gRuns.empty());
+}
+
+TEST_F(ExecFunctions, ScriptsRunInMemoryWithoutCompiledFiles)
+{
+   struct Case
+   {
+      const char* file;
+      bool ignoreDSOs;
+   };
+   for (const Case& c : {Case{"mission.mis", false}, Case{"plain.cs", true}})
+   {
+      SCOPED_TRACE(c.file);
+      Con::setVariable("$Scripts::ignoreDSOs", c.ignoreDSOs ? "1" : "0");
+      std::string source = writeScript(c.file, script(c.file));
+      gRuns.clear();
+      ConsoleTest::Capture capture;
+      EXPECT_EQ(call({"exec", c.file}), "1");
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Executing " + source + "."));
+      EXPECT_FALSE(std::filesystem::exists(source + ".dso"));
+      ASSERT_EQ(gRuns.size(), 1u);
+      EXPECT_NE(gRuns[0].strings.find(c.file), std::string::npos);
+   }
+}
+
+TEST_F(ExecFunctions, AMissionWithASyntaxErrorRunsNoPartOfIt)
+{
+   writeScript("broken.mis", "function completed() {}\n$x = ;\n");
+   EXPECT_EQ(call({"exec", "broken.mis"}), "0");
+   EXPECT_TRUE(gRuns.empty());
+   EXPECT_FALSE(Con::isFunction("completed"));
+}
+
+TEST_F(ExecFunctions, EditorScriptsCompileToEdso)
+{
+   std::string source = writeScript("tools/editor.ed.cs", script("editor"));
+   EXPECT_EQ(call({"exec", "tools/editor.ed.cs"}), "1");
+   EXPECT_EQ(versionOf(source + ".edso"), 41);
+   EXPECT_FALSE(std::filesystem::exists(source + ".dso"));
+}
+
+TEST_F(ExecFunctions, BadNamesAndMissingOrEmptyFilesAreReported)
+{
+   writeScript("empty.cs", "");
+   struct Case
+   {
+      const char* file;
+      ConsoleLogEntry::Level level;
+      std::string message;
+   };
+   const Case cases[] = {
+      {"noExtension", ConsoleLogEntry::Error, "exec: invalid script file name noExtension."},
+      {"missing.cs", ConsoleLogEntry::Warning, "Missing file: missing.cs!"},
+      {"empty.cs", ConsoleLogEntry::Error, "exec: invalid script file " + path("empty.cs") + "."},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      ConsoleTest::Capture capture;
+      EXPECT_EQ(call({"exec", c.file}), "0");
+      EXPECT_TRUE(capture.contains(c.level, c.message));
+   }
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"compile", "missing.cs"}), "0");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "compile: invalid script file " + path("missing.cs") + "."));
+   EXPECT_TRUE(gRuns.empty());
+}
+
+TEST_F(ExecFunctions, CompileWritesTheCompiledFileWithoutRunningIt)
+{
+   std::string source = writeScript("lib.cs", script("library"));
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"compile", "lib.cs"}), "1");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Compiling " + source + "..."));
+   EXPECT_EQ(versionOf(source + ".dso"), 41);
+   EXPECT_TRUE(gRuns.empty());
+}
+
+TEST_F(ExecFunctions, ExecPrefsRunsTheScriptOfThePreferenceFolder)
+{
+   std::string prefs = getPrefsPath();
+   std::filesystem::create_directories(prefs);
+   ConsoleTest::writeFile(prefs + "/prefs.cs", script("preferences"));
+   gResourceManager->addPath(prefs.c_str());
+   EXPECT_EQ(call({"execPrefs", "prefs.cs"}), "1");
+   ASSERT_EQ(gRuns.size(), 1u);
+   EXPECT_NE(gRuns[0].strings.find("preferences"), std::string::npos);
+   EXPECT_EQ(versionOf(prefs + "/prefs.cs.dso"), 41);
+   EXPECT_EQ(call({"execPrefs", "absent.cs"}), "0");
+}
+
+namespace
+{
+// An in-memory journal: values and byte blocks in one byte sequence.
+std::vector<U8> gJournal;
+size_t gJournalRead = 0;
+bool gRecording = false;
+bool gPlaying = false;
+
+bool journalReadBlock(U32 size, void* buffer)
+{
+   if (gJournalRead + size > gJournal.size())
+      return false;
+   std::memcpy(buffer, gJournal.data() + gJournalRead, size);
+   gJournalRead += size;
+   return true;
+}
+void journalWriteBlock(U32 size, const void* buffer)
+{
+   const U8* bytes = static_cast<const U8*>(buffer);
+   gJournal.insert(gJournal.end(), bytes, bytes + size);
+}
+bool journalRead(U32& value)
+{
+   return journalReadBlock(4, &value);
+}
+void journalWrite(U32 value)
+{
+   journalWriteBlock(4, &value);
+}
+
+void installJournal()
+{
+   JournalCalls::Hooks calls;
+   calls.isPlaying = []() { return gPlaying; };
+   calls.isRecording = []() { return gRecording; };
+   calls.read = journalRead;
+   calls.write = journalWrite;
+   JournalCalls::setHooks(calls);
+   JournalBlocks::Hooks blocks;
+   blocks.read = journalReadBlock;
+   blocks.write = journalWriteBlock;
+   JournalBlocks::setHooks(blocks);
+}
+
+void removeJournal()
+{
+   JournalCalls::setHooks(JournalCalls::Hooks());
+   JournalBlocks::setHooks(JournalBlocks::Hooks());
+   gRecording = gPlaying = false;
+}
+} // namespace
+
+TEST_F(ExecFunctions, JournalledScriptsAreRecordedAndPlayedBack)
+{
+   installJournal();
+   gJournal.clear();
+   gJournalRead = 0;
+   std::string source = writeScript("journalled.cs", script("recorded"));
+
+   gRecording = true;
+   EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "1");
+   gRecording = false;
+   // Journalled scripts never use compiled files.
+   EXPECT_FALSE(std::filesystem::exists(source + ".dso"));
+   std::string text = script("recorded");
+   ASSERT_EQ(gJournal.size(), 1 + source.size() + 1 + 4 + text.size());
+   EXPECT_EQ(gJournal[0], source.size());
+   EXPECT_EQ(std::string(gJournal.begin() + 1, gJournal.begin() + 1 + source.size()), source);
+   EXPECT_EQ(gJournal[1 + source.size()], 1);
+
+   // Playback runs the recorded text, whatever the file holds now.
+   ConsoleTest::writeFile(source, script("changed"));
+   gPlaying = true;
+   gRuns.clear();
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "1");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "Executing (journal-read) " + source + "."));
+   ASSERT_EQ(gRuns.size(), 1u);
+   EXPECT_NE(gRuns[0].strings.find("recorded"), std::string::npos);
+
+   // The journal has run out: the read fails.
+   EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "0");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Journal script read (failed) for " + source));
+   removeJournal();
+}
+
+TEST_F(ExecFunctions, AScriptThatWasMissingWhileRecordingFailsInPlayback)
+{
+   installJournal();
+   gJournal = {3, 'a', '.', 'c', 0};
+   gJournalRead = 0;
+   writeScript("present.cs", script("present"));
+   gPlaying = true;
+   ConsoleTest::Capture capture;
+   EXPECT_EQ(call({"exec", "present.cs", "0", "1"}), "0");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Journal script read (failed) for " + path("present.cs")));
+   EXPECT_TRUE(gRuns.empty());
+   removeJournal();
+}

@@ -1,0 +1,233 @@
+// The program functions: quitting, quitting with an error, opening web pages (through a fake
+// URL opener on PATH, so no browser starts) and switching input polling.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "console/library/consoleFunctionTestSupport.h"
+#include "support/consoleTestSupport.h"
+#include "platform/platformAssert.h"
+#include "platform/platformInput.h"
+#include "platform/platformProcess.h"
+#include "platform/platformQuit.h"
+#include "support/tempFolder.h"
+
+using ConsoleFunctionTest::call;
+
+namespace
+{
+S32 gPostedExitCode = -1;
+
+void recordQuit(S32 exitCode)
+{
+   gPostedExitCode = exitCode;
+}
+} // namespace
+
+TEST(ConsoleProgramFunctions, QuitPostsTheQuitMessageWithExitCodeZero)
+{
+   PlatformQuit::setPostHook(nullptr);
+   call({"quit"});
+   S32 code = -1;
+   EXPECT_TRUE(Platform::isQuitRequested(&code));
+   EXPECT_EQ(code, 0);
+
+   PlatformQuit::setPostHook(recordQuit);
+   EXPECT_FALSE(Platform::isQuitRequested());
+   call({"quit"});
+   EXPECT_EQ(gPostedExitCode, 0);
+   PlatformQuit::setPostHook(nullptr);
+}
+
+TEST(ConsoleProgramFunctionsDeathTest, ForceQuitEndsTheProcessWithExitCodeZero)
+{
+   // The child runs the test afresh, so that the console's main thread is its own.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(call({"forceQuit"}), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+class RecordingAssert : public PlatformAssert
+{
+public:
+   bool process(Type type, const char* filename, S32 lineNumber, const char* message) override
+   {
+      this->type = type;
+      file = filename;
+      line = lineNumber;
+      text = message;
+      return false;
+   }
+
+   Type type = GeneralError;
+   std::string file;
+   S32 line = 0;
+   std::string text;
+};
+} // namespace
+
+TEST(ConsoleProgramFunctions, QuitWithErrorMessageRaisesAFatalIsvAssertion)
+{
+   ConsoleFunctionTest::start();
+   PlatformAssert::destroy();
+   RecordingAssert* handler = new RecordingAssert;
+   PlatformAssert::create(handler);
+   call({"quitWithErrorMessage", "The data is damaged."});
+   EXPECT_EQ(handler->type, PlatformAssert::Fatal_ISV);
+   EXPECT_EQ(handler->file, "..\\..\\source\\console\\consoleFunctions");
+   EXPECT_EQ(handler->line, 830);
+   EXPECT_EQ(handler->text, "The data is damaged.");
+   PlatformAssert::destroy();
+}
+
+namespace
+{
+// A fake URL opener first on PATH: it writes its arguments, one per line, into a record file.
+class FakeUrlOpener
+{
+public:
+   FakeUrlOpener()
+   {
+      mRecord = mFolder / "record.txt";
+      std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + mRecord + ".part'\n"
+                           "mv '" + mRecord + ".part' '" + mRecord + "'\n";
+      std::string opener = mFolder.writeFile("xdg-open", script);
+      chmod(opener.c_str(), 0755);
+      const char* path = std::getenv("PATH");
+      mPreviousPath = path ? path : "";
+      setenv("PATH", (mFolder.path() + ":" + mPreviousPath).c_str(), 1);
+   }
+   ~FakeUrlOpener() { setenv("PATH", mPreviousPath.c_str(), 1); }
+   FakeUrlOpener(const FakeUrlOpener&) = delete;
+   FakeUrlOpener& operator=(const FakeUrlOpener&) = delete;
+
+   // The arguments the opener got, waiting for it to finish; empty when it never ran.
+   std::string takeRecord()
+   {
+      for (int i = 0; i < 500 && !std::filesystem::exists(mRecord); i++)
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::string record = TempFolder::readFile(mRecord);
+      std::filesystem::remove(mRecord);
+      return record;
+   }
+
+   bool ran() const { return std::filesystem::exists(mRecord); }
+
+private:
+   TempFolder mFolder;
+   std::string mRecord;
+   std::string mPreviousPath;
+};
+
+int gSpawns = 0;
+
+bool countSpawn(const char*, const char* const*, bool)
+{
+   gSpawns++;
+   return true;
+}
+} // namespace
+
+TEST(ConsoleProgramFunctions, GotoWebPageHandsTheAddressToTheUrlOpenerAsOneArgument)
+{
+   ConsoleFunctionTest::start();
+   ConsoleTest::TempWorkingFolder working;
+   ConsoleTest::writeFile(working.path() + "/page.html", "<html/>");
+   FakeUrlOpener opener;
+
+   struct Case
+   {
+      std::string address;
+      std::string opened;
+   };
+   const Case cases[] = {
+      {"example.com/path", "http://example.com/path"},
+      {"https://example.com/a b", "https://example.com/a b"},
+      {"HTTP://example.com/x", "HTTP://example.com/x"},
+      {"http://a.example/;touch injected", "http://a.example/;touch injected"},
+      {"page.html", "file://" + working.path() + "/page.html"},
+      {working.path() + "/page.html", "file://" + working.path() + "/page.html"},
+      {"$(touch injected)", "http://$(touch injected)"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.address);
+      call({"gotoWebPage", c.address.c_str()});
+      EXPECT_EQ(opener.takeRecord(), c.opened + "\n");
+   }
+   EXPECT_FALSE(std::filesystem::exists(working.path() + "/injected"));
+}
+
+TEST(ConsoleProgramFunctions, GotoWebPageRefusesOtherSchemesAndOverlongAddresses)
+{
+   ConsoleFunctionTest::start();
+   PlatformProcess::setSpawnHook(countSpawn);
+   gSpawns = 0;
+   for (const char* address : {"ftp://example.com/file", "smb://host/share", "vscode://open?x", "x-scheme://a"})
+   {
+      SCOPED_TRACE(address);
+      ConsoleTest::Capture capture;
+      call({"gotoWebPage", address});
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                   std::string("Platform::openWebBrowser - refused to open \"") + address +
+                                      "\": only http, https and file addresses are opened."));
+   }
+   std::string longAddress = "http://example.com/" + std::string(3000, 'a');
+   ConsoleTest::Capture capture;
+   call({"gotoWebPage", longAddress.c_str()});
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                "gotoWebPage: the address is longer than 2047 characters; not opened."));
+   EXPECT_EQ(gSpawns, 0);
+   PlatformProcess::setSpawnHook(nullptr);
+}
+
+namespace
+{
+bool gInputActive = false;
+int gActivations = 0;
+int gDeactivations = 0;
+
+bool inputIsActive()
+{
+   return gInputActive;
+}
+void activateInput()
+{
+   gActivations++;
+   gInputActive = true;
+}
+void deactivateInput()
+{
+   gDeactivations++;
+   gInputActive = false;
+}
+} // namespace
+
+TEST(ConsoleProgramFunctions, DirectInputIsSwitchedOnlyWhenItChanges)
+{
+   // Without an input layer nothing is active and nothing happens.
+   call({"activateDirectInput"});
+   call({"deactivateDirectInput"});
+
+   PlatformInput::Hooks hooks;
+   hooks.isActive = inputIsActive;
+   hooks.activate = activateInput;
+   hooks.deactivate = deactivateInput;
+   PlatformInput::setHooks(hooks);
+   call({"activateDirectInput"});
+   call({"activateDirectInput"});
+   EXPECT_EQ(gActivations, 1);
+   EXPECT_TRUE(gInputActive);
+   call({"deactivateDirectInput"});
+   call({"deactivateDirectInput"});
+   EXPECT_EQ(gDeactivations, 1);
+   EXPECT_FALSE(gInputActive);
+   PlatformInput::setHooks(PlatformInput::Hooks());
+}

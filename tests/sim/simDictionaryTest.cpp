@@ -1,0 +1,168 @@
+// Tests of the object dictionaries and lookup: ids as text, names with and without letter
+// case, equal names, paths, the growth of group name dictionaries, nameToID and isObject.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/consoleTestSupport.h"
+#include "sim/simBase.h"
+#include "sim/simDictionary.h"
+#include "sim/simSet.h"
+#include "support/simTestSupport.h"
+
+using namespace SimTest;
+
+namespace
+{
+class SimDictionaries : public ::testing::Test
+{
+protected:
+   void SetUp() override { startObjectModel(); }
+
+   static std::string global(const char* function, const char* argument)
+   {
+      return Con::executef(2, function, argument);
+   }
+
+   Objects objects;
+};
+} // namespace
+
+TEST_F(SimDictionaries, IsObjectRefusesZeroAndEmptyText)
+{
+   SimObject* object = objects.add(new SimObject, "SimDictTestThing");
+   EXPECT_EQ(global("isObject", "0"), "0");
+   EXPECT_EQ(global("isObject", ""), "0");
+   EXPECT_EQ(global("isObject", "SimDictTestThing"), "1");
+   EXPECT_EQ(global("isObject", object->getIdString()), "1");
+   std::string id = object->getIdString();
+   object->deleteObject();
+   EXPECT_EQ(global("isObject", id.c_str()), "0");
+   EXPECT_EQ(global("isObject", "SimDictTestThing"), "0");
+}
+
+TEST_F(SimDictionaries, IdsAsTextReadTheirLeadingDigitsAsUnsigned)
+{
+   SimObject* object = new SimObject;
+   objects.track(object);
+   ASSERT_TRUE(object->registerObject(1091));
+   EXPECT_EQ(Sim::findObject("1091abc"), object);
+   EXPECT_EQ(Sim::findObject("1091"), object);
+   EXPECT_EQ(Sim::findObject("4294967295"), rootGroup());
+   EXPECT_EQ(Sim::findObject("RootGroup"), rootGroup());
+   // Numbers beyond 32 bits name no object rather than wrapping onto another id.
+   EXPECT_EQ(Sim::findObject("4294968386"), nullptr);
+   EXPECT_EQ(Sim::findObject("99999999999999999999999"), nullptr);
+   EXPECT_EQ(Sim::findObject(""), nullptr);
+   EXPECT_EQ(Sim::findObject(static_cast<const char*>(nullptr)), nullptr);
+}
+
+TEST_F(SimDictionaries, NameToIdGivesTheIdOrMinusOne)
+{
+   SimObject* object = objects.add(new SimObject, "SimDictTestNamed");
+   EXPECT_EQ(global("nameToID", "SimDictTestNamed"), object->getIdString());
+   EXPECT_EQ(global("nameToID", "simdicttestNAMED"), object->getIdString());
+   EXPECT_EQ(global("nameToID", "SimDictTestNobody"), "-1");
+}
+
+TEST_F(SimDictionaries, TheLastOfEqualNamesIsFoundFirst)
+{
+   SimObject* first = objects.add(new SimObject, "SimDictTestTwin");
+   SimObject* second = objects.add(new SimObject, "simdicttesttwin");
+   EXPECT_EQ(Sim::findObject("SimDictTestTwin"), second);
+   second->deleteObject();
+   EXPECT_EQ(Sim::findObject("SimDictTestTwin"), first);
+}
+
+TEST_F(SimDictionaries, ANameNeverInternedFindsNothing)
+{
+   EXPECT_EQ(Sim::findObject("SimDictTestNeverSeenBefore_x7q"), nullptr);
+   EXPECT_EQ(StringTable::lookup("SimDictTestNeverSeenBefore_x7q"), nullptr);
+}
+
+TEST_F(SimDictionaries, GroupDictionariesGrowAndKeepEveryMember)
+{
+   SimGroup* group = objects.add(new SimGroup);
+   // No bucket array exists until the first named member arrives.
+   EXPECT_EQ(group->getNameDictionary().getBucketCount(), 0);
+   EXPECT_EQ(group->findObjectByName(StringTable::insert("anything")), nullptr);
+   objects.add(new SimObject); // unnamed members are never entered
+   group->addObject(objects.add(new SimObject));
+   EXPECT_EQ(group->getNameDictionary().getBucketCount(), 0);
+
+   std::vector<SimObject*> named;
+   for (U32 i = 0; i < 30; i++)
+   {
+      std::string name = "SimDictTestMember" + std::to_string(i);
+      SimObject* object = objects.add(new SimObject, name.c_str());
+      group->addObject(object);
+      named.push_back(object);
+      EXPECT_EQ(group->getNameDictionary().getBucketCount(), i < 29 ? 29 : 59) << "after member " << i + 1;
+   }
+   EXPECT_EQ(group->getNameDictionary().getEntryCount(), 30);
+   for (U32 i = 0; i < 30; i++)
+   {
+      std::string name = "SimDictTestMember" + std::to_string(i);
+      EXPECT_EQ(group->findObjectByName(StringTable::insert(name.c_str())), named[i]) << name;
+   }
+}
+
+TEST_F(SimDictionaries, GrowthKeepsTheOrderOfEqualNames)
+{
+   SimNameDictionary dictionary;
+   std::vector<SimObject*> made;
+   for (U32 i = 0; i < 120; i++)
+   {
+      SimObject* object = new SimObject;
+      // Pairs of equal names: the second of each pair is entered later and must stay first.
+      std::string name = "SimDictTestPair" + std::to_string(i / 2);
+      object->assignName(name.c_str());
+      dictionary.insert(object);
+      made.push_back(object);
+   }
+   EXPECT_EQ(dictionary.getBucketCount(), 239);
+   for (U32 i = 0; i < 120; i += 2)
+      EXPECT_EQ(dictionary.find(made[i]->getName()), made[i + 1]);
+   for (SimObject* object : made)
+   {
+      dictionary.remove(object);
+      dictionary.remove(object); // not entered any more: nothing happens
+   }
+   EXPECT_EQ(dictionary.getEntryCount(), 0);
+   for (SimObject* object : made)
+      delete object;
+}
+
+TEST_F(SimDictionaries, TheIdDictionaryFindsObjectsSharingABucket)
+{
+   SimIdDictionary dictionary;
+   SimObject a, b, c;
+   a.setId(5);
+   b.setId(5 + SimIdDictionary::BucketCount);
+   c.setId(5 + 2 * SimIdDictionary::BucketCount);
+   dictionary.insert(&a);
+   dictionary.insert(&b);
+   dictionary.insert(&c);
+   EXPECT_EQ(dictionary.find(5), &a);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), &b);
+   dictionary.remove(&b);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), nullptr);
+   EXPECT_EQ(dictionary.find(5 + 2 * SimIdDictionary::BucketCount), &c);
+   EXPECT_EQ(dictionary.find(5), &a);
+   EXPECT_EQ(dictionary.find(6), nullptr);
+}
+
+TEST_F(SimDictionaries, TypedLookupsCheckTheClass)
+{
+   SimGroup* group = objects.add(new SimGroup, "SimDictTestGroup");
+   SimObject* plain = objects.add(new SimObject, "SimDictTestPlain");
+   SimSet* set = nullptr;
+   SimGroup* asGroup = nullptr;
+   EXPECT_TRUE(Sim::findObject("SimDictTestGroup", set));
+   EXPECT_EQ(set, group);
+   EXPECT_TRUE(Sim::findObject(group->getId(), asGroup));
+   EXPECT_FALSE(Sim::findObject("SimDictTestPlain", set));
+   EXPECT_EQ(set, nullptr);
+   EXPECT_FALSE(Sim::findObject(plain->getId(), asGroup));
+}

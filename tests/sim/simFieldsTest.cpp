@@ -1,0 +1,232 @@
+// Tests of object fields: static and dynamic fields by name, arrays, protected fields,
+// copying between objects, the locked and hidden flags, the field script methods and dump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/consoleTestSupport.h"
+#include "sim/simBase.h"
+#include "sim/simFieldDictionary.h"
+#include "support/simFieldsTestClass.h"
+#include "support/simTestSupport.h"
+
+using namespace ConsoleTest;
+using namespace SimTest;
+
+namespace
+{
+StringTableEntry name(const char* text)
+{
+   return StringTable::insert(text);
+}
+
+class SimFields : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      startObjectModel();
+      SimFieldsTestObject::modified.clear();
+   }
+
+   static std::string call(SimObject* object, std::vector<const char*> args)
+   {
+      std::vector<const char*> argv = {args[0], ""};
+      argv.insert(argv.end(), args.begin() + 1, args.end());
+      return Con::execute(object, S32(argv.size()), argv.data());
+   }
+
+   Objects objects;
+};
+} // namespace
+
+TEST_F(SimFields, DynamicFieldsIgnoreCaseAndEmptyValuesDeleteThem)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setDataField(name("Speed"), nullptr, "12");
+   object->setDataField(name("color"), nullptr, "red");
+   EXPECT_STREQ(object->getDataField(name("SPEED"), nullptr), "12");
+   EXPECT_EQ(call(object, {"getDynamicFieldCount"}), "2");
+   object->setDataField(name("speed"), nullptr, "");
+   EXPECT_EQ(call(object, {"getDynamicFieldCount"}), "1");
+   EXPECT_STREQ(object->getDataField(name("speed"), nullptr), "");
+   object->setDataField(name("neverSet"), nullptr, ""); // removing nothing changes nothing
+   EXPECT_EQ(call(object, {"getDynamicFieldCount"}), "1");
+}
+
+TEST_F(SimFields, ADynamicArrayElementJoinsNameAndIndex)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setDataField(name("slot"), "2", "two");
+   EXPECT_STREQ(object->getDataField(name("slot2"), nullptr), "two");
+   EXPECT_STREQ(object->getDataField(name("slot"), "2"), "two");
+   EXPECT_STREQ(object->getDataField(name("slot"), "77"), "");
+}
+
+TEST_F(SimFields, StaticFieldsWinOverDynamicOnes)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->setDataField(name("COUNT"), nullptr, "42");
+   EXPECT_EQ(object->count, 42);
+   EXPECT_STREQ(object->getDataField(name("count"), nullptr), "42");
+   EXPECT_EQ(object->getFieldDictionary(), nullptr);
+   EXPECT_EQ(SimFieldsTestObject::modified, (std::vector<std::string>{"count=42"}));
+}
+
+TEST_F(SimFields, StaticArrayElementsAndRanges)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->setDataField(name("numbers"), "1", "5");
+   object->setDataField(name("numbers"), "3", "9");
+   EXPECT_EQ(object->numbers[1], 5);
+   EXPECT_EQ(object->numbers[3], 9);
+   EXPECT_STREQ(object->getDataField(name("numbers"), "3"), "9");
+   // Without an index an array field reads as nothing; outside it nothing is stored.
+   EXPECT_STREQ(object->getDataField(name("numbers"), nullptr), "");
+   EXPECT_STREQ(object->getDataField(name("numbers"), "4"), "");
+   EXPECT_STREQ(object->getDataField(name("numbers"), "-1"), "");
+   SimFieldsTestObject::modified.clear();
+   object->setDataField(name("numbers"), "4", "1");
+   EXPECT_EQ(SimFieldsTestObject::modified, (std::vector<std::string>{"numbers=1"}));
+   EXPECT_EQ(object->getFieldDictionary(), nullptr);
+}
+
+TEST_F(SimFields, AnElementOutsideAValidatedFieldRunsTheValidator)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->limited = 50;
+   object->setDataField(name("limited"), "3", "1");
+   EXPECT_EQ(object->limited, 10);
+}
+
+TEST_F(SimFields, ARefusedProtectedValueIsNotStoredButReported)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->setDataField(name("guarded"), nullptr, "fine");
+   object->setDataField(name("guarded"), nullptr, "-bad");
+   EXPECT_STREQ(object->guarded, "fine");
+   EXPECT_EQ(SimFieldsTestObject::modified, (std::vector<std::string>{"guarded=fine", "guarded=-bad"}));
+}
+
+TEST_F(SimFields, WithoutFieldAccessFlagsNothingIsReadOrWritten)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->setModStaticFields(false);
+   object->setDataField(name("count"), nullptr, "5");
+   // With static access off the name becomes a dynamic field.
+   EXPECT_EQ(object->count, 3);
+   EXPECT_STREQ(object->getDataField(name("count"), nullptr), "5");
+   object->setModDynamicFields(false);
+   object->setDataField(name("other"), nullptr, "x");
+   EXPECT_STREQ(object->getDataField(name("other"), nullptr), "");
+}
+
+TEST_F(SimFields, AssignFieldsFromCopiesStaticFieldsOfTheSameClassOnly)
+{
+   SimFieldsTestObject* source = objects.add(new SimFieldsTestObject);
+   source->count = 9;
+   source->numbers[2] = 4;
+   source->setDataField(name("extra"), nullptr, "yes");
+   SimFieldsTestObject* copy = objects.add(new SimFieldsTestObject);
+   SimFieldsTestObject::modified.clear();
+   copy->assignFieldsFrom(source);
+   EXPECT_EQ(copy->count, 9);
+   EXPECT_EQ(copy->numbers[2], 4);
+   EXPECT_STREQ(copy->getDataField(name("extra"), nullptr), "yes");
+   EXPECT_TRUE(SimFieldsTestObject::modified.empty());
+
+   SimObject* other = objects.add(new SimObject);
+   other->assignFieldsFrom(source);
+   EXPECT_STREQ(other->getDataField(name("extra"), nullptr), "yes");
+   EXPECT_STREQ(other->getDataField(name("count"), nullptr), "");
+}
+
+TEST_F(SimFields, LockedAndHiddenAreDynamicBooleans)
+{
+   SimObject* object = objects.add(new SimObject);
+   EXPECT_FALSE(object->isLocked());
+   object->setLocked(true);
+   EXPECT_TRUE(object->isLocked());
+   EXPECT_STREQ(object->getDataField(name("locked"), nullptr), "true");
+   object->setLocked(false);
+   EXPECT_FALSE(object->isLocked());
+   for (const char* value : {"TRUE", "1", "2.5"})
+   {
+      object->setDataField(name("hidden"), nullptr, value);
+      EXPECT_TRUE(object->isHidden()) << value;
+   }
+   object->setDataField(name("hidden"), nullptr, "no");
+   EXPECT_FALSE(object->isHidden());
+}
+
+TEST_F(SimFields, FieldScriptMethods)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   EXPECT_EQ(call(object, {"setFieldValue", "count", "8"}), "1");
+   EXPECT_EQ(call(object, {"getFieldValue", "count"}), "8");
+   EXPECT_EQ(call(object, {"getFieldType", "count"}), "int");
+   EXPECT_EQ(call(object, {"getFieldType", "nothingHere"}), "");
+   EXPECT_EQ(call(object, {"getFieldType", "SimBase_begingroup"}), "");
+
+   // Markers are not counted: SimObject's five fields and the test class's five.
+   EXPECT_EQ(call(object, {"getFieldCount"}), "10");
+   EXPECT_EQ(call(object, {"getField", "0"}), "canSaveDynamicFields");
+   EXPECT_EQ(call(object, {"getField", "5"}), "count");
+   EXPECT_EQ(call(object, {"getField", "10"}), "");
+   EXPECT_EQ(call(object, {"getField", "-1"}), "");
+}
+
+TEST_F(SimFields, DynamicFieldsByIndex)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setDataField(name("alpha"), nullptr, "1");
+   object->setDataField(name("beta"), nullptr, "2");
+   std::vector<std::string> names;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
+      names.push_back(walk->slotName);
+   ASSERT_EQ(names.size(), 2u);
+   EXPECT_EQ(call(object, {"getDynamicField", "0"}), names[0]);
+   EXPECT_EQ(call(object, {"getDynamicField", "-4"}), names[0]);
+   EXPECT_EQ(call(object, {"getDynamicField", "1"}), names[1]);
+   Capture capture;
+   EXPECT_EQ(call(object, {"getDynamicField", "2"}), "");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning,
+                                "Invalid dynamic field index passed to SimObject::getDynamicField!"));
+}
+
+TEST_F(SimFields, FieldFiltersAreSetsOfNames)
+{
+   SimObject* object = objects.add(new SimObject);
+   call(object, {"addFieldFilter", "Speed"});
+   call(object, {"addFieldFilter", "speed"});
+   EXPECT_TRUE(object->isFiltered(name("SPEED")));
+   call(object, {"removeFieldFilter", "SPEED"});
+   EXPECT_FALSE(object->isFiltered(name("speed")));
+   call(object, {"removeFieldFilter", "speed"}); // absent: nothing happens
+}
+
+TEST_F(SimFields, DumpListsFieldsAndMethods)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setInternalName("inner\"q");
+   object->setDataField(name("dumpZeta"), nullptr, "z");
+   object->setDataField(name("DumpAlpha"), nullptr, "a");
+   Capture capture;
+   call(object, {"dump"});
+   std::vector<std::string> lines;
+   for (const Message& message : capture.messages)
+      lines.push_back(message.text);
+   ASSERT_GE(lines.size(), 8u);
+   EXPECT_EQ(lines[0], "Member Fields:");
+   EXPECT_EQ(lines[1], "  canSaveDynamicFields = \"1\"");
+   EXPECT_EQ(lines[2], "  internalName = \"inner\\\"q\"");
+   EXPECT_EQ(lines[3], "Tagged Fields:");
+   EXPECT_EQ(lines[4], "  DumpAlpha = \"a\"");
+   EXPECT_EQ(lines[5], "  dumpZeta = \"z\"");
+   EXPECT_EQ(lines[6], "Methods:");
+   bool listedDump = false;
+   for (const std::string& line : lines)
+      listedDump = listedDump || line.rfind("  dump() - () Use the dump method", 0) == 0;
+   EXPECT_TRUE(listedDump);
+}
