@@ -5,6 +5,7 @@
 #include "sim/simBase.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
+#include "core/replacementFile.h"
 #include "core/simChunk.h"
 
 namespace
@@ -245,17 +246,20 @@ bool ChunkFile::load(Stream& stream)
 
 bool ChunkFile::save(const char* path)
 {
-   FileStream stream;
-   if (!mRoot || !gResourceManager || !gResourceManager->openFileForWrite(stream, path))
+   // Through a replacement file: a failed write leaves the old file as it was.
+   ReplacementFile file;
+   if (!mRoot || !gResourceManager || !gResourceManager->isWritablePath(path) ||
+       !file.create(path, "ChunkFile::save"))
    {
       Con::errorf("ChunkFile::save - cannot open '%s' for write.", path ? path : "");
       return false;
    }
-   bool written = write(stream);
-   stream.close();
-   if (!written)
+   if (!write(file.getStream()))
+   {
       Con::errorf("ChunkFile::save - writing '%s' failed.", path);
-   return written;
+      return false;
+   }
+   return file.commit();
 }
 
 bool ChunkFile::write(Stream& stream)

@@ -10,9 +10,9 @@
 
 #include "sim/simObject.h"
 #include "core/resManager.h"
+#include "core/simChunk.h"
 
 class BitStream;
-class SimChunk;
 class Stream;
 
 class ChunkFile : public ResourceInstance

@@ -38,7 +38,7 @@ U32 calculateCRC(const void* data, U32 length, U32 crc)
    return crc;
 }
 
-U32 calculateStreamCRC(Stream& stream, U32 crc)
+U32 calculateStreamCRC(Stream& stream, U32 crc, bool* complete)
 {
    const U32 PieceSize = 4096;
    U8 piece[PieceSize];
@@ -53,6 +53,8 @@ U32 calculateStreamCRC(Stream& stream, U32 crc)
       crc = calculateCRC(piece, count, crc);
       remaining -= count;
    }
+   if (complete)
+      *complete = remaining == 0;
    stream.setPosition(0);
    return crc;
 }

@@ -11,5 +11,6 @@ constexpr U32 InitialCRC = 0xFFFFFFFF;
 // Updates crc with length bytes of data.
 U32 calculateCRC(const void* data, U32 length, U32 crc = InitialCRC);
 // Updates crc with the whole stream, read from its start in 4096-byte pieces; the stream is
-// left at position 0. A piece that cannot be read ends the sum there.
-U32 calculateStreamCRC(Stream& stream, U32 crc = InitialCRC);
+// left at position 0. A piece that cannot be read ends the sum there, with complete (when
+// given) set false.
+U32 calculateStreamCRC(Stream& stream, U32 crc = InitialCRC, bool* complete = nullptr);

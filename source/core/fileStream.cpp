@@ -29,6 +29,19 @@ bool FileStream::open(const char* path, AccessMode mode)
    close();
    clearBuffer();
    mFile.open(path, File::AccessMode(mode));
+   return takeOpenedFile(mode);
+}
+
+bool FileStream::createExclusive(const char* path, U32 permissions)
+{
+   close();
+   clearBuffer();
+   mFile.createExclusive(path, permissions);
+   return takeOpenedFile(ReadWrite);
+}
+
+bool FileStream::takeOpenedFile(AccessMode mode)
+{
    takeFileStatus();
    if (getStatus() != Ok)
       return false;

@@ -26,6 +26,9 @@ public:
 
    // Opens the path (closing, with its buffer written back, a file already open).
    virtual bool open(const char* path, AccessMode mode);
+   // Creates a new file for reading and writing (File::createExclusive); false when the name is
+   // taken.
+   bool createExclusive(const char* path, U32 permissions);
    virtual void close();
 
    bool hasCapability(U32 capabilities) const override;
@@ -53,6 +56,8 @@ private:
    void clearBuffer();
    // Takes the File's status as the stream's.
    void takeFileStatus() { setStatus(Status(mFile.getStatus())); }
+   // After the File was opened in mode: the stream's status and capabilities; false on failure.
+   bool takeOpenedFile(AccessMode mode);
    // Reads the rest of a request (position at the File's position) straight from the file or
    // through a freshly filled buffer.
    bool readFromFile(U8* destination, U32 size);

@@ -8,7 +8,6 @@
 #include "core/filterChain.h"
 #include "core/filterStream.h"
 #include "core/findMatch.h"
-#include "core/frameAllocator.h"
 #include "core/memory.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipMemberStream.h"
@@ -500,17 +499,11 @@ bool ResourceManager::getCrc(const char* path, U32& crc, U32 initialValue)
    if (!stream)
       return false;
 
-   U32 size = stream->getStreamSize();
-   bool framed = FrameAllocator::isInitialized() && FrameAllocator::getFreeSpace() >= size;
-   U32 waterMark = FrameAllocator::getWaterMark();
-   void* buffer = framed ? FrameAllocator::alloc(size) : Memory::alloc(size ? size : 1);
-   bool read = stream->read(size, buffer);
+   // In pieces: a file's size never decides an allocation.
+   bool read = false;
+   U32 sum = calculateStreamCRC(*stream, initialValue, &read);
    if (read)
-      crc = calculateCRC(buffer, size, initialValue);
-   if (framed)
-      FrameAllocator::setWaterMark(waterMark);
-   else
-      Memory::free(buffer);
+      crc = sum;
    closeStream(stream);
    return read;
 }

@@ -352,7 +352,7 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* path, U32
 
 bool ResourceManager::openFileForWriteUnchecked(FileStream& stream, const char* path, U32 accessMode)
 {
-   if (!path || !strFindChar(path, '/') || strLength(path) > MaxPath)
+   if (!path || !*path || strLength(path) > MaxPath)
       return false;
    if (!Platform::createPath(path) || !stream.open(path, FileStream::AccessMode(accessMode)))
       return false;

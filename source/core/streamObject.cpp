@@ -32,7 +32,12 @@ const char* StreamObject::getStatus() const
 
 bool StreamObject::isEOS() const
 {
-   return !mStream || mStream->getStatus() == Stream::EOS;
+   // A stream that failed can give nothing more: it reads as ended, and getStatus tells why.
+   if (!mStream)
+      return true;
+   Stream::Status status = mStream->getStatus();
+   return status == Stream::EOS || status == Stream::IOError || status == Stream::UnknownError ||
+          status == Stream::Closed;
 }
 
 const char* StreamObject::readLongString(S32 maxLength)

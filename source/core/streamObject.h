@@ -25,7 +25,7 @@ public:
    // "Ok", "IOError", "EOS", "IllegalCall", "Closed", "UnknownError" or "Invalid"; "" when
    // nothing is wrapped.
    const char* getStatus() const;
-   // True when nothing is wrapped or the stream is at its end.
+   // True when nothing is wrapped, the stream is at its end or it failed (an I/O error).
    bool isEOS() const;
    // The long string's characters, read into a result buffer; "" when nothing is wrapped or
    // the length is negative.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/consoleConstructor.h"
+#include "console/scriptFileAccess.h"
 #include "core/fileStream.h"
 #include "core/memory.h"
 #include "core/resManager.h"
@@ -33,7 +34,7 @@ void takeScreenShot(const char* fileName, const char* format)
       return;
    }
    FileStream stream;
-   if (!stream.open(fileName, FileStream::Write))
+   if (!ScriptFileAccess::checkWritable("screenShot", fileName) || !stream.open(fileName, FileStream::Write))
    {
       Con::printf("Failed to open file '%s'.", fileName);
       return;
@@ -86,7 +87,7 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the 
 ConsoleFunction(saveJournal, void, 2, 2,
                 "( namedFile ) Use the saveJournal function to save a new journal of the current game.")
 {
-   if (Game)
+   if (Game && ScriptFileAccess::checkWritable("saveJournal", argv[1]))
       Game->journalRecord(argv[1]);
 }
 

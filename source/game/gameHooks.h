@@ -33,8 +33,6 @@ struct GameHooks
       U32 (*getCurrentTime)() = nullptr;
       // Posts to the root group, due at once, a script event that calls eval with the text.
       void (*postConsoleEval)(const char* text) = nullptr;
-      // Maps the chunk classes of chunk files.
-      void (*mapChunkClasses)() = nullptr;
    } objectModel;
 
    // Action maps.

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleHooks.h"
 #include "console/consoleTypes.h"
+#include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/memory.h"
@@ -105,7 +106,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    callHook(hooks.net.exportMasterServerAddress);
    callHook(hooks.objectModel.init);
    callHook(hooks.input.createGlobalActionMap);
-   callHook(hooks.objectModel.mapChunkClasses);
+   ChunkFile::initChunkMappings();
    return runEntryScript(argc, argv);
 }
 

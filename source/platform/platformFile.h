@@ -41,6 +41,10 @@ public:
    File& operator=(const File&) = delete;
 
    FileStatus open(const char* path, AccessMode mode);
+   // Creates a new file for reading and writing with the given permission bits: fails when
+   // anything (a file or a link) already has the name, so the file opened is always the one
+   // made here.
+   FileStatus createExclusive(const char* path, U32 permissions);
    FileStatus close();
    // Reads size bytes; fewer (the end of the file) gives EOS. bytesRead gets the count.
    FileStatus read(U32 size, char* destination, U32* bytesRead = nullptr);

@@ -1,5 +1,6 @@
 // The profiler's script functions: switching it on and off, choosing blocks, reports, reset.
 #include "console/consoleConstructor.h"
+#include "console/scriptFileAccess.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
@@ -35,7 +36,7 @@ ConsoleFunction(profilerDump, void, 1, 1,
 
 ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename) Dump profiling stats to a file.")
 {
-   if (gProfiler)
+   if (gProfiler && ScriptFileAccess::checkWritable("profilerDumpToFile", argv[1]))
       gProfiler->dumpToFile(argv[1]);
 }
 

@@ -136,6 +136,33 @@ File::FileStatus File::open(const char* path, AccessMode mode)
    return mStatus;
 }
 
+File::FileStatus File::createExclusive(const char* path, U32 permissions)
+{
+   if (mHandle != -1)
+      close();
+   mCapabilities = 0;
+   if (!path || !*path)
+   {
+      mStatus = UnknownError;
+      return mStatus;
+   }
+   // Made private, then given its permissions: the creation mask never widens or narrows them.
+   int handle = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+   if (handle == -1)
+      return setStatusFromError(errno);
+   if (fchmod(handle, mode_t(permissions & 07777)) != 0)
+   {
+      int error = errno;
+      ::close(handle);
+      ::unlink(path);
+      return setStatusFromError(error);
+   }
+   mHandle = handle;
+   mCapabilities = capabilitiesFor(ReadWrite);
+   mStatus = Ok;
+   return mStatus;
+}
+
 File::FileStatus File::close()
 {
    if (mHandle == -1)

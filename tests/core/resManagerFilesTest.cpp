@@ -104,7 +104,6 @@ TEST_F(ResManagerFilesTest, OpenFileForWriteCreatesFoldersAndEntersTheFile)
    EXPECT_FALSE(gResourceManager->openFileForWrite(refused, "/tmp/quorrel-not-allowed/x.txt"));
    EXPECT_FALSE(std::filesystem::exists("/tmp/quorrel-not-allowed"));
    EXPECT_TRUE(capture.contains("is not a writable path")) << capture.all();
-   EXPECT_FALSE(gResourceManager->openFileForWriteUnchecked(refused, "bare.txt")) << "a path needs a folder";
 }
 
 TEST_F(ResManagerFilesTest, ModPathsReplaceTheListWithTheModsContents)

@@ -123,6 +123,7 @@ TEST_F(GameFunctions, ScreenShotsFlipRowsAndChooseTheFormat)
    const std::string png = folder / "shot.png";
    const std::string jpeg = folder / "shot.jpg";
    const std::string lower = folder / "lower.jpg";
+   gResourceManager->setWritablePaths(folder.path().c_str());
    call({"screenShot", png.c_str(), "PNG"});
    call({"screenShot", jpeg.c_str(), "JPEG"});
    call({"screenShot", lower.c_str(), "jpeg"});

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "platform/gameInterface.h"
 #include "platform/journalBlocks.h"
 #include "platform/journalCalls.h"
@@ -265,8 +267,20 @@ TEST_F(Journal, OnlyOneJournalAtATime)
 TEST_F(Journal, ScriptFunctionsStartRecordingAndPlayback)
 {
    const std::string path = mFolder / "script.jrn";
+   if (!gResourceManager)
+      ResourceManager::create();
+   gResourceManager->setWritablePaths(mFolder.path().c_str());
    {
       JournalGame game;
+      // A journal goes only where scripts may write.
+      const std::string outside = "/tmp/quorrel-not-writable.jrn";
+      const char* refused[] = {"saveJournal", outside.c_str()};
+      Con::execute(2, refused);
+      EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+      EXPECT_FALSE(std::filesystem::exists(outside));
+      ASSERT_EQ(smErrors.size(), 1u);
+      EXPECT_NE(smErrors[0].find("saveJournal: " + outside + " is not a writable path."), std::string::npos);
+
       const char* save[] = {"saveJournal", path.c_str()};
       Con::execute(2, save);
       EXPECT_EQ(game.getJournalMode(), GameInterface::JournalSave);

@@ -9,6 +9,7 @@
 #include "core/fileStream.h"
 #include "core/filterChain.h"
 #include "core/memory.h"
+#include "core/replacementFile.h"
 #include "core/resManager.h"
 #include "core/zip/compressors/compressor.h"
 #include "core/zip/zipCryptStream.h"
@@ -156,7 +157,17 @@ bool ZipArchive::beginArchive(Stream* stream, AccessMode mode)
       mEOCD.setZipComment(0, nullptr);
       return true;
    }
-   if (readCentralDirectory())
+   char refusedNames[512];
+   bool read = readCentralDirectory(refusedNames);
+   if (read && mode == ReadWrite && refusedNames[0])
+   {
+      // Writing the archive back would silently drop the members its reader refused.
+      Con::errorf("ZipArchive::openArchive - %s: the members %s were refused, and writing the archive would lose "
+                  "them; it is not opened for writing.",
+                  getFilename(), refusedNames);
+      return false;
+   }
+   if (read)
       return true;
    if (mode == ReadWrite)
       Con::errorf("ZipArchive::openArchive - %s: the file is no readable zip archive, so it is not opened for "
@@ -183,16 +194,9 @@ bool ZipArchive::finishClose(bool write)
    for (ZipTempStream* temp : mTempStreams)
       delete temp;
    mTempStreams.clear();
-   if (mOutput)
-   {
-      // Left over only when the archive was not written: the unfinished file goes.
-      mOutput->close();
-      char name[MaxPathLength + 1];
-      if (U32(strFormat(name, sizeof(name), "%s.new", mFilename)) < sizeof(name))
-         Platform::deletePath(name);
-      delete mOutput;
-      mOutput = nullptr;
-   }
+   // Left over only when the archive was not written: the unfinished file goes with it.
+   delete mOutput;
+   mOutput = nullptr;
    releaseDirectory();
    delete mDiskStream;
    mDiskStream = nullptr;
@@ -227,8 +231,23 @@ void ZipArchive::makeRoot()
    mRoot->mIsDirectory = true;
 }
 
-bool ZipArchive::readCentralDirectory()
+namespace
 {
+// Adds a name to a ", "-separated list; once a name no longer fits, the list ends in "...".
+void appendName(char (&list)[512], const char* name)
+{
+   U32 length = U32(std::strlen(list));
+   if (length >= 3 && std::strcmp(list + length - 3, "...") == 0)
+      return;
+   const char* separator = length ? ", " : "";
+   bool fits = length + std::strlen(separator) + std::strlen(name) + 4 <= sizeof(list);
+   strFormat(list + length, sizeof(list) - length, "%s%s", separator, fits ? name : "...");
+}
+} // namespace
+
+bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
+{
+   refusedNames[0] = 0;
    makeRoot();
 
    if (!mEOCD.findInStream(mStream) || !mEOCD.read(mStream))
@@ -251,26 +270,29 @@ bool ZipArchive::readCentralDirectory()
          verboseError("ZipArchive::readCentralDirectory - %s: Error reading central directory.", getFilename());
          return false;
       }
-      if (!insertEntry(entry))
+      InsertResult inserted = insertEntry(entry);
+      if (inserted == Refused)
+         appendName(refusedNames, entry->mCD.getFilename());
+      if (inserted != Inserted)
          delete entry;
    }
    return true;
 }
 
-bool ZipArchive::insertEntry(ZipEntry* entry)
+ZipArchive::InsertResult ZipArchive::insertEntry(ZipEntry* entry)
 {
    char path[MaxPathLength + 1];
    if (!copyMemberPath(path, entry->mCD.getFilename()))
    {
       Con::errorf("ZipArchive::insertEntry - %s: a member name is longer than %u characters; skipped.",
                   getFilename(), MaxPathLength);
-      return false;
+      return Refused;
    }
    if (!isSafeMemberPath(path))
    {
       Con::errorf("ZipArchive::insertEntry - %s: refused member %s: its path leaves the archive.", getFilename(),
                   path);
-      return false;
+      return Refused;
    }
 
    ZipEntry* folder = mRoot;
@@ -299,7 +321,7 @@ bool ZipArchive::insertEntry(ZipEntry* entry)
       component = slash + 1;
    }
    if (!*component)
-      return false; // a folder record: its folders exist now
+      return FolderRecord;
 
    entry->mName = StringTable::insert(component, true);
    entry->mParent = folder;
@@ -312,7 +334,7 @@ bool ZipArchive::insertEntry(ZipEntry* entry)
    }
    folder->addChild(entry);
    mEntries.push_back(entry);
-   return true;
+   return Inserted;
 }
 
 ZipArchive::ZipEntry* ZipArchive::findZipEntry(const char* filename) const
@@ -396,6 +418,8 @@ Stream* ZipArchive::openFile(const CentralDir* record)
                    record->getFilename());
       return nullptr;
    }
+   if (!checkDeclaredSizes(record))
+      return nullptr;
 
    Stream* source = mStream;
    if (record->isEncrypted())
@@ -427,6 +451,26 @@ Stream* ZipArchive::openFile(const CentralDir* record)
    }
 
    return openMember(record, source, nullptr);
+}
+
+bool ZipArchive::checkDeclaredSizes(const CentralDir* record) const
+{
+   // Deflate turns one byte into at most 1032: a larger inflated size cannot be true.
+   constexpr U64 MaxDeflateRatio = 1032;
+   U32 end = mStream->getStreamSize();
+   U32 position = mStream->getPosition();
+   U32 available = end > position ? end - position : 0;
+   U32 header = record->isEncrypted() ? ZipCryptRStream::EncryptionHeaderSize : 0;
+   bool fits = record->mCompressedSize <= available && record->mCompressedSize >= header;
+   if (fits && record->mCompressMethod == FileHeader::Stored)
+      fits = record->mUncompressedSize == record->mCompressedSize - header;
+   if (fits && record->mCompressMethod == FileHeader::Deflated)
+      fits = record->mUncompressedSize <= U64(record->mCompressedSize) * MaxDeflateRatio;
+   if (!fits)
+      Con::errorf("ZipArchive::openFile - %s: %s declares %u bytes (%u stored), more than the %u bytes the archive "
+                  "holds for it can give; refused.",
+                  getFilename(), record->getFilename(), record->mUncompressedSize, record->mCompressedSize, available);
+   return fits;
 }
 
 Stream* ZipArchive::openMember(const CentralDir* record, Stream* source, Stream* ownedSource)
@@ -480,34 +524,43 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* 
    const CentralDir* record = findFileInfo(pathInZip);
    if (!record || !gResourceManager)
       return false;
-
-   FileStream file;
-   if (!gResourceManager->openFileForWrite(file, filename, FileStream::Write))
-      return false;
-   Stream* member = openFile(record);
-   if (!member)
+   if (!gResourceManager->isWritablePath(filename))
    {
-      file.close();
+      Con::errorf("ZipArchive::extractFile - %s is not a writable path.", filename ? filename : "");
       return false;
    }
+   Stream* member = openFile(record);
+   if (!member)
+      return false;
 
+   // The member goes into a replacement file, which takes the destination's place only once
+   // the data is complete and its CRC matches: a failure leaves the destination as it was.
+   ReplacementFile file;
+   bool copied = false;
    CentralDir computed;
-   ZipStatFilter counter(&computed);
-   counter.attachStream(member);
-   bool copied = file.copyFrom(&counter);
-   counter.detachStream();
-
-   bool readFailedCrc = static_cast<ZipMemberStream*>(member)->hasCrcFailed();
-   bool result = copied;
-   if (readFailedCrc || (copied && computed.mCRC32 != record->mCRC32))
+   if (file.create(filename, "ZipArchive::extractFile"))
+   {
+      ZipStatFilter counter(&computed);
+      counter.attachStream(member);
+      copied = file.getStream().copyFrom(&counter);
+      counter.detachStream();
+   }
+   bool crcFailed = static_cast<ZipMemberStream*>(member)->hasCrcFailed() ||
+                    (copied && computed.mCRC32 != record->mCRC32);
+   closeFile(member);
+   if (crcFailed)
    {
       if (crcFail)
          *crcFail = true;
-      verboseError("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
-      result = false;
+      Con::errorf("ZipArchive::extractFile - CRC failure extracting file %s; %s is left as it was.", pathInZip,
+                  filename);
+      return false;
    }
-   closeFile(member);
-   file.close();
-   return result;
+   if (!copied)
+   {
+      Con::errorf("ZipArchive::extractFile - %s could not be read; %s is left as it was.", pathInZip, filename);
+      return false;
+   }
+   return file.commit();
 }
 } // namespace Zip

@@ -13,6 +13,7 @@
 #include "core/zip/zipCentralDir.h"
 
 class FileStream;
+class ReplacementFile;
 
 namespace Zip
 {
@@ -111,13 +112,23 @@ private:
    bool refuseWhileInUse();
    // The stream form's work, with no stream for a writable archive that starts empty.
    bool beginArchive(Stream* stream, AccessMode mode);
-   bool readCentralDirectory();
+   // Reads the directory into the member tree. refusedNames gets the members whose names were
+   // refused, separated by ", " (cut with "..." when long); empty when none was.
+   bool readCentralDirectory(char (&refusedNames)[512]);
    // Makes the empty directory of an archive with no members.
    void makeRoot();
-   // Puts a member node into the tree; false for a folder record or a refused name (the
-   // caller deletes the node).
-   bool insertEntry(ZipEntry* entry);
+   enum InsertResult
+   {
+      Inserted,
+      FolderRecord, // its folders exist now; the caller deletes the node
+      Refused,      // an unsafe or overlong name, reported; the caller deletes the node
+   };
+   // Puts a member node into the tree.
+   InsertResult insertEntry(ZipEntry* entry);
    ZipEntry* findZipEntry(const char* filename) const;
+   // True when the sizes the member declares fit the bytes the archive holds after its local
+   // header (mStream standing at its data); else a console error.
+   bool checkDeclaredSizes(const CentralDir* record) const;
    // Wraps the member's data from source (standing at the data) in its compressor's read
    // stream and a member stream; ownedSource, when given, goes with the member stream.
    Stream* openMember(const CentralDir* record, Stream* source, Stream* ownedSource);
@@ -143,7 +154,7 @@ private:
 
    Stream* mStream; // what members are read from; none for an archive that started empty
    FileStream* mDiskStream;
-   FileStream* mOutput; // the ".new" file of the writing modes' file-name form
+   ReplacementFile* mOutput; // the replacement file of the writing modes' file-name form
    Vector<ZipTempStream*> mTempStreams; // finished new members, in the order they were closed
    AccessMode mMode;
    EndOfCentralDir mEOCD;

@@ -1,14 +1,13 @@
 // Writing zip archives: members written into temporary files, added and deleted, and the
-// archive written out into "<name>.new", which then replaces the archive by one rename.
+// archive written out into a replacement file beside it, which then takes its place by one rename.
 #include "core/zip/zipArchive.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/filterChain.h"
+#include "core/replacementFile.h"
 #include "core/resManager.h"
 #include "core/zip/compressors/compressor.h"
 #include "core/zip/zipStatFilter.h"
@@ -25,12 +24,6 @@ constexpr U32 DataDescriptorSignature = 0x08074B50;
 // "Version made by" of new members: 1.4, file attributes of MS-DOS.
 constexpr U16 VersionMadeByNew = 14;
 constexpr U16 VersionNeededDeflate = 20;
-
-// The name of the file the archive is written into before it replaces the archive.
-bool newArchiveName(char (&name)[MaxPathLength + 1], const char* archiveName)
-{
-   return U32(strFormat(name, sizeof(name), "%s.new", archiveName)) < sizeof(name);
-}
 
 // The local time in MS-DOS form. The format starts in 1980: an earlier clock gives
 // 1980-01-01 00:00.
@@ -172,7 +165,7 @@ Stream* ZipArchive::openFileForWrite(const char* filename)
 
    if (old)
       retireEntry(old);
-   bool inserted = insertEntry(entry);
+   bool inserted = insertEntry(entry) == Inserted;
    AssertFatal(inserted, "ZipArchive::openFile - a checked member path was refused");
    entry->mCD.mInternalFlags |= FileHeader::Write;
    entry->mCD.mCompressMethod = FileHeader::Deflated;
@@ -237,16 +230,9 @@ bool ZipArchive::deleteFile(const char* pathInZip)
 
 bool ZipArchive::openOutput()
 {
-   char name[MaxPathLength + 1];
-   if (!newArchiveName(name, mFilename))
-   {
-      Con::errorf("ZipArchive::openArchive - %s: the name is too long to write the archive.", mFilename);
-      return false;
-   }
-   mOutput = new FileStream;
-   if (mOutput->open(name, FileStream::Write))
+   mOutput = new ReplacementFile;
+   if (mOutput->create(mFilename, "ZipArchive::openArchive"))
       return true;
-   Con::errorf("ZipArchive::openArchive - %s: cannot create %s for writing.", mFilename, name);
    delete mOutput;
    mOutput = nullptr;
    return false;
@@ -319,8 +305,6 @@ bool ZipArchive::writeArchive()
 {
    if (!mFilename || !mOutput)
       return false;
-   char newName[MaxPathLength + 1];
-   newArchiveName(newName, mFilename);
 
    // Refused before anything is written: a member whose data was not completely written, and
    // more members than the end record can count.
@@ -336,28 +320,14 @@ bool ZipArchive::writeArchive()
                   MaxMembers);
 
    // Positions and sizes are 32-bit fields; files stay below 2 GiB (File::MaxSize), and a
-   // write past that fails, which ends the write here.
-   bool written = complete && count <= MaxMembers && writeMembers(mOutput);
-   U32 expectedSize = mOutput->getPosition();
-   mOutput->close();
+   // write past that fails, which ends the write here. One rename then replaces the old
+   // archive by the complete new one: a reader sees either.
+   bool written = complete && count <= MaxMembers && writeMembers(&mOutput->getStream()) && mOutput->commit();
    delete mOutput;
    mOutput = nullptr;
-   // The close writes the last buffered bytes: the file must hold all of them.
-   written = written && Platform::getFileSize(newName) == S32(expectedSize);
    if (!written)
-   {
       Con::errorf("ZipArchive::writeArchive - %s: the archive could not be written; the file is left as it was.",
                   getFilename());
-      Platform::deletePath(newName);
-      return false;
-   }
-   // One rename replaces the old archive by the complete new one: a reader sees either.
-   if (std::rename(newName, mFilename) != 0)
-   {
-      Con::errorf("ZipArchive::writeArchive - %s: could not replace it with %s: %s", getFilename(), newName,
-                  std::strerror(errno));
-      return false;
-   }
-   return true;
+   return written;
 }
 } // namespace Zip

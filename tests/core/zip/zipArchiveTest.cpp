@@ -111,7 +111,7 @@ TEST_F(ZipArchiveTest, DeflatedMemberSeeksBackAndForward)
    archive->closeFile(stream);
 }
 
-TEST_F(ZipArchiveTest, ReadingPastTheEndOfADeflatedMemberDeliversTheRest)
+TEST_F(ZipArchiveTest, ReadingPastTheEndOfADeflatedMemberDeliversTheRestAndReportsTheEnd)
 {
    std::string contents = sampleBytes(100, 9);
    std::string path = makeZip(folder, "short.zip", {{"short.txt", contents}}, {"-9"});
@@ -121,10 +121,14 @@ TEST_F(ZipArchiveTest, ReadingPastTheEndOfADeflatedMemberDeliversTheRest)
    Stream* stream = archive->openFile("short.txt");
    ASSERT_NE(stream, nullptr);
    std::vector<char> buffer(4096);
-   EXPECT_TRUE(stream->read(4096, buffer.data()));
+   EXPECT_FALSE(stream->read(4096, buffer.data()));
+   EXPECT_EQ(stream->getStatus(), Stream::EOS);
    EXPECT_EQ(stream->getPosition(), 100u);
    EXPECT_EQ(std::string(buffer.data(), 100), contents);
-   EXPECT_TRUE(stream->read(1, buffer.data()));
+   // At the end a read delivers nothing: the buffer keeps what it held.
+   buffer[0] = '#';
+   EXPECT_FALSE(stream->read(1, buffer.data()));
+   EXPECT_EQ(buffer[0], '#');
    EXPECT_EQ(stream->getStatus(), Stream::EOS);
    archive->closeFile(stream);
 }

@@ -384,7 +384,7 @@ TEST_F(ZipArchiveWriteTest, FailedWriteLeavesTheArchiveAsItWas)
    EXPECT_EQ(temporaryFiles(), 0u);
 }
 
-TEST_F(ZipArchiveWriteTest, FailedReplaceKeepsTheNewFileAndReportsIt)
+TEST_F(ZipArchiveWriteTest, FailedReplaceReportsItAndLeavesNoFileBehind)
 {
    std::string path = folder / "blocked.zip";
    ArchiveRef archive;
@@ -394,9 +394,11 @@ TEST_F(ZipArchiveWriteTest, FailedReplaceKeepsTheNewFileAndReportsIt)
    folder.writeFile("blocked.zip/inside.txt", "keep me");
    Capture capture;
    EXPECT_FALSE(archive->closeArchive());
-   EXPECT_TRUE(capture.contains("could not replace it with")) << capture.all();
+   EXPECT_TRUE(capture.contains("the old file is kept")) << capture.all();
    EXPECT_EQ(TempFolder::readFile(path + "/inside.txt"), "keep me");
-   expectContents(path + ".new", {{"a.txt", "alpha"}});
+   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_EQ(entry.path().filename().string().rfind("blocked.zip.", 0), std::string::npos)
+         << "left behind: " << entry.path();
 }
 
 TEST_F(ZipArchiveWriteTest, DeletedMemberLeavesASmallerArchive)

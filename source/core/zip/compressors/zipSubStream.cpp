@@ -99,12 +99,13 @@ bool ZipSubRStream::_read(U32 size, void* destination)
       return true;
    if (!mStream || getStatus() != Ok)
       return false;
+   // A read that meets the end delivers nothing and fails with EOS, as a file does.
    U32 remaining = mUncompressedSize - mDelivered;
    if (mEndOfData || remaining == 0)
    {
       mEndOfData = true;
       setStatus(EOS);
-      return true;
+      return false;
    }
 
    U32 wanted = size < remaining ? size : remaining;
@@ -137,6 +138,12 @@ bool ZipSubRStream::_read(U32 size, void* destination)
    if (streamEnd && mDelivered < mUncompressedSize)
       return fail();
    mEndOfData = streamEnd || mDelivered == mUncompressedSize;
+   // Fewer bytes than asked: the end was met.
+   if (wanted < size)
+   {
+      setStatus(EOS);
+      return false;
+   }
    setStatus(Ok);
    return true;
 }
