@@ -5,7 +5,9 @@
 #   script is copied beside a link to the program, with lib/, and named as argument 1; a script
 #   whose first lines hold "//! args: ..." gets those arguments instead ({script} stands for its
 #   copy); "//! as-main" also copies it there as main.cs, so that the program finds it as its
-#   default script.
+#   default script; "//! data: a/b.zip ..." copies those files of tests/data beside the script,
+#   "//! outside: ..." into the run's folder above it (not writable by the program), and
+#   "//! symlink: name -> file" plants bin/name as a link to the run's folder's file.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
 cmake_minimum_required(VERSION 3.25)
@@ -40,6 +42,20 @@ if(MODE STREQUAL "script")
       separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
     elseif(directive STREQUAL "//! as-main")
       file(COPY_FILE "${SCRIPT}" "${WORK}/bin/main.cs")
+    elseif(directive MATCHES "^//! (data|outside): (.*)$")
+      # Fixtures from tests/data, copied beside the script before the program scans its folder,
+      # or into the run's folder above it, where the program may not write.
+      set(destination "${WORK}/bin")
+      if(CMAKE_MATCH_1 STREQUAL "outside")
+        set(destination "${WORK}")
+      endif()
+      separate_arguments(fixtures UNIX_COMMAND "${CMAKE_MATCH_2}")
+      foreach(fixture ${fixtures})
+        file(COPY "${scriptFolder}/../data/${fixture}" DESTINATION "${destination}")
+      endforeach()
+    elseif(directive MATCHES "^//! symlink: ([^ ]+) -> ([^ ]+)$")
+      # A link planted beside the script, pointing at a file of the run's folder.
+      file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${WORK}/bin/${CMAKE_MATCH_1}" SYMBOLIC)
     endif()
   endforeach()
   list(TRANSFORM arguments REPLACE "{script}" "${WORK}/bin/${scriptName}")
