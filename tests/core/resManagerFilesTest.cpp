@@ -104,6 +104,12 @@ TEST_F(ResManagerFilesTest, OpenFileForWriteCreatesFoldersAndEntersTheFile)
    EXPECT_FALSE(gResourceManager->openFileForWrite(refused, "/tmp/quorrel-not-allowed/x.txt"));
    EXPECT_FALSE(std::filesystem::exists("/tmp/quorrel-not-allowed"));
    EXPECT_TRUE(capture.contains("is not a writable path")) << capture.all();
+
+   // A bare name is a file in the working folder.
+   FileStream bare;
+   EXPECT_TRUE(gResourceManager->openFileForWrite(bare, "bare.txt"));
+   bare.close();
+   EXPECT_TRUE(std::filesystem::exists(folder / "bare.txt"));
 }
 
 TEST_F(ResManagerFilesTest, ModPathsReplaceTheListWithTheModsContents)
