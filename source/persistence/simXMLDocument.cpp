@@ -12,6 +12,7 @@
 #include "core/fileStream.h"
 #include "core/memory.h"
 #include "core/resManager.h"
+#include "core/wholeRead.h"
 #include "persistence/xmlText.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -105,11 +106,10 @@ bool SimXMLDocument::loadFile(const char* fileName)
       mDocument->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
       return false;
    }
-   U32 size = stream.getStreamSize();
-   char* text = static_cast<char*>(Memory::alloc(size + 1));
-   bool read = size == 0 || stream.read(size, text);
-   text[read ? size : 0] = 0;
+   U32 size = 0;
+   char* text = WholeRead::readRest(stream, size, "SimXMLDocument::loadFile - the document");
    stream.close();
+   bool read = text != nullptr;
    bool parsed = read && parseText(text, path);
    Memory::free(text);
    if (!read)

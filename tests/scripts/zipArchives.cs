@@ -84,4 +84,13 @@ check(%stream.isEOS(), "and reports the end");
 $zip.closeFile(%stream);
 $zip.delete();
 
+// ---- Members read whole are bounded by a setting -------------------------------------------------
+$Pref::ResourceManager::maxWholeReadSize = 8;
+%output = consoleOutputOf("$ran = exec(\"lines/script.cs\");");
+check(!$ran && $scriptRan $= "", "a script larger than the setting is not read");
+check(strstr(%output, "maxWholeReadSize") >= 0, "the refusal names the setting: " @ %output);
+$Pref::ResourceManager::maxWholeReadSize = "";
+check(exec("lines/script.cs"), "within the default it runs");
+checkEqual($scriptRan, 1, "the script ran");
+
 finishChecks();

@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "core/wholeRead.h"
 #include "platform/platformFolders.h"
 #include "platform/platformString.h"
 
@@ -23,22 +24,6 @@ namespace
 StringTableEntry internOrEmpty(const char* text)
 {
    return StringTable::insert(text ? text : "");
-}
-
-// The whole contents of a stream as NUL-ended heap text; none when it cannot be read.
-char* readWhole(Stream* stream)
-{
-   U32 size = stream->getStreamSize() - stream->getPosition();
-   if (size == U32_MAX)
-      return nullptr;
-   char* text = static_cast<char*>(Memory::alloc(size + 1));
-   if (size && !stream->read(size, text))
-   {
-      Memory::free(text);
-      return nullptr;
-   }
-   text[size] = '\0';
-   return text;
 }
 
 char* copyText(const char* text)
@@ -100,7 +85,8 @@ char* BehaviorTemplate::loadDescription(const char* text)
       Stream* stream = gResourceManager->openStream(text);
       if (!stream)
          return nullptr;
-      char* contents = readWhole(stream);
+      U32 size = 0;
+      char* contents = WholeRead::readRest(*stream, size, "BehaviorTemplate - the template file");
       gResourceManager->closeStream(stream);
       return contents;
    }

@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/vector.h"
+#include "core/wholeRead.h"
 #include "platform/journalBlocks.h"
 #include "platform/journalCalls.h"
 #include "platform/platformPath.h"
@@ -72,7 +73,7 @@ bool expandToFullPath(const char* name, char* expanded, char* fullPath)
 bool readWhole(Stream* stream, Vector<char>& text)
 {
    U32 size = stream->getStreamSize();
-   if (size == 0 || size >= U32(S32_MAX))
+   if (size == 0 || size >= U32(S32_MAX) || !WholeRead::allows(size, "exec - the script"))
       return false;
    text.setSize(size + 1);
    text[size] = 0;

@@ -7,7 +7,7 @@ damaged.zip   "lines.txt" stored with a wrong CRC, "method.txt" under an unknown
               and a sound "ok.txt".
 unsafe.zip    "../escape.txt", whose path leaves the archive, beside a sound "fine.txt".
 lines.zip     deflated members without a final line end: "abc.txt" holds "abc", "two.txt"
-              holds "first\\nsecond".
+              holds "first\\nsecond"; and "script.cs", a one-line script that sets $scriptRan.
 """
 import struct
 import zipfile
@@ -51,7 +51,8 @@ archive("damaged.zip", [member("lines.txt", b"one\ntwo\nthree\n", crc=0x12345678
                         member("method.txt", b"secret", method=99),
                         member("ok.txt", b"fine\n")])
 archive("unsafe.zip", [member("../escape.txt", b"out\n"), member("fine.txt", b"in\n")])
-archive("lines.zip", [member("abc.txt", b"abc", method=8), member("two.txt", b"first\nsecond", method=8)])
+archive("lines.zip", [member("abc.txt", b"abc", method=8), member("two.txt", b"first\nsecond", method=8),
+                      member("script.cs", b"$scriptRan = 1;\n", method=8)])
 
 for name in ("huge.zip", "damaged.zip", "unsafe.zip", "lines.zip"):
     with zipfile.ZipFile(name) as check:
