@@ -91,7 +91,10 @@ bool ReplacementFile::commit()
       return false;
    Stream::Status status = mStream.getStatus();
    bool written = (status == Stream::Ok || status == Stream::EOS) && mStream.flush();
+   U32 end = mStream.getPosition();
    mStream.close();
+   // The file must hold every byte up to where the writing ended.
+   written = written && Platform::getFileSize(mTemporary) >= S32(end);
    if (!written || std::rename(mTemporary, mTarget) != 0)
    {
       Con::errorf("%s - writing %s failed; the old file is kept.", mWho, mTarget);

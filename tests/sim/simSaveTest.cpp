@@ -17,6 +17,7 @@
 #include "support/simFieldsTestClass.h"
 #include "sim/simSet.h"
 #include "support/simTestSupport.h"
+#include "support/tempFolder.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
 
@@ -207,7 +208,7 @@ TEST_F(SimSaving, SavingTwiceKeepsOneMarkerBlockAndTheHandWrittenLines)
                              "};\r\n"
                              "//--- OBJECT WRITE END ---\r\n"
                              "// hand-written after\r\n");
-   EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+   EXPECT_TRUE(TempFolder::filesBeside(file).empty());
    // $DocRoot and $ModRoot are set only while the object is written.
    EXPECT_STREQ(Con::getVariable("$DocRoot"), "");
    EXPECT_STREQ(Con::getVariable("$ModRoot"), "");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class TempFolder
 {
@@ -52,6 +53,18 @@ public:
    {
       std::ifstream in(fullPath, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+   // The files beside a file whose names begin with its own and a '.': what a writer that
+   // replaces it might leave behind.
+   static std::vector<std::string> filesBeside(const std::string& fullPath)
+   {
+      std::filesystem::path path(fullPath);
+      std::string prefix = path.filename().string() + ".";
+      std::vector<std::string> found;
+      for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+         if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().filename().string());
+      return found;
    }
 
 private:

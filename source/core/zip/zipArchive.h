@@ -62,7 +62,7 @@ public:
    // starts empty. ReadWrite: the archive's members are read; a missing or empty file starts
    // empty, but an existing file that is no readable archive is refused, so that closing can
    // never replace it with an empty archive. In the two writing modes of the file-name form,
-   // the archive is written into "<name>.new", created here, which replaces the archive by
+   // the archive is written into a replacement file beside it, created here, which replaces it by
    // one rename once it is complete; the archive file itself is never written.
    virtual bool openArchive(Stream* stream, AccessMode mode = Read);
    virtual bool openArchive(const char* filename, AccessMode mode = Read);

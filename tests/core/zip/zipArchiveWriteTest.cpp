@@ -1,5 +1,5 @@
 // Tests of writing zip archives: members written, replaced, added and deleted, archives that
-// the zip program's own test accepts, kept members copied byte for byte, the ".new" file that
+// the zip program's own test accepts, kept members copied byte for byte, the replacement file that
 // replaces the archive only when it is complete, and the refusals that keep files safe.
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST_F(ZipArchiveWriteTest, WrittenArchivePassesUnzipAndReadsBack)
       EXPECT_FALSE(std::filesystem::exists(path));
       EXPECT_TRUE(archive->closeArchive());
    }
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_TRUE(TempFolder::filesBeside(path).empty());
    EXPECT_EQ(runProgram(folder.path(), {"unzip", "-tq", path}), 0);
    for (const auto& [name, contents] : files)
       EXPECT_TRUE(unzipMember(path, name) == contents) << name;
@@ -199,7 +199,7 @@ TEST_F(ZipArchiveWriteTest, ReadWriteKeepsUntouchedMembersByteIdentical)
                          {"added/new.txt", "added"}});
    EXPECT_EQ(rawMemberData(path, "keep/stored.txt"), keptStored);
    EXPECT_EQ(rawMemberData(path, "keep/deflated.bin"), keptDeflated);
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_TRUE(TempFolder::filesBeside(path).empty());
    EXPECT_FALSE(std::filesystem::exists(path + ".old"));
    EXPECT_EQ(temporaryFiles(), 0u);
 }
@@ -356,7 +356,7 @@ TEST_F(ZipArchiveWriteTest, ReadWriteRefusesAFileThatIsNoArchive)
    EXPECT_FALSE(archive->openArchive(path.c_str(), Zip::ZipArchive::ReadWrite));
    EXPECT_TRUE(capture.contains("is no readable zip archive")) << capture.all();
    EXPECT_EQ(TempFolder::readFile(path), "These are notes, not an archive.");
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_TRUE(TempFolder::filesBeside(path).empty());
 
    // A missing or empty file starts an empty archive.
    std::string fresh = folder / "fresh.zip";
@@ -380,7 +380,7 @@ TEST_F(ZipArchiveWriteTest, FailedWriteLeavesTheArchiveAsItWas)
    EXPECT_FALSE(archive->closeArchive());
    EXPECT_TRUE(capture.contains("the archive could not be written")) << capture.all();
    EXPECT_EQ(TempFolder::readFile(path), damaged);
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_TRUE(TempFolder::filesBeside(path).empty());
    EXPECT_EQ(temporaryFiles(), 0u);
 }
 

@@ -124,7 +124,7 @@ TEST_F(ZipObjectTest, WritingModesNeedAWritablePath)
    EXPECT_STREQ(call(zip, "openArchive", path.c_str(), "write"), "0");
    EXPECT_TRUE(capture.contains("is not a writable path")) << capture.all();
    EXPECT_FALSE(std::filesystem::exists(path));
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_TRUE(TempFolder::filesBeside(path).empty());
    EXPECT_STREQ(call(zip, "addFile", "x", "y"), "0");
    EXPECT_STREQ(call(zip, "extractFile", "x", "y"), "0");
 }
