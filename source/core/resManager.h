@@ -179,7 +179,6 @@ public:
 
    // Opens a path for writing when it is writable, creating its folders, and enters it.
    bool openFileForWrite(FileStream& stream, const char* path, U32 accessMode = FileStream::Write);
-   bool openFileForWriteUnchecked(FileStream& stream, const char* path, U32 accessMode = FileStream::Write);
    void setWritablePaths(const char* paths);
    bool isWritablePath(const char* path);
 

@@ -347,14 +347,8 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* path, U32
       Con::errorf("ResourceManager::openFileForWrite - %s is not a writable path.", path ? path : "");
       return false;
    }
-   return openFileForWriteUnchecked(stream, path, accessMode);
-}
-
-bool ResourceManager::openFileForWriteUnchecked(FileStream& stream, const char* path, U32 accessMode)
-{
-   if (!path || !*path || strLength(path) > MaxPath)
-      return false;
-   if (!Platform::createPath(path) || !stream.open(path, FileStream::AccessMode(accessMode)))
+   if (strLength(path) > MaxPath || !Platform::createPath(path) ||
+       !stream.open(path, FileStream::AccessMode(accessMode)))
       return false;
    StringTableEntry folder, name, realFolder, realName;
    if (!splitPath(path, folder, name, &realFolder, &realName))
