@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
@@ -101,7 +102,7 @@ TEST_F(ConsoleVariables, IntegersKeepTheirSign)
    }
 }
 
-TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
+TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWholeNumbersAsIntegers)
 {
    Dictionary::Entry* entry = gEvalState.globalVars.add(StringTable::insert("$float"));
    struct Case
@@ -111,7 +112,17 @@ TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
       const char* text;
    };
    const Case cases[] = {
-      {2.9, 2, "2.9"}, {-2.9, -2, "-2.9"}, {0.5, 0, "0.5"}, {4294967295.0, -1, "4.29497e+09"}, {1e300, 0, "1e+300"},
+      {2.9, 2, "2.9"},
+      {-2.9, -2, "-2.9"},
+      {0.5, 0, "0.5"},
+      {1000000.0, 1000000, "1000000"},
+      {1234567.0, 1234567, "1234567"},
+      {1000000.5, 1000000, "1e+06"},
+      // The interpreter's truncation into 64 bits; a variable keeps the low 32.
+      {4294967295.0, -1, "4294967295"},
+      {4294967296.0, 0, "4294967296"},
+      {1e300, -1, "1e+300"},
+      {-1e300, 0, "-1e+300"},
    };
    for (const Case& c : cases)
    {
@@ -131,7 +142,7 @@ TEST_F(ConsoleVariables, FloatsStayExactBeyondTwoToTheTwentyFour)
       entry->setFloatValue(entry->getFloatValue() + 1.0);
    EXPECT_EQ(entry->getFloatValue(), 16777221.0);
    EXPECT_EQ(entry->getIntValue(), 16777221);
-   EXPECT_STREQ(entry->getStringValue(), "1.67772e+07");
+   EXPECT_STREQ(entry->getStringValue(), "16777221");
 
    entry->setIntValue(16777217);
    EXPECT_EQ(entry->getFloatValue(), 16777217.0);
@@ -334,6 +345,19 @@ TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
    gEvalState.globalVars.exportVariables("$pref::b", nullptr, false);
    ASSERT_EQ(capture.messages.size(), 1u);
    EXPECT_EQ(capture.messages[0].text, "$pref::b = 3;");
+}
+
+TEST_F(ConsoleVariables, ExportWritesWholeNumberFloatsAsIntegers)
+{
+   const std::pair<const char*, F64> entries[] = {{"$num::a", 1234567.0}, {"$num::b", 1e6}, {"$num::c", 0.25}};
+   for (const auto& [name, value] : entries)
+      gEvalState.globalVars.add(StringTable::insert(name))->setFloatValue(value);
+   Capture capture;
+   gEvalState.globalVars.exportVariables("$num::*", nullptr, false);
+   ASSERT_EQ(capture.messages.size(), 3u);
+   EXPECT_EQ(capture.messages[0].text, "$num::a = 1234567;");
+   EXPECT_EQ(capture.messages[1].text, "$num::b = 1000000;");
+   EXPECT_EQ(capture.messages[2].text, "$num::c = 0.25;");
 }
 
 TEST_F(ConsoleVariables, ExportToAFileWritesWholeLongLinesAndAppends)
