@@ -246,7 +246,8 @@ TEST_F(ClassRegistry, EveryFieldIsFoundByNameAsTheFirstOfItsNameInTheList)
       if (!fields.empty())
       {
          std::string upper = fields[0].fieldName;
-         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+         for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
          EXPECT_EQ(rep->findField(StringTable::insert(upper.c_str())), &fields[0]) << rep->getClassName();
       }
       EXPECT_EQ(rep->findField(StringTable::insert("noSuchFieldAnywhere")), nullptr);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
@@ -331,33 +330,23 @@ TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
    Con::setIntVariable("pref::b", 3);
    Con::setVariable("pref::A", "say \"hi\"\t");
    gEvalState.globalVars.add(StringTable::insert("$pref::c"))->setFloatValue(0.5);
+   // A float holding a whole number is written as the integer, so it reads back unchanged.
+   gEvalState.globalVars.add(StringTable::insert("$pref::d"))->setFloatValue(1234567.0);
    Con::setVariable("other", "not exported");
    Capture capture;
    gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
 
-   ASSERT_EQ(capture.messages.size(), 3u);
+   ASSERT_EQ(capture.messages.size(), 4u);
    EXPECT_EQ(capture.messages[0].text, "$pref::A = \"say \\\"hi\\\"\\x09\";");
    EXPECT_EQ(capture.messages[1].text, "$pref::b = \"3\";");
    EXPECT_EQ(capture.messages[2].text, "$pref::c = 0.5;");
+   EXPECT_EQ(capture.messages[3].text, "$pref::d = 1234567;");
 
    gEvalState.globalVars.add(StringTable::insert("$pref::b"))->setIntValue(3);
    capture.messages.clear();
    gEvalState.globalVars.exportVariables("$pref::b", nullptr, false);
    ASSERT_EQ(capture.messages.size(), 1u);
    EXPECT_EQ(capture.messages[0].text, "$pref::b = 3;");
-}
-
-TEST_F(ConsoleVariables, ExportWritesWholeNumberFloatsAsIntegers)
-{
-   const std::pair<const char*, F64> entries[] = {{"$num::a", 1234567.0}, {"$num::b", 1e6}, {"$num::c", 0.25}};
-   for (const auto& [name, value] : entries)
-      gEvalState.globalVars.add(StringTable::insert(name))->setFloatValue(value);
-   Capture capture;
-   gEvalState.globalVars.exportVariables("$num::*", nullptr, false);
-   ASSERT_EQ(capture.messages.size(), 3u);
-   EXPECT_EQ(capture.messages[0].text, "$num::a = 1234567;");
-   EXPECT_EQ(capture.messages[1].text, "$num::b = 1000000;");
-   EXPECT_EQ(capture.messages[2].text, "$num::c = 0.25;");
 }
 
 TEST_F(ConsoleVariables, ExportToAFileWritesWholeLongLinesAndAppends)
