@@ -2,7 +2,6 @@
 #include "console/consoleDictionary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>

@@ -130,7 +130,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* st
       cb.mVoidCallbackFunc(object, argc, argv);
       return "";
    case BoolCallbackType:
-      strFormat(gResultBuffer, sizeof(gResultBuffer), "%d", cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
+      Number::formatInt(gResultBuffer, cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
       return gResultBuffer;
    default:
       return "";

@@ -105,8 +105,8 @@ bool Con::getBoolVariable(const char* name, bool defaultValue)
 
 void Con::setIntVariable(const char* name, S32 value)
 {
-   char text[32];
-   strFormat(text, sizeof(text), "%d", value);
+   char text[Number::TextSize];
+   Number::formatInt(text, value);
    setVariable(name, text);
 }
 

@@ -127,6 +127,9 @@ TEST_F(Interpret, WholeNumberFloatsReadAsIntegers)
       {"%f = 1000000.5; %f = %f * 1; return %f;", "1e+06"},
       {"return 1000000.0;", "1000000"},
       {"return 0.1 * 3;", "0.3"},
+      // Lists of numbers keep the general form of each element.
+      {"return VectorAdd(\"1000000 0.5 0\", \"0 0 1234567\");", "1e+06 0.5 1.23457e+06"},
+      {"return mSolveQuadratic(1, 0, -4);", "2 -2 2"},
    };
    expectResults(cases);
 }
