@@ -30,7 +30,10 @@ U32 formatInt(char* out, S64 value);
 U32 formatGeneral(char* out, F64 value);
 // The text of a float value: a whole number below WholeNumberLimit in magnitude as the
 // integer's text (1000000 reads "1000000", not "1e+06"; -0 reads "0"), anything else in the
-// general form.
+// general form. Variables, constants, float arguments and results and float fields read this
+// way, so %a[%i] names the same variable whether %i holds 1000000 as an integer or a float.
+// The string stack also rounds floats within 1e-6 of an integer (its own rule); on whole
+// numbers below WholeNumberLimit the two agree.
 U32 formatFloat(char* out, F64 value);
 // The value rounded to no decimals ("%.0f"); out holds FixedTextSize bytes.
 U32 formatFixed(char* out, F64 value);
