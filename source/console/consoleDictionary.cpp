@@ -2,7 +2,6 @@
 #include "console/consoleDictionary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -10,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleHooks.h"
 #include "console/consoleTypes.h"
+#include "core/numberConversion.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
 #include "platform/platformFile.h"
@@ -30,15 +30,6 @@ char gEmptyString[1] = "";
 U32 bucketIndex(StringTableEntry name, S32 size)
 {
    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % std::uintptr_t(size));
-}
-
-// Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so 4294967295
-// reads as -1, as an unsigned store would), NaN and values beyond the 64-bit range give 0.
-S32 truncateToS32(F64 value)
-{
-   if (!(std::fabs(value) < 9.2e18))
-      return 0;
-   return S32(U32(U64(S64(value))));
 }
 
 // Reads the bound storage as text through its console type.
@@ -138,12 +129,12 @@ const char* Dictionary::Entry::getStringValue()
    case TypeInternalString:
       return mStringValue;
    case TypeInternalFloat:
-      reserveString(32);
-      strFormat(mStringValue, 32, "%g", mFloatValue);
+      reserveString(Number::TextSize);
+      Number::formatFloat(mStringValue, mFloatValue);
       return mStringValue;
    case TypeInternalInt:
-      reserveString(32);
-      strFormat(mStringValue, 32, "%d", mIntValue);
+      reserveString(Number::TextSize);
+      Number::formatInt(mStringValue, mIntValue);
       return mStringValue;
    default:
       return readBound(type, mDataPtr);
@@ -154,8 +145,8 @@ void Dictionary::Entry::setIntValue(S32 value)
 {
    if (type >= 0)
    {
-      char text[32];
-      strFormat(text, sizeof(text), "%d", value);
+      char text[Number::TextSize];
+      Number::formatInt(text, value);
       writeBound(type, mDataPtr, text);
       return;
    }
@@ -168,13 +159,13 @@ void Dictionary::Entry::setFloatValue(F64 value)
 {
    if (type >= 0)
    {
-      char text[32];
-      strFormat(text, sizeof(text), "%g", value);
+      char text[Number::TextSize];
+      Number::formatFloat(text, value);
       writeBound(type, mDataPtr, text);
       return;
    }
    mFloatValue = value;
-   mIntValue = truncateToS32(value);
+   mIntValue = S32(Number::floatToInt(value));
    type = TypeInternalFloat;
 }
 
@@ -393,15 +384,15 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    {
       char* escaped = nullptr;
       const char* value;
-      char number[32];
+      char number[Number::TextSize];
       if (entry->type == TypeInternalInt)
       {
-         strFormat(number, sizeof(number), "%d", entry->getIntValue());
+         Number::formatInt(number, entry->getIntValue());
          value = number;
       }
       else if (entry->type == TypeInternalFloat)
       {
-         strFormat(number, sizeof(number), "%g", entry->getFloatValue());
+         Number::formatFloat(number, entry->getFloatValue());
          value = number;
       }
       else

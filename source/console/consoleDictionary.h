@@ -46,8 +46,8 @@ public:
       // beyond 2^24 stay exact.
       S32 getIntValue();
       F64 getFloatValue();
-      // The value as text: the string, "%d" of the integer, "%g" of the float, or the bound
-      // storage read through its console type. Valid until the entry changes.
+      // The value as text: the string, "%d" of the integer, Number::formatFloat of the float,
+      // or the bound storage read through its console type. Valid until the entry changes.
       const char* getStringValue();
 
       void setIntValue(S32 value);

@@ -9,6 +9,7 @@
 #include "console/consoleHooks.h"
 #include "core/dataChunker.h"
 #include "core/memory.h"
+#include "core/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
@@ -60,7 +61,7 @@ const char* nameOf(StringTableEntry name)
 }
 
 // Shared 32-byte buffer for the text of numeric and bool callback results.
-char gResultBuffer[32];
+char gResultBuffer[Number::TextSize];
 } // namespace
 
 // ---- Entries ---------------------------------------------------------------------------------
@@ -120,16 +121,16 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* st
       return result ? result : "";
    }
    case IntCallbackType:
-      strFormat(gResultBuffer, sizeof(gResultBuffer), "%d", cb.mIntCallbackFunc(object, argc, argv));
+      Number::formatInt(gResultBuffer, cb.mIntCallbackFunc(object, argc, argv));
       return gResultBuffer;
    case FloatCallbackType:
-      strFormat(gResultBuffer, sizeof(gResultBuffer), "%g", cb.mFloatCallbackFunc(object, argc, argv));
+      Number::formatFloat(gResultBuffer, cb.mFloatCallbackFunc(object, argc, argv));
       return gResultBuffer;
    case VoidCallbackType:
       cb.mVoidCallbackFunc(object, argc, argv);
       return "";
    case BoolCallbackType:
-      strFormat(gResultBuffer, sizeof(gResultBuffer), "%d", cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
+      Number::formatInt(gResultBuffer, cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
       return gResultBuffer;
    default:
       return "";

@@ -101,10 +101,8 @@ bool AbstractClassRep::isClass(const AbstractClassRep* other) const
 
 const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry name) const
 {
-   for (const Field& field : mFieldList)
-      if (field.fieldName == name)
-         return &field;
-   return nullptr;
+   S32 position = mFieldIndex.find(name);
+   return position < 0 ? nullptr : &mFieldList[U32(position)];
 }
 
 void AbstractClassRep::linkParentNamespace()
@@ -126,7 +124,10 @@ void AbstractClassRep::initialize()
       smTempFieldList.clear();
       walk->init();
       if (walk->mFieldList.empty())
+      {
          walk->mFieldList = smTempFieldList;
+         walk->mFieldIndex.build(walk->mFieldList.address(), walk->mFieldList.size(), &Field::fieldName);
+      }
       else
          freeValidators(smTempFieldList);
    }

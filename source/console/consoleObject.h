@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/consoleTypes.h"
+#include "console/fieldNameIndex.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
@@ -87,7 +88,8 @@ public:
    // The class id in a network class group; -1 until assigned.
    S32 getClassId(U32 netClassGroup) const { return mClassId[netClassGroup]; }
 
-   // The field of that interned name, inherited fields included; none when absent.
+   // The field of that interned name, inherited fields included (the first of that name in the
+   // list), found by hash; none when absent.
    const Field* findField(StringTableEntry name) const;
    // True when this is other or derives from it.
    bool isClass(const AbstractClassRep* other) const;
@@ -127,6 +129,7 @@ private:
    AbstractClassRep* mParent;
    Namespace* mNamespace = nullptr;
    FieldList mFieldList;
+   FieldNameIndex mFieldIndex;
 
    static AbstractClassRep* smClassLinkList;
    // The fields one class's declaration function appends while initialize runs it.

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/consoleHooks.h"
 #include "sim/simBase.h"
+#include "core/numberConversion.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "math/mColor.h"
@@ -151,7 +152,9 @@ void formatElement(char* buffer, U32 size, S32 value)
 
 void formatElement(char* buffer, U32 size, F32 value)
 {
-   strFormat(buffer, size, "%g ", value);
+   char text[Number::TextSize];
+   Number::formatGeneral(text, value);
+   strFormat(buffer, size, "%s ", text);
 }
 
 void formatElement(char* buffer, U32 size, bool value)
@@ -375,7 +378,9 @@ ConsoleType("float", TypeF32, sizeof(F32));
 
 ConsoleGetType(TypeF32)
 {
-   return returnText(32, "%g", *static_cast<F32*>(dataPtr));
+   char* buffer = Con::returnBuffer(Number::TextSize);
+   Number::formatFloat(buffer, *static_cast<F32*>(dataPtr));
+   return buffer;
 }
 
 ConsoleSetType(TypeF32)
@@ -517,7 +522,10 @@ ConsoleType("ColorF", TypeColorF, sizeof(ColorF));
 ConsoleGetType(TypeColorF)
 {
    const ColorF* color = static_cast<const ColorF*>(dataPtr);
-   return returnText(64, "%g %g %g %g", color->red, color->green, color->blue, color->alpha);
+   const F32 components[4] = {color->red, color->green, color->blue, color->alpha};
+   char* buffer = Con::returnBuffer(64);
+   Number::formatGeneralList(buffer, 64, components, 4);
+   return buffer;
 }
 
 ConsoleSetType(TypeColorF)

@@ -7,6 +7,7 @@
 #include "console/consoleDictionary.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
+#include "core/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
@@ -104,8 +105,8 @@ bool Con::getBoolVariable(const char* name, bool defaultValue)
 
 void Con::setIntVariable(const char* name, S32 value)
 {
-   char text[32];
-   strFormat(text, sizeof(text), "%d", value);
+   char text[Number::TextSize];
+   Number::formatInt(text, value);
    setVariable(name, text);
 }
 
@@ -117,8 +118,8 @@ S32 Con::getIntVariable(const char* name, S32 defaultValue)
 
 void Con::setFloatVariable(const char* name, F32 value)
 {
-   char text[32];
-   strFormat(text, sizeof(text), "%g", value);
+   char text[Number::TextSize];
+   Number::formatFloat(text, value);
    setVariable(name, text);
 }
 

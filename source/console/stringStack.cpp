@@ -2,31 +2,18 @@
 // lends to native callbacks.
 #include "console/stringStack.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "console/console.h"
 #include "console/consoleHooks.h"
+#include "core/numberConversion.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 
 StringStack STR;
 
-namespace
-{
-// Writes value with "%g" (general, 6 significant digits) or, when fixed, "%.0f"; returns the
-// length. Both fit in NumberTextSize bytes except "%.0f" of huge values, which callers size.
-U32 formatFloat(char* out, U32 size, F64 value, bool fixed)
-{
-   std::to_chars_result result = fixed ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, 0)
-                                       : std::to_chars(out, out + size - 1, value, std::chars_format::general, 6);
-   if (result.ec != std::errc())
-      return U32(strFormat(out, size, fixed ? "%.0f" : "%g", value));
-   *result.ptr = 0;
-   return U32(result.ptr - out);
-}
-} // namespace
+static_assert(StringStack::NumberTextSize >= Number::TextSize);
 
 StringStack::StringStack()
 {
@@ -103,26 +90,15 @@ void StringStack::setStringValue(const char* text)
 
 void StringStack::setIntValue(S32 value)
 {
-   char* current = reserveCurrent(NumberTextSize);
-   std::to_chars_result result = std::to_chars(current, current + NumberTextSize - 1, value);
-   *result.ptr = 0;
-   mLength = U32(result.ptr - current);
+   mLength = Number::formatInt(reserveCurrent(NumberTextSize), value);
 }
 
 void StringStack::setFloatValue(F64 value)
 {
-   // "%.0f" of the largest doubles takes over 300 digits.
-   constexpr U32 FixedRoom = 400;
    if (std::fabs(value - std::floor(value + 0.499999)) <= 1e-6)
-   {
-      char* current = reserveCurrent(FixedRoom);
-      mLength = formatFloat(current, FixedRoom, std::floor(value + 0.49999), true);
-   }
+      mLength = Number::formatFixed(reserveCurrent(Number::FixedTextSize), std::floor(value + 0.49999));
    else
-   {
-      char* current = reserveCurrent(NumberTextSize);
-      mLength = formatFloat(current, NumberTextSize, value, false);
-   }
+      mLength = Number::formatGeneral(reserveCurrent(NumberTextSize), value);
 }
 
 // ---- Building strings ----------------------------------------------------------------------
@@ -267,14 +243,14 @@ char* Con::getArgBuffer(U32 size)
 char* Con::getIntArg(S32 value)
 {
    char* buffer = STR.getArgBuffer(StringStack::NumberTextSize);
-   strFormat(buffer, StringStack::NumberTextSize, "%d", value);
+   Number::formatInt(buffer, value);
    return buffer;
 }
 
 char* Con::getFloatArg(F64 value)
 {
    char* buffer = STR.getArgBuffer(StringStack::NumberTextSize);
-   strFormat(buffer, StringStack::NumberTextSize, "%g", value);
+   Number::formatFloat(buffer, value);
    return buffer;
 }
 

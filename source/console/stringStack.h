@@ -124,7 +124,7 @@ namespace Con
 char* getReturnBuffer(U32 size);
 // Scratch of size bytes that lives until the current call ends.
 char* getArgBuffer(U32 size);
-// A 32-byte argument buffer holding the number as text ("%d" or "%g").
+// A 32-byte argument buffer holding the number as text (Number::formatInt, Number::formatFloat).
 char* getIntArg(S32 value);
 char* getFloatArg(F64 value);
 // A return buffer holding a copy of the text.

@@ -1,6 +1,7 @@
 // General script math functions: polynomial roots, rounding, formatting with a fixed number of
 // decimals, and the scalar functions.
 #include "console/consoleConstructor.h"
+#include "core/numberConversion.h"
 #include "math/mMathFn.h"
 #include "math/mSolver.h"
 #include "math/mathScriptSupport.h"
@@ -22,7 +23,8 @@ ConsoleFunction(mSolveQuadratic, const char*, 4, 4,
    F32 roots[2] = {0, 0};
    const U32 count = mSolveQuadratic(strToFloat(argv[1]), strToFloat(argv[2]), strToFloat(argv[3]), roots);
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, MathScript::ResultSize, "%d %g %g", S32(count), roots[0], roots[1]);
+   const F32 values[3] = {F32(count), roots[0], roots[1]};
+   Number::formatGeneralList(buffer, MathScript::ResultSize, values, 3);
    return buffer;
 }
 
@@ -35,7 +37,8 @@ ConsoleFunction(mSolveCubic, const char*, 5, 5,
    F32 roots[3] = {0, 0, 0};
    const U32 count = mSolveCubic(strToFloat(argv[1]), strToFloat(argv[2]), strToFloat(argv[3]), strToFloat(argv[4]), roots);
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, MathScript::ResultSize, "%d %g %g %g", S32(count), roots[0], roots[1], roots[2]);
+   const F32 values[4] = {F32(count), roots[0], roots[1], roots[2]};
+   Number::formatGeneralList(buffer, MathScript::ResultSize, values, 4);
    return buffer;
 }
 
@@ -49,7 +52,8 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6,
    const U32 count = mSolveQuartic(strToFloat(argv[1]), strToFloat(argv[2]), strToFloat(argv[3]), strToFloat(argv[4]),
                                    strToFloat(argv[5]), roots);
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, MathScript::ResultSize, "%d %g %g %g %g", S32(count), roots[0], roots[1], roots[2], roots[3]);
+   const F32 values[5] = {F32(count), roots[0], roots[1], roots[2], roots[3]};
+   Number::formatGeneralList(buffer, MathScript::ResultSize, values, 5);
    return buffer;
 }
 

@@ -1,7 +1,7 @@
 // Script functions of transforms ("x y z ax ay az angle") and the box centre.
 #include "console/consoleConstructor.h"
+#include "core/numberConversion.h"
 #include "math/mathScriptSupport.h"
-#include "platform/platformString.h"
 
 namespace
 {
@@ -22,8 +22,9 @@ ConsoleFunction(MatrixCreate, const char*, 3, 3,
    AxisAngleF rotation;
    MathScript::readRotation(argv[2], rotation.axis, rotation.angle);
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, TransformLimit, "%g %g %g %g %g %g %g", position.x, position.y, position.z, rotation.axis.x,
-             rotation.axis.y, rotation.axis.z, mDegToRad(rotation.angle));
+   const F32 values[7] = {position.x, position.y, position.z, rotation.axis.x, rotation.axis.y, rotation.axis.z,
+                          mDegToRad(rotation.angle)};
+   Number::formatGeneralList(buffer, TransformLimit, values, 7);
    return buffer;
 }
 
@@ -37,8 +38,8 @@ ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2,
    AxisAngleF rotation;
    rotation.setQuaternion(q);
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, TransformLimit, "0 0 0 %g %g %g %g", rotation.axis.x, rotation.axis.y, rotation.axis.z,
-             rotation.angle);
+   const F32 values[7] = {0, 0, 0, rotation.axis.x, rotation.axis.y, rotation.axis.z, rotation.angle};
+   Number::formatGeneralList(buffer, TransformLimit, values, 7);
    return buffer;
 }
 

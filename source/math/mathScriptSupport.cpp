@@ -2,6 +2,7 @@
 #include "math/mathScriptSupport.h"
 
 #include "console/stringStack.h"
+#include "core/numberConversion.h"
 #include "platform/platformString.h"
 
 char* MathScript::resultBuffer()
@@ -12,7 +13,8 @@ char* MathScript::resultBuffer()
 const char* MathScript::pointResult(const Point3F& p, U32 limit)
 {
    char* buffer = resultBuffer();
-   strFormat(buffer, limit, "%g %g %g", p.x, p.y, p.z);
+   const F32 values[3] = {p.x, p.y, p.z};
+   Number::formatGeneralList(buffer, limit, values, 3);
    return buffer;
 }
 
@@ -55,6 +57,7 @@ void MathScript::writeTransform(const MatrixF& matrix, char* buffer, U32 size)
    AxisAngleF rotation;
    rotation.setFromMatrix(matrix);
    rotation.axis.normalize();
-   strFormat(buffer, size, "%g %g %g %g %g %g %g", position.x, position.y, position.z, rotation.axis.x,
-             rotation.axis.y, rotation.axis.z, rotation.angle);
+   const F32 values[7] = {position.x, position.y, position.z, rotation.axis.x, rotation.axis.y, rotation.axis.z,
+                          rotation.angle};
+   Number::formatGeneralList(buffer, size, values, 7);
 }

@@ -1,7 +1,9 @@
 // Text forms of the math console types: numbers separated by spaces, read the way the engine's
-// scanf-style reader reads "%d" and "%g" conversions, and written with "%d", "%g" or "%.3f".
+// scanf-style reader reads "%d" and "%g" conversions, and written with "%d", "%.3f" or the
+// general form of the number text module.
 #include "math/mathTextForms.h"
 
+#include "core/numberConversion.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPoint4.h"
@@ -111,6 +113,14 @@ struct Numbers
       std::memcpy(e, value, sizeof e);
       formatNumbers(e, Count, format, buffer, size);
    }
+
+   // The numbers in the general form ("%g %g ..."); float elements only.
+   static void getGeneral(const void* value, char* buffer, U32 size)
+   {
+      Element e[Count];
+      std::memcpy(e, value, sizeof e);
+      Number::formatGeneralList(buffer, size, e, Count);
+   }
 };
 
 using Point2INumbers = Numbers<Point2I, S32, 2>;
@@ -151,7 +161,7 @@ void getMatrixPosition(const void* value, char* buffer, U32 size)
 {
    const F32* m = static_cast<const MatrixF*>(value)->m;
    const F32 e[4] = {m[3], m[7], m[11], m[15]};
-   formatNumbers(e, e[3] == 1.0f ? 3 : 4, "%g", buffer, size);
+   Number::formatGeneralList(buffer, size, e, e[3] == 1.0f ? 3 : 4);
 }
 
 const char* setMatrixRotation(void* value, S32 argc, const char** argv)
@@ -183,7 +193,7 @@ void getMatrixRotation(const void* value, char* buffer, U32 size)
    aa.setFromMatrix(*static_cast<const MatrixF*>(value));
    Math::point3FNormalize(aa.axis);
    const F32 e[4] = {aa.axis.x, aa.axis.y, aa.axis.z, mRadToDeg(aa.angle)};
-   formatNumbers(e, 4, "%g", buffer, size);
+   Number::formatGeneralList(buffer, size, e, 4);
 }
 } // namespace
 
@@ -202,12 +212,12 @@ const MathTextForm gMathTextForms[MathTextFormCount] = {
     [](void* v, S32 argc, const char** argv) {
        return Point3FNumbers::set(v, argc, argv, true, "Point3F must be set as { x, y, z } or \"x y z\"");
     },
-    [](const void* v, char* buffer, U32 size) { Point3FNumbers::get(v, "%g", buffer, size); }},
+    [](const void* v, char* buffer, U32 size) { Point3FNumbers::getGeneral(v, buffer, size); }},
    {"TypePoint4F", "Point4F", sizeof(Point4F),
     [](void* v, S32 argc, const char** argv) {
        return Point4FNumbers::set(v, argc, argv, true, "Point4F must be set as { x, y, z, w } or \"x y z w\"");
     },
-    [](const void* v, char* buffer, U32 size) { Point4FNumbers::get(v, "%g", buffer, size); }},
+    [](const void* v, char* buffer, U32 size) { Point4FNumbers::getGeneral(v, buffer, size); }},
    {"TypeRectI", "RectI", sizeof(RectI),
     [](void* v, S32 argc, const char** argv) {
        return RectINumbers::set(v, argc, argv, true, "RectI must be set as { x, y, w, h } or \"x y w h\"");
@@ -217,12 +227,12 @@ const MathTextForm gMathTextForms[MathTextFormCount] = {
     [](void* v, S32 argc, const char** argv) {
        return RectFNumbers::set(v, argc, argv, true, "RectF must be set as { x, y, w, h } or \"x y w h\"");
     },
-    [](const void* v, char* buffer, U32 size) { RectFNumbers::get(v, "%g", buffer, size); }},
+    [](const void* v, char* buffer, U32 size) { RectFNumbers::getGeneral(v, buffer, size); }},
    {"TypeMatrixPosition", "MatrixPosition", sizeof(MatrixF), setMatrixPosition, getMatrixPosition},
    {"TypeMatrixRotation", "MatrixRotation", sizeof(MatrixF), setMatrixRotation, getMatrixRotation},
    {"TypeBox3F", "Box3F", sizeof(Box3F),
     [](void* v, S32 argc, const char** argv) {
        return Box3FNumbers::set(v, argc, argv, false, "Box3F must be set as \"xMin yMin zMin xMax yMax zMax\"");
     },
-    [](const void* v, char* buffer, U32 size) { Box3FNumbers::get(v, "%g", buffer, size); }},
+    [](const void* v, char* buffer, U32 size) { Box3FNumbers::getGeneral(v, buffer, size); }},
 };

@@ -1,5 +1,6 @@
 // Script functions of vector arithmetic on "x y z" texts.
 #include "console/consoleConstructor.h"
+#include "core/numberConversion.h"
 #include "math/mathScriptSupport.h"
 #include "platform/platformString.h"
 
@@ -91,8 +92,8 @@ ConsoleFunction(VectorOrthoBasis, const char*, 2, 2,
    matrix.setAxisAngle(rotation);
    const F32* m = matrix.m;
    char* buffer = MathScript::resultBuffer();
-   strFormat(buffer, MathScript::ResultSize, "%g %g %g %g %g %g %g %g %g", m[0], m[4], m[8], m[1], m[5], m[9],
-             m[2], m[6], m[10]);
+   const F32 columns[9] = {m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]};
+   Number::formatGeneralList(buffer, MathScript::ResultSize, columns, 9);
    return buffer;
 }
 

@@ -11,6 +11,7 @@
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
+#include "core/numberConversion.h"
 #include "core/vector.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -378,8 +379,8 @@ void Sim::applyProgress(SimEvent* event, U32 t)
       value = event->progressStart +
               (F32(t - event->startTime) / F32(span)) * (event->progressEnd - event->progressStart);
 
-   char text[64];
-   strFormat(text, sizeof(text), "%g", double(value));
+   char text[Number::TextSize];
+   Number::formatFloat(text, value);
    Namespace* ns = object->getNamespace();
    if (ns && ns->lookup(event->progressCallback))
       Con::executef(object, 2, event->progressCallback, text);

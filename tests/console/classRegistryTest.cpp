@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,39 @@ TEST_F(ClassRegistry, FieldsAndMarkersAreListedInDeclarationOrder)
       EXPECT_EQ(field.table, nullptr);
    }
    EXPECT_EQ(fields[1].offset, FieldOffset(count, RegistryBase));
+}
+
+TEST_F(ClassRegistry, EveryFieldIsFoundByNameAsTheFirstOfItsNameInTheList)
+{
+   U32 checked = 0;
+   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+   {
+      const AbstractClassRep::FieldList& fields = rep->getFieldList();
+      for (const AbstractClassRep::Field& field : fields)
+      {
+         const AbstractClassRep::Field* first = nullptr;
+         for (const AbstractClassRep::Field& earlier : fields)
+            if (earlier.fieldName == field.fieldName)
+            {
+               first = &earlier;
+               break;
+            }
+         EXPECT_EQ(rep->findField(field.fieldName), first) << rep->getClassName() << "." << field.fieldName;
+         checked++;
+      }
+      // Letter case does not matter: names are interned without it.
+      if (!fields.empty())
+      {
+         std::string upper = fields[0].fieldName;
+         for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+         EXPECT_EQ(rep->findField(StringTable::insert(upper.c_str())), &fields[0]) << rep->getClassName();
+      }
+      EXPECT_EQ(rep->findField(StringTable::insert("noSuchFieldAnywhere")), nullptr);
+      EXPECT_EQ(rep->findField(nullptr), nullptr);
+   }
+   // The engine's own classes are registered, so the walk saw real field lists.
+   EXPECT_GT(checked, 0u);
 }
 
 TEST_F(ClassRegistry, FieldCallbacksDefaultToStoringAndShowingTheText)

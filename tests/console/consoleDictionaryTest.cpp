@@ -101,7 +101,7 @@ TEST_F(ConsoleVariables, IntegersKeepTheirSign)
    }
 }
 
-TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
+TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWholeNumbersAsIntegers)
 {
    Dictionary::Entry* entry = gEvalState.globalVars.add(StringTable::insert("$float"));
    struct Case
@@ -111,7 +111,17 @@ TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
       const char* text;
    };
    const Case cases[] = {
-      {2.9, 2, "2.9"}, {-2.9, -2, "-2.9"}, {0.5, 0, "0.5"}, {4294967295.0, -1, "4.29497e+09"}, {1e300, 0, "1e+300"},
+      {2.9, 2, "2.9"},
+      {-2.9, -2, "-2.9"},
+      {0.5, 0, "0.5"},
+      {1000000.0, 1000000, "1000000"},
+      {1234567.0, 1234567, "1234567"},
+      {1000000.5, 1000000, "1e+06"},
+      // The interpreter's truncation into 64 bits; a variable keeps the low 32.
+      {4294967295.0, -1, "4294967295"},
+      {4294967296.0, 0, "4294967296"},
+      {1e300, -1, "1e+300"},
+      {-1e300, 0, "-1e+300"},
    };
    for (const Case& c : cases)
    {
@@ -131,7 +141,7 @@ TEST_F(ConsoleVariables, FloatsStayExactBeyondTwoToTheTwentyFour)
       entry->setFloatValue(entry->getFloatValue() + 1.0);
    EXPECT_EQ(entry->getFloatValue(), 16777221.0);
    EXPECT_EQ(entry->getIntValue(), 16777221);
-   EXPECT_STREQ(entry->getStringValue(), "1.67772e+07");
+   EXPECT_STREQ(entry->getStringValue(), "16777221");
 
    entry->setIntValue(16777217);
    EXPECT_EQ(entry->getFloatValue(), 16777217.0);
@@ -320,14 +330,17 @@ TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
    Con::setIntVariable("pref::b", 3);
    Con::setVariable("pref::A", "say \"hi\"\t");
    gEvalState.globalVars.add(StringTable::insert("$pref::c"))->setFloatValue(0.5);
+   // A float holding a whole number is written as the integer, so it reads back unchanged.
+   gEvalState.globalVars.add(StringTable::insert("$pref::d"))->setFloatValue(1234567.0);
    Con::setVariable("other", "not exported");
    Capture capture;
    gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
 
-   ASSERT_EQ(capture.messages.size(), 3u);
+   ASSERT_EQ(capture.messages.size(), 4u);
    EXPECT_EQ(capture.messages[0].text, "$pref::A = \"say \\\"hi\\\"\\x09\";");
    EXPECT_EQ(capture.messages[1].text, "$pref::b = \"3\";");
    EXPECT_EQ(capture.messages[2].text, "$pref::c = 0.5;");
+   EXPECT_EQ(capture.messages[3].text, "$pref::d = 1234567;");
 
    gEvalState.globalVars.add(StringTable::insert("$pref::b"))->setIntValue(3);
    capture.messages.clear();

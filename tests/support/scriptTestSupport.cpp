@@ -9,6 +9,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/compiler/scanner.h"
+#include "core/numberConversion.h"
 
 namespace ScriptTest
 {
@@ -72,8 +73,8 @@ std::string name(const char* entry)
 
 std::string number(F64 value)
 {
-   char text[64];
-   std::snprintf(text, sizeof(text), "%g", value);
+   char text[Number::TextSize];
+   Number::formatFloat(text, value);
    return text;
 }
 

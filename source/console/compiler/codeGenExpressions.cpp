@@ -1,11 +1,10 @@
 // Code generation of expressions: constants, variables and fields, operators, assignments,
 // calls and object creation. Each node's precompile returns exactly the number of words its
 // compile writes for the same request, conversions included.
-#include <cstdint>
-
 #include "console/compiler/ast.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
+#include "core/numberConversion.h"
 #include "console/compiler/tokens.h"
 #include "platform/platformString.h"
 
@@ -14,19 +13,6 @@ using namespace Compiler;
 namespace
 {
 // ---- Constants ---------------------------------------------------------------------------------
-
-// A float constant as an integer word: truncated toward zero, its low 32 bits (NaN gives 0,
-// values beyond the 64-bit range are clamped first).
-U32 truncateToWord(F64 value)
-{
-   if (!(value == value))
-      return 0;
-   if (value >= 9223372036854775807.0)
-      return U32(INT64_MAX);
-   if (value <= -9223372036854775808.0)
-      return U32(INT64_MIN);
-   return U32(S64(value));
-}
 
 // The number of a text at compile time: its leading number, else 1 for "true", 0 for "false",
 // and 0 with a warning for any other text.
@@ -43,7 +29,7 @@ F64 textNumber(const char* text, const StmtNode* node)
    return 0;
 }
 
-// A numeric constant: an integer word, a float table entry, or the "%g" text.
+// A numeric constant: an integer word, a float table entry, or the float's text.
 U32 precompileNumber(F64 value, TypeReq type, U32& index)
 {
    if (type == TypeReqFloat)
@@ -61,7 +47,8 @@ U32 compileNumber(F64 value, U32 index, TypeReq type, U32* codeStream, U32 ip)
       return ip;
    case TypeReqUInt:
       codeStream[ip++] = OpLoadImmInt;
-      codeStream[ip++] = truncateToWord(value);
+      // The interpreter's truncation, its low 32 bits as the instruction word.
+      codeStream[ip++] = U32(Number::floatToInt(value));
       return ip;
    case TypeReqFloat:
       codeStream[ip++] = OpLoadImmFloat;

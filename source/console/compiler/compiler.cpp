@@ -5,6 +5,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
+#include "core/numberConversion.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
 
@@ -116,15 +117,15 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 
 U32 CompilerStringTable::addIntString(S32 value)
 {
-   char text[32];
-   strFormat(text, sizeof(text), "%d", value);
+   char text[Number::TextSize];
+   Number::formatInt(text, value);
    return add(text);
 }
 
 U32 CompilerStringTable::addFloatString(F64 value)
 {
-   char text[64];
-   strFormat(text, sizeof(text), "%g", value);
+   char text[Number::TextSize];
+   Number::formatFloat(text, value);
    return add(text);
 }
 

@@ -38,7 +38,8 @@ public:
    // case), else of a new entry appended at the end. A tagged entry takes at least 7 bytes, so
    // that the interpreter can rewrite it in place as byte 1 and a decimal tag number.
    U32 add(const char* text, bool caseSensitive = true, bool tag = false);
-   // The text of the value made with "%d" or "%g", added case-sensitively and untagged.
+   // The text of the value (Number::formatInt, Number::formatFloat), added case-sensitively and
+   // untagged.
    U32 addIntString(S32 value);
    U32 addFloatString(F64 value);
 

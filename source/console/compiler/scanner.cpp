@@ -220,8 +220,10 @@ S32 scanString(TokenValue& value)
    return quote == '"' ? TokString : TokTagged;
 }
 
-// Scans a number starting with a digit: hexadecimal, decimal or float. Integers beyond 32
-// bits keep their low 32 bits.
+// Scans a number starting with a digit: hexadecimal, decimal or float. Hexadecimal integers
+// beyond 32 bits keep their low 32 bits; a decimal integer beyond the signed 32-bit range is a
+// float constant of its exact value (as exact as a double holds it), so 2147483648 never reads
+// as -2147483648.
 S32 scanNumber(TokenValue& value)
 {
    const char* start = gScan.text + gScan.pos;
@@ -236,10 +238,13 @@ S32 scanNumber(TokenValue& value)
       return TokInteger;
    }
 
-   U32 v = 0;
+   // Only whether the digits stay within the signed 32-bit range matters, so the value stops
+   // growing once it is past that range.
+   U64 v = 0;
    for (; is(*p, Digit); p++)
-      v = v * 10 + U32(*p - '0');
-   bool isFloat = false;
+      if (v <= U64(S32_MAX))
+         v = v * 10 + U64(*p - '0');
+   bool isFloat = v > U64(S32_MAX);
    if (p[0] == '.' && is(p[1], Digit))
    {
       isFloat = true;
@@ -270,9 +275,9 @@ S32 scanNumber(TokenValue& value)
    {
       // Too large gives infinity, too small gives 0, as the standard conversion does.
       const char* exponent = start;
-      while (*exponent != 'e' && *exponent != 'E')
+      while (exponent < p && *exponent != 'e' && *exponent != 'E')
          exponent++;
-      f = exponent[1] == '-' ? 0.0 : HUGE_VAL;
+      f = exponent < p && exponent[1] == '-' ? 0.0 : HUGE_VAL;
    }
    value.f = f;
    return TokFloat;

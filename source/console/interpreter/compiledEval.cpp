@@ -9,6 +9,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
+#include "core/numberConversion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
@@ -40,18 +41,6 @@ U32 gRunDepth = 0;
 bool gAborting = false;
 
 // ---- Numbers -------------------------------------------------------------------------------
-
-// Truncation toward zero into 64 bits: NaN gives 0, values beyond the range its ends.
-S64 floatToInt(F64 value)
-{
-   if (!(value == value))
-      return 0;
-   if (value >= 9223372036854775807.0)
-      return INT64_MAX;
-   if (value <= -9223372036854775808.0)
-      return INT64_MIN;
-   return S64(value);
-}
 
 S64 shiftLeft(S64 value, S64 count)
 {
@@ -729,7 +718,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       case OpStrToNone:
          break;
       case OpFloatToInt:
-         intStack[++it] = floatToInt(floatStack[ft--]);
+         intStack[++it] = Number::floatToInt(floatStack[ft--]);
          break;
       case OpFloatToStr:
          STR.setFloatValue(floatStack[ft--]);

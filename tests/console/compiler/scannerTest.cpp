@@ -87,7 +87,13 @@ TEST_F(ScriptScanner, TokenTable)
       {"0x", "int:0 name:x"},
       {"-5", "char:- int:5"},
       {"0xFFFFFFFF", "int:-1"},
-      {"4294967297", "int:1"},
+      // Hexadecimal integers keep their low 32 bits; decimal ones beyond the signed 32-bit
+      // range are floats of their value.
+      {"0x100000001", "int:1"},
+      {"2147483647 2147483648", "int:2147483647 float:2147483648"},
+      {"4294967297", "float:4294967297"},
+      {"123456789012345", "float:123456789012345"},
+      {"99999999999999999999", "float:1e+20"},
       {"1e999", "float:inf"},
       // Keywords and constants.
       {"break case continue datablock default do else for function if namespace new newmsg or package return "
@@ -119,6 +125,8 @@ TEST_F(ScriptScanner, TokenTable)
    };
    for (const Case& c : cases)
       EXPECT_EQ(ScriptTest::scanAll(c.text), c.tokens) << "input: " << c.text;
+   // A decimal integer too large for a double is infinite, as a float written out would be.
+   EXPECT_EQ(ScriptTest::scanAll(std::string(400, '9').c_str()), "float:inf");
 }
 
 TEST_F(ScriptScanner, LinesAdvanceOverEveryLineFeed)

@@ -114,6 +114,45 @@ TEST_F(Interpret, Variables)
    expectResults(cases);
 }
 
+TEST_F(Interpret, WholeNumberFloatsReadAsIntegers)
+{
+   std::vector<ScriptCase> cases = {
+      {"%i = 999999; %i++; return %i;", "1000000"},
+      {"%i = 999999; %i++; %a[1000000] = \"same\"; return %a[%i];", "same"},
+      {"%i = 999999; %i++; %a[%i] = \"same\"; return %a1000000;", "same"},
+      {"$interp::n = 1234567; $interp::n = $interp::n * 1; return $interp::n;", "1234567"},
+      {"%f = 1000000.0; return %f;", "1000000"},
+      {"%f = 1e20; return %f;", "1e+20"},
+      {"%f = 5; %f = %f / 2; return %f;", "2.5"},
+      {"%f = 1000000.5; %f = %f * 1; return %f;", "1e+06"},
+      {"return 1000000.0;", "1000000"},
+      {"return 0.1 * 3;", "0.3"},
+      // Lists of numbers keep the general form of each element.
+      {"return VectorAdd(\"1000000 0.5 0\", \"0 0 1234567\");", "1e+06 0.5 1.23457e+06"},
+      {"return mSolveQuadratic(1, 0, -4);", "2 -2 2"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
+{
+   std::vector<ScriptCase> cases = {
+      {"return 2147483647;", "2147483647"},
+      {"return 2147483648;", "2147483648"},
+      {"return -2147483648;", "-2147483648"},
+      {"return 2147483648 + 1;", "2147483649"},
+      {"return 2147483648 > 0;", "1"},
+      {"%x = 3000000000; return %x;", "3000000000"},
+      {"%x = 3000000000; return %x - 1;", "2999999999"},
+      {"return 10000000000 / 4;", "2500000000"},
+      {"return 0xFFFFFFFF;", "-1"},
+      // In an integer context the value is truncated and keeps its low 32 bits, as any float.
+      {"return 4294967297 | 0;", "1"},
+      {"return 4294967297.0 | 0;", "1"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
 {
    EXPECT_EQ(run("%kept = 5; return %kept;"), "5");

@@ -1,0 +1,43 @@
+// The script's number conversions in one place: the float-to-integer rule and the text forms of
+// integers and floats. Every conversion is locale-free (std::to_chars), so a decimal comma in
+// the user's locale never reaches a script.
+#pragma once
+
+#include "platform/types.h"
+
+namespace Number
+{
+// Room that any text below takes, terminator included (the fixed form excepted).
+constexpr U32 TextSize = 32;
+// Room the fixed form of any double takes: "%.0f" of the largest doubles has 309 digits.
+constexpr U32 FixedTextSize = 320;
+// Floats whose magnitude is below this (2^63, what the 64-bit integer form holds) and that hold
+// a whole number are written as integers. The text is the double's exact value, so it reads
+// back as the same value; the general form would keep 6 digits (1234567 as "1.23457e+06").
+constexpr F64 WholeNumberLimit = 9223372036854775808.0;
+
+// The interpreter's float-to-integer rule: truncation toward zero into 64 bits; NaN gives 0 and
+// values beyond the 64-bit range give its ends. Callers that hold 32 bits keep the low 32.
+S64 floatToInt(F64 value);
+
+// Each writer fills out (at least TextSize bytes) with the text and its terminator and
+// returns the text's length.
+
+// The decimal text of an integer ("%d").
+U32 formatInt(char* out, S64 value);
+// The general form with 6 significant digits ("%g"): what vectors, colours and other lists of
+// numbers print per element.
+U32 formatGeneral(char* out, F64 value);
+// The text of a float value: a whole number below WholeNumberLimit in magnitude as the
+// integer's text (1000000 reads "1000000", not "1e+06"; -0 reads "0"), anything else in the
+// general form. Variables, constants, float arguments and results and float fields read this
+// way, so %a[%i] names the same variable whether %i holds 1000000 as an integer or a float.
+// The string stack also rounds floats within 1e-6 of an integer (its own rule); on whole
+// numbers below WholeNumberLimit the two agree.
+U32 formatFloat(char* out, F64 value);
+// The value rounded to no decimals ("%.0f"); out holds FixedTextSize bytes.
+U32 formatFixed(char* out, F64 value);
+// The values in the general form separated by single spaces ("%g %g ..."), cut to fit size
+// bytes (terminator included), as a bounded printf would cut it.
+U32 formatGeneralList(char* out, U32 size, const F32* values, U32 count);
+} // namespace Number

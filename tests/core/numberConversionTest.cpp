@@ -1,0 +1,139 @@
+// The number conversions: the general form against the C library's "%g", whole numbers as
+// integers, the fixed form, number lists cut to their buffer, and the float-to-integer rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "core/numberConversion.h"
+
+namespace
+{
+std::string printed(const char* format, double value)
+{
+   char text[400];
+   std::snprintf(text, sizeof text, format, value);
+   return text;
+}
+
+template <typename Writer>
+std::string written(Writer writer, F64 value, U32 room = Number::TextSize)
+{
+   std::string text(room, '#');
+   U32 length = writer(text.data(), value);
+   EXPECT_EQ(text[length], '\0') << value;
+   return text.substr(0, length);
+}
+
+const F64 Infinity = std::numeric_limits<F64>::infinity();
+} // namespace
+
+TEST(NumberConversion, GeneralFormIsPrintfG)
+{
+   const F64 values[] = {0.0,     -0.0,      1.0,     -1.5,    0.1,     1.0 / 3,   123456.0, 1234567.0, 1e6,
+                         1e-4,    1e-5,      1e15,    1e300,   -1e-300, 5e-324,    3.4028234663852886e38,
+                         Infinity, -Infinity, std::nan(""), 999999.5, 0.00012345678, 100.0, 2.5e-7};
+   for (F64 value : values)
+      EXPECT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
+}
+
+TEST(NumberConversion, WholeNumbersReadAsIntegers)
+{
+   struct Case
+   {
+      F64 value;
+      const char* text;
+   };
+   const Case cases[] = {
+      {1000000.0, "1000000"},
+      {1234567.0, "1234567"},
+      {-1234567.0, "-1234567"},
+      {2147483648.0, "2147483648"},
+      {4294967295.0, "4294967295"},
+      {9007199254740993.0, "9007199254740992"},
+      {1e18, "1000000000000000000"},
+      {9223372036854774784.0, "9223372036854774784"},
+      {-9223372036854774784.0, "-9223372036854774784"},
+      // The integer form ends at 2^63: beyond, the general form.
+      {9223372036854775808.0, "9.22337e+18"},
+      {-9223372036854775808.0, "-9.22337e+18"},
+      {1e20, "1e+20"},
+      {-0.0, "0"},
+      {0.0, "0"},
+      {7.0, "7"},
+      // Fractions keep the general form.
+      {2.5, "2.5"},
+      {1000000.5, "1e+06"},
+      {0.1, "0.1"},
+      {2.0000001, "2"},
+      {Infinity, "inf"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(written(Number::formatFloat, c.value), c.text) << c.value;
+   EXPECT_EQ(written(Number::formatFloat, std::nan("")), printed("%g", std::nan("")));
+}
+
+TEST(NumberConversion, WholeNumberTextReadsBackAsTheSameValue)
+{
+   for (F64 value : {1234567.0, 16777217.0, 123456789012.0, 9007199254740991.0, 4.5e17})
+      EXPECT_EQ(std::stod(written(Number::formatFloat, value)), value);
+}
+
+TEST(NumberConversion, IntegersAndTheFixedForm)
+{
+   for (S64 value : {S64(0), S64(-1), S64(INT32_MIN), S64(INT32_MAX), INT64_MIN, INT64_MAX})
+   {
+      char text[Number::TextSize];
+      U32 length = Number::formatInt(text, value);
+      EXPECT_EQ(std::string(text, length), std::to_string(value));
+   }
+   for (F64 value : {0.0, -0.0, 2.0, -3.0, 1e20, 1.7976931348623157e308, -1.7976931348623157e308})
+      EXPECT_EQ(written(Number::formatFixed, value, Number::FixedTextSize), printed("%.0f", value)) << value;
+}
+
+TEST(NumberConversion, ListsAreSpacedAndCutLikeABoundedPrintf)
+{
+   const F32 values[] = {1.0f, -0.5f, 1234567.0f, 3.25e-8f};
+   std::string whole = printed("%g", values[0]) + " " + printed("%g", values[1]) + " " + printed("%g", values[2]) +
+                       " " + printed("%g", values[3]);
+   for (U32 size : {1u, 2u, 5u, 13u, 20u, 64u})
+   {
+      char text[64];
+      U32 length = Number::formatGeneralList(text, size, values, 4);
+      std::string expected = whole.substr(0, size - 1);
+      EXPECT_EQ(std::string(text), expected) << size;
+      EXPECT_EQ(length, expected.size()) << size;
+   }
+   char text[8] = "unused";
+   EXPECT_EQ(Number::formatGeneralList(text, 8, values, 0), 0u);
+   EXPECT_STREQ(text, "");
+}
+
+TEST(NumberConversion, FloatToIntTruncatesTowardZeroAndClamps)
+{
+   struct Case
+   {
+      F64 value;
+      S64 integer;
+   };
+   const Case cases[] = {
+      {2.9, 2},
+      {-2.9, -2},
+      {0.5, 0},
+      {-0.5, 0},
+      {4294967295.0, 4294967295},
+      {-2147483649.0, -2147483649},
+      {9.2e18, 9200000000000000000},
+      {1e300, INT64_MAX},
+      {9223372036854775807.0, INT64_MAX},
+      {-1e300, INT64_MIN},
+      {Infinity, INT64_MAX},
+      {-Infinity, INT64_MIN},
+      {std::nan(""), 0},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(Number::floatToInt(c.value), c.integer) << c.value;
+}
