@@ -98,6 +98,9 @@ void setFloatVariable(const char* name, F32 value);
 F32 getFloatVariable(const char* name, F32 defaultValue = 0.0f);
 // Binds a global variable to engine storage of a console type; always succeeds.
 bool addVariable(const char* name, S32 type, void* dataPtr);
+// Removes a global variable, bound or not ('$' added when missing); false when there is none.
+// Engine storage that goes away takes its binding with it this way.
+bool removeVariable(const char* name);
 // Sets a local variable ('%' added when missing) of the innermost call frame, which must exist.
 void setLocalVariable(const char* name, const char* value);
 
