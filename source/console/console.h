@@ -53,7 +53,9 @@ constexpr U32 MaxExecuteArgs = 128;
 
 // Starts the console: namespaces, registered script functions, the bound console variables.
 void init();
-// Stops it: closes the log file and clears every namespace entry.
+// Stops it: closes the log file and frees the namespaces with their entries, the global
+// variables, the script parsers and the kept log lines, so that a console started again
+// begins as the first one did. Output consumers stay registered.
 void shutdown();
 // True after init and before shutdown, but false while a message is being printed.
 bool isActive();
