@@ -52,4 +52,7 @@ checkExact($Behaviors::added, "Mover", "onBehaviorAdd runs on the instance with 
 checkExact(%again.getTemplateName(), "Mover", "a new instance after one was deleted");
 checkEqual(%again.speedUp(), 3, "and its template's methods");
 
+// Instances belong to no group until a component takes them: these go by hand.
+%spinner.delete();
+%again.delete();
 finishChecks();
