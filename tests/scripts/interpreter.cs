@@ -12,6 +12,7 @@ checkEqual(1 << 64, 0, "a shift by 64 gives 0");
 checkEqual(5 % 0, 0, "modulo by 0 gives 0");
 checkExact("a" @ "b" SPC "c" TAB "d", "ab c\td", "concatenation operators");
 checkEqual("Abc" $= "aBC", 1, "string equality ignores case");
+check(strcmp("Abc", "aBC") != 0, "strcmp compares with case, as checkExact does");
 %v = "1 2 3";
 checkEqual(%v.y, 2, "%v.y reads the second word");
 %v.z = 9;
