@@ -151,6 +151,11 @@ void Con::shutdown()
       con.logFile.close();
    }
    Namespace::shutdown();
+   // Nothing of this run is left for a console started again: its variables, parsers and
+   // kept lines go too.
+   gEvalState.globalVars.reset();
+   freeConsoleParsers();
+   cls();
 }
 
 bool Con::isActive()

@@ -53,7 +53,9 @@ constexpr U32 MaxExecuteArgs = 128;
 
 // Starts the console: namespaces, registered script functions, the bound console variables.
 void init();
-// Stops it: closes the log file and clears every namespace entry.
+// Stops it: closes the log file and frees the namespaces with their entries, the global
+// variables, the script parsers and the kept log lines, so that a console started again
+// begins as the first one did. Output consumers stay registered.
 void shutdown();
 // True after init and before shutdown, but false while a message is being printed.
 bool isActive();
@@ -98,6 +100,9 @@ void setFloatVariable(const char* name, F32 value);
 F32 getFloatVariable(const char* name, F32 defaultValue = 0.0f);
 // Binds a global variable to engine storage of a console type; always succeeds.
 bool addVariable(const char* name, S32 type, void* dataPtr);
+// Removes a global variable, bound or not ('$' added when missing); false when there is none.
+// Engine storage that goes away takes its binding with it this way.
+bool removeVariable(const char* name);
 // Sets a local variable ('%' added when missing) of the innermost call frame, which must exist.
 void setLocalVariable(const char* name, const char* value);
 

@@ -14,8 +14,9 @@
 
 namespace
 {
-// Namespaces and entries live in one arena that is never freed; lookup caches in a second
-// one that is emptied as a whole whenever the caches are invalidated. Made on first use.
+// Namespaces and entries live in one arena that is emptied when the console shuts down; lookup
+// caches in a second one that is emptied as a whole whenever the caches are invalidated. Made on
+// first use.
 DataChunker& namespaceArena()
 {
    static DataChunker* arena = new DataChunker(DataChunker::ChunkSize);
@@ -34,6 +35,8 @@ U32 gCacheSequence = 0;
 StringTableEntry gActivePackages[Namespace::MaxActivePackages];
 U32 gNumActivePackages = 0;
 U32 gOldNumActivePackages = 0;
+// One counter for every namespace, so group marker names never repeat while the console runs.
+S32 gGroupCounter = 0;
 
 U32 hashName(StringTableEntry name, U32 size)
 {
@@ -172,7 +175,20 @@ void Namespace::init()
 void Namespace::shutdown()
 {
    for (Namespace* walk = gNamespaceList; walk; walk = walk->mNext)
+   {
       walk->clearEntries();
+      if (walk->mCleanUpUsage)
+         Memory::free(const_cast<char*>(walk->mUsage));
+   }
+   // Nothing of the namespaces outlives the console, so a console started again begins as the
+   // first one did. The cache sequence keeps counting: a lookup cached before cannot match.
+   gNamespaceList = nullptr;
+   gGlobalNamespace = nullptr;
+   gNumActivePackages = 0;
+   gOldNumActivePackages = 0;
+   gGroupCounter = 0;
+   trashCache();
+   namespaceArena().freeBlocks();
 }
 
 U32 Namespace::getCacheSequence()
@@ -340,11 +356,9 @@ void Namespace::addCommand(StringTableEntry name, BoolCallback cb, const char* u
 
 void Namespace::markGroup(const char* name, const char* usage)
 {
-   // One counter for every namespace, so marker names never repeat.
-   static S32 groupCounter = 0;
    U32 size = strLength(name) + 16;
    char* entryName = static_cast<char*>(Memory::alloc(size));
-   strFormat(entryName, size, "%s_%d", name, groupCounter++);
+   strFormat(entryName, size, "%s_%d", name, gGroupCounter++);
    Entry* entry = createLocalEntry(StringTable::insert(entryName));
    Memory::free(entryName);
    trashCache();

@@ -84,7 +84,7 @@ public:
    static Namespace* global();
    // Creates the global namespace.
    static void init();
-   // Clears the entries of every namespace.
+   // Clears the entries of every namespace (releasing their code) and frees every namespace.
    static void shutdown();
    // Makes every namespace rebuild its lookup cache on its next lookup.
    static void trashCache();

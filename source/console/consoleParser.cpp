@@ -1,7 +1,8 @@
-// Script parsers by file extension. Records are never freed.
+// Script parsers by file extension, registered while the console runs.
 #include "console/consoleParser.h"
 
 #include "console/consoleHooks.h"
+#include "core/memory.h"
 #include "platform/platformString.h"
 
 namespace
@@ -44,4 +45,15 @@ void Con::registerScriptParser()
    if (parser.parse)
       addConsoleParser("cs", parser.getCurrentFile, parser.getCurrentLine, parser.parse, parser.restart,
                        parser.setScanBuffer, true);
+}
+
+void Con::freeConsoleParsers()
+{
+   while (ConsoleParser* parser = gParserList)
+   {
+      gParserList = parser->next;
+      Memory::free(parser->ext);
+      delete parser;
+   }
+   gDefaultParser = nullptr;
 }

@@ -30,4 +30,6 @@ bool addConsoleParser(const char* ext, fnGetCurrentFile gcf, fnGetCurrentLine gc
 ConsoleParser* getParserForFile(const char* fileName);
 // Registers the script language's parser, from the script hooks, for "cs" as the default.
 void registerScriptParser();
+// Frees every parser record; the console's shutdown does, so that each start registers anew.
+void freeConsoleParsers();
 } // namespace Con

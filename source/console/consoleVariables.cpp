@@ -135,6 +135,16 @@ bool Con::addVariable(const char* name, S32 type, void* dataPtr)
    return true;
 }
 
+bool Con::removeVariable(const char* name)
+{
+   SigilName full(name, '$');
+   Dictionary::Entry* entry = gEvalState.globalVars.lookup(StringTable::insert(full.get()));
+   if (!entry)
+      return false;
+   gEvalState.globalVars.remove(entry);
+   return true;
+}
+
 void Con::setLocalVariable(const char* name, const char* value)
 {
    if (gEvalState.stack.empty())

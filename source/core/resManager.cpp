@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include "core/filterChain.h"
 #include "core/filterStream.h"
 #include "core/findMatch.h"
@@ -192,7 +193,7 @@ void ResourceHandle::purgeNow()
 
 ResourceManager::ResourceManager()
    : mModPaths(nullptr), mLoggingFileAccess(false), mUsingVFS(false), mLoggingMissingFiles(false),
-     mExtensions(nullptr)
+     mExtensions(nullptr), mExcludedDirectories(StringTable::insert(".svn;CVS", true))
 {
    mWritablePaths[0] = 0;
    mPurgeHead.next = mPurgeHead.prev = &mPurgeHead;
@@ -221,8 +222,7 @@ void ResourceManager::create()
    if (gResourceManager)
       return;
    gResourceManager = new ResourceManager;
-   if (!*Con::getVariable(ExcludedFoldersVariable))
-      Con::setVariable(ExcludedFoldersVariable, ".svn;CVS");
+   Con::addVariable(ExcludedFoldersVariable, TypeCaseString, &gResourceManager->mExcludedDirectories);
    Platform::setExcludedFolderRefresh(refreshFromPreference);
 }
 
@@ -231,6 +231,7 @@ void ResourceManager::destroy()
    if (!gResourceManager)
       return;
    Platform::setExcludedFolderRefresh(nullptr);
+   Con::removeVariable(ExcludedFoldersVariable);
    delete gResourceManager;
    gResourceManager = nullptr;
 }
@@ -261,7 +262,7 @@ void ResourceManager::refreshExcludedFolders()
 {
    Platform::clearExcludedFolders();
    char list[MaxPath + 1];
-   strFormat(list, sizeof(list), "%s", Con::getVariable(ExcludedFoldersVariable));
+   strFormat(list, sizeof(list), "%s", mExcludedDirectories);
    for (char* piece = list; piece;)
    {
       char* separator = strFindChar(piece, ';');

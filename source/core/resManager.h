@@ -147,8 +147,9 @@ public:
    // The static text buffer of findMatches.
    static constexpr U32 MatchBufferSize = 16380;
 
-   // Creates the global manager (gResourceManager) and the preference
-   // $Pref::ResourceManager::excludedDirectories (default ".svn;CVS").
+   // Creates the global manager (gResourceManager) and binds the preference
+   // $Pref::ResourceManager::excludedDirectories (default ".svn;CVS") to it; destroy removes
+   // the variable with the manager.
    static void create();
    static void destroy();
 
@@ -245,6 +246,9 @@ private:
    Vector<char*> mMissingFiles;
    bool mLoggingMissingFiles;
    Extension* mExtensions;
+   // The ';'-separated folder names of $Pref::ResourceManager::excludedDirectories, kept with
+   // their case since folder names compare with case.
+   StringTableEntry mExcludedDirectories;
 };
 
 extern ResourceManager* gResourceManager;

@@ -122,16 +122,29 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       arguments.erase(1U);
    }
 
-   StringTableEntry programFolder = Platform::getExecutablePath();
-   Platform::setCurrentDirectory(programFolder);
-   gResourceManager->setWritablePaths(programFolder);
-   gResourceManager->addPath(programFolder);
-
-   const char* scriptName = "main.cs";
+   // A script named on the command line is found from the folder the program was started in,
+   // and its folder is the game's folder. Without one the program's own folder is the game's
+   // folder and holds main.cs. A stream opened here stays open across the change of folder.
    FileStream stream;
-   if (arguments.size() > 1 && openScript(stream, arguments[1]))
-      scriptName = arguments[1];
-   else if (!openScript(stream, scriptName))
+   const bool named = arguments.size() > 1 && openScript(stream, arguments[1]);
+   char scriptPath[Platform::MaxPathLength + 1] = "main.cs";
+   char gameFolder[Platform::MaxPathLength + 1];
+   if (named)
+   {
+      Platform::resolvePath(arguments[1], scriptPath, sizeof(scriptPath));
+      strFormat(gameFolder, sizeof(gameFolder), "%s", scriptPath);
+      char* slash = strFindCharReverse(gameFolder, '/');
+      *(slash == gameFolder ? slash + 1 : slash) = 0;
+   }
+   else
+      strFormat(gameFolder, sizeof(gameFolder), "%s", Platform::getExecutablePath());
+
+   Platform::setCurrentDirectory(gameFolder);
+   gResourceManager->setWritablePaths(gameFolder);
+   gResourceManager->addPath(gameFolder);
+
+   const char* scriptName = scriptPath;
+   if (!named && !openScript(stream, scriptName))
    {
       char message[256];
       strFormat(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
@@ -147,13 +160,7 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       reportFailure("Error", message);
       return false;
    }
-
-   char fullPath[Platform::MaxPathLength + 1];
-   Platform::resolvePath(scriptName, fullPath, sizeof(fullPath));
-   if (char* slash = strFindCharReverse(fullPath, '/'))
-      *(slash == fullPath ? slash + 1 : slash) = 0;
-   Platform::setStartupFolder(fullPath);
-   Platform::setCurrentDirectory(fullPath);
+   Platform::setStartupFolder(gameFolder);
 
    bool ran = true;
    if (Con::scriptHooks().evaluate)

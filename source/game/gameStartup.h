@@ -12,8 +12,12 @@ constexpr const char* InstanceLockName = "VESPERINE-TEST-VERSION";
 bool initLibraries();
 // Sets the start-up variables, starts the object model and runs the entry script.
 bool initGame(S32 argc, const char** argv);
-// Chooses and runs the entry script ("-project" and its folder are skipped). False when no
-// script opens or no interpreter exists to run it.
+// Chooses the entry script and the game's folder and runs the script ("-project" and its
+// folder are skipped): a script named by argument 1, found from the folder the program was
+// started in, makes its own folder the game's folder; otherwise the program's folder is the
+// game's folder and main.cs there runs. The game's folder becomes the working, startup and
+// only writable folder, and its tree is scanned into the resource list. False when no script
+// opens or no interpreter exists to run it.
 bool runEntryScript(S32 argc, const char** argv);
 // Calls the script's onExit and stops the object model.
 void shutdownGame();

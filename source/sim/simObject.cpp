@@ -75,24 +75,9 @@ StringTableEntry internOrNone(const char* text)
 // Longest chain of parent namespaces walked when checking a link.
 constexpr U32 MaxNamespaceDepth = 1024;
 
-// Links child under parent unless that would close a loop of parents (a name linked under
-// itself or under one of its own descendants), in which every method lookup would run forever.
-bool linkUnder(Namespace* parent, Namespace* child)
-{
-   U32 depth = 0;
-   for (Namespace* walk = parent; walk && depth < MaxNamespaceDepth; walk = walk->mParent, depth++)
-      if (walk == child)
-      {
-         Con::errorf("SimObject::linkNamespaces - linking %s under %s would make a loop; the link is refused.",
-                     child->mName ? child->mName : "", parent->mName ? parent->mName : "");
-         return false;
-      }
-   return Con::classLinkNamespace(parent, child);
-}
-
 bool linkUnder(const char* parentName, const char* childName)
 {
-   return linkUnder(Con::lookupNamespace(parentName), Con::lookupNamespace(childName));
+   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), Con::lookupNamespace(childName));
 }
 } // namespace
 
@@ -448,6 +433,19 @@ void SimObject::processDeleteNotifies()
 
 // ---- Namespaces ------------------------------------------------------------------------------
 
+bool SimObject::linkNamespaceUnder(Namespace* parent, Namespace* child)
+{
+   U32 depth = 0;
+   for (Namespace* walk = parent; walk && depth < MaxNamespaceDepth; walk = walk->mParent, depth++)
+      if (walk == child)
+      {
+         Con::errorf("SimObject::linkNamespaces - linking %s under %s would make a loop; the link is refused.",
+                     child->mName ? child->mName : "", parent->mName ? parent->mName : "");
+         return false;
+      }
+   return Con::classLinkNamespace(parent, child);
+}
+
 bool SimObject::isSuperClassOnly() const
 {
    return hasText(mSuperClassName) && !hasText(mClassName);
@@ -464,7 +462,7 @@ void SimObject::linkNamespaces()
          Con::warnf("Class %s uses SuperClass-System without a class hierarchy!", mSuperClassName);
          superNs = Con::lookupNamespace(mSuperClassName);
       }
-      if (objectNs && linkUnder(superNs, objectNs))
+      if (objectNs && linkNamespaceUnder(superNs, objectNs))
          mNameSpace = objectNs;
       else
          mNameSpace = superNs;
@@ -491,7 +489,7 @@ void SimObject::linkNamespaces()
       else
          mClassName = StringTable::insert("");
    }
-   if (hasText(mObjectName) && linkUnder(parent, mObjectName))
+   if (hasText(mObjectName) && linksNameNamespace() && linkUnder(parent, mObjectName))
       parent = mObjectName;
    mNameSpace = Con::lookupNamespace(parent);
    mNamespacesLinked = true;
@@ -503,7 +501,7 @@ void SimObject::unlinkNamespaces()
       return;
 
    StringTableEntry child = nullptr;
-   if (hasText(mObjectName))
+   if (hasText(mObjectName) && linksNameNamespace())
       child = mObjectName;
    else if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
       child = mClassName;

@@ -166,6 +166,10 @@ public:
 
    void linkNamespaces();
    void unlinkNamespaces();
+   // Links child under parent unless that would close a loop of parents (a name linked under
+   // itself or under one of its own descendants), in which every method lookup would run
+   // forever; the loop is refused with an error.
+   static bool linkNamespaceUnder(Namespace* parent, Namespace* child);
    // The completion of a method name among the methods of the object's namespace, or none.
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
@@ -205,6 +209,10 @@ protected:
    // Points the object's method lookup at another namespace; the links it made stay as they
    // are (they are undone by name).
    void setNamespace(Namespace* ns) { mNameSpace = ns; }
+   // Whether the namespace of the object's name is linked under its class; an object whose
+   // name's namespace serves other objects (a behavior template's serves its instances) keeps
+   // out of it.
+   virtual bool linksNameNamespace() const { return true; }
    // Stores a value into one element of a static field through its set callback; false when
    // the callback refused it.
    bool setStaticElement(const AbstractClassRep::Field& field, S32 element, const char* value);

@@ -212,27 +212,28 @@ TEST_F(Behaviors, InstancesTakeDefaultsAndTheTemplateNamespace)
    EXPECT_TRUE(instance->isProperlyAdded());
    EXPECT_EQ(field(instance, "speed"), "2.5");
    EXPECT_EQ(field(instance, "template"), "BehaviorTestFirst");
-   // An instance's methods are its template's namespace's; the class's own method is reached
-   // through the class namespace.
-   Namespace::Entry* entry = Namespace::find(StringTable::insert("BehaviorInstance"))->lookup(StringTable::insert("getTemplateName"));
-   ASSERT_NE(entry, nullptr);
-   std::string id = std::to_string(instance->getId());
-   const char* argv[] = {"getTemplateName", id.c_str()};
-   SimObject* previous = gEvalState.thisObject;
-   gEvalState.thisObject = instance;
-   EXPECT_STREQ(entry->execute(2, argv, &gEvalState), "BehaviorTestFirst");
-   gEvalState.thisObject = previous;
-   EXPECT_TRUE(instance->isMethod("createInstance")); // through the template's class
+   // An instance answers its template's methods and BehaviorInstance's; the template answers
+   // BehaviorTemplate's and none of its instances'.
+   EXPECT_EQ(call(instance, {"getTemplateName"}), "BehaviorTestFirst");
    EXPECT_TRUE(instance->isMethod("ping"));
+   EXPECT_FALSE(instance->isMethod("createInstance"));
+   EXPECT_FALSE(templateObject->isMethod("ping"));
+   EXPECT_FALSE(templateObject->isMethod("getTemplateName"));
    SimObject* another = Sim::findObject(call(templateObject, {"createInstance"}).c_str());
    ASSERT_NE(dynamic_cast<BehaviorInstance*>(another), nullptr);
    another->deleteObject();
+   // Each instance holds its own link: the first still has it after the second is gone.
+   EXPECT_TRUE(instance->isMethod("getTemplateName"));
 
    // Deleting the template leaves the instance without one.
    templateObject->deleteObject();
    EXPECT_EQ(instance->getTemplate(), nullptr);
    EXPECT_EQ(instance->getTemplateName(), nullptr);
+   EXPECT_EQ(call(instance, {"getTemplateName"}), "");
+   Namespace* templateNamespace = Namespace::find(StringTable::insert("BehaviorTestFirst"));
    instance->deleteObject();
+   // The last instance takes the link with it.
+   EXPECT_EQ(templateNamespace->mParent, nullptr);
 }
 
 TEST_F(Behaviors, CallsRunInEveryBehaviorThenTheObject)

@@ -139,13 +139,44 @@ TEST_F(ResManagerFilesTest, ModPathsReplaceTheListWithTheModsContents)
    EXPECT_NE(gResourceManager->find("base/main.cs"), nullptr);
 }
 
-TEST_F(ResManagerFilesTest, ExcludedFoldersAreSkipped)
+TEST_F(ResManagerFilesTest, ExcludedFoldersFollowTheBoundPreference)
 {
+   const char* const variable = "$Pref::ResourceManager::excludedDirectories";
+   EXPECT_STREQ(Con::getVariable(variable), ".svn;CVS");
    folder.writeFile("game/.svn/entries", "x");
+   folder.writeFile("game/CVS/Root", "x");
+   folder.writeFile("game/art/tree.png", "x");
    folder.writeFile("game/kept.txt", "x");
-   gResourceManager->addPath("game");
-   EXPECT_NE(gResourceManager->find("game/kept.txt"), nullptr);
-   EXPECT_EQ(gResourceManager->find("game/.svn/entries"), nullptr);
+
+   // The preference's value, then whether each file is scanned: .svn, CVS, art, kept.txt.
+   struct Case
+   {
+      const char* preference;
+      bool found[4];
+   };
+   const Case cases[] = {
+      {".svn;CVS", {false, false, true, true}},
+      {"art", {true, true, false, true}},
+      {";;art;;CVS;", {true, false, false, true}},
+      {"", {true, true, true, true}},
+      {"ART", {true, true, true, true}}, // folder names compare with case
+   };
+   const char* const files[] = {"game/.svn/entries", "game/CVS/Root", "game/art/tree.png", "game/kept.txt"};
+   for (const Case& test : cases)
+   {
+      gResourceManager->removePath("*");
+      Con::setVariable(variable, test.preference);
+      gResourceManager->addPath("game");
+      for (U32 i = 0; i < 4; i++)
+         EXPECT_EQ(gResourceManager->find(files[i]) != nullptr, test.found[i])
+            << "preference \"" << test.preference << "\", file " << files[i];
+   }
+
+   // The variable lives as long as the manager.
+   ResourceManager::destroy();
+   EXPECT_STREQ(Con::getVariable(variable), "");
+   ResourceManager::create();
+   EXPECT_STREQ(Con::getVariable(variable), ".svn;CVS");
 }
 
 TEST_F(ResManagerFilesTest, MatchesWalkTheListAndRemovePathFreesEntries)

@@ -1,5 +1,5 @@
 // The entry script's choice and run ("-project", a script in a sub-folder, a missing script,
-// no interpreter), and the game's shutdown step.
+// the game's folder, no interpreter), and the game's shutdown step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,15 +121,40 @@ TEST_F(EntryScript, WithoutAMainScriptStartUpFails)
    EXPECT_TRUE(gEvaluations.empty());
 }
 
-TEST_F(EntryScript, TheProgramFolderBecomesTheWorkingFolderFirst)
+TEST_F(EntryScript, ANamedScriptIsFoundFromTheStartFolderAndItsFolderIsTheGames)
 {
-   // A relative name is looked for beside the program, not in the folder the program was
-   // started from.
+   mFolder.writeFile("games/harbour/main.cs", "y();");
+   mFolder.writeFile("games/harbour/art/notes.txt", "n");
+   mFolder.writeFile("start/here.txt", "x");
+   std::filesystem::current_path(mFolder / "start");
+   ASSERT_TRUE(run({"../games/harbour/main.cs"}));
+
+   const std::string game = mFolder / "games/harbour";
+   ASSERT_EQ(gEvaluations.size(), 1u);
+   EXPECT_EQ(gEvaluations[0].text, "y();");
+   EXPECT_EQ(gEvaluations[0].fileName, game + "/main.cs");
+   EXPECT_EQ(gEvaluations[0].workingFolder, game);
+   EXPECT_STREQ(Platform::startupFolder(), game.c_str());
+   EXPECT_NE(gResourceManager->find((game + "/art/notes.txt").c_str()), nullptr);
+   EXPECT_EQ(gResourceManager->find((mFolder / "start/here.txt").c_str()), nullptr);
+   EXPECT_TRUE(gResourceManager->isWritablePath((game + "/saved.txt").c_str()));
+   EXPECT_FALSE(gResourceManager->isWritablePath((mFolder / "start/saved.txt").c_str()));
+}
+
+TEST_F(EntryScript, WithoutANamedScriptTheProgramFolderIsTheGames)
+{
+   // A name that is no file from the start folder names no script: the program's folder is
+   // the game's, and main.cs is looked for there (this test program's folder has none).
    std::filesystem::current_path(mFolder.path());
-   mFolder.writeFile("relative.cs", "y();");
+   mFolder.writeFile("main.cs", "y();");
+   testing::internal::CaptureStderr();
    EXPECT_FALSE(run({"relative.cs"}));
+   testing::internal::GetCapturedStderr();
    EXPECT_TRUE(gEvaluations.empty());
-   EXPECT_EQ(std::string(Platform::getCurrentDirectory()), std::string(Platform::getExecutablePath()));
+   const std::string programFolder = Platform::getExecutablePath();
+   EXPECT_EQ(std::string(Platform::getCurrentDirectory()), programFolder);
+   EXPECT_TRUE(gResourceManager->isWritablePath((programFolder + "/saved.txt").c_str()));
+   EXPECT_FALSE(gResourceManager->isWritablePath((mFolder / "saved.txt").c_str()));
 }
 
 TEST_F(EntryScript, WithoutAnInterpreterTheScriptCannotRun)

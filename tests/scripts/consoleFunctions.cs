@@ -7,41 +7,41 @@ exec("lib/checks.cs");
 // ---- Strings --------------------------------------------------------------------------------
 checkEqual(strpos("abcabc", "c", 3), 5, "strpos from an offset");
 checkEqual(strpos("abcabc", "c", -1), -1, "strpos with a negative offset");
-checkEqual(strreplace("aaa", "aa", "b"), "ba", "strreplace replaces left to right without overlap");
-checkEqual(strreplace("abc", "", "x"), "abc", "strreplace of the empty text changes nothing");
-checkEqual(getSubStr("hello", 3, 10), "lo", "getSubStr is cut at the end");
+checkExact(strreplace("aaa", "aa", "b"), "ba", "strreplace replaces left to right without overlap");
+checkExact(strreplace("abc", "", "x"), "abc", "strreplace of the empty text changes nothing");
+checkExact(getSubStr("hello", 3, 10), "lo", "getSubStr is cut at the end");
 checkEqual(getSubStr("hello", 6, 1), "", "getSubStr beyond the end");
 checkEqual(getSubStr("hello", -1, 2), "", "getSubStr with a negative start");
-checkEqual(stripTrailingSpaces("name__  "), "name", "stripTrailingSpaces");
+checkExact(stripTrailingSpaces("name__  "), "name", "stripTrailingSpaces");
 checkEqual(stripTrailingSpaces("   "), "", "stripTrailingSpaces of spaces alone");
-checkEqual(trim("  a b  "), "a b", "trim");
-checkEqual(strupr("abc"), "ABC", "strupr");
-checkEqual(strchr("path/to/file", "/"), "/to/file", "strchr");
-checkEqual(strrchr("path/to/file", "/"), "/file", "strrchr");
-checkEqual(collapseEscape(expandEscape("a\tb\"c")), "a\tb\"c", "escapes round trip");
+checkExact(trim("  a b  "), "a b", "trim");
+checkExact(strupr("abc"), "ABC", "strupr");
+checkExact(strchr("path/to/file", "/"), "/to/file", "strchr");
+checkExact(strrchr("path/to/file", "/"), "/file", "strrchr");
+checkExact(collapseEscape(expandEscape("a\tb\"c")), "a\tb\"c", "escapes round trip");
 
 // ---- Words, fields and records ----------------------------------------------------------------
-checkEqual(getWords("a b c d", 1), "b c d", "getWords to the end");
+checkExact(getWords("a b c d", 1), "b c d", "getWords to the end");
 checkEqual(getWord("a b c", 3), "", "getWord past the last word");
 checkEqual(getWordCount(""), 0, "getWordCount of nothing");
-checkEqual(setWord("a b", 3, "x"), "a b  x", "setWord past the end pads with empty words");
-checkEqual(removeWord("a b c", 2), "a b", "removeWord of the last word");
-checkEqual(firstWord("one\ttwo"), "one\ttwo", "firstWord splits at spaces only");
-checkEqual(restWords("one two three"), "two three", "restWords");
-checkEqual(getField("a b\tc", 0), "a b", "fields split at tabs only");
+checkExact(setWord("a b", 3, "x"), "a b  x", "setWord past the end pads with empty words");
+checkExact(removeWord("a b c", 2), "a b", "removeWord of the last word");
+checkExact(firstWord("one\ttwo"), "one\ttwo", "firstWord splits at spaces only");
+checkExact(restWords("one two three"), "two three", "restWords");
+checkExact(getField("a b\tc", 0), "a b", "fields split at tabs only");
 checkEqual(getFieldCount("a\tb\tc"), 3, "getFieldCount");
 checkEqual(getRecord("1\n2", 1), "2", "records split at line feeds");
 %rest = NextToken("  a b", "token", " ");
-checkEqual($token, "a", "NextToken outside a function sets the global variable");
-checkEqual(%rest, "b", "NextToken returns the rest");
-checkEqual(detag("plain"), "plain", "detag of an untagged text");
+checkExact($token, "a", "NextToken outside a function sets the global variable");
+checkExact(%rest, "b", "NextToken returns the rest");
+checkExact(detag("plain"), "plain", "detag of an untagged text");
 
 // ---- File names ------------------------------------------------------------------------------
-checkEqual(fileBase("dir\\sub\\file.tar.gz"), "file.tar", "fileBase");
-checkEqual(fileExt("dir\\sub\\file.tar.gz"), ".gz", "fileExt");
+checkExact(fileBase("dir\\sub\\file.tar.gz"), "file.tar", "fileBase");
+checkExact(fileExt("dir\\sub\\file.tar.gz"), ".gz", "fileExt");
 checkEqual(filePath("bare.cs"), "", "filePath of a bare name");
-checkEqual(fileName("bare.cs"), "bare.cs", "fileName of a bare name");
-checkEqual(fileName("a/b/c.cs"), "c.cs", "fileName");
+checkExact(fileName("bare.cs"), "bare.cs", "fileName of a bare name");
+checkExact(fileName("a/b/c.cs"), "c.cs", "fileName");
 
 // ---- exec and compiled files ---------------------------------------------------------------
 // The script is written into the preference folder, the one place scripts may write.

@@ -10,8 +10,9 @@ checkEqual(2.0000001 * 1, "2", "a float within 1e-6 of an integer prints without
 checkEqual(2.5 * 1, "2.5", "other floats keep their fraction");
 checkEqual(1 << 64, 0, "a shift by 64 gives 0");
 checkEqual(5 % 0, 0, "modulo by 0 gives 0");
-checkEqual("a" @ "b" SPC "c" TAB "d", "ab c\td", "concatenation operators");
+checkExact("a" @ "b" SPC "c" TAB "d", "ab c\td", "concatenation operators");
 checkEqual("Abc" $= "aBC", 1, "string equality ignores case");
+check(strcmp("Abc", "aBC") != 0, "strcmp compares with case, as checkExact does");
 %v = "1 2 3";
 checkEqual(%v.y, 2, "%v.y reads the second word");
 %v.z = 9;
@@ -19,7 +20,7 @@ checkEqual(%v, "1 2 9", "%v.z writes the third word");
 $Interp::global = 4;
 checkEqual($Interp::global * 2, 8, "global variables");
 %arr[1, 2] = "x";
-checkEqual(%arr1_2, "x", "array variables join their indices with _");
+checkExact(%arr1_2, "x", "array variables join their indices with _");
 
 // ---- Control flow ---------------------------------------------------------------------------------
 %sum = 0;
@@ -49,7 +50,7 @@ function numberName(%n)
          return "many";
    }
 }
-checkEqual(numberName(1) SPC numberName(3) SPC numberName(7), "one few many", "switch with or and default");
+checkExact(numberName(1) SPC numberName(3) SPC numberName(7), "one few many", "switch with or and default");
 
 function colourCode(%c)
 {
@@ -89,11 +90,11 @@ package LoudGreeting
 {
    function greeting() { return strupr(Parent::greeting()); }
 };
-checkEqual(askGreeting(), "hello", "before the package");
+checkExact(askGreeting(), "hello", "before the package");
 activatePackage(LoudGreeting);
-checkEqual(askGreeting(), "HELLO", "an active package reaches call sites that already ran");
+checkExact(askGreeting(), "HELLO", "an active package reaches call sites that already ran");
 deactivatePackage(LoudGreeting);
-checkEqual(askGreeting(), "hello", "after the package");
+checkExact(askGreeting(), "hello", "after the package");
 
 // ---- Objects, methods and fields ----------------------------------------------------------------------
 function Greeter::greet(%this, %name)
@@ -101,19 +102,19 @@ function Greeter::greet(%this, %name)
    return %this.word SPC %name;
 }
 %g = new ScriptObject(TheGreeter) { class = "Greeter"; word = "hi"; };
-checkEqual(%g.greet("bob"), "hi bob", "a method of the object's class");
-checkEqual(TheGreeter.greet("ann"), "hi ann", "a method called by name");
+checkExact(%g.greet("bob"), "hi bob", "a method of the object's class");
+checkExact(TheGreeter.greet("ann"), "hi ann", "a method called by name");
 %g.pos = "4 5 6";
 checkEqual(%g.pos.y, 5, "a component of a field");
 %g.pos.x = 1;
 checkEqual(%g.pos, "1 5 6", "a component written back into its field");
 %g.list[3] = "three";
-checkEqual(%g.list3, "three", "array fields");
+checkExact(%g.list3, "three", "array fields");
 checkEqual(%g.missingMethod(), "", "an unknown method yields the empty string");
 
 new ScriptObject(Template) { colour = "red"; size = 2; };
 %copy = new ScriptObject(Copy : Template) { size = 3; };
-checkEqual(Copy.colour SPC Copy.size, "red 3", "new with a parent copies its fields first");
+checkExact(Copy.colour SPC Copy.size, "red 3", "new with a parent copies its fields first");
 %failed = new NoSuchClassAtAll(Broken) { marker = $Interp::bodyRan = 1; };
 checkEqual(%failed, 0, "a failed new yields 0");
 checkEqual($Interp::bodyRan, "", "a failed new skips its body");

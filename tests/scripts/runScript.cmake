@@ -2,12 +2,18 @@
 #   cmake -DPROGRAM=<quorrel> -DWORK=<folder> -DMODE=<script|fail|locked> [-DSCRIPT=<file.cs>]
 #         [-DARGS=<a;b;...>] [-DEXPECT_ERROR=<text>] -P runScript.cmake
 # MODE script: the run must exit 0 and print "N passed, 0 failed" on a line of its own. The
-#   script is copied beside a link to the program, with lib/, and named as argument 1; a script
-#   whose first lines hold "//! args: ..." gets those arguments instead ({script} stands for its
-#   copy); "//! as-main" also copies it there as main.cs, so that the program finds it as its
-#   default script; "//! data: a/b.zip ..." copies those files of tests/data beside the script,
-#   "//! outside: ..." into the run's folder above it (not writable by the program), and
-#   "//! symlink: name -> file" plants bin/name as a link to the run's folder's file.
+#   script is copied, with lib/, into a game folder of its own (<WORK>/game), and the program
+#   is started from another folder (<WORK>/start) with the script's relative path
+#   "../game/<name>.cs" as argument 1, as a user starts a game from a shell. Directives on the
+#   script's first lines:
+#     "//! args: ..." gives other arguments ({script} stands for that relative path);
+#     "//! as-main" also copies the script as main.cs beside a link to the program in the game
+#       folder, so that the program finds it as its default script;
+#     "//! beside: <folder>" copies the contents of tests/scripts/<folder> into the game folder,
+#       each folder there whose name ends in ".zip" packed into a zip archive of that name;
+#     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
+#       "//! outside: ..." into the run's folder above it (not writable by the program);
+#     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
 cmake_minimum_required(VERSION 3.25)
@@ -20,20 +26,15 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
+set(startFolder "${WORK}")
 if(MODE STREQUAL "script")
-  # The script runs from the program's own folder, the tree the program's resource manager
-  # scans: a hard link to the program, the script under its own name ({script} stands for that
-  # copy) and lib/ beside it.
-  file(MAKE_DIRECTORY "${WORK}/bin")
-  file(CREATE_LINK "${PROGRAM}" "${WORK}/bin/quorrel" RESULT linked)
-  if(NOT linked EQUAL 0)
-    file(COPY_FILE "${PROGRAM}" "${WORK}/bin/quorrel")
-  endif()
+  set(game "${WORK}/game")
+  set(startFolder "${WORK}/start")
+  file(MAKE_DIRECTORY "${game}" "${startFolder}")
   get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
   get_filename_component(scriptName "${SCRIPT}" NAME)
-  file(COPY_FILE "${SCRIPT}" "${WORK}/bin/${scriptName}")
-  file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
-  set(program "${WORK}/bin/quorrel")
+  file(COPY_FILE "${SCRIPT}" "${game}/${scriptName}")
+  file(COPY "${scriptFolder}/lib" DESTINATION "${game}")
 
   file(STRINGS "${SCRIPT}" directives REGEX "^//! ")
   set(arguments "{script}")
@@ -41,11 +42,32 @@ if(MODE STREQUAL "script")
     if(directive MATCHES "^//! args: (.*)$")
       separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
     elseif(directive STREQUAL "//! as-main")
-      file(COPY_FILE "${SCRIPT}" "${WORK}/bin/main.cs")
+      file(COPY_FILE "${SCRIPT}" "${game}/main.cs")
+      file(CREATE_LINK "${PROGRAM}" "${game}/quorrel" RESULT linked)
+      if(NOT linked EQUAL 0)
+        file(COPY_FILE "${PROGRAM}" "${game}/quorrel")
+      endif()
+      set(program "${game}/quorrel")
+    elseif(directive MATCHES "^//! beside: (.*)$")
+      file(COPY "${scriptFolder}/${CMAKE_MATCH_1}/" DESTINATION "${game}")
+      file(GLOB packed LIST_DIRECTORIES true "${game}/*.zip")
+      foreach(folder ${packed})
+        if(NOT IS_DIRECTORY "${folder}")
+          continue()
+        endif()
+        file(RENAME "${folder}" "${folder}.members")
+        file(GLOB members RELATIVE "${folder}.members" "${folder}.members/*")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${folder}" --format=zip ${members}
+          WORKING_DIRECTORY "${folder}.members" RESULT_VARIABLE zipped)
+        if(NOT zipped EQUAL 0)
+          message(FATAL_ERROR "could not pack ${folder}")
+        endif()
+        file(REMOVE_RECURSE "${folder}.members")
+      endforeach()
     elseif(directive MATCHES "^//! (data|outside): (.*)$")
-      # Fixtures from tests/data, copied beside the script before the program scans its folder,
+      # Fixtures from tests/data, copied into the game folder before the program scans it,
       # or into the run's folder above it, where the program may not write.
-      set(destination "${WORK}/bin")
+      set(destination "${game}")
       if(CMAKE_MATCH_1 STREQUAL "outside")
         set(destination "${WORK}")
       endif()
@@ -55,10 +77,10 @@ if(MODE STREQUAL "script")
       endforeach()
     elseif(directive MATCHES "^//! symlink: ([^ ]+) -> ([^ ]+)$")
       # A link planted beside the script, pointing at a file of the run's folder.
-      file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${WORK}/bin/${CMAKE_MATCH_1}" SYMBOLIC)
+      file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${game}/${CMAKE_MATCH_1}" SYMBOLIC)
     endif()
   endforeach()
-  list(TRANSFORM arguments REPLACE "{script}" "${WORK}/bin/${scriptName}")
+  list(TRANSFORM arguments REPLACE "{script}" "../game/${scriptName}")
 endif()
 
 if(MODE STREQUAL "locked")
@@ -69,7 +91,7 @@ else()
 endif()
 
 execute_process(COMMAND ${command}
-  WORKING_DIRECTORY "${WORK}"
+  WORKING_DIRECTORY "${startFolder}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

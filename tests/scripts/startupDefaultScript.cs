@@ -5,6 +5,6 @@
 exec("lib/checks.cs");
 
 checkEqual($Game::argc, 2, "Game::argc");
-checkEqual($Game::argv1, "no-such-script.cs", "Game::argv1 keeps the missing name");
+checkExact($Game::argv1, "no-such-script.cs", "Game::argv1 keeps the missing name");
 
 finishChecks();

@@ -4,9 +4,9 @@
 exec("lib/checks.cs");
 
 checkEqual($Game::argc, 5, "Game::argc counts -project and its folder");
-checkEqual($Game::argv1, "-project", "Game::argv1");
-checkEqual($Game::argv2, "/some/project/folder", "Game::argv2");
-checkEqual(getSubStr($Game::argv3, strlen($Game::argv3) - 17, 17), "startupProject.cs", "Game::argv3 names this script");
-checkEqual($Game::argv4, "after", "Game::argv4");
+checkExact($Game::argv1, "-project", "Game::argv1");
+checkExact($Game::argv2, "/some/project/folder", "Game::argv2");
+checkExact(getSubStr($Game::argv3, strlen($Game::argv3) - 17, 17), "startupProject.cs", "Game::argv3 names this script");
+checkExact($Game::argv4, "after", "Game::argv4");
 
 finishChecks();

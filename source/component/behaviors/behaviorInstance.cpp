@@ -84,8 +84,21 @@ bool BehaviorInstance::onAdd()
    if (!Parent::onAdd())
       return false;
    StringTableEntry templateName = getTemplateName();
-   setNamespace(templateName ? Namespace::find(templateName) : Namespace::global());
+   if (!templateName)
+      return true;
+   Namespace* templateNamespace = Namespace::find(templateName);
+   if (linkNamespaceUnder(getClassRep()->getNameSpace(), templateNamespace))
+      mLinkedTemplateNamespace = templateNamespace;
+   setNamespace(templateNamespace);
    return true;
+}
+
+void BehaviorInstance::onRemove()
+{
+   if (mLinkedTemplateNamespace)
+      mLinkedTemplateNamespace->unlinkClass(getClassRep()->getNameSpace());
+   mLinkedTemplateNamespace = nullptr;
+   Parent::onRemove();
 }
 
 BehaviorTemplate* BehaviorInstance::getTemplate() const

@@ -18,8 +18,12 @@ public:
 
    static void declareFields();
 
-   // Takes the template's namespace, so the template's script methods run on the instance.
+   // Takes the namespace of the template's name, linked under BehaviorInstance, so that the
+   // template's script methods and BehaviorInstance's own methods both run on the instance.
+   // Without a template the instance keeps its class's namespace.
    bool onAdd() override;
+   // Undoes the link onAdd made.
+   void onRemove() override;
 
    // ---- Virtual operations added to SimObject's ------------------------------------------
    // Writes "template<TAB>field<TAB>value..." for every field that differs from its default
@@ -42,4 +46,6 @@ private:
 
    SimObject* mTemplate = nullptr;
    SimObject* mOwner = nullptr;
+   // The template's namespace when onAdd linked it under BehaviorInstance.
+   Namespace* mLinkedTemplateNamespace = nullptr;
 };

@@ -49,6 +49,11 @@ public:
    // result is heap text the caller frees with Memory::free.
    static char* loadDescription(const char* text);
 
+protected:
+   // The namespace of the template's name holds its instances' script methods and is linked
+   // under BehaviorInstance by them, so the template itself stays out of it.
+   bool linksNameNamespace() const override { return false; }
+
 private:
    static bool setDescription(ConsoleObject* object, const char* data);
    static const char* getDescription(ConsoleObject* object, const char* data);

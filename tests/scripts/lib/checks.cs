@@ -17,10 +17,23 @@ function check(%condition, %what)
    }
 }
 
-// Passes when the two texts are equal.
+// Passes when the two texts are equal, ignoring the case of letters as the script language's
+// $= does; for numbers and for texts whose case is not the behaviour under test.
 function checkEqual(%actual, %expected, %what)
 {
-   if (%actual $= %expected)
+   checkCompared(%actual $= %expected, %actual, %expected, %what);
+}
+
+// Passes when the two texts are equal letter for letter, case included.
+function checkExact(%actual, %expected, %what)
+{
+   checkCompared(strcmp(%actual, %expected) == 0, %actual, %expected, %what);
+}
+
+// Counts a comparison's outcome; a failed one prints both texts.
+function checkCompared(%equal, %actual, %expected, %what)
+{
+   if (%equal)
       $Check::passed++;
    else
    {
