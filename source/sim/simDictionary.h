@@ -3,6 +3,7 @@
 // objects through link fields inside SimObject, so no entry is ever allocated.
 #pragma once
 
+#include "core/chainedHashTable.h"
 #include "sim/simObject.h"
 #include "platform/threads/mutex.h"
 
@@ -12,8 +13,6 @@ public:
    static constexpr U32 BucketCount = 4096;
 
    SimIdDictionary();
-   SimIdDictionary(const SimIdDictionary&) = delete;
-   SimIdDictionary& operator=(const SimIdDictionary&) = delete;
 
    // At the head of the id's bucket; ids need not be unique.
    void insert(SimObject* object);
@@ -22,9 +21,7 @@ public:
    void remove(SimObject* object);
 
 private:
-   static U32 bucketOf(SimObjectId id) { return id & (BucketCount - 1); }
-
-   SimObject* mTable[BucketCount];
+   ChainedHashTable<PointerLinks<SimObject>> mTable;
    Mutex mMutex;
 };
 
@@ -38,9 +35,6 @@ public:
 
    // A group's dictionary: chained through the group link, buckets made on the first insert.
    SimNameDictionary();
-   ~SimNameDictionary();
-   SimNameDictionary(const SimNameDictionary&) = delete;
-   SimNameDictionary& operator=(const SimNameDictionary&) = delete;
 
    // Nothing for an unnamed object or one already entered.
    void insert(SimObject* object);
@@ -48,23 +42,18 @@ public:
    // Nothing for an object that is not entered.
    void remove(SimObject* object);
 
-   S32 getBucketCount() const { return mHashTableSize; }
-   S32 getEntryCount() const { return mHashEntryCount; }
+   S32 getBucketCount() const { return S32(mTable.getBucketCount()); }
+   S32 getEntryCount() const { return S32(mTable.getEntryCount()); }
 
 protected:
    SimNameDictionary(SimObject* SimObject::*link, bool createBuckets);
 
 private:
-   U32 bucketOf(StringTableEntry name) const { return U32((uintptr_t(name) >> 2) % U32(mHashTableSize)); }
-   void allocateBuckets(S32 count);
-   // Relinks every entry into 2 x size + 1 buckets, keeping the order of entries that shared a
-   // bucket.
-   void grow();
+   // The object's link in this dictionary's chains.
+   SimObject*& linkOf(SimObject* object) const { return mTable.links().next(object); }
 
-   SimObject* SimObject::*mLink;
-   SimObject** mHashTable = nullptr;
-   S32 mHashTableSize = 0;
-   S32 mHashEntryCount = 0;
+   // Grows to 2 x size + 1 buckets once the entries outnumber them.
+   ChainedHashTable<PointerLinks<SimObject>> mTable;
    Mutex mMutex;
 };
 
