@@ -3,93 +3,73 @@
 
 namespace
 {
-U64 idHash(const SimObject* object)
+template <class Rules>
+U64 objectHash(const SimObject* object)
 {
-   return object->getId();
-}
-
-// Names are interned, so the name's address stands for it.
-U64 nameHash(StringTableEntry name)
-{
-   return U64(uintptr_t(name) >> 2);
-}
-
-U64 objectNameHash(const SimObject* object)
-{
-   return nameHash(object->getName());
+   return Rules::hash(Rules::keyOf(object));
 }
 
 constexpr HashGrowth NameDictionaryGrowth = {1, 2, 1};
 } // namespace
 
-// ---- Ids -------------------------------------------------------------------------------------
-
-SimIdDictionary::SimIdDictionary() : mTable({&SimObject::nextIdObject, idHash}, BucketCount)
+template <class Rules>
+SimObjectDictionary<Rules>::SimObjectDictionary(SimObject* SimObject::*link, U32 bucketCount, HashGrowth growth,
+                                                bool createBuckets)
+   : mTable({link, objectHash<Rules>}, bucketCount, growth, createBuckets)
 {
 }
 
-void SimIdDictionary::insert(SimObject* object)
+template <class Rules>
+void SimObjectDictionary<Rules>::insert(SimObject* object)
 {
+   if (!Rules::mayEnter(object))
+      return;
    MutexHandle lock;
    lock.lock(&mMutex);
+   // An object entered twice would link its chain into a loop.
+   if (Rules::LinkMarksOut && linkOf(object) != SimObject::notInDictionary())
+      return;
    mTable.insertFront(object);
 }
 
-SimObject* SimIdDictionary::find(SimObjectId id)
+template <class Rules>
+SimObject* SimObjectDictionary<Rules>::find(Key key)
 {
+   // A group that never had a named member answers without its lock.
+   if (!mTable.getBucketCount() || !Rules::isKey(key))
+      return nullptr;
    MutexHandle lock;
    lock.lock(&mMutex);
-   return mTable.find(id, [id](SimObject* walk) { return walk->getId() == id; });
+   return mTable.find(Rules::hash(key), [key](SimObject* walk) { return Rules::keyOf(walk) == key; });
 }
 
-void SimIdDictionary::remove(SimObject* object)
+template <class Rules>
+void SimObjectDictionary<Rules>::remove(SimObject* object)
 {
+   if (!Rules::mayEnter(object) || !mTable.getBucketCount())
+      return;
    MutexHandle lock;
    lock.lock(&mMutex);
-   mTable.remove(object);
+   if (Rules::LinkMarksOut && linkOf(object) == SimObject::notInDictionary())
+      return;
+   if (mTable.remove(object) && Rules::LinkMarksOut)
+      linkOf(object) = SimObject::notInDictionary();
 }
 
-// ---- Names -----------------------------------------------------------------------------------
+template class SimObjectDictionary<SimIdRules>;
+template class SimObjectDictionary<SimNameRules>;
+
+SimIdDictionary::SimIdDictionary() : SimObjectDictionary(&SimObject::nextIdObject, BucketCount, {}, true)
+{
+}
 
 SimNameDictionary::SimNameDictionary() : SimNameDictionary(&SimObject::nextNameObject, false)
 {
 }
 
 SimNameDictionary::SimNameDictionary(SimObject* SimObject::*link, bool createBuckets)
-   : mTable({link, objectNameHash}, InitialBucketCount, NameDictionaryGrowth, createBuckets)
+   : SimObjectDictionary(link, InitialBucketCount, NameDictionaryGrowth, createBuckets)
 {
-}
-
-void SimNameDictionary::insert(SimObject* object)
-{
-   if (!object->getName())
-      return;
-   MutexHandle lock;
-   lock.lock(&mMutex);
-   // An object entered twice would link its chain into a loop.
-   if (linkOf(object) != SimObject::notInDictionary())
-      return;
-   mTable.insertFront(object);
-}
-
-SimObject* SimNameDictionary::find(StringTableEntry name)
-{
-   // A group that never had a named member answers without its lock.
-   if (!mTable.getBucketCount() || !name)
-      return nullptr;
-   MutexHandle lock;
-   lock.lock(&mMutex);
-   return mTable.find(nameHash(name), [name](SimObject* walk) { return walk->getName() == name; });
-}
-
-void SimNameDictionary::remove(SimObject* object)
-{
-   if (!object->getName() || !mTable.getBucketCount())
-      return;
-   MutexHandle lock;
-   lock.lock(&mMutex);
-   if (linkOf(object) != SimObject::notInDictionary() && mTable.remove(object))
-      linkOf(object) = SimObject::notInDictionary();
 }
 
 SimManagerNameDictionary::SimManagerNameDictionary()
