@@ -1,8 +1,6 @@
 // The installed seams of the console (see consoleHooks.h).
 #include "console/consoleHooks.h"
 
-#include "console/stringStack.h"
-
 namespace
 {
 Con::ScriptHooks gScriptHooks;
@@ -38,9 +36,4 @@ const Con::ObjectHooks& Con::objectHooks()
 Con::MainThreadCall Con::mainThreadCall()
 {
    return gMainThreadCall;
-}
-
-char* Con::returnBuffer(U32 size)
-{
-   return getReturnBuffer(size);
 }

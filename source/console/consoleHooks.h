@@ -67,7 +67,4 @@ void setMainThreadCall(MainThreadCall call);
 const ScriptHooks& scriptHooks();
 const ObjectHooks& objectHooks();
 MainThreadCall mainThreadCall();
-
-// A return buffer of at least size bytes on the string stack (Con::getReturnBuffer).
-char* returnBuffer(U32 size);
 } // namespace Con

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "console/consoleNamespace.h"
 #include "sim/simObject.h"
 #include "core/bitCount.h"
@@ -392,7 +392,7 @@ ConsoleFunction(enumerateConsoleClasses, const char*, 1, 2,
       return "";
    std::sort(classes.begin(), classes.end(), classOrder);
 
-   char* buffer = Con::returnBuffer(bufferSize);
+   char* buffer = Con::getReturnBuffer(bufferSize);
    char* out = buffer;
    for (AbstractClassRep* rep : classes)
    {

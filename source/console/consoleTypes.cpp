@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "sim/simBase.h"
 #include "core/numberConversion.h"
 #include "core/stringTable.h"
@@ -201,7 +202,7 @@ const char* getVector(void* dataPtr)
 {
    const Vector<Element>* vec = static_cast<const Vector<Element>*>(dataPtr);
    U32 size = vec->size() * ElementTextSize + 16;
-   char* buffer = Con::returnBuffer(size);
+   char* buffer = Con::getReturnBuffer(size);
    U32 used = 0;
    buffer[0] = 0;
    for (const Element& element : *vec)
@@ -218,7 +219,7 @@ const char* getVector(void* dataPtr)
 const char* returnText(U32 size, const char* format, ...) __attribute__((format(printf, 2, 3)));
 const char* returnText(U32 size, const char* format, ...)
 {
-   char* buffer = Con::returnBuffer(size);
+   char* buffer = Con::getReturnBuffer(size);
    va_list args;
    va_start(args, format);
    strFormatV(buffer, size, format, args);

@@ -3,7 +3,7 @@
 #include "console/mathConsoleTypes.h"
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
@@ -30,7 +30,7 @@ public:
 
    const char* getData(void* dataPtr, const EnumTable*, U32) override
    {
-      char* buffer = Con::returnBuffer(MathTextBufferSize);
+      char* buffer = Con::getReturnBuffer(MathTextBufferSize);
       gMathTextForms[mForm].getData(dataPtr, buffer, MathTextBufferSize);
       return buffer;
    }

@@ -254,10 +254,15 @@ char* Con::getFloatArg(F64 value)
    return buffer;
 }
 
+char* Con::getReturnCopy(const char* text, U32 length)
+{
+   char* buffer = STR.getReturnBuffer(length + 1);
+   std::memmove(buffer, text, length);
+   buffer[length] = 0;
+   return buffer;
+}
+
 char* Con::getReturnCopy(const char* text)
 {
-   U32 length = strLength(text);
-   char* buffer = STR.getReturnBuffer(length + 1);
-   std::memmove(buffer, text, length + 1);
-   return buffer;
+   return text ? getReturnCopy(text, strLength(text)) : getReturnCopy("", 0);
 }

@@ -127,6 +127,9 @@ char* getArgBuffer(U32 size);
 // A 32-byte argument buffer holding the number as text (Number::formatInt, Number::formatFloat).
 char* getIntArg(S32 value);
 char* getFloatArg(F64 value);
-// A return buffer holding a copy of the text.
+// A return buffer holding the first length bytes of text and a terminator; text may lie in the
+// string stack itself (an argument being cut down).
+char* getReturnCopy(const char* text, U32 length);
+// A return buffer holding the whole text; an empty one when there is none.
 char* getReturnCopy(const char* text);
 } // namespace Con

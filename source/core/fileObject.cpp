@@ -3,7 +3,7 @@
 #include "core/fileObject.h"
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "console/library/scriptPathExpansion.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
@@ -209,7 +209,7 @@ ConsoleMethod(FileObject, readLine, const char*, 2, 2,
 
 ConsoleMethod(FileObject, peekLine, const char*, 2, 2, "Read a line from the file without moving the stream position.")
 {
-   char* line = Con::returnBuffer(FileObject::PeekBufferSize);
+   char* line = Con::getReturnBuffer(FileObject::PeekBufferSize);
    object->peekLine(line, FileObject::PeekBufferSize);
    return line;
 }

@@ -89,17 +89,14 @@ U32 nextPrimeSize(U32 n)
 }
 
 HashTableBase::HashTableBase(U32 bucketCount, bool caseSensitive)
-   : mBucketCount(bucketCount), mBuckets(new Node[bucketCount]), mCaseSensitive(caseSensitive)
+   : mTable({&Node::next, nodeHash}, bucketCount), mCaseSensitive(caseSensitive)
 {
    AssertFatal(bucketCount > 0, "HashTable - a table needs at least one bucket");
-   for (U32 i = 0; i < bucketCount; i++)
-      mBuckets[i].next = nullptr;
 }
 
 HashTableBase::~HashTableBase()
 {
    freeNodes(nullptr);
-   delete[] mBuckets;
 }
 
 void HashTableBase::insertValue(void* value, const void* key, U32 length, bool fold)
@@ -111,28 +108,20 @@ void HashTableBase::insertValue(void* value, const void* key, U32 length, bool f
    node->keyLength = length;
    for (U32 i = 0; i < length; i++)
       node->key()[i] = U8(keyByte(bytes, i, fold));
-   Node& bucket = mBuckets[node->hash % mBucketCount];
-   node->next = bucket.next;
-   bucket.next = node;
-   mEntryCount++;
+   mTable.insertFront(node);
 }
 
-HashTableBase::Node** HashTableBase::findLink(U32 hash, const void* key, U32 length, bool fold) const
+HashTableBase::Node* HashTableBase::findNode(U32 hash, const void* key, U32 length, bool fold) const
 {
    const U8* bytes = static_cast<const U8*>(key);
-   Node** link = &mBuckets[hash % mBucketCount].next;
-   for (; *link; link = &(*link)->next)
-   {
-      Node* node = *link;
-      if (node->hash == hash && node->keyLength == length && keysEqual(node->key(), bytes, length, fold))
-         break;
-   }
-   return link;
+   return mTable.find(hash, [=](Node* node) {
+      return node->hash == hash && node->keyLength == length && keysEqual(node->key(), bytes, length, fold);
+   });
 }
 
 void* HashTableBase::findValue(U32 hash, const void* key, U32 length, bool fold) const
 {
-   Node* node = *findLink(hash, key, length, fold);
+   Node* node = findNode(hash, key, length, fold);
    return node ? node->value : nullptr;
 }
 
@@ -143,31 +132,21 @@ void* HashTableBase::findValue(const void* key, U32 length, bool fold) const
 
 void* HashTableBase::removeValue(const void* key, U32 length, bool fold)
 {
-   Node** link = findLink(hashKey(static_cast<const U8*>(key), length, 0, fold), key, length, fold);
-   Node* node = *link;
+   Node* node = findNode(hashKey(static_cast<const U8*>(key), length, 0, fold), key, length, fold);
    if (!node)
       return nullptr;
-   *link = node->next;
+   mTable.remove(node);
    void* value = node->value;
    Memory::free(node);
-   mEntryCount--;
    return value;
 }
 
 void HashTableBase::freeNodes(void (*deleteValue)(void*))
 {
-   for (U32 i = 0; i < mBucketCount; i++)
-   {
-      Node* node = mBuckets[i].next;
-      while (node)
-      {
-         Node* next = node->next;
-         if (deleteValue)
-            deleteValue(node->value);
-         Memory::free(node);
-         node = next;
-      }
-      mBuckets[i].next = nullptr;
-   }
-   mEntryCount = 0;
+   mTable.forEach([deleteValue](Node* node) {
+      if (deleteValue)
+         deleteValue(node->value);
+      Memory::free(node);
+   });
+   mTable.clear();
 }

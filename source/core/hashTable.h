@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/chainedHashTable.h"
 #include "platform/types.h"
 
 // Bob Jenkins' lookup2 hash (1996) of length bytes, started from initialValue.
@@ -21,9 +22,9 @@ public:
    HashTableBase(const HashTableBase&) = delete;
    HashTableBase& operator=(const HashTableBase&) = delete;
 
-   U32 getBucketCount() const { return mBucketCount; }
+   U32 getBucketCount() const { return mTable.getBucketCount(); }
    bool isCaseSensitive() const { return mCaseSensitive; }
-   U32 size() const { return mEntryCount; }
+   U32 size() const { return mTable.getEntryCount(); }
 
 protected:
    struct Node
@@ -50,12 +51,12 @@ protected:
    bool foldStrings() const { return !mCaseSensitive; }
 
 private:
-   Node** findLink(U32 hash, const void* key, U32 length, bool fold) const;
+   static U64 nodeHash(const Node* node) { return node->hash; }
+   // The node of an equal key, or null.
+   Node* findNode(U32 hash, const void* key, U32 length, bool fold) const;
 
-   U32 mBucketCount;
-   Node* mBuckets; // one sentinel node per bucket; the chain starts at its next
+   ChainedHashTable<PointerLinks<Node>> mTable;
    bool mCaseSensitive;
-   U32 mEntryCount = 0;
 };
 
 template <class T>

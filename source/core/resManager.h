@@ -5,6 +5,7 @@
 // decides which paths may be written, and records paths asked for and not found.
 #pragma once
 
+#include "core/chainedHashTable.h"
 #include "core/crc.h"
 #include "core/fileStream.h"
 #include "core/stringTable.h"
@@ -113,9 +114,6 @@ public:
    static constexpr U32 InitialBucketCount = 1023;
 
    ResDictionary();
-   ~ResDictionary();
-   ResDictionary(const ResDictionary&) = delete;
-   ResDictionary& operator=(const ResDictionary&) = delete;
 
    // At the head of its bucket; grows to 2n - 1 buckets once the entries outnumber them.
    void insert(ResourceObject* entry);
@@ -126,17 +124,11 @@ public:
    void pushBehind(ResourceObject* entry, U32 mask);
    void remove(ResourceObject* entry);
 
-   U32 getBucketCount() const { return mBucketCount; }
-   U32 getEntryCount() const { return mEntryCount; }
+   U32 getBucketCount() const { return mTable.getBucketCount(); }
+   U32 getEntryCount() const { return mTable.getEntryCount(); }
 
 private:
-   U32 bucketOf(StringTableEntry path, StringTableEntry name) const;
-   ResourceObject** unlink(ResourceObject* entry);
-   void resize(U32 newCount);
-
-   ResourceObject** mBuckets;
-   U32 mBucketCount;
-   U32 mEntryCount;
+   ChainedHashTable<PointerLinks<ResourceObject>> mTable;
 };
 
 class ResourceManager

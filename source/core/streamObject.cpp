@@ -2,7 +2,7 @@
 #include "core/streamObject.h"
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "console/scriptFileAccess.h"
 #include "console/library/scriptPathExpansion.h"
 #include "sim/simBase.h"
@@ -50,7 +50,7 @@ const char* StreamObject::readLongString(S32 maxLength)
    U32 position = mStream->getPosition();
    U32 left = size > position ? size - position : 0;
    U32 limit = U32(maxLength) < left ? U32(maxLength) : left;
-   char* text = Con::returnBuffer(limit + 1);
+   char* text = Con::getReturnBuffer(limit + 1);
    mStream->readLongString(limit, text);
    return text;
 }
@@ -156,7 +156,7 @@ ConsoleMethod(StreamObject, readLine, const char*, 2, 2,
    Stream* stream = object->getStream();
    if (!stream)
       return "";
-   char* line = Con::returnBuffer(StreamObject::LineBufferSize);
+   char* line = Con::getReturnBuffer(StreamObject::LineBufferSize);
    stream->readLine(line, StreamObject::LineBufferSize);
    return line;
 }
@@ -183,7 +183,7 @@ ConsoleMethod(StreamObject, readString, const char*, 2, 2,
    Stream* stream = object->getStream();
    if (!stream)
       return "";
-   char* text = Con::returnBuffer(StreamObject::LineBufferSize);
+   char* text = Con::getReturnBuffer(StreamObject::LineBufferSize);
    stream->readString(text);
    return text;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/asciiCase.h"
-#include "core/memory.h"
 #include "platform/platformAssert.h"
 
 namespace
@@ -63,21 +62,23 @@ bool entryEquals(const char* entry, const char* text, U32 len, bool caseSensitiv
    }
    return entry[len] == 0;
 }
+
+// Grows to 4 x buckets - 1 once the entries exceed twice the buckets.
+constexpr HashGrowth StringTableGrowth = {2, 4, -1};
 } // namespace
 
 StringTable* StringTable::smTable = nullptr;
 
 StringTable::StringTable()
-   : mBuckets(static_cast<Node**>(Memory::alloc(InitialBucketCount * sizeof(Node*)))),
-     mBucketCount(InitialBucketCount), mEntryCount(0), mMemPool(DataChunker::ChunkSize)
+   : mTable({&Node::next, nodeHash}, InitialBucketCount, StringTableGrowth), mMemPool(DataChunker::ChunkSize)
 {
-   for (U32 i = 0; i < mBucketCount; i++)
-      mBuckets[i] = nullptr;
 }
 
-StringTable::~StringTable()
+StringTable::~StringTable() = default;
+
+U64 StringTable::nodeHash(const Node* node)
 {
-   Memory::free(mBuckets);
+   return hashString(node->val);
 }
 
 void StringTable::create()
@@ -110,10 +111,8 @@ U32 StringTable::hashStringn(const char* text, S32 len)
 
 StringTable::Node** StringTable::findLink(const char* text, U32 len, bool caseSensitive)
 {
-   Node** link = &mBuckets[hashChars(text, len) % mBucketCount];
-   while (*link && !entryEquals((*link)->val, text, len, caseSensitive))
-      link = &(*link)->next;
-   return link;
+   return mTable.findLink(hashChars(text, len),
+                          [=](const Node* node) { return entryEquals(node->val, text, len, caseSensitive); });
 }
 
 StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensitive)
@@ -128,43 +127,9 @@ StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensiti
    std::memcpy(chars, text, len);
    chars[len] = 0;
    node->val = chars;
-   node->next = nullptr;
-   *link = node;
-   mEntryCount++;
-
-   if (mEntryCount > 2 * mBucketCount)
-      resize(4 * mBucketCount - 1);
+   // New texts go at the end of their chain.
+   mTable.insertAt(link, node);
    return chars;
-}
-
-void StringTable::resize(U32 newBucketCount)
-{
-   // Gather every node into one list (each chain's nodes pushed on its front, chains in
-   // bucket order), then deal them out from the front to the heads of the new buckets.
-   Node* list = nullptr;
-   for (U32 i = 0; i < mBucketCount; i++)
-   {
-      Node* node = mBuckets[i];
-      while (node)
-      {
-         Node* next = node->next;
-         node->next = list;
-         list = node;
-         node = next;
-      }
-   }
-   mBuckets = static_cast<Node**>(Memory::realloc(mBuckets, std::size_t(newBucketCount) * sizeof(Node*)));
-   for (U32 i = 0; i < newBucketCount; i++)
-      mBuckets[i] = nullptr;
-   mBucketCount = newBucketCount;
-   while (list)
-   {
-      Node* node = list;
-      list = list->next;
-      Node*& bucket = mBuckets[hashString(node->val) % mBucketCount];
-      node->next = bucket;
-      bucket = node;
-   }
 }
 
 StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
@@ -191,10 +156,10 @@ StringTableEntry StringTable::lookupn(const char* text, S32 len, bool caseSensit
 
 U32 StringTable::getBucketCount()
 {
-   return table().mBucketCount;
+   return table().mTable.getBucketCount();
 }
 
 U32 StringTable::getEntryCount()
 {
-   return table().mEntryCount;
+   return table().mTable.getEntryCount();
 }

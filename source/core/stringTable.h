@@ -3,6 +3,7 @@
 // are never removed; they stay valid until the table is destroyed at shutdown.
 #pragma once
 
+#include "core/chainedHashTable.h"
 #include "core/dataChunker.h"
 #include "platform/types.h"
 
@@ -45,6 +46,7 @@ private:
       const char* val;
       Node* next;
    };
+   static U64 nodeHash(const Node* node);
 
    StringTable();
    ~StringTable();
@@ -54,12 +56,9 @@ private:
    static StringTable& table();
    Node** findLink(const char* text, U32 len, bool caseSensitive);
    StringTableEntry intern(const char* text, U32 len, bool caseSensitive);
-   void resize(U32 newBucketCount);
 
    static StringTable* smTable;
 
-   Node** mBuckets;
-   U32 mBucketCount;
-   U32 mEntryCount;
+   ChainedHashTable<PointerLinks<Node>> mTable;
    DataChunker mMemPool;
 };

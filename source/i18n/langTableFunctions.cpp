@@ -4,24 +4,10 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "console/library/scriptPathExpansion.h"
 #include "sim/simBase.h"
 #include "i18n/langTable.h"
-
-namespace
-{
-// The text copied into a return buffer; the empty string for none.
-const char* returnText(const char* text)
-{
-   if (!text)
-      return "";
-   U32 length = U32(std::strlen(text));
-   char* buffer = Con::returnBuffer(length + 1);
-   std::memcpy(buffer, text, length + 1);
-   return buffer;
-}
-} // namespace
 
 ConsoleMethod(LangTable, addLanguage, S32, 3, 4,
               "(string filename, [string languageName]) Adds the specified language to a table from file\n"
@@ -36,7 +22,7 @@ ConsoleMethod(LangTable, addLanguage, S32, 3, 4,
 
 ConsoleMethod(LangTable, getString, const char*, 3, 3, "(string)")
 {
-   return returnText(object->getString(U32(std::atoi(argv[2]))));
+   return Con::getReturnCopy(object->getString(U32(std::atoi(argv[2]))));
 }
 
 ConsoleMethod(LangTable, setDefaultLanguage, void, 3, 3,
@@ -60,7 +46,7 @@ ConsoleMethod(LangTable, getLangName, const char*, 3, 3,
               "(int language) Returns the name of the langauge specified by the given ID\n"
               "@param language The language id.\n@return The language's name.")
 {
-   return returnText(object->getLangName(std::atoi(argv[2])));
+   return Con::getReturnCopy(object->getLangName(std::atoi(argv[2])));
 }
 
 ConsoleMethod(LangTable, getNumLang, S32, 2, 2,

@@ -3,27 +3,19 @@
 #include <cstring>
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "persistence/simXMLDocument.h"
 #include "platform/platformString.h"
 
 namespace
 {
-// A text in a return buffer of its own length.
-const char* returnText(const char* text)
-{
-   U32 length = U32(std::strlen(text));
-   char* buffer = Con::returnBuffer(length + 1);
-   std::memcpy(buffer, text, length + 1);
-   return buffer;
-}
+// Texts of these results are cut at 255 characters.
+constexpr U32 ShortTextLength = 255;
 
-// A text formatted into a 256-byte return buffer (cut at 255 characters).
+// A text copied into a return buffer, cut at ShortTextLength characters.
 const char* returnShortText(const char* text)
 {
-   char* buffer = Con::returnBuffer(256);
-   strFormat(buffer, 256, "%s", text);
-   return buffer;
+   return Con::getReturnCopy(text, U32(strnlen(text, ShortTextLength)));
 }
 } // namespace
 
@@ -116,25 +108,25 @@ ConsoleMethod(SimXMLDocument, attributeExists, bool, 3, 3,
 ConsoleMethod(SimXMLDocument, firstAttribute, const char*, 2, 2,
               "() Obtain the name of the current element's first attribute.")
 {
-   return returnText(object->firstAttribute());
+   return Con::getReturnCopy(object->firstAttribute());
 }
 
 ConsoleMethod(SimXMLDocument, lastAttribute, const char*, 2, 2,
               "() Obtain the name of the current element's last attribute.")
 {
-   return returnText(object->lastAttribute());
+   return Con::getReturnCopy(object->lastAttribute());
 }
 
 ConsoleMethod(SimXMLDocument, nextAttribute, const char*, 2, 2,
               "() Get the name of the next attribute for the current element after a call to firstAttribute().")
 {
-   return returnText(object->nextAttribute());
+   return Con::getReturnCopy(object->nextAttribute());
 }
 
 ConsoleMethod(SimXMLDocument, prevAttribute, const char*, 2, 2,
               "() Get the name of the previous attribute for the current element after a call to lastAttribute().")
 {
-   return returnText(object->prevAttribute());
+   return Con::getReturnCopy(object->prevAttribute());
 }
 
 ConsoleMethod(SimXMLDocument, setAttribute, void, 4, 4,
@@ -179,7 +171,7 @@ ConsoleMethod(SimXMLDocument, addComment, void, 3, 3,
 ConsoleMethod(SimXMLDocument, readComment, const char*, 3, 3,
               "(S32 index) Returns the comment at the specified index.")
 {
-   return returnText(object->readComment(std::atoi(argv[2])));
+   return Con::getReturnCopy(object->readComment(std::atoi(argv[2])));
 }
 
 ConsoleMethod(SimXMLDocument, addText, void, 3, 3,
@@ -190,7 +182,7 @@ ConsoleMethod(SimXMLDocument, addText, void, 3, 3,
 
 ConsoleMethod(SimXMLDocument, getText, const char*, 2, 2, "() Gets the text from the current stack element.")
 {
-   return returnText(object->getText());
+   return Con::getReturnCopy(object->getText());
 }
 
 ConsoleMethod(SimXMLDocument, removeText, void, 2, 2, "() Remove any text on the current stack element.")
@@ -207,5 +199,5 @@ ConsoleMethod(SimXMLDocument, addData, void, 3, 3,
 
 ConsoleMethod(SimXMLDocument, getData, const char*, 2, 2, "() Gets the text from the current stack element.")
 {
-   return returnText(object->getData());
+   return Con::getReturnCopy(object->getData());
 }

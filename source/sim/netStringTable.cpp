@@ -1,8 +1,6 @@
 // The global table of tagged strings (see netStringTable.h).
 #include "sim/netStringTable.h"
 
-#include <cstdint>
-
 #include "game/gameHooks.h"
 
 namespace
@@ -20,11 +18,9 @@ struct NetStringTableHooks
 } gNetStringTableHooks;
 } // namespace
 
-NetStringTable::NetStringTable()
+NetStringTable::NetStringTable() : mTable({&mEntries}, BucketCount)
 {
    mEntries.push_back({nullptr, 0, 0});
-   for (U32& bucket : mBuckets)
-      bucket = 0;
 }
 
 void NetStringTable::create()
@@ -50,21 +46,15 @@ U32 NetStringTable::intern(const char* text)
    return get()->addString(text);
 }
 
-U32 NetStringTable::bucketOf(StringTableEntry text) const
-{
-   return U32((reinterpret_cast<std::uintptr_t>(text) >> 3) % BucketCount);
-}
-
 U32 NetStringTable::addString(const char* text)
 {
    StringTableEntry interned = StringTable::insert(text ? text : "", true);
-   U32 bucket = bucketOf(interned);
-   for (U32 id = mBuckets[bucket]; id; id = mEntries[id].next)
-      if (mEntries[id].text == interned)
-      {
-         mEntries[id].refCount++;
-         return id;
-      }
+   U32 found = mTable.find(textHash(interned), [&](U32 id) { return mEntries[id].text == interned; });
+   if (found)
+   {
+      mEntries[found].refCount++;
+      return found;
+   }
 
    U32 id = mFirstFree;
    if (id)
@@ -74,8 +64,8 @@ U32 NetStringTable::addString(const char* text)
       id = mEntries.size();
       mEntries.push_back({nullptr, 0, 0});
    }
-   mEntries[id] = {interned, 1, mBuckets[bucket]};
-   mBuckets[bucket] = id;
+   mEntries[id] = {interned, 1, 0};
+   mTable.insertFront(id);
    return id;
 }
 
@@ -99,10 +89,7 @@ void NetStringTable::removeString(U32 id)
 {
    if (!isLive(id) || --mEntries[id].refCount)
       return;
-   U32* link = &mBuckets[bucketOf(mEntries[id].text)];
-   while (*link != id)
-      link = &mEntries[*link].next;
-   *link = mEntries[id].next;
+   mTable.remove(id);
    mEntries[id] = {nullptr, 0, mFirstFree};
    mFirstFree = id;
 }

@@ -3,6 +3,9 @@
 // literal here the first time it runs, and the network layer sends ids in place of texts.
 #pragma once
 
+#include <cstdint>
+
+#include "core/chainedHashTable.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
@@ -43,10 +46,23 @@ private:
       U32 next; // next id in the bucket, or next free id; 0 ends the chain
    };
 
-   U32 bucketOf(StringTableEntry text) const;
+   // Entries are chained by id, since the vector moves them as it grows.
+   struct IdLinks
+   {
+      using Handle = U32;
+      static constexpr U32 None = 0;
+
+      Vector<Entry>* entries;
+
+      U32& next(U32 id) const { return (*entries)[id].next; }
+      U64 hashOf(U32 id) const { return textHash((*entries)[id].text); }
+   };
+
+   // Texts are interned, so the text's address stands for it.
+   static U64 textHash(StringTableEntry text) { return U64(reinterpret_cast<std::uintptr_t>(text) >> 3); }
    bool isLive(U32 id) const { return id && id < mEntries.size() && mEntries[id].text; }
 
    Vector<Entry> mEntries; // index 0 is unused, so that 0 is never an id
-   U32 mBuckets[BucketCount];
+   ChainedHashTable<IdLinks> mTable;
    U32 mFirstFree = 0;
 };

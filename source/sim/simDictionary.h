@@ -3,69 +3,87 @@
 // objects through link fields inside SimObject, so no entry is ever allocated.
 #pragma once
 
+#include "core/chainedHashTable.h"
 #include "sim/simObject.h"
 #include "platform/threads/mutex.h"
 
-class SimIdDictionary
+// Objects chained through one of their link fields and found by key, under a lock. Keys need
+// not be unique: among equal keys the object entered last is found first. Rules say what the
+// key is, how it hashes, which keys and objects the dictionary takes, and whether an object's
+// link tells that it is out of the dictionary (SimIdRules and SimNameRules below).
+template <class Rules>
+class SimObjectDictionary
+{
+public:
+   using Key = typename Rules::Key;
+
+   // At the head of the key's bucket; nothing for an object the rules keep out or one the
+   // dictionary can tell is entered already.
+   void insert(SimObject* object);
+   // The object of that key entered last, or none.
+   SimObject* find(Key key);
+   // Nothing for an object that is not entered.
+   void remove(SimObject* object);
+
+   // 0 until the buckets are made.
+   S32 getBucketCount() const { return S32(mTable.getBucketCount()); }
+   S32 getEntryCount() const { return S32(mTable.getEntryCount()); }
+
+protected:
+   SimObjectDictionary(SimObject* SimObject::*link, U32 bucketCount, HashGrowth growth, bool createBuckets);
+
+private:
+   // The object's link in this dictionary's chains.
+   SimObject*& linkOf(SimObject* object) const { return mTable.links().next(object); }
+
+   ChainedHashTable<PointerLinks<SimObject>> mTable;
+   Mutex mMutex;
+};
+
+// Objects by id: every object given is entered; a link cannot tell whether its object is in.
+struct SimIdRules
+{
+   using Key = SimObjectId;
+   static constexpr bool LinkMarksOut = false;
+   static Key keyOf(const SimObject* object) { return object->getId(); }
+   static U64 hash(Key id) { return id; }
+   static bool mayEnter(const SimObject*) { return true; }
+   static bool isKey(Key) { return true; }
+};
+
+// Objects by name: only named objects are entered, and the link holds
+// SimObject::notInDictionary() while its object is out. Names are interned
+// case-insensitively, so lookups ignore letter case and the name's address stands for it.
+struct SimNameRules
+{
+   using Key = StringTableEntry;
+   static constexpr bool LinkMarksOut = true;
+   static Key keyOf(const SimObject* object) { return object->getName(); }
+   static U64 hash(Key name) { return U64(uintptr_t(name) >> 2); }
+   static bool mayEnter(const SimObject* object) { return isKey(object->getName()); }
+   static bool isKey(Key name) { return name != nullptr; }
+};
+
+// The id dictionary: a fixed number of buckets, made at once.
+class SimIdDictionary : public SimObjectDictionary<SimIdRules>
 {
 public:
    static constexpr U32 BucketCount = 4096;
 
    SimIdDictionary();
-   SimIdDictionary(const SimIdDictionary&) = delete;
-   SimIdDictionary& operator=(const SimIdDictionary&) = delete;
-
-   // At the head of the id's bucket; ids need not be unique.
-   void insert(SimObject* object);
-   // The object of that id entered last, or none.
-   SimObject* find(SimObjectId id);
-   void remove(SimObject* object);
-
-private:
-   static U32 bucketOf(SimObjectId id) { return id & (BucketCount - 1); }
-
-   SimObject* mTable[BucketCount];
-   Mutex mMutex;
 };
 
-// A name dictionary chained through one of the object's two name links. Names are interned
-// case-insensitively, so lookups ignore letter case; names need not be unique, and among equal
-// names the object entered last is found first.
-class SimNameDictionary
+// A name dictionary; it grows to 2 x size + 1 buckets once the entries outnumber them.
+class SimNameDictionary : public SimObjectDictionary<SimNameRules>
 {
 public:
    static constexpr S32 InitialBucketCount = 29;
 
    // A group's dictionary: chained through the group link, buckets made on the first insert.
    SimNameDictionary();
-   ~SimNameDictionary();
-   SimNameDictionary(const SimNameDictionary&) = delete;
-   SimNameDictionary& operator=(const SimNameDictionary&) = delete;
-
-   // Nothing for an unnamed object or one already entered.
-   void insert(SimObject* object);
-   SimObject* find(StringTableEntry name);
-   // Nothing for an object that is not entered.
-   void remove(SimObject* object);
-
-   S32 getBucketCount() const { return mHashTableSize; }
-   S32 getEntryCount() const { return mHashEntryCount; }
 
 protected:
    SimNameDictionary(SimObject* SimObject::*link, bool createBuckets);
-
-private:
-   U32 bucketOf(StringTableEntry name) const { return U32((uintptr_t(name) >> 2) % U32(mHashTableSize)); }
-   void allocateBuckets(S32 count);
-   // Relinks every entry into 2 x size + 1 buckets, keeping the order of entries that shared a
-   // bucket.
-   void grow();
-
-   SimObject* SimObject::*mLink;
-   SimObject** mHashTable = nullptr;
-   S32 mHashTableSize = 0;
-   S32 mHashEntryCount = 0;
-   Mutex mMutex;
 };
 
 // The global name dictionary: chained through the global link, buckets made at once.

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "console/consoleConstructor.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "sim/simBase.h"
 #include "platform/platformString.h"
 
@@ -310,7 +310,7 @@ ConsoleMethod(UndoManager, getNextUndoName, const char*, 2, 2,
               "name of the top action on the undo stack")
 {
    UndoAction* action = object->getUndoAction(S32(object->getUndoCount()) - 1);
-   return action ? ConsoleResult::copy(action->getActionName()) : "";
+   return action ? Con::getReturnCopy(action->getActionName()) : "";
 }
 
 ConsoleMethod(UndoManager, getNextRedoName, const char*, 2, 2,
@@ -318,7 +318,7 @@ ConsoleMethod(UndoManager, getNextRedoName, const char*, 2, 2,
               "name of the top action on the redo stack")
 {
    UndoAction* action = object->getRedoAction(0);
-   return action ? ConsoleResult::copy(action->getActionName()) : "";
+   return action ? Con::getReturnCopy(action->getActionName()) : "";
 }
 
 ConsoleMethod(UndoAction, addToManager, void, 2, 3,

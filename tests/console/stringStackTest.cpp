@@ -177,3 +177,21 @@ TEST_F(StringStackTest, ConsoleArgumentHelpers)
    EXPECT_STREQ(Con::getReturnCopy("copied"), "copied");
    STR.clearFunctionOffset();
 }
+
+TEST_F(StringStackTest, ReturnCopiesOfWholeAndCutTexts)
+{
+   STR.clearFunctionOffset();
+   EXPECT_STREQ(Con::getReturnCopy("abcdef", 3), "abc");
+   EXPECT_STREQ(Con::getReturnCopy("abc", 0), "");
+   EXPECT_STREQ(Con::getReturnCopy(nullptr), "");
+   // A text that already lies where the return buffer goes is cut in place.
+   STR.setStringValue("in place");
+   const char* current = STR.getStringValue();
+   char* cut = Con::getReturnCopy(current, 2);
+   EXPECT_EQ(cut, current);
+   EXPECT_STREQ(cut, "in");
+   // A result too large for the string stack is copied whole into the large buffer.
+   std::string longText(700, 'z');
+   EXPECT_EQ(Con::getReturnCopy(longText.c_str()), longText);
+   STR.clearFunctionOffset();
+}

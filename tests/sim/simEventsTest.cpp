@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
+#include "console/stringStack.h"
 #include "support/consoleTestSupport.h"
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
@@ -81,7 +81,7 @@ ConsoleFunction(simEventsTestRecord, void, 1, 0, "(args...) Records a call for t
 
 ConsoleFunction(simEventsTestUpper, const char*, 2, 2, "(text) The text in capitals.")
 {
-   char* buffer = Con::returnBuffer(strLength(argv[1]) + 1);
+   char* buffer = Con::getReturnBuffer(strLength(argv[1]) + 1);
    U32 i = 0;
    for (; argv[1][i]; i++)
       buffer[i] = char(std::toupper(U8(argv[1][i])));

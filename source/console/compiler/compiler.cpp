@@ -13,9 +13,6 @@ namespace
 {
 using namespace Compiler;
 
-// C++ stack kept free below the deepest code generation frame, for the error report and the
-// callers that unwind.
-constexpr U32 StackReserve = 256 * 1024;
 // Bytes a tagged string entry reserves at least: byte 1, a decimal tag number and a NUL.
 constexpr U32 TaggedEntryLength = 7;
 
@@ -79,21 +76,32 @@ U32 Compiler::conversionOp(TypeReq from, TypeReq to)
 
 // ---- String table ------------------------------------------------------------------------------
 
+CompilerStringTable::CompilerStringTable() : mTable({&Entry::nextInBucket, entryHash}, BucketCount)
+{
+   reset();
+}
+
+U64 CompilerStringTable::entryHash(const Entry* entry)
+{
+   return StringTable::hashString(entry->text);
+}
+
 void CompilerStringTable::reset()
 {
    mFirst = mLast = nullptr;
-   for (Entry*& bucket : mBuckets)
-      bucket = nullptr;
+   mTable.clear();
    mTotalSize = 0;
 }
 
 U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 {
-   // The hash ignores case, so every entry equal to text in either sense shares its bucket.
-   Entry** link = &mBuckets[StringTable::hashString(text) % BucketCount];
-   for (; *link; link = &(*link)->nextInBucket)
-      if ((*link)->tag == tag && textEquals((*link)->text, text, caseSensitive))
-         return (*link)->start;
+   // The hash ignores case, so every entry equal to text in either sense shares its bucket; a
+   // new entry goes at the end of it.
+   Entry** link = mTable.findLink(StringTable::hashString(text), [=](const Entry* entry) {
+      return entry->tag == tag && textEquals(entry->text, text, caseSensitive);
+   });
+   if (*link)
+      return (*link)->start;
 
    U32 length = strLength(text);
    Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
@@ -104,8 +112,7 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
       entry->length = TaggedEntryLength;
    entry->tag = tag;
    entry->next = nullptr;
-   entry->nextInBucket = nullptr;
-   *link = entry;
+   mTable.insertAt(link, entry);
    if (mLast)
       mLast->next = entry;
    else
@@ -382,7 +389,7 @@ const char* Compiler::getNodeFileName(const StmtNode* node)
 bool Compiler::roomToNest(const StmtNode* node)
 {
    CompilerState& s = state();
-   if (!s.nestingError && Platform::currentStackPosition() > Platform::getStackLimit(StackReserve))
+   if (!s.nestingError && Platform::currentStackPosition() > Platform::getStackLimit(Platform::StackReserve))
       return true;
    if (!s.nestingError)
       Con::errorf(ConsoleLogEntry::General, "%s (%d): script nested too deeply to compile.",

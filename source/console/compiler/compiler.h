@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/compiler/opcodes.h"
+#include "core/chainedHashTable.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
@@ -30,7 +31,7 @@ U32 conversionOp(TypeReq from, TypeReq to);
 class CompilerStringTable
 {
 public:
-   CompilerStringTable() { reset(); }
+   CompilerStringTable();
    CompilerStringTable(const CompilerStringTable&) = delete;
    CompilerStringTable& operator=(const CompilerStringTable&) = delete;
 
@@ -60,10 +61,11 @@ private:
       Entry* nextInBucket; // in offset order
    };
    static constexpr U32 BucketCount = 256;
+   static U64 entryHash(const Entry* entry);
 
    Entry* mFirst;
    Entry* mLast;
-   Entry* mBuckets[BucketCount];
+   ChainedHashTable<PointerLinks<Entry>> mTable;
    U32 mTotalSize;
 };
 

@@ -15,9 +15,6 @@
 
 namespace
 {
-// C++ stack kept free below the deepest parse frame, for the error report and its callers.
-constexpr U32 StackReserve = 256 * 1024;
-
 struct ParseState
 {
    S32 token = TokEnd; // look-ahead kind, when haveToken
@@ -1127,7 +1124,7 @@ S32 Parser::parse()
    gParse.haveToken = false;
    gParse.result = Success;
    gParse.statementExpr = nullptr;
-   gParse.stackLimit = Platform::getStackLimit(StackReserve);
+   gParse.stackLimit = Platform::getStackLimit(Platform::StackReserve);
    // The initial state and the declaration list.
    gParse.stackEntries = 2;
    while (peek() != TokEnd)

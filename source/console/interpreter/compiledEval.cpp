@@ -266,7 +266,7 @@ bool roomForRun(CodeBlock* block, U32 ip)
       reason = "script calls nested more deeply than the interpreter allows";
    else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
       reason = "script calls nested more deeply than the interpreter's stacks hold";
-   else if (Platform::currentStackPosition() <= Platform::getStackLimit(NativeStackReserve))
+   else if (Platform::currentStackPosition() <= Platform::getStackLimit(Platform::StackReserve))
       reason = "script calls nested more deeply than the program's stack holds";
    if (!reason)
       return true;

@@ -7,6 +7,7 @@
 #include "console/compiler/codeVerifier.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
+#include "platform/platformStack.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -22,8 +23,6 @@ constexpr U32 ValueStackSize = 64 * StackRoomPerRun;
 // Nested runs (script calls, evaluations) allowed at once: deeper recursion ends the script
 // run with an error instead of exhausting the stacks or the C++ stack.
 constexpr U32 MaxRunDepth = 1000;
-// C++ stack kept free below the deepest run, for the native code it calls.
-constexpr U32 NativeStackReserve = 256 * 1024;
 constexpr U32 FieldArraySize = 1024;
 constexpr U32 ClassNameSize = 128;
 

@@ -5,7 +5,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "core/tokenList.h"
 #include "core/vector.h"
 #include "platform/platformString.h"
@@ -24,13 +24,13 @@ constexpr S32 MaxSetIndex = DefaultLastIndex;
 
 const char* getToken(const char** argv, const char* separators)
 {
-   return ConsoleResult::copy(TokenList::getToken(argv[1], U32(strToInt(argv[2])), separators));
+   return Con::getReturnCopy(TokenList::getToken(argv[1], U32(strToInt(argv[2])), separators));
 }
 
 const char* getTokens(S32 argc, const char** argv, const char* separators)
 {
    S32 last = argc > 3 ? strToInt(argv[3]) : DefaultLastIndex;
-   return ConsoleResult::copy(TokenList::getTokens(argv[1], U32(strToInt(argv[2])), U32(last), separators));
+   return Con::getReturnCopy(TokenList::getTokens(argv[1], U32(strToInt(argv[2])), U32(last), separators));
 }
 
 const char* setToken(const char** argv, const char* separators)
@@ -41,12 +41,12 @@ const char* setToken(const char** argv, const char* separators)
       Con::errorf(ConsoleLogEntry::Script, "%s: index %d is out of range (0 to %d).", argv[0], index, MaxSetIndex);
       return argv[1];
    }
-   return ConsoleResult::copy(TokenList::setToken(argv[1], U32(index), argv[3], separators));
+   return Con::getReturnCopy(TokenList::setToken(argv[1], U32(index), argv[3], separators));
 }
 
 const char* removeToken(const char** argv, const char* separators)
 {
-   return ConsoleResult::copy(TokenList::removeToken(argv[1], U32(strToInt(argv[2])), separators));
+   return Con::getReturnCopy(TokenList::removeToken(argv[1], U32(strToInt(argv[2])), separators));
 }
 
 S32 getTokenCount(const char** argv, const char* separators)
@@ -187,7 +187,7 @@ ConsoleFunction(firstWord, const char*, 2, 2,
                 "@return The text up to its first space, or the whole text when it has none.")
 {
    const char* space = strFindChar(argv[1], ' ');
-   return space ? ConsoleResult::copy(argv[1], U32(space - argv[1])) : argv[1];
+   return space ? Con::getReturnCopy(argv[1], U32(space - argv[1])) : argv[1];
 }
 
 ConsoleFunction(restWords, const char*, 2, 2,

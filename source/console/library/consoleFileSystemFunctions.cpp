@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "console/scriptFileAccess.h"
 #include "console/library/scriptPathExpansion.h"
 #include "core/resManager.h"
@@ -113,7 +112,7 @@ bool expand(const char* name, char* buffer, U32 size)
 // The expanded file name in a return buffer, or the empty string when it cannot be expanded.
 const char* expandToResult(const char* name)
 {
-   char* result = Con::returnBuffer(ExpandBufferSize);
+   char* result = Con::getReturnBuffer(ExpandBufferSize);
    return expand(name, result, ExpandBufferSize) ? result : "";
 }
 } // namespace
@@ -232,7 +231,7 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3,
    U32 size = 0;
    for (StringTableEntry folder : folders)
       size += strLength(folder) + 1;
-   char* result = Con::returnBuffer(size);
+   char* result = Con::getReturnBuffer(size);
    char* out = result;
    for (StringTableEntry folder : folders)
    {
@@ -285,7 +284,7 @@ ConsoleFunction(fileBase, const char*, 2, 2,
 {
    const char* name = fileNameStart(argv[1]);
    const char* dot = strFindCharReverse(name, '.');
-   return ConsoleResult::copy(name, dot ? U32(dot - name) : strLength(name));
+   return Con::getReturnCopy(name, dot ? U32(dot - name) : strLength(name));
 }
 
 ConsoleFunction(fileName, const char*, 2, 2,
@@ -302,7 +301,7 @@ ConsoleFunction(filePath, const char*, 2, 2,
    const char* name = fileNameStart(argv[1]);
    if (name == argv[1])
       return "";
-   char* result = ConsoleResult::copy(argv[1], U32(name - argv[1] - 1));
+   char* result = Con::getReturnCopy(argv[1], U32(name - argv[1] - 1));
    for (char* c = result; *c; c++)
       if (*c == '\\')
          *c = '/';

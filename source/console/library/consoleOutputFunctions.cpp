@@ -3,7 +3,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "core/resManager.h"
 #include "core/vector.h"
 #include "platform/platformClipboard.h"
@@ -41,7 +41,7 @@ ConsoleFunction(getClipboard, const char*, 1, 1,
                 "() Use the getClipboard function to get the contents of the GUI clipboard.\n"
                 "@return The clipboard's text, or the empty string when it holds none.")
 {
-   return ConsoleResult::copy(Platform::getClipboard());
+   return Con::getReturnCopy(Platform::getClipboard());
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2,

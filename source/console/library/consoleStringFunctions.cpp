@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "console/escapes.h"
 #include "core/unicode.h"
 #include "core/vector.h"
@@ -138,7 +137,7 @@ ConsoleFunction(rtrim, const char*, 2, 2,
                 "( sourceString ) Use the rtrim function to strip the trailing white space from sourceString.\n"
                 "@return sourceString without its trailing spaces, tabs and line feeds.")
 {
-   return ConsoleResult::copy(argv[1], lengthWithoutTrailingSpace(argv[1], strLength(argv[1])));
+   return Con::getReturnCopy(argv[1], lengthWithoutTrailingSpace(argv[1], strLength(argv[1])));
 }
 
 ConsoleFunction(trim, const char*, 2, 2,
@@ -147,14 +146,14 @@ ConsoleFunction(trim, const char*, 2, 2,
                 "@return sourceString without its leading and trailing spaces, tabs and line feeds.")
 {
    const char* start = skipLeadingSpace(argv[1]);
-   return ConsoleResult::copy(start, lengthWithoutTrailingSpace(start, strLength(start)));
+   return Con::getReturnCopy(start, lengthWithoutTrailingSpace(start, strLength(start)));
 }
 
 ConsoleFunction(stripChars, const char*, 3, 3,
                 "( sourceString , chars ) Use the stripChars function to remove chars from sourceString.\n"
                 "@return sourceString without any of the characters of chars.")
 {
-   char* result = ConsoleResult::copy(argv[1]);
+   char* result = Con::getReturnCopy(argv[1]);
    char* out = result;
    for (const char* in = result; *in; in++)
       if (!strFindChar(argv[2], *in))
@@ -166,7 +165,7 @@ ConsoleFunction(stripChars, const char*, 3, 3,
 ConsoleFunction(stripColorCodes, const char*, 2, 2,
                 "(stringtoStrip) - remove HalvixML color codes from the string.")
 {
-   char* result = ConsoleResult::copy(argv[1]);
+   char* result = Con::getReturnCopy(argv[1]);
    Con::stripColorCodes(result);
    return result;
 }
@@ -176,7 +175,7 @@ ConsoleFunction(strlwr, const char*, 2, 2,
                 "lower-case equivalents.\n"
                 "@return A lower-case copy of sourceString.")
 {
-   return strToLower(ConsoleResult::copy(argv[1]));
+   return strToLower(Con::getReturnCopy(argv[1]));
 }
 
 ConsoleFunction(strupr, const char*, 2, 2,
@@ -184,7 +183,7 @@ ConsoleFunction(strupr, const char*, 2, 2,
                 "upper-case equivalents.\n"
                 "@return An upper-case copy of sourceString.")
 {
-   return strToUpper(ConsoleResult::copy(argv[1]));
+   return strToUpper(Con::getReturnCopy(argv[1]));
 }
 
 ConsoleFunction(strchr, const char*, 3, 3,
@@ -227,7 +226,7 @@ ConsoleFunction(strreplace, const char*, 4, 4,
       return "";
    }
 
-   char* result = Con::returnBuffer(U32(resultLength) + 1);
+   char* result = Con::getReturnBuffer(U32(resultLength) + 1);
    char* out = result;
    const char* rest = source;
    for (const char* hit = strFindString(rest, from); hit; hit = strFindString(rest, from))
@@ -253,7 +252,7 @@ ConsoleFunction(getSubStr, const char*, 4, 4,
    if (!substringArgumentsValid(start, count))
       return "";
    U32 length = substringLength(strLength(argv[1]), U32(start), U32(count));
-   return length ? ConsoleResult::copy(argv[1] + start, length) : "";
+   return length ? Con::getReturnCopy(argv[1] + start, length) : "";
 }
 
 ConsoleFunction(wGetSubStr, const char*, 4, 4,
@@ -273,7 +272,7 @@ ConsoleFunction(wGetSubStr, const char*, 4, 4,
    units[U32(start) + length] = 0;
    // Every UTF-16 unit of the basic plane takes at most three UTF-8 bytes.
    U32 size = length * 3 + 1;
-   char* result = Con::returnBuffer(size);
+   char* result = Con::getReturnBuffer(size);
    convertUTF16toUTF8(units.address() + start, result, size);
    return result;
 }
@@ -285,7 +284,7 @@ ConsoleFunction(stripTrailingSpaces, const char*, 2, 2,
    U32 length = strLength(argv[1]);
    while (length > 0 && (argv[1][length - 1] == ' ' || argv[1][length - 1] == '_'))
       length--;
-   return length ? ConsoleResult::copy(argv[1], length) : "";
+   return length ? Con::getReturnCopy(argv[1], length) : "";
 }
 
 ConsoleFunction(expandEscape, const char*, 2, 2,
@@ -293,7 +292,7 @@ ConsoleFunction(expandEscape, const char*, 2, 2,
                 "version ('xx').\n"
                 "@return text with every character that needs it written as an escape sequence.")
 {
-   char* result = Con::returnBuffer(strLength(argv[1]) * 4 + 1);
+   char* result = Con::getReturnBuffer(strLength(argv[1]) * 4 + 1);
    expandEscape(result, argv[1]);
    return result;
 }
@@ -303,7 +302,7 @@ ConsoleFunction(collapseEscape, const char*, 2, 2,
                 "version ('xx').\n"
                 "@return text with its escape sequences replaced by the characters they stand for.")
 {
-   char* result = ConsoleResult::copy(argv[1]);
+   char* result = Con::getReturnCopy(argv[1]);
    collapseEscape(result);
    return result;
 }

@@ -1,7 +1,7 @@
 // Script functions over tagged strings: texts that begin with the byte 1, the tag number and a
 // space before the text itself.
 #include "console/consoleConstructor.h"
-#include "console/consoleResult.h"
+#include "console/stringStack.h"
 #include "platform/platformString.h"
 
 namespace
@@ -30,7 +30,7 @@ ConsoleFunction(getTag, const char*, 2, 2,
       return argv[1];
    const char* tag = argv[1] + 1;
    const char* space = strFindChar(tag, ' ');
-   return space ? ConsoleResult::copy(tag, U32(space - tag)) : tag;
+   return space ? Con::getReturnCopy(tag, U32(space - tag)) : tag;
 }
 
 ConsoleFunctionGroupEnd(TaggedStrings);

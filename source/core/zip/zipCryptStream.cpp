@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "console/console.h"
+#include "core/zip/zipSkip.h"
 
 namespace
 {
@@ -164,19 +165,14 @@ bool ZipCryptRStream::setPosition(U32 position)
    mPosition = best.position;
    mKeys = best.keys;
 
-   U8 scratch[1024];
-   while (mPosition < position)
-   {
-      U32 count = position - mPosition < sizeof(scratch) ? position - mPosition : U32(sizeof(scratch));
-      if (!readInner(count, scratch))
-      {
-         setStatus(mStream->getStatus());
-         return false;
-      }
-      decrypt(scratch, count);
-   }
-   setStatus(Ok);
-   return true;
+   bool skipped = skipByReading(position - mPosition, [this](U32 size, U8* scratch) {
+      if (!readInner(size, scratch))
+         return 0u;
+      decrypt(scratch, size);
+      return size;
+   });
+   setStatus(skipped ? Ok : mStream->getStatus());
+   return skipped;
 }
 
 bool ZipCryptRStream::_read(U32 size, void* destination)

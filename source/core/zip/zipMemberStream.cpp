@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/filterChain.h"
 #include "core/zip/zipArchive.h"
+#include "core/zip/zipSkip.h"
 
 namespace Zip
 {
@@ -98,14 +99,9 @@ bool ZipMemberStream::setPosition(U32 position)
    // Read the unchecked bytes up to the target through the CRC.
    if (mData->getPosition() != mChecked && !mData->setPosition(mChecked))
       return false;
-   U8 scratch[2048];
-   while (mChecked < position)
-   {
-      U32 count = position - mChecked < sizeof(scratch) ? position - mChecked : U32(sizeof(scratch));
+   return skipByReading(position - mChecked, [this](U32 size, U8* scratch) {
       U32 before = mChecked;
-      if (!_read(count, scratch) || mChecked == before)
-         return false;
-   }
-   return true;
+      return _read(size, scratch) ? mChecked - before : 0;
+   });
 }
 } // namespace Zip

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/zip/zipSkip.h"
 
 namespace Zip
 {
@@ -148,20 +149,6 @@ bool ZipSubRStream::_read(U32 size, void* destination)
    return true;
 }
 
-bool ZipSubRStream::skip(U32 count)
-{
-   U8 scratch[2048];
-   while (count > 0)
-   {
-      U32 piece = count < sizeof(scratch) ? count : U32(sizeof(scratch));
-      U32 before = mDelivered;
-      if (!read(piece, scratch) || mDelivered - before != piece)
-         return false;
-      count -= piece;
-   }
-   return true;
-}
-
 bool ZipSubRStream::setPosition(U32 position)
 {
    if (!mStream || position > mUncompressedSize)
@@ -171,6 +158,9 @@ bool ZipSubRStream::setPosition(U32 position)
       if (!restart())
          return false;
    }
-   return skip(position - mDelivered);
+   return skipByReading(position - mDelivered, [this](U32 size, U8* scratch) {
+      U32 before = mDelivered;
+      return read(size, scratch) && mDelivered - before == size ? size : 0;
+   });
 }
 } // namespace Zip

@@ -41,7 +41,6 @@ private:
    bool restart();
    // Refills the input buffer; false when no compressed byte is left or the read failed.
    bool refill();
-   bool skip(U32 count);
    bool fail();
 
    Stream* mStream;
