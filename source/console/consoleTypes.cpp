@@ -379,7 +379,7 @@ ConsoleType("float", TypeF32, sizeof(F32));
 
 ConsoleGetType(TypeF32)
 {
-   char* buffer = Con::returnBuffer(Number::TextSize);
+   char* buffer = Con::getReturnBuffer(Number::TextSize);
    Number::formatFloat(buffer, *static_cast<F32*>(dataPtr));
    return buffer;
 }
@@ -524,7 +524,7 @@ ConsoleGetType(TypeColorF)
 {
    const ColorF* color = static_cast<const ColorF*>(dataPtr);
    const F32 components[4] = {color->red, color->green, color->blue, color->alpha};
-   char* buffer = Con::returnBuffer(64);
+   char* buffer = Con::getReturnBuffer(64);
    Number::formatGeneralList(buffer, 64, components, 4);
    return buffer;
 }
