@@ -75,6 +75,11 @@ void Platform::process()
    }
 }
 
+bool Platform::isInBackground()
+{
+   return winState.background;
+}
+
 void Platform::getWindowSize(S32& width, S32& height)
 {
    width = winState.windowWidth;

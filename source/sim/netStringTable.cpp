@@ -3,21 +3,9 @@
 
 #include <cstdint>
 
-#include "game/gameHooks.h"
-
 namespace
 {
 NetStringTable* gNetStringTable = nullptr;
-
-// The game's start-up and shutdown create and delete the table through its hooks.
-struct NetStringTableHooks
-{
-   NetStringTableHooks()
-   {
-      gameHooks().net.createStringTable = NetStringTable::create;
-      gameHooks().net.destroyStringTable = NetStringTable::destroy;
-   }
-} gNetStringTableHooks;
 } // namespace
 
 NetStringTable::NetStringTable()

@@ -1,5 +1,5 @@
-// The entry script's choice and run ("-project", a script in a sub-folder, a missing script,
-// no interpreter), and the game's shutdown step.
+// The entry script's choice and run ("-project", a script in a sub-folder, a missing script),
+// and the game's shutdown step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,32 +7,32 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "core/resManager.h"
 #include "game/gameStartup.h"
-#include "game/gameTestSupport.h"
 #include "platform/platformFolders.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformPath.h"
+#include "sim/simManager.h"
 #include "support/engineStart.h"
+#include "support/simStart.h"
 #include "support/tempFolder.h"
 
 namespace
 {
+// What an entry script reported through recordRun(text): the text and the working folder while
+// it ran.
 struct Evaluation
 {
    std::string text;
-   std::string fileName;
    std::string workingFolder;
 };
 
 std::vector<Evaluation> gEvaluations;
 std::vector<std::string> gBoxes;
 
-const char* recordEvaluation(const char* text, StringTableEntry fileName, bool)
+void recordRun(SimObject*, S32, const char** argv)
 {
-   gEvaluations.push_back({text, fileName ? fileName : "", Platform::getCurrentDirectory()});
-   return "";
+   gEvaluations.push_back({argv[1], Platform::getCurrentDirectory()});
 }
 
 bool recordBox(PlatformMessageBox::Buttons, const char* title, const char* message)
@@ -49,10 +49,7 @@ protected:
       EngineStart::startConsole();
       if (!gResourceManager)
          ResourceManager::create();
-      mSavedHooks = Con::scriptHooks();
-      Con::ScriptHooks hooks = mSavedHooks;
-      hooks.evaluate = recordEvaluation;
-      Con::setScriptHooks(hooks);
+      Con::addCommand(nullptr, "recordRun", recordRun, "", 2, 2);
       PlatformMessageBox::setAnswerHook(recordBox);
       gEvaluations.clear();
       gBoxes.clear();
@@ -60,7 +57,6 @@ protected:
    }
    void TearDown() override
    {
-      Con::setScriptHooks(mSavedHooks);
       PlatformMessageBox::setAnswerHook(nullptr);
       std::filesystem::current_path(mWorkingFolder);
    }
@@ -71,7 +67,6 @@ protected:
       return GameStartup::runEntryScript(S32(arguments.size()), arguments.data());
    }
 
-   Con::ScriptHooks mSavedHooks;
    std::filesystem::path mWorkingFolder;
    TempFolder mFolder;
 };
@@ -79,11 +74,10 @@ protected:
 
 TEST_F(EntryScript, AScriptInASubFolderRunsThere)
 {
-   const std::string script = mFolder.writeFile("game/levels/start.cs", "echo(\"started\");\n");
+   const std::string script = mFolder.writeFile("game/levels/start.cs", "recordRun(\"started\");\n");
    ASSERT_TRUE(run({script.c_str()}));
    ASSERT_EQ(gEvaluations.size(), 1u);
-   EXPECT_EQ(gEvaluations[0].text, "echo(\"started\");\n");
-   EXPECT_EQ(gEvaluations[0].fileName, script);
+   EXPECT_EQ(gEvaluations[0].text, "started");
    EXPECT_EQ(gEvaluations[0].workingFolder, mFolder / "game/levels");
    EXPECT_STREQ(Platform::startupFolder(), (mFolder / "game/levels").c_str());
    EXPECT_TRUE(gBoxes.empty());
@@ -91,11 +85,10 @@ TEST_F(EntryScript, AScriptInASubFolderRunsThere)
 
 TEST_F(EntryScript, ProjectAndItsFolderAreSkipped)
 {
-   const std::string script = mFolder.writeFile("main2.cs", "x();");
+   const std::string script = mFolder.writeFile("main2.cs", "recordRun(\"main2\");");
    ASSERT_TRUE(run({"-Project", "/some/project/folder", script.c_str(), "extra"}));
    ASSERT_EQ(gEvaluations.size(), 1u);
-   EXPECT_EQ(gEvaluations[0].fileName, script);
-   EXPECT_EQ(gEvaluations[0].text, "x();");
+   EXPECT_EQ(gEvaluations[0].text, "main2");
 }
 
 TEST_F(EntryScript, WithoutAMainScriptStartUpFails)
@@ -126,38 +119,25 @@ TEST_F(EntryScript, TheProgramFolderBecomesTheWorkingFolderFirst)
    // A relative name is looked for beside the program, not in the folder the program was
    // started from.
    std::filesystem::current_path(mFolder.path());
-   mFolder.writeFile("relative.cs", "y();");
+   mFolder.writeFile("relative.cs", "recordRun(\"relative\");");
    EXPECT_FALSE(run({"relative.cs"}));
    EXPECT_TRUE(gEvaluations.empty());
    EXPECT_EQ(std::string(Platform::getCurrentDirectory()), std::string(Platform::getExecutablePath()));
 }
 
-TEST_F(EntryScript, WithoutAnInterpreterTheScriptCannotRun)
-{
-   Con::ScriptHooks hooks = Con::scriptHooks();
-   hooks.evaluate = nullptr;
-   Con::setScriptHooks(hooks);
-   const std::string script = mFolder.writeFile("main.cs", "z();");
-   testing::internal::CaptureStderr();
-   EXPECT_FALSE(run({script.c_str()}));
-   const std::string errors = testing::internal::GetCapturedStderr();
-   ASSERT_EQ(gBoxes.size(), 1u);
-   EXPECT_EQ(gBoxes[0], "Error|No script interpreter exists to run \"" + script + "\".");
-   EXPECT_NE(errors.find("No script interpreter exists"), std::string::npos);
-}
-
 TEST(GameShutdown, OnExitRunsBeforeTheObjectModelStops)
 {
-   EngineStart::startConsole();
-   GameTest::SavedHooks savedHooks;
-   GameTest::calls.clear();
-   gameHooks().objectModel.shutdown = [] { GameTest::calls.push_back("simShutdown"); };
+   SimStarted sim;
+   static std::vector<std::string> steps;
+   steps.clear();
    GameStartup::shutdownGame();
-   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"simShutdown"}));
+   EXPECT_FALSE(Sim::isStarted());
 
-   GameTest::calls.clear();
-   Con::addCommand(nullptr, "onExit", [](SimObject*, S32, const char**) { GameTest::calls.push_back("onExit"); }, "",
-                   1, 1);
+   Sim::init();
+   Con::addCommand(nullptr, "onExit",
+                   [](SimObject*, S32, const char**) { steps.push_back(Sim::isStarted() ? "started" : "stopped"); },
+                   "", 1, 1);
    GameStartup::shutdownGame();
-   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"onExit", "simShutdown"}));
+   EXPECT_EQ(steps, (std::vector<std::string>{"started"}));
+   EXPECT_FALSE(Sim::isStarted());
 }
