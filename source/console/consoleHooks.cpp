@@ -1,44 +1,7 @@
-// The installed seams of the console (see consoleHooks.h).
+// The return buffer under the name the script functions use (see consoleHooks.h).
 #include "console/consoleHooks.h"
 
 #include "console/stringStack.h"
-
-namespace
-{
-Con::ScriptHooks gScriptHooks;
-Con::ObjectHooks gObjectHooks;
-Con::MainThreadCall gMainThreadCall = nullptr;
-} // namespace
-
-void Con::setScriptHooks(const ScriptHooks& hooks)
-{
-   gScriptHooks = hooks;
-}
-
-void Con::setObjectHooks(const ObjectHooks& hooks)
-{
-   gObjectHooks = hooks;
-}
-
-void Con::setMainThreadCall(MainThreadCall call)
-{
-   gMainThreadCall = call;
-}
-
-const Con::ScriptHooks& Con::scriptHooks()
-{
-   return gScriptHooks;
-}
-
-const Con::ObjectHooks& Con::objectHooks()
-{
-   return gObjectHooks;
-}
-
-Con::MainThreadCall Con::mainThreadCall()
-{
-   return gMainThreadCall;
-}
 
 char* Con::returnBuffer(U32 size)
 {

@@ -1,7 +1,8 @@
 // Script parsers by file extension. Records are never freed.
 #include "console/consoleParser.h"
 
-#include "console/consoleHooks.h"
+#include "console/compiler/parser.h"
+#include "console/compiler/scanner.h"
 #include "platform/platformString.h"
 
 namespace
@@ -40,8 +41,6 @@ ConsoleParser* Con::getParserForFile(const char* fileName)
 
 void Con::registerScriptParser()
 {
-   const ScriptParserHooks& parser = scriptHooks().parser;
-   if (parser.parse)
-      addConsoleParser("cs", parser.getCurrentFile, parser.getCurrentLine, parser.parse, parser.restart,
-                       parser.setScanBuffer, true);
+   addConsoleParser("cs", Scanner::getCurrentFile, Scanner::getCurrentLine, Parser::parse, Scanner::restart,
+                    Scanner::setScanBuffer, true);
 }

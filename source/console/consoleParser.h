@@ -28,6 +28,6 @@ bool addConsoleParser(const char* ext, fnGetCurrentFile gcf, fnGetCurrentLine gc
                       fnSetScanBuffer ssb, bool isDefault = false);
 // The parser of the file's extension (text after the last '.'), else the default parser.
 ConsoleParser* getParserForFile(const char* fileName);
-// Registers the script language's parser, from the script hooks, for "cs" as the default.
+// Registers the script language's scanner and parser for "cs" as the default.
 void registerScriptParser();
 } // namespace Con

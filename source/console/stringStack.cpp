@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 

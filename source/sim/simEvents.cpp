@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
@@ -103,9 +102,9 @@ private:
 };
 
 thread_local ThreadResult tThreadResult;
+} // namespace
 
-// Runs a global call on the main thread and waits for its result.
-const char* handOffToMainThread(S32 argc, const char** argv)
+const char* Sim::handOffToMainThread(S32 argc, const char** argv)
 {
    SimThreadHandOff record;
    bool running;
@@ -129,6 +128,9 @@ const char* handOffToMainThread(S32 argc, const char** argv)
    record.result = nullptr;
    return tThreadResult.take(result);
 }
+
+namespace
+{
 
 // Copies argc texts into one block: the pointers first, then the texts.
 char** copyArguments(S32 argc, const char** argv)
@@ -253,12 +255,10 @@ void Sim::initEventQueue()
       q.started = true;
    }
    Sim::setPendingEventCanceller(cancelObjectEvents);
-   Con::setMainThreadCall(handOffToMainThread);
 }
 
 void Sim::shutdownEventQueue()
 {
-   Con::setMainThreadCall(nullptr);
    Sim::setPendingEventCanceller(nullptr);
    QueueLock lock;
    EventQueue& q = queue();

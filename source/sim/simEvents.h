@@ -95,15 +95,17 @@ namespace Sim
 constexpr U32 CurrentTime = 0xFFFFFFFF;
 
 // Empties the queue, sets the current and target time to 0 and the next event id to 1, and
-// installs the queue as the canceller of unregistered objects' events and as the road of calls
-// from other threads.
+// installs the queue as the canceller of unregistered objects' events.
 void initEventQueue();
-// Deletes every queued event (releasing waiting threads) and takes the queue's seams out.
+// Deletes every queued event (releasing waiting threads) and takes the canceller out.
 void shutdownEventQueue();
 bool isEventQueueStarted();
 
 // The object that calls handed over from other threads are posted to ("RootGroup").
 void setMainThreadTarget(SimObject* object);
+// Runs a global call on the main thread and blocks the calling thread until it has run; the
+// result text. While the object model is not running the call is dropped with an error.
+const char* handOffToMainThread(S32 argc, const char** argv);
 
 // Queues the event for the object at time (CurrentTime for now) and returns its id. An event
 // for no object, for an object that is not registered, or posted while the queue is stopped is

@@ -505,7 +505,6 @@ TEST_F(SimEvents, AWaitingThreadIsReleasedWithNothingAtShutdown)
       });
    late.join();
    EXPECT_EQ(refused, "");
-   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
-                                "simEventsTestRecord: cannot be called from another thread before the event queue "
-                                "exists."));
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "simEventsTestRecord: the object model is not running; the "
+                                                        "call from another thread is dropped."));
 }

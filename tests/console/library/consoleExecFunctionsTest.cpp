@@ -27,24 +27,20 @@ namespace
 struct Run
 {
    std::string name;
-   std::string strings; // the block's global strings, joined
+   std::string strings; // the marker the script passed
 };
 std::vector<Run> gRuns;
 
-const char* recordRun(CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool, StringTableEntry, S32)
+// Called by the test scripts: records the running block's name and the script's marker.
+void recordExecRun(SimObject*, S32, const char** argv)
 {
-   block->incRefCount();
-   std::string strings;
-   for (U32 i = 0; i < block->globalStringsSize; i++)
-      strings += block->globalStrings[i] ? block->globalStrings[i] : ' ';
-   gRuns.push_back({block->name ? block->name : "", strings});
-   block->decRefCount();
-   return "";
+   StringTableEntry name = CodeBlock::getCurrentCodeBlockName();
+   gRuns.push_back({name ? name : "", argv[1]});
 }
 
 std::string script(const std::string& marker)
 {
-   return "$execTest = \"" + marker + "\";\n";
+   return "recordExecRun(\"" + marker + "\");\n";
 }
 
 // Sets a file's modification time that many seconds away from now.
@@ -61,13 +57,12 @@ protected:
    {
       FolderTest::SetUp();
       gResourceManager->setWritablePaths(mWorking->path().c_str());
-      CodeBlock::setInterpreter(recordRun);
+      Con::addCommand(nullptr, "recordExecRun", recordExecRun, "", 2, 2);
       gRuns.clear();
    }
 
    void TearDown() override
    {
-      CodeBlock::setInterpreter(nullptr);
       Con::setVariable("$Scripts::ignoreDSOs", "");
       FolderTest::TearDown();
    }

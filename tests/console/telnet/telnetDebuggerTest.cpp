@@ -14,7 +14,6 @@
 #include "console/compiler/codeTestSupport.h"
 #include "console/consoleDictionary.h"
 #include "console/library/consoleFunctionTestSupport.h"
-#include "console/consoleHooks.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "console/telnet/telnetDebugger.h"
@@ -44,31 +43,6 @@ public:
    }
 };
 
-// Evaluation of breakpoint conditions without the interpreter: "$Debug::result = X;" sets the
-// variable to X.
-const char* evaluateCondition(const char* text, StringTableEntry, bool)
-{
-   const char* prefix = "$Debug::result = ";
-   std::string script(text);
-   if (script.rfind(prefix, 0) == 0)
-      Con::setVariable("$Debug::result", script.substr(std::strlen(prefix), script.size() - std::strlen(prefix) - 1).c_str());
-   return "";
-}
-
-// Runs expressions without the interpreter: the result is the block's first global string,
-// and the frame the debugger asked for is kept.
-S32 gEvalFrame = -2;
-const char* evaluateExpressionBlock(CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool,
-                                    StringTableEntry, S32 setFrame)
-{
-   gEvalFrame = setFrame;
-   static std::string result;
-   result = block->globalStrings ? block->globalStrings : "";
-   // As a run does, hold the block while running it, so that the unreferenced block goes.
-   block->incRefCount();
-   block->decRefCount();
-   return result.c_str();
-}
 
 class TelnetDebuggerTest : public ::testing::Test
 {
@@ -78,16 +52,12 @@ protected:
       ConsoleFunctionTest::start();
       Con::setVariable("Pref::Net::BindAddress", "");
       TelnetDebugger::create();
-      mSavedHooks = Con::scriptHooks();
-      mSavedInterpreter = CodeBlock::getInterpreter();
       mPort = freeTcpPort();
       TelDebugger->setDebugParameters(mPort, Password, false);
       ASSERT_TRUE(TelDebugger->isListening());
    }
    void TearDown() override
    {
-      Con::setScriptHooks(mSavedHooks);
-      CodeBlock::setInterpreter(mSavedInterpreter);
       TelnetDebugger::destroy();
       for (CodeBlock* block : mBlocks)
          delete block;
@@ -163,8 +133,6 @@ protected:
    TempWorkingFolder mFolder;
    Client mClient;
    U16 mPort = 0;
-   Con::ScriptHooks mSavedHooks;
-   CodeBlock::Interpreter mSavedInterpreter = nullptr;
    std::vector<CodeBlock*> mBlocks;
 };
 
@@ -308,9 +276,6 @@ TEST_F(TelnetDebuggerTest, BreakpointOfAFileNotYetLoadedIsPlacedWhenItLoads)
 
 TEST_F(TelnetDebuggerTest, PassCountThreeStopsOnEveryThirdHit)
 {
-   Con::ScriptHooks hooks = mSavedHooks;
-   hooks.evaluate = evaluateCondition;
-   Con::setScriptHooks(hooks);
    login();
    CodeBlock* block = load("dbg/passes.cs");
    send("BRKSET dbg/passes.cs 3 false 3 true");
@@ -341,9 +306,6 @@ TEST_F(TelnetDebuggerTest, PassCountThreeStopsOnEveryThirdHit)
 
 TEST_F(TelnetDebuggerTest, FalseConditionsAndClearOnHit)
 {
-   Con::ScriptHooks hooks = mSavedHooks;
-   hooks.evaluate = evaluateCondition;
-   Con::setScriptHooks(hooks);
    login();
    CodeBlock* block = load("dbg/cond.cs");
    send("BRKSET dbg/cond.cs 1 false 1 0");
@@ -401,20 +363,22 @@ TEST_F(TelnetDebuggerTest, StepOverRunsCalledFunctionsFreely)
 
 TEST_F(TelnetDebuggerTest, EvalAnswersWithTheResultOfTheChosenFrame)
 {
-   CodeBlock::setInterpreter(evaluateExpressionBlock);
    login();
+   // No frames: the global scope.
+   Con::setVariable("$evalGlobal", "from the globals");
    EXPECT_EQ(command("EVAL tag1 0 \"hello world\""), "EVALOUT tag1 hello world");
-   EXPECT_EQ(gEvalFrame, -1) << "no frames: the global scope";
    EXPECT_EQ(command("EVAL tag2 0 \"\""), "EVALOUT tag2 \"\"");
+   EXPECT_EQ(command("EVAL tag3 0 $evalGlobal"), "EVALOUT tag3 from the globals");
 
    gEvalState.pushFrame(StringTable::insert("a"), nullptr);
+   Con::evaluate("%where = \"outer\";");
    gEvalState.pushFrame(StringTable::insert("b"), nullptr);
-   EXPECT_EQ(command("EVAL t 5 \"x\""), "EVALOUT t x");
-   EXPECT_EQ(gEvalFrame, 1) << "past the stack: the outermost frame";
-   command("EVAL t 0 \"x\"");
-   EXPECT_EQ(gEvalFrame, 0);
-   command("EVAL t -3 \"x\"");
-   EXPECT_EQ(gEvalFrame, 0);
+   Con::evaluate("%where = \"inner\";");
+   // Frame 0 is the innermost; past the stack names the outermost.
+   EXPECT_EQ(command("EVAL t 5 %where"), "EVALOUT t outer");
+   EXPECT_EQ(command("EVAL t 1 %where"), "EVALOUT t outer");
+   EXPECT_EQ(command("EVAL t 0 %where"), "EVALOUT t inner");
+   EXPECT_EQ(command("EVAL t -3 %where"), "EVALOUT t inner");
 }
 
 TEST_F(TelnetDebuggerTest, OverlongLineDisconnects)
