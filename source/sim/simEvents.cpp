@@ -38,8 +38,6 @@ EventQueue& queue()
    return *instance;
 }
 
-Sim::SceneEventFinder gSceneEventFinder = nullptr;
-
 // Takes the queue mutex for a scope.
 class QueueLock
 {
@@ -75,14 +73,6 @@ void deleteQueued(Match matches, bool firstOnly)
       if (firstOnly)
          return;
    }
-}
-
-void cancelObjectEvents(SimObject* object)
-{
-   QueueLock lock;
-   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
-   if (queue().mainThreadTarget == object)
-      queue().mainThreadTarget = nullptr;
 }
 
 // The result a thread receives: a copy of its own, valid until its next hand-off.
@@ -254,17 +244,23 @@ void Sim::initEventQueue()
       q.mainThreadTarget = nullptr;
       q.started = true;
    }
-   Sim::setPendingEventCanceller(cancelObjectEvents);
 }
 
 void Sim::shutdownEventQueue()
 {
-   Sim::setPendingEventCanceller(nullptr);
    QueueLock lock;
    EventQueue& q = queue();
    q.started = false;
    q.mainThreadTarget = nullptr;
    deleteQueued([](SimEvent*) { return true; }, false);
+}
+
+void Sim::cancelPendingEvents(SimObject* object)
+{
+   QueueLock lock;
+   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
+   if (queue().mainThreadTarget == object)
+      queue().mainThreadTarget = nullptr;
 }
 
 bool Sim::isEventQueueStarted()
@@ -436,14 +432,4 @@ U32 Sim::getTargetTime()
 {
    QueueLock lock;
    return queue().targetTime;
-}
-
-void Sim::setSceneEventFinder(SceneEventFinder finder)
-{
-   gSceneEventFinder = finder;
-}
-
-Sim::SceneEventFinder Sim::getSceneEventFinder()
-{
-   return gSceneEventFinder;
 }
