@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleParser.h"
 #include "console/compiler/parser.h"
+#include "console/telnet/telnetDebugger.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -20,7 +21,6 @@ CodeBlock* gCodeBlockList = nullptr;
 CodeBlock* gCurrentBlock = nullptr;
 // The block whose code is being generated (its identifiers receive the words).
 CodeBlock* gCompilingBlock = nullptr;
-CodeBlock::DebuggerHooks gDebuggerHooks;
 
 // While compiling in memory: the identifier word of each global string table offset (0 for
 // none yet).
@@ -65,8 +65,9 @@ CodeBlock::~CodeBlock()
    {
       removeFromCodeList();
       clearAllBreaks();
-      if (gDebuggerHooks.blockRemoved)
-         gDebuggerHooks.blockRemoved(this);
+      // Its breakpoints keep their file and line but lose the block.
+      if (TelDebugger)
+         TelDebugger->clearCodeBlockPointers(this);
    }
    freeTables();
 }
@@ -268,8 +269,9 @@ void CodeBlock::calcBreakList()
    for (U32 i = 0; i < lineBreakPairCount; i++)
       lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
 
-   if (name && lineBreakPairCount && gDebuggerHooks.blockLoaded)
-      gDebuggerHooks.blockLoaded(this);
+   // The debugger places the file's breakpoints in the block.
+   if (name && lineBreakPairCount && TelDebugger)
+      TelDebugger->addAllBreakpoints(this);
 }
 
 void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const
@@ -391,13 +393,6 @@ StringTableEntry CodeBlock::getCurrentCodeBlockFullPath()
 StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 {
    return gCurrentBlock ? gCurrentBlock->modPath : nullptr;
-}
-
-// ---- The debugger --------------------------------------------------------------------------
-
-void CodeBlock::setDebuggerHooks(const DebuggerHooks& hooks)
-{
-   gDebuggerHooks = hooks;
 }
 
 // ---- Code generation -----------------------------------------------------------------------

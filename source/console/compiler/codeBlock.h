@@ -151,17 +151,6 @@ public:
    static StringTableEntry getCurrentCodeBlockFullPath();
    static StringTableEntry getCurrentCodeBlockModName();
 
-   // ---- The debugger ------------------------------------------------------------------
-
-   // The script debugger: told when a named block has been loaded (to re-apply its
-   // breakpoints) and when one goes away.
-   struct DebuggerHooks
-   {
-      void (*blockLoaded)(CodeBlock* block) = nullptr;
-      void (*blockRemoved)(CodeBlock* block) = nullptr;
-   };
-   static void setDebuggerHooks(const DebuggerHooks& hooks);
-
 private:
    struct Ident
    {

@@ -501,28 +501,6 @@ TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
    delete block;
 }
 
-TEST_F(CodeBlockFiles, DebuggerIsToldOfNamedBlocks)
-{
-   ConsoleTest::TempWorkingFolder folder;
-   static int loaded = 0;
-   static int removed = 0;
-   CodeBlock::DebuggerHooks hooks;
-   hooks.blockLoaded = [](CodeBlock*) { loaded++; };
-   hooks.blockRemoved = [](CodeBlock*) { removed++; };
-   CodeBlock::setDebuggerHooks(hooks);
-   std::string bytes = CodeTest::compileToFile("return 1;");
-   CodeBlock* block = CodeTest::readDso(bytes, "debugged.cs");
-   ASSERT_NE(block, nullptr);
-   EXPECT_EQ(loaded, 1);
-   delete block;
-   EXPECT_EQ(removed, 1);
-   // Unnamed blocks are not the debugger's business.
-   delete CodeTest::readDso(bytes, nullptr);
-   EXPECT_EQ(loaded, 1);
-   EXPECT_EQ(removed, 1);
-   CodeBlock::setDebuggerHooks(CodeBlock::DebuggerHooks());
-}
-
 TEST_F(CodeBlockFiles, HugeLineNumbersKeepTheBreakListSound)
 {
    // Line words are unsigned; gaps beyond the signed range wrap instead of overflowing.

@@ -4,6 +4,7 @@
 // states, evaluation, and the guards on the listening port and the line buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -272,6 +273,24 @@ TEST_F(TelnetDebuggerTest, BreakpointOfAFileNotYetLoadedIsPlacedWhenItLoads)
    EXPECT_EQ(mClient.readLine(), "BRKCLR dbg/late.cs 50");
    EXPECT_EQ(mClient.readLine(), "BRKMOV dbg/late.cs 2 3");
    EXPECT_EQ(opcodeAtLine(block, 3), U32(Compiler::OpBreak));
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointOutlivesItsBlockAndReturnsWhenTheFileLoadsAgain)
+{
+   login();
+   CodeBlock* block = load("dbg/again.cs");
+   send("BRKSET dbg/again.cs 3 false 1 true");
+   EXPECT_EQ(opcodeAtLine(block, 3), U32(Compiler::OpBreak));
+   // The block goes; the debugger keeps the breakpoint without it.
+   mBlocks.erase(std::find(mBlocks.begin(), mBlocks.end(), block));
+   delete block;
+   CodeBlock* again = load("dbg/again.cs");
+   EXPECT_EQ(opcodeAtLine(again, 3), U32(Compiler::OpBreak));
+   // An unnamed block is not the debugger's business.
+   CodeBlock* unnamed = CodeTest::readDso(CodeTest::compileToFile(ScriptText), nullptr);
+   ASSERT_NE(unnamed, nullptr);
+   mBlocks.push_back(unnamed);
+   EXPECT_NE(opcodeAtLine(unnamed, 3), U32(Compiler::OpBreak));
 }
 
 TEST_F(TelnetDebuggerTest, PassCountThreeStopsOnEveryThirdHit)
