@@ -36,7 +36,8 @@ public:
    // Advances the ticking objects.
    bool clientProcess(U32 timeDelta);
 
-   // The real millisecond clock of the frame-rate variables (tests give a fake one).
+   // The real millisecond clock of the frame-rate variables (tests give a fake one). A seam
+   // kept on purpose: the clock differs between runs.
    void setRealClock(U32 (*clock)()) { mRealClock = clock; }
 
 private:
