@@ -13,7 +13,7 @@ bool initLibraries();
 // Sets the start-up variables, starts the object model and runs the entry script.
 bool initGame(S32 argc, const char** argv);
 // Chooses and runs the entry script ("-project" and its folder are skipped). False when no
-// script opens or no interpreter exists to run it.
+// script opens.
 bool runEntryScript(S32 argc, const char** argv);
 // Calls the script's onExit and stops the object model.
 void shutdownGame();

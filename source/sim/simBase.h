@@ -1,6 +1,5 @@
 // The object model's global services: its dictionaries, the object id counter, finding
-// objects by id, name or path (typed or not), and the seam through which the event queue
-// cancels the events of an unregistered object.
+// objects by id, name or path (typed or not).
 #pragma once
 
 #include "sim/simObject.h"

@@ -1,5 +1,5 @@
 // The object model's start-up and shutdown: the event queue, the dictionaries, "RootGroup" and
-// the named sets and groups with their fixed ids; and the object model's seams of the game loop.
+// the named sets and groups with their fixed ids.
 #include "sim/simManager.h"
 
 #include "console/console.h"

@@ -1,5 +1,5 @@
 // Tests of the object model's start-up and shutdown: "RootGroup" with the named sets and groups
-// and their fixed ids, the global pointers, the game loop's seams, and taking the tree down.
+// and their fixed ids, the global pointers, and taking the tree down.
 #include <gtest/gtest.h>
 
 #include <array>

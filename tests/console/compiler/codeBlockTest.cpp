@@ -1,6 +1,6 @@
 // Tests of code blocks and compiled-script files: the file layout, write-read-write
 // round trips, refusal of damaged files, names, the block list and references, line breaks
-// and breakpoints, compiling in memory, and the seams to the interpreter and the debugger.
+// and breakpoints, and compiling in memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
