@@ -31,11 +31,11 @@ void terminalConsumer(U32, const char* line)
    std::fflush(stdout);
 }
 
-// The message pump: false once the quit message has been posted.
+// The message pump: false when it takes the quit message.
 bool processMessages()
 {
    PROFILE_SCOPE(ProcessMessages_MAIN);
-   return !Platform::isQuitRequested();
+   return !Platform::takeQuitMessage();
 }
 } // namespace
 
