@@ -12,7 +12,8 @@ public:
    // Longest real elapsed time one time event advances the game by.
    static constexpr U32 MaxTimeEventMs = 1024;
 
-   // The frame variables timeScale, timeAdvance and frameSkip.
+   // The frame variables timeScale, timeAdvance and frameSkip (frameSkip is kept for scripts to
+   // set: nothing is drawn yet that it could thin out).
    static F32 smTimeScale;
    static S32 smTimeAdvance;
    static S32 smFrameSkip;
