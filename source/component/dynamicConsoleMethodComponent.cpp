@@ -1,17 +1,13 @@
-// DynamicConsoleMethodComponent: call forwarding to components, its seam in the console's
-// method calls, and the callMethod script method.
+// DynamicConsoleMethodComponent: call forwarding to components, offered by the console's method
+// calls, and the callMethod script method.
 #include "component/dynamicConsoleMethodComponent.h"
 
 #include "console/consoleConstructor.h"
-#include "console/consoleHooks.h"
 #include "core/vector.h"
 
 IMPLEMENT_CONSOLE_CLASS(DynamicConsoleMethodComponent);
 
-namespace
-{
-// Every method call the console makes on a forwarding component reaches its components first.
-bool forwardToComponents(SimObject* object, S32 argc, const char** argv)
+bool DynamicConsoleMethodComponent::forwardToComponents(SimObject* object, S32 argc, const char** argv)
 {
    DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
    if (!component)
@@ -19,17 +15,6 @@ bool forwardToComponents(SimObject* object, S32 argc, const char** argv)
    component->callMethod(argc, argv, false);
    return true;
 }
-
-struct ForwardingInstaller
-{
-   ForwardingInstaller()
-   {
-      Con::ObjectHooks hooks = Con::objectHooks();
-      hooks.forwardToComponents = forwardToComponents;
-      Con::setObjectHooks(hooks);
-   }
-} gForwardingInstaller;
-} // namespace
 
 bool DynamicConsoleMethodComponent::handlesConsoleMethod(const char* fname, const char** routingId)
 {

@@ -3,18 +3,23 @@
 #include "console/console.h"
 
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
+#include "console/compiler/codeBlock.h"
 #include "console/consoleNamespace.h"
-#include "sim/simObject.h"
+#include "console/interpreter/interpreter.h"
+#include "console/stringStack.h"
+#include "component/dynamicConsoleMethodComponent.h"
 #include "platform/platformString.h"
+#include "sim/simEvents.h"
+#include "sim/simObject.h"
 
 namespace
 {
+// Resets the scratch lent to native callbacks since the call began; a native callback still
+// running keeps what it was lent.
 void resetFunctionOffset()
 {
-   const Con::ScriptHooks& hooks = Con::scriptHooks();
-   if (hooks.resetFunctionOffset)
-      hooks.resetFunctionOffset();
+   if (!Interpreter::inNativeCall())
+      STR.clearFunctionOffset();
 }
 
 // The entry a name finds from a namespace; a name never interned has none.
@@ -30,14 +35,7 @@ const char* Con::execute(S32 argc, const char** argv)
    if (argc < 1)
       return "";
    if (!isMainThread())
-   {
-      MainThreadCall handOff = mainThreadCall();
-      if (handOff)
-         return handOff(argc, argv);
-      errorf(ConsoleLogEntry::Script, "%s: cannot be called from another thread before the event queue exists.",
-             argv[0]);
-      return "";
-   }
+      return Sim::handOffToMainThread(argc, argv);
    Namespace::Entry* entry = lookupEntry(Namespace::global(), argv[0]);
    const char* result = "";
    if (entry)
@@ -58,14 +56,13 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool th
       errorf(ConsoleLogEntry::Script, "Con::execute - method %s called from another thread; ignored.", argv[0]);
       return "";
    }
-   const ObjectHooks& hooks = objectHooks();
    if (!object)
    {
       errorf(ConsoleLogEntry::Script, "Con::execute - %s: no object to call the method on.", argv[0]);
       return "";
    }
-   if (!thisCallOnly && hooks.forwardToComponents)
-      hooks.forwardToComponents(object, argc, argv);
+   if (!thisCallOnly)
+      DynamicConsoleMethodComponent::forwardToComponents(object, argc, argv);
 
    U32 id = object->getId();
    Namespace* ns = object->getNamespace();
@@ -130,14 +127,11 @@ const char* Con::evaluate(const char* string, bool echo, const char* fileName)
 {
    if (echo)
       printf("%s%s", getVariable("$Con::Prompt"), string);
-   const ScriptHooks& hooks = scriptHooks();
-   if (!hooks.evaluate)
-   {
-      errorf(ConsoleLogEntry::Script, "Con::evaluate - no interpreter exists to run script text; nothing was run.");
-      return "";
-   }
+   // Text from a file runs in a call frame of its own; other text in the innermost frame's
+   // variables (global scope when there is none).
    StringTableEntry file = fileName ? StringTable::insert(fileName) : nullptr;
-   return hooks.evaluate(string, file, file != nullptr);
+   CodeBlock* block = new CodeBlock;
+   return block->compileExec(file, string, false, file ? -1 : 0);
 }
 
 const char* Con::evaluatef(const char* format, ...)

@@ -7,9 +7,9 @@
 #include <locale.h>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "console/consoleTypes.h"
-#include "core/numberConversion.h"
+#include "console/escapes.h"
+#include "platform/numberConversion.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
 #include "platform/platformFile.h"
@@ -43,15 +43,11 @@ void writeBound(S32 type, void* data, const char* value)
    Con::setData(type, data, 0, 1, &value);
 }
 
-// Writes the escaped form of a string variable's value; null when the scanner's escape writer
-// is missing.
+// Writes the escaped form of a string variable's value.
 char* escapeValue(const char* value)
 {
-   const Con::ScriptHooks& hooks = Con::scriptHooks();
-   if (!hooks.expandEscape)
-      return nullptr;
    char* escaped = static_cast<char*>(Memory::alloc(std::size_t(strLength(value)) * 4 + 1));
-   hooks.expandEscape(escaped, value);
+   expandEscape(escaped, value);
    return escaped;
 }
 } // namespace
@@ -398,13 +394,6 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
       else
       {
          escaped = escapeValue(entry->getStringValue());
-         if (!escaped)
-         {
-            Con::errorf("Unable to export '%s': string values cannot be escaped before the script "
-                        "scanner exists.",
-                        entry->name);
-            continue;
-         }
          value = escaped;
       }
       const char* quote = escaped ? "\"" : "";

@@ -6,10 +6,10 @@
 #include <new>
 
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
+#include "console/compiler/codeBlock.h"
 #include "core/dataChunker.h"
 #include "core/memory.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
@@ -73,9 +73,7 @@ void Namespace::Entry::clear()
 {
    if (mCode)
    {
-      const Con::ScriptHooks& hooks = Con::scriptHooks();
-      if (hooks.releaseCodeReference)
-         hooks.releaseCodeReference(mCode);
+      mCode->decRefCount();
       mCode = nullptr;
    }
    // A script function's usage is the entry's own copy.
@@ -96,15 +94,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* st
    {
       if (mFunctionOffset == 0)
          return "";
-      const Con::ScriptHooks& hooks = Con::scriptHooks();
-      if (!hooks.callFunction)
-      {
-         Con::errorf(ConsoleLogEntry::Script, "%s: script functions cannot run without the interpreter.",
-                     mFunctionName);
-         return "";
-      }
-      return hooks.callFunction(mCode, mFunctionOffset, StringTable::insert(argv[0]), mNamespace, argc, argv,
-                                mPackage);
+      return mCode->exec(mFunctionOffset, StringTable::insert(argv[0]), mNamespace, U32(argc), argv, false, mPackage);
    }
 
    if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs))
@@ -305,9 +295,8 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* code, U32 function
    entry->mUsage = usage ? strDuplicate(usage, __FILE__, __LINE__) : nullptr;
    entry->mCode = code;
    entry->mFunctionOffset = functionOffset;
-   const Con::ScriptHooks& hooks = Con::scriptHooks();
-   if (code && hooks.addCodeReference)
-      hooks.addCodeReference(code);
+   if (code)
+      code->incRefCount();
    entry->mType = Entry::ScriptFunctionType;
 }
 

@@ -1,7 +1,8 @@
 // Script parsers by file extension, registered while the console runs.
 #include "console/consoleParser.h"
 
-#include "console/consoleHooks.h"
+#include "console/compiler/parser.h"
+#include "console/compiler/scanner.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 
@@ -41,10 +42,8 @@ ConsoleParser* Con::getParserForFile(const char* fileName)
 
 void Con::registerScriptParser()
 {
-   const ScriptParserHooks& parser = scriptHooks().parser;
-   if (parser.parse)
-      addConsoleParser("cs", parser.getCurrentFile, parser.getCurrentLine, parser.parse, parser.restart,
-                       parser.setScanBuffer, true);
+   addConsoleParser("cs", Scanner::getCurrentFile, Scanner::getCurrentLine, Parser::parse, Scanner::restart,
+                    Scanner::setScanBuffer, true);
 }
 
 void Con::freeConsoleParsers()

@@ -28,7 +28,7 @@ bool addConsoleParser(const char* ext, fnGetCurrentFile gcf, fnGetCurrentLine gc
                       fnSetScanBuffer ssb, bool isDefault = false);
 // The parser of the file's extension (text after the last '.'), else the default parser.
 ConsoleParser* getParserForFile(const char* fileName);
-// Registers the script language's parser, from the script hooks, for "cs" as the default.
+// Registers the script language's scanner and parser for "cs" as the default.
 void registerScriptParser();
 // Frees every parser record; the console's shutdown does, so that each start registers anew.
 void freeConsoleParsers();

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "console/stringStack.h"
+#include "console/library/scriptPathExpansion.h"
 #include "sim/simBase.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "math/mColor.h"
@@ -262,23 +262,10 @@ const char* objectName(SimObject* object)
 
 // ---- File names --------------------------------------------------------------------------------
 
-// Expands a script file name relative to the running script. Until the interpreter installs
-// its expansion no script can be running, and then a name that fits is kept unchanged.
+// Expands a script file name relative to the running script.
 bool expandFilename(char* buffer, U32 size, const char* name)
 {
-   const Con::ScriptHooks& hooks = Con::scriptHooks();
-   if (hooks.expandOldScriptFilename)
-      return hooks.expandOldScriptFilename(buffer, size, name);
-   U32 length = strLength(name);
-   if (length < size)
-   {
-      std::memcpy(buffer, name, length + 1);
-      return true;
-   }
-   Con::errorf("Buffer overflow attempting to expand filename: %s", name);
-   if (size > 0)
-      buffer[0] = 0;
-   return false;
+   return Con::expandOldScriptFilename(buffer, size, name);
 }
 
 constexpr U32 FilenameBufferSize = 1024;

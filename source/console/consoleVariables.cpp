@@ -7,7 +7,7 @@
 #include "console/consoleDictionary.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
 

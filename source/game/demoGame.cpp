@@ -1,58 +1,17 @@
-// DemoGame's event handlers: input to the canvas and the action maps, packets and TCP events
-// to the network layer, console commands to the object model, and the window's redraws.
+// DemoGame's event handlers: quitting, and console commands to the object model.
 #include "game/demoGame.h"
 
-#include "console/console.h"
-#include "game/gameHooks.h"
 #include "platform/platformTime.h"
-#include "platform/profiler.h"
+#include "sim/simBase.h"
+#include "sim/simEvents.h"
+#include "sim/simSet.h"
 
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
 S32 DemoGame::smFrameSkip = 0;
 
-DemoGame::DemoGame()
-   : mServerTickAccum(0), mFrameCount(0), mLastAudioUpdate(0), mRealClock(Platform::getRealMilliseconds)
+DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
 {
-}
-
-void DemoGame::releaseTextures()
-{
-   callHook(gameHooks().render.killTextures);
-}
-
-void DemoGame::resurrectTextures()
-{
-   callHook(gameHooks().render.resurrectTextures);
-}
-
-void DemoGame::refreshWindow()
-{
-   if (Canvas)
-      callHook(gameHooks().canvas.resetDirtyRects, Canvas);
-}
-
-void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
-{
-   callHook(gameHooks().net.processPacketReceive, *event);
-}
-
-void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)
-{
-   if (Canvas)
-      callHook(gameHooks().canvas.handleMouseMove, Canvas, *event);
-}
-
-void DemoGame::processInputEvent(const InputEvent* event)
-{
-   PROFILE_SCOPE(ProcessInputEvent);
-   const GameHooks& hooks = gameHooks();
-   if (Canvas && hooks.canvas.handleInput && hooks.canvas.handleInput(Canvas, *event))
-      return;
-   if (hooks.input.handleEventGlobal && hooks.input.handleEventGlobal(*event))
-      return;
-   if (hooks.input.handleEvent)
-      hooks.input.handleEvent(*event);
 }
 
 void DemoGame::processQuitEvent()
@@ -69,25 +28,7 @@ void DemoGame::processConsoleEvent(const ConsoleEvent* event)
    for (; i < length && i < ConsoleEvent::MaxTextLength && event->data[i]; i++)
       text[i] = event->data[i];
    text[i] = 0;
-   if (!gameHooks().objectModel.postConsoleEval)
-   {
-      Con::errorf("DemoGame::processConsoleEvent - no object model to run \"%s\"; ignored.", text);
-      return;
-   }
-   gameHooks().objectModel.postConsoleEval(text);
-}
-
-void DemoGame::processConnectedAcceptEvent(const ConnectedAcceptEvent* event)
-{
-   callHook(gameHooks().net.processConnectedAccept, *event);
-}
-
-void DemoGame::processConnectedReceiveEvent(const ConnectedReceiveEvent* event)
-{
-   callHook(gameHooks().net.processConnectedReceive, *event);
-}
-
-void DemoGame::processConnectedNotifyEvent(const ConnectedNotifyEvent* event)
-{
-   callHook(gameHooks().net.processConnectedNotify, *event);
+   // An "eval" of the text on the root group, due at once.
+   const char* argv[] = {"eval", text};
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::CurrentTime);
 }

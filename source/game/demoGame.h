@@ -1,6 +1,6 @@
-// DemoGame: the game's own GameInterface. Its handlers hand events to the canvas, the action
-// maps, the network interface and the TCP objects; it starts the libraries and the entry
-// script, runs one frame per mainLoop, turns each time event into a game step and shuts down.
+// DemoGame: the game's own GameInterface. It starts the libraries and the entry script, runs
+// one frame per mainLoop, turns each time event into a game step, hands console commands to the
+// object model and shuts down.
 #pragma once
 
 #include "game/fpsTracker.h"
@@ -11,33 +11,22 @@ class DemoGame : public GameInterface
 public:
    // Longest real elapsed time one time event advances the game by.
    static constexpr U32 MaxTimeEventMs = 1024;
-   // Real milliseconds between two audio updates.
-   static constexpr U32 AudioUpdateIntervalMs = 125;
 
-   // The frame variables timeScale, timeAdvance and frameSkip.
+   // The frame variables timeScale, timeAdvance and frameSkip (frameSkip is kept for scripts to
+   // set: nothing is drawn yet that it could thin out).
    static F32 smTimeScale;
    static S32 smTimeAdvance;
    static S32 smFrameSkip;
 
    DemoGame();
 
-   void releaseTextures() override;
-   void resurrectTextures() override;
-   void refreshWindow() override;
-
    bool mainInit(S32 argc, const char** argv) override;
    void mainLoop() override;
    void mainShutdown() override;
 
-   void processPacketReceiveEvent(const PacketReceiveEvent* event) override;
-   void processMouseMoveEvent(const MouseMoveEvent* event) override;
-   void processInputEvent(const InputEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleEvent* event) override;
-   void processConnectedAcceptEvent(const ConnectedAcceptEvent* event) override;
-   void processConnectedReceiveEvent(const ConnectedReceiveEvent* event) override;
-   void processConnectedNotifyEvent(const ConnectedNotifyEvent* event) override;
 
    // The game step of a time event's elapsed milliseconds: timeAdvance when set, else the
    // elapsed time (capped) scaled by timeScale, truncated toward zero.
@@ -45,19 +34,15 @@ public:
    // Adds the step to the server's accumulated time; true once at least one 32 ms tick of
    // game time has accumulated.
    bool serverProcess(U32 timeDelta);
-   // Advances the ticking objects and runs the audio update every 125 ms of real time.
+   // Advances the ticking objects.
    bool clientProcess(U32 timeDelta);
 
-   // Frames drawn so far.
-   U32 getFrameCount() const { return mFrameCount; }
-   // The real millisecond clock of the audio update and the frame-rate variables (tests
-   // give a fake one).
+   // The real millisecond clock of the frame-rate variables (tests give a fake one). A seam
+   // kept on purpose: the clock differs between runs.
    void setRealClock(U32 (*clock)()) { mRealClock = clock; }
 
 private:
    U32 mServerTickAccum;
-   U32 mFrameCount;
-   U32 mLastAudioUpdate;
    FpsTracker mFps;
    U32 (*mRealClock)();
 };

@@ -1,68 +1,24 @@
 // The script functions of the groups "GameFunctions", "Platform" and "CompileInformation":
 // screen shots, the mouse lock, the network port, journals, the clocks, the company and
 // product names, and the version of the running program.
-#include <cstring>
-
 #include "console/consoleConstructor.h"
 #include "console/scriptFileAccess.h"
-#include "core/fileStream.h"
-#include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "game/gameHooks.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMain.h"
+#include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/platformUserData.h"
-
-namespace
-{
-// The largest screen side a shot reads.
-constexpr S32 MaxShotSide = 16384;
-
-void takeScreenShot(const char* fileName, const char* format)
-{
-   const GameHooks::Render& render = gameHooks().render;
-   S32 width = 0, height = 0;
-   if (Canvas && gameHooks().canvas.getExtent)
-      gameHooks().canvas.getExtent(Canvas, width, height);
-   if (!Canvas || !render.readFrontBuffer || !render.writeBitmap || width <= 0 || height <= 0 ||
-       width > MaxShotSide || height > MaxShotSide)
-   {
-      Con::errorf("screenShot - there is no drawn canvas to capture; nothing was written.");
-      return;
-   }
-   FileStream stream;
-   if (!ScriptFileAccess::checkWritable("screenShot", fileName) || !stream.open(fileName, FileStream::Write))
-   {
-      Con::printf("Failed to open file '%s'.", fileName);
-      return;
-   }
-   const U32 rowSize = U32(width) * 3;
-   U8* pixels = static_cast<U8*>(Memory::alloc(rowSize * U32(height)));
-   U8* bitmap = static_cast<U8*>(Memory::alloc(rowSize * U32(height)));
-   if (render.readFrontBuffer(width, height, pixels))
-   {
-      // The front buffer's first row is the bottom of the screen; the bitmap's is the top.
-      for (S32 y = 0; y < height; y++)
-         std::memcpy(bitmap + rowSize * U32(y), pixels + rowSize * U32(height - 1 - y), rowSize);
-      if (!render.writeBitmap(stream, bitmap, width, height, std::strcmp(format, "JPEG") == 0))
-         Con::errorf("screenShot - writing '%s' failed.", fileName);
-   }
-   else
-      Con::errorf("screenShot - the front buffer could not be read; '%s' is empty.", fileName);
-   stream.close();
-   Memory::free(pixels);
-   Memory::free(bitmap);
-}
-} // namespace
+#include "sim/simEvents.h"
 
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.")
 {
-   takeScreenShot(argv[1], argv[2]);
+   // Nothing is drawn yet, so there is no frame to capture.
+   Con::errorf("screenShot - there is no drawn canvas to capture; nothing was written.");
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);
@@ -76,12 +32,7 @@ ConsoleFunction(lockMouse, void, 2, 2, "( isLocked ) Use the lockMouse function 
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
 {
-   if (!gameHooks().net.openPort)
-   {
-      Con::errorf("setNetPort - there is no network layer to open port %s.", argv[1]);
-      return false;
-   }
-   return gameHooks().net.openPort(strToInt(argv[1]));
+   return Net::openPort(strToInt(argv[1]));
 }
 
 ConsoleFunction(saveJournal, void, 2, 2,
@@ -103,7 +54,7 @@ ConsoleFunction(getSimTime, S32, 1, 1,
                 "() Use the getSimTime function to get the time, in ticks, that has elapsed since the engine started "
                 "executing.")
 {
-   return gameHooks().objectModel.getCurrentTime ? S32(gameHooks().objectModel.getCurrentTime()) : 0;
+   return S32(Sim::getCurrentTime());
 }
 
 ConsoleFunction(getRealTime, S32, 1, 1, "() Use the getRealTime function to the computer time in milliseconds.")

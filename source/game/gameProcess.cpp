@@ -1,13 +1,11 @@
 // The time-event road: each time event becomes a game step that advances the server side, the
-// timed script events, the ticking objects and the client side, draws a frame, keeps the
-// connections alive and updates the frame-rate and clock variables.
+// timed script events and the ticking objects, and updates the frame-rate and clock variables.
 #include "console/console.h"
 #include "core/iTickable.h"
 #include "game/demoGame.h"
-#include "game/gameHooks.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
-#include "platformWin32/platformWin32.h"
+#include "sim/simEvents.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
 {
@@ -31,55 +29,28 @@ bool DemoGame::serverProcess(U32 timeDelta)
 bool DemoGame::clientProcess(U32 timeDelta)
 {
    ITickable::advanceTime(timeDelta);
-   const U32 now = mRealClock();
-   if (now - mLastAudioUpdate >= AudioUpdateIntervalMs)
-   {
-      callHook(gameHooks().render.alxTick);
-      mLastAudioUpdate = now;
-   }
    return true;
 }
 
 void DemoGame::processTimeEvent(const TimeEvent* event)
 {
    PROFILE_SCOPE(ProcessTimeEvent);
-   const GameHooks& hooks = gameHooks();
    const U32 elapsed = event->elapsedTime > MaxTimeEventMs ? MaxTimeEventMs : event->elapsedTime;
    const U32 timeDelta = gameStep(elapsed);
    Platform::advanceTime(elapsed);
 
-   bool serverTicked;
    {
       PROFILE_SCOPE(ServerProcess);
-      serverTicked = serverProcess(timeDelta);
-   }
-   {
-      PROFILE_SCOPE(ServerNetProcess);
-      if (serverTicked)
-         callHook(hooks.net.serverProcess);
+      serverProcess(timeDelta);
    }
    {
       PROFILE_SCOPE(SimAdvanceTime);
-      callHook(hooks.objectModel.advanceTime, timeDelta);
+      Sim::advanceTime(timeDelta);
    }
    {
       PROFILE_SCOPE(ClientProcess);
       clientProcess(timeDelta);
    }
-   {
-      PROFILE_SCOPE(ClientNetProcess);
-      callHook(hooks.net.clientProcess);
-   }
-   if (Canvas && winState.windowActive)
-   {
-      const bool preRenderOnly = smFrameSkip != 0 && mFrameCount % U32(smFrameSkip) != 0;
-      {
-         PROFILE_SCOPE(RenderFrame);
-         callHook(hooks.canvas.drawFrame, Canvas, preRenderOnly, true);
-      }
-      mFrameCount++;
-   }
-   callHook(hooks.net.expireConnections);
    mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }

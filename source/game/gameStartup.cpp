@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "console/consoleTypes.h"
+#include "console/telnet/telnetConsole.h"
+#include "console/telnet/telnetDebugger.h"
 #include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
@@ -14,7 +15,6 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "game/demoGame.h"
-#include "game/gameHooks.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
 #include "platform/platformAssert.h"
@@ -23,10 +23,12 @@
 #include "platform/platformInstance.h"
 #include "platform/platformMain.h"
 #include "platform/platformMessageBox.h"
+#include "platform/platformNet.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "platformWin32/platformWin32.h"
+#include "sim/netStringTable.h"
+#include "sim/simManager.h"
 
 namespace
 {
@@ -63,13 +65,12 @@ void GameStartup::reportFailure(const char* title, const char* message)
 
 bool GameStartup::initLibraries()
 {
-   const GameHooks& hooks = gameHooks();
    if (!Platform::checkOtherInstances(InstanceLockName))
    {
       std::fprintf(stderr, "Another copy of the program holds \"%s\"; this one does not start.\n", InstanceLockName);
       return false;
    }
-   if (hooks.net.init && !hooks.net.init())
+   if (!Net::init())
    {
       reportFailure("Network Error", "Unable to initialize the network... aborting.");
       return false;
@@ -77,13 +78,12 @@ bool GameStartup::initLibraries()
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocator::DefaultSize);
    StringTable::create();
-   callHook(hooks.render.createTextureManager);
    ResourceManager::create();
-   callHook(hooks.render.registerResourceLoaders);
    Con::init();
    TimeManager::bindPreferences();
-   callHook(hooks.net.createStringTable);
-   callHook(hooks.telnet.create);
+   NetStringTable::create();
+   TelnetConsole::create();
+   TelnetDebugger::create();
    Processor::init();
    Math::init(0);
    Platform::init();
@@ -92,7 +92,6 @@ bool GameStartup::initLibraries()
 
 bool GameStartup::initGame(S32 argc, const char** argv)
 {
-   const GameHooks& hooks = gameHooks();
    Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
    Con::setIntVariable("Video::textureCacheMisses", -1);
    Con::addVariable("timeScale", TypeF32, &DemoGame::smTimeScale);
@@ -103,9 +102,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::setIntVariable("$MRRetry", 3);
    Con::setIntVariable("$MRDontSave", 4);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
-   callHook(hooks.net.exportMasterServerAddress);
-   callHook(hooks.objectModel.init);
-   callHook(hooks.input.createGlobalActionMap);
+   Sim::init();
    ChunkFile::initChunkMappings();
    return runEntryScript(argc, argv);
 }
@@ -162,44 +159,32 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    }
    Platform::setStartupFolder(gameFolder);
 
-   bool ran = true;
-   if (Con::scriptHooks().evaluate)
-      Con::evaluate(script, false, scriptName);
-   else
-   {
-      char message[1100];
-      strFormat(message, sizeof(message), "No script interpreter exists to run \"%s\".", scriptName);
-      reportFailure("Error", message);
-      ran = false;
-   }
+   Con::evaluate(script, false, scriptName);
    Memory::free(script);
-   return ran;
+   return true;
 }
 
 void GameStartup::shutdownGame()
 {
    if (Con::isFunction("onExit"))
       Con::executef(1, "onExit");
-   callHook(gameHooks().objectModel.shutdown);
+   Sim::shutdown();
 }
 
 void GameStartup::shutdownLibraries()
 {
-   const GameHooks& hooks = gameHooks();
    if (gResourceManager)
       gResourceManager->purge();
-   callHook(hooks.destroyCdAudio);
-   callHook(hooks.render.preDestroyTextureManager);
    Platform::shutdown();
-   callHook(hooks.telnet.destroy);
-   callHook(hooks.net.destroyStringTable);
+   TelnetDebugger::destroy();
+   TelnetConsole::destroy();
+   NetStringTable::destroy();
    Con::shutdown();
    ResourceManager::destroy();
-   callHook(hooks.render.destroyTextureManager);
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
-   callHook(hooks.net.shutdown);
+   Net::shutdown();
 }
 
 bool DemoGame::mainInit(S32 argc, const char** argv)
@@ -226,14 +211,13 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
 void DemoGame::mainLoop()
 {
    PROFILE_SCOPE(MainLoop);
-   const GameHooks& hooks = gameHooks();
    {
       PROFILE_SCOPE(JournalMain);
       journalProcess();
    }
    {
       PROFILE_SCOPE(NetProcessMain);
-      callHook(hooks.net.process);
+      Net::process();
    }
    {
       PROFILE_SCOPE(PlatformProcessMain);
@@ -241,15 +225,17 @@ void DemoGame::mainLoop()
    }
    {
       PROFILE_SCOPE(TelconsoleProcessMain);
-      callHook(hooks.telnet.processConsole);
+      if (TelConsole)
+         TelConsole->process();
    }
    {
       PROFILE_SCOPE(TelDebuggerProcessMain);
-      callHook(hooks.telnet.processDebugger);
+      if (TelDebugger)
+         TelDebugger->process();
    }
    {
       PROFILE_SCOPE(TimeManagerProcessMain);
-      TimeManager::get().process(winState.background);
+      TimeManager::get().process(Platform::isInBackground());
    }
    {
       PROFILE_SCOPE(GameProcessEvents);

@@ -17,7 +17,7 @@ bool initGame(S32 argc, const char** argv);
 // started in, makes its own folder the game's folder; otherwise the program's folder is the
 // game's folder and main.cs there runs. The game's folder becomes the working, startup and
 // only writable folder, and its tree is scanned into the resource list. False when no script
-// opens or no interpreter exists to run it.
+// opens.
 bool runEntryScript(S32 argc, const char** argv);
 // Calls the script's onExit and stops the object model.
 void shutdownGame();

@@ -10,7 +10,9 @@ class PlatformTimer;
 class TimeManager
 {
 public:
-   // Waits up to ms milliseconds or until input or a message arrives for the thread.
+   // Waits up to ms milliseconds or until input or a message arrives for the thread. This and
+   // the sleep are seams kept on purpose: tests pace frames on a fake clock, since the real
+   // one differs between runs.
    typedef void (*WaitFunction)(U32 ms);
    // Sleeps ms milliseconds.
    typedef void (*SleepFunction)(U32 ms);

@@ -1,5 +1,6 @@
 // The math function table: one routine pointer per operation, through which the engine calls
-// these operations so that processor-specific versions can replace single entries.
+// these operations so that processor-specific versions can replace single entries. Kept on
+// purpose: which routines serve differs between machines.
 #pragma once
 
 #include "platform/types.h"

@@ -1,7 +1,7 @@
 // General script math functions: polynomial roots, rounding, formatting with a fixed number of
 // decimals, and the scalar functions.
 #include "console/consoleConstructor.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "math/mMathFn.h"
 #include "math/mSolver.h"
 #include "math/mathScriptSupport.h"

@@ -1,6 +1,6 @@
 // Script functions of transforms ("x y z ax ay az angle") and the box centre.
 #include "console/consoleConstructor.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "math/mathScriptSupport.h"
 
 namespace

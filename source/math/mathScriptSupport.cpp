@@ -2,7 +2,7 @@
 #include "math/mathScriptSupport.h"
 
 #include "console/stringStack.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 char* MathScript::resultBuffer()

@@ -3,7 +3,7 @@
 // general form of the number text module.
 #include "math/mathTextForms.h"
 
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPoint4.h"

@@ -1,6 +1,6 @@
 // Script functions of vector arithmetic on "x y z" texts.
 #include "console/consoleConstructor.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "math/mathScriptSupport.h"
 #include "platform/platformString.h"
 

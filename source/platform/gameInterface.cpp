@@ -30,7 +30,6 @@ GameInterface::GameInterface() : mJournalMode(JournalOff), mRunning(true), mJour
    if (!gEventQueueMutex)
       gEventQueueMutex = new Mutex();
    Game = this;
-   installJournalCalls();
 }
 
 GameInterface::~GameInterface()

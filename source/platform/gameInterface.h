@@ -105,8 +105,6 @@ protected:
 private:
    // Ends playback: quits with the break option, else goes on live.
    void stopPlayback();
-   // Points the journalled platform calls and blocks at the global game object's journal.
-   static void installJournalCalls();
    // The event-queue mutex, which also orders every write to the journal.
    static Mutex* eventQueueMutex();
 

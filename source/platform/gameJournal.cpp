@@ -3,8 +3,6 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "platform/gameInterface.h"
-#include "platform/journalBlocks.h"
-#include "platform/journalCalls.h"
 #include "platform/platformAssert.h"
 #include "platform/threads/mutex.h"
 
@@ -22,27 +20,6 @@ const char* modeName(S32 mode)
 FileStream* GameInterface::getJournalStream()
 {
    return &gJournalStream;
-}
-
-void GameInterface::installJournalCalls()
-{
-   JournalCalls::Hooks hooks;
-   hooks.isPlaying = [] { return Game && Game->isJournalReading(); };
-   hooks.isRecording = [] { return Game && Game->isJournalWriting(); };
-   hooks.read = [](U32& value) { return Game && Game->journalRead(&value); };
-   hooks.write = [](U32 value) {
-      if (Game)
-         Game->journalWrite(value);
-   };
-   JournalCalls::setHooks(hooks);
-
-   JournalBlocks::Hooks blocks;
-   blocks.read = [](U32 size, void* buffer) { return Game && Game->journalReadBlock(size, buffer); };
-   blocks.write = [](U32 size, const void* buffer) {
-      if (Game)
-         Game->journalWriteBlock(size, buffer);
-   };
-   JournalBlocks::setHooks(blocks);
 }
 
 bool GameInterface::journalRecord(const char* fileName)

@@ -1,23 +1,15 @@
-// Byte blocks in the journal, forwarded to the journal's hooks when it has installed them.
+// Byte blocks in the global game object's journal.
 #include "platform/journalBlocks.h"
 
-namespace
-{
-JournalBlocks::Hooks sHooks;
-} // namespace
-
-void JournalBlocks::setHooks(const Hooks& hooks)
-{
-   sHooks = hooks;
-}
+#include "platform/gameInterface.h"
 
 bool JournalBlocks::read(U32 size, void* buffer)
 {
-   return sHooks.read && sHooks.read(size, buffer);
+   return Game && Game->journalReadBlock(size, buffer);
 }
 
 void JournalBlocks::write(U32 size, const void* buffer)
 {
-   if (sHooks.write)
-      sHooks.write(size, buffer);
+   if (Game)
+      Game->journalWriteBlock(size, buffer);
 }

@@ -1,33 +1,25 @@
-// Journalled platform calls, forwarded to the journal's hooks when it has installed them.
+// Journalled platform calls, read from and written to the global game object's journal.
 #include "platform/journalCalls.h"
 
-namespace
-{
-JournalCalls::Hooks sHooks;
-} // namespace
-
-void JournalCalls::setHooks(const Hooks& hooks)
-{
-   sHooks = hooks;
-}
+#include "platform/gameInterface.h"
 
 bool JournalCalls::isPlaying()
 {
-   return sHooks.isPlaying && sHooks.isPlaying();
+   return Game && Game->isJournalReading();
 }
 
 bool JournalCalls::isRecording()
 {
-   return sHooks.isRecording && sHooks.isRecording();
+   return Game && Game->isJournalWriting();
 }
 
 bool JournalCalls::read(U32& value)
 {
-   return sHooks.read && sHooks.read(value);
+   return Game && Game->journalRead(&value);
 }
 
 void JournalCalls::write(U32 value)
 {
-   if (sHooks.write)
-      sHooks.write(value);
+   if (Game)
+      Game->journalWrite(value);
 }

@@ -3,7 +3,6 @@
 #include "platform/platformCPU.h"
 
 #include "console/console.h"
-#include "game/gameHooks.h"
 #include "platform/platformString.h"
 
 ProcessorInfo gProcessorInfo = {CPU_X86Compatible, nullptr, 0, CPU_PROP_C};
@@ -203,6 +202,4 @@ void Processor::init()
    if (gProcessorInfo.properties & CPU_PROP_SSE)
       Con::printf("   SSE detected");
    Con::printf(" ");
-   if (gameHooks().render.installBitmapKernels)
-      gameHooks().render.installBitmapKernels();
 }

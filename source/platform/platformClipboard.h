@@ -22,6 +22,7 @@ struct Hooks
    bool (*set)(const char* text) = nullptr;
 };
 
-// Installs the clipboard; a default Hooks removes it.
+// Installs the clipboard; a default Hooks removes it. A seam kept on purpose: the clipboard
+// belongs to the user's desktop, and what it holds differs between runs and machines.
 void setHooks(const Hooks& hooks);
 } // namespace PlatformClipboard

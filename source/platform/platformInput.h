@@ -20,6 +20,7 @@ struct Hooks
    void (*deactivate)() = nullptr;
 };
 
-// Installs the input layer; a default Hooks removes it.
+// Installs the input layer; a default Hooks removes it. A seam kept on purpose: the input
+// devices present differ between machines.
 void setHooks(const Hooks& hooks);
 } // namespace PlatformInput

@@ -13,6 +13,8 @@ void shutdown();
 // The per-frame platform step: the message pump, which posts a QuitEvent once the quit
 // message has been posted, and the background test.
 void process();
+// True while a window of another process is in front; frame pacing then waits longer.
+bool isInBackground();
 // The stored client size of the window.
 void getWindowSize(S32& width, S32& height);
 void setWindowSize(S32 width, S32 height);

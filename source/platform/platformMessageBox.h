@@ -25,7 +25,7 @@ enum Buttons
 };
 
 // Answers a box in place of the user: true for OK or Retry, false for Cancel (ignored for an
-// OK box).
+// OK box). A seam kept on purpose: the user's answers differ between runs.
 typedef bool (*AnswerHook)(Buttons buttons, const char* title, const char* message);
 
 // Installs the hook that answers every fixed box; null restores the default answers.

@@ -14,7 +14,8 @@ bool spawnProcess(const char* program, const char* const* argv, bool searchPath)
 
 namespace PlatformProcess
 {
-// Receives every start in place of the system (for tests); returns the start's result.
+// Receives every start in place of the system (for tests); returns the start's result. A seam
+// kept on purpose: what a started program does differs between machines.
 typedef bool (*SpawnHook)(const char* program, const char* const* argv, bool searchPath);
 
 // Installs the hook; null restores real starts.

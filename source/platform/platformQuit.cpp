@@ -1,33 +1,23 @@
-// Asking the main loop to end: forwarded to the installed message queue, or kept.
+// Asking the main loop to end (see platformQuit.h).
 #include "platform/platformQuit.h"
 
 namespace
 {
-PlatformQuit::PostHook sPostHook = nullptr;
-bool sQuitRequested = false;
+bool sQuitPosted = false;
 S32 sExitCode = 0;
 } // namespace
 
-void PlatformQuit::setPostHook(PostHook hook)
-{
-   sPostHook = hook;
-   sQuitRequested = false;
-}
-
 void Platform::postQuitMessage(S32 exitCode)
 {
-   if (sPostHook)
-   {
-      sPostHook(exitCode);
-      return;
-   }
-   sQuitRequested = true;
+   sQuitPosted = true;
    sExitCode = exitCode;
 }
 
-bool Platform::isQuitRequested(S32* exitCode)
+bool Platform::takeQuitMessage(S32* exitCode)
 {
    if (exitCode)
       *exitCode = sExitCode;
-   return sQuitRequested;
+   const bool posted = sQuitPosted;
+   sQuitPosted = false;
+   return posted;
 }

@@ -9,7 +9,7 @@ class PlatformTimer
 {
 public:
    // Where the timer takes its readings: the monotonic clock in the program; tests give
-   // their own readings.
+   // their own readings. A seam kept on purpose: the clock differs between runs.
    class Source
    {
    public:

@@ -1,10 +1,9 @@
-// The program's entry point: the one game object, the argument list with the program's own
-// path first, and the run that brackets the game's main with the glyph rasteriser's surface.
+// The program's entry point: the one game object and the argument list with the program's own
+// path first.
 #include <unistd.h>
 
 #include "core/vector.h"
 #include "game/demoGame.h"
-#include "game/gameHooks.h"
 #include "platform/commandLine.h"
 #include "platform/platformMain.h"
 #include "platform/platformString.h"
@@ -20,10 +19,7 @@ constexpr U32 MaxOwnPathLength = 255;
 S32 run(S32 argc, const char** argv)
 {
    Platform::setWindowSize(0, 0);
-   callHook(gameHooks().render.initFontSurface);
-   const S32 result = Game->main(argc, argv);
-   callHook(gameHooks().render.shutdownFontSurface);
-   return result;
+   return Game->main(argc, argv);
 }
 } // namespace
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "game/gameHooks.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/journalCalls.h"
@@ -52,19 +51,6 @@ bool receiveDatagram(PacketReceiveEvent& event, S32& size)
    size = S32(received);
    return true;
 }
-
-// The program starts, steps and stops the socket layer through its hooks.
-struct HookRegistration
-{
-   HookRegistration()
-   {
-      GameHooks::Net& hooks = gameHooks().net;
-      hooks.init = Net::init;
-      hooks.shutdown = Net::shutdown;
-      hooks.process = Net::process;
-      hooks.openPort = Net::openPort;
-   }
-} gHookRegistration;
 } // namespace
 
 Net::Error NetInternal::lastError()

@@ -23,7 +23,7 @@ bool parseDotted(const char* host, U8 bytes[4]);
 // The first IPv4 address of a host name through the system's look-up (blocking).
 bool resolveHost(const char* host, U8 bytes[4]);
 // Replaces the system's look-up (tests and fuzzing resolve names without the network); none
-// restores it.
+// restores it. A seam kept on purpose: what a name resolves to differs between machines and runs.
 typedef bool (*HostResolver)(const char* host, U8 bytes[4]);
 void setHostResolver(HostResolver resolver);
 

@@ -31,11 +31,11 @@ void terminalConsumer(U32, const char* line)
    std::fflush(stdout);
 }
 
-// The message pump: false once the quit message has been posted.
+// The message pump: false when it takes the quit message.
 bool processMessages()
 {
    PROFILE_SCOPE(ProcessMessages_MAIN);
-   return !Platform::isQuitRequested();
+   return !Platform::takeQuitMessage();
 }
 } // namespace
 
@@ -73,6 +73,11 @@ void Platform::process()
       // No window of the program exists yet, so no other process's window is in front of it.
       winState.background = false;
    }
+}
+
+bool Platform::isInBackground()
+{
+   return winState.background;
 }
 
 void Platform::getWindowSize(S32& width, S32& height)

@@ -1,21 +1,10 @@
 // The global table of tagged strings (see netStringTable.h).
 #include "sim/netStringTable.h"
 
-#include "game/gameHooks.h"
 
 namespace
 {
 NetStringTable* gNetStringTable = nullptr;
-
-// The game's start-up and shutdown create and delete the table through its hooks.
-struct NetStringTableHooks
-{
-   NetStringTableHooks()
-   {
-      gameHooks().net.createStringTable = NetStringTable::create;
-      gameHooks().net.destroyStringTable = NetStringTable::destroy;
-   }
-} gNetStringTableHooks;
 } // namespace
 
 NetStringTable::NetStringTable() : mTable({&mEntries}, BucketCount)

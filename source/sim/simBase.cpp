@@ -12,7 +12,6 @@ namespace
 SimIdDictionary* gIdDictionary = nullptr;
 SimManagerNameDictionary* gNameDictionary = nullptr;
 SimObjectId gNextObjectId = DynamicObjectIdFirst;
-Sim::PendingEventCanceller gPendingEventCanceller = nullptr;
 
 // The leading decimal digits of text as an unsigned 32-bit id; false when they do not fit,
 // so that no overlong number wraps around onto another object's id.
@@ -114,17 +113,6 @@ SimObject* Sim::findObject(const char* name)
 SimGroup* Sim::getRootGroup()
 {
    return dynamic_cast<SimGroup*>(findObject(SimObjectId(RootGroupId)));
-}
-
-void Sim::setPendingEventCanceller(PendingEventCanceller canceller)
-{
-   gPendingEventCanceller = canceller;
-}
-
-void Sim::cancelPendingEvents(SimObject* object)
-{
-   if (gPendingEventCanceller)
-      gPendingEventCanceller(object);
 }
 
 // ---- Script functions ------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The object model's global services: its dictionaries, the object id counter, finding
-// objects by id, name or path (typed or not), and the seam through which the event queue
-// cancels the events of an unregistered object.
+// objects by id, name or path (typed or not).
 #pragma once
 
 #include "sim/simObject.h"
@@ -63,10 +62,4 @@ bool readStreamCount(Stream* stream, U32 minItemSize, U32& count);
 
 // "RootGroup", the group with the id 4294967295, or none before it is registered.
 SimGroup* getRootGroup();
-
-// The event queue removes every pending event aimed at an object through this when the
-// object is unregistered; nothing is cancelled while none is installed.
-typedef void (*PendingEventCanceller)(SimObject* object);
-void setPendingEventCanceller(PendingEventCanceller canceller);
-void cancelPendingEvents(SimObject* object);
 } // namespace Sim

@@ -128,26 +128,14 @@ ConsoleFunction(addProgressCallback, bool, 3, 6,
    const F32* fromGiven = argc > 3 ? &from : nullptr;
    const F32* toGiven = argc > 4 ? &to : nullptr;
 
-   if (argc > 5 && *argv[5])
+   // A scene graph keeps events of its own on scene time; no object keeps such events yet, so
+   // an event named in one is never found.
+   if (argc > 5 && *argv[5] && !Sim::findObject(argv[5]))
    {
-      SimObject* sceneGraph = Sim::findObject(argv[5]);
-      if (!sceneGraph)
-      {
-         Con::warnf("addProgressCallback: Couldn't find scenegraph '%s'!", argv[5]);
-         return false;
-      }
-      Sim::SceneEventFinder finder = Sim::getSceneEventFinder();
-      SimEvent* event = finder ? finder(sceneGraph, eventId) : nullptr;
-      if (!event)
-      {
-         Con::warnf("addProgressCallback: Couldn't find event '%s'!", argv[2]);
-         return false;
-      }
-      event->setProgress(callback, fromGiven, toGiven);
-      return true;
+      Con::warnf("addProgressCallback: Couldn't find scenegraph '%s'!", argv[5]);
+      return false;
    }
-
-   if (!Sim::setEventProgress(eventId, callback, fromGiven, toGiven))
+   if ((argc > 5 && *argv[5]) || !Sim::setEventProgress(eventId, callback, fromGiven, toGiven))
    {
       Con::warnf("addProgressCallback: Couldn't find event '%s'!", argv[2]);
       return false;

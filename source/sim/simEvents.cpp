@@ -7,11 +7,10 @@
 
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
 #include "core/memory.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "core/vector.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -39,8 +38,6 @@ EventQueue& queue()
    static EventQueue* instance = new EventQueue;
    return *instance;
 }
-
-Sim::SceneEventFinder gSceneEventFinder = nullptr;
 
 // Takes the queue mutex for a scope.
 class QueueLock
@@ -79,14 +76,6 @@ void deleteQueued(Match matches, bool firstOnly)
    }
 }
 
-void cancelObjectEvents(SimObject* object)
-{
-   QueueLock lock;
-   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
-   if (queue().mainThreadTarget == object)
-      queue().mainThreadTarget = nullptr;
-}
-
 // The result a thread receives: a copy of its own, valid until its next hand-off.
 class ThreadResult
 {
@@ -104,9 +93,9 @@ private:
 };
 
 thread_local ThreadResult tThreadResult;
+} // namespace
 
-// Runs a global call on the main thread and waits for its result.
-const char* handOffToMainThread(S32 argc, const char** argv)
+const char* Sim::handOffToMainThread(S32 argc, const char** argv)
 {
    SimThreadHandOff record;
    bool running;
@@ -130,6 +119,9 @@ const char* handOffToMainThread(S32 argc, const char** argv)
    record.result = nullptr;
    return tThreadResult.take(result);
 }
+
+namespace
+{
 
 // Copies argc texts into one block: the pointers first, then the texts.
 char** copyArguments(S32 argc, const char** argv)
@@ -253,19 +245,23 @@ void Sim::initEventQueue()
       q.mainThreadTarget = nullptr;
       q.started = true;
    }
-   Sim::setPendingEventCanceller(cancelObjectEvents);
-   Con::setMainThreadCall(handOffToMainThread);
 }
 
 void Sim::shutdownEventQueue()
 {
-   Con::setMainThreadCall(nullptr);
-   Sim::setPendingEventCanceller(nullptr);
    QueueLock lock;
    EventQueue& q = queue();
    q.started = false;
    q.mainThreadTarget = nullptr;
    deleteQueued([](SimEvent*) { return true; }, false);
+}
+
+void Sim::cancelPendingEvents(SimObject* object)
+{
+   QueueLock lock;
+   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
+   if (queue().mainThreadTarget == object)
+      queue().mainThreadTarget = nullptr;
 }
 
 bool Sim::isEventQueueStarted()
@@ -437,14 +433,4 @@ U32 Sim::getTargetTime()
 {
    QueueLock lock;
    return queue().targetTime;
-}
-
-void Sim::setSceneEventFinder(SceneEventFinder finder)
-{
-   gSceneEventFinder = finder;
-}
-
-Sim::SceneEventFinder Sim::getSceneEventFinder()
-{
-   return gSceneEventFinder;
 }

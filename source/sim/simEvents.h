@@ -94,16 +94,19 @@ namespace Sim
 // The time given to postEvent for "now".
 constexpr U32 CurrentTime = 0xFFFFFFFF;
 
-// Empties the queue, sets the current and target time to 0 and the next event id to 1, and
-// installs the queue as the canceller of unregistered objects' events and as the road of calls
-// from other threads.
+// Empties the queue and sets the current and target time to 0 and the next event id to 1.
 void initEventQueue();
-// Deletes every queued event (releasing waiting threads) and takes the queue's seams out.
+// Deletes every queued event (releasing waiting threads).
 void shutdownEventQueue();
 bool isEventQueueStarted();
+// Removes every pending event aimed at the object (called when it is unregistered).
+void cancelPendingEvents(SimObject* object);
 
 // The object that calls handed over from other threads are posted to ("RootGroup").
 void setMainThreadTarget(SimObject* object);
+// Runs a global call on the main thread and blocks the calling thread until it has run; the
+// result text. While the object model is not running the call is dropped with an error.
+const char* handOffToMainThread(S32 argc, const char** argv);
 
 // Queues the event for the object at time (CurrentTime for now) and returns its id. An event
 // for no object, for an object that is not registered, or posted while the queue is stopped is
@@ -134,11 +137,4 @@ U32 getTargetTime();
 
 // Calls an event's progress callback (or sets the field of that name) with its value at time t.
 void applyProgress(SimEvent* event, U32 t);
-
-// The 2D scene keeps events of its own on scene time: the finder returns the pending scene event
-// of that id in a scene graph, or none (an object that is not a scene graph has none). None is
-// installed until the scene exists.
-typedef SimEvent* (*SceneEventFinder)(SimObject* sceneGraph, U32 eventSequence);
-void setSceneEventFinder(SceneEventFinder finder);
-SceneEventFinder getSceneEventFinder();
 } // namespace Sim

@@ -1,5 +1,5 @@
 // The object model's start-up and shutdown: the event queue, the dictionaries, "RootGroup" and
-// the named sets and groups with their fixed ids; and the object model's seams of the game loop.
+// the named sets and groups with their fixed ids.
 #include "sim/simManager.h"
 
 #include "console/console.h"
@@ -7,7 +7,6 @@
 #include "sim/simDatablock.h"
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
-#include "game/gameHooks.h"
 
 namespace
 {
@@ -75,26 +74,6 @@ SimGroup* namedGroup(NamedObject which)
 {
    return static_cast<SimGroup*>(gNamed[which]);
 }
-
-// The game loop's console events: "eval" with the text, run on the main thread at once.
-void postConsoleEval(const char* text)
-{
-   const char* argv[] = {"eval", text ? text : ""};
-   Sim::postEvent(gRootGroup, new SimConsoleEvent(2, argv, false), Sim::CurrentTime);
-}
-
-struct GameHookInstaller
-{
-   GameHookInstaller()
-   {
-      GameHooks::ObjectModel& hooks = gameHooks().objectModel;
-      hooks.init = Sim::init;
-      hooks.shutdown = Sim::shutdown;
-      hooks.advanceTime = Sim::advanceTime;
-      hooks.getCurrentTime = Sim::getCurrentTime;
-      hooks.postConsoleEval = postConsoleEval;
-   }
-} gGameHookInstaller;
 } // namespace
 
 void Sim::init()

@@ -6,6 +6,7 @@
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
 #include "sim/simDictionary.h"
+#include "sim/simEvents.h"
 #include "sim/simFieldDictionary.h"
 #include "sim/simSet.h"
 #include "core/dataChunker.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
 #include "support/consoleTestSupport.h"
 #include "console/consoleTypes.h"
 #include "support/simTestSupport.h"
@@ -24,46 +23,10 @@ protected:
    {
       startConsole();
       Con::cls();
-      mSavedScriptHooks = Con::scriptHooks();
-   }
-   void TearDown() override
-   {
-      Con::setObjectHooks(Con::ObjectHooks());
-      Con::setScriptHooks(mSavedScriptHooks);
    }
 
    Dictionary::Entry* global(const char* name) { return gEvalState.globalVars.lookup(StringTable::insert(name)); }
-
-   Con::ScriptHooks mSavedScriptHooks;
 };
-
-// A known escape writer for export, so that the expected lines do not depend on the scanner's:
-// quotes and backslashes get a backslash, control bytes become \xNN.
-char* testExpandEscape(char* destination, const char* source)
-{
-   for (; *source; source++)
-   {
-      U8 c = U8(*source);
-      if (c == '"' || c == '\\')
-      {
-         *destination++ = '\\';
-         *destination++ = char(c);
-      }
-      else if (c < 32)
-         destination += std::snprintf(destination, 5, "\\x%02X", c);
-      else
-         *destination++ = char(c);
-   }
-   *destination = 0;
-   return destination;
-}
-
-void installEscape(char* (*expandEscape)(char*, const char*) = testExpandEscape)
-{
-   Con::ScriptHooks script = Con::scriptHooks();
-   script.expandEscape = expandEscape;
-   Con::setScriptHooks(script);
-}
 } // namespace
 
 TEST_F(ConsoleVariables, TextIsReadAsIntegerAndFloatToo)
@@ -326,7 +289,6 @@ TEST_F(ConsoleVariables, NameOfAGlobalFunctionReadsTheVariable)
 
 TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
 {
-   installEscape();
    Con::setIntVariable("pref::b", 3);
    Con::setVariable("pref::A", "say \"hi\"\t");
    gEvalState.globalVars.add(StringTable::insert("$pref::c"))->setFloatValue(0.5);
@@ -337,7 +299,7 @@ TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
    gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
 
    ASSERT_EQ(capture.messages.size(), 4u);
-   EXPECT_EQ(capture.messages[0].text, "$pref::A = \"say \\\"hi\\\"\\x09\";");
+   EXPECT_EQ(capture.messages[0].text, "$pref::A = \"say \\\"hi\\\"\\t\";");
    EXPECT_EQ(capture.messages[1].text, "$pref::b = \"3\";");
    EXPECT_EQ(capture.messages[2].text, "$pref::c = 0.5;");
    EXPECT_EQ(capture.messages[3].text, "$pref::d = 1234567;");
@@ -352,7 +314,6 @@ TEST_F(ConsoleVariables, ExportToTheConsoleIsSortedAndEscaped)
 TEST_F(ConsoleVariables, ExportToAFileWritesWholeLongLinesAndAppends)
 {
    TempWorkingFolder folder;
-   installEscape();
    std::string longValue(3000, 'v');
    longValue += "\"end";
    Con::setVariable("exp::long", longValue.c_str());
@@ -376,21 +337,10 @@ TEST_F(ConsoleVariables, ExportToAFileWritesWholeLongLinesAndAppends)
 TEST_F(ConsoleVariables, ExportReportsAFileItCannotOpen)
 {
    TempWorkingFolder folder;
-   installEscape();
    Con::setVariable("exp::x", "1");
    Capture capture;
    gEvalState.globalVars.exportVariables("$exp::x", "missing/folder/prefs.cs", false);
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Unable to open file 'missing/folder/prefs.cs for writing."));
-}
-
-TEST_F(ConsoleVariables, ExportWithoutTheEscapeWriterSkipsStringValues)
-{
-   installEscape(nullptr);
-   Con::setVariable("exp::s", "text");
-   Capture capture;
-   gEvalState.globalVars.exportVariables("$exp::s", nullptr, false);
-   ASSERT_EQ(capture.messages.size(), 1u);
-   EXPECT_EQ(capture.messages[0].level, U32(ConsoleLogEntry::Error)) << capture.messages[0].text;
 }
 
 TEST_F(ConsoleVariables, DeleteByPatternRemovesBoundVariablesToo)

@@ -7,7 +7,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
+#include "console/compiler/codeBlock.h"
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "sim/simObject.h"
@@ -23,20 +23,12 @@ protected:
    {
       startConsole();
       Con::cls();
-      mSavedScriptHooks = Con::scriptHooks();
-      mSavedMainThreadCall = Con::mainThreadCall();
    }
    void TearDown() override
    {
       while (Namespace::getActivePackagesCount())
          Namespace::deactivatePackage(Namespace::getActivePackage(0));
-      Con::setObjectHooks(Con::ObjectHooks());
-      Con::setScriptHooks(mSavedScriptHooks);
-      Con::setMainThreadCall(mSavedMainThreadCall);
    }
-
-   Con::ScriptHooks mSavedScriptHooks;
-   Con::MainThreadCall mSavedMainThreadCall = nullptr;
 };
 
 StringTableEntry intern(const char* text)
@@ -137,19 +129,6 @@ SimObject* objectWithoutNamespace()
 {
    static SimObject* object = makeObject(false);
    return object;
-}
-int gForwarded = 0;
-bool fakeForward(SimObject*, S32, const char**)
-{
-   gForwarded++;
-   return true;
-}
-
-void installFakeObjects()
-{
-   Con::ObjectHooks hooks;
-   hooks.forwardToComponents = fakeForward;
-   Con::setObjectHooks(hooks);
 }
 } // namespace
 
@@ -278,7 +257,6 @@ TEST_F(ConsoleNamespaces, AtMost512PackagesAreActive)
 
 TEST_F(ConsoleNamespaces, WrongArgumentCountsAreRefusedWithBothMessages)
 {
-   installFakeObjects();
    Capture capture;
    const char* argv[] = {"needsThree", ""};
    EXPECT_STREQ(Con::execute(fakeObject(), 2, argv), "");
@@ -331,12 +309,9 @@ TEST_F(ConsoleNamespaces, UnknownCommandsWarn)
 
 TEST_F(ConsoleNamespaces, ExecutefOnAnObjectPassesItsId)
 {
-   installFakeObjects();
-   gForwarded = 0;
    EXPECT_STREQ(Con::executef(fakeObject(), 3, "record", "a", "b"), "4");
    EXPECT_EQ(gLastArgs, "record|1234|a|b");
    EXPECT_EQ(gLastObject, fakeObject());
-   EXPECT_EQ(gForwarded, 1);
    EXPECT_EQ(gEvalState.thisObject, nullptr);
 
    // A method the namespace lacks is skipped without a message.
@@ -347,12 +322,10 @@ TEST_F(ConsoleNamespaces, ExecutefOnAnObjectPassesItsId)
    const char* argv[] = {"record", "keep", "x"};
    EXPECT_STREQ(Con::execute(fakeObject(), 3, argv, true), "3");
    EXPECT_STREQ(argv[1], "keep");
-   EXPECT_EQ(gForwarded, 2);
 }
 
 TEST_F(ConsoleNamespaces, AnObjectWithoutNamespaceIsReported)
 {
-   installFakeObjects();
    Capture capture;
    EXPECT_STREQ(Con::executef(objectWithoutNamespace(), 1, "record"), "");
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning, "Con::execute - 1234 has no namespace: record"));
@@ -383,108 +356,64 @@ TEST_F(ConsoleNamespaces, GroupMarkersAreNamedAndRefuseCalls)
 
 namespace
 {
-int gAddedRefs = 0;
-int gReleasedRefs = 0;
-U32 gRanOffset = 0;
-const char* fakeCall(CodeBlock*, U32 offset, StringTableEntry, Namespace*, S32, const char**, StringTableEntry)
-{
-   gRanOffset = offset;
-   return "ran";
-}
-
-std::string gEvaluated;
-bool gNewFrame = false;
-const char* fakeEvaluate(const char* text, StringTableEntry fileName, bool newFrame)
-{
-   gEvaluated = std::string(text) + "@" + (fileName ? fileName : "none");
-   gNewFrame = newFrame;
-   return "evaluated";
-}
-
-void installFakeInterpreter()
-{
-   Con::ScriptHooks hooks = Con::scriptHooks();
-   hooks.callFunction = fakeCall;
-   hooks.addCodeReference = [](CodeBlock*) { gAddedRefs++; };
-   hooks.releaseCodeReference = [](CodeBlock*) { gReleasedRefs++; };
-   hooks.evaluate = fakeEvaluate;
-   Con::setScriptHooks(hooks);
-}
 } // namespace
 
 TEST_F(ConsoleNamespaces, ScriptFunctionsHoldTheirCodeAndRunThroughTheInterpreter)
 {
-   installFakeInterpreter();
-   CodeBlock* code = reinterpret_cast<CodeBlock*>(&gAddedRefs);
+   const StringTableEntry firstFile = StringTable::insert("scriptSpaceFirst.cs", true);
+   const StringTableEntry secondFile = StringTable::insert("scriptSpaceSecond.cs", true);
+   Con::evaluate("function ScriptSpace::scripted() { return \"ran\"; }", false, firstFile);
    Namespace* ns = Namespace::find(intern("ScriptSpace"));
-   ns->addFunction(intern("scripted"), code, 12, "documented");
-   ns->addFunction(intern("declared"), code, 0);
-   EXPECT_EQ(gAddedRefs, 2);
+   Namespace::Entry* entry = ns->lookup(intern("scripted"));
+   ASSERT_NE(entry, nullptr);
+   // After its run the block is held by the function's entry alone.
+   ASSERT_EQ(CodeBlock::find(firstFile), entry->mCode);
+   EXPECT_EQ(entry->mCode->refCount, 1);
    const char* argv[] = {"scripted"};
-   EXPECT_STREQ(ns->lookup(intern("scripted"))->execute(1, argv, &gEvalState), "ran");
-   EXPECT_EQ(gRanOffset, 12u);
+   EXPECT_STREQ(entry->execute(1, argv, &gEvalState), "ran");
+   // A function declared without a body runs nothing.
+   ns->addFunction(intern("declared"), nullptr, 0);
    EXPECT_STREQ(ns->lookup(intern("declared"))->execute(1, argv, &gEvalState), "");
 
    // A later declaration replaces the entry in place and releases the old code.
-   ns->addFunction(intern("scripted"), code, 20);
-   EXPECT_EQ(gReleasedRefs, 1);
+   Con::evaluate("function ScriptSpace::scripted() { return \"again\"; }", false, secondFile);
+   EXPECT_EQ(ns->lookup(intern("scripted")), entry);
+   EXPECT_EQ(CodeBlock::find(firstFile), nullptr);
+   EXPECT_STREQ(entry->execute(1, argv, &gEvalState), "again");
    ns->clearEntries();
-   EXPECT_EQ(gReleasedRefs, 3);
+   EXPECT_EQ(CodeBlock::find(secondFile), nullptr);
    EXPECT_EQ(ns->lookup(intern("scripted"))->mType, Namespace::Entry::InvalidFunctionType);
 }
 
-TEST_F(ConsoleNamespaces, EvaluateGoesToTheInterpreter)
+TEST_F(ConsoleNamespaces, EvaluateRunsTextInTheInnermostFrameOrFromAFileInItsOwn)
 {
-   Con::ScriptHooks withoutInterpreter = Con::scriptHooks();
-   withoutInterpreter.evaluate = nullptr;
-   Con::setScriptHooks(withoutInterpreter);
    Capture capture;
-   EXPECT_STREQ(Con::evaluate("echo(1);"), "");
-   ASSERT_EQ(capture.messages.size(), 1u);
-   EXPECT_EQ(capture.messages[0].level, U32(ConsoleLogEntry::Error));
-
-   installFakeInterpreter();
-   capture.messages.clear();
-   EXPECT_STREQ(Con::evaluate("x();", true), "evaluated");
-   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "% x();"));
-   EXPECT_EQ(gEvaluated, "x();@none");
-   EXPECT_FALSE(gNewFrame);
-   EXPECT_STREQ(Con::evaluate("y();", false, "file.cs"), "evaluated");
-   EXPECT_EQ(gEvaluated, "y();@file.cs");
-   EXPECT_TRUE(gNewFrame);
-   EXPECT_STREQ(Con::evaluatef("z(%d);", 3), "evaluated");
-   EXPECT_EQ(gEvaluated, "z(3);@none");
+   EXPECT_STREQ(Con::evaluate("return 1 + 2;", true), "3");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Normal, "% return 1 + 2;"));
+   gEvalState.pushFrame(intern("evaluateFrame"), nullptr);
+   Con::evaluate("%inFrame = 7;");
+   EXPECT_STREQ(Con::evaluate("return %inFrame;"), "7");
+   EXPECT_STREQ(Con::evaluate("return %inFrame;", false, "evaluateFrame.cs"), "");
+   gEvalState.popFrame();
+   EXPECT_STREQ(Con::evaluatef("return %d * 2;", 3), "6");
 }
 
-namespace
+TEST_F(ConsoleNamespaces, CallsFromOtherThreadsNeedTheObjectModelRunning)
 {
-std::string gHandedOff;
-const char* fakeHandOff(S32 argc, const char** argv)
-{
-   gHandedOff = std::string(argv[0]) + "/" + std::to_string(argc);
-   return "handed";
-}
-} // namespace
-
-TEST_F(ConsoleNamespaces, CallsFromOtherThreadsAreHandedToTheMainThread)
-{
-   Con::setMainThreadCall(nullptr);
-   std::string withoutQueue;
-   std::thread first([&] { withoutQueue = Con::executef(1, "resultInt"); });
-   first.join();
-   EXPECT_EQ(withoutQueue, "");
-
-   Con::setMainThreadCall(fakeHandOff);
-   std::string handed;
+   // The hand-over itself is tested with the event queue; without a running object model the
+   // call is dropped with an error.
+   Capture capture;
+   std::string result = "unset";
    bool mainThread = true;
-   std::thread second([&] {
+   std::thread other([&] {
       mainThread = Con::isMainThread();
-      handed = Con::executef(2, "resultInt", "x");
+      result = Con::executef(1, "resultInt");
    });
-   second.join();
+   other.join();
    EXPECT_FALSE(mainThread);
-   EXPECT_EQ(handed, "handed");
-   EXPECT_EQ(gHandedOff, "resultInt/2");
+   EXPECT_EQ(result, "");
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                "resultInt: the object model is not running; the call from another thread is dropped."));
 }
 
 TEST_F(ConsoleNamespaces, ExecutefRefusesTooManyArguments)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleHooks.h"
+#include "console/compiler/codeBlock.h"
 #include "support/consoleTestSupport.h"
 #include "support/simTestSupport.h"
 #include "console/consoleTypes.h"
@@ -36,19 +36,6 @@ protected:
    }
 };
 
-// Installs script hooks for one test and puts the earlier ones back afterwards.
-class ScriptHooksScope
-{
-public:
-   explicit ScriptHooksScope(const Con::ScriptHooks& hooks) : mSaved(Con::scriptHooks())
-   {
-      Con::setScriptHooks(hooks);
-   }
-   ~ScriptHooksScope() { Con::setScriptHooks(mSaved); }
-
-private:
-   Con::ScriptHooks mSaved;
-};
 } // namespace
 
 // ---- Registry ----------------------------------------------------------------------------------
@@ -223,20 +210,17 @@ TEST_F(ConsoleTypes, FilenamesAreExpandedBeforeTheyAreStored)
    ConsoleBaseType* type = ConsoleBaseType::getType(TypeFilename);
    EXPECT_STREQ(type->prepData("art/tile.png", buffer, sizeof(buffer)), "art/tile.png");
 
-   // The running script's expansion, when the interpreter installs it.
-   Con::ScriptHooks hooks = Con::scriptHooks();
-   hooks.expandOldScriptFilename = [](char* out, U32 size, const char* name)
-   {
-      if (name[0] == '.' && name[1] == '/')
-         return strFormat(out, size, "scripts/game%s", name + 1) < S32(size);
-      return strFormat(out, size, "%s", name) < S32(size);
-   };
-   ScriptHooksScope scope(hooks);
+   // "./" names the running script's folder.
+   CodeBlock running;
+   running.name = StringTable::insert("scripts/game/main.cs", true);
+   CodeBlock* previous = CodeBlock::getCurrentBlock();
+   CodeBlock::setCurrentBlock(&running);
    set(TypeFilename, &file, {"./a.cs"});
    EXPECT_EQ(get(TypeFilename, &file), "scripts/game/a.cs");
    const char* prepared = type->prepData("./b.cs", buffer, sizeof(buffer));
    EXPECT_EQ(prepared, buffer);
    EXPECT_STREQ(prepared, "scripts/game/b.cs");
+   CodeBlock::setCurrentBlock(previous);
 }
 
 TEST_F(ConsoleTypes, AFilenameThatCannotBeExpandedIsNotStored)

@@ -75,7 +75,6 @@ void start()
    FuzzSupport::startStringTable();
    Con::init();
    Sim::init();
-   Interpreter::install();
    gEvalState.traceOn = false;
    Con::setVariable("$instantGroup", "");
 }

@@ -1,6 +1,5 @@
-// The time-event road: the order of its steps, the 1024 ms cap, timeScale, timeAdvance and
-// frameSkip, the server's first tick, drawing only while the window is active, the audio
-// update every 125 ms, and the clock and frame-rate variables.
+// The time-event road: the object model's clock, the 1024 ms cap, timeScale and timeAdvance, the
+// server's first tick, and the clock and frame-rate variables.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,10 +11,8 @@
 #include "game/demoGame.h"
 #include "game/gameTestSupport.h"
 #include "platform/platformTime.h"
-#include "platformWin32/platformWin32.h"
-#include "support/engineStart.h"
-
-using GameTest::calls;
+#include "sim/simEvents.h"
+#include "support/simStart.h"
 
 namespace
 {
@@ -24,12 +21,9 @@ class TimeEventRoad : public ::testing::Test
 protected:
    void SetUp() override
    {
-      EngineStart::startConsole();
-      mHooks = std::make_unique<GameTest::RecordedHooks>();
+      mSim = std::make_unique<SimStarted>();
       DemoGame::smTimeScale = 1.0f;
       DemoGame::smTimeAdvance = 0;
-      DemoGame::smFrameSkip = 0;
-      winState.windowActive = true;
       GameTest::fakeNow = 100000;
       mGame.setRealClock(GameTest::fakeClock);
    }
@@ -37,9 +31,7 @@ protected:
    {
       DemoGame::smTimeScale = 1.0f;
       DemoGame::smTimeAdvance = 0;
-      DemoGame::smFrameSkip = 0;
-      winState.windowActive = true;
-      mHooks.reset();
+      mSim.reset();
    }
 
    // Dispatches one time event through the queue, as the main loop does.
@@ -51,41 +43,27 @@ protected:
       mGame.processEvents();
    }
 
-   // The calls with the given prefix.
-   static std::vector<std::string> callsStartingWith(const std::string& prefix)
-   {
-      std::vector<std::string> found;
-      for (const std::string& call : calls)
-         if (call.rfind(prefix, 0) == 0)
-            found.push_back(call);
-      return found;
-   }
-
-   std::unique_ptr<GameTest::RecordedHooks> mHooks;
+   std::unique_ptr<SimStarted> mSim;
    DemoGame mGame;
 };
 } // namespace
 
-TEST_F(TimeEventRoad, StepsRunInTheirOrder)
+TEST_F(TimeEventRoad, ATimeEventAdvancesTheObjectModelAndTheClocks)
 {
+   const U32 virtualBefore = Platform::getVirtualMilliseconds();
    timeEvent(40);
-   const std::vector<std::string> expected = {"serverNet", "sim:40", "alx", "clientNet", "draw:full:swap", "expire"};
-   EXPECT_EQ(calls, expected);
-   EXPECT_EQ(mGame.getFrameCount(), 1u);
+   EXPECT_EQ(Sim::getCurrentTime(), 40u);
+   EXPECT_EQ(Platform::getVirtualMilliseconds() - virtualBefore, 40u);
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("Sim::Time"), F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }
 
 TEST_F(TimeEventRoad, TheServerTicksOnceThirtyTwoMillisecondsHaveAccumulated)
 {
-   timeEvent(16);
-   EXPECT_TRUE(callsStartingWith("serverNet").empty());
-   timeEvent(15);
-   EXPECT_TRUE(callsStartingWith("serverNet").empty());
-   timeEvent(1);
-   EXPECT_EQ(callsStartingWith("serverNet").size(), 1u);
+   EXPECT_FALSE(mGame.serverProcess(16));
+   EXPECT_FALSE(mGame.serverProcess(15));
+   EXPECT_TRUE(mGame.serverProcess(1));
    // From then on at every time event, even an empty step.
-   DemoGame::smTimeScale = 0.0f;
-   timeEvent(16);
-   EXPECT_EQ(callsStartingWith("serverNet").size(), 2u);
+   EXPECT_TRUE(mGame.serverProcess(0));
 }
 
 TEST_F(TimeEventRoad, ASlowFrameIsCappedAt1024)
@@ -93,7 +71,7 @@ TEST_F(TimeEventRoad, ASlowFrameIsCappedAt1024)
    const U32 virtualBefore = Platform::getVirtualMilliseconds();
    DemoGame::smTimeScale = 2.0f;
    timeEvent(5000);
-   EXPECT_EQ(callsStartingWith("sim:"), (std::vector<std::string>{"sim:2048"}));
+   EXPECT_EQ(Sim::getCurrentTime(), 2048u);
    EXPECT_EQ(Platform::getVirtualMilliseconds() - virtualBefore, 1024u);
    EXPECT_FLOAT_EQ(Con::getFloatVariable("Sim::Time"), F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }
@@ -123,52 +101,10 @@ TEST_F(TimeEventRoad, TimeAdvanceFixesTheStepButNotTheClock)
    DemoGame::smTimeAdvance = 10;
    const U32 virtualBefore = Platform::getVirtualMilliseconds();
    timeEvent(33);
+   EXPECT_EQ(Sim::getCurrentTime(), 10u);
    timeEvent(2000);
-   EXPECT_EQ(callsStartingWith("sim:"), (std::vector<std::string>{"sim:10", "sim:10"}));
+   EXPECT_EQ(Sim::getCurrentTime(), 20u);
    EXPECT_EQ(Platform::getVirtualMilliseconds() - virtualBefore, 33u + 1024u);
-}
-
-TEST_F(TimeEventRoad, FrameSkipDrawsEveryThirdFrameFully)
-{
-   DemoGame::smFrameSkip = 3;
-   for (int i = 0; i < 7; i++)
-      timeEvent(16);
-   const std::vector<std::string> expected = {"draw:full:swap",      "draw:prerender:swap", "draw:prerender:swap",
-                                              "draw:full:swap",      "draw:prerender:swap", "draw:prerender:swap",
-                                              "draw:full:swap"};
-   EXPECT_EQ(callsStartingWith("draw:"), expected);
-   EXPECT_EQ(mGame.getFrameCount(), 7u);
-}
-
-TEST_F(TimeEventRoad, NothingIsDrawnWhileTheWindowIsInactiveOrWithoutCanvas)
-{
-   winState.windowActive = false;
-   timeEvent(16);
-   EXPECT_TRUE(callsStartingWith("draw:").empty());
-   EXPECT_EQ(callsStartingWith("sim:"), (std::vector<std::string>{"sim:16"}));
-   EXPECT_EQ(mGame.getFrameCount(), 0u);
-
-   winState.windowActive = true;
-   Canvas = nullptr;
-   timeEvent(16);
-   EXPECT_TRUE(callsStartingWith("draw:").empty());
-   EXPECT_EQ(mGame.getFrameCount(), 0u);
-   EXPECT_EQ(callsStartingWith("expire").size(), 2u);
-}
-
-TEST_F(TimeEventRoad, AudioUpdatesEvery125RealMilliseconds)
-{
-   timeEvent(16);
-   EXPECT_EQ(callsStartingWith("alx").size(), 1u);
-   GameTest::fakeNow += 124;
-   timeEvent(16);
-   EXPECT_EQ(callsStartingWith("alx").size(), 1u);
-   GameTest::fakeNow += 1;
-   timeEvent(16);
-   EXPECT_EQ(callsStartingWith("alx").size(), 2u);
-   GameTest::fakeNow += 10;
-   timeEvent(16);
-   EXPECT_EQ(callsStartingWith("alx").size(), 2u);
 }
 
 TEST_F(TimeEventRoad, FrameRateVariablesFollowTheRealClock)

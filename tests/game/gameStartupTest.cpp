@@ -1,24 +1,27 @@
 // The entry script's choice and run ("-project", a script in a sub-folder, a missing script,
-// the game's folder, no interpreter), and the game's shutdown step.
+// the game's folder), and the game's shutdown step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "core/resManager.h"
 #include "game/gameStartup.h"
-#include "game/gameTestSupport.h"
 #include "platform/platformFolders.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformPath.h"
+#include "sim/simManager.h"
 #include "support/engineStart.h"
+#include "support/simStart.h"
 #include "support/tempFolder.h"
 
 namespace
 {
+// What an entry script reported through recordRun(text): the text, the script's file and the
+// working folder while it ran.
 struct Evaluation
 {
    std::string text;
@@ -29,10 +32,9 @@ struct Evaluation
 std::vector<Evaluation> gEvaluations;
 std::vector<std::string> gBoxes;
 
-const char* recordEvaluation(const char* text, StringTableEntry fileName, bool)
+void recordRun(SimObject*, S32, const char** argv)
 {
-   gEvaluations.push_back({text, fileName ? fileName : "", Platform::getCurrentDirectory()});
-   return "";
+   gEvaluations.push_back({argv[1], CodeBlock::getCurrentCodeBlockFullPath(), Platform::getCurrentDirectory()});
 }
 
 bool recordBox(PlatformMessageBox::Buttons, const char* title, const char* message)
@@ -49,10 +51,7 @@ protected:
       EngineStart::startConsole();
       if (!gResourceManager)
          ResourceManager::create();
-      mSavedHooks = Con::scriptHooks();
-      Con::ScriptHooks hooks = mSavedHooks;
-      hooks.evaluate = recordEvaluation;
-      Con::setScriptHooks(hooks);
+      Con::addCommand(nullptr, "recordRun", recordRun, "", 2, 2);
       PlatformMessageBox::setAnswerHook(recordBox);
       gEvaluations.clear();
       gBoxes.clear();
@@ -60,7 +59,6 @@ protected:
    }
    void TearDown() override
    {
-      Con::setScriptHooks(mSavedHooks);
       PlatformMessageBox::setAnswerHook(nullptr);
       std::filesystem::current_path(mWorkingFolder);
    }
@@ -71,7 +69,6 @@ protected:
       return GameStartup::runEntryScript(S32(arguments.size()), arguments.data());
    }
 
-   Con::ScriptHooks mSavedHooks;
    std::filesystem::path mWorkingFolder;
    TempFolder mFolder;
 };
@@ -79,11 +76,10 @@ protected:
 
 TEST_F(EntryScript, AScriptInASubFolderRunsThere)
 {
-   const std::string script = mFolder.writeFile("game/levels/start.cs", "echo(\"started\");\n");
+   const std::string script = mFolder.writeFile("game/levels/start.cs", "recordRun(\"started\");\n");
    ASSERT_TRUE(run({script.c_str()}));
    ASSERT_EQ(gEvaluations.size(), 1u);
-   EXPECT_EQ(gEvaluations[0].text, "echo(\"started\");\n");
-   EXPECT_EQ(gEvaluations[0].fileName, script);
+   EXPECT_EQ(gEvaluations[0].text, "started");
    EXPECT_EQ(gEvaluations[0].workingFolder, mFolder / "game/levels");
    EXPECT_STREQ(Platform::startupFolder(), (mFolder / "game/levels").c_str());
    EXPECT_TRUE(gBoxes.empty());
@@ -91,11 +87,10 @@ TEST_F(EntryScript, AScriptInASubFolderRunsThere)
 
 TEST_F(EntryScript, ProjectAndItsFolderAreSkipped)
 {
-   const std::string script = mFolder.writeFile("main2.cs", "x();");
+   const std::string script = mFolder.writeFile("main2.cs", "recordRun(\"main2\");");
    ASSERT_TRUE(run({"-Project", "/some/project/folder", script.c_str(), "extra"}));
    ASSERT_EQ(gEvaluations.size(), 1u);
-   EXPECT_EQ(gEvaluations[0].fileName, script);
-   EXPECT_EQ(gEvaluations[0].text, "x();");
+   EXPECT_EQ(gEvaluations[0].text, "main2");
 }
 
 TEST_F(EntryScript, WithoutAMainScriptStartUpFails)
@@ -123,7 +118,7 @@ TEST_F(EntryScript, WithoutAMainScriptStartUpFails)
 
 TEST_F(EntryScript, ANamedScriptIsFoundFromTheStartFolderAndItsFolderIsTheGames)
 {
-   mFolder.writeFile("games/harbour/main.cs", "y();");
+   mFolder.writeFile("games/harbour/main.cs", "recordRun(\"y\");");
    mFolder.writeFile("games/harbour/art/notes.txt", "n");
    mFolder.writeFile("start/here.txt", "x");
    std::filesystem::current_path(mFolder / "start");
@@ -131,7 +126,7 @@ TEST_F(EntryScript, ANamedScriptIsFoundFromTheStartFolderAndItsFolderIsTheGames)
 
    const std::string game = mFolder / "games/harbour";
    ASSERT_EQ(gEvaluations.size(), 1u);
-   EXPECT_EQ(gEvaluations[0].text, "y();");
+   EXPECT_EQ(gEvaluations[0].text, "y");
    EXPECT_EQ(gEvaluations[0].fileName, game + "/main.cs");
    EXPECT_EQ(gEvaluations[0].workingFolder, game);
    EXPECT_STREQ(Platform::startupFolder(), game.c_str());
@@ -146,7 +141,7 @@ TEST_F(EntryScript, WithoutANamedScriptTheProgramFolderIsTheGames)
    // A name that is no file from the start folder names no script: the program's folder is
    // the game's, and main.cs is looked for there (this test program's folder has none).
    std::filesystem::current_path(mFolder.path());
-   mFolder.writeFile("main.cs", "y();");
+   mFolder.writeFile("main.cs", "recordRun(\"y\");");
    testing::internal::CaptureStderr();
    EXPECT_FALSE(run({"relative.cs"}));
    testing::internal::GetCapturedStderr();
@@ -157,32 +152,19 @@ TEST_F(EntryScript, WithoutANamedScriptTheProgramFolderIsTheGames)
    EXPECT_FALSE(gResourceManager->isWritablePath((mFolder / "saved.txt").c_str()));
 }
 
-TEST_F(EntryScript, WithoutAnInterpreterTheScriptCannotRun)
-{
-   Con::ScriptHooks hooks = Con::scriptHooks();
-   hooks.evaluate = nullptr;
-   Con::setScriptHooks(hooks);
-   const std::string script = mFolder.writeFile("main.cs", "z();");
-   testing::internal::CaptureStderr();
-   EXPECT_FALSE(run({script.c_str()}));
-   const std::string errors = testing::internal::GetCapturedStderr();
-   ASSERT_EQ(gBoxes.size(), 1u);
-   EXPECT_EQ(gBoxes[0], "Error|No script interpreter exists to run \"" + script + "\".");
-   EXPECT_NE(errors.find("No script interpreter exists"), std::string::npos);
-}
-
 TEST(GameShutdown, OnExitRunsBeforeTheObjectModelStops)
 {
-   EngineStart::startConsole();
-   GameTest::SavedHooks savedHooks;
-   GameTest::calls.clear();
-   gameHooks().objectModel.shutdown = [] { GameTest::calls.push_back("simShutdown"); };
+   SimStarted sim;
+   static std::vector<std::string> steps;
+   steps.clear();
    GameStartup::shutdownGame();
-   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"simShutdown"}));
+   EXPECT_FALSE(Sim::isStarted());
 
-   GameTest::calls.clear();
-   Con::addCommand(nullptr, "onExit", [](SimObject*, S32, const char**) { GameTest::calls.push_back("onExit"); }, "",
-                   1, 1);
+   Sim::init();
+   Con::addCommand(nullptr, "onExit",
+                   [](SimObject*, S32, const char**) { steps.push_back(Sim::isStarted() ? "started" : "stopped"); },
+                   "", 1, 1);
    GameStartup::shutdownGame();
-   EXPECT_EQ(GameTest::calls, (std::vector<std::string>{"onExit", "simShutdown"}));
+   EXPECT_EQ(steps, (std::vector<std::string>{"started"}));
+   EXPECT_FALSE(Sim::isStarted());
 }

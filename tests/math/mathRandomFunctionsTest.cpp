@@ -6,47 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "core/fileStream.h"
 #include "math/mRandom.h"
 #include "math/mathScriptTestSupport.h"
-#include "platform/journalCalls.h"
+#include "platform/gameInterface.h"
+#include "support/tempFolder.h"
 
 using MathScriptTest::call;
 
 namespace
 {
-// A journal in memory: the values written while recording, and those read while playing.
-struct FakeJournal
-{
-   bool playing = false;
-   bool recording = false;
-   std::vector<U32> values;
-   size_t next = 0;
-};
-FakeJournal sJournal;
-
-void installJournal()
-{
-   JournalCalls::Hooks hooks;
-   hooks.isPlaying = [] { return sJournal.playing; };
-   hooks.isRecording = [] { return sJournal.recording; };
-   hooks.read = [](U32& value) {
-      if (sJournal.next >= sJournal.values.size())
-         return false;
-      value = sJournal.values[sJournal.next++];
-      return true;
-   };
-   hooks.write = [](U32 value) { sJournal.values.push_back(value); };
-   JournalCalls::setHooks(hooks);
-}
-
 class RandomScript : public ::testing::Test
 {
-protected:
-   void TearDown() override
-   {
-      JournalCalls::setHooks(JournalCalls::Hooks());
-      sJournal = FakeJournal();
-   }
 };
 } // namespace
 
@@ -111,21 +82,25 @@ TEST_F(RandomScript, SeedWithoutArgumentComesFromTheClock)
 
 TEST_F(RandomScript, RecordingWritesTheSeedAndPlaybackReplacesIt)
 {
-   installJournal();
-   sJournal.recording = true;
-   call({"setRandomSeed", "1234"});
-   ASSERT_EQ(sJournal.values.size(), 1u);
-   EXPECT_EQ(sJournal.values[0], 1234u);
+   TempFolder folder;
+   const std::string journal = folder / "seed.jrn";
+   {
+      GameInterface recording;
+      ASSERT_TRUE(recording.journalRecord(journal.c_str()));
+      call({"setRandomSeed", "1234"});
+      GameInterface::getJournalStream()->close();
+   }
+   const U32 seed = 1234;
+   EXPECT_EQ(TempFolder::readFile(journal), std::string(reinterpret_cast<const char*>(&seed), sizeof(seed)));
 
-   sJournal.recording = false;
-   sJournal.playing = true;
+   GameInterface replay;
+   ASSERT_TRUE(replay.journalPlay(journal.c_str(), false));
    call({"setRandomSeed", "99"});
    EXPECT_EQ(call({"getRandomSeed"}), "1234");
-   EXPECT_EQ(sJournal.values.size(), 1u);
-
    // At the end of the journal the given seed is used.
    call({"setRandomSeed", "99"});
    EXPECT_EQ(call({"getRandomSeed"}), "99");
+   GameInterface::getJournalStream()->close();
 }
 
 TEST(LongLivedGenerators, TakeTheFirstThreeDefaultSeedsInOrder)

@@ -303,7 +303,7 @@ TEST_F(Journal, BlocksAndValuesRoundTrip)
       JournalGame game;
       ASSERT_TRUE(game.journalRecord(path.c_str()));
       game.journalWrite(0xDEADBEEF);
-      // Blocks reach the journal directly or through the seam that exec records through.
+      // Blocks reach the journal directly or through the calls that exec records through.
       game.journalWriteBlock(2, "he");
       JournalBlocks::write(3, "llo");
       // Written through at once: the bytes are in the file while recording goes on.

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "platform/gameInterface.h"
-#include "platform/journalCalls.h"
 #include "platform/platformNet.h"
 #include "platformWin32/winNetInternal.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
+#include "support/tempFolder.h"
 
 namespace
 {
@@ -173,7 +174,6 @@ protected:
    {
       Net::shutdown();
       NetInternal::setHostResolver(nullptr);
-      JournalCalls::setHooks(JournalCalls::Hooks());
    }
 };
 
@@ -454,43 +454,39 @@ TEST_F(NetTest, SocketCallsReportTheirErrors)
    EXPECT_EQ(Net::send(socket, buffer, 8), Net::NotASocket);
 }
 
-// A journal stand-in: plays back fixed values or records what it is given.
-std::vector<U32> gJournalValues;
-bool gJournalPlaying = false;
-
 TEST_F(NetTest, JournalledCallsPlayBackRecordedResults)
 {
-   JournalCalls::Hooks hooks;
-   hooks.isPlaying = [] { return gJournalPlaying; };
-   hooks.isRecording = [] { return !gJournalPlaying; };
-   hooks.read = [](U32& value) {
-      if (gJournalValues.empty())
-         return false;
-      value = gJournalValues.front();
-      gJournalValues.erase(gJournalValues.begin());
-      return true;
-   };
-   hooks.write = [](U32 value) { gJournalValues.push_back(value); };
-   JournalCalls::setHooks(hooks);
+   TempFolder folder;
+   const std::string journal = folder / "net.jrn";
+   NetSocket listener, connecting, second;
+   Net::Error sent;
+   {
+      GameInterface recording;
+      ASSERT_TRUE(recording.journalRecord(journal.c_str()));
+      listener = Net::openListenPort(0);
+      ASSERT_NE(listener, InvalidSocket);
+      connecting = Net::openConnectTo("127.0.0.1:1");
+      sent = Net::sendTo(connecting, reinterpret_cast<const U8*>("x"), 1);
+      second = Net::openListenPort(0);
+      Net::closeConnection(listener);
+      Net::closeConnection(connecting);
+      Net::closeConnection(second);
+      GameInterface::getJournalStream()->close();
+   }
 
-   gJournalPlaying = false;
-   gJournalValues.clear();
-   NetSocket listener = Net::openListenPort(0);
-   ASSERT_EQ(gJournalValues.size(), 1u);
-   EXPECT_EQ(gJournalValues[0], U32(listener));
-   Net::closeConnection(listener);
-
-   gJournalPlaying = true;
-   gJournalValues = {42, 7, 3};
-   EXPECT_EQ(Net::openConnectTo("127.0.0.1:1"), 42);
-   EXPECT_EQ(Net::openListenPort(1), 7);
-   EXPECT_EQ(Net::sendTo(42, reinterpret_cast<const U8*>("x"), 1), Net::WouldBlock);
+   // Playback makes no live call: each call returns what was recorded for it, in order.
+   GameInterface replay;
+   ASSERT_TRUE(replay.journalPlay(journal.c_str(), false));
+   EXPECT_EQ(Net::openListenPort(1), listener);
+   EXPECT_EQ(Net::openConnectTo("127.0.0.1:1"), connecting);
+   EXPECT_EQ(Net::sendTo(connecting, reinterpret_cast<const U8*>("x"), 1), sent);
    NetAddress to;
    ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9", &to));
    EXPECT_EQ(Net::sendPacket(to, "x", 1), Net::NoError);
-   // Texts that name no host fail before the journal is read.
-   gJournalValues = {99};
+   // Texts that name no host fail before the journal is read: the next call still gets its
+   // own recorded result.
    EXPECT_EQ(Net::openConnectTo("ipx:broadcast"), InvalidSocket);
-   EXPECT_EQ(gJournalValues.size(), 1u);
+   EXPECT_EQ(Net::openListenPort(1), second);
+   GameInterface::getJournalStream()->close();
 }
 } // namespace

@@ -43,7 +43,7 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
 TEST(PlatformMain, TheQuitMessageBecomesAQuitEvent)
 {
    EngineStart::startConsole();
-   PlatformQuit::setPostHook(nullptr);
+   Platform::takeQuitMessage();
    QuitGame game;
    Platform::process();
    game.processEvents();
@@ -55,7 +55,8 @@ TEST(PlatformMain, TheQuitMessageBecomesAQuitEvent)
    game.processEvents();
    EXPECT_EQ(game.quits, 1);
    EXPECT_FALSE(game.isRunning());
-   PlatformQuit::setPostHook(nullptr);
+   // The pump took the message out.
+   EXPECT_FALSE(Platform::takeQuitMessage());
 }
 
 TEST(PlatformMain, WindowSizeAndMouseLock)

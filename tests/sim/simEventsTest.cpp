@@ -418,21 +418,6 @@ TEST_F(SimEvents, AddProgressCallbackErrors)
    EXPECT_EQ(Sim::findEvent(U32(id))->progressCallback, nullptr);
 }
 
-TEST_F(SimEvents, SceneEventsAreFoundThroughTheSceneGraphSeam)
-{
-   static TestEvent sceneEvent;
-   static SimObject* sceneGraph = nullptr;
-   sceneGraph = mObjects.add(new SimObject, "SimEventsScene");
-   sceneEvent.sequenceCount = 42;
-   Sim::setSceneEventFinder([](SimObject* graph, U32 sequence) -> SimEvent*
-                            { return graph == sceneGraph && sequence == 42 ? &sceneEvent : nullptr; });
-   EXPECT_STREQ(call(nullptr, "addProgressCallback", "cb", "42", "5", "6", "SimEventsScene"), "1");
-   Sim::setSceneEventFinder(nullptr);
-   EXPECT_STREQ(sceneEvent.progressCallback, "cb");
-   EXPECT_EQ(sceneEvent.progressStart, 5.0f);
-   EXPECT_EQ(sceneEvent.progressEnd, 6.0f);
-}
-
 TEST_F(SimEvents, ProgressCallbackThatDeletesItsObjectStopsTheEvent)
 {
    SimObject* object = mObjects.add(new SimObject);
@@ -505,7 +490,6 @@ TEST_F(SimEvents, AWaitingThreadIsReleasedWithNothingAtShutdown)
       });
    late.join();
    EXPECT_EQ(refused, "");
-   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
-                                "simEventsTestRecord: cannot be called from another thread before the event queue "
-                                "exists."));
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "simEventsTestRecord: the object model is not running; the "
+                                                        "call from another thread is dropped."));
 }

@@ -1,5 +1,5 @@
 // Tests of the object model's start-up and shutdown: "RootGroup" with the named sets and groups
-// and their fixed ids, the global pointers, the game loop's seams, and taking the tree down.
+// and their fixed ids, the global pointers, and taking the tree down.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +9,6 @@
 #include "sim/simEvents.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
-#include "game/gameHooks.h"
 #include "support/simStart.h"
 
 namespace
@@ -114,24 +113,4 @@ TEST(SimManager, RestartBeginsAgainAtTheFixedIdsAndTimeZero)
    EXPECT_EQ(Sim::getCurrentTime(), 0u);
    EXPECT_EQ(Sim::getRootGroup()->at(0)->getId(), 1091u);
    EXPECT_EQ(Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(0, nullptr, false), 1), 1u);
-}
-
-TEST(SimManager, FillsTheGameLoopSeams)
-{
-   GameHooks::ObjectModel& hooks = gameHooks().objectModel;
-   EXPECT_EQ(hooks.init, &Sim::init);
-   EXPECT_EQ(hooks.shutdown, &Sim::shutdown);
-   EXPECT_EQ(hooks.advanceTime, &Sim::advanceTime);
-   EXPECT_EQ(hooks.getCurrentTime, &Sim::getCurrentTime);
-   ASSERT_NE(hooks.postConsoleEval, nullptr);
-
-   SimStarted sim;
-   hooks.advanceTime(40);
-   EXPECT_EQ(hooks.getCurrentTime(), 40u);
-   // A console event becomes an "eval" call on the main thread, due at once.
-   hooks.postConsoleEval("echo(1);");
-   SimEvent* event = Sim::findEvent(1);
-   ASSERT_NE(event, nullptr);
-   EXPECT_EQ(event->destObject, Sim::getRootGroup());
-   EXPECT_EQ(event->time, 40u);
 }

@@ -8,6 +8,7 @@
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "sim/simBase.h"
+#include "sim/simEvents.h"
 #include "sim/simSet.h"
 #include "support/simTestSupport.h"
 
@@ -49,14 +50,6 @@ public:
    }
 };
 IMPLEMENT_CONSOLE_CLASS(SimRecordingObject);
-
-std::vector<SimObject*> gCancelled;
-void recordCancel(SimObject* object)
-{
-   // The object has left the dictionaries by now.
-   EXPECT_EQ(Sim::findObject(object->getId()), nullptr);
-   gCancelled.push_back(object);
-}
 
 class SimObjects : public ::testing::Test
 {
@@ -184,10 +177,13 @@ TEST_F(SimObjects, ANameEqualToTheClassNameIsAcceptedWithAnError)
 
 TEST_F(SimObjects, DeletionClearsPointersMembershipsAndPendingEvents)
 {
-   Sim::setPendingEventCanceller(recordCancel);
-   gCancelled.clear();
+   const bool queueWasStarted = Sim::isEventQueueStarted();
+   if (!queueWasStarted)
+      Sim::initEventQueue();
    SimObject* object = new SimObject;
    ASSERT_TRUE(object->registerObject());
+   const U32 event = Sim::postEvent(object, new SimConsoleEvent(0, nullptr, false), Sim::getCurrentTime() + 1000);
+   ASSERT_TRUE(Sim::isEventPending(event));
    SimSet* setA = objects.add(new SimSet);
    SimSet* setB = objects.add(new SimSet);
    setA->addObject(object);
@@ -196,13 +192,13 @@ TEST_F(SimObjects, DeletionClearsPointersMembershipsAndPendingEvents)
    SimObjectPtr<SimObject> copy = pointer;
 
    object->deleteObject();
-   Sim::setPendingEventCanceller(nullptr);
    EXPECT_TRUE(pointer.isNull());
    EXPECT_TRUE(copy.isNull());
    EXPECT_EQ(setA->size(), 0u);
    EXPECT_EQ(setB->size(), 0u);
-   ASSERT_EQ(gCancelled.size(), 1u);
-   EXPECT_EQ(gCancelled[0], object);
+   EXPECT_FALSE(Sim::isEventPending(event));
+   if (!queueWasStarted)
+      Sim::shutdownEventQueue();
 }
 
 TEST_F(SimObjects, SimObjectPtrFollowsAssignments)

@@ -9,7 +9,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/compiler/scanner.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 
 namespace ScriptTest
 {

@@ -7,9 +7,9 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "console/consoleParser.h"
 #include "console/compiler/parser.h"
+#include "console/telnet/telnetDebugger.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -21,8 +21,6 @@ CodeBlock* gCodeBlockList = nullptr;
 CodeBlock* gCurrentBlock = nullptr;
 // The block whose code is being generated (its identifiers receive the words).
 CodeBlock* gCompilingBlock = nullptr;
-CodeBlock::Interpreter gInterpreter = nullptr;
-CodeBlock::DebuggerHooks gDebuggerHooks;
 
 // While compiling in memory: the identifier word of each global string table offset (0 for
 // none yet).
@@ -53,27 +51,6 @@ StringTableEntry firstFolder(const char* path)
    return slash ? StringTable::insertn(path, S32(slash - path)) : nullptr;
 }
 
-void addCodeReference(CodeBlock* block)
-{
-   block->incRefCount();
-}
-
-void releaseCodeReference(CodeBlock* block)
-{
-   block->decRefCount();
-}
-
-// Script function entries hold their code blocks through these console hooks.
-struct CodeReferenceInstaller
-{
-   CodeReferenceInstaller()
-   {
-      Con::ScriptHooks hooks = Con::scriptHooks();
-      hooks.addCodeReference = addCodeReference;
-      hooks.releaseCodeReference = releaseCodeReference;
-      Con::setScriptHooks(hooks);
-   }
-} gCodeReferenceInstaller;
 } // namespace
 
 CodeBlock::CodeBlock() : mRoot(StringTable::insert(""))
@@ -88,8 +65,9 @@ CodeBlock::~CodeBlock()
    {
       removeFromCodeList();
       clearAllBreaks();
-      if (gDebuggerHooks.blockRemoved)
-         gDebuggerHooks.blockRemoved(this);
+      // Its breakpoints keep their file and line but lose the block.
+      if (TelDebugger)
+         TelDebugger->clearCodeBlockPointers(this);
    }
    freeTables();
 }
@@ -291,8 +269,9 @@ void CodeBlock::calcBreakList()
    for (U32 i = 0; i < lineBreakPairCount; i++)
       lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
 
-   if (name && lineBreakPairCount && gDebuggerHooks.blockLoaded)
-      gDebuggerHooks.blockLoaded(this);
+   // The debugger places the file's breakpoints in the block.
+   if (name && lineBreakPairCount && TelDebugger)
+      TelDebugger->addAllBreakpoints(this);
 }
 
 void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const
@@ -416,36 +395,6 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
    return gCurrentBlock ? gCurrentBlock->modPath : nullptr;
 }
 
-// ---- Seams ---------------------------------------------------------------------------------
-
-void CodeBlock::setInterpreter(Interpreter interpreter)
-{
-   gInterpreter = interpreter;
-}
-
-CodeBlock::Interpreter CodeBlock::getInterpreter()
-{
-   return gInterpreter;
-}
-
-void CodeBlock::setDebuggerHooks(const DebuggerHooks& hooks)
-{
-   gDebuggerHooks = hooks;
-}
-
-const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
-                            bool noCalls, StringTableEntry packageName, S32 setFrame)
-{
-   if (gInterpreter)
-      return gInterpreter(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
-   Con::errorf(ConsoleLogEntry::Script, "CodeBlock::exec - no interpreter exists to run %s; nothing was run.",
-               name ? name : "<input>");
-   // As a run would, hold the block while "running" it, so that an unreferenced block goes.
-   incRefCount();
-   decRefCount();
-   return "";
-}
-
 // ---- Code generation -----------------------------------------------------------------------
 
 StmtNode* CodeBlock::parseScript(StringTableEntry fileName, const char* script)
@@ -522,6 +471,16 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
 
 const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
 {
+   if (!compileInMemory(fileName, script))
+   {
+      delete this;
+      return "";
+   }
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}
+
+bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
+{
    Compiler::arenaFree();
    setNames(fileName, false);
    if (name)
@@ -530,11 +489,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    StmtNode* root = parseScript(fileName, script);
    bool sound = root && generateCode(root, false);
    releaseTree();
-   if (!sound)
-   {
-      delete this;
-      return "";
-   }
-   calcBreakList();
-   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+   if (sound)
+      calcBreakList();
+   return sound;
 }

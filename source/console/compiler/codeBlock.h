@@ -112,9 +112,12 @@ public:
    // Compiles script in memory and runs it at ip 0; the result text, or "" when nothing was
    // parsed. The block is destroyed when nothing holds it afterwards.
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
+   // The compiling half of compileExec: parses script, generates its code and makes the break
+   // list; false when nothing was parsed (the caller then deletes the block).
+   bool compileInMemory(StringTableEntry fileName, const char* script);
 
-   // Runs the code from ip through the interpreter; with argv a script function (argv[0] its
-   // name), else the unit in the call frame setFrame selects.
+   // Runs the code from ip through the interpreter (defined with it, in compiledEval.cpp); with
+   // argv a script function (argv[0] its name), else the unit in the call frame setFrame selects.
    const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                     bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
 
@@ -147,24 +150,6 @@ public:
    static StringTableEntry getCurrentCodeBlockName();
    static StringTableEntry getCurrentCodeBlockFullPath();
    static StringTableEntry getCurrentCodeBlockModName();
-
-   // ---- Seams ---------------------------------------------------------------------------
-
-   // The interpreter installs itself here; exec reports the missing interpreter until then.
-   typedef const char* (*Interpreter)(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace,
-                                      U32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
-                                      S32 setFrame);
-   static void setInterpreter(Interpreter interpreter);
-   static Interpreter getInterpreter();
-
-   // The script debugger: told when a named block has been loaded (to re-apply its
-   // breakpoints) and when one goes away.
-   struct DebuggerHooks
-   {
-      void (*blockLoaded)(CodeBlock* block) = nullptr;
-      void (*blockRemoved)(CodeBlock* block) = nullptr;
-   };
-   static void setDebuggerHooks(const DebuggerHooks& hooks);
 
 private:
    struct Ident

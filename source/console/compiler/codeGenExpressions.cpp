@@ -4,7 +4,7 @@
 #include "console/compiler/ast.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "console/compiler/tokens.h"
 #include "platform/platformString.h"
 

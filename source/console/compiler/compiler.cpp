@@ -5,7 +5,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
 

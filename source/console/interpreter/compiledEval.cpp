@@ -7,9 +7,8 @@
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
@@ -816,33 +815,13 @@ done:
    }
    return result;
 }
-
-// ---- The console's seams -------------------------------------------------------------------
-
-const char* evaluate(const char* string, StringTableEntry fileName, bool newFrame)
-{
-   CodeBlock* block = new CodeBlock;
-   return block->compileExec(fileName, string, false, newFrame ? -1 : 0);
-}
-
-const char* callScriptFunction(CodeBlock* code, U32 offset, StringTableEntry fnName, Namespace* ns, S32 argc,
-                               const char** argv, StringTableEntry packageName)
-{
-   return code->exec(offset, fnName, ns, U32(argc), argv, false, packageName, -1);
-}
-
-void resetFunctionOffset()
-{
-   // A native callback still running keeps what it was lent.
-   if (!Interpreter::inNativeCall())
-      STR.clearFunctionOffset();
-}
-
-struct Installer
-{
-   Installer() { install(); }
-} gInstaller;
 } // namespace
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   return runCode(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+}
 
 bool Interpreter::isAborting()
 {
@@ -855,14 +834,4 @@ void Interpreter::abortRuns(const char* where, const char* reason)
       return;
    Con::errorf(ConsoleLogEntry::Script, "%s: %s (%u runs); the script run ends.", where, reason, gRunDepth);
    gAborting = gRunDepth > 0;
-}
-
-void Interpreter::install()
-{
-   CodeBlock::setInterpreter(runCode);
-   Con::ScriptHooks hooks = Con::scriptHooks();
-   hooks.evaluate = evaluate;
-   hooks.callFunction = callScriptFunction;
-   hooks.resetFunctionOffset = resetFunctionOffset;
-   Con::setScriptHooks(hooks);
 }

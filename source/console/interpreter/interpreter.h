@@ -82,8 +82,4 @@ void dropCreationsAbove(U32 count);
 
 // True while a native callback called by the interpreter runs.
 bool inNativeCall();
-
-// Installs the interpreter into the code blocks and the console's seams (done before main
-// runs; tests that swap in a fake interpreter call it again).
-void install();
 } // namespace Interpreter

@@ -3,10 +3,10 @@
 // script functions, native callbacks and methods with their argument checks and results.
 #include <cstring>
 
+#include "component/dynamicConsoleMethodComponent.h"
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
-#include "console/consoleHooks.h"
 #include "console/consoleNamespace.h"
 #include "console/interpreter/interpreter.h"
 #include "console/compiler/opcodes.h"
@@ -244,9 +244,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       const char* routing = nullptr;
       if (object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0)
       {
-         const Con::ObjectHooks& hooks = Con::objectHooks();
-         if (hooks.forwardToComponents)
-            componentsHandled = hooks.forwardToComponents(object, S32(argc), argv);
+         componentsHandled = DynamicConsoleMethodComponent::forwardToComponents(object, S32(argc), argv);
       }
       Namespace* ns = object->getNamespace();
       entry = ns ? ns->lookup(fnName) : nullptr;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/consoleHooks.h"
 #include "console/compiler/codeBlock.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -42,18 +41,6 @@ bool beginsWithFolder(const char* path, const char* folder)
 {
    return folder && *folder && strCompareNNoCase(path, folder, strLength(folder)) == 0;
 }
-
-// Puts the Con functions in the console's script hooks, so that file-name fields expand their
-// names the same way.
-struct ExpansionInstaller
-{
-   ExpansionInstaller()
-   {
-      Con::ScriptHooks hooks = Con::scriptHooks();
-      hooks.expandOldScriptFilename = Con::expandOldScriptFilename;
-      Con::setScriptHooks(hooks);
-   }
-} gInstaller;
 } // namespace
 
 bool ScriptPath::expandOld(char* buffer, U32 size, const char* name, const char* scriptName)

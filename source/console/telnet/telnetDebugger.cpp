@@ -16,18 +16,6 @@ TelnetDebugger* TelDebugger = nullptr;
 
 namespace
 {
-void blockLoaded(CodeBlock* code)
-{
-   if (TelDebugger)
-      TelDebugger->addAllBreakpoints(code);
-}
-
-void blockRemoved(CodeBlock* code)
-{
-   if (TelDebugger)
-      TelDebugger->clearCodeBlockPointers(code);
-}
-
 bool isLineEnd(char c)
 {
    return c == '\r' || c == '\n';
@@ -37,16 +25,11 @@ bool isLineEnd(char c)
 TelnetDebugger::TelnetDebugger()
 {
    Con::addConsumer(debuggerConsumer);
-   CodeBlock::DebuggerHooks hooks;
-   hooks.blockLoaded = blockLoaded;
-   hooks.blockRemoved = blockRemoved;
-   CodeBlock::setDebuggerHooks(hooks);
 }
 
 TelnetDebugger::~TelnetDebugger()
 {
    Con::removeConsumer(debuggerConsumer);
-   CodeBlock::setDebuggerHooks(CodeBlock::DebuggerHooks());
    removeAllBreakpoints();
    closeListenSocket();
    if (mDebugSocket != InvalidSocket)

@@ -70,7 +70,7 @@ public:
    void pushStackFrame();
    void popStackFrame();
 
-   // ---- Code block hooks ---------------------------------------------------------------------
+   // ---- Code blocks --------------------------------------------------------------------------
 
    // A named block was loaded or compiled: its file's breakpoints are placed in it.
    void addAllBreakpoints(CodeBlock* code);

@@ -1,6 +1,6 @@
 // Tests of code blocks and compiled-script files: the file layout, write-read-write
 // round trips, refusal of damaged files, names, the block list and references, line breaks
-// and breakpoints, compiling in memory, and the seams to the interpreter and the debugger.
+// and breakpoints, and compiling in memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeTestSupport.h"
-#include "console/consoleHooks.h"
+#include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "core/stringTable.h"
@@ -337,20 +337,11 @@ TEST_F(CodeBlockFiles, BreakLinesAndBreakpoints)
 
 TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
 {
-   static std::string fileLine;
-   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
-   CodeBlock::setInterpreter([](CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool,
-                                StringTableEntry, S32) -> const char* {
-      fileLine = block->getFileLine(block->lineBreakPairs[3]);
-      EXPECT_EQ(block->breakList, nullptr);
-      block->incRefCount();
-      block->decRefCount();
-      return "done";
-   });
    CodeBlock* block = new CodeBlock;
-   EXPECT_STREQ(block->compileExec(nullptr, "%a = 1;\n\n%b = 2;", false), "done");
-   CodeBlock::setInterpreter(interpreter);
-   EXPECT_EQ(fileLine, "<input> (3)");
+   ASSERT_TRUE(block->compileInMemory(nullptr, "%a = 1;\n\n%b = 2;"));
+   EXPECT_STREQ(block->getFileLine(block->lineBreakPairs[3]), "<input> (3)");
+   EXPECT_EQ(block->breakList, nullptr);
+   delete block;
 }
 
 TEST_F(CodeBlockFiles, TheBlockListAndReferences)
@@ -381,13 +372,14 @@ TEST_F(CodeBlockFiles, TheBlockListAndReferences)
    second->decRefCount();
    EXPECT_EQ(CodeBlock::find(name), nullptr);
 
-   // Script function entries reach the count through the console's hooks.
-   CodeBlock* third = CodeTest::readDso(bytes, "hooked.cs");
+   // A script function's entry holds its block; redefining the function releases it.
+   CodeBlock* third = CodeTest::readDso(bytes, "held.cs");
    ASSERT_NE(third, nullptr);
-   Con::scriptHooks().addCodeReference(third);
+   StringTableEntry function = StringTable::insert("heldByFunction");
+   Namespace::global()->addFunction(function, third, 1, nullptr);
    EXPECT_EQ(third->refCount, 1);
-   Con::scriptHooks().releaseCodeReference(third);
-   EXPECT_EQ(CodeBlock::find(StringTable::insert("hooked.cs", true)), nullptr);
+   Namespace::global()->addFunction(function, nullptr, 0, nullptr);
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("held.cs", true)), nullptr);
 }
 
 TEST_F(CodeBlockFiles, Names)
@@ -439,34 +431,20 @@ TEST_F(CodeBlockFiles, Names)
 
 TEST_F(CodeBlockFiles, CompileExec)
 {
-   // Without an interpreter nothing runs, and the unreferenced block goes away.
-   CodeBlock::Interpreter interpreter = CodeBlock::getInterpreter();
-   CodeBlock::setInterpreter(nullptr);
-   {
-      ConsoleTest::Capture capture;
-      CodeBlock* block = new CodeBlock;
-      EXPECT_STREQ(block->compileExec(StringTable::insert("alone.cs", true), "%a = 1;", false), "");
-      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
-                                   "CodeBlock::exec - no interpreter exists to run alone.cs; nothing was run."));
-      EXPECT_EQ(CodeBlock::find(StringTable::insert("alone.cs", true)), nullptr);
-   }
-   CodeBlock::setInterpreter(interpreter);
-
-   // The interpreter runs the unit from ip 0 with the flags given.
-   CodeTest::Captured code = CodeTest::compileInMemory("%a = 1;", "exec.cs", true, 2);
-   EXPECT_TRUE(code.ran);
-   EXPECT_EQ(code.ip, 0u);
-   EXPECT_EQ(code.argc, 0u);
-   EXPECT_TRUE(code.noCalls);
-   EXPECT_EQ(code.setFrame, 2);
+   // The interpreter runs the unit from its start; the block nothing holds afterwards goes.
+   CodeBlock* block = new CodeBlock;
+   EXPECT_STREQ(block->compileExec(StringTable::insert("exec.cs", true), "%a = 6; return %a + 1;", false), "7");
    EXPECT_EQ(CodeBlock::find(StringTable::insert("exec.cs", true)), nullptr);
+   block = new CodeBlock;
+   EXPECT_STREQ(block->compileExec(StringTable::insert("empty.cs", true), "", false), "");
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("empty.cs", true)), nullptr);
 
-   // Nothing parsed: nothing runs.
-   EXPECT_FALSE(CodeTest::compileInMemory("").ran);
-   EXPECT_FALSE(CodeTest::compileInMemory("%a = ;").ran);
+   // Nothing parsed: nothing compiled.
+   EXPECT_FALSE(CodeTest::compileInMemory("").compiled);
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = ;").compiled);
    // Declarations completed before a syntax error still run.
-   code = CodeTest::compileInMemory("%a = 1; %b = ;");
-   ASSERT_TRUE(code.ran);
+   CodeTest::Captured code = CodeTest::compileInMemory("%a = 1; %b = ;");
+   ASSERT_TRUE(code.compiled);
    EXPECT_EQ(CodeTest::listing(code), "LoadImmInt 1, SetCurVarCreate %a, SaveVarInt, IntToNone, Return");
 }
 
@@ -521,28 +499,6 @@ TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
    EXPECT_EQ(block->globalFloats, nullptr);
    EXPECT_TRUE(CodeTest::writeDso(*block).empty());
    delete block;
-}
-
-TEST_F(CodeBlockFiles, DebuggerIsToldOfNamedBlocks)
-{
-   ConsoleTest::TempWorkingFolder folder;
-   static int loaded = 0;
-   static int removed = 0;
-   CodeBlock::DebuggerHooks hooks;
-   hooks.blockLoaded = [](CodeBlock*) { loaded++; };
-   hooks.blockRemoved = [](CodeBlock*) { removed++; };
-   CodeBlock::setDebuggerHooks(hooks);
-   std::string bytes = CodeTest::compileToFile("return 1;");
-   CodeBlock* block = CodeTest::readDso(bytes, "debugged.cs");
-   ASSERT_NE(block, nullptr);
-   EXPECT_EQ(loaded, 1);
-   delete block;
-   EXPECT_EQ(removed, 1);
-   // Unnamed blocks are not the debugger's business.
-   delete CodeTest::readDso(bytes, nullptr);
-   EXPECT_EQ(loaded, 1);
-   EXPECT_EQ(removed, 1);
-   CodeBlock::setDebuggerHooks(CodeBlock::DebuggerHooks());
 }
 
 TEST_F(CodeBlockFiles, HugeLineNumbersKeepTheBreakListSound)

@@ -74,7 +74,7 @@ const char* const kScripts[] = {
 TEST_F(CodeGen, SumOfConstantAndLocalIsTenWordsWithOneLineBreak)
 {
    CodeTest::Captured code = CodeTest::compileInMemory("%a = 1 + %b;");
-   ASSERT_TRUE(code.ran);
+   ASSERT_TRUE(code.compiled);
    const U32 expected[] = {OpSetCurVar, 0, OpLoadVarFloat, OpLoadImmFloat, 0, OpAdd, OpSetCurVarCreate, 0,
                            OpSaveVarFloat, OpFloatToNone, OpReturn};
    ASSERT_EQ(code.code.size(), arrayLength(expected));
@@ -289,7 +289,7 @@ TEST_F(CodeGen, EvaluationOrderOfOperands)
 TEST_F(CodeGen, FunctionsUseTheirOwnConstantTables)
 {
    CodeTest::Captured code = CodeTest::compileInMemory("function f() { %y = 2.5; return \"in\"; } %x = 2.5 @ \"out\";");
-   ASSERT_TRUE(code.ran);
+   ASSERT_TRUE(code.compiled);
    ASSERT_EQ(code.functionFloats.size(), 1u);
    EXPECT_EQ(code.functionFloats[0], 2.5);
    EXPECT_NE(code.functionStrings.find("in"), std::string::npos);
@@ -309,7 +309,7 @@ TEST_F(CodeGen, ConstantTables)
 {
    // Equal constants share one entry.
    CodeTest::Captured code = CodeTest::compileInMemory("%a = 1.5; %b = 1.5; %c = \"s\" @ \"s\"; %d = 'S' @ \"S\";");
-   ASSERT_TRUE(code.ran);
+   ASSERT_TRUE(code.compiled);
    EXPECT_EQ(code.globalFloats.size(), 1u);
    std::string strings = code.globalStrings;
    EXPECT_EQ(strings.find("s"), strings.rfind("s"));
@@ -318,7 +318,7 @@ TEST_F(CodeGen, ConstantTables)
 
    // A tagged string of one character still takes 7 bytes of its table.
    code = CodeTest::compileInMemory("echo('x', \"y\");");
-   ASSERT_TRUE(code.ran);
+   ASSERT_TRUE(code.compiled);
    EXPECT_EQ(CodeTest::listing(code), "PushFrame, TagToStr \"x\", Push, LoadImmStr \"y\", Push, "
                                       "CallFuncResolve echo - 0, StrToNone, Return");
    EXPECT_EQ(code.code[2], 0u);
@@ -370,7 +370,7 @@ TEST_F(CodeGen, LineBreaksFollowStatements)
 {
    CodeTest::Captured code = CodeTest::compileInMemory("%a = 1;\n\nif (%a)\n{\n   f();\n}\nfunction g()\n{\n   "
                                                         "return;\n}\n%b = 2;");
-   ASSERT_TRUE(code.ran);
+   ASSERT_TRUE(code.compiled);
    ASSERT_EQ(code.lines.size(), 6u);
    const U32 lines[] = {1, 3, 5, 9};
    for (U32 i = 0; i < arrayLength(lines); i++)
@@ -408,7 +408,7 @@ TEST_F(CodeGen, CompileTimeWarnings)
    {
       ConsoleTest::Capture capture;
       CodeTest::Captured code = CodeTest::compileInMemory(c.source, "test.cs");
-      ASSERT_TRUE(code.ran) << c.source;
+      ASSERT_TRUE(code.compiled) << c.source;
       bool warned = false;
       for (const ConsoleTest::Message& message : capture.messages)
          warned |= message.level == ConsoleLogEntry::Warning;
@@ -491,7 +491,7 @@ TEST_F(CodeGen, SizePassEqualsEmitPass)
          EXPECT_EQ(message.text.find("mismatch"), std::string::npos) << script;
       if (!Scanner::hadSyntaxError() && Parser::getRootList())
       {
-         EXPECT_TRUE(code.ran) << script;
+         EXPECT_TRUE(code.compiled) << script;
       }
    }
 }
@@ -506,7 +506,7 @@ TEST_F(CodeGen, DeepTreesFailCleanly)
    text += ";";
    ConsoleTest::Capture capture;
    CodeTest::Captured code = CodeTest::compileInMemory(text, "deep.cs");
-   EXPECT_FALSE(code.ran);
+   EXPECT_FALSE(code.compiled);
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "deep.cs (1): script nested too deeply to compile."));
 
    // A shallower one compiles, but would need more float stack than the interpreter has.
@@ -516,7 +516,7 @@ TEST_F(CodeGen, DeepTreesFailCleanly)
    text += ";";
    ConsoleTest::Capture capture2;
    code = CodeTest::compileInMemory(text, "wide.cs");
-   EXPECT_FALSE(code.ran);
+   EXPECT_FALSE(code.compiled);
    bool refused = false;
    for (const ConsoleTest::Message& message : capture2.messages)
       refused |= message.text.find("goes beyond the interpreter's stacks") != std::string::npos;

@@ -22,22 +22,6 @@ namespace
 {
 using namespace Compiler;
 
-Captured* gCaptured = nullptr;
-
-const char* captureRun(CodeBlock* block, U32 ip, const char*, Namespace*, U32 argc, const char**, bool noCalls,
-                       StringTableEntry, S32 setFrame)
-{
-   block->incRefCount();
-   *gCaptured = capture(*block);
-   gCaptured->ran = true;
-   gCaptured->ip = ip;
-   gCaptured->argc = argc;
-   gCaptured->noCalls = noCalls;
-   gCaptured->setFrame = setFrame;
-   block->decRefCount();
-   return "captured";
-}
-
 std::string quoted(const std::string& table, U32 offset)
 {
    if (offset >= table.size())
@@ -89,16 +73,16 @@ Captured capture(const CodeBlock& block)
    return out;
 }
 
-Captured compileInMemory(const std::string& text, const char* fileName, bool noCalls, S32 setFrame)
+Captured compileInMemory(const std::string& text, const char* fileName)
 {
    Captured captured;
-   gCaptured = &captured;
-   CodeBlock::Interpreter previous = CodeBlock::getInterpreter();
-   CodeBlock::setInterpreter(captureRun);
    CodeBlock* block = new CodeBlock;
-   block->compileExec(fileName ? StringTable::insert(fileName, true) : nullptr, text.c_str(), noCalls, setFrame);
-   CodeBlock::setInterpreter(previous);
-   gCaptured = nullptr;
+   if (block->compileInMemory(fileName ? StringTable::insert(fileName, true) : nullptr, text.c_str()))
+   {
+      captured = capture(*block);
+      captured.compiled = true;
+   }
+   delete block;
    return captured;
 }
 
@@ -166,8 +150,8 @@ std::string listing(const Captured& code, U32 from, U32 to)
 std::string compileListing(const std::string& text)
 {
    Captured code = compileInMemory(text);
-   EXPECT_TRUE(code.ran) << text;
-   if (!code.ran)
+   EXPECT_TRUE(code.compiled) << text;
+   if (!code.compiled)
       return "";
    return listing(code, 0, U32(code.code.size() - 1));
 }

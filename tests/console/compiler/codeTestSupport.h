@@ -1,5 +1,5 @@
 // Helpers shared by the code generation and code block tests: compiling text in memory and
-// capturing the block the interpreter would run, a readable listing of code words, and a
+// capturing the block made, a readable listing of code words, and a
 // builder of compiled-script files from their parts (to make sound and damaged files).
 #pragma once
 
@@ -12,10 +12,10 @@ class CodeBlock;
 
 namespace CodeTest
 {
-// A copy of a compiled block, taken when it would start running.
+// A copy of a compiled block.
 struct Captured
 {
-   bool ran = false;
+   bool compiled = false;
    std::vector<U32> code;
    std::vector<U32> lines; // per line-break pair, in order
    std::vector<U32> lineIps;
@@ -24,20 +24,14 @@ struct Captured
    std::vector<F64> globalFloats;
    std::vector<F64> functionFloats;
    std::vector<std::string> idents; // per code word: the identifier it names, or ""
-   // What exec was given.
-   U32 ip = 0;
-   U32 argc = 0;
-   bool noCalls = false;
-   S32 setFrame = 0;
 };
 
 // Copies a block's code and tables (identifier words resolved through the block).
 Captured capture(const CodeBlock& block);
 
-// Compiles text in memory through CodeBlock::compileExec with an interpreter that captures
-// the block instead of running it; ran is false when nothing was compiled.
-Captured compileInMemory(const std::string& text, const char* fileName = nullptr, bool noCalls = false,
-                         S32 setFrame = -1);
+// Compiles text in memory, as CodeBlock::compileExec does before it runs the block, and
+// captures the block; compiled is false when nothing was compiled.
+Captured compileInMemory(const std::string& text, const char* fileName = nullptr);
 
 // The instructions from ip from up to (not including) ip to, one per item joined by ", ": the
 // opcode name without "Op", then its operands: identifiers by name in lower case (they are

@@ -7,7 +7,6 @@
 
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
-#include "console/consoleHooks.h"
 #include "console/consoleParser.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/parser.h"
@@ -496,7 +495,6 @@ TEST_F(ScriptParser, RegisteredAsTheDefaultScriptParser)
    EXPECT_EQ(parser->getCurrentLine, &Scanner::getCurrentLine);
    EXPECT_EQ(parser->getCurrentFile, &Scanner::getCurrentFile);
    EXPECT_EQ(parser->restart, &Scanner::restart);
-   EXPECT_NE(Con::scriptHooks().expandEscape, nullptr);
 }
 
 TEST_F(ScriptParser, ParentCallsIgnoreLetterCase)

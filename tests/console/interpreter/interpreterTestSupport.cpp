@@ -8,8 +8,6 @@
 void InterpreterTest::SetUp()
 {
    mSim = std::make_unique<SimStarted>();
-   // Other tests of this program swap in fakes; every test here runs the real interpreter.
-   Interpreter::install();
    gEvalState.traceOn = false;
    gWarnUndefinedScriptVariables = false;
    Con::setVariable("$instantGroup", "");

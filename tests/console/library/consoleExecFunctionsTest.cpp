@@ -14,8 +14,7 @@
 #include "console/library/consoleFunctionTestSupport.h"
 #include "support/consoleTestSupport.h"
 #include "core/resManager.h"
-#include "platform/journalBlocks.h"
-#include "platform/journalCalls.h"
+#include "platform/gameInterface.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 #include "support/tempFolder.h"
@@ -27,24 +26,20 @@ namespace
 struct Run
 {
    std::string name;
-   std::string strings; // the block's global strings, joined
+   std::string strings; // the marker the script passed
 };
 std::vector<Run> gRuns;
 
-const char* recordRun(CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool, StringTableEntry, S32)
+// Called by the test scripts: records the running block's name and the script's marker.
+void recordExecRun(SimObject*, S32, const char** argv)
 {
-   block->incRefCount();
-   std::string strings;
-   for (U32 i = 0; i < block->globalStringsSize; i++)
-      strings += block->globalStrings[i] ? block->globalStrings[i] : ' ';
-   gRuns.push_back({block->name ? block->name : "", strings});
-   block->decRefCount();
-   return "";
+   StringTableEntry name = CodeBlock::getCurrentCodeBlockName();
+   gRuns.push_back({name ? name : "", argv[1]});
 }
 
 std::string script(const std::string& marker)
 {
-   return "$execTest = \"" + marker + "\";\n";
+   return "recordExecRun(\"" + marker + "\");\n";
 }
 
 // Sets a file's modification time that many seconds away from now.
@@ -61,13 +56,12 @@ protected:
    {
       FolderTest::SetUp();
       gResourceManager->setWritablePaths(mWorking->path().c_str());
-      CodeBlock::setInterpreter(recordRun);
+      Con::addCommand(nullptr, "recordExecRun", recordExecRun, "", 2, 2);
       gRuns.clear();
    }
 
    void TearDown() override
    {
-      CodeBlock::setInterpreter(nullptr);
       Con::setVariable("$Scripts::ignoreDSOs", "");
       FolderTest::TearDown();
    }
@@ -266,79 +260,33 @@ TEST_F(ExecFunctions, ExecPrefsRunsTheScriptOfThePreferenceFolder)
    EXPECT_EQ(call({"execPrefs", "absent.cs"}), "0");
 }
 
-namespace
-{
-// An in-memory journal: values and byte blocks in one byte sequence.
-std::vector<U8> gJournal;
-size_t gJournalRead = 0;
-bool gRecording = false;
-bool gPlaying = false;
-
-bool journalReadBlock(U32 size, void* buffer)
-{
-   if (gJournalRead + size > gJournal.size())
-      return false;
-   std::memcpy(buffer, gJournal.data() + gJournalRead, size);
-   gJournalRead += size;
-   return true;
-}
-void journalWriteBlock(U32 size, const void* buffer)
-{
-   const U8* bytes = static_cast<const U8*>(buffer);
-   gJournal.insert(gJournal.end(), bytes, bytes + size);
-}
-bool journalRead(U32& value)
-{
-   return journalReadBlock(4, &value);
-}
-void journalWrite(U32 value)
-{
-   journalWriteBlock(4, &value);
-}
-
-void installJournal()
-{
-   JournalCalls::Hooks calls;
-   calls.isPlaying = []() { return gPlaying; };
-   calls.isRecording = []() { return gRecording; };
-   calls.read = journalRead;
-   calls.write = journalWrite;
-   JournalCalls::setHooks(calls);
-   JournalBlocks::Hooks blocks;
-   blocks.read = journalReadBlock;
-   blocks.write = journalWriteBlock;
-   JournalBlocks::setHooks(blocks);
-}
-
-void removeJournal()
-{
-   JournalCalls::setHooks(JournalCalls::Hooks());
-   JournalBlocks::setHooks(JournalBlocks::Hooks());
-   gRecording = gPlaying = false;
-}
-} // namespace
-
 TEST_F(ExecFunctions, JournalledScriptsAreRecordedAndPlayedBack)
 {
-   installJournal();
-   gJournal.clear();
-   gJournalRead = 0;
+   TempFolder journalFolder;
+   const std::string journalPath = journalFolder / "run.jrn";
    std::string source = writeScript("journalled.cs", script("recorded"));
-
-   gRecording = true;
-   EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "1");
-   gRecording = false;
+   {
+      GameInterface recording;
+      ASSERT_TRUE(recording.journalRecord(journalPath.c_str()));
+      EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "1");
+      GameInterface::getJournalStream()->close();
+   }
    // Journalled scripts never use compiled files.
    EXPECT_FALSE(std::filesystem::exists(source + ".dso"));
+   // The journal holds the name's length and the name, whether it was found, the text's
+   // length and the text.
    std::string text = script("recorded");
-   ASSERT_EQ(gJournal.size(), 1 + source.size() + 1 + 4 + text.size());
-   EXPECT_EQ(gJournal[0], source.size());
-   EXPECT_EQ(std::string(gJournal.begin() + 1, gJournal.begin() + 1 + source.size()), source);
-   EXPECT_EQ(gJournal[1 + source.size()], 1);
+   const std::string journal = TempFolder::readFile(journalPath);
+   ASSERT_EQ(journal.size(), 1 + source.size() + 1 + 4 + text.size());
+   EXPECT_EQ(U8(journal[0]), source.size());
+   EXPECT_EQ(journal.substr(1, source.size()), source);
+   EXPECT_EQ(journal[1 + source.size()], 1);
+   EXPECT_EQ(journal.substr(journal.size() - text.size()), text);
 
    // Playback runs the recorded text, whatever the file holds now.
    ConsoleTest::writeFile(source, script("changed"));
-   gPlaying = true;
+   GameInterface replay;
+   ASSERT_TRUE(replay.journalPlay(journalPath.c_str(), false));
    gRuns.clear();
    ConsoleTest::Capture capture;
    EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "1");
@@ -349,19 +297,20 @@ TEST_F(ExecFunctions, JournalledScriptsAreRecordedAndPlayedBack)
    // The journal has run out: the read fails.
    EXPECT_EQ(call({"exec", "journalled.cs", "0", "1"}), "0");
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Journal script read (failed) for " + source));
-   removeJournal();
+   GameInterface::getJournalStream()->close();
 }
 
 TEST_F(ExecFunctions, AScriptThatWasMissingWhileRecordingFailsInPlayback)
 {
-   installJournal();
-   gJournal = {3, 'a', '.', 'c', 0};
-   gJournalRead = 0;
+   // The journal says a three-letter name was not found.
+   TempFolder journalFolder;
+   const std::string journalPath = journalFolder.writeFile("run.jrn", std::string("\x03" "a.c\0", 5));
    writeScript("present.cs", script("present"));
-   gPlaying = true;
+   GameInterface replay;
+   ASSERT_TRUE(replay.journalPlay(journalPath.c_str(), false));
    ConsoleTest::Capture capture;
    EXPECT_EQ(call({"exec", "present.cs", "0", "1"}), "0");
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Journal script read (failed) for " + path("present.cs")));
    EXPECT_TRUE(gRuns.empty());
-   removeJournal();
+   GameInterface::getJournalStream()->close();
 }

@@ -7,7 +7,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/library/consoleFunctionTestSupport.h"
-#include "console/consoleHooks.h"
+#include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "platform/platformFolders.h"
@@ -129,31 +129,12 @@ TEST(ConsoleMetaFunctions, DsoPathIsTheScriptsFolder)
    EXPECT_EQ(call({"getDSOPath", "/x.cs"}), "");
 }
 
-namespace
-{
-std::string gEvaluated;
-bool gEvaluatedInNewFrame = true;
-bool gEvaluatedWithName = true;
-
-const char* recordEvaluate(const char* string, StringTableEntry fileName, bool newFrame)
-{
-   gEvaluated = string;
-   gEvaluatedWithName = fileName != nullptr;
-   gEvaluatedInNewFrame = newFrame;
-   return "evaluated";
-}
-} // namespace
-
 TEST(ConsoleMetaFunctions, EvalRunsTheTextInTheCallersFrame)
 {
    ConsoleFunctionTest::start();
-   Con::ScriptHooks saved = Con::scriptHooks();
-   Con::ScriptHooks hooks = saved;
-   hooks.evaluate = recordEvaluate;
-   Con::setScriptHooks(hooks);
-   EXPECT_EQ(call({"eval", "$a = 1;"}), "evaluated");
-   Con::setScriptHooks(saved);
-   EXPECT_EQ(gEvaluated, "$a = 1;");
-   EXPECT_FALSE(gEvaluatedWithName);
-   EXPECT_FALSE(gEvaluatedInNewFrame);
+   gEvalState.pushFrame(StringTable::insert("evalCaller"), nullptr);
+   EXPECT_EQ(call({"eval", "%evalLocal = 4; return %evalLocal + 1;"}), "5");
+   EXPECT_STREQ(Con::evaluate("return %evalLocal;"), "4");
+   gEvalState.popFrame();
+   EXPECT_STREQ(Con::evaluate("return %evalLocal;"), "");
 }

@@ -20,29 +20,15 @@
 
 using ConsoleFunctionTest::call;
 
-namespace
-{
-S32 gPostedExitCode = -1;
-
-void recordQuit(S32 exitCode)
-{
-   gPostedExitCode = exitCode;
-}
-} // namespace
-
 TEST(ConsoleProgramFunctions, QuitPostsTheQuitMessageWithExitCodeZero)
 {
-   PlatformQuit::setPostHook(nullptr);
+   Platform::takeQuitMessage();
    call({"quit"});
    S32 code = -1;
-   EXPECT_TRUE(Platform::isQuitRequested(&code));
+   EXPECT_TRUE(Platform::takeQuitMessage(&code));
    EXPECT_EQ(code, 0);
-
-   PlatformQuit::setPostHook(recordQuit);
-   EXPECT_FALSE(Platform::isQuitRequested());
-   call({"quit"});
-   EXPECT_EQ(gPostedExitCode, 0);
-   PlatformQuit::setPostHook(nullptr);
+   // Taken once.
+   EXPECT_FALSE(Platform::takeQuitMessage());
 }
 
 TEST(ConsoleProgramFunctionsDeathTest, ForceQuitEndsTheProcessWithExitCodeZero)

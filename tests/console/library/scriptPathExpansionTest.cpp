@@ -6,7 +6,7 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/library/consoleFunctionTestSupport.h"
-#include "console/consoleHooks.h"
+#include "console/consoleTypes.h"
 #include "support/consoleTestSupport.h"
 #include "console/library/scriptPathExpansion.h"
 #include "platform/platformFolders.h"
@@ -207,7 +207,9 @@ TEST(ScriptPathExpansion, TheConsoleExpandsAgainstTheExecutingCodeBlock)
    EXPECT_TRUE(Con::expandScriptFilename(buffer, sizeof(buffer), "./c.png"));
    EXPECT_STREQ(buffer, "/games/quest/scripts/game/c.png");
    // File-name fields of objects expand their names the same way.
-   EXPECT_EQ(Con::scriptHooks().expandOldScriptFilename, &Con::expandOldScriptFilename);
+   char field[64];
+   EXPECT_STREQ(ConsoleBaseType::getType(TypeFilename)->prepData("./d.cs", field, sizeof(field)),
+                "scripts/game/d.cs");
 
    CodeBlock::setCurrentBlock(previous);
 }

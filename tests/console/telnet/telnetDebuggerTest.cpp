@@ -4,6 +4,7 @@
 // states, evaluation, and the guards on the listening port and the line buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -14,7 +15,6 @@
 #include "console/compiler/codeTestSupport.h"
 #include "console/consoleDictionary.h"
 #include "console/library/consoleFunctionTestSupport.h"
-#include "console/consoleHooks.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "console/telnet/telnetDebugger.h"
@@ -44,31 +44,6 @@ public:
    }
 };
 
-// Evaluation of breakpoint conditions without the interpreter: "$Debug::result = X;" sets the
-// variable to X.
-const char* evaluateCondition(const char* text, StringTableEntry, bool)
-{
-   const char* prefix = "$Debug::result = ";
-   std::string script(text);
-   if (script.rfind(prefix, 0) == 0)
-      Con::setVariable("$Debug::result", script.substr(std::strlen(prefix), script.size() - std::strlen(prefix) - 1).c_str());
-   return "";
-}
-
-// Runs expressions without the interpreter: the result is the block's first global string,
-// and the frame the debugger asked for is kept.
-S32 gEvalFrame = -2;
-const char* evaluateExpressionBlock(CodeBlock* block, U32, const char*, Namespace*, U32, const char**, bool,
-                                    StringTableEntry, S32 setFrame)
-{
-   gEvalFrame = setFrame;
-   static std::string result;
-   result = block->globalStrings ? block->globalStrings : "";
-   // As a run does, hold the block while running it, so that the unreferenced block goes.
-   block->incRefCount();
-   block->decRefCount();
-   return result.c_str();
-}
 
 class TelnetDebuggerTest : public ::testing::Test
 {
@@ -78,16 +53,12 @@ protected:
       ConsoleFunctionTest::start();
       Con::setVariable("Pref::Net::BindAddress", "");
       TelnetDebugger::create();
-      mSavedHooks = Con::scriptHooks();
-      mSavedInterpreter = CodeBlock::getInterpreter();
       mPort = freeTcpPort();
       TelDebugger->setDebugParameters(mPort, Password, false);
       ASSERT_TRUE(TelDebugger->isListening());
    }
    void TearDown() override
    {
-      Con::setScriptHooks(mSavedHooks);
-      CodeBlock::setInterpreter(mSavedInterpreter);
       TelnetDebugger::destroy();
       for (CodeBlock* block : mBlocks)
          delete block;
@@ -163,8 +134,6 @@ protected:
    TempWorkingFolder mFolder;
    Client mClient;
    U16 mPort = 0;
-   Con::ScriptHooks mSavedHooks;
-   CodeBlock::Interpreter mSavedInterpreter = nullptr;
    std::vector<CodeBlock*> mBlocks;
 };
 
@@ -306,11 +275,26 @@ TEST_F(TelnetDebuggerTest, BreakpointOfAFileNotYetLoadedIsPlacedWhenItLoads)
    EXPECT_EQ(opcodeAtLine(block, 3), U32(Compiler::OpBreak));
 }
 
+TEST_F(TelnetDebuggerTest, ABreakpointOutlivesItsBlockAndReturnsWhenTheFileLoadsAgain)
+{
+   login();
+   CodeBlock* block = load("dbg/again.cs");
+   send("BRKSET dbg/again.cs 3 false 1 true");
+   EXPECT_EQ(opcodeAtLine(block, 3), U32(Compiler::OpBreak));
+   // The block goes; the debugger keeps the breakpoint without it.
+   mBlocks.erase(std::find(mBlocks.begin(), mBlocks.end(), block));
+   delete block;
+   CodeBlock* again = load("dbg/again.cs");
+   EXPECT_EQ(opcodeAtLine(again, 3), U32(Compiler::OpBreak));
+   // An unnamed block is not the debugger's business.
+   CodeBlock* unnamed = CodeTest::readDso(CodeTest::compileToFile(ScriptText), nullptr);
+   ASSERT_NE(unnamed, nullptr);
+   mBlocks.push_back(unnamed);
+   EXPECT_NE(opcodeAtLine(unnamed, 3), U32(Compiler::OpBreak));
+}
+
 TEST_F(TelnetDebuggerTest, PassCountThreeStopsOnEveryThirdHit)
 {
-   Con::ScriptHooks hooks = mSavedHooks;
-   hooks.evaluate = evaluateCondition;
-   Con::setScriptHooks(hooks);
    login();
    CodeBlock* block = load("dbg/passes.cs");
    send("BRKSET dbg/passes.cs 3 false 3 true");
@@ -341,9 +325,6 @@ TEST_F(TelnetDebuggerTest, PassCountThreeStopsOnEveryThirdHit)
 
 TEST_F(TelnetDebuggerTest, FalseConditionsAndClearOnHit)
 {
-   Con::ScriptHooks hooks = mSavedHooks;
-   hooks.evaluate = evaluateCondition;
-   Con::setScriptHooks(hooks);
    login();
    CodeBlock* block = load("dbg/cond.cs");
    send("BRKSET dbg/cond.cs 1 false 1 0");
@@ -401,20 +382,22 @@ TEST_F(TelnetDebuggerTest, StepOverRunsCalledFunctionsFreely)
 
 TEST_F(TelnetDebuggerTest, EvalAnswersWithTheResultOfTheChosenFrame)
 {
-   CodeBlock::setInterpreter(evaluateExpressionBlock);
    login();
+   // No frames: the global scope.
+   Con::setVariable("$evalGlobal", "from the globals");
    EXPECT_EQ(command("EVAL tag1 0 \"hello world\""), "EVALOUT tag1 hello world");
-   EXPECT_EQ(gEvalFrame, -1) << "no frames: the global scope";
    EXPECT_EQ(command("EVAL tag2 0 \"\""), "EVALOUT tag2 \"\"");
+   EXPECT_EQ(command("EVAL tag3 0 $evalGlobal"), "EVALOUT tag3 from the globals");
 
    gEvalState.pushFrame(StringTable::insert("a"), nullptr);
+   Con::evaluate("%where = \"outer\";");
    gEvalState.pushFrame(StringTable::insert("b"), nullptr);
-   EXPECT_EQ(command("EVAL t 5 \"x\""), "EVALOUT t x");
-   EXPECT_EQ(gEvalFrame, 1) << "past the stack: the outermost frame";
-   command("EVAL t 0 \"x\"");
-   EXPECT_EQ(gEvalFrame, 0);
-   command("EVAL t -3 \"x\"");
-   EXPECT_EQ(gEvalFrame, 0);
+   Con::evaluate("%where = \"inner\";");
+   // Frame 0 is the innermost; past the stack names the outermost.
+   EXPECT_EQ(command("EVAL t 5 %where"), "EVALOUT t outer");
+   EXPECT_EQ(command("EVAL t 1 %where"), "EVALOUT t outer");
+   EXPECT_EQ(command("EVAL t 0 %where"), "EVALOUT t inner");
+   EXPECT_EQ(command("EVAL t -3 %where"), "EVALOUT t inner");
 }
 
 TEST_F(TelnetDebuggerTest, OverlongLineDisconnects)

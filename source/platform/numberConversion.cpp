@@ -1,5 +1,5 @@
 // The script's number conversions (see numberConversion.h).
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "core/numberConversion.h"
+#include "platform/numberConversion.h"
 
 namespace
 {

@@ -1,0 +1,95 @@
+# Holds the includes of source/ to the layers of docs/architecture.md.
+# Usage: cmake -DSOURCE_DIR=<source folder> -DPAGE=<architecture page> -P checkLayers.cmake
+# Reads the page's "Layers" table (layer number and folder) and its "Edges that point up" table
+# (from and to folders). An include between two folders must point to a lower layer or be a
+# listed edge. Fails, listing every offence, on any other include, on a file in a folder the
+# page does not name, and on a listed edge no include uses.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR OR NOT PAGE)
+  message(FATAL_ERROR "checkLayers: give -DSOURCE_DIR and -DPAGE")
+endif()
+file(REAL_PATH "${SOURCE_DIR}" SOURCE_DIR BASE_DIRECTORY "$ENV{PWD}")
+file(REAL_PATH "${PAGE}" PAGE BASE_DIRECTORY "$ENV{PWD}")
+
+# ---- The page's two tables ------------------------------------------------------------------
+
+file(STRINGS "${PAGE}" pageLines)
+set(section "")
+set(folders "")
+set(allowedUp "")
+foreach(line IN LISTS pageLines)
+  if(line MATCHES "^## (.*)$")
+    set(section "${CMAKE_MATCH_1}")
+  elseif(section STREQUAL "Layers" AND line MATCHES "^\\| *([0-9]+) *\\| *`([^`]+)` *\\|")
+    set(rank_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
+    list(APPEND folders "${CMAKE_MATCH_2}")
+  elseif(section STREQUAL "Edges that point up" AND line MATCHES "^\\| *`([^`]+)` *\\| *`([^`]+)` *\\|")
+    list(APPEND allowedUp "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+if(NOT folders)
+  message(FATAL_ERROR "checkLayers: no \"Layers\" table found in ${PAGE}")
+endif()
+
+# The deepest folder of the page that holds path (a path relative to source/), in folderOut;
+# empty when none does.
+function(folderOf path folderOut)
+  set(best "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" bestLength)
+    if(path MATCHES "^${folder}/" AND length GREATER bestLength)
+      set(best "${folder}")
+    endif()
+  endforeach()
+  set(${folderOut} "${best}" PARENT_SCOPE)
+endfunction()
+
+# ---- The includes ---------------------------------------------------------------------------
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(SORT sources)
+if(NOT sources)
+  message(FATAL_ERROR "checkLayers: no sources found in ${SOURCE_DIR}")
+endif()
+set(offences "")
+set(usedUp "")
+foreach(file IN LISTS sources)
+  folderOf("${file}" from)
+  if(from STREQUAL "")
+    list(APPEND offences "${file}: its folder is not a layer of the page")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${include}")
+    folderOf("${target}" to)
+    if(to STREQUAL "" OR to STREQUAL from)
+      continue()
+    endif()
+    if(rank_${from} GREATER rank_${to})
+      continue()
+    endif()
+    if("${from}>${to}" IN_LIST allowedUp)
+      list(APPEND usedUp "${from}>${to}")
+    else()
+      list(APPEND offences "${file}: includes \"${target}\", an edge ${from} -> ${to} the page does not allow")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(edge IN LISTS allowedUp)
+  if(NOT edge IN_LIST usedUp)
+    string(REPLACE ">" " -> " shown "${edge}")
+    list(APPEND offences "the page allows ${shown}, but no include uses it any more")
+  endif()
+endforeach()
+
+list(LENGTH sources fileCount)
+if(offences)
+  list(LENGTH offences offenceCount)
+  list(JOIN offences "\n  " shown)
+  message(FATAL_ERROR "${offenceCount} include(s) break the layers of ${PAGE}:\n  ${shown}")
+endif()
+message(STATUS "${fileCount} files of ${SOURCE_DIR} keep to the layers of ${PAGE}")
