@@ -8,6 +8,9 @@
 #   default script.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
+# MODE idle: the program runs SCRIPT as its entry script, which leaves it idling in its main
+#   loop; it is stopped after a few seconds, and its output must hold EXPECT_OUTPUT and must
+#   not hold REJECT_OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -18,7 +21,7 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
-if(MODE STREQUAL "script")
+if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
   # The script runs from the program's own folder, the tree the program's resource manager
   # scans: a hard link to the program, the script under its own name ({script} stands for that
   # copy) and lib/ beside it.
@@ -30,7 +33,9 @@ if(MODE STREQUAL "script")
   get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
   get_filename_component(scriptName "${SCRIPT}" NAME)
   file(COPY_FILE "${SCRIPT}" "${WORK}/bin/${scriptName}")
-  file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
+  if(EXISTS "${scriptFolder}/lib")
+    file(COPY "${scriptFolder}/lib" DESTINATION "${WORK}/bin")
+  endif()
   set(program "${WORK}/bin/quorrel")
 
   file(STRINGS "${SCRIPT}" directives REGEX "^//! ")
@@ -52,12 +57,16 @@ else()
   set(command "${program}" ${arguments})
 endif()
 
+set(timeout 120)
+if(MODE STREQUAL "idle")
+  set(timeout 3)
+endif()
 execute_process(COMMAND ${command}
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT 120)
+  TIMEOUT ${timeout})
 message("--- exit status: ${status}\n--- stdout:\n${out}--- stderr:\n${err}")
 
 if(MODE STREQUAL "script")
@@ -73,6 +82,15 @@ if(MODE STREQUAL "script")
   endif()
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
+  endif()
+elseif(MODE STREQUAL "idle")
+  string(FIND "${out}" "${EXPECT_OUTPUT}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "stdout lacks: ${EXPECT_OUTPUT}")
+  endif()
+  string(FIND "${out}" "${REJECT_OUTPUT}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
   endif()
 else()
   if(status EQUAL 0)

@@ -464,8 +464,12 @@ TEST_F(CodeBlockFiles, CompileExec)
    // Nothing parsed: nothing runs.
    EXPECT_FALSE(CodeTest::compileInMemory("").ran);
    EXPECT_FALSE(CodeTest::compileInMemory("%a = ;").ran);
-   // Declarations completed before a syntax error still run.
-   code = CodeTest::compileInMemory("%a = 1; %b = ;");
+   // A syntax error anywhere runs nothing, not even the statements before it; an unterminated
+   // comment, which the scanner reports, counts too.
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = 1; %b = ;").ran);
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = 1; /* open").ran);
+   // A leading byte-order mark is no part of the text.
+   code = CodeTest::compileInMemory("\xEF\xBB\xBF%a = 1;");
    ASSERT_TRUE(code.ran);
    EXPECT_EQ(CodeTest::listing(code), "LoadImmInt 1, SetCurVarCreate %a, SaveVarInt, IntToNone, Return");
 }
