@@ -2,6 +2,8 @@
 // line breaks and the nesting guard.
 #include "console/compiler/compiler.h"
 
+#include <cstring>
+
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
@@ -81,15 +83,39 @@ U32 Compiler::conversionOp(TypeReq from, TypeReq to)
 void CompilerStringTable::reset()
 {
    mFirst = mLast = nullptr;
+   mBuckets.resize(InitialBucketCount);
    for (Entry*& bucket : mBuckets)
       bucket = nullptr;
+   mEntryCount = 0;
    mTotalSize = 0;
+}
+
+void CompilerStringTable::growBuckets()
+{
+   mBuckets.resize(mBuckets.size() * 2);
+   for (Entry*& bucket : mBuckets)
+      bucket = nullptr;
+   // Walking the entries in offset order and appending each to its bucket's end keeps every
+   // bucket in offset order.
+   Vector<Entry*> tails;
+   tails.resize(mBuckets.size());
+   for (Entry* entry = mFirst; entry; entry = entry->next)
+   {
+      U32 index = entry->hash % mBuckets.size();
+      entry->nextInBucket = nullptr;
+      if (mBuckets[index])
+         tails[index]->nextInBucket = entry;
+      else
+         mBuckets[index] = entry;
+      tails[index] = entry;
+   }
 }
 
 U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 {
    // The hash ignores case, so every entry equal to text in either sense shares its bucket.
-   Entry** link = &mBuckets[StringTable::hashString(text) % BucketCount];
+   U32 hash = StringTable::hashString(text);
+   Entry** link = &mBuckets[hash % mBuckets.size()];
    for (; *link; link = &(*link)->nextInBucket)
       if ((*link)->tag == tag && textEquals((*link)->text, text, caseSensitive))
          return (*link)->start;
@@ -97,6 +123,7 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
    U32 length = strLength(text);
    Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
    entry->text = arenaCopy(text, length);
+   entry->hash = hash;
    entry->start = mTotalSize;
    entry->length = length + 1;
    if (tag && entry->length < TaggedEntryLength)
@@ -111,6 +138,8 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
       mFirst = entry;
    mLast = entry;
    mTotalSize += entry->length;
+   if (++mEntryCount > mBuckets.size() * 2)
+      growBuckets();
    return entry->start;
 }
 
@@ -140,12 +169,44 @@ char* CompilerStringTable::build() const
 
 // ---- Float table -------------------------------------------------------------------------------
 
+namespace
+{
+// The float index's slot for a value: equal values (0 and -0 included) hash alike. NaN equals
+// nothing, so each NaN is a value of its own wherever it lands.
+U32 floatSlot(F64 value, U32 slotCount)
+{
+   U64 bits = 0;
+   if (value != 0)
+      std::memcpy(&bits, &value, sizeof(bits));
+   bits *= 0x9E3779B97F4A7C15ull;
+   return U32(bits >> 32) & (slotCount - 1);
+}
+} // namespace
+
+void CompilerFloatTable::growIndex()
+{
+   mIndex.resize(mIndex.empty() ? 64 : mIndex.size() * 2);
+   for (U32& slot : mIndex)
+      slot = 0;
+   for (U32 i = 0; i < mValues.size(); i++)
+   {
+      U32 slot = floatSlot(mValues[i], mIndex.size());
+      while (mIndex[slot])
+         slot = (slot + 1) & (mIndex.size() - 1);
+      mIndex[slot] = i + 1;
+   }
+}
+
 U32 CompilerFloatTable::add(F64 value)
 {
-   for (U32 i = 0; i < mValues.size(); i++)
-      if (mValues[i] == value)
-         return i;
+   if ((mValues.size() + 1) * 2 > mIndex.size())
+      growIndex();
+   U32 slot = floatSlot(value, mIndex.size());
+   for (; mIndex[slot]; slot = (slot + 1) & (mIndex.size() - 1))
+      if (mValues[mIndex[slot] - 1] == value)
+         return mIndex[slot] - 1;
    mValues.push_back(value);
+   mIndex[slot] = mValues.size();
    return mValues.size() - 1;
 }
 
