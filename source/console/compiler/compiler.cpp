@@ -7,6 +7,8 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
+#include "core/asciiCase.h"
+#include "core/hashTable.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
 
@@ -40,6 +42,17 @@ CompilerState& state()
    // Made on first use so that no compilation depends on static construction order.
    static CompilerState* compilerState = new CompilerState;
    return *compilerState;
+}
+
+// FNV-1a of the text with ASCII letters lower-cased, so that texts equal in either sense hash
+// alike. (The string table's own hash has too few distinct values for a table of many
+// thousand entries.)
+U32 hashIgnoringCase(const char* text)
+{
+   U32 hash = 2166136261u;
+   for (; *text; text++)
+      hash = (hash ^ asciiToLower(U8(*text))) * 16777619u;
+   return hash;
 }
 
 bool textEquals(const char* a, const char* b, bool caseSensitive)
@@ -83,7 +96,7 @@ U32 Compiler::conversionOp(TypeReq from, TypeReq to)
 void CompilerStringTable::reset()
 {
    mFirst = mLast = nullptr;
-   mBuckets.resize(InitialBucketCount);
+   mBuckets.resize(nextPrimeSize(InitialBucketCount));
    for (Entry*& bucket : mBuckets)
       bucket = nullptr;
    mEntryCount = 0;
@@ -92,7 +105,7 @@ void CompilerStringTable::reset()
 
 void CompilerStringTable::growBuckets()
 {
-   mBuckets.resize(mBuckets.size() * 2);
+   mBuckets.resize(nextPrimeSize(mBuckets.size() * 2));
    for (Entry*& bucket : mBuckets)
       bucket = nullptr;
    // Walking the entries in offset order and appending each to its bucket's end keeps every
@@ -114,7 +127,7 @@ void CompilerStringTable::growBuckets()
 U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 {
    // The hash ignores case, so every entry equal to text in either sense shares its bucket.
-   U32 hash = StringTable::hashString(text);
+   U32 hash = hashIgnoringCase(text);
    Entry** link = &mBuckets[hash % mBuckets.size()];
    for (; *link; link = &(*link)->nextInBucket)
       if ((*link)->tag == tag && textEquals((*link)->text, text, caseSensitive))

@@ -59,11 +59,12 @@ private:
       Entry* next; // in offset order
       Entry* nextInBucket; // in offset order
    };
-   // Buckets at first; their number doubles whenever the entries outnumber them twice over,
-   // so that a lookup stays short however many constants a script has.
+   // Buckets at first; their number about doubles whenever the entries outnumber them twice
+   // over, so that a lookup stays short however many constants a script has. The counts are
+   // primes.
    static constexpr U32 InitialBucketCount = 256;
 
-   // Spreads the entries over twice as many buckets, keeping each bucket in offset order.
+   // Spreads the entries over about twice as many buckets, keeping each bucket in offset order.
    void growBuckets();
 
    Entry* mFirst;
