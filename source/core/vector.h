@@ -1,6 +1,8 @@
-// Vector: the engine's growable array of plain data. Storage grows and shrinks in steps of
-// 16 elements through Memory::realloc; elements are moved as bytes and never constructed or
-// destroyed, so only trivially copyable element types are allowed.
+// Vector: the engine's growable array of plain data. Storage is always a multiple of 16
+// elements, reallocated through Memory::realloc: appends grow it 16 elements at a time while it
+// is small and by half its capacity beyond that, so that filling a large vector costs a
+// logarithmic number of reallocations; resize sets it exactly. Elements are moved as bytes and
+// never constructed or destroyed, so only trivially copyable element types are allowed.
 #pragma once
 
 #include <concepts>
@@ -15,6 +17,14 @@
 // newCount raised to the next multiple of 16 and the array is reallocated to match (so a
 // smaller count shrinks it too); 0 frees the array. count becomes newCount.
 void resizeVectorStorage(U32& capacity, U32& count, void*& array, U32 newCount, U32 elementSize);
+
+// Capacity up to which appends grow a vector 16 elements at a time.
+constexpr U32 VectorLinearGrowthLimit = 256;
+// The element count to make room for when a vector of the given capacity must hold needed
+// elements: needed itself while the capacity is within the linear limit, else at least the
+// capacity and half again, so that a vector filled by appends is copied a logarithmic number
+// of times and never holds much more than half again its elements.
+U32 vectorGrowthCount(U32 capacity, U32 needed);
 
 template <class T>
 class Vector
@@ -85,11 +95,7 @@ public:
    void increment(U32 delta = 1)
    {
       AssertFatal(delta <= U32_MAX - mElementCount, "Vector::increment - element count overflows");
-      U32 newCount = mElementCount + delta;
-      if (newCount > mArraySize)
-         resize(newCount);
-      else
-         mElementCount = newCount;
+      setSize(mElementCount + delta);
    }
    // Drops delta elements from the end (never below 0); the storage stays.
    void decrement(U32 delta = 1) { mElementCount = delta < mElementCount ? mElementCount - delta : 0; }
@@ -163,13 +169,13 @@ public:
       resizeVectorStorage(mArraySize, mElementCount, array, n, U32(sizeof(T)));
       mArray = static_cast<T*>(array);
    }
-   // Sets the count to n, growing the storage only when n exceeds the capacity.
+   // Sets the count to n, growing the storage (see vectorGrowthCount) only when n exceeds the
+   // capacity.
    void setSize(U32 n)
    {
       if (n > mArraySize)
-         resize(n);
-      else
-         mElementCount = n;
+         resize(vectorGrowthCount(mArraySize, n));
+      mElementCount = n;
    }
    // Makes room for n elements without changing the count.
    void reserve(U32 n)

@@ -1,4 +1,5 @@
-// Vector: growth in steps of 16, insertion and erasure, copying and the storage routine.
+// Vector: growth in steps of 16 while small and geometric beyond, insertion and erasure,
+// copying and the storage routine.
 #include <gtest/gtest.h>
 
 #include "core/vector.h"
@@ -51,6 +52,67 @@ TEST(Vector, CapacityIsAlwaysAMultipleOf16)
       EXPECT_GE(v.capacity(), v.size());
       EXPECT_LT(v.capacity() - v.size(), 16u);
    }
+}
+
+TEST(Vector, AppendsGrowBy16UpToTheLinearLimitThenByHalfTheCapacity)
+{
+   // The capacity after each reallocation caused by one append at a time.
+   Vector<U32> v;
+   std::vector<U32> steps;
+   for (U32 i = 0; i < 2000; i++)
+   {
+      U32 before = v.capacity();
+      v.push_back(i);
+      if (v.capacity() != before)
+         steps.push_back(v.capacity());
+   }
+   std::vector<U32> expected;
+   for (U32 capacity = 16; capacity <= VectorLinearGrowthLimit; capacity += 16)
+      expected.push_back(capacity);
+   for (U32 capacity : {384u, 576u, 864u, 1296u, 1952u, 2928u})
+      expected.push_back(capacity);
+   EXPECT_EQ(steps, expected);
+   for (U32 i = 0; i < 2000; i++)
+      ASSERT_EQ(v[i], i);
+}
+
+TEST(Vector, GrowthCountTable)
+{
+   struct Case
+   {
+      U32 capacity;
+      U32 needed;
+      U32 count;
+   };
+   const Case cases[] = {
+      {0, 1, 1},
+      {16, 17, 17},
+      {VectorLinearGrowthLimit - 16, VectorLinearGrowthLimit + 1, VectorLinearGrowthLimit + 1},
+      {VectorLinearGrowthLimit, VectorLinearGrowthLimit + 1, VectorLinearGrowthLimit * 3 / 2},
+      {1024, 1025, 1536},
+      {1024, 5000, 5000},                         // a large jump is met exactly
+      {U32_MAX / 4 * 3, U32_MAX / 4 * 3 + 1, U32_MAX - 15}, // half again would pass the limit
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(vectorGrowthCount(c.capacity, c.needed), c.count) << c.capacity << " " << c.needed;
+}
+
+TEST(Vector, IncrementAndSetSizeGrowLikeAppends)
+{
+   Vector<U8> byIncrement;
+   byIncrement.resize(1024);
+   byIncrement.increment(1);
+   EXPECT_EQ(byIncrement.capacity(), 1536u);
+   Vector<U8> bySetSize;
+   bySetSize.resize(1024);
+   bySetSize.setSize(1025);
+   EXPECT_EQ(bySetSize.size(), 1025u);
+   EXPECT_EQ(bySetSize.capacity(), 1536u);
+   // An explicit resize or reserve still sizes the storage exactly.
+   bySetSize.resize(1025);
+   EXPECT_EQ(bySetSize.capacity(), 1040u);
+   bySetSize.reserve(2000);
+   EXPECT_EQ(bySetSize.capacity(), 2000u);
 }
 
 TEST(Vector, ResizeSetsCountAndShrinksOrFreesStorage)

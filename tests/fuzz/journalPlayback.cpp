@@ -2,8 +2,8 @@
 // playback stops. Every dispatched record must be one of the nine kinds with a size that fits
 // it; malformed or cut records must stop playback, never crash or read past the record.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/fileStream.h"
@@ -35,11 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (size > 1 << 16)
       return 0;
 
-   static const std::string path = "/tmp/journalPlayback-" + std::to_string(getpid()) + ".jrn";
-   FILE* file = std::fopen(path.c_str(), "wb");
-   check(file != nullptr);
-   check(std::fwrite(data, 1, size, file) == size);
-   std::fclose(file);
+   // The journal is read by name, so the input goes into an anonymous in-memory file named
+   // through /proc: nothing is left on disk, even when the run ends in a crash.
+   static const int memoryFile = memfd_create("journalPlayback", 0);
+   static const std::string path = "/proc/self/fd/" + std::to_string(memoryFile);
+   check(memoryFile >= 0);
+   check(ftruncate(memoryFile, 0) == 0);
+   check(pwrite(memoryFile, data, size, 0) == ssize_t(size));
 
    for (bool doBreak : {false, true})
    {

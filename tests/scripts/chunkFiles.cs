@@ -14,7 +14,7 @@ new SimChunk(SavedRoot)
 };
 
 check(saveChunkFile(SavedRoot, "tree.chunk"), "the tree is saved");
-%output = consoleOutputOf("$root = loadChunkFile(\"tree.chunk\");");
+%output = printedBy("$root = loadChunkFile(\"tree.chunk\");");
 check(isObject($root), "the saved file loads back; printed: " @ %output);
 check($root != SavedRoot.getId(), "as a new tree");
 checkEqual($root.getClassName(), "SimChunk", "the root's kind");
@@ -28,7 +28,7 @@ checkEqual(%inner.getObject(0).textData, "deep", "the nested text");
 
 // A chunk of a newer version than its class reads is kept as an UnknownChunk, with a warning,
 // and written back as it was read.
-%output = consoleOutputOf("$newer = loadChunkFile(\"newer.chunk\");");
+%output = printedBy("$newer = loadChunkFile(\"newer.chunk\");");
 checkEqual($newer.getClassName(), "UnknownChunk", "the chunk of a newer version");
 check(strstr(%output, "Treating as unknown chunk") >= 0, "it is reported: " @ %output);
 check(saveChunkFile($newer, "again.chunk"), "the unknown chunk saves");
@@ -37,10 +37,10 @@ checkEqual($again.getClassName(), "UnknownChunk", "and loads back as unknown aga
 checkEqual(getFileCRC("again.chunk"), getFileCRC("newer.chunk"), "byte for byte as it was read");
 
 // Files of other format versions are refused.
-%output = consoleOutputOf("$old = loadChunkFile(\"past.chunk\");");
+%output = printedBy("$old = loadChunkFile(\"past.chunk\");");
 checkEqual($old, 0, "a file of an older version is refused");
 check(strstr(%output, "version from the past") >= 0, "with its error: " @ %output);
-%output = consoleOutputOf("$new = loadChunkFile(\"future.chunk\");");
+%output = printedBy("$new = loadChunkFile(\"future.chunk\");");
 checkEqual($new, 0, "a file of a newer version is refused");
 check(strstr(%output, "version from the future") >= 0, "with its error: " @ %output);
 

@@ -60,7 +60,7 @@ for (%t = 0; %t < 2; %t++)
    {
       $result = "";
       %code = getField($case[%i], 0);
-      %output = consoleOutputOf(%code);
+      %output = printedBy(%code);
       check(strstr(%output, getField($case[%i], 1)) >= 0,
             "refused with an error: " @ %code @ " for " @ %target @ "; printed: " @ %output);
       check(!$result, "failed: " @ %code @ " for " @ %target);

@@ -16,6 +16,9 @@
 #     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
+# MODE idle: the program runs SCRIPT as its entry script, which leaves it idling in its main
+#   loop; it is stopped after a few seconds, and its output must hold EXPECT_OUTPUT and must
+#   not hold REJECT_OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -27,14 +30,16 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
 set(startFolder "${WORK}")
-if(MODE STREQUAL "script")
+if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
   set(game "${WORK}/game")
   set(startFolder "${WORK}/start")
   file(MAKE_DIRECTORY "${game}" "${startFolder}")
   get_filename_component(scriptFolder "${SCRIPT}" DIRECTORY)
   get_filename_component(scriptName "${SCRIPT}" NAME)
   file(COPY_FILE "${SCRIPT}" "${game}/${scriptName}")
-  file(COPY "${scriptFolder}/lib" DESTINATION "${game}")
+  if(EXISTS "${scriptFolder}/lib")
+    file(COPY "${scriptFolder}/lib" DESTINATION "${game}")
+  endif()
 
   file(STRINGS "${SCRIPT}" directives REGEX "^//! ")
   set(arguments "{script}")
@@ -90,12 +95,16 @@ else()
   set(command "${program}" ${arguments})
 endif()
 
+set(timeout 120)
+if(MODE STREQUAL "idle")
+  set(timeout 3)
+endif()
 execute_process(COMMAND ${command}
   WORKING_DIRECTORY "${startFolder}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT 120)
+  TIMEOUT ${timeout})
 message("--- exit status: ${status}\n--- stdout:\n${out}--- stderr:\n${err}")
 
 if(MODE STREQUAL "script")
@@ -111,6 +120,15 @@ if(MODE STREQUAL "script")
   endif()
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
+  endif()
+elseif(MODE STREQUAL "idle")
+  string(FIND "${out}" "${EXPECT_OUTPUT}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "stdout lacks: ${EXPECT_OUTPUT}")
+  endif()
+  string(FIND "${out}" "${REJECT_OUTPUT}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
   endif()
 else()
   if(status EQUAL 0)

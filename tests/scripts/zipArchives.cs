@@ -27,10 +27,10 @@ for (%i = 0; %i < 2; %i++)
 {
    %member = getWord("huge.bin bomb.bin", %i);
    $name = %member;
-   %output = consoleOutputOf("$crc = getFileCRC(\"huge/\" @ $name);");
+   %output = printedBy("$crc = getFileCRC(\"huge/\" @ $name);");
    checkEqual($crc, -1, "getFileCRC of " @ %member @ " declaring 4 GiB fails");
    check(strstr(%output, "declares 4294967280 bytes") >= 0, "the refusal names the size: " @ %output);
-   %output = consoleOutputOf("$stream = $zip.openFileForRead($name);");
+   %output = printedBy("$stream = $zip.openFileForRead($name);");
    check(!$stream, "opening " @ %member @ " is refused");
    check(strstr(%output, %member) >= 0, "the refusal names the member: " @ %output);
 }
@@ -41,7 +41,7 @@ $zip.closeArchive();
 
 // ---- A damaged member ends its read loop --------------------------------------------------------
 check($zip.openArchive("damaged.zip"), "the damaged archive opens");
-%output = consoleOutputOf("$lines = readAllLines($zip, \"lines.txt\");");
+%output = printedBy("$lines = readAllLines($zip, \"lines.txt\");");
 check($endStatus !$= "<never ended>", "the read loop of a damaged member ends");
 checkEqual($endStatus, "IOError", "the damaged member's stream tells its error");
 check(strstr(%output, "CRC failure") >= 0, "the damage is reported: " @ %output);
@@ -65,7 +65,7 @@ $zip.closeArchive();
 check($zip.openArchive("unsafe.zip"), "an archive with a refused member opens for reading");
 checkEqual(readAllLines($zip, "fine.txt"), "in|", "its sound member reads");
 $zip.closeArchive();
-%output = consoleOutputOf("$opened = $zip.openArchive(\"unsafe.zip\", \"ReadWrite\");");
+%output = printedBy("$opened = $zip.openArchive(\"unsafe.zip\", \"ReadWrite\");");
 check(!$opened, "it does not open for writing, which would lose the refused member");
 check(strstr(%output, "../escape.txt") >= 0, "the error names the refused member: " @ %output);
 %zip2 = new ZipObject();
@@ -86,7 +86,7 @@ $zip.delete();
 
 // ---- Members read whole are bounded by a setting -------------------------------------------------
 $Pref::ResourceManager::maxWholeReadSize = 8;
-%output = consoleOutputOf("$ran = exec(\"lines/script.cs\");");
+%output = printedBy("$ran = exec(\"lines/script.cs\");");
 check(!$ran && $scriptRan $= "", "a script larger than the setting is not read");
 check(strstr(%output, "maxWholeReadSize") >= 0, "the refusal names the setting: " @ %output);
 $Pref::ResourceManager::maxWholeReadSize = "";

@@ -10,6 +10,7 @@
 #include "console/consoleParser.h"
 #include "console/compiler/parser.h"
 #include "console/telnet/telnetDebugger.h"
+#include "console/compiler/scanner.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -397,17 +398,27 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 // ---- Code generation -----------------------------------------------------------------------
 
-StmtNode* CodeBlock::parseScript(StringTableEntry fileName, const char* script)
+bool CodeBlock::parseScript(StringTableEntry fileName, const char* script, StmtNode*& root)
 {
+   root = nullptr;
    ConsoleParser* parser = Con::getParserForFile(fileName);
    AssertFatal(parser, formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
    Parser::resetRootList();
    if (!parser)
-      return nullptr;
+      return false;
+   Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
    parser->restart();
-   parser->parse();
-   return Parser::getRootList();
+   // The scanner reports some errors (an unterminated comment) that end the text cleanly for
+   // the parser, so both are asked.
+   bool clean = parser->parse() == Parser::Success && !Scanner::hadSyntaxError();
+   if (!clean)
+   {
+      releaseTree();
+      return false;
+   }
+   root = Parser::getRootList();
+   return true;
 }
 
 void CodeBlock::releaseTree()
@@ -469,16 +480,6 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
    return sound;
 }
 
-const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
-{
-   if (!compileInMemory(fileName, script))
-   {
-      delete this;
-      return "";
-   }
-   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
-}
-
 bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
 {
    Compiler::arenaFree();
@@ -486,10 +487,22 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
    if (name)
       addToCodeList();
 
-   StmtNode* root = parseScript(fileName, script);
-   bool sound = root && generateCode(root, false);
+   StmtNode* root = nullptr;
+   if (!parseScript(fileName, script, root))
+      return false;
+   bool sound = !root || generateCode(root, false);
    releaseTree();
-   if (sound)
+   if (sound && code)
       calcBreakList();
    return sound;
+}
+
+const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+{
+   if (!compileInMemory(fileName, script) || !code)
+   {
+      delete this;
+      return "";
+   }
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }

@@ -109,12 +109,14 @@ public:
    // Writes a freshly read block back as a compiled-script file (as it was read, breakpoints
    // taken out). False for a block compiled in memory, or after its global tables were freed.
    bool write(Stream& stream) const;
-   // Compiles script in memory and runs it at ip 0; the result text, or "" when nothing was
-   // parsed. The block is destroyed when nothing holds it afterwards.
-   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
-   // The compiling half of compileExec: parses script, generates its code and makes the break
-   // list; false when nothing was parsed (the caller then deletes the block).
+   // Compiles script in memory, ready to run at ip 0. The whole text is parsed first: on a
+   // syntax error (reported as the parser found it) or when the code cannot be generated it is
+   // false and the block holds no code, so text with an error never runs in part. Text without
+   // statements is no error but leaves the block without code too.
    bool compileInMemory(StringTableEntry fileName, const char* script);
+   // Compiles script in memory and runs it at ip 0; the result text, or "" when it did not
+   // compile (nothing of it runs then). The block is destroyed when nothing holds it afterwards.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
 
    // Runs the code from ip through the interpreter (defined with it, in compiledEval.cpp); with
    // argv a script function (argv[0] its name), else the unit in the call frame setFrame selects.
@@ -162,9 +164,9 @@ private:
    U32 addIdent(StringTableEntry ident, U32 stringOffset);
    // The identifier hook while compiling in memory: the block's own word for the identifier.
    static U32 identWordForMemory(StringTableEntry ident, U32 ip);
-   // Parses script with the parser of the file's extension; the root statement list (the
-   // declarations completed before a syntax error included).
-   static StmtNode* parseScript(StringTableEntry fileName, const char* script);
+   // Parses the whole of script with the parser of the file's extension into root (null for
+   // text without statements). False on a syntax error, the tree then already released.
+   static bool parseScript(StringTableEntry fileName, const char* script, StmtNode*& root);
    // Frees the syntax tree (the compiler arena) and empties the root list that points into it.
    static void releaseTree();
    // Generates the code of the root list into this block: the four tables, the code and the

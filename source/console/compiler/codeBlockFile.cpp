@@ -12,7 +12,6 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
-#include "console/compiler/scanner.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -154,14 +153,10 @@ private:
 
 bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
 {
-   Scanner::clearSyntaxError();
    Compiler::arenaFree();
-   StmtNode* root = parseScript(fileName, script);
-   if (Scanner::hadSyntaxError())
-   {
-      releaseTree();
+   StmtNode* root = nullptr;
+   if (!parseScript(fileName, script, root))
       return false;
-   }
 
    // The code is generated before the file is opened, so that no partial file is left when
    // generation fails.

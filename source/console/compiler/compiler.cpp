@@ -2,10 +2,13 @@
 // line breaks and the nesting guard.
 #include "console/compiler/compiler.h"
 
+#include <cstring>
+
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "platform/numberConversion.h"
+#include "core/asciiCase.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
 
@@ -36,6 +39,17 @@ CompilerState& state()
    // Made on first use so that no compilation depends on static construction order.
    static CompilerState* compilerState = new CompilerState;
    return *compilerState;
+}
+
+// FNV-1a of the text with ASCII letters lower-cased, so that texts equal in either sense hash
+// alike. (The string table's own hash has too few distinct values for a table of many
+// thousand entries.)
+U32 hashIgnoringCase(const char* text)
+{
+   U32 hash = 2166136261u;
+   for (; *text; text++)
+      hash = (hash ^ asciiToLower(U8(*text))) * 16777619u;
+   return hash;
 }
 
 bool textEquals(const char* a, const char* b, bool caseSensitive)
@@ -76,14 +90,14 @@ U32 Compiler::conversionOp(TypeReq from, TypeReq to)
 
 // ---- String table ------------------------------------------------------------------------------
 
-CompilerStringTable::CompilerStringTable() : mTable({&Entry::nextInBucket, entryHash}, BucketCount)
+CompilerStringTable::CompilerStringTable() : mTable({&Entry::nextInBucket, entryHash}, InitialBucketCount, HashGrowth{2, 2, 1})
 {
    reset();
 }
 
 U64 CompilerStringTable::entryHash(const Entry* entry)
 {
-   return StringTable::hashString(entry->text);
+   return entry->hash;
 }
 
 void CompilerStringTable::reset()
@@ -97,7 +111,8 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 {
    // The hash ignores case, so every entry equal to text in either sense shares its bucket; a
    // new entry goes at the end of it.
-   Entry** link = mTable.findLink(StringTable::hashString(text), [=](const Entry* entry) {
+   const U32 hash = hashIgnoringCase(text);
+   Entry** link = mTable.findLink(hash, [=](const Entry* entry) {
       return entry->tag == tag && textEquals(entry->text, text, caseSensitive);
    });
    if (*link)
@@ -106,6 +121,7 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
    U32 length = strLength(text);
    Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
    entry->text = arenaCopy(text, length);
+   entry->hash = hash;
    entry->start = mTotalSize;
    entry->length = length + 1;
    if (tag && entry->length < TaggedEntryLength)
@@ -148,12 +164,44 @@ char* CompilerStringTable::build() const
 
 // ---- Float table -------------------------------------------------------------------------------
 
+namespace
+{
+// The float index's slot for a value: equal values (0 and -0 included) hash alike. NaN equals
+// nothing, so each NaN is a value of its own wherever it lands.
+U32 floatSlot(F64 value, U32 slotCount)
+{
+   U64 bits = 0;
+   if (value != 0)
+      std::memcpy(&bits, &value, sizeof(bits));
+   bits *= 0x9E3779B97F4A7C15ull;
+   return U32(bits >> 32) & (slotCount - 1);
+}
+} // namespace
+
+void CompilerFloatTable::growIndex()
+{
+   mIndex.resize(mIndex.empty() ? 64 : mIndex.size() * 2);
+   for (U32& slot : mIndex)
+      slot = 0;
+   for (U32 i = 0; i < mValues.size(); i++)
+   {
+      U32 slot = floatSlot(mValues[i], mIndex.size());
+      while (mIndex[slot])
+         slot = (slot + 1) & (mIndex.size() - 1);
+      mIndex[slot] = i + 1;
+   }
+}
+
 U32 CompilerFloatTable::add(F64 value)
 {
-   for (U32 i = 0; i < mValues.size(); i++)
-      if (mValues[i] == value)
-         return i;
+   if ((mValues.size() + 1) * 2 > mIndex.size())
+      growIndex();
+   U32 slot = floatSlot(value, mIndex.size());
+   for (; mIndex[slot]; slot = (slot + 1) & (mIndex.size() - 1))
+      if (mValues[mIndex[slot] - 1] == value)
+         return mIndex[slot] - 1;
    mValues.push_back(value);
+   mIndex[slot] = mValues.size();
    return mValues.size() - 1;
 }
 

@@ -54,13 +54,16 @@ private:
    struct Entry
    {
       const char* text;
+      U32 hash; // of the text, ignoring case
       U32 start;
       U32 length; // bytes reserved, the terminating NUL included
       bool tag;
       Entry* next; // in offset order
       Entry* nextInBucket; // in offset order
    };
-   static constexpr U32 BucketCount = 256;
+   // Buckets at first; their number about doubles whenever the entries outnumber them twice
+   // over, so that a lookup stays short however many constants a script has.
+   static constexpr U32 InitialBucketCount = 256;
    static U64 entryHash(const Entry* entry);
 
    Entry* mFirst;
@@ -75,13 +78,23 @@ class CompilerFloatTable
 public:
    // The index of an exactly equal value, else of a new one appended.
    U32 add(F64 value);
-   void reset() { mValues.clear(); }
+   void reset()
+   {
+      mValues.clear();
+      mIndex.clear();
+   }
    U32 getCount() const { return mValues.size(); }
    // A new[] array of the values in index order; null when the table is empty.
    F64* build() const;
 
 private:
+   // Rebuilds the index with room for twice the values.
+   void growIndex();
+
    Vector<F64> mValues;
+   // Open-addressed index of mValues by value: each slot holds an index + 1, or 0 when free.
+   // Its size is a power of two at least twice the number of values.
+   Vector<U32> mIndex;
 };
 
 // The code words naming each identifier of a compiled-script file, grouped by the global

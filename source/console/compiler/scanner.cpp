@@ -441,7 +441,12 @@ void buildExcerpt(char* excerpt)
 
 void Scanner::setScanBuffer(const char* text, const char* fileName)
 {
-   gScan.text = text ? text : "";
+   // Editors may start a UTF-8 file with a byte-order mark; it is no part of the script.
+   static const char ByteOrderMark[] = "\xEF\xBB\xBF";
+   text = text ? text : "";
+   if (std::strncmp(text, ByteOrderMark, sizeof(ByteOrderMark) - 1) == 0)
+      text += sizeof(ByteOrderMark) - 1;
+   gScan.text = text;
    gScan.fileName = fileName;
    gScan.pos = 0;
    gScan.line = 1;

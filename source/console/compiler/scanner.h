@@ -8,8 +8,8 @@
 
 namespace Scanner
 {
-// Scans text (not owned; it must outlive the scan) from its start, at line 1. fileName is
-// null for text without a name.
+// Scans text (not owned; it must outlive the scan) from its start, at line 1, past a leading
+// UTF-8 byte-order mark. fileName is null for text without a name.
 void setScanBuffer(const char* text, const char* fileName);
 // Restarts matching before a parse. The matcher reads straight from the text and holds no
 // input ahead of its position, so there is nothing to drop.

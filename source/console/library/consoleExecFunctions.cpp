@@ -3,11 +3,7 @@
 // older than its source, or reads and runs a journal's copy of the script; and compile, which
 // only writes the compiled file.
 #include "console/compiler/codeBlock.h"
-#include "console/compiler/compilerArena.h"
 #include "console/consoleConstructor.h"
-#include "console/consoleParser.h"
-#include "console/compiler/parser.h"
-#include "console/compiler/scanner.h"
 #include "console/library/scriptPathExpansion.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -80,33 +76,17 @@ bool readWhole(Stream* stream, Vector<char>& text)
    return stream->read(size, text.address());
 }
 
-// Parses the script once without keeping anything, so that text with a syntax error is never
-// run in part: compiling in memory would run the declarations completed before the error.
-bool parsesCleanly(StringTableEntry fileName, const char* script)
-{
-   ConsoleParser* parser = Con::getParserForFile(fileName);
-   // Without a parser compiling raises its own assertion.
-   if (!parser)
-      return true;
-   Scanner::clearSyntaxError();
-   Compiler::arenaFree();
-   Parser::resetRootList();
-   parser->setScanBuffer(script, fileName);
-   parser->restart();
-   bool clean = parser->parse() == 0 && !Scanner::hadSyntaxError();
-   // The tree lives in the compiler arena: the root list must not keep pointing into it.
-   Parser::resetRootList();
-   Compiler::arenaFree();
-   return clean;
-}
-
-// Compiles the text in memory and runs it; false, running nothing, on a syntax error.
+// Compiles the text in memory and runs it; false, running nothing, when it does not compile.
+// Text without statements runs nothing and succeeds.
 bool compileAndRun(StringTableEntry fileName, const char* script, bool noCalls)
 {
-   if (!parsesCleanly(fileName, script))
-      return false;
-   (new CodeBlock)->compileExec(fileName, script, noCalls);
-   return true;
+   CodeBlock* block = new CodeBlock;
+   bool compiled = block->compileInMemory(fileName, script);
+   if (compiled && block->code)
+      block->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr);
+   else
+      delete block;
+   return compiled;
 }
 
 // Opens a compiled file and reads its version word; none when the file cannot be opened or

@@ -3,6 +3,7 @@
 #include "console/telnet/telnetConsole.h"
 
 #include "console/consoleConstructor.h"
+#include "console/telnet/telnetSettings.h"
 #include "platform/platformString.h"
 
 TelnetConsole* TelConsole = nullptr;
@@ -55,6 +56,10 @@ void TelnetConsole::closeListenSocket()
 void TelnetConsole::setTelnetParameters(S32 port, const char* telnetPassword, const char* listenPassword,
                                         bool remoteEcho)
 {
+   if (!TelnetSettings::portAccepted("TelnetConsole", port) ||
+       !TelnetSettings::passwordAccepted("TelnetConsole", telnetPassword, PasswordLength) ||
+       !TelnetSettings::passwordAccepted("TelnetConsole", listenPassword, PasswordLength))
+      return;
    if (port == mAcceptPort)
       return;
    mRemoteEchoEnabled = remoteEcho;

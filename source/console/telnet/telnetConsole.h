@@ -19,7 +19,8 @@ public:
    static void destroy();
 
    // Opens, moves or closes (port 0) the listening port; the same port again changes nothing,
-   // not even the passwords.
+   // not even the passwords. A port above 65535 or a password longer than PasswordLength is
+   // refused with a console error and changes nothing.
    void setTelnetParameters(S32 port, const char* telnetPassword, const char* listenPassword, bool remoteEcho);
    // Once per frame: accepts one client, greets it, and closes every client.
    void process();

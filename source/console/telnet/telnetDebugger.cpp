@@ -9,6 +9,7 @@
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "console/telnet/telnetSettings.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 
@@ -133,6 +134,9 @@ void TelnetDebugger::closeListenSocket()
 
 void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool waitForClient)
 {
+   if (!TelnetSettings::portAccepted("TelnetDebugger", port) ||
+       !TelnetSettings::passwordAccepted("TelnetDebugger", password, PasswordLength))
+      return;
    closeListenSocket();
    mAcceptPort = port;
    // The password is kept zero-padded so that the check reads the whole buffer every time.

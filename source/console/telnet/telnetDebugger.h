@@ -47,7 +47,8 @@ public:
 
    // Opens (or with port 0 closes) the listening port, keeping a connected client. An empty
    // password leaves the port closed. With waitForClient the call returns only once a client
-   // has connected, given the password and sent CONTINUE or STEPIN.
+   // has connected, given the password and sent CONTINUE or STEPIN. A port above 65535 or a
+   // password longer than PasswordLength is refused with a console error and changes nothing.
    void setDebugParameters(S32 port, const char* password, bool waitForClient);
    // Once per frame: accepts a client, then reads and handles what it sent.
    void process();

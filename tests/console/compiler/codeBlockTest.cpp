@@ -442,8 +442,12 @@ TEST_F(CodeBlockFiles, CompileExec)
    // Nothing parsed: nothing compiled.
    EXPECT_FALSE(CodeTest::compileInMemory("").compiled);
    EXPECT_FALSE(CodeTest::compileInMemory("%a = ;").compiled);
-   // Declarations completed before a syntax error still run.
-   CodeTest::Captured code = CodeTest::compileInMemory("%a = 1; %b = ;");
+   // A syntax error anywhere compiles nothing, not even the statements before it; an
+   // unterminated comment, which the scanner reports, counts too.
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = 1; %b = ;").compiled);
+   EXPECT_FALSE(CodeTest::compileInMemory("%a = 1; /* open").compiled);
+   // A leading byte-order mark is no part of the text.
+   CodeTest::Captured code = CodeTest::compileInMemory("\xEF\xBB\xBF%a = 1;");
    ASSERT_TRUE(code.compiled);
    EXPECT_EQ(CodeTest::listing(code), "LoadImmInt 1, SetCurVarCreate %a, SaveVarInt, IntToNone, Return");
 }

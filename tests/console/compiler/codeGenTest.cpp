@@ -3,6 +3,8 @@
 // compile-time warnings, and that the size pass equals the emit pass over a corpus of scripts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -346,6 +348,39 @@ TEST_F(CodeGen, ConstantTables)
    resetTables();
    EXPECT_EQ(table.getTotalSize(), 0u);
    EXPECT_EQ(floats.getCount(), 0u);
+   arenaFree();
+}
+
+TEST_F(CodeGen, ConstantTablesFindEveryEntryWhenLarge)
+{
+   // Far more entries than the tables start with room for: every one is found again, in
+   // either case where asked, and the tables keep the order entries were added in.
+   resetTables();
+   CompilerStringTable& table = getGlobalStringTable();
+   CompilerFloatTable& floats = getGlobalFloatTable();
+   const U32 count = 20000;
+   std::vector<U32> offsets;
+   for (U32 i = 0; i < count; i++)
+   {
+      std::string text = "Name" + std::to_string(i);
+      offsets.push_back(table.add(text.c_str()));
+      EXPECT_EQ(floats.add(F64(i) + 0.5), i);
+   }
+   for (U32 i = 0; i < count; i++)
+   {
+      std::string upper = "NAME" + std::to_string(i);
+      ASSERT_EQ(table.add(upper.c_str(), false), offsets[i]) << i;
+      ASSERT_EQ(floats.add(F64(i) + 0.5), i) << i;
+   }
+   EXPECT_EQ(floats.getCount(), count);
+   EXPECT_EQ(offsets.back() + strlen("Name19999") + 1, table.getTotalSize());
+
+   // 0 and -0 are equal values; NaN equals nothing, so each is an entry of its own.
+   U32 zero = floats.add(0.0);
+   EXPECT_EQ(floats.add(-0.0), zero);
+   U32 nan = floats.add(std::nan(""));
+   EXPECT_NE(floats.add(std::nan("")), nan);
+   resetTables();
    arenaFree();
 }
 

@@ -77,7 +77,7 @@ Captured compileInMemory(const std::string& text, const char* fileName)
 {
    Captured captured;
    CodeBlock* block = new CodeBlock;
-   if (block->compileInMemory(fileName ? StringTable::insert(fileName, true) : nullptr, text.c_str()))
+   if (block->compileInMemory(fileName ? StringTable::insert(fileName, true) : nullptr, text.c_str()) && block->code)
    {
       captured = capture(*block);
       captured.compiled = true;

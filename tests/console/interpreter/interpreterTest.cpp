@@ -192,7 +192,7 @@ TEST_F(Interpret, FunctionsAndArguments)
 {
    run("function interpTwo(%a, %b) { return %a @ \",\" @ %b @ \",\" @ %c; }"
        "function interpFib(%n) { if (%n < 2) return %n; return interpFib(%n - 1) + interpFib(%n - 2); }"
-       "function interpNoBody();");
+       "function interpNoBody() {}");
    EXPECT_EQ(run("return interpTwo(1, 2, 3);"), "1,2,");
    gWarnUndefinedScriptVariables = true;
    EXPECT_EQ(run("return interpTwo(1);"), "1,,");

@@ -127,4 +127,35 @@ TEST_F(TelnetConsoleTest, ScriptFunctionOpensTheConsole)
    Con::execute(4, close);
    EXPECT_FALSE(TelConsole->isListening());
 }
+TEST_F(TelnetConsoleTest, PortsBeyondTcpAndOverlongPasswordsAreRefused)
+{
+   U16 port = freeTcpPort();
+   TelConsole->setTelnetParameters(port, "pass", "listen", false);
+   const std::string tooLong(TelnetConsole::PasswordLength + 1, 'p');
+   const std::string longest(TelnetConsole::PasswordLength, 'p');
+   struct Case
+   {
+      const char* port;
+      const char* consolePass;
+      const char* listenPass;
+      const char* error;
+   };
+   const Case cases[] = {
+      {"90091", "pass", "listen", "TelnetConsole - port 90091 is not a TCP port (0 to 65535); the setting is refused."},
+      {"99999999999", "pass", "listen",
+       "TelnetConsole - port 2147483647 is not a TCP port (0 to 65535); the setting is refused."},
+      {"0", tooLong.c_str(), "listen", "TelnetConsole - a password may have at most 32 characters; the setting is refused."},
+      {"0", longest.c_str(), tooLong.c_str(),
+       "TelnetConsole - a password may have at most 32 characters; the setting is refused."},
+   };
+   for (const Case& c : cases)
+   {
+      Capture capture;
+      const char* argv[] = {"telnetSetParameters", c.port, c.consolePass, c.listenPass};
+      Con::execute(4, argv);
+      EXPECT_TRUE(capture.contains(2, c.error)) << c.port;
+      EXPECT_EQ(TelConsole->getPort(), S32(port)) << c.port;
+      EXPECT_TRUE(TelConsole->isListening()) << c.port;
+   }
+}
 } // namespace

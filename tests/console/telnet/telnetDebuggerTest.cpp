@@ -446,6 +446,43 @@ TEST_F(TelnetDebuggerTest, EmptyPasswordRefusesToListen)
    EXPECT_FALSE(client.connect(port));
 }
 
+TEST_F(TelnetDebuggerTest, PortsBeyondTcpAndOverlongPasswordsAreRefused)
+{
+   struct Case
+   {
+      S32 port;
+      std::string password;
+      const char* error;
+   };
+   const std::string tooLong(TelnetDebugger::PasswordLength + 1, 'p');
+   const Case cases[] = {
+      {90091, "pw", "TelnetDebugger - port 90091 is not a TCP port (0 to 65535); the setting is refused."},
+      {65536, "pw", "TelnetDebugger - port 65536 is not a TCP port (0 to 65535); the setting is refused."},
+      {-2, "pw", "TelnetDebugger - port -2 is not a TCP port (0 to 65535); the setting is refused."},
+      {S32(freeTcpPort()), tooLong,
+       "TelnetDebugger - a password may have at most 32 characters; the setting is refused."},
+   };
+   for (const Case& c : cases)
+   {
+      Capture capture;
+      TelDebugger->setDebugParameters(c.port, c.password.c_str(), false);
+      EXPECT_TRUE(capture.contains(2, c.error)) << c.port;
+      // Nothing changed: the old port still listens and the old password still logs in.
+      EXPECT_EQ(TelDebugger->getPort(), S32(mPort)) << c.port;
+      EXPECT_TRUE(TelDebugger->isListening()) << c.port;
+      for (const Message& message : capture.messages)
+         EXPECT_EQ(message.text.find(tooLong), std::string::npos);
+   }
+   login();
+
+   // A password of exactly the longest length is kept whole: its first 31 characters fail.
+   TelDebugger->disconnect();
+   const std::string longest(TelnetDebugger::PasswordLength, 'q');
+   TelDebugger->setDebugParameters(mPort, longest.c_str(), false);
+   connectClient(mClient);
+   EXPECT_EQ(exchange(longest.substr(1) + "\n"), "PASS WrongPassword.");
+}
+
 TEST_F(TelnetDebuggerTest, WaitingClientEntersThroughInitialize)
 {
    // Without a port nothing is waited for; the session is fed directly.
