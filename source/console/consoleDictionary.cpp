@@ -27,10 +27,31 @@ constexpr U32 MaxNumericTextLength = 256;
 // The text every entry without a string of its own points at; never written.
 char gEmptyString[1] = "";
 
-U32 bucketIndex(StringTableEntry name, S32 size)
+// FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
+// case hash alike; built names such as "%a123456" spread over the buckets.
+U32 hashName(const char* name)
 {
-   return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % std::uintptr_t(size));
+   U32 hash = 2166136261u;
+   for (const U8* p = reinterpret_cast<const U8*>(name); *p; p++)
+   {
+      U8 c = *p;
+      if (c >= 'A' && c <= 'Z')
+         c = U8(c + ('a' - 'A'));
+      hash = (hash ^ c) * 16777619u;
+   }
+   return hash;
 }
+
+U32 bucketIndex(U32 hash, S32 size)
+{
+   return hash % U32(size);
+}
+
+// Entries of emptied frames, kept with their string buffers for the next calls, so that a
+// call allocates no variable; beyond the cap they are freed.
+constexpr U32 SpareEntryCap = 4096;
+Dictionary::Entry* gSpareEntries = nullptr;
+U32 gSpareEntryCount = 0;
 
 // Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so 4294967295
 // reads as -1, as an unsigned store would), NaN and values beyond the 64-bit range give 0.
@@ -87,13 +108,38 @@ F64 Con::textToFloat(const char* text)
 
 // ---- Entry -----------------------------------------------------------------------------------
 
-Dictionary::Entry::Entry(StringTableEntry entryName) : name(entryName), mStringValue(gEmptyString)
+Dictionary::Entry::Entry(const char* entryName, U32 nameHash, bool ownsName)
+   : name(entryName), hash(nameHash), mStringValue(gEmptyString), mOwnsName(ownsName)
 {
 }
 
 Dictionary::Entry::~Entry()
 {
    releaseString();
+   releaseName();
+}
+
+void Dictionary::Entry::releaseName()
+{
+   if (mOwnsName)
+      Memory::free(const_cast<char*>(name));
+   mOwnsName = false;
+}
+
+void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool ownsName)
+{
+   releaseName();
+   name = entryName;
+   hash = nameHash;
+   mOwnsName = ownsName;
+   nextEntry = nullptr;
+   type = TypeInternalString;
+   mIntValue = 0;
+   mFloatValue = 0.0;
+   mDataPtr = nullptr;
+   mNumberTextValid = false;
+   if (mStringValue != gEmptyString)
+      mStringValue[0] = 0;
 }
 
 void Dictionary::Entry::releaseString()
@@ -103,6 +149,40 @@ void Dictionary::Entry::releaseString()
    mStringValue = gEmptyString;
    mBufferLen = 0;
 }
+
+Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool ownsName)
+{
+   if (!gSpareEntries)
+      return new Dictionary::Entry(name, hash, ownsName);
+   Dictionary::Entry* entry = gSpareEntries;
+   gSpareEntries = entry->nextEntry;
+   gSpareEntryCount--;
+   entry->rename(name, hash, ownsName);
+   return entry;
+}
+
+namespace
+{
+void dropEntry(Dictionary::Entry* entry)
+{
+   if (gSpareEntryCount >= SpareEntryCap || entry->getDataPtr())
+   {
+      delete entry;
+      return;
+   }
+   entry->nextEntry = gSpareEntries;
+   gSpareEntries = entry;
+   gSpareEntryCount++;
+}
+
+char* copyName(const char* text)
+{
+   U32 length = strLength(text);
+   char* copy = static_cast<char*>(Memory::alloc(length + 1));
+   std::memcpy(copy, text, length + 1);
+   return copy;
+}
+} // namespace
 
 void Dictionary::Entry::reserveString(U32 size)
 {
@@ -138,12 +218,20 @@ const char* Dictionary::Entry::getStringValue()
    case TypeInternalString:
       return mStringValue;
    case TypeInternalFloat:
-      reserveString(32);
-      strFormat(mStringValue, 32, "%g", mFloatValue);
+      if (!mNumberTextValid)
+      {
+         reserveString(32);
+         strFormat(mStringValue, 32, "%g", mFloatValue);
+         mNumberTextValid = true;
+      }
       return mStringValue;
    case TypeInternalInt:
-      reserveString(32);
-      strFormat(mStringValue, 32, "%d", mIntValue);
+      if (!mNumberTextValid)
+      {
+         reserveString(32);
+         strFormat(mStringValue, 32, "%d", mIntValue);
+         mNumberTextValid = true;
+      }
       return mStringValue;
    default:
       return readBound(type, mDataPtr);
@@ -162,6 +250,7 @@ void Dictionary::Entry::setIntValue(S32 value)
    mIntValue = value;
    mFloatValue = F64(value);
    type = TypeInternalInt;
+   mNumberTextValid = false;
 }
 
 void Dictionary::Entry::setFloatValue(F64 value)
@@ -176,6 +265,7 @@ void Dictionary::Entry::setFloatValue(F64 value)
    mFloatValue = value;
    mIntValue = truncateToS32(value);
    type = TypeInternalFloat;
+   mNumberTextValid = false;
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
@@ -225,6 +315,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->owner = this;
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
+   mHashTable->removals = 0;
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
 }
@@ -238,12 +329,22 @@ Dictionary::~Dictionary()
    delete mHashTable;
 }
 
-Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
-   for (Entry* walk = mHashTable->data[bucketIndex(name, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->name == name)
+   for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
+      if (walk->name == text || (walk->hash == hash && strCompareNoCase(walk->name, text) == 0))
          return walk;
    return nullptr;
+}
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+{
+   return find(name, hashName(name));
+}
+
+Dictionary::Entry* Dictionary::lookupText(const char* text)
+{
+   return find(text, hashName(text));
 }
 
 void Dictionary::grow()
@@ -267,37 +368,52 @@ void Dictionary::grow()
    while (all)
    {
       Entry* next = all->nextEntry;
-      U32 index = bucketIndex(all->name, mHashTable->size);
+      U32 index = bucketIndex(all->hash, mHashTable->size);
       all->nextEntry = mHashTable->data[index];
       mHashTable->data[index] = all;
       all = next;
    }
 }
 
-Dictionary::Entry* Dictionary::add(StringTableEntry name)
+Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool ownsName)
 {
-   if (Entry* existing = lookup(name))
-      return existing;
    mHashTable->count++;
    if (mHashTable->size * 2 < mHashTable->count)
       grow();
-   Entry* entry = new Entry(name);
-   U32 index = bucketIndex(name, mHashTable->size);
+   Entry* entry = makeEntry(ownsName ? copyName(text) : text, hash, ownsName);
+   U32 index = bucketIndex(hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;
    return entry;
 }
 
+Dictionary::Entry* Dictionary::add(StringTableEntry name)
+{
+   U32 hash = hashName(name);
+   if (Entry* existing = find(name, hash))
+      return existing;
+   return insert(name, hash, false);
+}
+
+Dictionary::Entry* Dictionary::addText(const char* text)
+{
+   U32 hash = hashName(text);
+   if (Entry* existing = find(text, hash))
+      return existing;
+   return insert(text, hash, true);
+}
+
 void Dictionary::remove(Entry* entry)
 {
-   Entry** link = &mHashTable->data[bucketIndex(entry->name, mHashTable->size)];
+   Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
    while (*link && *link != entry)
       link = &(*link)->nextEntry;
    if (!*link)
       return;
    *link = entry->nextEntry;
-   delete entry;
+   dropEntry(entry);
    mHashTable->count--;
+   mHashTable->removals++;
 }
 
 void Dictionary::reset()
@@ -308,7 +424,7 @@ void Dictionary::reset()
       while (walk)
       {
          Entry* next = walk->nextEntry;
-         delete walk;
+         dropEntry(walk);
          walk = next;
       }
       mHashTable->data[i] = nullptr;
@@ -316,6 +432,7 @@ void Dictionary::reset()
    // The array keeps its larger allocation; only the first 15 buckets are used again.
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
+   mHashTable->removals++;
 }
 
 void Dictionary::setVariable(StringTableEntry name, const char* value)
@@ -450,6 +567,14 @@ EvalState::~EvalState()
       popFrame();
    for (Dictionary* frame : mFramePool)
       delete frame;
+   globalVars.reset();
+   while (gSpareEntries)
+   {
+      Dictionary::Entry* next = gSpareEntries->nextEntry;
+      delete gSpareEntries;
+      gSpareEntries = next;
+   }
+   gSpareEntryCount = 0;
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)

@@ -33,11 +33,14 @@ public:
    class Entry
    {
    public:
-      StringTableEntry name;
+      // The interned name, or for a name an array access built, the entry's own copy of it.
+      const char* name;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      // The name's case-blind hash.
+      U32 hash;
 
-      explicit Entry(StringTableEntry entryName);
+      Entry(const char* entryName, U32 nameHash, bool ownsName);
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
@@ -46,8 +49,9 @@ public:
       // beyond 2^24 stay exact.
       S32 getIntValue();
       F64 getFloatValue();
-      // The value as text: the string, "%d" of the integer, "%g" of the float, or the bound
-      // storage read through its console type. Valid until the entry changes.
+      // The value as text: the string, "%d" of the integer, "%g" of the float (made once and
+      // kept until the value changes), or the bound storage read through its console type.
+      // Valid until the entry changes.
       const char* getStringValue();
 
       void setIntValue(S32 value);
@@ -62,12 +66,19 @@ public:
       // Ensures the string buffer holds at least size bytes.
       void reserveString(U32 size);
       void releaseString();
+      // Makes the entry new again under another name, keeping its string buffer.
+      void rename(const char* entryName, U32 nameHash, bool ownsName);
+      void releaseName();
+      friend class Dictionary;
 
       char* mStringValue;
       S32 mIntValue = 0;
       F64 mFloatValue = 0.0;
       U32 mBufferLen = 0;
       void* mDataPtr = nullptr;
+      bool mOwnsName = false;
+      // A number's text in mStringValue is up to date.
+      bool mNumberTextValid = false;
    };
 
    struct HashTable
@@ -76,6 +87,9 @@ public:
       S32 size;
       S32 count;
       Entry** data;
+      // Changes whenever an entry of the table goes, so that pointers to entries cached
+      // elsewhere (variable slots, the code's global-variable cache) know to look again.
+      U32 removals;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -86,6 +100,10 @@ public:
 
    Entry* lookup(StringTableEntry name);
    Entry* add(StringTableEntry name);
+   // The same for a name that need not be interned (an array access's built name): found by
+   // its case-blind hash and text; a new entry keeps its own copy, so nothing is interned.
+   Entry* lookupText(const char* text);
+   Entry* addText(const char* text);
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to 15.
    void reset();
@@ -117,6 +135,10 @@ public:
 
 private:
    void grow();
+   Entry* find(const char* text, U32 hash);
+   Entry* insert(const char* text, U32 hash, bool ownsName);
+   // A new entry, taken from the spare ones when there are any.
+   static Entry* makeEntry(const char* name, U32 hash, bool ownsName);
 };
 
 class EvalState

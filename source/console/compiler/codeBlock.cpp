@@ -110,6 +110,9 @@ void CodeBlock::freeTables()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
+   mLocalSlots.clear();
+   mGlobalCaches.clear();
+   mLocalSlotCount = 0;
 }
 
 void CodeBlock::freeGlobalTables()
@@ -134,6 +137,21 @@ void CodeBlock::allocateCode(U32 words, U32 pairs)
 StringTableEntry CodeBlock::getIdent(U32 word) const
 {
    return word < mIdents.size() ? mIdents[word].name : nullptr;
+}
+
+void CodeBlock::resolveVariables()
+{
+   mLocalSlots.setSize(mIdents.size());
+   mGlobalCaches.setSize(mIdents.size());
+   mLocalSlotCount = 0;
+   for (U32 word = 0; word < mIdents.size(); word++)
+   {
+      StringTableEntry ident = mIdents[word].name;
+      bool local = ident && ident[0] == '%';
+      mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
+      // A removal count that never matches, so that the first use looks the variable up.
+      mGlobalCaches[word] = {nullptr, ident && ident[0] == '$' ? 0 : NoSlot};
+   }
 }
 
 U32 CodeBlock::addIdent(StringTableEntry ident, U32 stringOffset)
@@ -536,5 +554,6 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
       return "";
    }
    calcBreakList();
+   resolveVariables();
    return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }

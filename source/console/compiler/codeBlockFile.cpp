@@ -270,6 +270,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    if (name)
       addToCodeList();
    calcBreakList();
+   resolveVariables();
    return true;
 }
 

@@ -1,6 +1,7 @@
 // The bytecode interpreter: CodeBlock's runs of a unit or a script function, with one dispatch
 // loop over the opcodes on the integer, float and string stacks. Declarations, calls and object
 // creation are handled in interpreterCalls.cpp and objectCreation.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +39,8 @@ namespace
 {
 U32 gRunDepth = 0;
 bool gAborting = false;
+Dictionary::Entry* gSlotStack[SlotStackSize];
+U32 gSlotTop = 0;
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -148,15 +151,26 @@ void saveField()
 
 // ---- Variables -----------------------------------------------------------------------------
 
-// Selects a variable: '$' names in the global dictionary, others in the innermost frame.
-void selectVariable(StringTableEntry name, bool create)
+// A variable selection forgets the object and field selections and pending documentation.
+void clearSelections()
 {
    gRegs.curObject = nullptr;
    gRegs.prevObject = nullptr;
    gRegs.prevField = nullptr;
    gRegs.curFnDocBlock = nullptr;
    gRegs.curNSDocBlock = nullptr;
+}
 
+void warnUndefined(const char* name)
+{
+   if (gWarnUndefinedScriptVariables)
+      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+}
+
+// The variable of a name: '$' names in the global dictionary, others in the innermost frame.
+// The name need not be interned (array names are built on the string stack).
+Dictionary::Entry* findVariable(const char* name, bool create)
+{
    Dictionary* scope = nullptr;
    if (name[0] == '$')
       scope = &gEvalState.globalVars;
@@ -165,15 +179,52 @@ void selectVariable(StringTableEntry name, bool create)
    else if (create)
    {
       Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
-      gEvalState.currentVariable = nullptr;
-      return;
+      return nullptr;
    }
    Dictionary::Entry* entry = nullptr;
    if (scope)
-      entry = create ? scope->add(name) : scope->lookup(name);
-   if (!entry && !create && gWarnUndefinedScriptVariables)
-      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
-   gEvalState.currentVariable = entry;
+      entry = create ? scope->addText(name) : scope->lookupText(name);
+   if (!entry && !create)
+      warnUndefined(name);
+   return entry;
+}
+
+Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create)
+{
+   Dictionary& globals = gEvalState.globalVars;
+   U32 removals = globals.getHashTable()->removals;
+   if (cache.entry && cache.removals == removals)
+      return cache.entry;
+   Dictionary::Entry* entry = create ? globals.add(name) : globals.lookup(name);
+   if (entry)
+      cache = {entry, removals};
+   else
+      warnUndefined(name);
+   return entry;
+}
+
+// The variable an identifier word names: a global through the block's cache, a local through
+// the run's slots, else by name.
+Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
+{
+   StringTableEntry name = run.block->getIdent(word);
+   if (!name)
+      return findVariable("", create);
+   if (CodeBlock::GlobalVariableCache* cache = run.block->getGlobalCache(word))
+      return findGlobal(*cache, name, create);
+   U32 slot = run.block->getLocalSlot(word);
+   if (!run.slots || slot == CodeBlock::NoSlot)
+      return findVariable(name, create);
+   if (run.slotTable->removals != run.slotRemovals)
+   {
+      std::fill_n(run.slots, run.block->getLocalSlotCount(), nullptr);
+      run.slotRemovals = run.slotTable->removals;
+   }
+   if (Dictionary::Entry* entry = run.slots[slot])
+      return entry;
+   Dictionary::Entry* entry = findVariable(name, create);
+   run.slots[slot] = entry;
+   return entry;
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
@@ -228,6 +279,7 @@ struct RunState
    U32 floatTop;
    U32 frames;
    U32 creations;
+   U32 slotTop;
    bool pushedFrame;
    bool debuggerFrame;
 };
@@ -285,11 +337,39 @@ bool roomForRun(CodeBlock* block, U32 ip)
    return false;
 }
 
+// The parameters a call sets: those declared and passed.
+U32 parameterCount(U32 params, U32 argc)
+{
+   U32 passed = argc ? argc - 1 : 0;
+   return params < passed ? params : passed;
+}
+
+// Creates the local variables of the parameters the call passed, in the frame and its slots.
+void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
+{
+   CodeBlock* block = run.block;
+   Dictionary* frame = gEvalState.stack.last();
+   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   for (U32 i = 0; i < count; i++)
+   {
+      U32 word = block->code[ip + FuncDeclFirstArgWord + i];
+      StringTableEntry name = block->getIdent(word);
+      if (!name)
+         continue;
+      Dictionary::Entry* entry = frame->add(name);
+      entry->setStringValue(argv[i + 1]);
+      U32 slot = block->getLocalSlot(word);
+      if (run.slots && slot != CodeBlock::NoSlot)
+         run.slots[slot] = entry;
+   }
+}
+
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction.
 U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32 setFrame)
 {
    CodeBlock* block = run.block;
+   U32 firstIp = ip;
    state.strMark = STR.getMark();
    state.functionOffset = STR.getFunctionOffset();
    // The run builds its strings above whatever a native callback below it still holds.
@@ -303,20 +383,11 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
    if (argv)
    {
       U32 params = block->code[ip + FuncDeclArgcWord];
-      U32 passed = argc ? argc - 1 : 0;
-      U32 count = params < passed ? params : passed;
       if (gEvalState.traceOn)
-         printTrace(true, run, count, argv + 1);
+         printTrace(true, run, parameterCount(params, argc), argv + 1);
       gEvalState.pushFrame(run.functionName, run.thisNamespace);
       state.pushedFrame = true;
-      Dictionary* frame = gEvalState.stack.last();
-      for (U32 i = 0; i < count; i++)
-      {
-         StringTableEntry name = block->getIdent(block->code[ip + FuncDeclFirstArgWord + i]);
-         if (name)
-            frame->add(name)->setStringValue(argv[i + 1]);
-      }
-      ip += FuncDeclFirstArgWord + params;
+      firstIp = ip + FuncDeclFirstArgWord + params;
       run.strings = block->functionStrings;
       run.floats = block->functionFloats;
    }
@@ -338,6 +409,22 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
          state.pushedFrame = true;
       }
    }
+
+   // The run's own frame gets slots for the block's locals.
+   state.slotTop = gSlotTop;
+   run.slots = nullptr;
+   U32 slotCount = block->getLocalSlotCount();
+   if (state.pushedFrame && gSlotTop + slotCount <= SlotStackSize)
+   {
+      run.slots = gSlotStack + gSlotTop;
+      gSlotTop += slotCount;
+      std::fill_n(run.slots, slotCount, nullptr);
+      run.slotTable = gEvalState.stack.last()->getHashTable();
+      run.slotRemovals = run.slotTable->removals;
+   }
+   if (argv)
+      setParameters(run, ip, argc, argv);
+   ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
    if (state.debuggerFrame)
@@ -373,6 +460,7 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
       TelDebugger->popStackFrame();
    if (state.pushedFrame)
       gEvalState.popFrame();
+   gSlotTop = state.slotTop;
    if (!isFunction)
       block->freeGlobalTables();
    if (isFunction && gEvalState.traceOn)
@@ -402,7 +490,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls};
+   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls,
+              nullptr, nullptr, 0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 
@@ -573,14 +662,13 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       // ---- Variables ------------------------------------------------------------------------
       case OpSetCurVar:
       case OpSetCurVarCreate:
-      {
-         StringTableEntry name = run.block->getIdent(code[ip++]);
-         selectVariable(name ? name : StringTable::insert(""), op == OpSetCurVarCreate);
+         clearSelections();
+         gEvalState.currentVariable = findNamedVariable(run, code[ip++], op == OpSetCurVarCreate);
          break;
-      }
       case OpSetCurVarArray:
       case OpSetCurVarArrayCreate:
-         selectVariable(StringTable::insert(STR.getStringValue()), op == OpSetCurVarArrayCreate);
+         clearSelections();
+         gEvalState.currentVariable = findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
          break;
       case OpLoadVarInt:
          intStack[++it] = gEvalState.currentVariable ? S64(gEvalState.currentVariable->getIntValue()) : 0;

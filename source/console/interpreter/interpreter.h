@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/compiler/codeVerifier.h"
+#include "console/consoleDictionary.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
@@ -65,7 +66,16 @@ struct Run
    Namespace* thisNamespace;
    StringTableEntry packageName;
    bool noCalls;
+   // The variables of the run's frame found so far, one slot per local identifier of the
+   // block (null when the run has no frame of its own or the slot stack is full), valid while
+   // the frame's table has seen slotRemovals removals.
+   Dictionary::Entry** slots;
+   Dictionary::HashTable* slotTable;
+   U32 slotRemovals;
 };
+
+// The slots of all running frames, innermost last.
+constexpr U32 SlotStackSize = 64 * 1024;
 
 // True once a run has failed so badly that every run up to the outermost one ends at once.
 bool isAborting();

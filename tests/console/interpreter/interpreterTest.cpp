@@ -114,6 +114,46 @@ TEST_F(Interpret, Variables)
    expectResults(cases);
 }
 
+TEST_F(Interpret, ArrayNamesAndPlainNamesAreOneVariable)
+{
+   std::vector<ScriptCase> cases = {
+      {"%a[1] = 4; return %a1;", "4"},
+      {"%a1 = 4; return %a[1];", "4"},
+      {"%A[\"K\"] = 2; return %ak + %a[\"k\"];", "4"},
+      {"$interp::arr[7] = 3; return $interp::arr7 * $Interp::Arr[7];", "9"},
+      {"for (%i = 0; %i < 50; %i++) %sq[%i] = %i * %i; return %sq7 + %sq[49];", "2450"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, ArrayAccessesInternNoNames)
+{
+   EXPECT_EQ(run("for (%i = 0; %i < 300; %i++) %interpSieve[%i] = %i; $interpSieveG[5] = 1;"
+                 "return %interpSieve[299] + %interpSieve[%i - 2];"),
+             "597");
+   for (const char* name : {"%interpSieve0", "%interpSieve150", "%interpSieve299", "$interpSieveG5"})
+      EXPECT_EQ(StringTable::lookup(name), nullptr) << name;
+}
+
+TEST_F(Interpret, LocalsStayReachableByName)
+{
+   std::vector<ScriptCase> cases = {
+      // eval runs in the caller's frame and sees the same variables as the code's slots.
+      {"function interpEvalLocal(%p) { %q = %p + 1; eval(\"%q = %q * 10;\"); return %q; }"
+       "return interpEvalLocal(2);",
+       "30"},
+      {"function interpEvalMake() { eval(\"%made = 7;\"); return %made; } return interpEvalMake();", "7"},
+      // Every call starts with fresh locals, recursion included.
+      {"function interpFresh(%n) { %seen = %seen @ %n; if (%n > 0) interpFresh(%n - 1); return %seen; }"
+       "return interpFresh(2);",
+       "2"},
+      {"$interp::del = 5; deleteVariables(\"$interp::del\"); return $interp::del @ \"|\";", "|"},
+      {"$interp::re = 1; %x = $interp::re; deleteVariables(\"$interp::re\"); $interp::re = 2; return %x + $interp::re;",
+       "3"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
 {
    EXPECT_EQ(run("%kept = 5; return %kept;"), "5");
