@@ -30,8 +30,8 @@ U32 formatFloat(char* out, U32 size, F64 value, bool fixed)
 
 StringStack::StringStack()
 {
-   validateBufferSize(InitialSize - GrowthMargin);
-   validateLargeResultSize(InitialLargeResultSize - GrowthMargin);
+   growBuffer(InitialSize - GrowthMargin);
+   growLargeResult(InitialLargeResultSize - GrowthMargin);
    mBuffer[0] = 0;
 }
 
@@ -44,7 +44,7 @@ StringStack::~StringStack()
    Memory::free(mLargeResult);
 }
 
-void StringStack::validateBufferSize(U32 size)
+void StringStack::growBuffer(U32 size)
 {
    if (size <= mBufferSize)
       return;
@@ -61,7 +61,7 @@ void StringStack::validateBufferSize(U32 size)
    mBufferSize = newSize;
 }
 
-void StringStack::validateLargeResultSize(U32 size)
+void StringStack::growLargeResult(U32 size)
 {
    if (size <= mLargeResultSize)
       return;
@@ -78,7 +78,7 @@ void StringStack::releaseRetiredBuffers()
 
 char* StringStack::reserveCurrent(U32 size)
 {
-   validateBufferSize(mStart + size);
+   growBuffer(mStart + size);
    return mBuffer + mStart;
 }
 
@@ -220,17 +220,17 @@ char* StringStack::getReturnBuffer(U32 size)
 {
    if (size > ReturnBufferInPlace)
    {
-      validateLargeResultSize(size);
+      growLargeResult(size);
       return mLargeResult;
    }
    // Above the scratch lent since the last reset, so the two never overlap.
-   validateBufferSize(mStart + mFunctionOffset + size);
+   growBuffer(mStart + mFunctionOffset + size);
    return mBuffer + mStart + mFunctionOffset;
 }
 
 char* StringStack::getArgBuffer(U32 size)
 {
-   validateBufferSize(mStart + mFunctionOffset + size);
+   growBuffer(mStart + mFunctionOffset + size);
    char* buffer = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;
    return buffer;

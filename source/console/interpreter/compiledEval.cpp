@@ -852,7 +852,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       case OpAdvanceStrAppendChar:
          STR.advanceChar(char(code[ip++]));
          break;
-      case OpAdvanceStrComma:
+      case OpAdvanceStrUnderscore:
          STR.advanceChar('_');
          break;
       case OpAdvanceStrNul:

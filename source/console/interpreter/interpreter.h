@@ -1,7 +1,8 @@
 // The interpreter's shared state: the integer and float stacks, the selection registers, the
 // pending documentation and the object being created, with the handlers of the instructions
 // that reach outside the running code (declarations, calls and object creation). The dispatch
-// loop itself is CodeBlock::exec in compiledEval.cpp.
+// loop itself is runCode in compiledEval.cpp, which CodeBlock::exec reaches through the
+// interpreter installed into the code blocks.
 #pragma once
 
 #include "console/compiler/codeVerifier.h"

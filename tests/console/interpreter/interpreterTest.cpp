@@ -40,6 +40,12 @@ ConsoleFunction(interpreterTestLongResult, const char*, 1, 1, "interpreterTestLo
    return buffer;
 }
 
+// A void native that runs the script text it is given.
+ConsoleFunction(interpreterTestVoidEval, void, 2, 2, "interpreterTestVoidEval(script)")
+{
+   Con::evaluate(argv[1], false, "interpreterTestInner.cs");
+}
+
 class Interpret : public InterpreterTest
 {
 protected:
@@ -205,6 +211,18 @@ TEST_F(Interpret, FunctionsAndArguments)
    EXPECT_EQ(run("return interpreterTestArgc(1, 2) * 2;"), "6");
    EXPECT_EQ(run("%r = echo(\"x\"); return %r @ \"|\";"), "|");
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
+}
+
+TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
+{
+   // The script the native runs prints a location of its own before the caller's message.
+   run("%r = interpreterTestVoidEval(\"interpreterTestMissing();\");", "interpreterOuter.cs");
+   EXPECT_TRUE(printed(Level::Warning, "interpreterTestInner.cs ("));
+   std::string voidWarning;
+   for (const ConsoleTest::Message& message : mCapture->messages)
+      if (message.text.find("Call to interpreterTestVoidEval") != std::string::npos)
+         voidWarning = message.text;
+   EXPECT_EQ(voidWarning.rfind("interpreterOuter.cs (", 0), 0u) << voidWarning;
 }
 
 TEST_F(Interpret, UndefinedFunctionsWarnAtEveryCall)
