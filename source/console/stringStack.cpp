@@ -19,6 +19,14 @@ namespace
 // length. Both fit in NumberTextSize bytes except "%.0f" of huge values, which callers size.
 U32 formatFloat(char* out, U32 size, F64 value, bool fixed)
 {
+   // A whole number the integer digits hold exactly is written as that integer, the same text
+   // and far quicker.
+   if (fixed && std::fabs(value) < 1e15)
+   {
+      std::to_chars_result digits = std::to_chars(out, out + size - 1, S64(value));
+      *digits.ptr = 0;
+      return U32(digits.ptr - out);
+   }
    std::to_chars_result result = fixed ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, 0)
                                        : std::to_chars(out, out + size - 1, value, std::chars_format::general, 6);
    if (result.ec != std::errc())
