@@ -2,6 +2,7 @@
 #include "console/consoleDictionary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,19 @@ S32 truncateToS32(F64 value)
    if (!(std::fabs(value) < 9.2e18))
       return 0;
    return S32(U32(U64(S64(value))));
+}
+
+// "%g" of the value; whole numbers below a million, which "%g" writes as their digits, take
+// the quick integer path (counters and indices are the common case).
+void formatGeneral(char* out, U32 size, F64 value)
+{
+   if (std::fabs(value) < 1e6 && value == std::floor(value) && !(value == 0 && std::signbit(value)))
+   {
+      std::to_chars_result digits = std::to_chars(out, out + size - 1, S32(value));
+      *digits.ptr = 0;
+   }
+   else
+      strFormat(out, size, "%g", value);
 }
 
 // Reads the bound storage as text through its console type.
@@ -221,7 +235,7 @@ const char* Dictionary::Entry::getStringValue()
       if (!mNumberTextValid)
       {
          reserveString(32);
-         strFormat(mStringValue, 32, "%g", mFloatValue);
+         formatGeneral(mStringValue, 32, mFloatValue);
          mNumberTextValid = true;
       }
       return mStringValue;

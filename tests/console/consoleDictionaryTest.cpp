@@ -112,6 +112,7 @@ TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWithG)
    };
    const Case cases[] = {
       {2.9, 2, "2.9"}, {-2.9, -2, "-2.9"}, {0.5, 0, "0.5"}, {4294967295.0, -1, "4.29497e+09"}, {1e300, 0, "1e+300"},
+      {999999.0, 999999, "999999"}, {-42.0, -42, "-42"}, {-0.0, 0, "-0"}, {1000000.0, 1000000, "1e+06"},
    };
    for (const Case& c : cases)
    {
