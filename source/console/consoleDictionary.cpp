@@ -54,15 +54,6 @@ constexpr U32 SpareEntryCap = 4096;
 Dictionary::Entry* gSpareEntries = nullptr;
 U32 gSpareEntryCount = 0;
 
-// Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so 4294967295
-// reads as -1, as an unsigned store would), NaN and values beyond the 64-bit range give 0.
-S32 truncateToS32(F64 value)
-{
-   if (!(std::fabs(value) < 9.2e18))
-      return 0;
-   return S32(U32(U64(S64(value))));
-}
-
 // "%g" of the value; whole numbers below a million, which "%g" writes as their digits, take
 // the quick integer path (counters and indices are the common case).
 void formatGeneral(char* out, U32 size, F64 value)
@@ -211,17 +202,13 @@ void Dictionary::Entry::reserveString(U32 size)
    mBufferLen = needed;
 }
 
-S32 Dictionary::Entry::getIntValue()
+S32 Dictionary::Entry::getBoundInt()
 {
-   if (type < 0)
-      return mIntValue;
    return strToInt(readBound(type, mDataPtr));
 }
 
-F64 Dictionary::Entry::getFloatValue()
+F64 Dictionary::Entry::getBoundFloat()
 {
-   if (type < 0)
-      return mFloatValue;
    return Con::textToFloat(readBound(type, mDataPtr));
 }
 
@@ -252,34 +239,18 @@ const char* Dictionary::Entry::getStringValue()
    }
 }
 
-void Dictionary::Entry::setIntValue(S32 value)
+void Dictionary::Entry::setBoundInt(S32 value)
 {
-   if (type >= 0)
-   {
-      char text[32];
-      strFormat(text, sizeof(text), "%d", value);
-      writeBound(type, mDataPtr, text);
-      return;
-   }
-   mIntValue = value;
-   mFloatValue = F64(value);
-   type = TypeInternalInt;
-   mNumberTextValid = false;
+   char text[32];
+   strFormat(text, sizeof(text), "%d", value);
+   writeBound(type, mDataPtr, text);
 }
 
-void Dictionary::Entry::setFloatValue(F64 value)
+void Dictionary::Entry::setBoundFloat(F64 value)
 {
-   if (type >= 0)
-   {
-      char text[32];
-      strFormat(text, sizeof(text), "%g", value);
-      writeBound(type, mDataPtr, text);
-      return;
-   }
-   mFloatValue = value;
-   mIntValue = truncateToS32(value);
-   type = TypeInternalFloat;
-   mNumberTextValid = false;
+   char text[32];
+   strFormat(text, sizeof(text), "%g", value);
+   writeBound(type, mDataPtr, text);
 }
 
 void Dictionary::Entry::setStringValue(const char* value)

@@ -3,6 +3,8 @@
 // engine storage, and the evaluation state that owns the global dictionary and the frame stack.
 #pragma once
 
+#include <cmath>
+
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
@@ -47,15 +49,31 @@ public:
 
       // The value as a signed integer; the float keeps 64 bits so that counters and sums
       // beyond 2^24 stay exact.
-      S32 getIntValue();
-      F64 getFloatValue();
+      S32 getIntValue() { return type < 0 ? mIntValue : getBoundInt(); }
+      F64 getFloatValue() { return type < 0 ? mFloatValue : getBoundFloat(); }
       // The value as text: the string, "%d" of the integer, "%g" of the float (made once and
       // kept until the value changes), or the bound storage read through its console type.
       // Valid until the entry changes.
       const char* getStringValue();
 
-      void setIntValue(S32 value);
-      void setFloatValue(F64 value);
+      void setIntValue(S32 value)
+      {
+         if (type >= 0)
+            return setBoundInt(value);
+         mIntValue = value;
+         mFloatValue = F64(value);
+         type = TypeInternalInt;
+         mNumberTextValid = false;
+      }
+      void setFloatValue(F64 value)
+      {
+         if (type >= 0)
+            return setBoundFloat(value);
+         mFloatValue = value;
+         mIntValue = truncateToS32(value);
+         type = TypeInternalFloat;
+         mNumberTextValid = false;
+      }
       void setStringValue(const char* value);
 
       // Makes the entry a variable bound to engine storage of a console type.
@@ -63,6 +81,20 @@ public:
       void* getDataPtr() const { return mDataPtr; }
 
    private:
+      // Truncates toward zero into 32 bits: values up to 2^32 keep their low 32 bits (so
+      // 4294967295 reads as -1, as an unsigned store would), NaN and values beyond the 64-bit
+      // range give 0.
+      static S32 truncateToS32(F64 value)
+      {
+         if (!(std::fabs(value) < 9.2e18))
+            return 0;
+         return S32(U32(U64(S64(value))));
+      }
+      // The number forms of a variable bound to engine storage, through its console type.
+      S32 getBoundInt();
+      F64 getBoundFloat();
+      void setBoundInt(S32 value);
+      void setBoundFloat(F64 value);
       // Ensures the string buffer holds at least size bytes.
       void reserveString(U32 size);
       void releaseString();

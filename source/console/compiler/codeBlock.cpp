@@ -134,11 +134,6 @@ void CodeBlock::allocateCode(U32 words, U32 pairs)
 
 // ---- Words that name things in memory ------------------------------------------------------
 
-StringTableEntry CodeBlock::getIdent(U32 word) const
-{
-   return word < mIdents.size() ? mIdents[word].name : nullptr;
-}
-
 void CodeBlock::resolveVariables()
 {
    mLocalSlots.setSize(mIdents.size());

@@ -67,7 +67,7 @@ public:
    // ---- Words that name things in memory -------------------------------------------------
 
    // The identifier an identifier word names (null for 0 or a word out of range).
-   StringTableEntry getIdent(U32 word) const;
+   StringTableEntry getIdent(U32 word) const { return word < mIdents.size() ? mIdents[word].name : nullptr; }
    // The word for a resolved call's namespace entry, and the entry of such a word (null for a
    // word out of range).
    U32 addCallEntry(Namespace::Entry* entry);

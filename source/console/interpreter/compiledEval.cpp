@@ -203,28 +203,30 @@ Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTable
    return entry;
 }
 
-// The variable an identifier word names: a global through the block's cache, a local through
-// the run's slots, else by name.
+// The variable an identifier word names: a local through the run's slots, a global through
+// the block's cache, else by name.
 Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
 {
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot)
+   {
+      if (run.slotTable->removals != run.slotRemovals)
+      {
+         std::fill_n(run.slots, run.block->getLocalSlotCount(), nullptr);
+         run.slotRemovals = run.slotTable->removals;
+      }
+      if (Dictionary::Entry* entry = run.slots[slot])
+         return entry;
+      Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create);
+      run.slots[slot] = entry;
+      return entry;
+   }
    StringTableEntry name = run.block->getIdent(word);
    if (!name)
       return findVariable("", create);
    if (CodeBlock::GlobalVariableCache* cache = run.block->getGlobalCache(word))
       return findGlobal(*cache, name, create);
-   U32 slot = run.block->getLocalSlot(word);
-   if (!run.slots || slot == CodeBlock::NoSlot)
-      return findVariable(name, create);
-   if (run.slotTable->removals != run.slotRemovals)
-   {
-      std::fill_n(run.slots, run.block->getLocalSlotCount(), nullptr);
-      run.slotRemovals = run.slotTable->removals;
-   }
-   if (Dictionary::Entry* entry = run.slots[slot])
-      return entry;
-   Dictionary::Entry* entry = findVariable(name, create);
-   run.slots[slot] = entry;
-   return entry;
+   return findVariable(name, create);
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
