@@ -91,24 +91,47 @@ char* escapeValue(const char* value)
 }
 } // namespace
 
-F64 Con::textToFloat(const char* text)
+namespace
+{
+// A plain decimal integer of at most 18 digits with an optional '-' and nothing else, the
+// common case of numbers held as text; false for anything else.
+bool readPlainInteger(const char* text, S64& value)
 {
    const char* p = text;
    bool negative = *p == '-';
    if (negative)
       p++;
-   U64 value = 0;
+   U64 magnitude = 0;
    U32 digits = 0;
    while (*p >= '0' && *p <= '9' && digits < 18)
    {
-      value = value * 10 + U64(*p - '0');
+      magnitude = magnitude * 10 + U64(*p - '0');
       p++;
       digits++;
    }
-   if (digits && !*p)
-      return negative ? -F64(value) : F64(value);
+   if (!digits || *p)
+      return false;
+   value = negative ? -S64(magnitude) : S64(magnitude);
+   return true;
+}
+} // namespace
+
+F64 Con::textToFloat(const char* text)
+{
+   S64 whole;
+   if (readPlainInteger(text, whole))
+      return F64(whole);
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
+}
+
+S32 Con::textToInt(const char* text)
+{
+   S64 whole;
+   if (!readPlainInteger(text, whole))
+      return strToInt(text);
+   // Held at the ends of the 32-bit range, as strToInt does.
+   return whole > S32_MAX ? S32_MAX : whole < S32_MIN ? S32_MIN : S32(whole);
 }
 
 // ---- Entry -----------------------------------------------------------------------------------
@@ -204,7 +227,7 @@ void Dictionary::Entry::reserveString(U32 size)
 
 S32 Dictionary::Entry::getBoundInt()
 {
-   return strToInt(readBound(type, mDataPtr));
+   return Con::textToInt(readBound(type, mDataPtr));
 }
 
 F64 Dictionary::Entry::getBoundFloat()
@@ -266,7 +289,7 @@ void Dictionary::Entry::setStringValue(const char* value)
    if (length < MaxNumericTextLength)
    {
       mFloatValue = Con::textToFloat(value);
-      mIntValue = strToInt(value);
+      mIntValue = Con::textToInt(value);
    }
    else
    {

@@ -19,6 +19,9 @@ namespace Con
 // A text's number as atof reads it, with '.' as the decimal point whatever the locale; plain
 // decimal integers, the common case, are read directly.
 F64 textToFloat(const char* text);
+// A text's number as atoi reads it (held at the ends of the 32-bit range); plain decimal
+// integers are read directly.
+S32 textToInt(const char* text);
 } // namespace Con
 
 class Dictionary

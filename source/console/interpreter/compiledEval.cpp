@@ -848,7 +848,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          else
             loadComponent();
          if (op == OpLoadFieldInt)
-            intStack[++it] = S64(strToInt(STR.getStringValue()));
+            intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
          else if (op == OpLoadFieldFloat)
             floatStack[++ft] = Con::textToFloat(STR.getStringValue());
          NEXT;
@@ -909,7 +909,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 
       // ---- Conversions ----------------------------------------------------------------------
       CASE(OpStrToInt)
-         intStack[++it] = S64(strToInt(STR.getStringValue()));
+         intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
          NEXT;
       CASE(OpStrToFloat)
          floatStack[++ft] = Con::textToFloat(STR.getStringValue());
