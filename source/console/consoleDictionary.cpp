@@ -426,7 +426,9 @@ void Dictionary::remove(Entry* entry)
 
 void Dictionary::reset()
 {
-   for (S32 i = 0; i < mHashTable->size; i++)
+   // Buckets past the last entry are already empty.
+   S32 remaining = mHashTable->count;
+   for (S32 i = 0; i < mHashTable->size && remaining > 0; i++)
    {
       Entry* walk = mHashTable->data[i];
       while (walk)
@@ -434,6 +436,7 @@ void Dictionary::reset()
          Entry* next = walk->nextEntry;
          dropEntry(walk);
          walk = next;
+         remaining--;
       }
       mHashTable->data[i] = nullptr;
    }
