@@ -94,7 +94,7 @@ ConsoleFunction(mFloatLength, const char*, 3, 3,
    return buffer;
 }
 
-ConsoleFunction(mAbs, F32, 2, 2,
+ConsoleFunction(mAbs, F64, 2, 2,
                 "( val ) Use the mAbs function to drop the sign of a number.\n"
                 "@param val The number.\n"
                 "@return The absolute value.")
@@ -102,7 +102,7 @@ ConsoleFunction(mAbs, F32, 2, 2,
    return mFabsF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mSqrt, F32, 2, 2,
+ConsoleFunction(mSqrt, F64, 2, 2,
                 "( val ) Use the mSqrt function to compute a square root.\n"
                 "@param val The number.\n"
                 "@return The square root.")
@@ -110,7 +110,7 @@ ConsoleFunction(mSqrt, F32, 2, 2,
    return mSqrtF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mPow, F32, 3, 3,
+ConsoleFunction(mPow, F64, 3, 3,
                 "( val , power ) Use the mPow function to raise a number to a power.\n"
                 "@param val The base.\n"
                 "@param power The exponent.\n"
@@ -119,7 +119,7 @@ ConsoleFunction(mPow, F32, 3, 3,
    return mPowF(strToFloat(argv[1]), strToFloat(argv[2]));
 }
 
-ConsoleFunction(mLog, F32, 2, 2,
+ConsoleFunction(mLog, F64, 2, 2,
                 "( val ) Use the mLog function to compute a natural logarithm.\n"
                 "@param val The number.\n"
                 "@return The logarithm to the base e.")
@@ -127,7 +127,7 @@ ConsoleFunction(mLog, F32, 2, 2,
    return std::log(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mSin, F32, 2, 2,
+ConsoleFunction(mSin, F64, 2, 2,
                 "( val ) Use the mSin function to compute a sine.\n"
                 "@param val The angle in radians.\n"
                 "@return The sine.")
@@ -135,7 +135,7 @@ ConsoleFunction(mSin, F32, 2, 2,
    return mSinF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mCos, F32, 2, 2,
+ConsoleFunction(mCos, F64, 2, 2,
                 "( val ) Use the mCos function to compute a cosine.\n"
                 "@param val The angle in radians.\n"
                 "@return The cosine.")
@@ -143,7 +143,7 @@ ConsoleFunction(mCos, F32, 2, 2,
    return mCosF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mTan, F32, 2, 2,
+ConsoleFunction(mTan, F64, 2, 2,
                 "( val ) Use the mTan function to compute a tangent.\n"
                 "@param val The angle in radians.\n"
                 "@return The tangent.")
@@ -151,7 +151,7 @@ ConsoleFunction(mTan, F32, 2, 2,
    return std::tan(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAsin, F32, 2, 2,
+ConsoleFunction(mAsin, F64, 2, 2,
                 "( val ) Use the mAsin function to compute an arc sine.\n"
                 "@param val The sine, from -1 to 1.\n"
                 "@return The angle in radians.")
@@ -159,7 +159,7 @@ ConsoleFunction(mAsin, F32, 2, 2,
    return std::asin(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAcos, F32, 2, 2,
+ConsoleFunction(mAcos, F64, 2, 2,
                 "( val ) Use the mAcos function to compute an arc cosine.\n"
                 "@param val The cosine, from -1 to 1.\n"
                 "@return The angle in radians.")
@@ -167,7 +167,7 @@ ConsoleFunction(mAcos, F32, 2, 2,
    return mAcosF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAtan, F32, 3, 3,
+ConsoleFunction(mAtan, F64, 3, 3,
                 "( val ) Use the mAtan function to compute the angle of a slope given as rise and run.\n"
                 "@param rise The rise (y).\n"
                 "@param run The run (x).\n"
@@ -176,7 +176,7 @@ ConsoleFunction(mAtan, F32, 3, 3,
    return mAtan2F(strToFloat(argv[1]), strToFloat(argv[2]));
 }
 
-ConsoleFunction(mRadToDeg, F32, 2, 2,
+ConsoleFunction(mRadToDeg, F64, 2, 2,
                 "( val ) Use the mRadToDeg function to convert radians to degrees.\n"
                 "@param val The angle in radians.\n"
                 "@return The angle in degrees.")
@@ -184,7 +184,7 @@ ConsoleFunction(mRadToDeg, F32, 2, 2,
    return mRadToDeg(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mDegToRad, F32, 2, 2,
+ConsoleFunction(mDegToRad, F64, 2, 2,
                 "( val ) Use the mDegToRad function to convert degrees to radians.\n"
                 "@param val The angle in degrees.\n"
                 "@return The angle in radians.")
@@ -192,7 +192,7 @@ ConsoleFunction(mDegToRad, F32, 2, 2,
    return mDegToRad(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mClamp, F32, 4, 4,
+ConsoleFunction(mClamp, F64, 4, 4,
                 "(float number, float min, float max) Use the mClamp function to keep a number within a range.\n"
                 "@param number The number.\n"
                 "@param min The lower bound.\n"

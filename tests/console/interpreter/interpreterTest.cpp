@@ -40,6 +40,12 @@ ConsoleFunction(interpreterTestLongResult, const char*, 1, 1, "interpreterTestLo
    return buffer;
 }
 
+// A float result single precision cannot hold.
+ConsoleFunction(interpreterTestWideFloat, F64, 1, 1, "interpreterTestWideFloat()")
+{
+   return 16777217.0;
+}
+
 // A void native that runs the script text it is given.
 ConsoleFunction(interpreterTestVoidEval, void, 2, 2, "interpreterTestVoidEval(script)")
 {
@@ -209,6 +215,8 @@ TEST_F(Interpret, FunctionsAndArguments)
    // An integer native used as an integer, a void native whose result is used.
    EXPECT_EQ(run("return getWordCount(\"a b c\") + 1;"), "4");
    EXPECT_EQ(run("return interpreterTestArgc(1, 2) * 2;"), "6");
+   // Float results keep the float stack's double precision.
+   EXPECT_EQ(run("return interpreterTestWideFloat() - 16777216;"), "1");
    EXPECT_EQ(run("%r = echo(\"x\"); return %r @ \"|\";"), "|");
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
 }
