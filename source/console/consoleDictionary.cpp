@@ -136,9 +136,9 @@ S32 Con::textToInt(const char* text)
 
 // ---- Entry -----------------------------------------------------------------------------------
 
-Dictionary::Entry::Entry(const char* entryName, U32 nameHash, bool ownsName)
-   : name(entryName), hash(nameHash), mStringValue(gEmptyString), mOwnsName(ownsName)
+Dictionary::Entry::Entry(const char* entryName, U32 nameHash, bool copyName) : mStringValue(gEmptyString)
 {
+   rename(entryName, nameHash, copyName);
 }
 
 Dictionary::Entry::~Entry()
@@ -154,12 +154,20 @@ void Dictionary::Entry::releaseName()
    mOwnsName = false;
 }
 
-void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool ownsName)
+void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyName)
 {
    releaseName();
    name = entryName;
+   if (copyName)
+   {
+      // Short names, nearly all that array accesses build, are kept inside the entry.
+      U32 size = strLength(entryName) + 1;
+      char* copy = size <= sizeof(mInlineName) ? mInlineName : static_cast<char*>(Memory::alloc(size));
+      std::memcpy(copy, entryName, size);
+      name = copy;
+      mOwnsName = copy != mInlineName;
+   }
    hash = nameHash;
-   mOwnsName = ownsName;
    nextEntry = nullptr;
    type = TypeInternalString;
    mIntValue = 0;
@@ -178,14 +186,14 @@ void Dictionary::Entry::releaseString()
    mBufferLen = 0;
 }
 
-Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool ownsName)
+Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool copyName)
 {
    if (!gSpareEntries)
-      return new Dictionary::Entry(name, hash, ownsName);
+      return new Dictionary::Entry(name, hash, copyName);
    Dictionary::Entry* entry = gSpareEntries;
    gSpareEntries = entry->nextEntry;
    gSpareEntryCount--;
-   entry->rename(name, hash, ownsName);
+   entry->rename(name, hash, copyName);
    return entry;
 }
 
@@ -203,13 +211,6 @@ void dropEntry(Dictionary::Entry* entry)
    gSpareEntryCount++;
 }
 
-char* copyName(const char* text)
-{
-   U32 length = strLength(text);
-   char* copy = static_cast<char*>(Memory::alloc(length + 1));
-   std::memcpy(copy, text, length + 1);
-   return copy;
-}
 } // namespace
 
 void Dictionary::Entry::reserveString(U32 size)
@@ -383,12 +384,12 @@ void Dictionary::grow()
    }
 }
 
-Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool ownsName)
+Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 {
    mHashTable->count++;
    if (mHashTable->size * 2 < mHashTable->count)
       grow();
-   Entry* entry = makeEntry(ownsName ? copyName(text) : text, hash, ownsName);
+   Entry* entry = makeEntry(text, hash, copyName);
    U32 index = bucketIndex(hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;

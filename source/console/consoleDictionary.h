@@ -45,7 +45,8 @@ public:
       // The name's case-blind hash.
       U32 hash;
 
-      Entry(const char* entryName, U32 nameHash, bool ownsName);
+      // With copyName the entry keeps its own copy of the name.
+      Entry(const char* entryName, U32 nameHash, bool copyName);
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
@@ -102,7 +103,7 @@ public:
       void reserveString(U32 size);
       void releaseString();
       // Makes the entry new again under another name, keeping its string buffer.
-      void rename(const char* entryName, U32 nameHash, bool ownsName);
+      void rename(const char* entryName, U32 nameHash, bool copyName);
       void releaseName();
       friend class Dictionary;
 
@@ -111,9 +112,11 @@ public:
       F64 mFloatValue = 0.0;
       U32 mBufferLen = 0;
       void* mDataPtr = nullptr;
+      // The name is a heap copy the entry frees.
       bool mOwnsName = false;
       // A number's text in mStringValue is up to date.
       bool mNumberTextValid = false;
+      char mInlineName[24];
    };
 
    struct HashTable
@@ -171,9 +174,9 @@ public:
 private:
    void grow();
    Entry* find(const char* text, U32 hash);
-   Entry* insert(const char* text, U32 hash, bool ownsName);
+   Entry* insert(const char* text, U32 hash, bool copyName);
    // A new entry, taken from the spare ones when there are any.
-   static Entry* makeEntry(const char* name, U32 hash, bool ownsName);
+   static Entry* makeEntry(const char* name, U32 hash, bool copyName);
 };
 
 class EvalState
