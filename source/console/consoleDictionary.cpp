@@ -114,6 +114,12 @@ bool readPlainInteger(const char* text, S64& value)
    value = negative ? -S64(magnitude) : S64(magnitude);
    return true;
 }
+
+// Held at the ends of the 32-bit range, as strToInt does.
+S32 clampToS32(S64 value)
+{
+   return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
+}
 } // namespace
 
 F64 Con::textToFloat(const char* text)
@@ -130,8 +136,7 @@ S32 Con::textToInt(const char* text)
    S64 whole;
    if (!readPlainInteger(text, whole))
       return strToInt(text);
-   // Held at the ends of the 32-bit range, as strToInt does.
-   return whole > S32_MAX ? S32_MAX : whole < S32_MIN ? S32_MIN : S32(whole);
+   return clampToS32(whole);
 }
 
 // ---- Entry -----------------------------------------------------------------------------------
@@ -289,8 +294,10 @@ void Dictionary::Entry::setStringValue(const char* value)
    U32 length = strLength(value);
    if (length < MaxNumericTextLength)
    {
-      mFloatValue = Con::textToFloat(value);
-      mIntValue = Con::textToInt(value);
+      S64 whole;
+      bool plain = readPlainInteger(value, whole);
+      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
+      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
    }
    else
    {

@@ -119,6 +119,13 @@ void StringStack::setIntValue(S32 value)
 
 void StringStack::setFloatValue(F64 value)
 {
+   // An exact whole number, the usual case, is its integer's text under either rule.
+   if (std::fabs(value) < 1e15 && F64(S64(value)) == value)
+   {
+      char* current = reserveCurrent(NumberTextSize);
+      mLength = formatFloat(current, NumberTextSize, value, true);
+      return;
+   }
    // "%.0f" of the largest doubles takes over 300 digits.
    constexpr U32 FixedRoom = 400;
    if (std::fabs(value - std::floor(value + 0.499999)) <= 1e-6)
