@@ -1,7 +1,6 @@
 // The bytecode interpreter: CodeBlock's runs of a unit or a script function, with one dispatch
 // loop over the opcodes on the integer, float and string stacks. Declarations, calls and object
 // creation are handled in interpreterCalls.cpp and objectCreation.cpp.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,8 +38,10 @@ namespace
 {
 U32 gRunDepth = 0;
 bool gAborting = false;
-Dictionary::Entry* gSlotStack[SlotStackSize];
+VariableSlot gSlotStack[SlotStackSize];
 U32 gSlotTop = 0;
+// Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
+U64 gLastSlotStamp = 0;
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -212,13 +213,14 @@ Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
    {
       if (run.slotTable->removals != run.slotRemovals)
       {
-         std::fill_n(run.slots, run.block->getLocalSlotCount(), nullptr);
+         run.slotStamp = ++gLastSlotStamp;
          run.slotRemovals = run.slotTable->removals;
       }
-      if (Dictionary::Entry* entry = run.slots[slot])
-         return entry;
+      VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry)
+         return cached.entry;
       Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create);
-      run.slots[slot] = entry;
+      cached = {entry, run.slotStamp};
       return entry;
    }
    StringTableEntry name = run.block->getIdent(word);
@@ -362,7 +364,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
       entry->setStringValue(argv[i + 1]);
       U32 slot = block->getLocalSlot(word);
       if (run.slots && slot != CodeBlock::NoSlot)
-         run.slots[slot] = entry;
+         run.slots[slot] = {entry, run.slotStamp};
    }
 }
 
@@ -420,7 +422,7 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
    {
       run.slots = gSlotStack + gSlotTop;
       gSlotTop += slotCount;
-      std::fill_n(run.slots, slotCount, nullptr);
+      run.slotStamp = ++gLastSlotStamp;
       run.slotTable = gEvalState.stack.last()->getHashTable();
       run.slotRemovals = run.slotTable->removals;
    }
@@ -493,7 +495,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    gRunDepth++;
 
    Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls,
-              nullptr, nullptr, 0};
+              nullptr, 0, nullptr, 0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 

@@ -56,6 +56,13 @@ extern Registers gRegs;
 extern Vector<SimObject*> gObjectsBeingCreated;
 SimObject* currentNewObject();
 
+// A local variable found by a run, valid for the run whose stamp it carries.
+struct VariableSlot
+{
+   Dictionary::Entry* entry;
+   U64 stamp;
+};
+
 // What a run executes with.
 struct Run
 {
@@ -68,9 +75,11 @@ struct Run
    StringTableEntry packageName;
    bool noCalls;
    // The variables of the run's frame found so far, one slot per local identifier of the
-   // block (null when the run has no frame of its own or the slot stack is full), valid while
-   // the frame's table has seen slotRemovals removals.
-   Dictionary::Entry** slots;
+   // block (null when the run has no frame of its own or the slot stack is full). A slot
+   // counts only when it carries the run's stamp, so a run starts without clearing its slots
+   // and takes a new stamp when its frame's table loses entries (slotRemovals changes).
+   VariableSlot* slots;
+   U64 slotStamp;
    Dictionary::HashTable* slotTable;
    U32 slotRemovals;
 };

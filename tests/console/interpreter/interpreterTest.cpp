@@ -159,6 +159,10 @@ TEST_F(Interpret, LocalsStayReachableByName)
       {"function interpFresh(%n) { %seen = %seen @ %n; if (%n > 0) interpFresh(%n - 1); return %seen; }"
        "return interpFresh(2);",
        "2"},
+      // Functions of one file share local names, each call keeping its own values.
+      {"function interpSlotA(%x) { %y = %x + 1; return interpSlotB(%y) + %y; }"
+       "function interpSlotB(%y) { %x = %y * 2; return %x; } return interpSlotA(1);",
+       "6"},
       {"$interp::del = 5; deleteVariables(\"$interp::del\"); return $interp::del @ \"|\";", "|"},
       {"$interp::re = 1; %x = $interp::re; deleteVariables(\"$interp::re\"); $interp::re = 2; return %x + $interp::re;",
        "3"},
