@@ -24,3 +24,8 @@ function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/source)
 endfunction()
+
+# The interpreter's dispatch: every handler keeps its own jump to the next instruction's handler
+# (GCC would otherwise merge those jumps into one shared jump, which predicts far worse).
+set_source_files_properties(${PROJECT_SOURCE_DIR}/source/console/interpreter/compiledEval.cpp PROPERTIES
+  COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-gcse>")

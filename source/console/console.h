@@ -38,7 +38,7 @@ typedef void (*ConsumerCallback)(U32 level, const char* consoleLine);
 // for a global function); argv[0] is the function name, argv[1] the object id for methods.
 typedef const char* (*StringCallback)(SimObject* object, S32 argc, const char** argv);
 typedef S32 (*IntCallback)(SimObject* object, S32 argc, const char** argv);
-typedef F32 (*FloatCallback)(SimObject* object, S32 argc, const char** argv);
+typedef F64 (*FloatCallback)(SimObject* object, S32 argc, const char** argv);
 typedef void (*VoidCallback)(SimObject* object, S32 argc, const char** argv);
 typedef bool (*BoolCallback)(SimObject* object, S32 argc, const char** argv);
 

@@ -2,6 +2,8 @@
 #include "console/consoleDictionary.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -27,10 +29,31 @@ constexpr U32 MaxNumericTextLength = 256;
 // The text every entry without a string of its own points at; never written.
 char gEmptyString[1] = "";
 
-U32 bucketIndex(StringTableEntry name, S32 size)
+// FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
+// case hash alike; built names such as "%a123456" spread over the buckets.
+U32 hashName(const char* name)
 {
-   return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % std::uintptr_t(size));
+   U32 hash = 2166136261u;
+   for (const U8* p = reinterpret_cast<const U8*>(name); *p; p++)
+   {
+      U8 c = *p;
+      if (c >= 'A' && c <= 'Z')
+         c = U8(c + ('a' - 'A'));
+      hash = (hash ^ c) * 16777619u;
+   }
+   return hash;
 }
+
+U32 bucketIndex(U32 hash, S32 size)
+{
+   return hash % U32(size);
+}
+
+// Entries of emptied frames, kept with their string buffers for the next calls, so that a
+// call allocates no variable; beyond the cap they are freed.
+constexpr U32 SpareEntryCap = 4096;
+Dictionary::Entry* gSpareEntries = nullptr;
+U32 gSpareEntryCount = 0;
 
 // Reads the bound storage as text through its console type.
 const char* readBound(S32 type, void* data)
@@ -52,35 +75,96 @@ char* escapeValue(const char* value)
 }
 } // namespace
 
-F64 Con::textToFloat(const char* text)
+namespace
+{
+// A plain decimal integer of at most 18 digits with an optional '-' and nothing else, the
+// common case of numbers held as text; false for anything else.
+bool readPlainInteger(const char* text, S64& value)
 {
    const char* p = text;
    bool negative = *p == '-';
    if (negative)
       p++;
-   U64 value = 0;
+   U64 magnitude = 0;
    U32 digits = 0;
    while (*p >= '0' && *p <= '9' && digits < 18)
    {
-      value = value * 10 + U64(*p - '0');
+      magnitude = magnitude * 10 + U64(*p - '0');
       p++;
       digits++;
    }
-   if (digits && !*p)
-      return negative ? -F64(value) : F64(value);
+   if (!digits || *p)
+      return false;
+   value = negative ? -S64(magnitude) : S64(magnitude);
+   return true;
+}
+
+// Held at the ends of the 32-bit range, as strToInt does.
+S32 clampToS32(S64 value)
+{
+   return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
+}
+} // namespace
+
+F64 Con::textToFloat(const char* text)
+{
+   S64 whole;
+   if (readPlainInteger(text, whole))
+      return F64(whole);
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
 }
 
+S32 Con::textToInt(const char* text)
+{
+   S64 whole;
+   if (!readPlainInteger(text, whole))
+      return strToInt(text);
+   return clampToS32(whole);
+}
+
 // ---- Entry -----------------------------------------------------------------------------------
 
-Dictionary::Entry::Entry(StringTableEntry entryName) : name(entryName), mStringValue(gEmptyString)
+Dictionary::Entry::Entry(const char* entryName, U32 nameHash, bool copyName) : mStringValue(gEmptyString)
 {
+   rename(entryName, nameHash, copyName);
 }
 
 Dictionary::Entry::~Entry()
 {
    releaseString();
+   releaseName();
+}
+
+void Dictionary::Entry::releaseName()
+{
+   if (mOwnsName)
+      Memory::free(const_cast<char*>(name));
+   mOwnsName = false;
+}
+
+void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyName)
+{
+   releaseName();
+   name = entryName;
+   if (copyName)
+   {
+      // Short names, nearly all that array accesses build, are kept inside the entry.
+      U32 size = strLength(entryName) + 1;
+      char* copy = size <= sizeof(mInlineName) ? mInlineName : static_cast<char*>(Memory::alloc(size));
+      std::memcpy(copy, entryName, size);
+      name = copy;
+      mOwnsName = copy != mInlineName;
+   }
+   hash = nameHash;
+   nextEntry = nullptr;
+   type = TypeInternalString;
+   mIntValue = 0;
+   mFloatValue = 0.0;
+   mDataPtr = nullptr;
+   mNumberTextValid = false;
+   if (mStringValue != gEmptyString)
+      mStringValue[0] = 0;
 }
 
 void Dictionary::Entry::releaseString()
@@ -90,6 +174,33 @@ void Dictionary::Entry::releaseString()
    mStringValue = gEmptyString;
    mBufferLen = 0;
 }
+
+Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool copyName)
+{
+   if (!gSpareEntries)
+      return new Dictionary::Entry(name, hash, copyName);
+   Dictionary::Entry* entry = gSpareEntries;
+   gSpareEntries = entry->nextEntry;
+   gSpareEntryCount--;
+   entry->rename(name, hash, copyName);
+   return entry;
+}
+
+namespace
+{
+void dropEntry(Dictionary::Entry* entry)
+{
+   if (gSpareEntryCount >= SpareEntryCap || entry->getDataPtr())
+   {
+      delete entry;
+      return;
+   }
+   entry->nextEntry = gSpareEntries;
+   gSpareEntries = entry;
+   gSpareEntryCount++;
+}
+
+} // namespace
 
 void Dictionary::Entry::reserveString(U32 size)
 {
@@ -104,17 +215,13 @@ void Dictionary::Entry::reserveString(U32 size)
    mBufferLen = needed;
 }
 
-S32 Dictionary::Entry::getIntValue()
+S32 Dictionary::Entry::getBoundInt()
 {
-   if (type < 0)
-      return mIntValue;
-   return strToInt(readBound(type, mDataPtr));
+   return Con::textToInt(readBound(type, mDataPtr));
 }
 
-F64 Dictionary::Entry::getFloatValue()
+F64 Dictionary::Entry::getBoundFloat()
 {
-   if (type < 0)
-      return mFloatValue;
    return Con::textToFloat(readBound(type, mDataPtr));
 }
 
@@ -125,44 +232,38 @@ const char* Dictionary::Entry::getStringValue()
    case TypeInternalString:
       return mStringValue;
    case TypeInternalFloat:
-      reserveString(Number::TextSize);
-      Number::formatFloat(mStringValue, mFloatValue);
+      if (!mNumberTextValid)
+      {
+         reserveString(Number::TextSize);
+         Number::formatFloat(mStringValue, mFloatValue);
+         mNumberTextValid = true;
+      }
       return mStringValue;
    case TypeInternalInt:
-      reserveString(Number::TextSize);
-      Number::formatInt(mStringValue, mIntValue);
+      if (!mNumberTextValid)
+      {
+         reserveString(Number::TextSize);
+         Number::formatInt(mStringValue, mIntValue);
+         mNumberTextValid = true;
+      }
       return mStringValue;
    default:
       return readBound(type, mDataPtr);
    }
 }
 
-void Dictionary::Entry::setIntValue(S32 value)
+void Dictionary::Entry::setBoundInt(S32 value)
 {
-   if (type >= 0)
-   {
-      char text[Number::TextSize];
-      Number::formatInt(text, value);
-      writeBound(type, mDataPtr, text);
-      return;
-   }
-   mIntValue = value;
-   mFloatValue = F64(value);
-   type = TypeInternalInt;
+   char text[Number::TextSize];
+   Number::formatInt(text, value);
+   writeBound(type, mDataPtr, text);
 }
 
-void Dictionary::Entry::setFloatValue(F64 value)
+void Dictionary::Entry::setBoundFloat(F64 value)
 {
-   if (type >= 0)
-   {
-      char text[Number::TextSize];
-      Number::formatFloat(text, value);
-      writeBound(type, mDataPtr, text);
-      return;
-   }
-   mFloatValue = value;
-   mIntValue = S32(Number::floatToInt(value));
-   type = TypeInternalFloat;
+   char text[Number::TextSize];
+   Number::formatFloat(text, value);
+   writeBound(type, mDataPtr, text);
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
@@ -177,8 +278,10 @@ void Dictionary::Entry::setStringValue(const char* value)
    U32 length = strLength(value);
    if (length < MaxNumericTextLength)
    {
-      mFloatValue = Con::textToFloat(value);
-      mIntValue = strToInt(value);
+      S64 whole;
+      bool plain = readPlainInteger(value, whole);
+      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
+      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
    }
    else
    {
@@ -212,6 +315,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->owner = this;
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
+   mHashTable->removals = 0;
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
 }
@@ -225,12 +329,22 @@ Dictionary::~Dictionary()
    delete mHashTable;
 }
 
-Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
-   for (Entry* walk = mHashTable->data[bucketIndex(name, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->name == name)
+   for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
+      if (walk->name == text || (walk->hash == hash && strCompareNoCase(walk->name, text) == 0))
          return walk;
    return nullptr;
+}
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+{
+   return find(name, hashName(name));
+}
+
+Dictionary::Entry* Dictionary::lookupText(const char* text)
+{
+   return find(text, hashName(text));
 }
 
 void Dictionary::grow()
@@ -254,55 +368,74 @@ void Dictionary::grow()
    while (all)
    {
       Entry* next = all->nextEntry;
-      U32 index = bucketIndex(all->name, mHashTable->size);
+      U32 index = bucketIndex(all->hash, mHashTable->size);
       all->nextEntry = mHashTable->data[index];
       mHashTable->data[index] = all;
       all = next;
    }
 }
 
-Dictionary::Entry* Dictionary::add(StringTableEntry name)
+Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 {
-   if (Entry* existing = lookup(name))
-      return existing;
    mHashTable->count++;
    if (mHashTable->size * 2 < mHashTable->count)
       grow();
-   Entry* entry = new Entry(name);
-   U32 index = bucketIndex(name, mHashTable->size);
+   Entry* entry = makeEntry(text, hash, copyName);
+   U32 index = bucketIndex(hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;
    return entry;
 }
 
+Dictionary::Entry* Dictionary::add(StringTableEntry name)
+{
+   U32 hash = hashName(name);
+   if (Entry* existing = find(name, hash))
+      return existing;
+   return insert(name, hash, false);
+}
+
+Dictionary::Entry* Dictionary::addText(const char* text)
+{
+   U32 hash = hashName(text);
+   if (Entry* existing = find(text, hash))
+      return existing;
+   return insert(text, hash, true);
+}
+
 void Dictionary::remove(Entry* entry)
 {
-   Entry** link = &mHashTable->data[bucketIndex(entry->name, mHashTable->size)];
+   Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
    while (*link && *link != entry)
       link = &(*link)->nextEntry;
    if (!*link)
       return;
    *link = entry->nextEntry;
-   delete entry;
+   dropEntry(entry);
    mHashTable->count--;
+   mHashTable->removals++;
 }
 
 void Dictionary::reset()
 {
-   for (S32 i = 0; i < mHashTable->size; i++)
+   // Buckets past the last entry are already empty.
+   S32 remaining = mHashTable->count;
+   for (S32 i = 0; i < mHashTable->size && remaining > 0; i++)
    {
       Entry* walk = mHashTable->data[i];
       while (walk)
       {
          Entry* next = walk->nextEntry;
-         delete walk;
+         dropEntry(walk);
          walk = next;
+         remaining--;
       }
       mHashTable->data[i] = nullptr;
    }
    // The array keeps its larger allocation; only the first 15 buckets are used again.
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
+   mHashTable->removals++;
 }
 
 void Dictionary::setVariable(StringTableEntry name, const char* value)
@@ -430,6 +563,14 @@ EvalState::~EvalState()
       popFrame();
    for (Dictionary* frame : mFramePool)
       delete frame;
+   globalVars.reset();
+   while (gSpareEntries)
+   {
+      Dictionary::Entry* next = gSpareEntries->nextEntry;
+      delete gSpareEntries;
+      gSpareEntries = next;
+   }
+   gSpareEntryCount = 0;
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)

@@ -5,6 +5,7 @@
 
 #include "core/stringTable.h"
 #include "core/vector.h"
+#include "platform/numberConversion.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -17,6 +18,9 @@ namespace Con
 // A text's number as atof reads it, with '.' as the decimal point whatever the locale; plain
 // decimal integers, the common case, are read directly.
 F64 textToFloat(const char* text);
+// A text's number as atoi reads it (held at the ends of the 32-bit range); plain decimal
+// integers are read directly.
+S32 textToInt(const char* text);
 } // namespace Con
 
 class Dictionary
@@ -33,25 +37,46 @@ public:
    class Entry
    {
    public:
-      StringTableEntry name;
+      // The interned name, or for a name an array access built, the entry's own copy of it.
+      const char* name;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      // The name's case-blind hash.
+      U32 hash;
 
-      explicit Entry(StringTableEntry entryName);
+      // With copyName the entry keeps its own copy of the name.
+      Entry(const char* entryName, U32 nameHash, bool copyName);
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
 
       // The value as a signed integer; the float keeps 64 bits so that counters and sums
       // beyond 2^24 stay exact.
-      S32 getIntValue();
-      F64 getFloatValue();
-      // The value as text: the string, "%d" of the integer, Number::formatFloat of the float,
-      // or the bound storage read through its console type. Valid until the entry changes.
+      S32 getIntValue() { return type < 0 ? mIntValue : getBoundInt(); }
+      F64 getFloatValue() { return type < 0 ? mFloatValue : getBoundFloat(); }
+      // The value as text: the string, "%d" of the integer, Number::formatFloat of the float
+      // (made once and kept until the value changes), or the bound storage read through its
+      // console type. Valid until the entry changes.
       const char* getStringValue();
 
-      void setIntValue(S32 value);
-      void setFloatValue(F64 value);
+      void setIntValue(S32 value)
+      {
+         if (type >= 0)
+            return setBoundInt(value);
+         mIntValue = value;
+         mFloatValue = F64(value);
+         type = TypeInternalInt;
+         mNumberTextValid = false;
+      }
+      void setFloatValue(F64 value)
+      {
+         if (type >= 0)
+            return setBoundFloat(value);
+         mFloatValue = value;
+         mIntValue = S32(Number::floatToInt(value));
+         type = TypeInternalFloat;
+         mNumberTextValid = false;
+      }
       void setStringValue(const char* value);
 
       // Makes the entry a variable bound to engine storage of a console type.
@@ -59,15 +84,29 @@ public:
       void* getDataPtr() const { return mDataPtr; }
 
    private:
+      // The number forms of a variable bound to engine storage, through its console type.
+      S32 getBoundInt();
+      F64 getBoundFloat();
+      void setBoundInt(S32 value);
+      void setBoundFloat(F64 value);
       // Ensures the string buffer holds at least size bytes.
       void reserveString(U32 size);
       void releaseString();
+      // Makes the entry new again under another name, keeping its string buffer.
+      void rename(const char* entryName, U32 nameHash, bool copyName);
+      void releaseName();
+      friend class Dictionary;
 
       char* mStringValue;
       S32 mIntValue = 0;
       F64 mFloatValue = 0.0;
       U32 mBufferLen = 0;
       void* mDataPtr = nullptr;
+      // The name is a heap copy the entry frees.
+      bool mOwnsName = false;
+      // A number's text in mStringValue is up to date.
+      bool mNumberTextValid = false;
+      char mInlineName[24];
    };
 
    struct HashTable
@@ -76,6 +115,9 @@ public:
       S32 size;
       S32 count;
       Entry** data;
+      // Changes whenever an entry of the table goes, so that pointers to entries cached
+      // elsewhere (variable slots, the code's global-variable cache) know to look again.
+      U32 removals;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -86,6 +128,10 @@ public:
 
    Entry* lookup(StringTableEntry name);
    Entry* add(StringTableEntry name);
+   // The same for a name that need not be interned (an array access's built name): found by
+   // its case-blind hash and text; a new entry keeps its own copy, so nothing is interned.
+   Entry* lookupText(const char* text);
+   Entry* addText(const char* text);
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to 15.
    void reset();
@@ -117,6 +163,10 @@ public:
 
 private:
    void grow();
+   Entry* find(const char* text, U32 hash);
+   Entry* insert(const char* text, U32 hash, bool copyName);
+   // A new entry, taken from the spare ones when there are any.
+   static Entry* makeEntry(const char* name, U32 hash, bool copyName);
 };
 
 class EvalState

@@ -16,8 +16,8 @@ static_assert(StringStack::NumberTextSize >= Number::TextSize);
 
 StringStack::StringStack()
 {
-   validateBufferSize(InitialSize - GrowthMargin);
-   validateLargeResultSize(InitialLargeResultSize - GrowthMargin);
+   growBuffer(InitialSize - GrowthMargin);
+   growLargeResult(InitialLargeResultSize - GrowthMargin);
    mBuffer[0] = 0;
 }
 
@@ -30,7 +30,7 @@ StringStack::~StringStack()
    Memory::free(mLargeResult);
 }
 
-void StringStack::validateBufferSize(U32 size)
+void StringStack::growBuffer(U32 size)
 {
    if (size <= mBufferSize)
       return;
@@ -47,7 +47,7 @@ void StringStack::validateBufferSize(U32 size)
    mBufferSize = newSize;
 }
 
-void StringStack::validateLargeResultSize(U32 size)
+void StringStack::growLargeResult(U32 size)
 {
    if (size <= mLargeResultSize)
       return;
@@ -64,7 +64,7 @@ void StringStack::releaseRetiredBuffers()
 
 char* StringStack::reserveCurrent(U32 size)
 {
-   validateBufferSize(mStart + size);
+   growBuffer(mStart + size);
    return mBuffer + mStart;
 }
 
@@ -195,17 +195,17 @@ char* StringStack::getReturnBuffer(U32 size)
 {
    if (size > ReturnBufferInPlace)
    {
-      validateLargeResultSize(size);
+      growLargeResult(size);
       return mLargeResult;
    }
    // Above the scratch lent since the last reset, so the two never overlap.
-   validateBufferSize(mStart + mFunctionOffset + size);
+   growBuffer(mStart + mFunctionOffset + size);
    return mBuffer + mStart + mFunctionOffset;
 }
 
 char* StringStack::getArgBuffer(U32 size)
 {
-   validateBufferSize(mStart + mFunctionOffset + size);
+   growBuffer(mStart + mFunctionOffset + size);
    char* buffer = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;
    return buffer;

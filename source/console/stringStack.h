@@ -95,8 +95,8 @@ public:
 
 private:
    // Makes the buffer hold at least size bytes, keeping what it held.
-   void validateBufferSize(U32 size);
-   void validateLargeResultSize(U32 size);
+   void growBuffer(U32 size);
+   void growLargeResult(U32 size);
    // The current string's place with room for size bytes.
    char* reserveCurrent(U32 size);
 

@@ -98,7 +98,7 @@ ConsoleFunction(mFloatLength, const char*, 3, 3,
    return buffer;
 }
 
-ConsoleFunction(mAbs, F32, 2, 2,
+ConsoleFunction(mAbs, F64, 2, 2,
                 "( val ) Use the mAbs function to drop the sign of a number.\n"
                 "@param val The number.\n"
                 "@return The absolute value.")
@@ -106,7 +106,7 @@ ConsoleFunction(mAbs, F32, 2, 2,
    return mFabsF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mSqrt, F32, 2, 2,
+ConsoleFunction(mSqrt, F64, 2, 2,
                 "( val ) Use the mSqrt function to compute a square root.\n"
                 "@param val The number.\n"
                 "@return The square root.")
@@ -114,7 +114,7 @@ ConsoleFunction(mSqrt, F32, 2, 2,
    return mSqrtF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mPow, F32, 3, 3,
+ConsoleFunction(mPow, F64, 3, 3,
                 "( val , power ) Use the mPow function to raise a number to a power.\n"
                 "@param val The base.\n"
                 "@param power The exponent.\n"
@@ -123,7 +123,7 @@ ConsoleFunction(mPow, F32, 3, 3,
    return mPowF(strToFloat(argv[1]), strToFloat(argv[2]));
 }
 
-ConsoleFunction(mLog, F32, 2, 2,
+ConsoleFunction(mLog, F64, 2, 2,
                 "( val ) Use the mLog function to compute a natural logarithm.\n"
                 "@param val The number.\n"
                 "@return The logarithm to the base e.")
@@ -131,7 +131,7 @@ ConsoleFunction(mLog, F32, 2, 2,
    return std::log(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mSin, F32, 2, 2,
+ConsoleFunction(mSin, F64, 2, 2,
                 "( val ) Use the mSin function to compute a sine.\n"
                 "@param val The angle in radians.\n"
                 "@return The sine.")
@@ -139,7 +139,7 @@ ConsoleFunction(mSin, F32, 2, 2,
    return mSinF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mCos, F32, 2, 2,
+ConsoleFunction(mCos, F64, 2, 2,
                 "( val ) Use the mCos function to compute a cosine.\n"
                 "@param val The angle in radians.\n"
                 "@return The cosine.")
@@ -147,7 +147,7 @@ ConsoleFunction(mCos, F32, 2, 2,
    return mCosF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mTan, F32, 2, 2,
+ConsoleFunction(mTan, F64, 2, 2,
                 "( val ) Use the mTan function to compute a tangent.\n"
                 "@param val The angle in radians.\n"
                 "@return The tangent.")
@@ -155,7 +155,7 @@ ConsoleFunction(mTan, F32, 2, 2,
    return std::tan(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAsin, F32, 2, 2,
+ConsoleFunction(mAsin, F64, 2, 2,
                 "( val ) Use the mAsin function to compute an arc sine.\n"
                 "@param val The sine, from -1 to 1.\n"
                 "@return The angle in radians.")
@@ -163,7 +163,7 @@ ConsoleFunction(mAsin, F32, 2, 2,
    return std::asin(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAcos, F32, 2, 2,
+ConsoleFunction(mAcos, F64, 2, 2,
                 "( val ) Use the mAcos function to compute an arc cosine.\n"
                 "@param val The cosine, from -1 to 1.\n"
                 "@return The angle in radians.")
@@ -171,7 +171,7 @@ ConsoleFunction(mAcos, F32, 2, 2,
    return mAcosF(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mAtan, F32, 3, 3,
+ConsoleFunction(mAtan, F64, 3, 3,
                 "( val ) Use the mAtan function to compute the angle of a slope given as rise and run.\n"
                 "@param rise The rise (y).\n"
                 "@param run The run (x).\n"
@@ -180,7 +180,7 @@ ConsoleFunction(mAtan, F32, 3, 3,
    return mAtan2F(strToFloat(argv[1]), strToFloat(argv[2]));
 }
 
-ConsoleFunction(mRadToDeg, F32, 2, 2,
+ConsoleFunction(mRadToDeg, F64, 2, 2,
                 "( val ) Use the mRadToDeg function to convert radians to degrees.\n"
                 "@param val The angle in radians.\n"
                 "@return The angle in degrees.")
@@ -188,7 +188,7 @@ ConsoleFunction(mRadToDeg, F32, 2, 2,
    return mRadToDeg(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mDegToRad, F32, 2, 2,
+ConsoleFunction(mDegToRad, F64, 2, 2,
                 "( val ) Use the mDegToRad function to convert degrees to radians.\n"
                 "@param val The angle in degrees.\n"
                 "@return The angle in radians.")
@@ -196,7 +196,7 @@ ConsoleFunction(mDegToRad, F32, 2, 2,
    return mDegToRad(strToFloat(argv[1]));
 }
 
-ConsoleFunction(mClamp, F32, 4, 4,
+ConsoleFunction(mClamp, F64, 4, 4,
                 "(float number, float min, float max) Use the mClamp function to keep a number within a range.\n"
                 "@param number The number.\n"
                 "@param min The lower bound.\n"

@@ -24,7 +24,7 @@ ConsoleFunction(getRandomSeed, S32, 1, 1,
    return gScriptRandom.getSeed();
 }
 
-ConsoleFunction(getRandom, F32, 1, 3,
+ConsoleFunction(getRandom, F64, 1, 3,
                 "([ min ],[ max ]) Use the getRandom function to draw the next number of the script random "
                 "number generator.\n"
                 "@param min The smallest whole number to return (with max).\n"

@@ -44,7 +44,7 @@ ConsoleFunction(VectorNormalize, const char*, 2, 2,
    return MathScript::pointResult(v);
 }
 
-ConsoleFunction(VectorDot, F32, 3, 3,
+ConsoleFunction(VectorDot, F64, 3, 3,
                 "( vecA , vecB ) Use the VectorDot function to compute the dot product of two vectors.\n"
                 "@param vecA A vector of x, y and z.\n"
                 "@param vecB A vector of x, y and z.\n"
@@ -64,7 +64,7 @@ ConsoleFunction(VectorCross, const char*, 3, 3,
    return MathScript::pointResult(v);
 }
 
-ConsoleFunction(VectorDist, F32, 3, 3,
+ConsoleFunction(VectorDist, F64, 3, 3,
                 "( vecA , vecB ) Use the VectorDist function to compute the distance between two points.\n"
                 "@param vecA A point of x, y and z.\n"
                 "@param vecB A point of x, y and z.\n"
@@ -73,7 +73,7 @@ ConsoleFunction(VectorDist, F32, 3, 3,
    return (MathScript::readVector(argv[2]) - MathScript::readVector(argv[1])).len();
 }
 
-ConsoleFunction(VectorLen, F32, 2, 2,
+ConsoleFunction(VectorLen, F64, 2, 2,
                 "( vec ) Use the VectorLen function to compute the length of a vector.\n"
                 "@param vec A vector of x, y and z.\n"
                 "@return The length.")

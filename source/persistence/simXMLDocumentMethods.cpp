@@ -89,7 +89,7 @@ ConsoleMethod(SimXMLDocument, attribute, const char*, 3, 3, "(string attribute) 
    return returnShortText(object->attribute(argv[2]));
 }
 
-ConsoleMethod(SimXMLDocument, attributeF32, F32, 3, 3, "(string attribute) Get attribute value if it exists.")
+ConsoleMethod(SimXMLDocument, attributeF32, F64, 3, 3, "(string attribute) Get attribute value if it exists.")
 {
    return F32(std::atof(object->attribute(argv[2])));
 }

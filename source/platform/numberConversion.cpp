@@ -15,17 +15,6 @@ U32 terminate(char* out, std::to_chars_result result)
 }
 } // namespace
 
-S64 Number::floatToInt(F64 value)
-{
-   if (std::isnan(value))
-      return 0;
-   if (value >= 9223372036854775807.0)
-      return INT64_MAX;
-   if (value <= -9223372036854775808.0)
-      return INT64_MIN;
-   return S64(value);
-}
-
 U32 Number::formatInt(char* out, S64 value)
 {
    return terminate(out, std::to_chars(out, out + TextSize - 1, value));
@@ -45,6 +34,10 @@ U32 Number::formatFloat(char* out, F64 value)
 
 U32 Number::formatFixed(char* out, F64 value)
 {
+   // A whole number the integer digits hold exactly, the usual case, is its integer's text,
+   // written far quicker (-0 keeps its sign, as "%.0f" writes it).
+   if (value > -1e15 && value < 1e15 && F64(S64(value)) == value && !(value == 0 && std::signbit(value)))
+      return formatInt(out, S64(value));
    return terminate(out, std::to_chars(out, out + FixedTextSize - 1, value, std::chars_format::fixed, 0));
 }
 

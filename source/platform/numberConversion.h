@@ -18,7 +18,17 @@ constexpr F64 WholeNumberLimit = 9223372036854775808.0;
 
 // The interpreter's float-to-integer rule: truncation toward zero into 64 bits; NaN gives 0 and
 // values beyond the 64-bit range give its ends. Callers that hold 32 bits keep the low 32.
-S64 floatToInt(F64 value);
+// Inline: the interpreter and the variables convert on every numeric access.
+inline S64 floatToInt(F64 value)
+{
+   if (value != value)
+      return 0;
+   if (value >= 9223372036854775807.0)
+      return INT64_MAX;
+   if (value <= -9223372036854775808.0)
+      return INT64_MIN;
+   return S64(value);
+}
 
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.

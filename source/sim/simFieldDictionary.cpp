@@ -23,14 +23,25 @@ EntryPool& entryPool()
    return *pool;
 }
 
-char* copyValue(const char* value)
-{
-   U32 length = strLength(value);
-   char* copy = static_cast<char*>(Memory::alloc(length + 1));
-   std::memcpy(copy, value, length + 1);
-   return copy;
-}
 } // namespace
+
+void DynamicFieldDictionary::storeValue(Entry* entry, const char* value)
+{
+   U32 size = strLength(value) + 1;
+   if (size <= entry->capacity)
+   {
+      // The new text may lie inside the old one.
+      std::memmove(entry->value, value, size);
+      return;
+   }
+   // Whole steps of 16 bytes, so that a value that grows a little does not move every time.
+   U32 capacity = (size + 15) & ~U32(15);
+   char* copy = static_cast<char*>(Memory::alloc(capacity));
+   std::memcpy(copy, value, size);
+   Memory::free(entry->value);
+   entry->value = copy;
+   entry->capacity = capacity;
+}
 
 DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 {
@@ -42,6 +53,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
       entry = static_cast<Entry*>(pool.chunker.alloc(sizeof(Entry)));
    entry->slotName = nullptr;
    entry->value = nullptr;
+   entry->capacity = 0;
    entry->next = nullptr;
    return entry;
 }
@@ -51,6 +63,7 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
    Memory::free(entry->value);
    EntryPool& pool = entryPool();
    entry->value = nullptr;
+   entry->capacity = 0;
    entry->next = pool.freeList;
    pool.freeList = entry;
 }
@@ -96,17 +109,14 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
          freeEntry(entry);
          return;
       }
-      // Copied before the old value goes, in case the new text lies inside it.
-      char* copy = copyValue(value);
-      Memory::free(entry->value);
-      entry->value = copy;
+      storeValue(entry, value);
       return;
    }
    if (!*value)
       return;
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   entry->value = copyValue(value);
+   storeValue(entry, value);
    *link = entry;
 }
 

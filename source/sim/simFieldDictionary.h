@@ -14,7 +14,8 @@ public:
    struct Entry
    {
       StringTableEntry slotName; // interned without regard to letter case
-      char* value;               // an exact-size heap copy, never empty
+      char* value;               // a heap copy, never empty
+      U32 capacity;              // bytes of the copy's buffer, reused while the text fits
       Entry* next;
    };
 
@@ -38,6 +39,8 @@ private:
    static U32 bucketOf(StringTableEntry slotName) { return U32((uintptr_t(slotName) >> 2) % HashTableSize); }
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
+   // Copies value into the entry, in its own buffer when the text fits.
+   static void storeValue(Entry* entry, const char* value);
 
    Entry* mHashTable[HashTableSize];
 };

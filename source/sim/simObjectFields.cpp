@@ -19,18 +19,31 @@ bool isMarker(const AbstractClassRep::Field& field)
    return field.type == AbstractClassRep::StartGroupFieldType || field.type == AbstractClassRep::EndGroupFieldType;
 }
 
-// A heap copy of a text, freed with the holder; field values may live in return buffers that
+// A copy of a text that lives as long as the holder; field values may live in return buffers that
 // the next console call reuses.
 class TextCopy
 {
 public:
-   explicit TextCopy(const char* text) : mText(strDuplicate(text ? text : "", __FILE__, __LINE__)) {}
-   ~TextCopy() { Memory::free(mText); }
+   // Short texts, nearly every field value, are copied on the stack.
+   explicit TextCopy(const char* text)
+   {
+      if (!text)
+         text = "";
+      U32 size = strLength(text) + 1;
+      mText = size <= sizeof(mLocal) ? mLocal : static_cast<char*>(Memory::alloc(size));
+      std::memcpy(mText, text, size);
+   }
+   ~TextCopy()
+   {
+      if (mText != mLocal)
+         Memory::free(mText);
+   }
    TextCopy(const TextCopy&) = delete;
    TextCopy& operator=(const TextCopy&) = delete;
    const char* get() const { return mText; }
 
 private:
+   char mLocal[256];
    char* mText;
 };
 

@@ -85,6 +85,9 @@ TEST_F(ConsoleVariables, FloatsTruncateToIntegersAndPrintWholeNumbersAsIntegers)
       {4294967296.0, 0, "4294967296"},
       {1e300, -1, "1e+300"},
       {-1e300, 0, "-1e+300"},
+      {999999.0, 999999, "999999"},
+      {-42.0, -42, "-42"},
+      {-0.0, 0, "0"},
    };
    for (const Case& c : cases)
    {

@@ -62,7 +62,7 @@ ConsoleFunction(resultBool, bool, 1, 1, "()")
 {
    return true;
 }
-ConsoleFunction(resultFloat, F32, 1, 1, "()")
+ConsoleFunction(resultFloat, F64, 1, 1, "()")
 {
    return 0.5f;
 }

@@ -55,6 +55,23 @@ TEST_F(SimFields, DynamicFieldsIgnoreCaseAndEmptyValuesDeleteThem)
    EXPECT_EQ(call(object, {"getDynamicFieldCount"}), "1");
 }
 
+TEST_F(SimFields, DynamicFieldStoresKeepTheLatestTextWhateverItsLength)
+{
+   DynamicFieldDictionary fields;
+   StringTableEntry field = name("story");
+   std::string longText(100, 'x');
+   const char* texts[] = {"medium text", "a", longText.c_str(), "short again", ""};
+   for (const char* text : texts)
+   {
+      fields.setFieldValue(field, text);
+      EXPECT_STREQ(fields.getFieldValue(field) ? fields.getFieldValue(field) : "", text);
+   }
+   // A new value taken from the tail of the old one.
+   fields.setFieldValue(field, "head and tail");
+   fields.setFieldValue(field, fields.getFieldValue(field) + 5);
+   EXPECT_STREQ(fields.getFieldValue(field), "and tail");
+}
+
 TEST_F(SimFields, ADynamicArrayElementJoinsNameAndIndex)
 {
    SimObject* object = objects.add(new SimObject);

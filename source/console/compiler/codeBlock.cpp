@@ -89,6 +89,9 @@ void CodeBlock::freeTables()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
+   mLocalSlots.clear();
+   mGlobalCaches.clear();
+   mLocalSlotCount = 0;
 }
 
 void CodeBlock::freeGlobalTables()
@@ -110,9 +113,19 @@ void CodeBlock::allocateCode(U32 words, U32 pairs)
 
 // ---- Words that name things in memory ------------------------------------------------------
 
-StringTableEntry CodeBlock::getIdent(U32 word) const
+void CodeBlock::resolveVariables()
 {
-   return word < mIdents.size() ? mIdents[word].name : nullptr;
+   mLocalSlots.setSize(mIdents.size());
+   mGlobalCaches.setSize(mIdents.size());
+   mLocalSlotCount = 0;
+   for (U32 word = 0; word < mIdents.size(); word++)
+   {
+      StringTableEntry ident = mIdents[word].name;
+      bool local = ident && ident[0] == '%';
+      mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
+      // A removal count that never matches, so that the first use looks the variable up.
+      mGlobalCaches[word] = {nullptr, ident && ident[0] == '$' ? 0 : NoSlot};
+   }
 }
 
 U32 CodeBlock::addIdent(StringTableEntry ident, U32 stringOffset)
@@ -493,7 +506,10 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
    bool sound = !root || generateCode(root, false);
    releaseTree();
    if (sound && code)
+   {
       calcBreakList();
+      resolveVariables();
+   }
    return sound;
 }
 

@@ -9,6 +9,7 @@
 // call entries. Compiled-script files keep the identifier words 0 and list their ips instead.
 #pragma once
 
+#include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -66,7 +67,7 @@ public:
    // ---- Words that name things in memory -------------------------------------------------
 
    // The identifier an identifier word names (null for 0 or a word out of range).
-   StringTableEntry getIdent(U32 word) const;
+   StringTableEntry getIdent(U32 word) const { return word < mIdents.size() ? mIdents[word].name : nullptr; }
    // The word for a resolved call's namespace entry, and the entry of such a word (null for a
    // word out of range).
    U32 addCallEntry(Namespace::Entry* entry);
@@ -82,6 +83,26 @@ public:
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range.
    CallSite* getCallSite(U32 word);
+
+   // ---- Variables resolved when the block is loaded ---------------------------------------
+
+   // Every local ('%') identifier of the block has a slot: a run keeps the variables it
+   // selects by name in its frame's slots, so that later uses skip the name look-up.
+   static constexpr U32 NoSlot = ~U32(0);
+   U32 getLocalSlot(U32 identWord) const { return identWord < mLocalSlots.size() ? mLocalSlots[identWord] : NoSlot; }
+   U32 getLocalSlotCount() const { return mLocalSlotCount; }
+   // A global ('$') identifier's variable as last found, with the global table's removal
+   // count then; null for other words.
+   struct GlobalVariableCache
+   {
+      Dictionary::Entry* entry;
+      U32 removals;
+   };
+   GlobalVariableCache* getGlobalCache(U32 identWord)
+   {
+      return identWord < mGlobalCaches.size() && mGlobalCaches[identWord].removals != NoSlot ? &mGlobalCaches[identWord]
+                                                                                              : nullptr;
+   }
 
    // ---- The list of named blocks --------------------------------------------------------
 
@@ -183,7 +204,13 @@ private:
    // Allocates code and pairs together.
    void allocateCode(U32 words, U32 pairs);
 
+   // Gives the local identifiers their slots and the global ones their caches.
+   void resolveVariables();
+
    Vector<Ident> mIdents; // index 0 is "none"
+   Vector<U32> mLocalSlots;
+   U32 mLocalSlotCount = 0;
+   Vector<GlobalVariableCache> mGlobalCaches;
    Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
 };

@@ -265,6 +265,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    if (name)
       addToCodeList();
    calcBreakList();
+   resolveVariables();
    return true;
 }
 

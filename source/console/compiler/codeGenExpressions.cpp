@@ -45,7 +45,7 @@ U32 compileNumber(F64 value, U32 index, TypeReq type, U32* codeStream, U32 ip)
    {
    case TypeReqNone:
       return ip;
-   case TypeReqUInt:
+   case TypeReqInt:
       codeStream[ip++] = OpLoadImmInt;
       // The interpreter's truncation, its low 32 bits as the instruction word.
       codeStream[ip++] = U32(Number::floatToInt(value));
@@ -97,21 +97,21 @@ Operation getOperation(S32 op)
    case Token::OpNotEq:
       return {OpCmpNotEq, TypeReqFloat};
    case '%':
-      return {OpMod, TypeReqUInt};
+      return {OpMod, TypeReqInt};
    case '&':
-      return {OpBitAnd, TypeReqUInt};
+      return {OpBitAnd, TypeReqInt};
    case '^':
-      return {OpXor, TypeReqUInt};
+      return {OpXor, TypeReqInt};
    case '|':
-      return {OpBitOr, TypeReqUInt};
+      return {OpBitOr, TypeReqInt};
    case Token::OpShl:
-      return {OpShiftLeft, TypeReqUInt};
+      return {OpShiftLeft, TypeReqInt};
    case Token::OpShr:
-      return {OpShiftRight, TypeReqUInt};
+      return {OpShiftRight, TypeReqInt};
    case Token::OpAnd:
-      return {OpJumpIfFalseKeep, TypeReqUInt};
+      return {OpJumpIfFalseKeep, TypeReqInt};
    case Token::OpOr:
-      return {OpJumpIfTrueKeep, TypeReqUInt};
+      return {OpJumpIfTrueKeep, TypeReqInt};
    default:
       AssertFatal(false, "getOperation - unknown operator");
       return {OpAdd, TypeReqFloat};
@@ -134,22 +134,22 @@ TypeReq numericRequest(TypeReq type)
 
 U32 loadVarOp(TypeReq type)
 {
-   return type == TypeReqUInt ? OpLoadVarInt : type == TypeReqFloat ? OpLoadVarFloat : OpLoadVarStr;
+   return type == TypeReqInt ? OpLoadVarInt : type == TypeReqFloat ? OpLoadVarFloat : OpLoadVarStr;
 }
 
 U32 saveVarOp(TypeReq type)
 {
-   return type == TypeReqUInt ? OpSaveVarInt : type == TypeReqFloat ? OpSaveVarFloat : OpSaveVarStr;
+   return type == TypeReqInt ? OpSaveVarInt : type == TypeReqFloat ? OpSaveVarFloat : OpSaveVarStr;
 }
 
 U32 loadFieldOp(TypeReq type)
 {
-   return type == TypeReqUInt ? OpLoadFieldInt : type == TypeReqFloat ? OpLoadFieldFloat : OpLoadFieldStr;
+   return type == TypeReqInt ? OpLoadFieldInt : type == TypeReqFloat ? OpLoadFieldFloat : OpLoadFieldStr;
 }
 
 U32 saveFieldOp(TypeReq type)
 {
-   return type == TypeReqUInt ? OpSaveFieldInt : type == TypeReqFloat ? OpSaveFieldFloat : OpSaveFieldStr;
+   return type == TypeReqInt ? OpSaveFieldInt : type == TypeReqFloat ? OpSaveFieldFloat : OpSaveFieldStr;
 }
 
 // Selects a variable: by name, or for an element by the name with the index text appended.
@@ -234,7 +234,7 @@ U32 compileArguments(ExprNode* args, U32* codeStream, U32 ip)
 
 TypeReq IntNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 U32 IntNode::precompile(TypeReq type)
@@ -399,7 +399,7 @@ U32 SlotAccessNode::compile(U32* codeStream, U32 ip, TypeReq type)
 
 TypeReq InternalSlotAccessNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 U32 InternalSlotAccessNode::precompile(TypeReq type)
@@ -408,7 +408,7 @@ U32 InternalSlotAccessNode::precompile(TypeReq type)
       return 0;
    U32 size = precompileExpr(objectExpr, TypeReqString) + 1;
    size += precompileExpr(slotExpr, TypeReqString) + 2;
-   return size + precompileConversion(TypeReqUInt, type);
+   return size + precompileConversion(TypeReqInt, type);
 }
 
 U32 InternalSlotAccessNode::compile(U32* codeStream, U32 ip, TypeReq type)
@@ -420,7 +420,7 @@ U32 InternalSlotAccessNode::compile(U32* codeStream, U32 ip, TypeReq type)
    ip = compileExpr(slotExpr, codeStream, ip, TypeReqString);
    codeStream[ip++] = OpInternalLookup;
    codeStream[ip++] = recurse ? 1 : 0;
-   return compileConversion(TypeReqUInt, type, codeStream, ip);
+   return compileConversion(TypeReqInt, type, codeStream, ip);
 }
 
 // ---- Operators ---------------------------------------------------------------------------------
@@ -448,7 +448,7 @@ U32 FloatBinaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
 
 TypeReq IntBinaryExprNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 U32 IntBinaryExprNode::precompile(TypeReq type)
@@ -456,8 +456,8 @@ U32 IntBinaryExprNode::precompile(TypeReq type)
    U32 size;
    if (isShortCircuit(op))
    {
-      size = precompileExpr(left, TypeReqUInt) + 2;
-      size += precompileExpr(right, TypeReqUInt);
+      size = precompileExpr(left, TypeReqInt) + 2;
+      size += precompileExpr(right, TypeReqInt);
    }
    else
    {
@@ -465,7 +465,7 @@ U32 IntBinaryExprNode::precompile(TypeReq type)
       size = precompileExpr(right, operandType);
       size += precompileExpr(left, operandType) + 1;
    }
-   return size + precompileConversion(TypeReqUInt, type);
+   return size + precompileConversion(TypeReqInt, type);
 }
 
 U32 IntBinaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
@@ -474,10 +474,10 @@ U32 IntBinaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
    if (isShortCircuit(op))
    {
       // The left value decides alone when it is 0 ("&&") or not 0 ("||"), and stays.
-      ip = compileExpr(left, codeStream, ip, TypeReqUInt);
+      ip = compileExpr(left, codeStream, ip, TypeReqInt);
       codeStream[ip++] = operation.opcode;
       U32 endTarget = ip++;
-      ip = compileExpr(right, codeStream, ip, TypeReqUInt);
+      ip = compileExpr(right, codeStream, ip, TypeReqInt);
       codeStream[endTarget] = ip;
    }
    else
@@ -486,19 +486,19 @@ U32 IntBinaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
       ip = compileExpr(left, codeStream, ip, operation.operandType);
       codeStream[ip++] = operation.opcode;
    }
-   return compileConversion(TypeReqUInt, type, codeStream, ip);
+   return compileConversion(TypeReqInt, type, codeStream, ip);
 }
 
 TypeReq StreqExprNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 U32 StreqExprNode::precompile(TypeReq type)
 {
    U32 size = precompileExpr(left, TypeReqString) + 1;
    size += precompileExpr(right, TypeReqString) + 1 + (eq ? 0 : 1);
-   return size + precompileConversion(TypeReqUInt, type);
+   return size + precompileConversion(TypeReqInt, type);
 }
 
 U32 StreqExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
@@ -509,7 +509,7 @@ U32 StreqExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
    codeStream[ip++] = OpCompareStr;
    if (!eq)
       codeStream[ip++] = OpNot;
-   return compileConversion(TypeReqUInt, type, codeStream, ip);
+   return compileConversion(TypeReqInt, type, codeStream, ip);
 }
 
 TypeReq StrcatExprNode::getPreferredType()
@@ -547,7 +547,7 @@ TypeReq CommaCatExprNode::getPreferredType()
 
 U32 CommaCatExprNode::precompile(TypeReq type)
 {
-   if (type == TypeReqUInt || type == TypeReqFloat)
+   if (type == TypeReqInt || type == TypeReqFloat)
       Con::warnf(ConsoleLogEntry::General, "%s (%d): converting comma string to a number... probably wrong.",
                  getNodeFileName(this), lineNumber);
    U32 size = precompileExpr(left, TypeReqString) + 1;
@@ -558,7 +558,7 @@ U32 CommaCatExprNode::precompile(TypeReq type)
 U32 CommaCatExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
 {
    ip = compileExpr(left, codeStream, ip, TypeReqString);
-   codeStream[ip++] = OpAdvanceStrComma;
+   codeStream[ip++] = OpAdvanceStrUnderscore;
    ip = compileExpr(right, codeStream, ip, TypeReqString);
    codeStream[ip++] = OpRewindStr;
    return compileConversion(TypeReqString, numericRequest(type), codeStream, ip);
@@ -566,7 +566,7 @@ U32 CommaCatExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
 
 TypeReq IntUnaryExprNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 namespace
@@ -577,13 +577,13 @@ TypeReq unaryOperandType(const IntUnaryExprNode* node)
    TypeReq preferred = node->expr->getPreferredType();
    if (node->op == '!' && (preferred == TypeReqFloat || preferred == TypeReqString))
       return TypeReqFloat;
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 } // namespace
 
 U32 IntUnaryExprNode::precompile(TypeReq type)
 {
-   return precompileExpr(expr, unaryOperandType(this)) + 1 + precompileConversion(TypeReqUInt, type);
+   return precompileExpr(expr, unaryOperandType(this)) + 1 + precompileConversion(TypeReqInt, type);
 }
 
 U32 IntUnaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
@@ -594,7 +594,7 @@ U32 IntUnaryExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
       codeStream[ip++] = operandType == TypeReqFloat ? OpNotFloat : OpNot;
    else
       codeStream[ip++] = OpComplement;
-   return compileConversion(TypeReqUInt, type, codeStream, ip);
+   return compileConversion(TypeReqInt, type, codeStream, ip);
 }
 
 TypeReq FloatUnaryExprNode::getPreferredType()
@@ -788,14 +788,14 @@ U32 FuncCallExprNode::compile(U32* codeStream, U32 ip, TypeReq type)
 
 TypeReq ObjectDeclNode::getPreferredType()
 {
-   return TypeReqUInt;
+   return TypeReqInt;
 }
 
 // The expression's value is the new object's id: the 0 pushed first stays when creation
 // fails, and is replaced by the id once the object is registered.
 U32 ObjectDeclNode::precompile(TypeReq type)
 {
-   return 2 + precompileSubObject(true) + precompileConversion(TypeReqUInt, type);
+   return 2 + precompileSubObject(true) + precompileConversion(TypeReqInt, type);
 }
 
 U32 ObjectDeclNode::compile(U32* codeStream, U32 ip, TypeReq type)
@@ -803,7 +803,7 @@ U32 ObjectDeclNode::compile(U32* codeStream, U32 ip, TypeReq type)
    codeStream[ip++] = OpLoadImmInt;
    codeStream[ip++] = 0;
    ip = compileSubObject(codeStream, ip, true);
-   return compileConversion(TypeReqUInt, type, codeStream, ip);
+   return compileConversion(TypeReqInt, type, codeStream, ip);
 }
 
 U32 ObjectDeclNode::precompileSubObject(bool)

@@ -121,7 +121,7 @@ StackEffect getEffect(U32 op, U32 flag)
       return {flag ? 0 : 1, 0, 0, 0, 0, 0};
    case OpAdvanceStr:
    case OpAdvanceStrAppendChar:
-   case OpAdvanceStrComma:
+   case OpAdvanceStrUnderscore:
    case OpAdvanceStrNul:
    case OpPush:
       return {0, 0, 0, 0, 0, 1};

@@ -414,17 +414,17 @@ U32 Compiler::compileConversion(TypeReq from, TypeReq to, U32* codeStream, U32 i
 
 TypeReq Compiler::getTestType(ExprNode* test)
 {
-   return test->getPreferredType() == TypeReqUInt ? TypeReqUInt : TypeReqFloat;
+   return test->getPreferredType() == TypeReqInt ? TypeReqInt : TypeReqFloat;
 }
 
 U32 Compiler::getJumpIfFalseOp(TypeReq testType)
 {
-   return testType == TypeReqUInt ? OpJumpIfFalse : OpJumpIfFloatFalse;
+   return testType == TypeReqInt ? OpJumpIfFalse : OpJumpIfFloatFalse;
 }
 
 U32 Compiler::getJumpIfTrueOp(TypeReq testType)
 {
-   return testType == TypeReqUInt ? OpJumpIfTrue : OpJumpIfFloatTrue;
+   return testType == TypeReqInt ? OpJumpIfTrue : OpJumpIfFloatTrue;
 }
 
 const char* Compiler::getNodeFileName(const StmtNode* node)

@@ -19,7 +19,7 @@ namespace Compiler
 enum TypeReq : U32
 {
    TypeReqNone = 0,
-   TypeReqUInt = 1, // on the integer stack
+   TypeReqInt = 1, // on the integer stack (signed 64-bit)
    TypeReqFloat = 2, // on the float stack
    TypeReqString = 3, // as the current string
 };

@@ -92,7 +92,7 @@ constexpr OpcodeInfo kOpcodes[] = {
    {"OpCallFunc", 3, {OperandIdent, OperandIdent, OperandCallKind}},
    NoOperands("OpAdvanceStr"),
    OneOperand("OpAdvanceStrAppendChar", OperandChar),
-   NoOperands("OpAdvanceStrComma"),
+   NoOperands("OpAdvanceStrUnderscore"),
    NoOperands("OpAdvanceStrNul"),
    NoOperands("OpRewindStr"),
    NoOperands("OpTerminateRewindStr"),

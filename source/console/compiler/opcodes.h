@@ -85,7 +85,7 @@ enum CompiledInstructions : U32
    OpCallFunc,
    OpAdvanceStr,
    OpAdvanceStrAppendChar,
-   OpAdvanceStrComma,
+   OpAdvanceStrUnderscore,
    OpAdvanceStrNul,
    OpRewindStr,
    OpTerminateRewindStr,

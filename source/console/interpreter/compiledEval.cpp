@@ -38,6 +38,10 @@ namespace
 {
 U32 gRunDepth = 0;
 bool gAborting = false;
+VariableSlot gSlotStack[SlotStackSize];
+U32 gSlotTop = 0;
+// Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
+U64 gLastSlotStamp = 0;
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -136,15 +140,26 @@ void saveField()
 
 // ---- Variables -----------------------------------------------------------------------------
 
-// Selects a variable: '$' names in the global dictionary, others in the innermost frame.
-void selectVariable(StringTableEntry name, bool create)
+// A variable selection forgets the object and field selections and pending documentation.
+void clearSelections()
 {
    gRegs.curObject = nullptr;
    gRegs.prevObject = nullptr;
    gRegs.prevField = nullptr;
    gRegs.curFnDocBlock = nullptr;
    gRegs.curNSDocBlock = nullptr;
+}
 
+void warnUndefined(const char* name)
+{
+   if (gWarnUndefinedScriptVariables)
+      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+}
+
+// The variable of a name: '$' names in the global dictionary, others in the innermost frame.
+// The name need not be interned (array names are built on the string stack).
+Dictionary::Entry* findVariable(const char* name, bool create)
+{
    Dictionary* scope = nullptr;
    if (name[0] == '$')
       scope = &gEvalState.globalVars;
@@ -153,15 +168,55 @@ void selectVariable(StringTableEntry name, bool create)
    else if (create)
    {
       Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
-      gEvalState.currentVariable = nullptr;
-      return;
+      return nullptr;
    }
    Dictionary::Entry* entry = nullptr;
    if (scope)
-      entry = create ? scope->add(name) : scope->lookup(name);
-   if (!entry && !create && gWarnUndefinedScriptVariables)
-      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
-   gEvalState.currentVariable = entry;
+      entry = create ? scope->addText(name) : scope->lookupText(name);
+   if (!entry && !create)
+      warnUndefined(name);
+   return entry;
+}
+
+Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create)
+{
+   Dictionary& globals = gEvalState.globalVars;
+   U32 removals = globals.getHashTable()->removals;
+   if (cache.entry && cache.removals == removals)
+      return cache.entry;
+   Dictionary::Entry* entry = create ? globals.add(name) : globals.lookup(name);
+   if (entry)
+      cache = {entry, removals};
+   else
+      warnUndefined(name);
+   return entry;
+}
+
+// The variable an identifier word names: a local through the run's slots, a global through
+// the block's cache, else by name.
+Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
+{
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot)
+   {
+      if (run.slotTable->removals != run.slotRemovals)
+      {
+         run.slotStamp = ++gLastSlotStamp;
+         run.slotRemovals = run.slotTable->removals;
+      }
+      VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry)
+         return cached.entry;
+      Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create);
+      cached = {entry, run.slotStamp};
+      return entry;
+   }
+   StringTableEntry name = run.block->getIdent(word);
+   if (!name)
+      return findVariable("", create);
+   if (CodeBlock::GlobalVariableCache* cache = run.block->getGlobalCache(word))
+      return findGlobal(*cache, name, create);
+   return findVariable(name, create);
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
@@ -216,6 +271,7 @@ struct RunState
    U32 floatTop;
    U32 frames;
    U32 creations;
+   U32 slotTop;
    bool pushedFrame;
    bool debuggerFrame;
 };
@@ -273,11 +329,39 @@ bool roomForRun(CodeBlock* block, U32 ip)
    return false;
 }
 
+// The parameters a call sets: those declared and passed.
+U32 parameterCount(U32 params, U32 argc)
+{
+   U32 passed = argc ? argc - 1 : 0;
+   return params < passed ? params : passed;
+}
+
+// Creates the local variables of the parameters the call passed, in the frame and its slots.
+void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
+{
+   CodeBlock* block = run.block;
+   Dictionary* frame = gEvalState.stack.last();
+   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   for (U32 i = 0; i < count; i++)
+   {
+      U32 word = block->code[ip + FuncDeclFirstArgWord + i];
+      StringTableEntry name = block->getIdent(word);
+      if (!name)
+         continue;
+      Dictionary::Entry* entry = frame->add(name);
+      entry->setStringValue(argv[i + 1]);
+      U32 slot = block->getLocalSlot(word);
+      if (run.slots && slot != CodeBlock::NoSlot)
+         run.slots[slot] = {entry, run.slotStamp};
+   }
+}
+
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction.
 U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32 setFrame)
 {
    CodeBlock* block = run.block;
+   U32 firstIp = ip;
    state.strMark = STR.getMark();
    state.functionOffset = STR.getFunctionOffset();
    // The run builds its strings above whatever a native callback below it still holds.
@@ -291,20 +375,11 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
    if (argv)
    {
       U32 params = block->code[ip + FuncDeclArgcWord];
-      U32 passed = argc ? argc - 1 : 0;
-      U32 count = params < passed ? params : passed;
       if (gEvalState.traceOn)
-         printTrace(true, run, count, argv + 1);
+         printTrace(true, run, parameterCount(params, argc), argv + 1);
       gEvalState.pushFrame(run.functionName, run.thisNamespace);
       state.pushedFrame = true;
-      Dictionary* frame = gEvalState.stack.last();
-      for (U32 i = 0; i < count; i++)
-      {
-         StringTableEntry name = block->getIdent(block->code[ip + FuncDeclFirstArgWord + i]);
-         if (name)
-            frame->add(name)->setStringValue(argv[i + 1]);
-      }
-      ip += FuncDeclFirstArgWord + params;
+      firstIp = ip + FuncDeclFirstArgWord + params;
       run.strings = block->functionStrings;
       run.floats = block->functionFloats;
    }
@@ -326,6 +401,22 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
          state.pushedFrame = true;
       }
    }
+
+   // The run's own frame gets slots for the block's locals.
+   state.slotTop = gSlotTop;
+   run.slots = nullptr;
+   U32 slotCount = block->getLocalSlotCount();
+   if (state.pushedFrame && gSlotTop + slotCount <= SlotStackSize)
+   {
+      run.slots = gSlotStack + gSlotTop;
+      gSlotTop += slotCount;
+      run.slotStamp = ++gLastSlotStamp;
+      run.slotTable = gEvalState.stack.last()->getHashTable();
+      run.slotRemovals = run.slotTable->removals;
+   }
+   if (argv)
+      setParameters(run, ip, argc, argv);
+   ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
    if (state.debuggerFrame)
@@ -361,6 +452,7 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
       TelDebugger->popStackFrame();
    if (state.pushedFrame)
       gEvalState.popFrame();
+   gSlotTop = state.slotTop;
    if (!isFunction)
       block->freeGlobalTables();
    if (isFunction && gEvalState.traceOn)
@@ -390,7 +482,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls};
+   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls,
+              nullptr, 0, nullptr, 0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 
@@ -404,47 +497,145 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 #define SYNC_OUT() (gIntTop = it, gFloatTop = ft)
 #define SYNC_IN() (it = gIntTop, ft = gFloatTop)
 
+// Each handler ends by jumping straight to the next instruction's handler through this table
+// (one indirect jump per handler predicts far better than one shared switch); words at or
+// above OpInvalid end the run.
+   static void* const handlers[] = {
+      &&L_OpFuncDecl,
+      &&L_OpCreateObject,
+      &&L_OpAddObject,
+      &&L_OpEndObject,
+      &&L_OpJumpIfFloatFalse,
+      &&L_OpJumpIfFalse,
+      &&L_OpJumpIfFloatTrue,
+      &&L_OpJumpIfTrue,
+      &&L_OpJumpIfFalseKeep,
+      &&L_OpJumpIfTrueKeep,
+      &&L_OpJump,
+      &&L_OpReturn,
+      &&L_OpCmpEq,
+      &&L_OpCmpGreater,
+      &&L_OpCmpGreaterEq,
+      &&L_OpCmpLess,
+      &&L_OpCmpLessEq,
+      &&L_OpCmpNotEq,
+      &&L_OpXor,
+      &&L_OpMod,
+      &&L_OpBitAnd,
+      &&L_OpBitOr,
+      &&L_OpNot,
+      &&L_OpNotFloat,
+      &&L_OpComplement,
+      &&L_OpShiftRight,
+      &&L_OpShiftLeft,
+      &&L_OpAnd,
+      &&L_OpOr,
+      &&L_OpAdd,
+      &&L_OpSub,
+      &&L_OpMul,
+      &&L_OpDiv,
+      &&L_OpNeg,
+      &&L_OpSetCurVar,
+      &&L_OpSetCurVarCreate,
+      &&L_OpSetCurVarArray,
+      &&L_OpSetCurVarArrayCreate,
+      &&L_OpLoadVarInt,
+      &&L_OpLoadVarFloat,
+      &&L_OpLoadVarStr,
+      &&L_OpSaveVarInt,
+      &&L_OpSaveVarFloat,
+      &&L_OpSaveVarStr,
+      &&L_OpSetCurObject,
+      &&L_OpSetCurObjectNew,
+      &&L_OpInternalLookup,
+      &&L_OpSetCurField,
+      &&L_OpSetCurFieldArray,
+      &&L_OpLoadFieldInt,
+      &&L_OpLoadFieldFloat,
+      &&L_OpLoadFieldStr,
+      &&L_OpSaveFieldInt,
+      &&L_OpSaveFieldFloat,
+      &&L_OpSaveFieldStr,
+      &&L_OpStrToInt,
+      &&L_OpStrToFloat,
+      &&L_OpStrToNone,
+      &&L_OpFloatToInt,
+      &&L_OpFloatToStr,
+      &&L_OpFloatToNone,
+      &&L_OpIntToFloat,
+      &&L_OpIntToStr,
+      &&L_OpIntToNone,
+      &&L_OpLoadImmInt,
+      &&L_OpLoadImmFloat,
+      &&L_OpTagToStr,
+      &&L_OpLoadImmStr,
+      &&L_OpDocBlockStr,
+      &&L_OpLoadImmIdent,
+      &&L_OpCallFuncResolve,
+      &&L_OpCallFunc,
+      &&L_OpAdvanceStr,
+      &&L_OpAdvanceStrAppendChar,
+      &&L_OpAdvanceStrUnderscore,
+      &&L_OpAdvanceStrNul,
+      &&L_OpRewindStr,
+      &&L_OpTerminateRewindStr,
+      &&L_OpCompareStr,
+      &&L_OpPush,
+      &&L_OpPushFrame,
+      &&L_OpBreak,
+      &&Invalid,
+   };
+   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpInvalid + 1, "one handler per opcode");
+#define CASE(opcode) \
+   case opcode:      \
+   L_##opcode:
+#define NEXT                                                 \
+   do                                                        \
+   {                                                         \
+      op = code[ip++];                                       \
+      goto* handlers[op < OpInvalid ? op : U32(OpInvalid)]; \
+   } while (0)
+
    for (;;)
    {
       U32 op = code[ip++];
-   dispatch:
       switch (op)
       {
-      case OpFuncDecl:
+      CASE(OpFuncDecl)
          if (run.noCalls)
             ip = code[ip + FuncDeclEndIpWord];
          else
             ip = declareFunction(run, ip);
-         break;
+         NEXT;
 
-      case OpCreateObject:
-      case OpAddObject:
+      CASE(OpCreateObject)
+      CASE(OpAddObject)
          SYNC_OUT();
          ip = op == OpCreateObject ? createObject(run, ip) : addObject(run, ip);
          SYNC_IN();
          if (gAborting)
             goto done;
-         break;
-      case OpEndObject:
+         NEXT;
+      CASE(OpEndObject)
          SYNC_OUT();
          ip = endObject(ip, code);
          SYNC_IN();
-         break;
+         NEXT;
 
       // ---- Jumps ----------------------------------------------------------------------------
-      case OpJumpIfFloatFalse:
+      CASE(OpJumpIfFloatFalse)
          ip = floatStack[ft--] == 0 ? code[ip] : ip + 1;
-         break;
-      case OpJumpIfFalse:
+         NEXT;
+      CASE(OpJumpIfFalse)
          ip = intStack[it--] == 0 ? code[ip] : ip + 1;
-         break;
-      case OpJumpIfFloatTrue:
+         NEXT;
+      CASE(OpJumpIfFloatTrue)
          ip = floatStack[ft--] != 0 ? code[ip] : ip + 1;
-         break;
-      case OpJumpIfTrue:
+         NEXT;
+      CASE(OpJumpIfTrue)
          ip = intStack[it--] != 0 ? code[ip] : ip + 1;
-         break;
-      case OpJumpIfFalseKeep:
+         NEXT;
+      CASE(OpJumpIfFalseKeep)
          if (intStack[it] == 0)
             ip = code[ip];
          else
@@ -452,8 +643,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             it--;
             ip++;
          }
-         break;
-      case OpJumpIfTrueKeep:
+         NEXT;
+      CASE(OpJumpIfTrueKeep)
          if (intStack[it] != 0)
             ip = code[ip];
          else
@@ -461,150 +652,149 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             it--;
             ip++;
          }
-         break;
-      case OpJump:
+         NEXT;
+      CASE(OpJump)
          ip = code[ip];
-         break;
-      case OpReturn:
+         NEXT;
+      CASE(OpReturn)
          goto done;
 
       // ---- Comparisons: the left operand is on top ------------------------------------------
-      case OpCmpEq:
+      CASE(OpCmpEq)
          intStack[++it] = floatStack[ft] == floatStack[ft - 1];
          ft -= 2;
-         break;
-      case OpCmpGreater:
+         NEXT;
+      CASE(OpCmpGreater)
          intStack[++it] = floatStack[ft] > floatStack[ft - 1];
          ft -= 2;
-         break;
-      case OpCmpGreaterEq:
+         NEXT;
+      CASE(OpCmpGreaterEq)
          intStack[++it] = floatStack[ft] >= floatStack[ft - 1];
          ft -= 2;
-         break;
-      case OpCmpLess:
+         NEXT;
+      CASE(OpCmpLess)
          intStack[++it] = floatStack[ft - 1] > floatStack[ft];
          ft -= 2;
-         break;
-      case OpCmpLessEq:
+         NEXT;
+      CASE(OpCmpLessEq)
          intStack[++it] = floatStack[ft] <= floatStack[ft - 1];
          ft -= 2;
-         break;
-      case OpCmpNotEq:
+         NEXT;
+      CASE(OpCmpNotEq)
          intStack[++it] = !(floatStack[ft] == floatStack[ft - 1]);
          ft -= 2;
-         break;
+         NEXT;
 
       // ---- Integer operations ---------------------------------------------------------------
-      case OpXor:
+      CASE(OpXor)
          intStack[it - 1] = intStack[it] ^ intStack[it - 1];
          it--;
-         break;
-      case OpMod:
+         NEXT;
+      CASE(OpMod)
          intStack[it - 1] = modulo(intStack[it], intStack[it - 1]);
          it--;
-         break;
-      case OpBitAnd:
+         NEXT;
+      CASE(OpBitAnd)
          intStack[it - 1] = intStack[it] & intStack[it - 1];
          it--;
-         break;
-      case OpBitOr:
+         NEXT;
+      CASE(OpBitOr)
          intStack[it - 1] = intStack[it] | intStack[it - 1];
          it--;
-         break;
-      case OpNot:
+         NEXT;
+      CASE(OpNot)
          intStack[it] = intStack[it] == 0;
-         break;
-      case OpNotFloat:
+         NEXT;
+      CASE(OpNotFloat)
          intStack[++it] = floatStack[ft--] == 0;
-         break;
-      case OpComplement:
+         NEXT;
+      CASE(OpComplement)
          intStack[it] = ~intStack[it];
-         break;
-      case OpShiftRight:
+         NEXT;
+      CASE(OpShiftRight)
          intStack[it - 1] = shiftRight(intStack[it], intStack[it - 1]);
          it--;
-         break;
-      case OpShiftLeft:
+         NEXT;
+      CASE(OpShiftLeft)
          intStack[it - 1] = shiftLeft(intStack[it], intStack[it - 1]);
          it--;
-         break;
-      case OpAnd:
+         NEXT;
+      CASE(OpAnd)
          intStack[it - 1] = intStack[it] && intStack[it - 1];
          it--;
-         break;
-      case OpOr:
+         NEXT;
+      CASE(OpOr)
          intStack[it - 1] = intStack[it] || intStack[it - 1];
          it--;
-         break;
+         NEXT;
 
       // ---- Float arithmetic -----------------------------------------------------------------
-      case OpAdd:
+      CASE(OpAdd)
          floatStack[ft - 1] = floatStack[ft] + floatStack[ft - 1];
          ft--;
-         break;
-      case OpSub:
+         NEXT;
+      CASE(OpSub)
          floatStack[ft - 1] = floatStack[ft] - floatStack[ft - 1];
          ft--;
-         break;
-      case OpMul:
+         NEXT;
+      CASE(OpMul)
          floatStack[ft - 1] = floatStack[ft] * floatStack[ft - 1];
          ft--;
-         break;
-      case OpDiv:
+         NEXT;
+      CASE(OpDiv)
          floatStack[ft - 1] = floatStack[ft] / floatStack[ft - 1];
          ft--;
-         break;
-      case OpNeg:
+         NEXT;
+      CASE(OpNeg)
          floatStack[ft] = -floatStack[ft];
-         break;
+         NEXT;
 
       // ---- Variables ------------------------------------------------------------------------
-      case OpSetCurVar:
-      case OpSetCurVarCreate:
-      {
-         StringTableEntry name = run.block->getIdent(code[ip++]);
-         selectVariable(name ? name : StringTable::insert(""), op == OpSetCurVarCreate);
-         break;
-      }
-      case OpSetCurVarArray:
-      case OpSetCurVarArrayCreate:
-         selectVariable(StringTable::insert(STR.getStringValue()), op == OpSetCurVarArrayCreate);
-         break;
-      case OpLoadVarInt:
+      CASE(OpSetCurVar)
+      CASE(OpSetCurVarCreate)
+         clearSelections();
+         gEvalState.currentVariable = findNamedVariable(run, code[ip++], op == OpSetCurVarCreate);
+         NEXT;
+      CASE(OpSetCurVarArray)
+      CASE(OpSetCurVarArrayCreate)
+         clearSelections();
+         gEvalState.currentVariable = findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
+         NEXT;
+      CASE(OpLoadVarInt)
          intStack[++it] = gEvalState.currentVariable ? S64(gEvalState.currentVariable->getIntValue()) : 0;
-         break;
-      case OpLoadVarFloat:
+         NEXT;
+      CASE(OpLoadVarFloat)
          floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
-         break;
-      case OpLoadVarStr:
+         NEXT;
+      CASE(OpLoadVarStr)
          STR.setStringValue(gEvalState.currentVariable ? gEvalState.currentVariable->getStringValue() : "");
-         break;
-      case OpSaveVarInt:
+         NEXT;
+      CASE(OpSaveVarInt)
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setIntValue(S32(intStack[it]));
-         break;
-      case OpSaveVarFloat:
+         NEXT;
+      CASE(OpSaveVarFloat)
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setFloatValue(floatStack[ft]);
-         break;
-      case OpSaveVarStr:
+         NEXT;
+      CASE(OpSaveVarStr)
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setStringValue(STR.getStringValue());
-         break;
+         NEXT;
 
       // ---- Objects and fields ---------------------------------------------------------------
-      case OpSetCurObject:
+      CASE(OpSetCurObject)
       {
          gRegs.prevObject = gRegs.curObject;
          const char* text = STR.getStringValue();
          gRegs.curObject = std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
-         break;
+         NEXT;
       }
-      case OpSetCurObjectNew:
+      CASE(OpSetCurObjectNew)
          gRegs.prevObject = gRegs.curObject;
          gRegs.curObject = currentNewObject();
-         break;
-      case OpInternalLookup:
+         NEXT;
+      CASE(OpInternalLookup)
       {
          bool recurse = code[ip++] != 0;
          SimObjectId found = 0;
@@ -622,39 +812,39 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
                            object->getClassName());
          }
          intStack[++it] = S64(found);
-         break;
+         NEXT;
       }
-      case OpSetCurField:
+      CASE(OpSetCurField)
          gRegs.prevField = gRegs.curField;
          std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
          gRegs.curField = run.block->getIdent(code[ip++]);
          gRegs.curFieldArray[0] = 0;
-         break;
-      case OpSetCurFieldArray:
+         NEXT;
+      CASE(OpSetCurFieldArray)
       {
          U32 length = STR.getStringLength();
          if (length > FieldArraySize - 1)
             length = FieldArraySize - 1;
          std::memcpy(gRegs.curFieldArray, STR.getStringValue(), length);
          gRegs.curFieldArray[length] = 0;
-         break;
+         NEXT;
       }
-      case OpLoadFieldInt:
-      case OpLoadFieldFloat:
-      case OpLoadFieldStr:
+      CASE(OpLoadFieldInt)
+      CASE(OpLoadFieldFloat)
+      CASE(OpLoadFieldStr)
          SYNC_OUT();
          if (gRegs.curObject)
             STR.setStringValue(loadField());
          else
             loadComponent();
          if (op == OpLoadFieldInt)
-            intStack[++it] = S64(strToInt(STR.getStringValue()));
+            intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
          else if (op == OpLoadFieldFloat)
             floatStack[++ft] = Con::textToFloat(STR.getStringValue());
-         break;
-      case OpSaveFieldInt:
-      case OpSaveFieldFloat:
-      case OpSaveFieldStr:
+         NEXT;
+      CASE(OpSaveFieldInt)
+      CASE(OpSaveFieldFloat)
+      CASE(OpSaveFieldStr)
          if (op == OpSaveFieldInt)
             STR.setIntValue(S32(intStack[it]));
          else if (op == OpSaveFieldFloat)
@@ -662,18 +852,18 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          SYNC_OUT();
          saveField();
          SYNC_IN();
-         break;
+         NEXT;
 
       // ---- Constants ------------------------------------------------------------------------
-      case OpLoadImmInt:
+      CASE(OpLoadImmInt)
          // Sign-extended like every other 32-bit integer, so that a constant reads as its text
          // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).
          intStack[++it] = S64(S32(code[ip++]));
-         break;
-      case OpLoadImmFloat:
+         NEXT;
+      CASE(OpLoadImmFloat)
          floatStack[++ft] = run.floats[code[ip++]];
-         break;
-      case OpTagToStr:
+         NEXT;
+      CASE(OpTagToStr)
       {
          char* text = run.strings + code[ip];
          if (text[0] != 1)
@@ -686,93 +876,93 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
                strFormat(tagged, sizeof(tagged), "\x01%u", id);
                STR.setStringValue(tagged);
                ip++;
-               break;
+               NEXT;
             }
          }
          code[ip - 1] = OpLoadImmStr;
          STR.setStringValue(text);
          ip++;
-         break;
+         NEXT;
       }
-      case OpLoadImmStr:
+      CASE(OpLoadImmStr)
          STR.setStringValue(run.strings + code[ip++]);
-         break;
-      case OpDocBlockStr:
+         NEXT;
+      CASE(OpDocBlockStr)
          setDocBlock(run.strings + code[ip++]);
-         break;
-      case OpLoadImmIdent:
+         NEXT;
+      CASE(OpLoadImmIdent)
       {
          StringTableEntry ident = run.block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");
-         break;
+         NEXT;
       }
 
       // ---- Conversions ----------------------------------------------------------------------
-      case OpStrToInt:
-         intStack[++it] = S64(strToInt(STR.getStringValue()));
-         break;
-      case OpStrToFloat:
+      CASE(OpStrToInt)
+         intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
+         NEXT;
+      CASE(OpStrToFloat)
          floatStack[++ft] = Con::textToFloat(STR.getStringValue());
-         break;
-      case OpStrToNone:
-         break;
-      case OpFloatToInt:
+         NEXT;
+      CASE(OpStrToNone)
+         NEXT;
+      CASE(OpFloatToInt)
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
-         break;
-      case OpFloatToStr:
+         NEXT;
+      CASE(OpFloatToStr)
          STR.setFloatValue(floatStack[ft--]);
-         break;
-      case OpFloatToNone:
+         NEXT;
+      CASE(OpFloatToNone)
          ft--;
-         break;
-      case OpIntToFloat:
+         NEXT;
+      CASE(OpIntToFloat)
          floatStack[++ft] = F64(intStack[it--]);
-         break;
-      case OpIntToStr:
+         NEXT;
+      CASE(OpIntToStr)
          STR.setIntValue(S32(intStack[it--]));
-         break;
-      case OpIntToNone:
+         NEXT;
+      CASE(OpIntToNone)
          it--;
-         break;
+         NEXT;
 
       // ---- Calls ----------------------------------------------------------------------------
-      case OpCallFuncResolve:
-      case OpCallFunc:
+      CASE(OpCallFuncResolve)
+      CASE(OpCallFunc)
          SYNC_OUT();
          ip = callFunction(run, ip, op);
          SYNC_IN();
          if (gAborting)
             goto done;
-         break;
+         NEXT;
 
       // ---- The string stack -----------------------------------------------------------------
-      case OpAdvanceStr:
+      CASE(OpAdvanceStr)
          STR.advance();
-         break;
-      case OpAdvanceStrAppendChar:
+         NEXT;
+      CASE(OpAdvanceStrAppendChar)
          STR.advanceChar(char(code[ip++]));
-         break;
-      case OpAdvanceStrComma:
+         NEXT;
+      CASE(OpAdvanceStrUnderscore)
          STR.advanceChar('_');
-         break;
-      case OpAdvanceStrNul:
-      case OpPush:
+         NEXT;
+      CASE(OpAdvanceStrNul)
+      CASE(OpPush)
          STR.push();
-         break;
-      case OpRewindStr:
+         NEXT;
+      CASE(OpRewindStr)
          STR.rewind();
-         break;
-      case OpTerminateRewindStr:
+         NEXT;
+      CASE(OpTerminateRewindStr)
          STR.rewindTerminate();
-         break;
-      case OpCompareStr:
+         NEXT;
+      CASE(OpCompareStr)
          intStack[++it] = STR.compare();
-         break;
-      case OpPushFrame:
+         NEXT;
+      CASE(OpPushFrame)
          STR.pushFrame();
-         break;
+         NEXT;
 
-      case OpBreak:
+      CASE(OpBreak)
       {
          U32 breakIp = ip - 1;
          if (gEvalState.stack.size())
@@ -790,11 +980,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          if (saved >= OpBreak)
             goto done;
-         op = saved;
-         goto dispatch;
+         goto* handlers[saved];
       }
 
       default:
+      Invalid:
          goto done;
       }
    }
@@ -802,6 +992,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 done:
 #undef SYNC_OUT
 #undef SYNC_IN
+#undef CASE
+#undef NEXT
    if (!gAborting)
    {
       gIntTop = it;

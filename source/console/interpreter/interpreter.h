@@ -1,10 +1,12 @@
 // The interpreter's shared state: the integer and float stacks, the selection registers, the
 // pending documentation and the object being created, with the handlers of the instructions
 // that reach outside the running code (declarations, calls and object creation). The dispatch
-// loop itself is CodeBlock::exec in compiledEval.cpp.
+// loop itself is runCode in compiledEval.cpp, which CodeBlock::exec reaches through the
+// interpreter installed into the code blocks.
 #pragma once
 
 #include "console/compiler/codeVerifier.h"
+#include "console/consoleDictionary.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/platformStack.h"
@@ -53,6 +55,13 @@ extern Registers gRegs;
 extern Vector<SimObject*> gObjectsBeingCreated;
 SimObject* currentNewObject();
 
+// A local variable found by a run, valid for the run whose stamp it carries.
+struct VariableSlot
+{
+   Dictionary::Entry* entry;
+   U64 stamp;
+};
+
 // What a run executes with.
 struct Run
 {
@@ -64,7 +73,18 @@ struct Run
    Namespace* thisNamespace;
    StringTableEntry packageName;
    bool noCalls;
+   // The variables of the run's frame found so far, one slot per local identifier of the
+   // block (null when the run has no frame of its own or the slot stack is full). A slot
+   // counts only when it carries the run's stamp, so a run starts without clearing its slots
+   // and takes a new stamp when its frame's table loses entries (slotRemovals changes).
+   VariableSlot* slots;
+   U64 slotStamp;
+   Dictionary::HashTable* slotTable;
+   U32 slotRemovals;
 };
+
+// The slots of all running frames, innermost last.
+constexpr U32 SlotStackSize = 64 * 1024;
 
 // True once a run has failed so badly that every run up to the outermost one ends at once.
 bool isAborting();

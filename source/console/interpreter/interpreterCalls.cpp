@@ -59,19 +59,21 @@ void describeNamespaces(Namespace* ns, char* buffer, U32 size)
 U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
                U32 next)
 {
-   const char* where = run.block->getFileLine(next - 4);
+   // The call's file and line are formatted only for a message (into a buffer that any later
+   // script run reuses, so never before the callback runs).
+   auto where = [&] { return run.block->getFileLine(next - 4); };
    if (entry->mToolOnly)
    {
       Con::errorf(ConsoleLogEntry::Script,
-                  "%s: %s::%s - attempting to call tools only function from outside of tools.", where,
+                  "%s: %s::%s - attempting to call tools only function from outside of tools.", where(),
                   nameOrEmpty(entry->mNamespace->mName), fnName);
       return failCall(next);
    }
    if ((entry->mMinArgs && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
    {
-      Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", where,
+      Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", where(),
                  nameOrEmpty(entry->mNamespace->mName), fnName);
-      Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", where, nameOrEmpty(entry->mUsage));
+      Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", where(), nameOrEmpty(entry->mUsage));
       return failCall(next);
    }
 
@@ -98,7 +100,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       entry->cb.mVoidCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
       if (nextOp != OpStrToNone)
-         Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where,
+         Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where(),
                     fnName, nameOrEmpty(run.functionName));
       STR.setStringValue("");
       break;

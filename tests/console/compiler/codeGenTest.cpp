@@ -128,7 +128,7 @@ TEST_F(CodeGen, ValuesAndConversions)
        "SetCurVarArrayCreate, TerminateRewindStr, SaveVarStr, StrToNone"},
       // An index of two expressions names the element base, first value, "_", second value.
       {"%a[1, 2] = 3;",
-       "LoadImmInt 3, LoadImmIdent %a, AdvanceStr, LoadImmStr \"1\", AdvanceStrComma, LoadImmStr \"2\", RewindStr, "
+       "LoadImmInt 3, LoadImmIdent %a, AdvanceStr, LoadImmStr \"1\", AdvanceStrUnderscore, LoadImmStr \"2\", RewindStr, "
        "RewindStr, SetCurVarArrayCreate, SaveVarInt, IntToNone"},
       // A tag dereference has no meaning and evaluates to 0 without evaluating its operand.
       {"%x = *%y;", "LoadImmStr \"0\", SetCurVarCreate %x, SaveVarStr, StrToNone"},
@@ -467,11 +467,11 @@ TEST_F(CodeGen, CommaStringAsNumberWarns)
    resetTables();
    Scanner::setScanBuffer("", "comma.cs");
    ExprNode* node = CommaCatExprNode::alloc(IntNode::alloc(1), IntNode::alloc(2));
-   U32 size = node->precompile(TypeReqUInt);
+   U32 size = node->precompile(TypeReqInt);
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning,
                                 "comma.cs (1): converting comma string to a number... probably wrong."));
    std::vector<U32> code(size);
-   EXPECT_EQ(node->compile(code.data(), 0, TypeReqUInt), size);
+   EXPECT_EQ(node->compile(code.data(), 0, TypeReqInt), size);
    EXPECT_EQ(code.back(), U32(OpStrToInt));
    arenaFree();
 }
@@ -483,7 +483,7 @@ TEST_F(CodeGen, SizePassEqualsEmitPass)
         std::filesystem::directory_iterator(std::string(QUORREL_TEST_DATA) + "/../fuzz/corpus/scriptParser"))
       scripts.push_back(ConsoleTest::readFile(entry.path().string()));
 
-   const TypeReq requests[] = {TypeReqNone, TypeReqUInt, TypeReqFloat, TypeReqString};
+   const TypeReq requests[] = {TypeReqNone, TypeReqInt, TypeReqFloat, TypeReqString};
    for (U32 i = 0; i < scripts.size(); i++)
    {
       const std::string& script = scripts[i];

@@ -40,6 +40,18 @@ ConsoleFunction(interpreterTestLongResult, const char*, 1, 1, "interpreterTestLo
    return buffer;
 }
 
+// A float result single precision cannot hold.
+ConsoleFunction(interpreterTestWideFloat, F64, 1, 1, "interpreterTestWideFloat()")
+{
+   return 16777217.0;
+}
+
+// A void native that runs the script text it is given.
+ConsoleFunction(interpreterTestVoidEval, void, 2, 2, "interpreterTestVoidEval(script)")
+{
+   Con::evaluate(argv[1], false, "interpreterTestInner.cs");
+}
+
 class Interpret : public InterpreterTest
 {
 protected:
@@ -134,6 +146,18 @@ TEST_F(Interpret, WholeNumberFloatsReadAsIntegers)
    expectResults(cases);
 }
 
+TEST_F(Interpret, ArrayNamesAndPlainNamesAreOneVariable)
+{
+   std::vector<ScriptCase> cases = {
+      {"%a[1] = 4; return %a1;", "4"},
+      {"%a1 = 4; return %a[1];", "4"},
+      {"%A[\"K\"] = 2; return %ak + %a[\"k\"];", "4"},
+      {"$interp::arr[7] = 3; return $interp::arr7 * $Interp::Arr[7];", "9"},
+      {"for (%i = 0; %i < 50; %i++) %sq[%i] = %i * %i; return %sq7 + %sq[49];", "2450"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
 {
    std::vector<ScriptCase> cases = {
@@ -149,6 +173,38 @@ TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
       // In an integer context the value is truncated and keeps its low 32 bits, as any float.
       {"return 4294967297 | 0;", "1"},
       {"return 4294967297.0 | 0;", "1"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(Interpret, ArrayAccessesInternNoNames)
+{
+   EXPECT_EQ(run("for (%i = 0; %i < 300; %i++) %interpSieve[%i] = %i; $interpSieveG[5] = 1;"
+                 "return %interpSieve[299] + %interpSieve[%i - 2];"),
+             "597");
+   for (const char* name : {"%interpSieve0", "%interpSieve150", "%interpSieve299", "$interpSieveG5"})
+      EXPECT_EQ(StringTable::lookup(name), nullptr) << name;
+}
+
+TEST_F(Interpret, LocalsStayReachableByName)
+{
+   std::vector<ScriptCase> cases = {
+      // eval runs in the caller's frame and sees the same variables as the code's slots.
+      {"function interpEvalLocal(%p) { %q = %p + 1; eval(\"%q = %q * 10;\"); return %q; }"
+       "return interpEvalLocal(2);",
+       "30"},
+      {"function interpEvalMake() { eval(\"%made = 7;\"); return %made; } return interpEvalMake();", "7"},
+      // Every call starts with fresh locals, recursion included.
+      {"function interpFresh(%n) { %seen = %seen @ %n; if (%n > 0) interpFresh(%n - 1); return %seen; }"
+       "return interpFresh(2);",
+       "2"},
+      // Functions of one file share local names, each call keeping its own values.
+      {"function interpSlotA(%x) { %y = %x + 1; return interpSlotB(%y) + %y; }"
+       "function interpSlotB(%y) { %x = %y * 2; return %x; } return interpSlotA(1);",
+       "6"},
+      {"$interp::del = 5; deleteVariables(\"$interp::del\"); return $interp::del @ \"|\";", "|"},
+      {"$interp::re = 1; %x = $interp::re; deleteVariables(\"$interp::re\"); $interp::re = 2; return %x + $interp::re;",
+       "3"},
    };
    expectResults(cases);
 }
@@ -202,8 +258,22 @@ TEST_F(Interpret, FunctionsAndArguments)
    // An integer native used as an integer, a void native whose result is used.
    EXPECT_EQ(run("return getWordCount(\"a b c\") + 1;"), "4");
    EXPECT_EQ(run("return interpreterTestArgc(1, 2) * 2;"), "6");
+   // Float results keep the float stack's double precision.
+   EXPECT_EQ(run("return interpreterTestWideFloat() - 16777216;"), "1");
    EXPECT_EQ(run("%r = echo(\"x\"); return %r @ \"|\";"), "|");
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
+}
+
+TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
+{
+   // The script the native runs prints a location of its own before the caller's message.
+   run("%r = interpreterTestVoidEval(\"interpreterTestMissing();\");", "interpreterOuter.cs");
+   EXPECT_TRUE(printed(Level::Warning, "interpreterTestInner.cs ("));
+   std::string voidWarning;
+   for (const ConsoleTest::Message& message : mCapture->messages)
+      if (message.text.find("Call to interpreterTestVoidEval") != std::string::npos)
+         voidWarning = message.text;
+   EXPECT_EQ(voidWarning.rfind("interpreterOuter.cs (", 0), 0u) << voidWarning;
 }
 
 TEST_F(Interpret, UndefinedFunctionsWarnAtEveryCall)
