@@ -13,6 +13,8 @@
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/bitmapMipFilters.h"
+#include "dgl/bitmapResources.h"
 #include "game/demoGame.h"
 #include "game/gameHooks.h"
 #include "game/timeManager.h"
@@ -79,12 +81,13 @@ bool GameStartup::initLibraries()
    StringTable::create();
    callHook(hooks.render.createTextureManager);
    ResourceManager::create();
-   callHook(hooks.render.registerResourceLoaders);
+   registerBitmapResourceTypes();
    Con::init();
    TimeManager::bindPreferences();
    callHook(hooks.net.createStringTable);
    callHook(hooks.telnet.create);
    Processor::init();
+   installBitmapKernels();
    Math::init(0);
    Platform::init();
    return true;
