@@ -75,10 +75,10 @@ bool GBitmap::readBmp(Stream& stream)
 
    BitmapFormat bitmapFormat = h.bitCount == 8 ? Palettized : RGB;
    U32 pixelBytes = formatBytesPerPixel(bitmapFormat);
-   U32 rowBytes;
-   if (!checkedSize(U32(h.width), 1, pixelBytes, rowBytes) || !checkedSize(U32(h.width), rows, pixelBytes, rowBytes))
+   U32 imageBytes;
+   if (!checkedSize(U32(h.width), rows, pixelBytes, imageBytes))
       return fail("the image is too large");
-   rowBytes = U32(h.width) * pixelBytes;
+   U32 rowBytes = U32(h.width) * pixelBytes;
    U32 padding = (4 - rowBytes % 4) % 4;
 
    U64 tableStart = U64(FileHeaderSize) + h.infoSize;

@@ -67,6 +67,22 @@ PngImage makeImage(U32 width, U32 height, int colorType, int bitDepth, U32 chann
    return image;
 }
 
+// libpng's memory comes from the frame allocator while it has room, as in the program.
+class BitmapPngTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+         if (!FrameAllocator::isInitialized())
+         FrameAllocator::init(FrameAllocator::DefaultSize);
+      waterMark = FrameAllocator::getWaterMark();
+   }
+   // Every read and write gives back the frame memory it took.
+   void TearDown() override { EXPECT_EQ(FrameAllocator::getWaterMark(), waterMark); }
+
+   U32 waterMark = 0;
+};
+
 bool load(const std::string& bytes, GBitmap& bitmap)
 {
    MemStream stream = readStream(bytes);
@@ -81,9 +97,8 @@ ColorI colorAt(const GBitmap& bitmap, U32 x, U32 y)
 }
 } // namespace
 
-TEST(BitmapPngTest, ColourTypesMapToTheirFormats)
+TEST_F(BitmapPngTest, ColourTypesMapToTheirFormats)
 {
-   EngineStart::startConsole();
    auto rgbSample = [](U32 x, U32 y, U32 c) { return (x * 50 + y * 7 + c * 30) & 255; };
    struct Case
    {
@@ -145,9 +160,8 @@ TEST(BitmapPngTest, ColourTypesMapToTheirFormats)
    }
 }
 
-TEST(BitmapPngTest, InterlacedImageMatchesTheSameImagePlain)
+TEST_F(BitmapPngTest, InterlacedImageMatchesTheSameImagePlain)
 {
-   EngineStart::startConsole();
    PngImage plain = makeImage(37, 29, PNG_COLOR_TYPE_RGB, 8, 3, [](U32 x, U32 y, U32 c) { return (x * 7 + y * 11 + c) & 255; });
    PngImage interlaced = plain;
    interlaced.interlaced = true;
@@ -158,9 +172,8 @@ TEST(BitmapPngTest, InterlacedImageMatchesTheSameImagePlain)
    EXPECT_EQ(std::memcmp(a.getBits(), b.getBits(), a.getByteSize()), 0);
 }
 
-TEST(BitmapPngTest, TallImagesLoadEveryRow)
+TEST_F(BitmapPngTest, TallImagesLoadEveryRow)
 {
-   EngineStart::startConsole();
    for (U32 rows : {2048u, 2049u, 5000u})
    {
       PngImage tall = makeImage(2, rows, PNG_COLOR_TYPE_GRAY, 8, 1, [](U32 x, U32 y, U32) { return (y + x) & 255; });
@@ -173,9 +186,8 @@ TEST(BitmapPngTest, TallImagesLoadEveryRow)
    }
 }
 
-TEST(BitmapPngTest, DamagedFilesFailWithAMessage)
+TEST_F(BitmapPngTest, DamagedFilesFailWithAMessage)
 {
-   EngineStart::startConsole();
    PngImage rgb = makeImage(16, 16, PNG_COLOR_TYPE_RGB, 8, 3, [](U32 x, U32 y, U32 c) { return x ^ y ^ c; });
    std::string good = ImageFixtures::encodePng(rgb);
    std::string badCrc = good;
@@ -195,7 +207,6 @@ TEST(BitmapPngTest, DamagedFilesFailWithAMessage)
       {"header CRC", badCrc, "GBitmap::readPng"},
       {"scrambled data", badData, "GBitmap::readPng"},
    };
-   U32 waterMark = FrameAllocator::isInitialized() ? FrameAllocator::getWaterMark() : 0;
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.name);
@@ -203,16 +214,12 @@ TEST(BitmapPngTest, DamagedFilesFailWithAMessage)
       ImageFixtures::ConsoleLines capture;
       EXPECT_FALSE(load(c.bytes, bitmap));
       EXPECT_TRUE(capture.contains(c.message)) << capture.all();
-      if (FrameAllocator::isInitialized())
-      {
-         EXPECT_EQ(FrameAllocator::getWaterMark(), waterMark);
-      }
+      EXPECT_EQ(FrameAllocator::getWaterMark(), waterMark);
    }
 }
 
-TEST(BitmapPngTest, HugeDimensionsAreRefusedBeforeAllocating)
+TEST_F(BitmapPngTest, HugeDimensionsAreRefusedBeforeAllocating)
 {
-   EngineStart::startConsole();
    // A header of 60000 x 60000 RGBA pixels (about 13 GB) with no data behind it.
    PngImage small = makeImage(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, [](U32, U32, U32) { return 1; });
    std::string bytes = ImageFixtures::encodePng(small);
@@ -231,9 +238,8 @@ TEST(BitmapPngTest, HugeDimensionsAreRefusedBeforeAllocating)
    EXPECT_EQ(bitmap.bits, nullptr);
 }
 
-TEST(BitmapPngTest, WrittenFilesDecodeWithLibpng)
+TEST_F(BitmapPngTest, WrittenFilesDecodeWithLibpng)
 {
-   EngineStart::startConsole();
    for (BitmapFormat format : {RGB, RGBA, Alpha})
       for (bool search : {false, true})
       {
@@ -253,9 +259,8 @@ TEST(BitmapPngTest, WrittenFilesDecodeWithLibpng)
       }
 }
 
-TEST(BitmapPngTest, SearchedEncodingIsNoLargerThanTheDefault)
+TEST_F(BitmapPngTest, SearchedEncodingIsNoLargerThanTheDefault)
 {
-   EngineStart::startConsole();
    GBitmap bitmap(64, 64, false, RGB);
    for (U32 i = 0; i < bitmap.getByteSize(); ++i)
       bitmap.getWritableBits()[i] = U8((i % 192) < 96 ? i / 192 : 255 - i % 7);
@@ -267,9 +272,8 @@ TEST(BitmapPngTest, SearchedEncodingIsNoLargerThanTheDefault)
    EXPECT_LE(searched.getPosition(), plain.getPosition());
 }
 
-TEST(BitmapPngTest, WriterRefusesFormatsAndHeightsItDoesNotTake)
+TEST_F(BitmapPngTest, WriterRefusesFormatsAndHeightsItDoesNotTake)
 {
-   EngineStart::startConsole();
    std::vector<char> buffer(1 << 20);
    const struct
    {
@@ -289,9 +293,8 @@ TEST(BitmapPngTest, WriterRefusesFormatsAndHeightsItDoesNotTake)
    EXPECT_FALSE(empty.writePNG(out));
 }
 
-TEST(BitmapPngTest, WriteIntoAFullStreamFails)
+TEST_F(BitmapPngTest, WriteIntoAFullStreamFails)
 {
-   EngineStart::startConsole();
    GBitmap bitmap(32, 32, false, RGB);
    std::vector<char> buffer(40);
    MemStream out(U32(buffer.size()), buffer.data());
