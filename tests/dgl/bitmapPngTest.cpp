@@ -73,7 +73,8 @@ class BitmapPngTest : public testing::Test
 protected:
    void SetUp() override
    {
-         if (!FrameAllocator::isInitialized())
+      EngineStart::startConsole();
+      if (!FrameAllocator::isInitialized())
          FrameAllocator::init(FrameAllocator::DefaultSize);
       waterMark = FrameAllocator::getWaterMark();
    }
