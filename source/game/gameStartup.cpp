@@ -14,6 +14,8 @@
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/bitmapMipFilters.h"
+#include "dgl/bitmapResources.h"
 #include "game/demoGame.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
@@ -79,12 +81,14 @@ bool GameStartup::initLibraries()
    FrameAllocator::init(FrameAllocator::DefaultSize);
    StringTable::create();
    ResourceManager::create();
+   registerBitmapResourceTypes();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
+   installBitmapKernels();
    Math::init(0);
    Platform::init();
    return true;

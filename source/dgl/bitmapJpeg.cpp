@@ -1,0 +1,231 @@
+// JPEG files through libjpeg's IJG interface: the reader (greyscale into the alpha format,
+// colour into RGB) and the writer (RGB and alpha bitmaps at the engine's quality setting). A
+// source and a destination manager move the bytes through the engine's streams; the error
+// manager returns from a fatal library error through its jump buffer, so a damaged file gives
+// a console error and a failed result.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "console/console.h"
+#include "core/stream.h"
+#include "dgl/gBitmap.h"
+
+S32 GBitmap::sJpegQuality = 90;
+
+namespace
+{
+constexpr const char* ReadName = "GBitmap::readJpeg";
+constexpr const char* WriteName = "GBitmap::writeJPEG";
+constexpr U32 BufferSize = 4096;
+// writeJPEG takes bitmaps of at most this many rows.
+constexpr U32 WriteHeightLimit = 4095;
+
+struct JpegErrorManager
+{
+   jpeg_error_mgr base;
+   std::jmp_buf jump;
+   const char* who;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info)
+{
+   JpegErrorManager* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+   char message[JMSG_LENGTH_MAX];
+   errors->base.format_message(info, message);
+   Con::errorf("%s - %s", errors->who, message);
+   std::longjmp(errors->jump, 1);
+}
+
+// Warnings (a corrupt but decodable stream) are not printed.
+void jpegIgnoreMessage(j_common_ptr) {}
+
+void setUpErrors(JpegErrorManager& errors, const char* who)
+{
+   jpeg_std_error(&errors.base);
+   errors.base.error_exit = jpegErrorExit;
+   errors.base.output_message = jpegIgnoreMessage;
+   errors.who = who;
+}
+
+struct StreamSource
+{
+   jpeg_source_mgr base;
+   Stream* stream;
+   JOCTET buffer[BufferSize];
+};
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+// The next piece of the stream; running out of data is an error, not an invented end marker.
+boolean fillInputBuffer(j_decompress_ptr info)
+{
+   StreamSource* source = reinterpret_cast<StreamSource*>(info->src);
+   Stream& stream = *source->stream;
+   U32 position = stream.getPosition();
+   U32 size = stream.getStreamSize();
+   U32 count = position < size ? (size - position < BufferSize ? size - position : BufferSize) : 0;
+   if (count == 0 || stream.getStatus() != Stream::Ok || !stream.read(count, source->buffer))
+      ERREXIT(info, JERR_INPUT_EOF);
+   source->base.next_input_byte = source->buffer;
+   source->base.bytes_in_buffer = count;
+   return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count)
+{
+   jpeg_source_mgr* source = info->src;
+   while (count > 0 && size_t(count) > source->bytes_in_buffer)
+   {
+      count -= long(source->bytes_in_buffer);
+      fillInputBuffer(info);
+   }
+   if (count > 0)
+   {
+      source->next_input_byte += count;
+      source->bytes_in_buffer -= size_t(count);
+   }
+}
+
+struct StreamDestination
+{
+   jpeg_destination_mgr base;
+   Stream* stream;
+   JOCTET buffer[BufferSize];
+};
+
+void initDestination(j_compress_ptr info)
+{
+   StreamDestination* destination = reinterpret_cast<StreamDestination*>(info->dest);
+   destination->base.next_output_byte = destination->buffer;
+   destination->base.free_in_buffer = BufferSize;
+}
+
+boolean emptyOutputBuffer(j_compress_ptr info)
+{
+   StreamDestination* destination = reinterpret_cast<StreamDestination*>(info->dest);
+   if (!destination->stream->write(BufferSize, destination->buffer))
+      ERREXIT(info, JERR_FILE_WRITE);
+   initDestination(info);
+   return TRUE;
+}
+
+void termDestination(j_compress_ptr info)
+{
+   StreamDestination* destination = reinterpret_cast<StreamDestination*>(info->dest);
+   U32 count = U32(BufferSize - destination->base.free_in_buffer);
+   if (count && !destination->stream->write(count, destination->buffer))
+      ERREXIT(info, JERR_FILE_WRITE);
+}
+
+// Reads the decoded rows straight into the bitmap.
+void readRows(jpeg_decompress_struct& info, GBitmap& bitmap)
+{
+   while (info.output_scanline < info.output_height)
+   {
+      JSAMPROW rows[4];
+      U32 count = info.rec_outbuf_height < 4 ? U32(info.rec_outbuf_height) : 4;
+      if (count > info.output_height - info.output_scanline)
+         count = info.output_height - info.output_scanline;
+      for (U32 i = 0; i < count; ++i)
+         rows[i] = bitmap.getAddress(0, S32(info.output_scanline + i));
+      jpeg_read_scanlines(&info, rows, count);
+   }
+}
+} // namespace
+
+bool GBitmap::readJpeg(Stream& stream)
+{
+   jpeg_decompress_struct info = {};
+   JpegErrorManager errors;
+   StreamSource source;
+   info.err = &errors.base;
+   setUpErrors(errors, ReadName);
+   if (setjmp(errors.jump))
+   {
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   jpeg_create_decompress(&info);
+   source.stream = &stream;
+   source.base.init_source = initSource;
+   source.base.fill_input_buffer = fillInputBuffer;
+   source.base.skip_input_data = skipInputData;
+   source.base.resync_to_restart = jpeg_resync_to_restart;
+   source.base.term_source = termSource;
+   source.base.bytes_in_buffer = 0;
+   source.base.next_input_byte = nullptr;
+   info.src = &source.base;
+
+   jpeg_read_header(&info, TRUE);
+   BitmapFormat bitmapFormat;
+   if (info.out_color_space == JCS_GRAYSCALE)
+      bitmapFormat = Alpha;
+   else if (info.out_color_space == JCS_RGB)
+      bitmapFormat = RGB;
+   else
+   {
+      Con::errorf("%s - only greyscale and colour images are read (colour space %d)", ReadName,
+                  S32(info.out_color_space));
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   jpeg_start_decompress(&info);
+   U32 size;
+   if (U32(info.output_components) != formatBytesPerPixel(bitmapFormat) ||
+       !checkedSize(info.output_width, info.output_height, formatBytesPerPixel(bitmapFormat), size) ||
+       !allocateBitmap(info.output_width, info.output_height, false, bitmapFormat))
+   {
+      Con::errorf("%s - %u x %u pixels cannot be read into a bitmap", ReadName, info.output_width, info.output_height);
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   readRows(info, *this);
+   jpeg_finish_decompress(&info);
+   jpeg_destroy_decompress(&info);
+   return true;
+}
+
+bool GBitmap::writeJPEG(Stream& stream) const
+{
+   if (!bits || (format != RGB && format != Alpha) || height > WriteHeightLimit)
+   {
+      Con::errorf("%s - only RGB and alpha bitmaps of at most %u rows are written", WriteName, WriteHeightLimit);
+      return false;
+   }
+   jpeg_compress_struct info = {};
+   JpegErrorManager errors;
+   StreamDestination destination;
+   info.err = &errors.base;
+   setUpErrors(errors, WriteName);
+   if (setjmp(errors.jump))
+   {
+      jpeg_destroy_compress(&info);
+      return false;
+   }
+   jpeg_create_compress(&info);
+   destination.stream = &stream;
+   destination.base.init_destination = initDestination;
+   destination.base.empty_output_buffer = emptyOutputBuffer;
+   destination.base.term_destination = termDestination;
+   info.dest = &destination.base;
+
+   info.image_width = width;
+   info.image_height = height;
+   info.input_components = S32(bytesPerPixel);
+   info.in_color_space = format == RGB ? JCS_RGB : JCS_GRAYSCALE;
+   jpeg_set_defaults(&info);
+   jpeg_set_quality(&info, sJpegQuality, FALSE);
+   jpeg_start_compress(&info, TRUE);
+   while (info.next_scanline < info.image_height)
+   {
+      JSAMPROW row = const_cast<JSAMPROW>(getAddress(0, S32(info.next_scanline)));
+      jpeg_write_scanlines(&info, &row, 1);
+   }
+   jpeg_finish_compress(&info);
+   jpeg_destroy_compress(&info);
+   return true;
+}

@@ -1,0 +1,164 @@
+// Encoders and decoders of the bitmap tests' image files, straight over the libraries.
+#include "dgl/imageFixtures.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+namespace ImageFixtures
+{
+namespace
+{
+void appendPng(png_structp png, png_bytep data, png_size_t length)
+{
+   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+int appendGif(GifFileType* gif, const GifByteType* data, int length)
+{
+   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), size_t(length));
+   return length;
+}
+
+// A giflib colour map padded to a power of two.
+ColorMapObject* makeMap(const std::vector<png_color>& colors)
+{
+   int count = 2;
+   while (count < int(colors.size()))
+      count *= 2;
+   std::vector<GifColorType> entries(size_t(count), GifColorType{0, 0, 0});
+   for (size_t i = 0; i < colors.size(); ++i)
+      entries[i] = GifColorType{colors[i].red, colors[i].green, colors[i].blue};
+   return GifMakeMapObject(count, entries.data());
+}
+} // namespace
+
+std::string encodePng(const PngImage& image)
+{
+   std::string out;
+   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+   png_infop info = png_create_info_struct(png);
+   if (setjmp(png_jmpbuf(png)))
+   {
+      png_destroy_write_struct(&png, &info);
+      return std::string();
+   }
+   png_set_write_fn(png, &out, appendPng, nullptr);
+   png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+                image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                PNG_FILTER_TYPE_DEFAULT);
+   if (!image.palette.empty())
+      png_set_PLTE(png, info, image.palette.data(), int(image.palette.size()));
+   if (!image.paletteAlpha.empty())
+      png_set_tRNS(png, info, image.paletteAlpha.data(), int(image.paletteAlpha.size()), nullptr);
+   if (image.hasTransparentValue)
+      png_set_tRNS(png, info, nullptr, 0, &image.transparentValue);
+   png_write_info(png, info);
+   if (image.interlaced)
+      png_set_interlace_handling(png);
+   std::vector<png_bytep> rows;
+   for (const std::vector<U8>& row : image.rows)
+      rows.push_back(const_cast<png_bytep>(row.data()));
+   png_write_image(png, rows.data());
+   png_write_end(png, info);
+   png_destroy_write_struct(&png, &info);
+   return out;
+}
+
+std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
+                       int quality)
+{
+   jpeg_compress_struct info;
+   jpeg_error_mgr errors;
+   info.err = jpeg_std_error(&errors);
+   jpeg_create_compress(&info);
+   unsigned char* buffer = nullptr;
+   unsigned long size = 0;
+   jpeg_mem_dest(&info, &buffer, &size);
+   info.image_width = width;
+   info.image_height = height;
+   info.input_components = components;
+   info.in_color_space = J_COLOR_SPACE(colorSpace);
+   jpeg_set_defaults(&info);
+   jpeg_set_quality(&info, quality, TRUE);
+   jpeg_start_compress(&info, TRUE);
+   while (info.next_scanline < height)
+   {
+      JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(info.next_scanline) * width * components);
+      jpeg_write_scanlines(&info, &row, 1);
+   }
+   jpeg_finish_compress(&info);
+   jpeg_destroy_compress(&info);
+   std::string out(reinterpret_cast<const char*>(buffer), size);
+   free(buffer);
+   return out;
+}
+
+std::string encodeGif(const GifImage& image)
+{
+   std::string out;
+   int error = 0;
+   GifFileType* gif = EGifOpen(&out, appendGif, &error);
+   EGifSetGifVersion(gif, true);
+   ColorMapObject* global = image.globalMap.empty() ? nullptr : makeMap(image.globalMap);
+   ColorMapObject* local = image.localMap.empty() ? nullptr : makeMap(image.localMap);
+   EGifPutScreenDesc(gif, int(image.screenWidth), int(image.screenHeight), 8, int(image.background), global);
+   if (image.extensionFirst)
+      EGifPutComment(gif, "made for a test");
+   EGifPutImageDesc(gif, int(image.left), int(image.top), int(image.width), int(image.height), false, local);
+   std::vector<U8> indices = image.indices;
+   for (U32 row = 0; row < image.height; ++row)
+      EGifPutLine(gif, indices.data() + size_t(row) * image.width, int(image.width));
+   EGifCloseFile(gif, &error);
+   GifFreeMapObject(global);
+   GifFreeMapObject(local);
+   return out;
+}
+
+Decoded decodePng(const std::string& bytes)
+{
+   Decoded result;
+   png_image image = {};
+   image.version = PNG_IMAGE_VERSION;
+   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+      return result;
+   image.format &= ~PNG_FORMAT_FLAG_LINEAR;
+   result.width = image.width;
+   result.height = image.height;
+   result.channels = PNG_IMAGE_SAMPLE_CHANNELS(image.format);
+   result.pixels.resize(PNG_IMAGE_SIZE(image));
+   result.ok = png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr) != 0;
+   return result;
+}
+
+Decoded decodeJpeg(const std::string& bytes)
+{
+   Decoded result;
+   jpeg_decompress_struct info;
+   jpeg_error_mgr errors;
+   info.err = jpeg_std_error(&errors);
+   jpeg_create_decompress(&info);
+   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+   {
+      jpeg_destroy_decompress(&info);
+      return result;
+   }
+   jpeg_start_decompress(&info);
+   result.width = info.output_width;
+   result.height = info.output_height;
+   result.channels = U32(info.output_components);
+   result.pixels.resize(size_t(result.width) * result.height * result.channels);
+   while (info.output_scanline < info.output_height)
+   {
+      JSAMPROW row = result.pixels.data() + size_t(info.output_scanline) * result.width * result.channels;
+      jpeg_read_scanlines(&info, &row, 1);
+   }
+   jpeg_finish_decompress(&info);
+   jpeg_destroy_decompress(&info);
+   result.ok = true;
+   return result;
+}
+} // namespace ImageFixtures
