@@ -19,7 +19,8 @@ target_compile_definitions(engine PUBLIC $<$<BOOL:${QUORREL_SYSTEM_ALLOCATOR}>:Q
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(SDL2 REQUIRED)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB tinyxml SDL2::SDL2)
+find_package(X11 REQUIRED)
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB tinyxml SDL2::SDL2 X11::X11)
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)

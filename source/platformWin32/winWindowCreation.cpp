@@ -71,9 +71,11 @@ bool Platform::registerWindowClasses()
 {
    WNDCLASS mainClass = {};
    mainClass.lpfnWndProc = mainWindowProc;
+   mainClass.hbrBackground = GetStockBrush(BLACK_BRUSH);
    mainClass.lpszClassName = MainWindowClassName;
    WNDCLASS curtainClass = {};
    curtainClass.lpfnWndProc = DefWindowProc;
+   curtainClass.hbrBackground = GetStockBrush(GRAY_BRUSH);
    curtainClass.lpszClassName = CurtainWindowClassName;
    const bool registered = RegisterClass(&mainClass);
    return RegisterClass(&curtainClass) && registered;

@@ -42,6 +42,8 @@ namespace SdlBackend
 // A key's virtual key, its set-1 scan code and whether it is an extended key; false for keys
 // that have none.
 bool keyFromScancode(SDL_Scancode scancode, BYTE& virtualKey, BYTE& scanCode, bool& extended);
+// The colour the windowing system fills the window with where nothing is drawn.
+void setBackground(SDL_Window* window, uint8_t red, uint8_t green, uint8_t blue);
 // Records a key going down or up for GetKeyState.
 void setKeyDown(BYTE virtualKey, bool down);
 } // namespace SdlBackend

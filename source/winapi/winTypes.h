@@ -24,11 +24,18 @@ typedef WinWindow* HWND;
 // A menu bar; no menu exists until menus are attached to the window.
 struct WinMenu;
 typedef WinMenu* HMENU;
-// The program instance, icons, cursors and brushes are only carried along in window classes.
+// The program instance, icons and cursors are only carried along in window classes.
 typedef void* HINSTANCE;
 typedef void* HICON;
 typedef void* HCURSOR;
-typedef void* HBRUSH;
+// A solid colour that fills a window's background.
+struct WinBrush
+{
+   uint8_t red;
+   uint8_t green;
+   uint8_t blue;
+};
+typedef const WinBrush* HBRUSH;
 // An input-method context.
 typedef void* HIMC;
 
@@ -225,6 +232,13 @@ enum : int32_t
 enum : UINT
 {
    SPI_GETWORKAREA = 0x0030,
+};
+
+// Stock brushes.
+enum : int32_t
+{
+   GRAY_BRUSH = 2,
+   BLACK_BRUSH = 4,
 };
 
 // MapVirtualKey kinds.

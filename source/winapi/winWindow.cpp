@@ -63,6 +63,21 @@ void frameSize(HWND window, int& top, int& left, int& bottom, int& right)
 }
 } // namespace
 
+HBRUSH GetStockBrush(int32_t brush)
+{
+   static constexpr WinBrush Gray = {0x80, 0x80, 0x80};
+   static constexpr WinBrush Black = {0, 0, 0};
+   switch (brush)
+   {
+   case GRAY_BRUSH:
+      return &Gray;
+   case BLACK_BRUSH:
+      return &Black;
+   default:
+      return nullptr;
+   }
+}
+
 BOOL RegisterClass(const WNDCLASS* windowClass)
 {
    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpszClassName[0] ||
@@ -99,6 +114,8 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
    window->style = style;
    window->menu = menu;
    SDL_SetWindowData(sdlWindow, "hwnd", window);
+   if (const WinBrush* background = windowClass->description.hbrBackground)
+      SdlBackend::setBackground(sdlWindow, background->red, background->green, background->blue);
    windows().push_back(window);
    return window;
 }

@@ -10,8 +10,13 @@ BOOL RegisterClass(const WNDCLASS* windowClass);
 // Removes a class; false when no class of that name exists.
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
 
+// A stock brush (GRAY_BRUSH, BLACK_BRUSH); null for others.
+HBRUSH GetStockBrush(int32_t brush);
+
 // Creates a hidden-until-shown window of a registered class (null for an unknown class or
-// when no window can be made). The size is the outer size; the title is UTF-8.
+// when no window can be made). The size is the client size the window starts with (the window
+// manager adds its frame when the window is shown); the title is UTF-8. The window shows its
+// class's background until something draws into it.
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int32_t x, int32_t y,
                     int32_t width, int32_t height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND window);
