@@ -5,7 +5,7 @@
 
 #include "platform/keyCodes.h"
 #include "platformWin32/platformWin32.h"
-#include "windowTestSupport.h"
+#include "support/windowTestSupport.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platformWin32/platformWin32.h"
-#include "windowTestSupport.h"
+#include "support/windowTestSupport.h"
 #include "winapi/winMessages.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "windowTestSupport.h"
+#include "support/windowTestSupport.h"
 
 #include <cstring>
 
