@@ -185,6 +185,8 @@ bool SdlBackend::startEvents()
       return false;
    }
    sWakeEventType = SDL_RegisterEvents(1);
+   // SDL's connections (the display, the session bus) are closed when the program ends.
+   std::atexit(SDL_Quit);
    return true;
 }
 
