@@ -103,11 +103,13 @@ void PostQuitMessage(int32_t exitCode)
 
 BOOL WaitMessageTimeout(DWORD timeoutMs)
 {
+   // With SDL's events running, a message posted after the look below also pushes the event
+   // that ends the wait.
+   if (!SdlBackend::startEvents())
+      return FALSE;
    MSG waiting;
    if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE))
       return TRUE;
-   if (!SdlBackend::startEvents())
-      return FALSE;
    SDL_Event event;
    if (SDL_WaitEventTimeout(&event, int(timeoutMs)))
       SdlBackend::translateEvent(event);
