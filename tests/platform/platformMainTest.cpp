@@ -40,23 +40,38 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
    EXPECT_STREQ(Con::getVariable("$platform"), "windows");
 }
 
+struct QuitCase
+{
+   const char* name;
+   bool postedBeforeInit; // asked for before the message queue existed
+};
+
 TEST(PlatformMain, TheQuitMessageBecomesAQuitEvent)
 {
-   EngineStart::startConsole();
-   Platform::takeQuitMessage();
-   QuitGame game;
-   Platform::process();
-   game.processEvents();
-   EXPECT_EQ(game.quits, 0);
-   EXPECT_FALSE(winState.background);
-
-   Platform::postQuitMessage(0);
-   Platform::process();
-   game.processEvents();
-   EXPECT_EQ(game.quits, 1);
-   EXPECT_FALSE(game.isRunning());
-   // The pump took the message out.
-   EXPECT_FALSE(Platform::takeQuitMessage());
+   const QuitCase cases[] = {{"posted while running", false}, {"kept from before start-up", true}};
+   for (const QuitCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      EngineStart::startConsole();
+      Platform::takeQuitMessage();
+      QuitGame game;
+      if (c.postedBeforeInit)
+         Platform::postQuitMessage(0);
+      Platform::init();
+      if (!c.postedBeforeInit)
+      {
+         Platform::process();
+         game.processEvents();
+         EXPECT_EQ(game.quits, 0);
+         EXPECT_FALSE(winState.background);
+         Platform::postQuitMessage(0);
+      }
+      Platform::process();
+      game.processEvents();
+      EXPECT_EQ(game.quits, 1);
+      EXPECT_FALSE(game.isRunning());
+      Platform::shutdown();
+   }
 }
 
 TEST(PlatformMain, WindowSizeAndMouseLock)

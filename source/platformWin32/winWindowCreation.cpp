@@ -1,0 +1,171 @@
+// The window classes, the main and curtain windows, centring, the desktop query and the video
+// start-up that opens the window when a script creates the canvas.
+#include "platformWin32/winWindowCreation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "platform/platformMain.h"
+#include "platform/platformWindow.h"
+#include "platformWin32/platformWin32.h"
+#include "winapi/winMessages.h"
+#include "winapi/winWindow.h"
+
+namespace
+{
+constexpr DWORD FullScreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE;
+constexpr DWORD WindowedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD CurtainStyle = WS_POPUP | WS_MAXIMIZE;
+
+// Modes missing from the preference text.
+constexpr S32 DefaultWidth = 1024;
+constexpr S32 DefaultHeight = 768;
+constexpr S32 DefaultDepth = 16;
+
+// Lets the system see the program responding between the steps of a long start-up.
+void peekMessages()
+{
+   MSG message;
+   PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+struct VideoMode
+{
+   S32 width = DefaultWidth;
+   S32 height = DefaultHeight;
+   S32 depth = DefaultDepth;
+};
+
+// "width height depth", split at spaces and 'x'; the depth is the rest after the second split.
+VideoMode parseMode(const char* text)
+{
+   VideoMode mode;
+   char copy[256];
+   std::snprintf(copy, sizeof(copy), "%s", text ? text : "");
+   char* rest = copy;
+   const char* parts[2] = {nullptr, nullptr};
+   for (const char*& part : parts)
+   {
+      rest += std::strspn(rest, " x");
+      if (!*rest)
+         break;
+      part = rest;
+      rest += std::strcspn(rest, " x");
+      if (*rest)
+         *rest++ = 0;
+   }
+   rest += std::strspn(rest, " x");
+   if (parts[0])
+      mode.width = std::atoi(parts[0]);
+   if (parts[1])
+      mode.height = std::atoi(parts[1]);
+   if (parts[1] && *rest)
+      mode.depth = std::atoi(rest);
+   return mode;
+}
+} // namespace
+
+bool Platform::registerWindowClasses()
+{
+   WNDCLASS mainClass = {};
+   mainClass.lpfnWndProc = mainWindowProc;
+   mainClass.hbrBackground = GetStockBrush(BLACK_BRUSH);
+   mainClass.lpszClassName = MainWindowClassName;
+   WNDCLASS curtainClass = {};
+   curtainClass.lpfnWndProc = DefWindowProc;
+   curtainClass.hbrBackground = GetStockBrush(GRAY_BRUSH);
+   curtainClass.lpszClassName = CurtainWindowClassName;
+   const bool registered = RegisterClass(&mainClass);
+   return RegisterClass(&curtainClass) && registered;
+}
+
+void Platform::unregisterWindowClasses()
+{
+   UnregisterClass(MainWindowClassName, nullptr);
+   UnregisterClass(CurtainWindowClassName, nullptr);
+}
+
+HWND Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
+{
+   return CreateWindowEx(0, MainWindowClassName, Platform::getWindowTitle(), fullScreen ? FullScreenStyle : WindowedStyle,
+                         0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+HWND Platform::createCurtainWindow(S32 width, S32 height)
+{
+   return CreateWindowEx(0, CurtainWindowClassName, "", CurtainStyle, 0, 0, width, height, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+void Platform::centerWindow(bool hasMenu)
+{
+   RECT frame;
+   if (!GetClientRect(winState.appWindow, &frame))
+      return;
+   AdjustWindowRect(&frame, GetWindowStyle(winState.appWindow), hasMenu);
+   const S32 width = frame.right - frame.left;
+   const S32 height = frame.bottom - frame.top;
+   const S32 left = width < winState.workAreaRight ? (winState.workAreaRight - width) >> 1 : 0;
+   const S32 top = height < winState.workAreaBottom ? (winState.workAreaBottom - height) >> 1 : 0;
+   SetWindowPos(winState.appWindow, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+bool Platform::hasMenuBar()
+{
+   return IsMenu(GetMenu(winState.appWindow));
+}
+
+void Platform::queryDesktop(DesktopRecord& desktop)
+{
+   RECT workArea = {0, 0, 0, 0};
+   if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
+   {
+      // The primary display's usable area; its full size and depth come with display modes.
+      desktop.width = workArea.right;
+      desktop.height = workArea.bottom;
+      desktop.depth = 32;
+   }
+   desktop.workAreaRight = workArea.right;
+   desktop.workAreaBottom = workArea.bottom;
+   winState.workAreaRight = workArea.right;
+   winState.workAreaBottom = workArea.bottom;
+}
+
+void Platform::recordWindowSize(S32 width, S32 height)
+{
+   Platform::setWindowSize(width, height);
+   winState.processId = GetCurrentProcessId();
+}
+
+void initVideo(S32 width, S32 height, const char* title)
+{
+   Con::printf("Video Init:");
+   peekMessages();
+   // The display devices are listed here once they exist; until then none is detected.
+   Con::printf("   Accelerated OpenGL display device not detected.");
+   Con::printf("   Accelerated D3D device not detected.");
+   Con::printf("   Voodoo 2 display device not detected.");
+   Con::printf("%s", "");
+   peekMessages();
+   winState.videoStarted = true;
+   Platform::setWindowTitle(title);
+   Platform::recordWindowSize(width, height);
+
+   const bool fullScreen = Con::getBoolVariable("$pref::Video::fullScreen", false);
+   const VideoMode mode =
+      parseMode(Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes"));
+   // Without a display device the main window is opened in the chosen mode, windowed: the
+   // devices take that over when they exist.
+   if (!IsWindow(winState.appWindow))
+      winState.appWindow = Platform::createMainWindow(mode.width, mode.height, false);
+   if (!winState.appWindow)
+   {
+      Con::errorf("initVideo - the main window could not be created.");
+      return;
+   }
+   ShowWindow(winState.appWindow, SW_SHOW);
+   SetForegroundWindow(winState.appWindow);
+   Platform::centerWindow(Platform::hasMenuBar());
+}
