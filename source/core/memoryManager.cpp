@@ -139,10 +139,13 @@ void* moveBlock(void* p, U32 oldSize, std::size_t n)
 }
 
 // Resizes an arena block in place under the lock: grows it into a free next block that makes
-// it large enough, or shrinks it. False when it has to move.
-bool resizeInPlace(BlockHeader* b, U32 size)
+// it large enough, or shrinks it. False when it has to move, or when wait is false and another
+// thread holds the lock.
+bool resizeInPlace(BlockHeader* b, U32 size, bool wait)
 {
-   HeapLock lock;
+   HeapLock lock(wait);
+   if (!lock.held())
+      return false;
    BlockHeader* next = nextOf(b);
    if (next && isFreeInTree(next) && U64(b->size) + next->size + BlockHeaderSize >= size)
    {
@@ -159,10 +162,10 @@ bool resizeInPlace(BlockHeader* b, U32 size)
    return false;
 }
 
-// A block of a cached size changing to another cached size keeps its place when it grows into
-// a free next block, or shrinks by less than a block can be split into; otherwise it moves
-// between the thread's cache classes without the lock. Other sizes grow or shrink in place when
-// they can, as the tree allows.
+// A block of a cached size changing to another cached size keeps its place when it shrinks by
+// less than a block can be split into, or when it grows into a free next block and the lock is
+// free to take; otherwise it moves between the thread's cache classes without the lock, rather
+// than wait for the lock. Other sizes grow or shrink in place when they can, as the tree allows.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
@@ -173,11 +176,11 @@ void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
       // The owner alone changes its block's next link; the next block's flags are only a hint
       // here, and resizeInPlace looks again under the lock.
       const bool nextFree = b->next && isFreeInTree(block(b->next));
-      if (size < b->size || !nextFree || !resizeInPlace(b, size))
+      if (size < b->size || !nextFree || !resizeInPlace(b, size, false))
          return moveBlock(p, b->size, n);
       return p;
    }
-   if (!needsOwnMapping(size, Unit) && resizeInPlace(b, size))
+   if (!needsOwnMapping(size, Unit) && resizeInPlace(b, size, true))
       return p;
    return moveBlock(p, b->size, n);
 }
@@ -278,15 +281,13 @@ void MemoryHeap::countAllocation()
    }
 }
 
-MemoryHeap::HeapLock::HeapLock() : mMutex(allocatorMutex())
-{
-   if (mMutex)
-      mMutex->lock(true);
-}
+// While the Mutex is being created no lock is taken, and none is needed: no other thread is
+// in the heap yet.
+MemoryHeap::HeapLock::HeapLock(bool wait) : mMutex(allocatorMutex()), mHeld(!mMutex || mMutex->lock(wait)) {}
 
 MemoryHeap::HeapLock::~HeapLock()
 {
-   if (mMutex)
+   if (mMutex && mHeld)
       mMutex->unlock();
 }
 

@@ -45,7 +45,7 @@ U32 getFreeBlockCount();
 // (DefaultThreadCacheLimit unless set); what is over the bound goes back to the shared tree at once. 0 turns the
 // thread's cache off: every free then goes straight to the tree and merges with its neighbours.
 void setThreadCacheLimit(U32 bytes);
-constexpr U32 DefaultThreadCacheLimit = 1024 * 1024;
+constexpr U32 DefaultThreadCacheLimit = 4 * 1024 * 1024;
 // Checks every page, block, free list, tree node, the spare nodes, the mapped blocks and the
 // calling thread's cache: null when everything holds, otherwise a description of the first
 // broken invariant. The cached blocks of all threads are counted against the caches' counts,

@@ -208,13 +208,16 @@ void releaseAllMapped();
 class HeapLock
 {
 public:
-   HeapLock();
+   // wait false only tries: held() tells whether the lock was taken.
+   explicit HeapLock(bool wait = true);
    ~HeapLock();
+   bool held() const { return mHeld; }
    HeapLock(const HeapLock&) = delete;
    HeapLock& operator=(const HeapLock&) = delete;
 
 private:
    Mutex* mMutex;
+   bool mHeld;
 };
 
 // Allocation and release of payloads (memoryManager.cpp), as operator new and delete use them.

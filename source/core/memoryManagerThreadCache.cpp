@@ -10,7 +10,7 @@
 //   under the lock, a run of almost 16 KB (or the size, when larger) by best fit from the tree,
 //   cut the same way, so that the next misses are served from its rest;
 // - free pushes the block onto its class. A class is bounded (about 256 KB of blocks, between
-//   4 and 256) and so is the whole cache (DefaultThreadCacheLimit, 1 MB, unless set): a full
+//   4 and 256) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
 //   class returns half its blocks to the tree under one lock, and a cache over its bound
 //   returns blocks, the largest sizes first, down to half the bound; the tree merges each with
 //   its free neighbours;
