@@ -2,9 +2,10 @@
 //
 // Blocks keep a 16-byte header and payloads in multiples of 16 on a 64-bit machine by storing
 // every link as a 32-bit reference: the distance from the start of one reserved address range
-// (the arena) in 16-byte units. All pages live in that range, so a reference reaches up to
-// 64 GB, a free block's links (two list neighbours and its tree node) fit in the smallest
-// 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
+// (the arena) in 16-byte units. All block and node pages live in that range (a block too
+// large for a block page has a mapping of its own and no neighbours to link), so a reference
+// reaches up to 64 GB, a free block's links (two list neighbours and its tree node) fit in the
+// smallest 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
 // node of the free tree, so reference 0 is both "no block" and the nil node.
 #pragma once
 

@@ -417,13 +417,20 @@ TEST(MemoryManagerDeathTest, RequestsNoPageCanDescribeEndTheProgram)
 
 TEST(MemoryManagerDeathTest, AnExhaustedHeapEndsTheProgram)
 {
-   // Pages of almost 4 GB, never touched beyond their headers, until the address range is used up.
-   EXPECT_EXIT(
-      {
-         for (int i = 0; i < 1000; i++)
-            Memory::alloc(0xF0000000u);
-      },
-      testing::ExitedWithCode(255), "Halvix Memory Error: Error allocating memory. Shutting down.");
+   // Blocks of almost 4 GB, each in a mapping of its own, never touched beyond their headers,
+   // until the bound on mapped memory is reached; then whole block pages until the arena's
+   // address range is used up.
+   const std::size_t requests[] = {0xF0000000u, 8 * MB - 16};
+   for (std::size_t request : requests)
+   {
+      EXPECT_EXIT(
+         {
+            for (int i = 0; i < 20000; i++)
+               Memory::alloc(request);
+         },
+         testing::ExitedWithCode(255), "Halvix Memory Error: Error allocating memory. Shutting down.")
+         << request;
+   }
 }
 
 TEST(MemoryManagerDeathTest, FreeingWhatIsNotInUseIsFatal)
