@@ -305,7 +305,7 @@ TEST_F(MemoryManagerTest, AlignedNewHonoursEveryAlignment)
    const std::size_t alignments[] = {32, 64, 128, 4096, 65536, 1 << 20};
    for (std::size_t alignment : alignments)
    {
-      for (std::size_t request : {1, 100, 5000})
+      for (std::size_t request : {std::size_t(1), std::size_t(100), std::size_t(5000), 9 * MB})
       {
          void* p = ::operator new(request, std::align_val_t(alignment));
          EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u) << alignment << " " << request;
