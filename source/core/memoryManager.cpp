@@ -98,16 +98,22 @@ BlockHeader* takeAlignedBlock(U32 size, std::size_t alignment)
    return a;
 }
 
+// A block in use of size bytes from the tree; the lock is held.
+BlockHeader* takeInUse(U32 size, std::size_t alignment, U32 flags)
+{
+   BlockHeader* b = alignment > Unit ? takeAlignedBlock(size, alignment) : takeBlock(size);
+   split(b, size);
+   storeFlags(b, flags);
+   countAllocation();
+   return b;
+}
+
 // Allocation through the tree with the lock held: sizes no cache keeps, aligned requests, and
 // every allocation while an allocation break is set.
 void* allocateShared(U32 size, std::size_t alignment, U32 flags)
 {
    HeapLock lock;
-   BlockHeader* b = alignment > Unit ? takeAlignedBlock(size, alignment) : takeBlock(size);
-   split(b, size);
-   storeFlags(b, flags);
-   countAllocation();
-   return payloadOf(b);
+   return payloadOf(takeInUse(size, alignment, flags));
 }
 
 // Pointers that are neither in the arena nor a live mapped block would corrupt the heap, so
@@ -126,11 +132,10 @@ BlockHeader* inUseHeaderOf(const void* p, const char* operation)
    return b;
 }
 
-// Moves a block's contents into a new block of n bytes, frees the old one and marks the new one
-// as moved. The copy runs without the lock: both blocks belong to the caller.
-void* moveBlock(void* p, U32 oldSize, std::size_t n)
+// Copies a block's contents into the block it moves to, frees it and marks the new one as
+// moved. Without the lock: both blocks belong to the caller.
+void* finishMove(void* p, U32 oldSize, void* moved, std::size_t n)
 {
-   void* moved = MemoryHeap::allocate(n, Unit, FlagInUse);
    std::memcpy(moved, p, oldSize < n ? oldSize : n);
    MemoryHeap::release(p);
    BlockHeader* b = headerOf(moved);
@@ -138,14 +143,15 @@ void* moveBlock(void* p, U32 oldSize, std::size_t n)
    return moved;
 }
 
-// Resizes an arena block in place under the lock: grows it into a free next block that makes
-// it large enough, or shrinks it. False when it has to move, or when wait is false and another
-// thread holds the lock.
-bool resizeInPlace(BlockHeader* b, U32 size, bool wait)
+void* moveBlock(void* p, U32 oldSize, std::size_t n)
 {
-   HeapLock lock(wait);
-   if (!lock.held())
-      return false;
+   return finishMove(p, oldSize, MemoryHeap::allocate(n, Unit, FlagInUse), n);
+}
+
+// Resizes an arena block in place, with the lock held: grows it into a free next block that
+// makes it large enough, or shrinks it. False when it has to move.
+bool resizeInPlace(BlockHeader* b, U32 size)
+{
    BlockHeader* next = nextOf(b);
    if (next && isFreeInTree(next) && U64(b->size) + next->size + BlockHeaderSize >= size)
    {
@@ -165,7 +171,8 @@ bool resizeInPlace(BlockHeader* b, U32 size, bool wait)
 // A block of a cached size changing to another cached size keeps its place when it shrinks by
 // less than a block can be split into, or when it grows into a free next block and the lock is
 // free to take; otherwise it moves between the thread's cache classes without the lock, rather
-// than wait for the lock. Other sizes grow or shrink in place when they can, as the tree allows.
+// than wait for the lock. Other sizes grow or shrink in place when the tree allows, and
+// otherwise take their new block under the same lock.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
@@ -175,14 +182,24 @@ void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
          return p;
       // The owner alone changes its block's next link; the next block's flags are only a hint
       // here, and resizeInPlace looks again under the lock.
-      const bool nextFree = b->next && isFreeInTree(block(b->next));
-      if (size < b->size || !nextFree || !resizeInPlace(b, size, false))
-         return moveBlock(p, b->size, n);
-      return p;
+      if (size > b->size && b->next && isFreeInTree(block(b->next)))
+      {
+         HeapLock lock(false);
+         if (lock.held() && resizeInPlace(b, size))
+            return p;
+      }
+      return moveBlock(p, b->size, n);
    }
-   if (!needsOwnMapping(size, Unit) && resizeInPlace(b, size, true))
-      return p;
-   return moveBlock(p, b->size, n);
+   if (needsOwnMapping(size, Unit))
+      return moveBlock(p, b->size, n);
+   void* moved;
+   {
+      HeapLock lock;
+      if (resizeInPlace(b, size))
+         return p;
+      moved = payloadOf(takeInUse(size, Unit, FlagInUse));
+   }
+   return finishMove(p, b->size, moved, n);
 }
 
 // A mapped block remaps to another large size and moves to a page block otherwise.
@@ -283,6 +300,7 @@ void MemoryHeap::countAllocation()
 
 // While the Mutex is being created no lock is taken, and none is needed: no other thread is
 // in the heap yet.
+// A waiter spins briefly in Mutex::lock and then sleeps, so a long holder burns no core.
 MemoryHeap::HeapLock::HeapLock(bool wait) : mMutex(allocatorMutex()), mHeld(!mMutex || mMutex->lock(wait)) {}
 
 MemoryHeap::HeapLock::~HeapLock()

@@ -166,7 +166,7 @@ void retireCache(void* arg)
       cache->next->prev = cache->prev;
    tCache = nullptr;
    tRetired = true;
-   releaseLocked(headerOf(cache));
+   releaseLocked(cache->holder);
 }
 
 void createRetireKey()
@@ -181,9 +181,12 @@ ThreadCache* usableCache()
       return tCache;
    static pthread_once_t keyOnce = PTHREAD_ONCE_INIT;
    pthread_once(&keyOnce, createRetireKey);
-   BlockHeader* b = takeSized(U32((sizeof(ThreadCache) + Unit - 1) & ~std::size_t(Unit - 1)));
+   BlockHeader* b = takeSized(U32(sizeof(ThreadCache) + alignof(ThreadCache)));
    storeFlags(b, FlagInUse);
-   ThreadCache* cache = new (payloadOf(b)) ThreadCache{};
+   const std::size_t place = (reinterpret_cast<std::size_t>(payloadOf(b)) + alignof(ThreadCache) - 1) &
+                             ~(alignof(ThreadCache) - 1);
+   ThreadCache* cache = new (reinterpret_cast<void*>(place)) ThreadCache{};
+   cache->holder = b;
    cache->limit = MemoryManager::DefaultThreadCacheLimit;
    cache->next = gCaches;
    if (gCaches)

@@ -11,7 +11,9 @@ namespace MemoryHeap
 constexpr U32 CachedSizeLimit = 16 * 1024;
 constexpr U32 CacheClasses = CachedSizeLimit / Unit + 1; // by payload / 16; class 0 unused
 
-struct ThreadCache
+// Aligned to cache lines, so that the fields its thread writes on every allocation and free
+// share no line with another thread's data.
+struct alignas(64) ThreadCache
 {
    Ref head[CacheClasses];  // cached blocks of the class, linked through their payload's first word
    U16 count[CacheClasses]; // changed by the owning thread only; others read it under the lock
@@ -21,6 +23,7 @@ struct ThreadCache
    U32 allocations;         // allocations served from the cache, counted as the global counter does
    ThreadCache* next;       // every live cache, linked under the heap lock
    ThreadCache* prev;
+   BlockHeader* holder;     // the block the cache lives in
 };
 
 inline bool isCachedSize(U32 size)
