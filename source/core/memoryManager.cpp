@@ -169,27 +169,15 @@ bool resizeInPlace(BlockHeader* b, U32 size)
 }
 
 // A block of a cached size changing to another cached size keeps its place when it shrinks by
-// less than a block can be split into, or when it grows into a free next block and the lock is
-// free to take; otherwise it moves between the thread's cache classes without the lock, rather
-// than wait for the lock. Other sizes grow or shrink in place when the tree allows, and
+// less than a block can be split into, and otherwise moves between the thread's cache classes
+// without the lock (growing in place through the tree would cost the lock, which the threads'
+// caches are there to avoid). Other sizes grow or shrink in place when the tree allows, and
 // otherwise take their new block under the same lock.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
    if (isCachedSize(b->size) && isCachedSize(size) && threadCacheActive())
-   {
-      if (size < b->size && b->size - size < MinSplitRemainder)
-         return p;
-      // The owner alone changes its block's next link; the next block's flags are only a hint
-      // here, and resizeInPlace looks again under the lock.
-      if (size > b->size && b->next && isFreeInTree(block(b->next)))
-      {
-         HeapLock lock(false);
-         if (lock.held() && resizeInPlace(b, size))
-            return p;
-      }
-      return moveBlock(p, b->size, n);
-   }
+      return size < b->size && b->size - size < MinSplitRemainder ? p : moveBlock(p, b->size, n);
    if (needsOwnMapping(size, Unit))
       return moveBlock(p, b->size, n);
    void* moved;
@@ -299,13 +287,17 @@ void MemoryHeap::countAllocation()
 }
 
 // While the Mutex is being created no lock is taken, and none is needed: no other thread is
-// in the heap yet.
-// A waiter spins briefly in Mutex::lock and then sleeps, so a long holder burns no core.
-MemoryHeap::HeapLock::HeapLock(bool wait) : mMutex(allocatorMutex()), mHeld(!mMutex || mMutex->lock(wait)) {}
+// in the heap yet. A waiter spins briefly in Mutex::lock and then sleeps, so a long holder
+// burns no core.
+MemoryHeap::HeapLock::HeapLock() : mMutex(allocatorMutex())
+{
+   if (mMutex)
+      mMutex->lock(true);
+}
 
 MemoryHeap::HeapLock::~HeapLock()
 {
-   if (mMutex && mHeld)
+   if (mMutex)
       mMutex->unlock();
 }
 

@@ -121,10 +121,9 @@ inline BlockHeader* headerOf(const void* payload)
 }
 
 // A block's flags change without the lock when its thread moves it in or out of its cache,
-// and are read without it when a resize looks whether the next block is free, while another
-// thread under the lock may write or read them. Every access of a block's flags outside its
-// owner's hands goes through these (plain moves on this machine, but atomic for the compiler
-// and the checkers).
+// while another thread under the lock may read them as a neighbour's. Every access of a
+// block's flags that can meet one from another thread goes through these (plain moves on this
+// machine, but atomic for the compiler and the checkers).
 inline U32 loadFlags(const BlockHeader* b)
 {
    return __atomic_load_n(&b->flags, __ATOMIC_RELAXED);
@@ -209,16 +208,13 @@ void releaseAllMapped();
 class HeapLock
 {
 public:
-   // wait false only tries: held() tells whether the lock was taken.
-   explicit HeapLock(bool wait = true);
+   HeapLock();
    ~HeapLock();
-   bool held() const { return mHeld; }
    HeapLock(const HeapLock&) = delete;
    HeapLock& operator=(const HeapLock&) = delete;
 
 private:
    Mutex* mMutex;
-   bool mHeld;
 };
 
 // Allocation and release of payloads (memoryManager.cpp), as operator new and delete use them.
