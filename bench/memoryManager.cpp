@@ -1,11 +1,19 @@
 // The memory manager (Memory::alloc, free and realloc) against the C library's malloc, free and
 // realloc on the same engine-like trace: mostly small blocks from 16 bytes up to 64 KB, freed
-// in random order and resized as growable arrays are, on 1 and 4 threads (each thread
-// replaying the trace on its own blocks).
+// in random order and resized as growable arrays are, on 1, 4 and 8 threads (each thread
+// replaying the trace on its own blocks); handed over from one thread that allocates to
+// another that frees them; and one buffer grown by realloc in 1 MB steps to 64 MB, with the
+// most memory the process held for it (rss_MB, the buffer itself being 64 MB).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "core/memory.h"
@@ -140,9 +148,135 @@ void BM_GlibcMalloc(benchmark::State& state)
 {
    replayTrace<GlibcAllocator>(state);
 }
+
+// Blocks of the trace's sizes pass from thread 0, which allocates them, to thread 1, which
+// frees them, through a ring of slots whose indices hand each block over.
+class HandOverRing
+{
+public:
+   static constexpr U32 Slots = 1024;
+
+   void push(char* p)
+   {
+      const U64 tail = mTail.load(std::memory_order_relaxed);
+      while (tail - mHead.load(std::memory_order_acquire) == Slots)
+         std::this_thread::yield();
+      mSlots[tail % Slots] = p;
+      mTail.store(tail + 1, std::memory_order_release);
+   }
+
+   char* pop()
+   {
+      const U64 head = mHead.load(std::memory_order_relaxed);
+      while (mTail.load(std::memory_order_acquire) == head)
+         std::this_thread::yield();
+      char* p = mSlots[head % Slots];
+      mHead.store(head + 1, std::memory_order_release);
+      return p;
+   }
+
+private:
+   char* mSlots[Slots] = {};
+   alignas(64) std::atomic<U64> mHead{0};
+   alignas(64) std::atomic<U64> mTail{0};
+};
+
+const std::vector<U32>& handOverSizes()
+{
+   static const std::vector<U32> sizes = [] {
+      std::mt19937 random(4321);
+      std::vector<U32> list(50000);
+      for (U32& size : list)
+         size = engineLikeSize(random);
+      return list;
+   }();
+   return sizes;
+}
+
+template <class Allocator>
+void handOver(benchmark::State& state)
+{
+   static HandOverRing ring;
+   const std::vector<U32>& sizes = handOverSizes();
+   for (auto _ : state)
+   {
+      if (state.thread_index() == 0)
+         for (U32 size : sizes)
+         {
+            char* p = static_cast<char*>(Allocator::alloc(size));
+            p[0] = 1;
+            ring.push(p);
+         }
+      else
+         for (std::size_t i = 0; i < sizes.size(); i++)
+            Allocator::free(ring.pop());
+   }
+   state.SetItemsProcessed(state.iterations() * sizes.size());
+}
+
+void BM_EngineAllocatorHandOver(benchmark::State& state)
+{
+   handOver<EngineAllocator>(state);
+}
+
+void BM_GlibcMallocHandOver(benchmark::State& state)
+{
+   handOver<GlibcAllocator>(state);
+}
+
+// The process's resident memory in MB.
+F64 residentMegabytes()
+{
+   long pages = 0;
+   long resident = 0;
+   if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+   {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+         resident = 0;
+      std::fclose(statm);
+   }
+   return F64(resident) * F64(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+template <class Allocator>
+void growLargeBuffer(benchmark::State& state)
+{
+   constexpr std::size_t Step = 1024 * 1024;
+   constexpr std::size_t Final = 64 * Step;
+   const F64 before = residentMegabytes();
+   F64 grownBy = 0;
+   for (auto _ : state)
+   {
+      char* p = static_cast<char*>(Allocator::alloc(Step));
+      for (std::size_t size = Step; size <= Final; size += Step)
+      {
+         p = static_cast<char*>(Allocator::realloc(p, size));
+         for (std::size_t i = size - Step; i < size; i += 4096)
+            p[i] = 1;
+      }
+      benchmark::DoNotOptimize(p);
+      grownBy = std::max(grownBy, residentMegabytes() - before);
+      Allocator::free(p);
+   }
+   state.counters["rss_MB"] = grownBy;
+}
+
+void BM_EngineAllocatorGrowLargeBuffer(benchmark::State& state)
+{
+   growLargeBuffer<EngineAllocator>(state);
+}
+
+void BM_GlibcMallocGrowLargeBuffer(benchmark::State& state)
+{
+   growLargeBuffer<GlibcAllocator>(state);
+}
 } // namespace
 
-BENCHMARK(BM_EngineAllocator)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlibcMalloc)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAllocator)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlibcMalloc)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAllocatorHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlibcMallocHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAllocatorGrowLargeBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlibcMallocGrowLargeBuffer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

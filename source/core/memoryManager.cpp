@@ -1,18 +1,25 @@
 // The engine's memory manager: best-fit allocation from block pages over the free tree, under
-// one global recursive Mutex, behind the Memory interface.
+// one global recursive Mutex, behind the Memory interface. Small sizes go through the calling
+// thread's cache first (memoryManagerThreadCache.cpp), which enters the tree in batches; blocks
+// too large for a block page get a mapping of their own (memoryManagerLarge.cpp). The lock is
+// held for tree work only: copying a moved block's contents and the system calls run outside.
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/memoryManager.h"
-#include "core/memoryManagerHeap.h"
+#include "core/memoryManagerThreadCache.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
 #include "platform/threads/mutex.h"
 
 using namespace MemoryHeap;
 
-U32 MemoryManager::allocationCount = 0;
 U32 MemoryManager::allocationBreak = U32_MAX;
+
+namespace MemoryHeap
+{
+U32 gAllocationCount = 0;
+}
 
 namespace
 {
@@ -60,45 +67,7 @@ void absorbNext(BlockHeader* b)
    b->size += next->size + BlockHeaderSize;
    b->next = next->next;
    if (b->next)
-      block(b->next)->prev = refOf(b);
-}
-
-// Cuts b down to size bytes when the rest can form a free block of at least 16 bytes; the rest
-// joins the free tree. A smaller rest stays inside b.
-void split(BlockHeader* b, U32 size)
-{
-   if (U64(b->size) < U64(size) + MinSplitRemainder)
-      return;
-   BlockHeader* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<U8*>(payloadOf(b)) + size);
-   rest->next = b->next;
-   rest->prev = refOf(b);
-   if (rest->next)
-      block(rest->next)->prev = refOf(rest);
-   rest->size = b->size - size - BlockHeaderSize;
-   rest->flags = FlagFree;
-   b->next = refOf(rest);
-   b->size = size;
-   insertFree(rest);
-}
-
-// A block of at least size bytes, out of the free tree and not yet split: the best fit, or
-// the only block of a new block page.
-BlockHeader* takeBlock(U32 size)
-{
-   if (BlockHeader* b = findBestFit(size))
-   {
-      removeFree(b);
-      return b;
-   }
-   const U64 space = U64(size) + BlockHeaderSize > MinBlockPageSize ? U64(size) + BlockHeaderSize : MinBlockPageSize;
-   Page* page = takePage(space);
-   BlockHeader* b = reinterpret_cast<BlockHeader*>(page->data);
-   page->firstBlock = b;
-   b->next = 0;
-   b->prev = 0;
-   b->size = U32(space - BlockHeaderSize);
-   b->flags = FlagFree;
-   return b;
+      storePrev(block(b->next), refOf(b));
 }
 
 // A block whose payload is aligned to alignment (a power of two above 16). It is cut from a
@@ -107,8 +76,6 @@ BlockHeader* takeBlock(U32 size)
 // header and is freed like any other.
 BlockHeader* takeAlignedBlock(U32 size, std::size_t alignment)
 {
-   if (alignment > MaxPayload || U64(size) + alignment + Unit > MaxPayload)
-      outOfMemory();
    BlockHeader* b = takeBlock(U32(size + alignment + Unit));
    U8* payload = static_cast<U8*>(payloadOf(b));
    const std::size_t mask = alignment - 1;
@@ -120,75 +87,208 @@ BlockHeader* takeAlignedBlock(U32 size, std::size_t alignment)
    BlockHeader* a = headerOf(aligned);
    const U32 lead = U32(aligned - payload);
    a->next = b->next;
-   a->prev = refOf(b);
+   storePrev(a, refOf(b));
    if (a->next)
-      block(a->next)->prev = refOf(a);
+      storePrev(block(a->next), refOf(a));
    a->size = b->size - lead;
    b->next = refOf(a);
    b->size = lead - BlockHeaderSize;
-   b->flags = FlagFree;
+   storeFlags(b, FlagFree);
    insertFree(b);
    return a;
 }
 
-// Allocation break: stops in the debugger when the counter reaches the break number set from
-// a debugger, and counts.
-void countAllocation()
+// A block in use of size bytes from the tree; the lock is held.
+BlockHeader* takeInUse(U32 size, std::size_t alignment, U32 flags)
 {
-   if (MemoryManager::allocationCount == MemoryManager::allocationBreak && MemoryManager::allocationBreak != U32_MAX)
-      Platform::breakIntoDebugger();
-   MemoryManager::allocationCount++;
-}
-
-// Allocation with the heap lock held.
-void* allocateLocked(std::size_t n, std::size_t alignment, U32 flags)
-{
-   PROFILE_START(MemoryAlloc);
-   const U32 size = payloadSizeFor(n);
    BlockHeader* b = alignment > Unit ? takeAlignedBlock(size, alignment) : takeBlock(size);
    split(b, size);
-   b->flags = flags;
+   storeFlags(b, flags);
    countAllocation();
-   PROFILE_END();
-   // Counted once inside the profile block and once after it, as the debugger's break numbers
-   // expect: allocation k is caught by the numbers 2k - 2 and 2k - 1.
-   countAllocation();
-   return payloadOf(b);
-}
-
-// The header of a payload being freed or resized. Anything else (a foreign pointer, a block
-// already free) would corrupt the heap, so it stops the program with a clear report.
-BlockHeader* inUseHeaderOf(const void* p, const char* operation)
-{
-   AssertFatal(isArenaPayload(p), formatToScratch("%s - %p was not allocated by the memory manager", operation, p));
-   BlockHeader* b = headerOf(p);
-   AssertFatal(b->flags & FlagInUse, formatToScratch("%s - %p is not in use (freed twice?)", operation, p));
    return b;
 }
 
-// Free with the heap lock held: merges with free neighbours and returns the block to the tree.
-void releaseLocked(BlockHeader* b)
+// Allocation through the tree with the lock held: sizes no cache keeps, aligned requests, and
+// every allocation while an allocation break is set.
+void* allocateShared(U32 size, std::size_t alignment, U32 flags)
 {
-   PROFILE_START(MemoryFree);
-   b->flags = FlagFree;
+   HeapLock lock;
+   return payloadOf(takeInUse(size, alignment, flags));
+}
+
+// Pointers that are neither in the arena nor a live mapped block would corrupt the heap, so
+// freeing or resizing one stops the program with a clear report.
+void checkKnown(bool known, const void* p, const char* operation)
+{
+   AssertFatal(known, formatToScratch("%s - %p was not allocated by the memory manager", operation, p));
+}
+
+// The header of an arena payload being freed or resized; a block not in use (already freed,
+// or waiting in a thread's cache) stops the program the same way.
+BlockHeader* inUseHeaderOf(const void* p, const char* operation)
+{
+   BlockHeader* b = headerOf(p);
+   AssertFatal(loadFlags(b) & FlagInUse, formatToScratch("%s - %p is not in use (freed twice?)", operation, p));
+   return b;
+}
+
+// Copies a block's contents into the block it moves to, frees it and marks the new one as
+// moved. Without the lock: both blocks belong to the caller.
+void* finishMove(void* p, U32 oldSize, void* moved, std::size_t n)
+{
+   std::memcpy(moved, p, oldSize < n ? oldSize : n);
+   MemoryHeap::release(p);
+   BlockHeader* b = headerOf(moved);
+   storeFlags(b, loadFlags(b) + FlagMoved);
+   return moved;
+}
+
+void* moveBlock(void* p, U32 oldSize, std::size_t n)
+{
+   return finishMove(p, oldSize, MemoryHeap::allocate(n, Unit, FlagInUse), n);
+}
+
+// Resizes an arena block in place, with the lock held: grows it into a free next block that
+// makes it large enough, or shrinks it. False when it has to move.
+bool resizeInPlace(BlockHeader* b, U32 size)
+{
    BlockHeader* next = nextOf(b);
-   if (next && next->flags == FlagFree)
+   if (next && isFreeInTree(next) && U64(b->size) + next->size + BlockHeaderSize >= size)
+   {
+      removeFree(next);
+      absorbNext(b);
+      split(b, size);
+      return true;
+   }
+   if (size < b->size)
+   {
+      split(b, size);
+      return true;
+   }
+   return false;
+}
+
+// A block of a cached size changing to another cached size keeps its place when it shrinks by
+// less than a block can be split into, and otherwise moves between the thread's cache classes
+// without the lock (growing in place through the tree would cost the lock, which the threads'
+// caches are there to avoid). Other sizes grow or shrink in place when the tree allows, and
+// otherwise take their new block under the same lock.
+void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
+{
+   void* p = payloadOf(b);
+   if (isCachedSize(b->size) && isCachedSize(size) && threadCacheActive())
+      return size < b->size && b->size - size < MinSplitRemainder ? p : moveBlock(p, b->size, n);
+   if (needsOwnMapping(size, Unit))
+      return moveBlock(p, b->size, n);
+   void* moved;
+   {
+      HeapLock lock;
+      if (resizeInPlace(b, size))
+         return p;
+      moved = payloadOf(takeInUse(size, Unit, FlagInUse));
+   }
+   return finishMove(p, b->size, moved, n);
+}
+
+// A mapped block remaps to another large size and moves to a page block otherwise.
+void* resizeMappedBlock(void* p, U32 size, std::size_t n)
+{
+   if (needsOwnMapping(size, Unit))
+      if (void* remapped = remapMapped(p, size))
+         return remapped;
+   return moveBlock(p, headerOf(p)->size, n);
+}
+} // namespace
+
+BlockHeader* MemoryHeap::cutFront(BlockHeader* b, U32 size, U32 restFlags)
+{
+   BlockHeader* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<U8*>(payloadOf(b)) + size);
+   rest->next = b->next;
+   storePrev(rest, refOf(b));
+   rest->size = b->size - size - BlockHeaderSize;
+   storeFlags(rest, restFlags);
+   if (rest->next)
+      storePrev(block(rest->next), refOf(rest));
+   b->next = refOf(rest);
+   b->size = size;
+   return rest;
+}
+
+void MemoryHeap::split(BlockHeader* b, U32 size)
+{
+   if (U64(b->size) >= U64(size) + MinSplitRemainder)
+      insertFree(cutFront(b, size, FlagFree));
+}
+
+BlockHeader* MemoryHeap::takeBlock(U32 size)
+{
+   if (BlockHeader* b = findBestFit(size))
+   {
+      removeFree(b);
+      return b;
+   }
+   const U64 space = U64(size) + BlockHeaderSize > MinBlockPageSize ? U64(size) + BlockHeaderSize : MinBlockPageSize;
+   Page* page = takePage(space);
+   if (!page)
+   {
+      // Blocks waiting in this thread's cache are free memory too: give them back and look again.
+      if (returnOwnThreadCache())
+         return takeBlock(size);
+      outOfMemory();
+   }
+   BlockHeader* b = reinterpret_cast<BlockHeader*>(page->data);
+   page->firstBlock = b;
+   b->next = 0;
+   storePrev(b, 0);
+   b->size = U32(space - BlockHeaderSize);
+   storeFlags(b, FlagFree);
+   return b;
+}
+
+void MemoryHeap::releaseLocked(BlockHeader* b)
+{
+   storeFlags(b, FlagFree);
+   BlockHeader* next = nextOf(b);
+   if (next && isFreeInTree(next))
    {
       removeFree(next);
       absorbNext(b);
    }
-   BlockHeader* prev = b->prev ? block(b->prev) : nullptr;
-   if (prev && prev->flags == FlagFree)
+   const Ref prevRef = loadPrev(b);
+   BlockHeader* prev = prevRef ? block(prevRef) : nullptr;
+   if (prev && isFreeInTree(prev))
    {
       removeFree(prev);
       absorbNext(prev);
       b = prev;
    }
    insertFree(b);
-   PROFILE_END();
 }
-} // namespace
 
+U32 MemoryHeap::countedAllocations()
+{
+   U32 count = gAllocationCount;
+   for (const ThreadCache* cache = threadCacheList(); cache; cache = cache->next)
+      count += __atomic_load_n(&cache->allocations, __ATOMIC_RELAXED);
+   return count;
+}
+
+// Allocation break: stops in the debugger when the count reaches the break number set from a
+// debugger. Counted twice, as the debugger's break numbers expect: allocation k is caught by
+// the numbers 2k - 2 and 2k - 1.
+void MemoryHeap::countAllocation()
+{
+   for (int step = 0; step < 2; step++)
+   {
+      if (MemoryManager::allocationBreak != U32_MAX && countedAllocations() == MemoryManager::allocationBreak)
+         Platform::breakIntoDebugger();
+      gAllocationCount++;
+   }
+}
+
+// While the Mutex is being created no lock is taken, and none is needed: no other thread is
+// in the heap yet. A waiter spins briefly in Mutex::lock and then sleeps, so a long holder
+// burns no core.
 MemoryHeap::HeapLock::HeapLock() : mMutex(allocatorMutex())
 {
    if (mMutex)
@@ -203,16 +303,43 @@ MemoryHeap::HeapLock::~HeapLock()
 
 void* MemoryHeap::allocate(std::size_t n, std::size_t alignment, U32 flags)
 {
-   HeapLock lock;
-   return allocateLocked(n, alignment, flags);
+   PROFILE_START(MemoryAlloc);
+   const U32 size = payloadSizeFor(n);
+   // An aligned block is cut from one with room for any position of the payload.
+   if (alignment > Unit && (alignment > MaxPayload || U64(size) + alignment + Unit > MaxPayload))
+      outOfMemory();
+   void* p = alignment <= Unit && isCachedSize(size) ? allocateSmall(size, flags) : nullptr;
+   if (!p && needsOwnMapping(size, alignment))
+   {
+      p = allocateMapped(size, alignment, flags);
+      HeapLock lock;
+      countAllocation();
+   }
+   else if (!p)
+      p = allocateShared(size, alignment, flags);
+   PROFILE_END();
+   return p;
 }
 
 void MemoryHeap::release(void* p)
 {
    if (!p)
       return;
-   HeapLock lock;
-   releaseLocked(inUseHeaderOf(p, "Memory::free"));
+   PROFILE_START(MemoryFree);
+   if (isArenaPayload(p))
+   {
+      BlockHeader* b = inUseHeaderOf(p, "Memory::free");
+      if (isCachedSize(b->size))
+         releaseSmall(b);
+      else
+      {
+         HeapLock lock;
+         releaseLocked(b);
+      }
+   }
+   else
+      checkKnown(releaseMapped(p), p, "Memory::free");
+   PROFILE_END();
 }
 
 void* Memory::alloc(std::size_t n)
@@ -235,29 +362,15 @@ void* Memory::realloc(void* p, std::size_t n)
    if (!p)
       return MemoryHeap::allocate(n, Unit, FlagInUse);
 
-   HeapLock lock;
-   BlockHeader* b = inUseHeaderOf(p, "Memory::realloc");
+   const bool inArena = isArenaPayload(p);
+   if (!inArena)
+      checkKnown(isMappedPayload(p), p, "Memory::realloc");
+   BlockHeader* b = inArena ? inUseHeaderOf(p, "Memory::realloc") : headerOf(p);
    const U32 size = payloadSizeFor(n);
    if (size == b->size)
       return p;
    PROFILE_START(MemoryRealloc);
-   void* result = p;
-   BlockHeader* next = nextOf(b);
-   if (next && next->flags == FlagFree && U64(b->size) + next->size + BlockHeaderSize >= size)
-   {
-      removeFree(next);
-      absorbNext(b);
-      split(b, size);
-   }
-   else if (size < b->size)
-      split(b, size);
-   else
-   {
-      result = allocateLocked(size, Unit, FlagInUse);
-      std::memcpy(result, p, b->size);
-      releaseLocked(b);
-      headerOf(result)->flags += FlagMoved;
-   }
+   void* result = inArena ? resizeArenaBlock(b, size, n) : resizeMappedBlock(p, size, n);
    PROFILE_END();
    return result;
 }

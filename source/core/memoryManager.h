@@ -7,18 +7,21 @@
 
 namespace MemoryManager
 {
-// Counts allocations (two steps per allocation); a debugger sets allocationBreak to stop the
-// allocation at which the count reaches it. U32_MAX means no break.
-extern U32 allocationCount;
+// A debugger sets allocationBreak to stop the allocation at which the allocation count
+// reaches it. U32_MAX means no break.
 extern U32 allocationBreak;
+// The allocation count: two steps per allocation, on every thread.
+U32 getAllocationCount();
 
 // Block flags: 0 free; 1 in use (operator new, Memory::alloc, Memory::realloc); 3 in use from
-// operator new[]; 8 is added to the block a moving Memory::realloc returns.
+// operator new[]; 4 free in a thread's cache; 8 is added to the block a moving Memory::realloc
+// returns.
 enum BlockFlags : U32
 {
    BlockFree = 0,
    BlockInUse = 1,
    BlockArray = 3,
+   BlockCached = 4,
    BlockMoved = 8,
 };
 
@@ -34,12 +37,19 @@ struct BlockInfo
 // The block whose payload starts at p (a pointer the manager handed out, in use or since freed
 // but not merged away).
 BlockInfo getBlockInfo(const void* p);
-// The payload size of the largest free block; 0 when no block is free.
+// The payload size of the largest free block in the free tree; 0 when the tree is empty.
 U32 getLargestFreeSize();
-// The number of free blocks.
+// The number of free blocks: in the free tree and in every thread's cache.
 U32 getFreeBlockCount();
-// Checks every page, block, free list, tree node and the spare nodes: null when everything
-// holds, otherwise a description of the first broken invariant.
+// Bounds the bytes of freed small blocks the calling thread keeps for reuse without the lock
+// (DefaultThreadCacheLimit unless set); what is over the bound goes back to the shared tree at once. 0 turns the
+// thread's cache off: every free then goes straight to the tree and merges with its neighbours.
+void setThreadCacheLimit(U32 bytes);
+constexpr U32 DefaultThreadCacheLimit = 4 * 1024 * 1024;
+// Checks every page, block, free list, tree node, the spare nodes, the mapped blocks and the
+// calling thread's cache: null when everything holds, otherwise a description of the first
+// broken invariant. The cached blocks of all threads are counted against the caches' counts,
+// so the check is exact while no other thread allocates or frees.
 const char* checkHeap();
 // Prints the 'memory free' statistics: free blocks, and their depths in the free tree, by size
 // class. This is the body of the script function FreeMemoryDump.

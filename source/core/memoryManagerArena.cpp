@@ -47,14 +47,14 @@ void reserveArena()
       void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (base == MAP_FAILED)
          continue;
-      gArenaBase = static_cast<U8*>(base);
+      __atomic_store_n(&gArenaBase, static_cast<U8*>(base), __ATOMIC_RELAXED);
       gArenaEnd = gArenaBase + size;
       gArenaCommitted = gArenaBase;
       if (!commitUpTo(gArenaBase + sizeof(TreeNode)))
          outOfMemory();
       // The nil node of the free tree takes the first 32 bytes and is black from the start.
       node(0)->colour = Black;
-      gArenaTop = gArenaBase + sizeof(TreeNode);
+      __atomic_store_n(&gArenaTop, gArenaBase + sizeof(TreeNode), __ATOMIC_RELAXED);
       return;
    }
    outOfMemory();
@@ -67,9 +67,10 @@ Page* MemoryHeap::takePage(U64 dataSize)
       reserveArena();
    const U64 totalSize = dataSize + PageHeaderSize;
    if (totalSize > U32_MAX || totalSize > U64(gArenaEnd - gArenaTop) || !commitUpTo(gArenaTop + totalSize))
-      outOfMemory();
+      return nullptr;
    Page* page = reinterpret_cast<Page*>(gArenaTop);
-   gArenaTop += totalSize;
+   // Read without the lock by isArenaPayload.
+   __atomic_store_n(&gArenaTop, gArenaTop + totalSize, __ATOMIC_RELAXED);
    page->totalSize = U32(totalSize);
    page->next = gPages;
    page->firstBlock = nullptr;
@@ -85,9 +86,12 @@ Page* MemoryHeap::pageList()
 
 bool MemoryHeap::isArenaPayload(const void* p)
 {
+   // Runs without the lock on every free: the range only grows, and a block handed out is
+   // below the top that any thread holding it can see.
    const U8* address = static_cast<const U8*>(p);
-   return gArenaBase && address >= gArenaBase + sizeof(TreeNode) + PageHeaderSize + BlockHeaderSize &&
-          address < gArenaTop && (U64(address - gArenaBase) & (Unit - 1)) == 0;
+   const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_RELAXED);
+   return base && address >= base + sizeof(TreeNode) + PageHeaderSize + BlockHeaderSize &&
+          address < __atomic_load_n(&gArenaTop, __ATOMIC_RELAXED) && (U64(address - base) & (Unit - 1)) == 0;
 }
 
 void MemoryHeap::outOfMemory()
@@ -100,6 +104,7 @@ void MemoryHeap::outOfMemory()
       reporting = true;
       Memory::showOutOfMemoryMessage();
    }
+   releaseAllMapped();
    if (gArenaBase)
       munmap(gArenaBase, gArenaEnd - gArenaBase);
    std::_Exit(-1);

@@ -3,6 +3,7 @@
 #include "core/memoryManager.h"
 #include "core/memoryManagerHeap.h"
 #include "core/memoryManagerSizeIndex.h"
+#include "core/memoryManagerThreadCache.h"
 #include "platform/platformAssert.h"
 
 using namespace MemoryHeap;
@@ -14,8 +15,8 @@ constexpr U32 MaxTreeDepth = 2 * 32 + 2;
 
 bool validFlags(U32 flags)
 {
-   return flags == FlagFree || flags == FlagInUse || flags == FlagArray || flags == (FlagInUse | FlagMoved) ||
-          flags == (FlagArray | FlagMoved);
+   return flags == FlagFree || flags == FlagCached || flags == FlagInUse || flags == FlagArray ||
+          flags == (FlagInUse | FlagMoved) || flags == (FlagArray | FlagMoved);
 }
 
 U32 countListed(Ref ref)
@@ -53,7 +54,12 @@ public:
          spare++;
       if (spare + mTreeNodes != mNodePages * NodesPerPage)
          return formatToScratch("%u spare and %u tree nodes in %u node pages", spare, mTreeNodes, mNodePages);
-      return nullptr;
+      if (const char* failure = checkOwnCache())
+         return failure;
+      const U32 cached = countCachedBlocks();
+      if (cached != mCachedBlocks)
+         return formatToScratch("%u cached blocks in pages but %u in the thread caches", mCachedBlocks, cached);
+      return checkMapped();
    }
 
 private:
@@ -87,13 +93,15 @@ private:
       {
          void* p = payloadOf(b);
          const U8* end = static_cast<U8*>(p) + b->size;
-         if (b->prev != prev)
+         if (loadPrev(b) != prev)
             return formatToScratch("block %p: previous link", p);
          if (b->size == 0 || b->size % Unit != 0 || end > pageEnd)
             return formatToScratch("block %p: payload size %u", p, b->size);
-         if (!validFlags(b->flags))
-            return formatToScratch("block %p: flags %u", p, b->flags);
-         const bool isFree = b->flags == FlagFree;
+         const U32 flags = loadFlags(b);
+         if (!validFlags(flags))
+            return formatToScratch("block %p: flags %u", p, flags);
+         const bool isFree = flags == FlagFree;
+         mCachedBlocks += flags == FlagCached;
          if (isFree && prevFree)
             return formatToScratch("block %p: free and next to a free block", p);
          if (isFree)
@@ -109,6 +117,32 @@ private:
          prev = refOf(b);
          prevFree = isFree;
       }
+   }
+
+   // Every block of the calling thread's cache is marked cached and of its class's size (or 16
+   // more, when the rest of a split was too small to leave), and each class's count and the
+   // cache's bytes add up.
+   const char* checkOwnCache()
+   {
+      const ThreadCache* cache = ownThreadCache();
+      if (!cache)
+         return nullptr;
+      U64 bytes = 0;
+      for (U32 c = 1; c < CacheClasses; c++)
+      {
+         U32 count = 0;
+         for (Ref ref = cache->head[c]; ref; ref = *static_cast<const Ref*>(at(ref + 1)))
+         {
+            const BlockHeader* b = block(ref);
+            if (++count > cache->count[c] || b->flags != FlagCached || b->size / Unit != c)
+               return formatToScratch("thread cache class %u: block %p is wrong or over the count", c * Unit,
+                                      at(ref + 1));
+            bytes += b->size;
+         }
+         if (count != cache->count[c])
+            return formatToScratch("thread cache class %u: %u blocks, count %u", c * Unit, count, cache->count[c]);
+      }
+      return bytes == cache->bytes ? nullptr : "thread cache bytes do not add up";
    }
 
    // Every indexed size with a node names that node, and no other size names one; the nearest
@@ -195,6 +229,7 @@ private:
    }
 
    U32 mFreeBlocks = 0;
+   U32 mCachedBlocks = 0;
    U32 mListedBlocks = 0;
    U32 mTreeNodes = 0;
    U32 mIndexedNodes = 0;
@@ -207,7 +242,8 @@ MemoryManager::BlockInfo MemoryManager::getBlockInfo(const void* p)
 {
    HeapLock lock;
    BlockHeader* b = headerOf(p);
-   return {b->size, b->flags, b->prev ? payloadOf(block(b->prev)) : nullptr,
+   const Ref prev = loadPrev(b);
+   return {b->size, loadFlags(b), prev ? payloadOf(block(prev)) : nullptr,
            b->next ? payloadOf(block(b->next)) : nullptr};
 }
 
@@ -225,7 +261,19 @@ U32 MemoryManager::getLargestFreeSize()
 U32 MemoryManager::getFreeBlockCount()
 {
    HeapLock lock;
-   return gArenaBase ? countListed(treeRoot()) : 0;
+   return (gArenaBase ? countListed(treeRoot()) : 0) + countCachedBlocks();
+}
+
+U32 MemoryManager::getAllocationCount()
+{
+   HeapLock lock;
+   return countedAllocations();
+}
+
+void MemoryManager::setThreadCacheLimit(U32 bytes)
+{
+   HeapLock lock;
+   limitOwnThreadCache(bytes);
 }
 
 const char* MemoryManager::checkHeap()

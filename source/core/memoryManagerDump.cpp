@@ -1,9 +1,12 @@
 // The 'memory free' statistics of the script function FreeMemoryDump: free blocks and their
-// depths in the free tree, by size class.
+// depths in the free tree, by size class. Blocks waiting in the threads' caches are free too:
+// they count in their class's blocks, and add no depth since they are in no tree.
+#include <cstdio>
+
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/memoryManager.h"
-#include "core/memoryManagerHeap.h"
+#include "core/memoryManagerThreadCache.h"
 
 using namespace MemoryHeap;
 
@@ -15,11 +18,28 @@ constexpr U32 SizeClassCount = 20;
 struct SizeClass
 {
    S32 bound = -1;
-   U32 blocks = 0;
+   U32 blocks = 0;     // in the tree
+   U32 cached = 0;     // in the threads' caches
    U32 depthSum = 0;
    U32 maxDepth = 0;
    U32 minDepth = 1000;
+
+   // One line: the label, the free blocks, and the depths, which describe the tree's blocks only.
+   void print(const char* label) const
+   {
+      Con::printf("%s%d  Max Depth: %d  Min Depth: %d  Average Depth: %g", label, S32(blocks + cached), S32(maxDepth),
+                  S32(blocks ? minDepth : 0), blocks ? F64(depthSum) / blocks : 0.0);
+   }
 };
+
+// The first class whose bound is at least size.
+SizeClass& classOf(U32 size, SizeClass* classes)
+{
+   U32 c = 0;
+   while (c + 1 < SizeClassCount && U32(classes[c].bound) < size)
+      c++;
+   return classes[c];
+}
 
 void tallyNode(Ref ref, U32 depth, SizeClass* classes)
 {
@@ -29,15 +49,13 @@ void tallyNode(Ref ref, U32 depth, SizeClass* classes)
    U32 blocks = 0;
    for (Ref b = n->head; b; b = freeLinks(block(b))->nextFree)
       blocks++;
-   U32 c = 0;
-   while (c + 1 < SizeClassCount && U32(classes[c].bound) < n->size)
-      c++;
-   classes[c].blocks += blocks;
-   classes[c].depthSum += blocks * depth;
-   if (depth > classes[c].maxDepth)
-      classes[c].maxDepth = depth;
-   if (depth < classes[c].minDepth)
-      classes[c].minDepth = depth;
+   SizeClass& sizeClass = classOf(n->size, classes);
+   sizeClass.blocks += blocks;
+   sizeClass.depthSum += blocks * depth;
+   if (depth > sizeClass.maxDepth)
+      sizeClass.maxDepth = depth;
+   if (depth < sizeClass.minDepth)
+      sizeClass.minDepth = depth;
    tallyNode(n->left, depth + 1, classes);
    tallyNode(n->right, depth + 1, classes);
 }
@@ -55,24 +73,28 @@ void MemoryManager::freeMemoryDump()
       HeapLock lock;
       if (gArenaBase)
          tallyNode(treeRoot(), 1, classes);
+      for (const ThreadCache* cache = threadCacheList(); cache; cache = cache->next)
+         for (U32 c = 1; c < CacheClasses; c++)
+            classOf(c * Unit, classes).cached += cachedCount(cache, c);
    }
 
    SizeClass total;
    for (const SizeClass& c : classes)
    {
-      if (c.blocks == 0)
+      if (c.blocks + c.cached == 0)
          continue;
-      Con::printf("Size: %d - Free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", c.bound, S32(c.blocks),
-               S32(c.maxDepth), S32(c.minDepth), F64(c.depthSum) / c.blocks);
+      char label[48];
+      std::snprintf(label, sizeof(label), "Size: %d - Free blocks: ", c.bound);
+      c.print(label);
       total.blocks += c.blocks;
+      total.cached += c.cached;
       total.depthSum += c.depthSum;
       if (c.maxDepth > total.maxDepth)
          total.maxDepth = c.maxDepth;
       if (c.minDepth < total.minDepth)
          total.minDepth = c.minDepth;
    }
-   Con::printf("Total free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", S32(total.blocks),
-            S32(total.maxDepth), S32(total.minDepth), total.blocks ? F64(total.depthSum) / total.blocks : 0.0);
+   total.print("Total free blocks: ");
 }
 
 ConsoleFunctionGroupBegin(Memory, "Memory manager utility functions.");

@@ -2,9 +2,10 @@
 //
 // Blocks keep a 16-byte header and payloads in multiples of 16 on a 64-bit machine by storing
 // every link as a 32-bit reference: the distance from the start of one reserved address range
-// (the arena) in 16-byte units. All pages live in that range, so a reference reaches up to
-// 64 GB, a free block's links (two list neighbours and its tree node) fit in the smallest
-// 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
+// (the arena) in 16-byte units. All block and node pages live in that range (a block too
+// large for a block page has a mapping of its own and no neighbours to link), so a reference
+// reaches up to 64 GB, a free block's links (two list neighbours and its tree node) fit in the
+// smallest 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
 // node of the free tree, so reference 0 is both "no block" and the nil node.
 #pragma once
 
@@ -33,6 +34,9 @@ enum BlockFlags : U32
    FlagFree = 0,
    FlagInUse = 1,
    FlagArray = 3,
+   // Free, but held in a thread's cache rather than the free tree: not in use, so freeing it
+   // again is caught, and not free to the tree, so no neighbour merges with it.
+   FlagCached = 4,
    FlagMoved = 8,
 };
 
@@ -116,9 +120,37 @@ inline BlockHeader* headerOf(const void* payload)
    return const_cast<BlockHeader*>(static_cast<const BlockHeader*>(payload) - 1);
 }
 
+// A block's flags change without the lock when its thread moves it in or out of its cache,
+// while another thread under the lock may read them as a neighbour's. Every access of a
+// block's flags that can meet one from another thread goes through these (plain moves on this
+// machine, but atomic for the compiler and the checkers).
+inline U32 loadFlags(const BlockHeader* b)
+{
+   return __atomic_load_n(&b->flags, __ATOMIC_RELAXED);
+}
+inline void storeFlags(BlockHeader* b, U32 flags)
+{
+   __atomic_store_n(&b->flags, flags, __ATOMIC_RELAXED);
+}
+// A block's previous link changes without the lock when its previous neighbour, held in a
+// thread's cache, is split there; a thread under the lock may read it meanwhile as it frees the
+// block. The link is published after the new neighbour's header is complete.
+inline Ref loadPrev(const BlockHeader* b)
+{
+   return __atomic_load_n(&b->prev, __ATOMIC_ACQUIRE);
+}
+inline void storePrev(BlockHeader* b, Ref ref)
+{
+   __atomic_store_n(&b->prev, ref, __ATOMIC_RELEASE);
+}
+inline bool isFreeInTree(const BlockHeader* b)
+{
+   return loadFlags(b) == FlagFree;
+}
+
 // Arena and pages (memoryManagerArena.cpp).
 // Takes a page with dataSize bytes of data from the arena and puts it at the head of the page
-// list; ends the process through outOfMemory when the arena cannot supply it.
+// list; null when the arena cannot supply it.
 Page* takePage(U64 dataSize);
 // The newest page, for walking the page list.
 Page* pageList();
@@ -134,6 +166,43 @@ void removeFree(BlockHeader* b);
 BlockHeader* findBestFit(U32 size);
 Ref treeRoot();
 Ref nodeFreeList();
+
+// Block pages and splitting (memoryManager.cpp); callers hold the heap lock.
+// A block of at least size bytes, out of the free tree and not yet split: the best fit, or the
+// only block of a new block page.
+BlockHeader* takeBlock(U32 size);
+// Cuts b down to size bytes when the rest can form a free block; the rest joins the tree.
+void split(BlockHeader* b, U32 size);
+// Cuts b down to size bytes and returns the rest as a block of its own with restFlags, outside
+// the tree; b must hold at least size + MinSplitRemainder bytes. Runs without the lock on a
+// block in the calling thread's cache.
+BlockHeader* cutFront(BlockHeader* b, U32 size, U32 restFlags);
+// Frees b into the tree, merging it with free neighbours.
+void releaseLocked(BlockHeader* b);
+
+// The allocation counter (memoryManager.cpp): allocations counted under the lock, and those
+// that ended threads' caches counted. countedAllocations adds the live caches' counts;
+// countAllocation counts one allocation (two steps) and stops at the allocation break.
+extern U32 gAllocationCount;
+U32 countedAllocations();
+void countAllocation();
+
+// Blocks too large for a block page (memoryManagerLarge.cpp): each has a mapping of its own
+// that goes back to the system when the block is freed, so memory in use follows what is live.
+// True when a block of size bytes at this alignment gets a mapping of its own.
+bool needsOwnMapping(U32 size, std::size_t alignment);
+void* allocateMapped(U32 size, std::size_t alignment, U32 flags);
+// True when p is the payload of a live mapped block; takes the lock.
+bool isMappedPayload(const void* p);
+// Frees a mapped block; false when p is not the payload of one.
+bool releaseMapped(void* p);
+// Resizes a mapped block of alignment 16 to another size that needs its own mapping, keeping
+// its contents; null when p cannot be remapped (then the caller moves it).
+void* remapMapped(void* p, U32 size);
+// Null when every mapped block's header and page hold, else a description; lock held.
+const char* checkMapped();
+// Gives every mapping back to the system (the out-of-memory path).
+void releaseAllMapped();
 
 // The allocator's recursive lock (memoryManager.cpp), held for a scope.
 class HeapLock

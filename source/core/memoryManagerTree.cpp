@@ -24,6 +24,8 @@ Ref takeNode()
    {
       // A node page threads all its nodes onto the spare list at once.
       Page* page = takePage(NodePageDataSize);
+      if (!page)
+         outOfMemory();
       const Ref first = refOf(page->data);
       constexpr U32 step = sizeof(TreeNode) / Unit;
       for (U32 i = 0; i < NodesPerPage; i++)

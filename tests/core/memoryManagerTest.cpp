@@ -1,5 +1,7 @@
 // The engine's memory manager: payload sizes, splitting and merging, pages, realloc, aligned
-// new, the allocation counter, the free-memory dump and the out-of-memory path.
+// new, the allocation counter, the free-memory dump and the out-of-memory path. The tests of
+// the tree's own behaviour turn the calling thread's cache off, so that every free reaches the
+// tree at once.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +30,16 @@ constexpr std::size_t MB = 1024 * 1024;
       const char* failure = MemoryManager::checkHeap();          \
       EXPECT_EQ(failure, nullptr) << (failure ? failure : "");   \
    } while (0)
+
+// Turns the calling thread's cache off for a scope.
+class ThreadCacheOff
+{
+public:
+   ThreadCacheOff() { MemoryManager::setThreadCacheLimit(0); }
+   ~ThreadCacheOff() { MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit); }
+   ThreadCacheOff(const ThreadCacheOff&) = delete;
+   ThreadCacheOff& operator=(const ThreadCacheOff&) = delete;
+};
 
 // Allocates every free block whole, so that the allocations made next come one after another
 // from the front of a new page; frees them again on release.
@@ -65,6 +77,7 @@ protected:
       EXPECT_HEAP_SOUND();
    }
 
+   ThreadCacheOff mCacheOff;
    HeldFreeBlocks mHeld;
 };
 
@@ -292,7 +305,7 @@ TEST_F(MemoryManagerTest, AlignedNewHonoursEveryAlignment)
    const std::size_t alignments[] = {32, 64, 128, 4096, 65536, 1 << 20};
    for (std::size_t alignment : alignments)
    {
-      for (std::size_t request : {1, 100, 5000})
+      for (std::size_t request : {std::size_t(1), std::size_t(100), std::size_t(5000), 9 * MB})
       {
          void* p = ::operator new(request, std::align_val_t(alignment));
          EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u) << alignment << " " << request;
@@ -325,19 +338,22 @@ TEST_F(MemoryManagerTest, OverAlignedObjectsAndArrays)
 
 TEST(MemoryManager, TheCounterAdvancesByTwoPerAllocation)
 {
-   const U32 before = MemoryManager::allocationCount;
-   void* p = Memory::alloc(10);
-   void* q = newBytes(10);
-   EXPECT_EQ(MemoryManager::allocationCount, before + 4);
+   // The first allocation of a size fills the thread's cache under the lock, the second comes
+   // from the cache: both count.
+   const U32 before = MemoryManager::getAllocationCount();
+   void* p = Memory::alloc(1000);
+   void* q = newBytes(1000);
+   EXPECT_EQ(MemoryManager::getAllocationCount(), before + 4);
    Memory::free(p);
    ::operator delete(q);
-   EXPECT_EQ(MemoryManager::allocationCount, before + 4);
+   EXPECT_EQ(MemoryManager::getAllocationCount(), before + 4);
    EXPECT_EQ(MemoryManager::allocationBreak, U32_MAX);
 }
 
 TEST(MemoryManager, DumpOfOneWholeFreePage)
 {
    startConsoleCapture();
+   ThreadCacheOff cacheOff;
    HeldFreeBlocks held;
    held.take();
    // A new page whose only block is freed again: one free block of 8 MB - 16 bytes.
@@ -354,6 +370,7 @@ TEST(MemoryManager, DumpOfOneWholeFreePage)
 TEST(MemoryManager, DumpGroupsFreeBlocksBySizeClass)
 {
    startConsoleCapture();
+   ThreadCacheOff cacheOff;
    HeldFreeBlocks held;
    held.take();
    // Free blocks of 16, 16, 48 and 100000 bytes, each between blocks in use, and the page's rest.
@@ -400,13 +417,20 @@ TEST(MemoryManagerDeathTest, RequestsNoPageCanDescribeEndTheProgram)
 
 TEST(MemoryManagerDeathTest, AnExhaustedHeapEndsTheProgram)
 {
-   // Pages of almost 4 GB, never touched beyond their headers, until the address range is used up.
-   EXPECT_EXIT(
-      {
-         for (int i = 0; i < 1000; i++)
-            Memory::alloc(0xF0000000u);
-      },
-      testing::ExitedWithCode(255), "Halvix Memory Error: Error allocating memory. Shutting down.");
+   // Blocks of almost 4 GB, each in a mapping of its own, never touched beyond their headers,
+   // until the bound on mapped memory is reached; then whole block pages until the arena's
+   // address range is used up.
+   const std::size_t requests[] = {0xF0000000u, 8 * MB - 16};
+   for (std::size_t request : requests)
+   {
+      EXPECT_EXIT(
+         {
+            for (int i = 0; i < 20000; i++)
+               Memory::alloc(request);
+         },
+         testing::ExitedWithCode(255), "Halvix Memory Error: Error allocating memory. Shutting down.")
+         << request;
+   }
 }
 
 TEST(MemoryManagerDeathTest, FreeingWhatIsNotInUseIsFatal)

@@ -1,0 +1,305 @@
+// Per-thread caches of free small blocks in front of the shared free tree.
+//
+// Every thread that allocates gets a cache: for each payload size up to 16 KB (one class per
+// multiple of 16) a list of blocks it freed, with a bitmap of the classes that hold any.
+// Allocation and free of a cached size run on the calling thread alone, with no lock and no
+// atomic read-modify-write; the tree, its best fit and its merging stay what they are and are
+// only entered under the heap lock, in batches:
+// - allocation takes a block of its class; else the best fit among the cached blocks (the
+//   smallest class above that holds one), cut down to the size, its rest staying cached; else,
+//   under the lock, a run of almost 16 KB (or the size, when larger) by best fit from the tree,
+//   cut the same way, so that the next misses are served from its rest;
+// - free pushes the block onto its class. A class is bounded (about 256 KB of blocks, between
+//   4 and 256) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
+//   class returns half its blocks to the tree under one lock, and a cache over its bound
+//   returns blocks, the largest sizes first, down to half the bound; the tree merges each with
+//   its free neighbours;
+// - when the thread ends (a thread-specific key's destructor, which runs after the thread's
+//   C++ thread_local destructors) its cache goes back to the tree whole, and anything the
+//   thread frees after that goes straight to the tree.
+//
+// A block belongs to no thread: one freed on another thread than the one that allocated it
+// simply joins the freeing thread's cache, and any thread may take it from the tree later.
+// A cached block is marked with its own flag value: it is not in use, so freeing it again is
+// caught by the same check as any double free, and it is not free to the tree, so no
+// neighbour merges with it while a thread holds it. Its header's previous link may change
+// under the lock as its neighbour merges, and the owner never reads it outside the lock. The
+// owner writes flags outside the lock, and, when it cuts a cached block, the next block's
+// previous link; both are atomics, and the link is published only once the new block's
+// header is complete, so a thread freeing that next block under the lock sees a whole
+// cached neighbour and leaves it alone.
+//
+// The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
+// counts are readable under the lock); the out-of-memory path returns the calling thread's
+// cache to the tree and tries again before it ends the process. Allocations served from a
+// cache are counted in the cache and added to the global counter when it is read; while a
+// debugger has set an allocation break, every allocation takes the locked path so that the
+// break stops at the right one.
+#include "core/memoryManagerThreadCache.h"
+
+#include <pthread.h>
+
+#include <array>
+#include <new>
+
+using namespace MemoryHeap;
+
+namespace
+{
+constexpr U32 ClassBudget = 256 * 1024;
+// A miss takes this much from the tree at once (the largest cached size less a header, so that
+// the rest of any cut stays a cached size).
+constexpr U32 RunBytes = CachedSizeLimit - Unit;
+constexpr U32 MinClassBlocks = 4;
+constexpr U32 MaxClassBlocks = 256;
+
+constexpr std::array<U16, CacheClasses> makeClassBounds()
+{
+   std::array<U16, CacheClasses> bounds{};
+   for (U32 c = 1; c < CacheClasses; c++)
+   {
+      const U32 fit = ClassBudget / (c * Unit);
+      bounds[c] = U16(fit < MinClassBlocks ? MinClassBlocks : fit > MaxClassBlocks ? MaxClassBlocks : fit);
+   }
+   return bounds;
+}
+constexpr std::array<U16, CacheClasses> ClassBounds = makeClassBounds();
+
+// Constant-initialised, so reaching them costs no guard on the fast paths.
+thread_local ThreadCache* tCache = nullptr;
+thread_local bool tRetired = false;
+
+ThreadCache* gCaches = nullptr;
+pthread_key_t gRetireKey;
+
+// The next cached block is kept in the first word of the payload.
+Ref& nextCached(Ref ref)
+{
+   return *static_cast<Ref*>(payloadOf(block(ref)));
+}
+
+void setCount(ThreadCache* cache, U32 c, U32 count)
+{
+   __atomic_store_n(&cache->count[c], U16(count), __ATOMIC_RELAXED);
+}
+
+void push(ThreadCache* cache, BlockHeader* b)
+{
+   const U32 c = b->size / Unit;
+   storeFlags(b, FlagCached);
+   const Ref ref = refOf(b);
+   nextCached(ref) = cache->head[c];
+   cache->head[c] = ref;
+   setCount(cache, c, cache->count[c] + 1u);
+   cache->present[c / 64] |= U64(1) << (c % 64);
+   cache->bytes += b->size;
+}
+
+// The head block of class c, out of the cache; the class must not be empty.
+BlockHeader* pop(ThreadCache* cache, U32 c)
+{
+   const Ref ref = cache->head[c];
+   BlockHeader* b = block(ref);
+   cache->head[c] = nextCached(ref);
+   setCount(cache, c, cache->count[c] - 1u);
+   if (cache->count[c] == 0)
+      cache->present[c / 64] &= ~(U64(1) << (c % 64));
+   cache->bytes -= b->size;
+   return b;
+}
+
+// The smallest class from c up that holds blocks, or 0.
+U32 firstPresentFrom(const ThreadCache* cache, U32 c)
+{
+   for (U32 word = c / 64; word < (CacheClasses + 63) / 64; word++)
+   {
+      const U64 bits = cache->present[word] & (word == c / 64 ? ~U64(0) << (c % 64) : ~U64(0));
+      if (bits)
+         return word * 64 + U32(__builtin_ctzll(bits));
+   }
+   return 0;
+}
+
+// Cuts b, out of the cache, down to size bytes when the rest can form a block; the rest stays
+// in the cache. Without the lock: both blocks belong to this thread.
+BlockHeader* fitCached(ThreadCache* cache, BlockHeader* b, U32 size)
+{
+   if (U64(b->size) >= U64(size) + MinSplitRemainder)
+      push(cache, cutFront(b, size, FlagCached));
+   return b;
+}
+
+// Lock held from here on.
+void returnBlocks(ThreadCache* cache, U32 c, U32 count)
+{
+   for (; count > 0; count--)
+      releaseLocked(pop(cache, c));
+}
+
+// Returns blocks, largest sizes first, until the cache holds at most target bytes.
+void trim(ThreadCache* cache, U64 target)
+{
+   for (U32 c = CacheClasses - 1; c > 0 && cache->bytes > target; c--)
+      while (cache->count[c] > 0 && cache->bytes > target)
+         releaseLocked(pop(cache, c));
+}
+
+// A block of exactly size bytes (or 16 more, when the rest was too small to split) from the tree.
+BlockHeader* takeSized(U32 size)
+{
+   BlockHeader* b = takeBlock(size);
+   split(b, size);
+   return b;
+}
+
+void retireCache(void* arg)
+{
+   ThreadCache* cache = static_cast<ThreadCache*>(arg);
+   HeapLock lock;
+   trim(cache, 0);
+   gAllocationCount += cache->allocations;
+   if (cache->prev)
+      cache->prev->next = cache->next;
+   else
+      gCaches = cache->next;
+   if (cache->next)
+      cache->next->prev = cache->prev;
+   tCache = nullptr;
+   tRetired = true;
+   releaseLocked(cache->holder);
+}
+
+void createRetireKey()
+{
+   pthread_key_create(&gRetireKey, retireCache);
+}
+
+// The calling thread's cache, made on its first use; null once the thread has ended.
+ThreadCache* usableCache()
+{
+   if (tCache || tRetired)
+      return tCache;
+   static pthread_once_t keyOnce = PTHREAD_ONCE_INIT;
+   pthread_once(&keyOnce, createRetireKey);
+   BlockHeader* b = takeSized(U32(sizeof(ThreadCache) + alignof(ThreadCache)));
+   storeFlags(b, FlagInUse);
+   const std::size_t place = (reinterpret_cast<std::size_t>(payloadOf(b)) + alignof(ThreadCache) - 1) &
+                             ~(alignof(ThreadCache) - 1);
+   ThreadCache* cache = new (reinterpret_cast<void*>(place)) ThreadCache{};
+   cache->holder = b;
+   cache->limit = MemoryManager::DefaultThreadCacheLimit;
+   cache->next = gCaches;
+   if (gCaches)
+      gCaches->prev = cache;
+   gCaches = cache;
+   tCache = cache;
+   pthread_setspecific(gRetireKey, cache);
+   return cache;
+}
+
+bool allocationBreakSet()
+{
+   return __atomic_load_n(&MemoryManager::allocationBreak, __ATOMIC_RELAXED) != U32_MAX;
+}
+} // namespace
+
+void* MemoryHeap::allocateSmall(U32 size, U32 flags)
+{
+   if (allocationBreakSet())
+      return nullptr;
+   const U32 c = size / Unit;
+   ThreadCache* cache = tCache;
+   if (cache)
+   {
+      // The class of the size, else the best fit among the cached blocks, cut down.
+      if (const U32 fit = cache->count[c] ? c : firstPresentFrom(cache, c))
+      {
+         BlockHeader* b = fitCached(cache, pop(cache, fit), size);
+         storeFlags(b, flags);
+         __atomic_store_n(&cache->allocations, cache->allocations + 2, __ATOMIC_RELAXED);
+         return payloadOf(b);
+      }
+   }
+
+   HeapLock lock;
+   cache = usableCache();
+   countAllocation();
+   if (!cache || cache->limit < RunBytes)
+   {
+      BlockHeader* b = takeSized(size);
+      storeFlags(b, flags);
+      return payloadOf(b);
+   }
+   // A run of the tree's memory, cut down here; its rest serves the next misses without the lock.
+   BlockHeader* b = fitCached(cache, takeSized(size > RunBytes ? size : RunBytes), size);
+   storeFlags(b, flags);
+   return payloadOf(b);
+}
+
+void MemoryHeap::releaseSmall(BlockHeader* b)
+{
+   const U32 c = b->size / Unit;
+   ThreadCache* cache = tCache;
+   if (cache && cache->count[c] < ClassBounds[c] && cache->bytes + b->size <= cache->limit)
+   {
+      push(cache, b);
+      return;
+   }
+
+   HeapLock lock;
+   cache = usableCache();
+   if (cache)
+   {
+      if (cache->count[c] >= ClassBounds[c])
+         returnBlocks(cache, c, cache->count[c] / 2);
+      if (cache->bytes + b->size > cache->limit)
+         trim(cache, cache->limit / 2);
+      if (cache->count[c] < ClassBounds[c] && cache->bytes + b->size <= cache->limit)
+      {
+         push(cache, b);
+         return;
+      }
+   }
+   releaseLocked(b);
+}
+
+bool MemoryHeap::threadCacheActive()
+{
+   return tCache ? tCache->limit > 0 : !tRetired;
+}
+
+const ThreadCache* MemoryHeap::threadCacheList()
+{
+   return gCaches;
+}
+
+U32 MemoryHeap::countCachedBlocks()
+{
+   U32 count = 0;
+   for (const ThreadCache* cache = gCaches; cache; cache = cache->next)
+      for (U32 c = 1; c < CacheClasses; c++)
+         count += cachedCount(cache, c);
+   return count;
+}
+
+const ThreadCache* MemoryHeap::ownThreadCache()
+{
+   return tCache;
+}
+
+bool MemoryHeap::returnOwnThreadCache()
+{
+   if (!tCache || tCache->bytes == 0)
+      return false;
+   trim(tCache, 0);
+   return true;
+}
+
+void MemoryHeap::limitOwnThreadCache(U64 bytes)
+{
+   if (ThreadCache* cache = usableCache())
+   {
+      cache->limit = bytes;
+      trim(cache, bytes);
+   }
+}

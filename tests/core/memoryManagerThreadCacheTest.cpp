@@ -1,0 +1,315 @@
+// The memory manager's per-thread caches and its mapped large blocks: freed small blocks wait
+// in the freeing thread's cache and serve the next allocations, a cached block still counts as
+// free and cannot be freed twice, caches are bounded and go back to the tree when their thread
+// ends, blocks cross threads, and large blocks are given back to the system.
+#include <gtest/gtest.h>
+
+#ifndef QUORREL_SYSTEM_ALLOCATOR
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/memoryManager.h"
+#include "platform/threads/thread.h"
+#include "support/consoleCapture.h"
+
+namespace
+{
+using MemoryManager::BlockCached;
+using MemoryManager::BlockFree;
+using MemoryManager::BlockInUse;
+using MemoryManager::getBlockInfo;
+
+constexpr std::size_t MB = 1024 * 1024;
+
+std::string heapFailure()
+{
+   const char* failure = MemoryManager::checkHeap();
+   return failure ? failure : "";
+}
+
+// Starts the test with the calling thread's cache empty and at its default bound.
+void emptyOwnCache()
+{
+   MemoryManager::setThreadCacheLimit(0);
+   MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
+}
+
+U8 patternByte(std::size_t index, U32 seed)
+{
+   return U8(index * 7 + seed * 13);
+}
+} // namespace
+
+TEST(MemoryThreadCache, AFreedBlockWaitsInTheCacheAndServesTheNextAllocation)
+{
+   emptyOwnCache();
+   void* p = Memory::alloc(40);
+   const U32 freeBefore = MemoryManager::getFreeBlockCount();
+   Memory::free(p);
+   EXPECT_EQ(getBlockInfo(p).flags, U32(BlockCached));
+   EXPECT_EQ(MemoryManager::getFreeBlockCount(), freeBefore + 1) << "a cached block counts as free";
+   EXPECT_EQ(heapFailure(), "");
+   void* again = Memory::alloc(33);
+   EXPECT_EQ(again, p);
+   EXPECT_EQ(getBlockInfo(again).flags, U32(BlockInUse));
+   EXPECT_EQ(getBlockInfo(again).payloadSize, 48u);
+   Memory::free(again);
+}
+
+TEST(MemoryThreadCache, ALargerCachedBlockIsCutDownAndItsRestStaysCached)
+{
+   emptyOwnCache();
+   void* big = Memory::alloc(1024);
+   Memory::free(big);
+   void* p = Memory::alloc(100);
+   ASSERT_EQ(p, big);
+   const MemoryManager::BlockInfo info = getBlockInfo(p);
+   EXPECT_EQ(info.payloadSize, 112u);
+   ASSERT_NE(info.nextPayload, nullptr);
+   EXPECT_EQ(getBlockInfo(info.nextPayload).flags, U32(BlockCached));
+   EXPECT_EQ(getBlockInfo(info.nextPayload).payloadSize, 1024u - 112 - 16);
+   EXPECT_EQ(heapFailure(), "");
+   Memory::free(p);
+}
+
+TEST(MemoryThreadCacheDeathTest, FreeingACachedBlockAgainIsFatal)
+{
+   EXPECT_EXIT(
+      {
+         void* p = Memory::alloc(64);
+         Memory::free(p);
+         Memory::free(p);
+      },
+      testing::ExitedWithCode(1), "is not in use");
+   EXPECT_EXIT(
+      {
+         void* p = Memory::alloc(64);
+         Memory::free(p);
+         Memory::realloc(p, 200);
+      },
+      testing::ExitedWithCode(1), "is not in use");
+}
+
+TEST(MemoryThreadCache, TheCacheStaysWithinItsBound)
+{
+   const struct
+   {
+      U32 limit;
+      std::size_t size;
+   } cases[] = {{4096, 64}, {0, 64}, {64 * 1024, 16}, {64 * 1024, 4000}};
+   for (const auto& c : cases)
+   {
+      emptyOwnCache();
+      MemoryManager::setThreadCacheLimit(c.limit);
+      std::vector<void*> blocks;
+      for (int i = 0; i < 400; i++)
+         blocks.push_back(Memory::alloc(c.size));
+      for (void* p : blocks)
+         Memory::free(p);
+      std::size_t cachedBytes = 0;
+      U32 cachedOfSize = 0;
+      for (void* p : blocks)
+         if (getBlockInfo(p).flags == BlockCached)
+         {
+            cachedBytes += getBlockInfo(p).payloadSize;
+            cachedOfSize++;
+         }
+      EXPECT_LE(cachedBytes, c.limit) << "limit " << c.limit << ", size " << c.size;
+      EXPECT_LE(cachedOfSize, 256u) << "limit " << c.limit << ", size " << c.size;
+      EXPECT_EQ(heapFailure(), "");
+   }
+   emptyOwnCache();
+}
+
+TEST(MemoryThreadCache, TheDumpCountsCachedBlocksAsFree)
+{
+   // The tree holds nothing but what this test leaves in it: one new page, less the run that
+   // the first allocation takes into the cache.
+   startConsoleCapture();
+   MemoryManager::setThreadCacheLimit(0);
+   std::vector<void*> held;
+   held.reserve(MemoryManager::getFreeBlockCount() * 2 + 64);
+   while (U32 largest = MemoryManager::getLargestFreeSize())
+      held.push_back(Memory::alloc(largest));
+   MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
+   Memory::free(Memory::alloc(48));
+   MemoryManager::freeMemoryDump();
+   MemoryManager::setThreadCacheLimit(0);
+   for (void* p : held)
+      Memory::free(p);
+   MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
+   EXPECT_EQ(takeConsoleCapture(), "Size: 64 - Free blocks: 1  Max Depth: 0  Min Depth: 0  Average Depth: 0\n"
+                                   "Size: 16384 - Free blocks: 1  Max Depth: 0  Min Depth: 0  Average Depth: 0\n"
+                                   "Size: -1 - Free blocks: 1  Max Depth: 1  Min Depth: 1  Average Depth: 1\n"
+                                   "Total free blocks: 3  Max Depth: 1  Min Depth: 1  Average Depth: 1\n");
+}
+
+namespace
+{
+struct EndingThreadRun
+{
+   std::vector<void*> freed;
+   bool cachedWhileRunning = true;
+};
+
+void allocateAndFree(void* arg)
+{
+   EndingThreadRun* run = static_cast<EndingThreadRun*>(arg);
+   for (void*& p : run->freed)
+      p = Memory::alloc(32);
+   for (void* p : run->freed)
+      Memory::free(p);
+   for (void* p : run->freed)
+      run->cachedWhileRunning = run->cachedWhileRunning && getBlockInfo(p).flags == BlockCached;
+}
+} // namespace
+
+TEST(MemoryThreadCache, AThreadsCacheGoesBackToTheTreeWhenItEnds)
+{
+   EndingThreadRun run;
+   run.freed.resize(20);
+   Thread thread(allocateAndFree, &run);
+   ASSERT_TRUE(thread.join());
+   EXPECT_TRUE(run.cachedWhileRunning);
+   for (void* p : run.freed)
+      EXPECT_EQ(getBlockInfo(p).flags, U32(BlockFree));
+   EXPECT_EQ(heapFailure(), "");
+}
+
+namespace
+{
+// One thread allocates and fills blocks, another checks and frees them, through a ring whose
+// indices hand each block over (release on the producer's side, acquire on the consumer's).
+class HandOver
+{
+public:
+   static constexpr U32 Blocks = 60000;
+   static constexpr U32 RingSize = 256;
+
+   static void produce(void* arg)
+   {
+      HandOver* h = static_cast<HandOver*>(arg);
+      for (U32 i = 0; i < Blocks; i++)
+      {
+         const std::size_t size = sizeFor(i);
+         U8* p = static_cast<U8*>(i % 3 ? Memory::alloc(size) : ::operator new(size));
+         for (std::size_t j = 0; j < size; j++)
+            p[j] = patternByte(j, i);
+         while (h->mTail.load(std::memory_order_relaxed) - h->mHead.load(std::memory_order_acquire) == RingSize)
+            std::this_thread::yield();
+         h->mRing[i % RingSize] = p;
+         h->mTail.store(i + 1, std::memory_order_release);
+      }
+   }
+
+   static void consume(void* arg)
+   {
+      HandOver* h = static_cast<HandOver*>(arg);
+      for (U32 i = 0; i < Blocks; i++)
+      {
+         while (h->mTail.load(std::memory_order_acquire) == i)
+            std::this_thread::yield();
+         U8* p = h->mRing[i % RingSize];
+         for (std::size_t j = 0, size = sizeFor(i); j < size; j++)
+            if (p[j] != patternByte(j, i))
+            {
+               h->mCorrupted++;
+               break;
+            }
+         if (getBlockInfo(p).flags & BlockCached)
+            h->mCorrupted++;
+         if (i % 3)
+            Memory::free(p);
+         else
+            ::operator delete(p);
+         h->mHead.store(i + 1, std::memory_order_release);
+      }
+   }
+
+   U32 corrupted() const { return mCorrupted; }
+
+private:
+   static std::size_t sizeFor(U32 i)
+   {
+      return (i % 97 == 0) ? 20000 + i % 5000 : 1 + (i * 37) % 600;
+   }
+
+   U8* mRing[RingSize] = {};
+   std::atomic<U32> mHead{0};
+   std::atomic<U32> mTail{0};
+   U32 mCorrupted = 0; // the consumer's alone
+};
+} // namespace
+
+TEST(MemoryThreadCache, BlocksAllocatedOnOneThreadAreFreedOnAnother)
+{
+   HandOver handOver;
+   Thread consumer(HandOver::consume, &handOver);
+   Thread producer(HandOver::produce, &handOver);
+   ASSERT_TRUE(producer.join());
+   ASSERT_TRUE(consumer.join());
+   EXPECT_EQ(handOver.corrupted(), 0u);
+   EXPECT_EQ(heapFailure(), "");
+}
+
+namespace
+{
+bool isMapped(const void* p)
+{
+   const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(4095);
+   return msync(reinterpret_cast<void*>(page), 4096, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+} // namespace
+
+TEST(MemoryLargeBlocks, AFreedLargeBlockGoesBackToTheSystem)
+{
+   const std::size_t sizes[] = {8 * MB + 1, 20 * MB + 5, 100 * MB};
+   for (std::size_t size : sizes)
+   {
+      U8* p = static_cast<U8*>(Memory::alloc(size));
+      p[0] = 1;
+      p[size - 1] = 2;
+      ASSERT_TRUE(isMapped(p));
+      EXPECT_EQ(heapFailure(), "");
+      Memory::free(p);
+      EXPECT_FALSE(isMapped(p)) << size;
+   }
+}
+
+TEST(MemoryLargeBlocks, GrowingStepByStepKeepsContentsAndOneMapping)
+{
+   std::size_t size = 9 * MB;
+   U8* p = static_cast<U8*>(Memory::alloc(size));
+   for (std::size_t i = 0; i < size; i += 4096)
+      p[i] = patternByte(i / 4096, 1);
+   for (; size < 64 * MB; size += MB)
+   {
+      U8* grown = static_cast<U8*>(Memory::realloc(p, size + MB));
+      if (grown != p)
+      {
+         EXPECT_FALSE(isMapped(p)) << "the old mapping is left behind at " << size;
+         EXPECT_EQ(getBlockInfo(grown).flags, U32(BlockInUse | MemoryManager::BlockMoved));
+      }
+      p = grown;
+      EXPECT_EQ(getBlockInfo(p).payloadSize, U32(size + MB));
+   }
+   for (std::size_t i = 0; i < 9 * MB; i += 4096)
+      ASSERT_EQ(p[i], patternByte(i / 4096, 1)) << i;
+   EXPECT_EQ(heapFailure(), "");
+   // Back below a page's size it moves into a block page.
+   p = static_cast<U8*>(Memory::realloc(p, 1000));
+   EXPECT_EQ(p[0], patternByte(0, 1));
+   EXPECT_EQ(getBlockInfo(p).payloadSize, 1008u);
+   Memory::free(p);
+   EXPECT_EQ(heapFailure(), "");
+}
+
+#endif
