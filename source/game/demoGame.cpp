@@ -6,6 +6,7 @@
 #include "game/gameHooks.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
+#include "sim/net/netInterface.h"
 
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
@@ -34,7 +35,7 @@ void DemoGame::refreshWindow()
 
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
 {
-   callHook(gameHooks().net.processPacketReceive, *event);
+   NetInterface::get().processPacketReceiveEvent(*event);
 }
 
 void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)

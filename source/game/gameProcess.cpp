@@ -8,6 +8,7 @@
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "platformWin32/platformWin32.h"
+#include "sim/net/netInterface.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
 {
@@ -79,7 +80,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
       }
       mFrameCount++;
    }
-   callHook(hooks.net.expireConnections);
+   NetInterface::get().expireConnections();
    mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }

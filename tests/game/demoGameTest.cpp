@@ -9,6 +9,7 @@
 
 #include "game/demoGame.h"
 #include "game/gameTestSupport.h"
+#include "sim/net/netInterface.h"
 #include "support/engineStart.h"
 
 using GameTest::calls;
@@ -130,8 +131,16 @@ TEST_F(DemoGameHandlers, WindowAndTextureCalls)
 
 TEST_F(DemoGameHandlers, NetworkEventsGoToTheNetworkLayer)
 {
+   // A datagram reaches the network interface: a challenge request is logged there.
    PacketReceiveEvent packet;
+   packet.data[0] = NetInterface::ConnectChallengeRequest;
    packet.setDataSize(12);
+   {
+      GameTest::ConsoleCapture console;
+      dispatch(packet.header);
+      EXPECT_TRUE(console.contains("Got Connect challenge Request from IP:0.0.0.0:0"));
+   }
+
    ConnectedReceiveEvent received;
    received.tag = 4;
    received.setDataSize(2);
@@ -139,16 +148,14 @@ TEST_F(DemoGameHandlers, NetworkEventsGoToTheNetworkLayer)
    accept.connectionTag = 8;
    ConnectedNotifyEvent notify;
    notify.state = ConnectedNotifyEvent::Connected;
-   dispatch(packet.header);
    dispatch(received.header);
    dispatch(accept.header);
    dispatch(notify.header);
-   EXPECT_EQ(calls, (std::vector<std::string>{"packet:12", "tcpReceive:4", "tcpAccept:8", "tcpNotify:2"}));
+   EXPECT_EQ(calls, (std::vector<std::string>{"tcpReceive:4", "tcpAccept:8", "tcpNotify:2"}));
 
    // Without a network layer they are dropped.
    calls.clear();
    gameHooks().net = GameHooks::Net();
-   dispatch(packet.header);
    dispatch(notify.header);
    EXPECT_TRUE(calls.empty());
 }

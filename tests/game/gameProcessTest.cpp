@@ -13,6 +13,9 @@
 #include "game/gameTestSupport.h"
 #include "platform/platformTime.h"
 #include "platformWin32/platformWin32.h"
+#include "sim/net/netConnection.h"
+#include "sim/net/netInterface.h"
+#include "sim/net/netHarness.h"
 #include "support/engineStart.h"
 
 using GameTest::calls;
@@ -69,7 +72,7 @@ protected:
 TEST_F(TimeEventRoad, StepsRunInTheirOrder)
 {
    timeEvent(40);
-   const std::vector<std::string> expected = {"serverNet", "sim:40", "alx", "clientNet", "draw:full:swap", "expire"};
+   const std::vector<std::string> expected = {"serverNet", "sim:40", "alx", "clientNet", "draw:full:swap"};
    EXPECT_EQ(calls, expected);
    EXPECT_EQ(mGame.getFrameCount(), 1u);
 }
@@ -153,7 +156,22 @@ TEST_F(TimeEventRoad, NothingIsDrawnWhileTheWindowIsInactiveOrWithoutCanvas)
    timeEvent(16);
    EXPECT_TRUE(callsStartingWith("draw:").empty());
    EXPECT_EQ(mGame.getFrameCount(), 0u);
-   EXPECT_EQ(callsStartingWith("expire").size(), 2u);
+}
+
+TEST_F(TimeEventRoad, EveryTimeEventRunsTheConnectionTimeOuts)
+{
+   // A connection attempt that gets no answer is sent again once the virtual clock has moved
+   // on far enough, and only through time events.
+   NetHarness::CapturingTransport wire;
+   NetConnection connection;
+   connection.setNetAddress(NetHarness::loopback(29100));
+   timeEvent(NetInterface::TimeoutCheckIntervalMs + 1);
+   NetInterface::get().startConnection(&connection);
+   EXPECT_EQ(wire.take().size(), 1u);
+   for (U32 i = 0; i < 5; i++)
+      timeEvent(1000);
+   EXPECT_EQ(wire.take().size(), 1u);
+   NetInterface::get().removePendingConnection(&connection);
 }
 
 TEST_F(TimeEventRoad, AudioUpdatesEvery125RealMilliseconds)
