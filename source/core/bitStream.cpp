@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "math/mMathFn.h"
 #include "platform/platformAssert.h"
+#include "platform/platformNet.h"
 
 namespace
 {
@@ -369,6 +370,11 @@ BitStream* BitStream::acquirePacketStream(U32 readSize)
       readSize = MaxPacketDataSize;
    sPacketStream.setBuffer(sPacketBuffer, S32(readSize), S32(MaxPacketDataSize));
    return &sPacketStream;
+}
+
+bool BitStream::sendPacket(const NetAddress& address) const
+{
+   return Net::sendPacket(address, mDataPtr, getPosition()) == Net::NoError;
 }
 
 // ---- ResizeBitStream -----------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "core/stream.h"
 #include "math/mPoint3.h"
 
+struct NetAddress;
+
 class BitStream : public Stream
 {
 public:
@@ -97,6 +99,9 @@ public:
    // The packet stream over its static 1500-byte buffer: position 0, readSize bytes to read
    // (0, or more than the buffer, meaning 1500) and 1500 to write.
    static BitStream* acquirePacketStream(U32 readSize = 0);
+   // Sends the bytes written so far (getPosition()) as one datagram on the game's UDP port;
+   // false when the socket layer refused it.
+   bool sendPacket(const NetAddress& address) const;
 
 protected:
    U8* mDataPtr;

@@ -1,10 +1,12 @@
-// DemoGame's event handlers: quitting, and console commands to the object model.
+// DemoGame's event handlers: quitting, packets to the network interface, and console commands
+// to the object model.
 #include "game/demoGame.h"
 
 #include "platform/platformTime.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
+#include "sim/net/netInterface.h"
 
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
@@ -12,6 +14,11 @@ S32 DemoGame::smFrameSkip = 0;
 
 DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
 {
+}
+
+void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
+{
+   NetInterface::get().processPacketReceiveEvent(*event);
 }
 
 void DemoGame::processQuitEvent()

@@ -27,6 +27,7 @@ public:
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleEvent* event) override;
+   void processPacketReceiveEvent(const PacketReceiveEvent* event) override;
 
    // The game step of a time event's elapsed milliseconds: timeAdvance when set, else the
    // elapsed time (capped) scaled by timeScale, truncated toward zero.

@@ -6,6 +6,7 @@
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sim/simEvents.h"
+#include "sim/net/netInterface.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
 {
@@ -51,6 +52,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
       PROFILE_SCOPE(ClientProcess);
       clientProcess(timeDelta);
    }
+   NetInterface::get().expireConnections();
    mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }

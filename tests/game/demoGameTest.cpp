@@ -7,6 +7,8 @@
 
 #include "console/console.h"
 #include "game/demoGame.h"
+#include "game/gameTestSupport.h"
+#include "sim/net/netInterface.h"
 #include "sim/simEvents.h"
 #include "support/simStart.h"
 
@@ -60,4 +62,15 @@ TEST_F(DemoGameHandlers, AQuitEventEndsTheRun)
    dispatch(command("$commandRan = \"late\";").header);
    Sim::advanceTime(0);
    EXPECT_STREQ(Con::getVariable("$commandRan"), "");
+}
+
+TEST_F(DemoGameHandlers, DatagramsGoToTheNetworkInterface)
+{
+   // A challenge request is logged by the network interface.
+   PacketReceiveEvent packet;
+   packet.data[0] = NetInterface::ConnectChallengeRequest;
+   packet.setDataSize(12);
+   GameTest::ConsoleCapture console;
+   dispatch(packet.header);
+   EXPECT_TRUE(console.contains("Got Connect challenge Request from IP:0.0.0.0:0"));
 }

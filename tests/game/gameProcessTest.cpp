@@ -13,6 +13,9 @@
 #include "platform/platformTime.h"
 #include "sim/simEvents.h"
 #include "support/simStart.h"
+#include "sim/net/netConnection.h"
+#include "sim/net/netHarness.h"
+#include "sim/net/netInterface.h"
 
 namespace
 {
@@ -105,6 +108,22 @@ TEST_F(TimeEventRoad, TimeAdvanceFixesTheStepButNotTheClock)
    timeEvent(2000);
    EXPECT_EQ(Sim::getCurrentTime(), 20u);
    EXPECT_EQ(Platform::getVirtualMilliseconds() - virtualBefore, 33u + 1024u);
+}
+
+TEST_F(TimeEventRoad, EveryTimeEventRunsTheConnectionTimeOuts)
+{
+   // A connection attempt that gets no answer is sent again once the virtual clock has moved
+   // on far enough, and only through time events.
+   NetHarness::CapturingTransport wire;
+   NetConnection connection;
+   connection.setNetAddress(NetHarness::loopback(29100));
+   timeEvent(NetInterface::TimeoutCheckIntervalMs + 1);
+   NetInterface::get().startConnection(&connection);
+   EXPECT_EQ(wire.take().size(), 1u);
+   for (U32 i = 0; i < 5; i++)
+      timeEvent(1000);
+   EXPECT_EQ(wire.take().size(), 1u);
+   NetInterface::get().removePendingConnection(&connection);
 }
 
 TEST_F(TimeEventRoad, FrameRateVariablesFollowTheRealClock)

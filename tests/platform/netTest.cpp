@@ -22,6 +22,7 @@
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
+#include "support/udpPeer.h"
 
 namespace
 {
@@ -84,66 +85,6 @@ void pumpFrames(EventLog& game, int frames)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
    }
 }
-
-U16 localPort(int socket)
-{
-   sockaddr_in address = {};
-   socklen_t length = sizeof(address);
-   getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-   return ntohs(address.sin_port);
-}
-
-// A port no socket holds right now.
-U16 freeUdpPort()
-{
-   int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-   sockaddr_in address = {};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-   U16 port = localPort(probe);
-   close(probe);
-   return port;
-}
-
-// A plain UDP socket of another program on 127.0.0.1.
-class PeerSocket
-{
-public:
-   PeerSocket()
-   {
-      mSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in address = loopback(0);
-      bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-      timeval timeout = {2, 0};
-      setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-   }
-   ~PeerSocket() { close(mSocket); }
-
-   U16 port() const { return localPort(mSocket); }
-   void sendTo(U16 port, const std::vector<U8>& bytes)
-   {
-      sockaddr_in to = loopback(port);
-      sendto(mSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
-   }
-   std::string receive()
-   {
-      char buffer[2048];
-      ssize_t got = recv(mSocket, buffer, sizeof(buffer), 0);
-      return got > 0 ? std::string(buffer, size_t(got)) : std::string();
-   }
-
-private:
-   static sockaddr_in loopback(U16 port)
-   {
-      sockaddr_in address = {};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(port);
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      return address;
-   }
-   int mSocket;
-};
 
 std::string addressText(const NetAddress& address)
 {
