@@ -27,8 +27,10 @@
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
+#include "sim/simSet.h"
 
 namespace
 {
@@ -55,6 +57,17 @@ bool openScript(FileStream& stream, const char* path)
    return Platform::isFile(path) && stream.open(path, FileStream::Read);
 }
 } // namespace
+
+void GameStartup::createGlobalActionMap()
+{
+   ActionMap* globalMap = new ActionMap;
+   if (!globalMap->registerObject("GlobalActionMap"))
+   {
+      delete globalMap;
+      return;
+   }
+   Sim::getActiveActionMapSet()->pushObject(globalMap);
+}
 
 void GameStartup::reportFailure(const char* title, const char* message)
 {
@@ -103,6 +116,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::setIntVariable("$MRDontSave", 4);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
    Sim::init();
+   createGlobalActionMap();
    ChunkFile::initChunkMappings();
    return runEntryScript(argc, argv);
 }
@@ -169,6 +183,7 @@ void GameStartup::shutdownGame()
    if (Con::isFunction("onExit"))
       Con::executef(1, "onExit");
    Sim::shutdown();
+   ActionMap::clearBreakTable();
 }
 
 void GameStartup::shutdownLibraries()
