@@ -200,10 +200,11 @@ bool ActionMap::processBind(S32 argc, const char** argv, SimObject* object)
          }
       }
       next = 3;
-      // Each value the flags ask for must leave the function name after it.
-      if ((flags & HasDeadZone) && next < argc - 1)
+      // Each value the flags ask for is read when it is there; a missing one leaves too few
+      // arguments for the function name below.
+      if ((flags & HasDeadZone) && next < argc)
          strScan(argv[next++], "%g %g", &deadZoneBegin, &deadZoneEnd);
-      if ((flags & HasScale) && next < argc - 1)
+      if ((flags & HasScale) && next < argc)
          scale = strToFloat(argv[next++]);
    }
    if (argc - next != 1)
