@@ -193,6 +193,20 @@ checkPrints("nameMap.bind(keyboard, \"a\", \"D\", named);", "Improperly specifie
             "a dead-zone flag without its value");
 checkExact(nameMap.getCommand(keyboard, "a"), "", "failed binds leave the map unchanged");
 
+// Without a file name the lines go to the console, without the header and the creation lines.
+%printed = printedBy("nameMap.save();");
+check(strstr(%printed, "nameMap.bind(keyboard, \"ctrl-alt a\", named);") != -1, "save prints its lines:\n" @ %printed);
+check(strstr(%printed, "Input Map File") == -1 && strstr(%printed, "new ActionMap") == -1,
+      "printed lines have no header or creation lines:\n" @ %printed);
+
+// unbindObj removes only the binding of its object.
+new ScriptObject(OtherShooter) { class = "Target"; };
+nameMap.bindObj(mouse0, button2, fire, Shooter);
+nameMap.unbindObj(mouse0, button2, OtherShooter);
+checkExact(nameMap.getBinding(fire), "mouse0\tbutton2", "unbindObj of another object keeps the binding");
+nameMap.unbindObj(mouse0, button2, Shooter);
+checkExact(nameMap.getBinding(fire), "", "unbindObj of its object removes it");
+
 // ---- Input-map files ---------------------------------------------------------------------------
 function readLines(%path)
 {
