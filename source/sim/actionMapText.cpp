@@ -9,6 +9,8 @@
 void ActionMapText::append(Vector<char>& text, const char* piece)
 {
    const U32 length = strLength(piece);
+   if (length == 0)
+      return;
    const U32 start = text.size();
    text.increment(length);
    std::memcpy(text.address() + start, piece, length);
