@@ -29,8 +29,10 @@
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
+#include "sim/simSet.h"
 
 namespace
 {
@@ -57,6 +59,17 @@ bool openScript(FileStream& stream, const char* path)
    return Platform::isFile(path) && stream.open(path, FileStream::Read);
 }
 } // namespace
+
+void GameStartup::createGlobalActionMap()
+{
+   ActionMap* globalMap = new ActionMap;
+   if (!globalMap->registerObject("GlobalActionMap"))
+   {
+      delete globalMap;
+      return;
+   }
+   Sim::getActiveActionMapSet()->pushObject(globalMap);
+}
 
 void GameStartup::reportFailure(const char* title, const char* message)
 {
@@ -107,6 +120,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::setIntVariable("$MRDontSave", 4);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
    Sim::init();
+   createGlobalActionMap();
    ChunkFile::initChunkMappings();
    return runEntryScript(argc, argv);
 }
@@ -173,6 +187,7 @@ void GameStartup::shutdownGame()
    if (Con::isFunction("onExit"))
       Con::executef(1, "onExit");
    Sim::shutdown();
+   ActionMap::clearBreakTable();
 }
 
 void GameStartup::shutdownLibraries()
