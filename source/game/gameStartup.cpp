@@ -29,6 +29,7 @@
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "sim/net/netConnection.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 
@@ -85,6 +86,7 @@ bool GameStartup::initLibraries()
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
+   NetConnection::consoleInit();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
