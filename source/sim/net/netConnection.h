@@ -165,6 +165,7 @@ public:
    static void setPacketError(const char* format, ...) __attribute__((format(printf, 1, 2)));
    static const char* getPacketError() { return smPacketError; }
    static bool hasPacketError() { return smPacketError[0] != 0; }
+   static void clearPacketError() { smPacketError[0] = 0; }
 
    // ---- Events and strings -----------------------------------------------------------------
 

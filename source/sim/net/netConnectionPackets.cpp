@@ -221,7 +221,7 @@ void NetConnection::receiveRawPacket(BitStream& stream)
 
 void NetConnection::readDataPacket(BitStream& stream)
 {
-   smPacketError[0] = 0;
+   clearPacketError();
    // What the peer asks of this side never goes past this side's own limits.
    auto readRate = [&](Rate* rate) {
       const U32 period = std::max(U32(stream.readInt(RateBits)), mMaxRate.period);
