@@ -275,6 +275,7 @@ TEST(NetConnectionLocal, ALocalPairConnectsAndCarriesEvents)
 
    client->postNetEvent(new OrderedTestEvent(1));
    server->postNetEvent(new OrderedTestEvent(2));
+   Platform::advanceTime(200);
    NetConnection::serverNetProcess();
    NetConnection::clientNetProcess();
    ASSERT_EQ(EventLog::get().processed.size(), 2u);
