@@ -1,10 +1,9 @@
 // NetConnection's script methods.
-#include <cstdlib>
-
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
 #include "platform/platformNet.h"
+#include "platform/platformString.h"
 #include "sim/net/netConnection.h"
 
 ConsoleMethod(NetConnection, connect, void, 3, 3, "(string address) Starts the connect handshake with the peer.")
@@ -27,7 +26,8 @@ ConsoleMethod(NetConnection, getAddress, const char*, 2, 2, "() \"local\" for a 
 
 ConsoleMethod(NetConnection, setSimulatedNetParams, void, 4, 4, "( packetLoss , delay )")
 {
-   object->setSimulatedNetParams(F32(std::atof(argv[2])), U32(std::strtoul(argv[3], nullptr, 10)));
+   const S32 delay = strToInt(argv[3]);
+   object->setSimulatedNetParams(strToFloat(argv[2]), delay > 0 ? U32(delay) : 0);
 }
 
 ConsoleMethod(NetConnection, getPing, S32, 2, 2, "() The round-trip time in milliseconds.")
