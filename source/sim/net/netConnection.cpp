@@ -46,6 +46,7 @@ NetConnection::~NetConnection()
    while (SentPacketRecord* record = mNotifyQueueHead)
    {
       mNotifyQueueHead = record->nextPacket;
+      NetEventQueue::discard(record->eventList);
       delete record;
    }
    delete mStringCache;

@@ -96,6 +96,11 @@ U32 NetEventQueue::getLiveNoteCount()
    return notePool().live;
 }
 
+void NetEventQueue::discard(NetEventNote* packetList)
+{
+   releaseList(nullptr, packetList, false, false);
+}
+
 NetEventQueue::~NetEventQueue()
 {
    releaseList(nullptr, mSendEventQueueHead, false, false);

@@ -62,6 +62,10 @@ public:
    // Events waiting to be sent.
    U32 getPendingCount() const;
 
+   // Releases the events of a sent packet's list without telling them, when its connection is
+   // destroyed without having been removed.
+   static void discard(NetEventNote* packetList);
+
    // Pool entries given out and not yet returned, over every connection.
    static U32 getLiveNoteCount();
 
