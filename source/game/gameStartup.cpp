@@ -30,6 +30,7 @@
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
+#include "sim/net/netConnection.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
@@ -98,6 +99,7 @@ bool GameStartup::initLibraries()
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
+   NetConnection::consoleInit();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
