@@ -191,8 +191,8 @@ private:
    // Frees the syntax tree (the compiler arena) and empties the root list that points into it.
    static void releaseTree();
    // Generates the code of the root list into this block: the four tables, the code and the
-   // line-break pairs, checked by the verifier. forFile records identifiers in the patch
-   // table and leaves their words 0.
+   // line-break pairs, checked by the verifier once the tree is released. forFile records
+   // identifiers in the patch table and leaves their words 0.
    bool generateCode(StmtNode* root, bool forFile);
    // Frees the tables, code and break list, leaving the block empty.
    void freeTables();
