@@ -10,6 +10,7 @@
 #include "console/consoleParser.h"
 #include "console/compiler/parser.h"
 #include "console/telnet/telnetDebugger.h"
+#include "core/memory.h"
 #include "console/compiler/scanner.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
@@ -508,7 +509,19 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
 
 const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
 {
-   if (!compileInMemory(fileName, script) || !code)
+   return execCompiled(compileInMemory(fileName, script), fileName, noCalls, setFrame);
+}
+
+const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame)
+{
+   bool compiled = compileInMemory(fileName, script);
+   Memory::free(script);
+   return execCompiled(compiled, fileName, noCalls, setFrame);
+}
+
+const char* CodeBlock::execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame)
+{
+   if (!compiled || !code)
    {
       delete this;
       return "";
