@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/telnet/telnetConsole.h"
@@ -179,8 +180,10 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    }
    Platform::setStartupFolder(gameFolder);
 
-   Con::evaluate(script, false, scriptName);
-   Memory::free(script);
+   // The script runs in a call frame of its own, as text evaluated from a file does; its text
+   // is freed once compiled.
+   CodeBlock* block = new CodeBlock;
+   block->compileExecFreeing(StringTable::insert(scriptName), script, false);
    return true;
 }
 
