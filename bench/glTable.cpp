@@ -55,6 +55,8 @@ void DirectNormal3f(benchmark::State& state)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+   RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
    void ReportRuns(const std::vector<Run>& runs) override
    {
       for (const Run& run : runs)
