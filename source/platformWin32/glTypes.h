@@ -51,3 +51,8 @@ constexpr GLenum GL_RGBA = 0x1908;
 constexpr GLenum GL_VERTEX_ARRAY = 0x8074;
 constexpr GLenum GL_MAX_TEXTURE_UNITS_ARB = 0x84E2;
 constexpr GLenum GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT = 0x84FF;
+
+// Matrices.
+constexpr GLenum GL_MODELVIEW = 0x1700;
+constexpr GLenum GL_PROJECTION = 0x1701;
+constexpr GLenum GL_PROJECTION_MATRIX = 0x0BA7;
