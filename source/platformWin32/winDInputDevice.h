@@ -64,6 +64,8 @@ public:
    bool isAcquired() const { return mAcquired; }
    U32 getObjectCount() const { return mObjCount; }
    const ObjectInfo& getObjectInfo(U32 index) const { return mObjInfo[index]; }
+   // Where the object's reading sits in the device state and in buffered records.
+   U32 getDataOffset(U32 index) const { return mObjFormat[index].dwOfs; }
    bool isPolled() const { return (mDeviceCaps.dwFlags & DIDC_POLLEDDEVICE) != 0; }
 
    // Starts an enumeration: every type's instance counter from 0.
