@@ -402,7 +402,7 @@ bool DInputDevice::syncKeyboardState()
       if (!(mObjInstance[i].guidType == GUID_Key))
          continue;
       const U8 down = state[mObjFormat[i].dwOfs] & 0x80;
-      const bool pressed = directInputState.pressed[DIDFT_GETINSTANCE(mObjInstance[i].dwType) & 0xFF];
+      const bool pressed = isKeyPressed(i);
       if ((down != 0) != pressed)
          buildEvent(i, down, pressed ? 0x80 : 0);
    }

@@ -82,6 +82,8 @@ private:
    // The events of one object's reading; the old value matters to hats only.
    void buildEvent(U32 objectIndex, S32 newValue, S32 oldValue);
    void buildHatEvents(const InputEvent& base, U32 objectIndex, S32 newValue, S32 oldValue);
+   // Whether the key of that object was last reported down.
+   bool isKeyPressed(U32 objectIndex) const;
    // The pressed flag, the modifier bits and the character of a key event.
    void applyKeyRules(InputEvent& event, U32 objectIndex, bool make);
    // The object whose data offset is that of a buffered record, or -1.

@@ -108,10 +108,14 @@ void post(const InputEvent& event)
 }
 } // namespace
 
+bool DInputDevice::isKeyPressed(U32 objectIndex) const
+{
+   return directInputState.pressed[DIDFT_GETINSTANCE(mObjInstance[objectIndex].dwType) & 0xFF];
+}
+
 void DInputDevice::applyKeyRules(InputEvent& event, U32 objectIndex, bool make)
 {
-   const U32 scanCode = DIDFT_GETINSTANCE(mObjInstance[objectIndex].dwType) & 0xFF;
-   directInputState.pressed[scanCode] = make;
+   directInputState.pressed[DIDFT_GETINSTANCE(mObjInstance[objectIndex].dwType) & 0xFF] = make;
    const U32 bit = modifierBitOf(event.objInst);
    if (bit)
    {
@@ -178,6 +182,11 @@ void DInputDevice::buildEvent(U32 objectIndex, S32 newValue, S32 oldValue)
    if (info.type == ButtonObjectType || info.type == KeyObjectType)
    {
       const bool make = (newValue & 0x80) != 0;
+      // A buffered key reading that repeats what the keyboard already reported (the
+      // resynchronisation after acquiring reads keys whose records are still buffered) is no
+      // change.
+      if (info.type == KeyObjectType && !isPolled() && newValue == oldValue && make == isKeyPressed(objectIndex))
+         return;
       event.action = make ? SI_MAKE : SI_BREAK;
       event.fValue = make ? 1.0f : 0.0f;
       if (info.type == KeyObjectType)
