@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/keyCodes.h"
 #include "platformWin32/winDInputDevice.h"
 #include "platformWin32/winDInputManager.h"
 #include "platformWin32/winDirectInput.h"
+#include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
 
 namespace
@@ -30,6 +32,13 @@ public:
    std::vector<ScriptedObject> objects;
    std::vector<DIDEVICEOBJECTDATA> records;
    DWORD deviceType = DI8DEVTYPE_JOYSTICK;
+   bool polled = false;
+   // What the next calls answer; a failure answers once.
+   HRESULT acquireResult = DI_OK;
+   HRESULT unacquireResult = DI_OK;
+   HRESULT readResult = DI_OK;
+   bool overflowNextRead = false;
+   U32 acquireCalls = 0;
 
    DWORD Release() override
    {
@@ -38,7 +47,7 @@ public:
    }
    HRESULT GetCapabilities(DIDEVCAPS* caps) override
    {
-      caps->dwFlags = DIDC_ATTACHED;
+      caps->dwFlags = DIDC_ATTACHED | (polled ? DIDC_POLLEDDEVICE : 0);
       caps->dwDevType = deviceType;
       caps->dwButtons = DWORD(objects.size());
       return DI_OK;
@@ -68,25 +77,41 @@ public:
       return DIERR_UNSUPPORTED;
    }
    HRESULT SetProperty(DIPROPERTY, const DIPROPHEADER*) override { return DI_OK; }
-   HRESULT Acquire() override { return DI_OK; }
-   HRESULT Unacquire() override { return DI_OK; }
+   HRESULT Acquire() override
+   {
+      acquireCalls++;
+      return take(acquireResult);
+   }
+   HRESULT Unacquire() override { return take(unacquireResult); }
    HRESULT GetDeviceState(DWORD size, void* data) override
    {
       std::memset(data, 0, size);
-      return DI_OK;
+      return take(readResult);
    }
    HRESULT GetDeviceData(DWORD, DIDEVICEOBJECTDATA* out, DWORD* inOut, DWORD) override
    {
+      if (FAILED(readResult))
+         return take(readResult);
       const DWORD count = DWORD(records.size()) < *inOut ? DWORD(records.size()) : *inOut;
       for (DWORD i = 0; i < count; i++)
          out[i] = records[i];
       records.erase(records.begin(), records.begin() + count);
       *inOut = count;
-      return DI_OK;
+      const HRESULT result = overflowNextRead ? DI_BUFFEROVERFLOW : DI_OK;
+      overflowNextRead = false;
+      return result;
    }
    HRESULT SetDataFormat(const DIDATAFORMAT*) override { return DI_OK; }
    HRESULT SetCooperativeLevel(HWND, DWORD) override { return DI_OK; }
    HRESULT Poll() override { return DI_NOEFFECT; }
+
+private:
+   static HRESULT take(HRESULT& result)
+   {
+      const HRESULT answer = result;
+      result = DI_OK;
+      return answer;
+   }
 };
 
 // Hands out one scripted device.
@@ -313,5 +338,96 @@ TEST_F(DInputDeviceTest, JoystickAxesTextListsTheAxisLetters)
    EXPECT_STREQ(manager.getJoystickAxesString(0), "3\tX\tY\tS");
    EXPECT_STREQ(manager.getJoystickAxesString(1), "");
    manager.removeObject(device);
+}
+
+TEST_F(DInputDeviceTest, AcquisitionFailuresWarnWithTheirReason)
+{
+   const struct
+   {
+      HRESULT result;
+      const char* reason;
+   } cases[] = {{DIERR_OTHERAPPHASPRIO, "Other app has priority"},
+                {DIERR_NOTINITIALIZED, "Not initialized"},
+                {DIERR_INVALIDPARAM, "Invalid parameter"},
+                {DIERR_GENERIC, "Unknown error"}};
+   createDevice(DI8DEVTYPE_JOYSTICK, {button(&GUID_Button, 0)});
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.reason);
+      ASSERT_TRUE(device->unacquire());
+      scripted->acquireResult = c.result;
+      startConsoleCapture();
+      EXPECT_FALSE(device->acquire());
+      EXPECT_EQ(takeConsoleCapture(), std::string("joystick0 input device NOT acquired: ") + c.reason + "\n");
+      EXPECT_FALSE(device->isAcquired());
+      EXPECT_FALSE(device->process());
+      EXPECT_TRUE(device->acquire());
+   }
+}
+
+TEST_F(DInputDeviceTest, AFailedReleaseWarnsAndStaysAcquired)
+{
+   createDevice(DI8DEVTYPE_MOUSE, {axis(&GUID_XAxis, 0)});
+   scripted->unacquireResult = DIERR_GENERIC;
+   startConsoleCapture();
+   EXPECT_FALSE(device->unacquire());
+   EXPECT_EQ(takeConsoleCapture(), "mouse0 input device NOT unacquired.\n");
+   EXPECT_TRUE(device->isAcquired());
+}
+
+TEST_F(DInputDeviceTest, FailedReadsReportAndALostDeviceAcquiresAgain)
+{
+   const struct
+   {
+      bool polled;
+      HRESULT result;
+      const char* message; // empty: no message
+      bool staysAcquired;
+   } cases[] = {
+      {true, E_PENDING, "DInputDevice::processPolled -- Data not yet available for the joystick0 input device!", true},
+      {true, DIERR_NOTACQUIRED,
+       "DInputDevice::processPolled -- GetDeviceState called when joystick0 input device is not acquired!", true},
+      {true, DIERR_INVALIDPARAM,
+       "DInputDevice::processPolled -- invalid parameter passed to GetDeviceState on joystick0 input device!", true},
+      {true, DIERR_INPUTLOST, "", true},
+      {false, DIERR_NOTACQUIRED, "", false},
+      {false, DIERR_INPUTLOST, "", true},
+      {false, DIERR_INVALIDPARAM,
+       "DInputDevice::processAsync -- Invalid parameter passed to GetDeviceData of the joystick0 input device!", true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << (c.polled ? "polled " : "buffered ") << c.result);
+      delete device;
+      DInputDevice::resetCounters();
+      scripted = input.device = new ScriptedDevice;
+      scripted->polled = c.polled;
+      createDevice(DI8DEVTYPE_JOYSTICK, {axis(&GUID_XAxis, 0)});
+      scripted->readResult = c.result;
+      const U32 acquiresBefore = scripted->acquireCalls;
+      startConsoleCapture();
+      EXPECT_FALSE(device->process());
+      const std::string text = takeConsoleCapture();
+      EXPECT_EQ(text, c.message[0] ? std::string(c.message) + "\n" : std::string());
+      EXPECT_EQ(device->isAcquired(), c.staysAcquired);
+      EXPECT_EQ(scripted->acquireCalls - acquiresBefore, c.result == DIERR_INPUTLOST ? 1u : 0u);
+   }
+}
+
+TEST_F(DInputDeviceTest, AnOverflowedKeyboardBufferIsReportedAndResynchronised)
+{
+   createDevice(DI8DEVTYPE_KEYBOARD, {button(&GUID_Key, 0x1E)});
+   read({});
+   scripted->overflowNextRead = true;
+   startConsoleCapture();
+   read({reading(0, 0x80)});
+   EXPECT_EQ(takeConsoleCapture(),
+             "DInputDevice::processAsync -- keyboard0 input device's event buffer overflowed!\n");
+   // The scripted keyboard's state shows the key up, so the next read's resynchronisation
+   // releases it.
+   const std::vector<InputEvent>& events = read({});
+   ASSERT_EQ(events.size(), 1u);
+   EXPECT_EQ(events[0].objInst, KEY_A);
+   EXPECT_EQ(events[0].action, SI_BREAK);
 }
 } // namespace
