@@ -15,6 +15,8 @@
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDInputManager.h"
 #include "platformWin32/winDirectInput.h"
+#include "platformWin32/winWindowCreation.h"
+#include "winapi/winWindow.h"
 #include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
 
@@ -259,5 +261,122 @@ TEST_F(DirectInputOverSdl, DisablingTheJoystickReleasesIt)
    EXPECT_STREQ(Con::executef(1, "enableJoystick"), "1");
    EXPECT_TRUE(Input::getManager()->isJoystickActive());
    EXPECT_EQ(stepOfType(SI_XAXIS).size(), 1u);
+}
+
+// The same devices with the game's main window, full screen or in a window.
+class DirectInputWithWindow : public DirectInputOverSdl
+{
+protected:
+   void SetUp() override
+   {
+      DirectInputOverSdl::SetUp();
+      ASSERT_TRUE(Platform::registerWindowClasses());
+   }
+
+   void TearDown() override
+   {
+      closeWindow();
+      Platform::unregisterWindowClasses();
+      DirectInputOverSdl::TearDown();
+   }
+
+   void openWindow(bool fullScreen)
+   {
+      closeWindow();
+      winState.appWindow = Platform::createMainWindow(640, 480, fullScreen);
+      ASSERT_TRUE(winState.appWindow);
+      ShowWindow(winState.appWindow, SW_SHOW);
+   }
+
+   void closeWindow()
+   {
+      if (winState.appWindow)
+         DestroyWindow(winState.appWindow);
+      winState.appWindow = nullptr;
+   }
+
+   void pushMotion(S32 dx)
+   {
+      SDL_Event event = {};
+      event.type = SDL_MOUSEMOTION;
+      event.motion.xrel = dx;
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+   }
+
+   // The mouse's horizontal moves of one frame.
+   std::vector<F32> mouseMoves()
+   {
+      std::vector<F32> values;
+      for (const InputEvent& event : stepOfType(SI_XAXIS))
+         if (event.deviceType == MouseDeviceType)
+            values.push_back(event.fValue);
+      return values;
+   }
+};
+
+TEST_F(DirectInputWithWindow, TheMouseIsUsedInFullScreenOnly)
+{
+   openWindow(true);
+   startConsoleCapture();
+   EXPECT_STREQ(Con::executef(1, "enableMouse"), "1");
+   EXPECT_EQ(takeConsoleCapture(), "DirectInput mouse enabled.\n");
+   ASSERT_TRUE(Input::isMouseInUse());
+   // Activated again in full screen, the mouse that was in use is taken again.
+   Input::deactivate();
+   Input::activate();
+   ASSERT_TRUE(Input::isMouseInUse());
+   step();
+   pushMotion(-3);
+   EXPECT_EQ(mouseMoves(), std::vector<F32>{-3.0f});
+   // The window's own mouse messages post nothing meanwhile.
+   game.moves.clear();
+   WindowTest::dispatch(WM_MOUSEMOVE, 0, MAKELPARAM(10, 20));
+   game.processEvents();
+   EXPECT_TRUE(game.moves.empty());
+
+   openWindow(false);
+   Input::deactivate();
+   Input::activate();
+   EXPECT_FALSE(Input::isMouseInUse());
+   pushMotion(-3);
+   EXPECT_TRUE(mouseMoves().empty());
+   WindowTest::dispatch(WM_MOUSEMOVE, 0, MAKELPARAM(10, 20));
+   game.processEvents();
+   EXPECT_EQ(game.moves.size(), 1u);
+}
+
+TEST_F(DirectInputWithWindow, LosingTheGameReleasesTheDevicesAndRegainingItFindsThemAgain)
+{
+   openWindow(false);
+   startConsoleCapture();
+   deactivateGame(false);
+   EXPECT_NE(takeConsoleCapture().find("DirectInput deactivated."), std::string::npos);
+   EXPECT_FALSE(Input::isActive());
+   EXPECT_FALSE(Input::isEnabled());
+   EXPECT_TRUE(Input::getManager()->empty());
+
+   startConsoleCapture();
+   activateGame();
+   EXPECT_TRUE(Input::isEnabled());
+   // The activation message posted to the window turns input on when the pump delivers it.
+   step();
+   EXPECT_NE(takeConsoleCapture().find("Activating DirectInput..."), std::string::npos);
+   EXPECT_TRUE(Input::isActive());
+   EXPECT_TRUE(Input::isKeyboardInUse());
+   EXPECT_TRUE(Input::getManager()->isJoystickActive());
+   ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick, 1, -32768), 0);
+   const std::vector<InputEvent> moves = stepOfType(SI_YAXIS);
+   ASSERT_EQ(moves.size(), 1u);
+   EXPECT_FLOAT_EQ(moves[0].fValue, -1.0f);
+}
+
+TEST_F(DirectInputOverSdl, InputStaysOffWithoutEnableDirectInput)
+{
+   Input::deactivate();
+   Con::setBoolVariable("$enableDirectInput", false);
+   Input::activate();
+   EXPECT_FALSE(Input::isActive());
+   EXPECT_FALSE(Input::isKeyboardInUse());
+   EXPECT_STREQ(Con::executef(1, "activateKeyboard"), "0");
 }
 } // namespace
