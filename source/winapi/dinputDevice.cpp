@@ -3,6 +3,7 @@
 // buffered readings in the order they happened).
 #include "winapi/dinputDevice.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -267,8 +268,18 @@ HRESULT SdlInputDevice::Unacquire()
 void SdlInputDevice::report(uint32_t objectIndex, LONG value)
 {
    const bool relativeAxis = (mObjects[objectIndex].typeBits & DIDFT_AXIS) && isRelative();
-   mValues[objectIndex] = relativeAxis ? mValues[objectIndex] + value : value;
-   if (!mAcquired || mFormatOffsets[objectIndex] < 0 || mBufferSize == 0)
+   if (!relativeAxis)
+      mValues[objectIndex] = value;
+   if (!mAcquired)
+      return;
+   // Movement adds up only while acquired, and stops at the ends of the range rather than
+   // wrapping when nothing reads the state.
+   if (relativeAxis)
+   {
+      const int64_t sum = int64_t(mValues[objectIndex]) + value;
+      mValues[objectIndex] = LONG(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum));
+   }
+   if (mFormatOffsets[objectIndex] < 0 || mBufferSize == 0)
       return;
    DIDEVICEOBJECTDATA record = {DWORD(mFormatOffsets[objectIndex]), DWORD(value), SDL_GetTicks(), ++mSequence, 0};
    mBuffer.push_back(record);

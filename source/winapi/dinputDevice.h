@@ -59,8 +59,8 @@ public:
    // The object list, filled once by the SDL side before the device is handed out.
    void addObject(const GUID* type, DWORD typeBits, const char* name, bool hasRange);
    // A new value of an object: kept as its state and, while the device is acquired and the
-   // object is in the data format, buffered as a reading. Relative axes add the value up
-   // until the state is read.
+   // object is in the data format, buffered as a reading. Relative axes add the value up,
+   // while acquired, until the state is read.
    void report(uint32_t objectIndex, LONG value);
    // Sets the latest value of an object without buffering a reading (polled devices).
    void setValue(uint32_t objectIndex, LONG value) { mValues[objectIndex] = value; }

@@ -126,6 +126,14 @@ public:
          device->Release();
    }
    DWORD Release() override { return 0; }
+   // A new device for the next creation, in place of one not yet handed out.
+   ScriptedDevice* renew()
+   {
+      if (device)
+         device->Release();
+      device = new ScriptedDevice;
+      return device;
+   }
    HRESULT CreateDevice(const GUID&, IDirectInputDevice8** result, void*) override
    {
       *result = device;
@@ -279,7 +287,7 @@ TEST_F(DInputDeviceTest, AxesMapTheirRangeOntoMinusOneToOne)
    {
       SCOPED_TRACE(c.name);
       delete device;
-      scripted = input.device = new ScriptedDevice;
+      scripted = input.renew();
       createDevice(c.deviceType, {c.object});
       const std::vector<InputEvent>& events = read({reading(0, c.reading)});
       ASSERT_EQ(events.size(), 1u);
@@ -400,7 +408,7 @@ TEST_F(DInputDeviceTest, FailedReadsReportAndALostDeviceAcquiresAgain)
       SCOPED_TRACE(testing::Message() << (c.polled ? "polled " : "buffered ") << c.result);
       delete device;
       DInputDevice::resetCounters();
-      scripted = input.device = new ScriptedDevice;
+      scripted = input.renew();
       scripted->polled = c.polled;
       createDevice(DI8DEVTYPE_JOYSTICK, {axis(&GUID_XAxis, 0)});
       scripted->readResult = c.result;
