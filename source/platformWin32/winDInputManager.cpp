@@ -31,7 +31,7 @@ BOOL addDevice(const DIDEVICEINSTANCE* instance, void* context)
 
 DInputManager::~DInputManager()
 {
-   disable();
+   DInputManager::disable();
 }
 
 bool DInputManager::enable()

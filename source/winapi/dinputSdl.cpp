@@ -257,7 +257,8 @@ public:
          SDL_Joystick* joystick = openJoystick(instance.Data1);
          if (!joystick)
             return DIERR_DEVICENOTREG;
-         describeDevice(record, JoystickTag, instance.Data1, DI8DEVTYPE_JOYSTICK, SDL_JoystickName(joystick));
+         const char* name = SDL_JoystickName(joystick);
+         describeDevice(record, JoystickTag, instance.Data1, DI8DEVTYPE_JOYSTICK, name ? name : "");
          device = new SdlInputDevice(SdlDeviceKind::Joystick, record, joystick);
          addJoystickObjects(*device, joystick);
          break;
