@@ -5,11 +5,10 @@
 
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
+#include "platform/keyboardLayout.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/winDInputDevice.h"
 #include "platformWin32/winDirectInput.h"
-#include "platformWin32/winKeyCodes.h"
-#include "winapi/winKeyboard.h"
 
 namespace
 {
@@ -75,30 +74,10 @@ U32 modifierBitOf(U16 keyCode)
 U32 characterColumn(U32 modifiers)
 {
    if (modifiers & (SI_LSHIFT | SI_RSHIFT))
-      return 1;
+      return Input::ShiftedColumn;
    if (modifiers & (SI_LCTRL | SI_RCTRL | SI_LALT | SI_RALT))
-      return 2;
-   return 0;
-}
-
-// The character a key types in a layout column (0 plain, 1 shifted, 2 AltGr); 0 for none.
-// Backspace, tab, return and the codes before them carry no layout character.
-U16 layoutCharacter(U16 keyCode, U32 column)
-{
-   const U8 scanCode = Input::scanCodeFromKeyCode(keyCode);
-   if (keyCode <= KEY_CAPSLOCK || scanCode == 0)
-      return 0;
-   const UINT virtualKey = MapVirtualKey(scanCode, MAPVK_VSC_TO_VK);
-   BYTE keyState[256] = {};
-   if (column == 1)
-      keyState[VK_SHIFT] = 0x80;
-   else if (column == 2)
-      keyState[VK_CONTROL] = keyState[VK_MENU] = 0x80;
-   WCHAR characters[3] = {};
-   const S32 count = ToUnicode(virtualKey, scanCode, keyState, characters, 3, 0);
-   if (count == 0)
-      return 0;
-   return count == 2 ? characters[1] : characters[0];
+      return Input::AltGrColumn;
+   return Input::PlainColumn;
 }
 
 void post(const InputEvent& event)
@@ -126,7 +105,7 @@ void DInputDevice::applyKeyRules(InputEvent& event, U32 objectIndex, bool make)
       Platform::setModifierKeys(directInputState.modifierKeys);
       event.modifier = 0;
    }
-   event.ascii = layoutCharacter(event.objInst, characterColumn(event.modifier));
+   event.ascii = Input::getAscii(event.objInst, characterColumn(event.modifier));
 }
 
 void DInputDevice::buildHatEvents(const InputEvent& base, U32 objectIndex, S32 newValue, S32 oldValue)
