@@ -19,8 +19,6 @@ namespace
 // Each device type's next instance number in the current enumeration.
 U8 sDeviceCounters[4] = {};
 
-constexpr U32 BufferedQueueDepth = DInputDevice::QueueSize;
-
 // The device type of an instance record's type field.
 U8 deviceTypeOf(DWORD instanceType)
 {
@@ -42,7 +40,6 @@ const char* const DeviceNameFormats[4] = {"unknown%d", "mouse%d", "keyboard%d", 
 
 struct EnumerationState
 {
-   DInputDevice* device;
    DIDEVICEOBJECTINSTANCE* instances;
    DIOBJECTDATAFORMAT* formats;
    U32 capacity;
@@ -125,7 +122,7 @@ bool DInputDevice::create(IDirectInput8* directInput)
       return false;
    }
    DIPROPDWORD bufferSize = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE},
-                             isPolled() ? mDataSize : BufferedQueueDepth};
+                             isPolled() ? mDataSize : QueueSize};
    if (FAILED(mDevice->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph)))
    {
       Con::errorf("  Failed to set the buffer size property for the %s input device.", mName);
@@ -154,7 +151,7 @@ bool DInputDevice::enumerateObjects()
       mObjBuffer1 = new U8[capacity * 4]();
       mObjBuffer2 = new U8[capacity * 4]();
    }
-   EnumerationState state = {this, mObjInstance, mObjFormat, capacity, 0, 0};
+   EnumerationState state = {mObjInstance, mObjFormat, capacity, 0, 0};
    if (FAILED(mDevice->EnumObjects(enumerateObject, &state, DIDFT_ALL)))
       return false;
    mObjCount = state.count;
