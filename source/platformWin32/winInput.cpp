@@ -8,6 +8,7 @@
 #include "platform/keyCodes.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winKeyCodes.h"
 #include "winapi/winKeyboard.h"
 #include "winapi/winWindow.h"
@@ -204,51 +205,63 @@ void postMouseWheelEvent(S32 delta)
    }
 }
 
+namespace
+{
+// Mouse messages as events; false for messages of other kinds.
+bool processMouseMessage(const DeferredMessage& entry)
+{
+   switch (entry.message)
+   {
+   case WM_NCMOUSEMOVE:
+      showPointer(true);
+      return true;
+   case WM_MOUSEMOVE:
+      onMouseMove(entry.lParam);
+      return true;
+   case WM_LBUTTONDOWN:
+   case WM_RBUTTONDOWN:
+   case WM_MBUTTONDOWN:
+   case WM_LBUTTONUP:
+   case WM_RBUTTONUP:
+   case WM_MBUTTONUP:
+   {
+      const bool down =
+         entry.message == WM_LBUTTONDOWN || entry.message == WM_RBUTTONDOWN || entry.message == WM_MBUTTONDOWN;
+      const U16 code = entry.message <= WM_LBUTTONUP   ? KEY_BUTTON0
+                       : entry.message <= WM_RBUTTONUP ? KEY_BUTTON1
+                                                       : KEY_BUTTON2;
+      postMouseButtonEvent(down ? SI_MAKE : SI_BREAK, code);
+      return true;
+   }
+   case WM_MOUSEWHEEL:
+      postMouseWheelEvent(S16(HIWORD(entry.wParam)));
+      return true;
+   case WM_IME_CHAR:
+      postImeCharEvent(U16(entry.wParam));
+      return true;
+   default:
+      return false;
+   }
+}
+
+bool isKeyMessage(UINT message)
+{
+   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+} // namespace
+
 void processDeferredInput()
 {
-   // Oldest first, so that a key's release never comes before its press.
+   // Oldest first, so that a key's release never comes before its press. While the DirectInput
+   // mouse or keyboard is in use, the device posts that input and the messages post nothing.
    for (U32 i = 0; i < winState.deferredInput.size(); i++)
    {
       const DeferredMessage entry = winState.deferredInput[i];
-      switch (entry.message)
-      {
-      case WM_NCMOUSEMOVE:
-         showPointer(true);
-         break;
-      case WM_MOUSEMOVE:
-         onMouseMove(entry.lParam);
-         break;
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_RBUTTONUP:
-      case WM_MBUTTONUP:
-      {
-         const bool down = entry.message == WM_LBUTTONDOWN || entry.message == WM_RBUTTONDOWN ||
-                           entry.message == WM_MBUTTONDOWN;
-         const U16 code = entry.message <= WM_LBUTTONUP   ? KEY_BUTTON0
-                          : entry.message <= WM_RBUTTONUP ? KEY_BUTTON1
-                                                          : KEY_BUTTON2;
-         postMouseButtonEvent(down ? SI_MAKE : SI_BREAK, code);
-         break;
-      }
-      case WM_MOUSEWHEEL:
-         postMouseWheelEvent(S16(HIWORD(entry.wParam)));
-         break;
-      case WM_IME_CHAR:
-         postImeCharEvent(U16(entry.wParam));
-         break;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-      case WM_SYSKEYDOWN:
-      case WM_SYSKEYUP:
+      if (!Input::isMouseInUse() && processMouseMessage(entry))
+         continue;
+      if (!Input::isKeyboardInUse() && isKeyMessage(entry.message))
          postKeyEvent(U32(entry.wParam), entry.message, entry.lParam);
-         break;
-      default:
-         // Messages without input are dropped.
-         break;
-      }
+      // Everything else carries no input for the game.
    }
    winState.deferredInput.clear();
 }
