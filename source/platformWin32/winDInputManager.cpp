@@ -37,8 +37,12 @@ DInputManager::~DInputManager()
 bool DInputManager::enable()
 {
    disable();
+   mDInputLib = LoadLibraryA("DInput8.dll");
+   const DirectInput8CreateFunction create =
+      mDInputLib ? reinterpret_cast<DirectInput8CreateFunction>(GetProcAddress(mDInputLib, "DirectInput8Create"))
+                 : nullptr;
    void* object = nullptr;
-   if (SUCCEEDED(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &object, nullptr)))
+   if (create && SUCCEEDED(create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &object, nullptr)))
    {
       mDInputInterface = static_cast<IDirectInput8*>(object);
       enumerateDevices();
@@ -63,6 +67,11 @@ void DInputManager::disable()
    {
       mDInputInterface->Release();
       mDInputInterface = nullptr;
+   }
+   if (mDInputLib)
+   {
+      FreeLibrary(mDInputLib);
+      mDInputLib = nullptr;
    }
    // Without devices nothing of any kind is in use.
    mKeyboardActive = mMouseActive = mJoystickActive = false;

@@ -5,6 +5,7 @@
 
 #include "sim/simSet.h"
 #include "winapi/dinput.h"
+#include "winapi/winLibrary.h"
 
 class InputManager : public SimGroup
 {
@@ -59,6 +60,7 @@ private:
    bool activateKind(U8 deviceType, U8 deviceInstance, bool preference, bool& active);
    void deactivateKind(U8 deviceType, bool& active);
 
+   HMODULE mDInputLib = nullptr;
    IDirectInput8* mDInputInterface = nullptr;
    bool mKeyboardActive = false;
    bool mMouseActive = false;

@@ -7,6 +7,7 @@
 #include "winapi/dinputDevice.h"
 #include "winapi/dinputSdl.h"
 #include "winapi/sdlBackend.h"
+#include "winapi/winLibrary.h"
 
 namespace
 {
@@ -333,6 +334,14 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, const GUID& interfaceId, vo
    *object = static_cast<IDirectInput8*>(new SdlDirectInput);
    return DI_OK;
 }
+
+// As on Windows, DirectInput is reached by loading "DInput8.dll" by name and looking up its
+// creation function: this layer provides that library as a module of its own.
+namespace
+{
+const WinSymbol kDInput8Symbols[] = {{"DirectInput8Create", reinterpret_cast<FARPROC>(&DirectInput8Create)}};
+const bool kDInput8Registered = WinLibrary::registerVirtualModule("DInput8.dll", kDInput8Symbols, 1);
+} // namespace
 
 void SdlInput::forgetDevice(SdlInputDevice* device)
 {

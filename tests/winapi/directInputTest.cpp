@@ -16,6 +16,7 @@
 #include "platformWin32/winDInputManager.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindowCreation.h"
+#include "winapi/winLibrary.h"
 #include "winapi/winWindow.h"
 #include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
@@ -378,5 +379,21 @@ TEST_F(DirectInputOverSdl, InputStaysOffWithoutEnableDirectInput)
    EXPECT_FALSE(Input::isActive());
    EXPECT_FALSE(Input::isKeyboardInUse());
    EXPECT_STREQ(Con::executef(1, "activateKeyboard"), "0");
+}
+
+TEST_F(DirectInputOverSdl, DirectInputIsLoadedByNameAndStaysOffWithoutItsEntryPoint)
+{
+   // A library without the creation function leaves DirectInput disabled.
+   static const WinSymbol none[] = {{"SomethingElse", nullptr}};
+   ASSERT_TRUE(WinLibrary::registerVirtualModule("DInput8.dll", none, 1));
+   Input::disable();
+   EXPECT_FALSE(Input::enable());
+   EXPECT_FALSE(Input::isEnabled());
+
+   // With it, loaded by name, the devices are found again.
+   static const WinSymbol create[] = {{"DirectInput8Create", reinterpret_cast<FARPROC>(&DirectInput8Create)}};
+   ASSERT_TRUE(WinLibrary::registerVirtualModule("dinput8", create, 1));
+   EXPECT_TRUE(Input::enable());
+   EXPECT_FALSE(Input::getManager()->empty());
 }
 } // namespace
