@@ -33,7 +33,8 @@ bool TCPObject::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   Sim::getTCPGroup()->addObject(this);
+   if (SimGroup* group = Sim::getTCPGroup())
+      group->addObject(this);
    return true;
 }
 

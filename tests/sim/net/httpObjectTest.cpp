@@ -15,7 +15,8 @@
 
 namespace
 {
-constexpr U32 TestTag = 78;
+// Far above any descriptor the process holds: closing it on deletion touches no real socket.
+constexpr U32 TestTag = 0x7FFF004E;
 
 class HttpObjectTest : public ::testing::Test
 {
@@ -24,7 +25,7 @@ protected:
    {
       Con::evaluate("function PageReader::onLine(%this, %line) { $Http::log = $Http::log @ \"[\" @ %line @ \"]\"; }");
       Con::setVariable("$Http::log", "");
-      Con::evaluate("$Http::object = new HTTPObject(PageReader, 78);");
+      Con::evaluate("$Http::object = new HTTPObject(PageReader, 2147418190);");
       object = dynamic_cast<HTTPObject*>(Sim::findObject(Con::getVariable("$Http::object")));
       ASSERT_NE(object, nullptr);
    }

@@ -16,7 +16,8 @@
 
 namespace
 {
-constexpr U32 TestTag = 77;
+// Far above any descriptor the process holds: closing it on deletion touches no real socket.
+constexpr U32 TestTag = 0x7FFF004D;
 
 ConnectedReceiveEvent receiveEvent(U32 tag, const std::string& bytes)
 {
@@ -47,7 +48,7 @@ protected:
                     "function LineCatcher::onConnectRequest(%this, %addr, %tag) {"
                     "   $Tcp::log = $Tcp::log @ \"<request \" @ %addr @ \" \" @ %tag @ \">\"; }");
       Con::setVariable("$Tcp::log", "");
-      Con::evaluate("$Tcp::object = new TCPObject(LineCatcher, 77);");
+      Con::evaluate("$Tcp::object = new TCPObject(LineCatcher, 2147418189);");
       object = dynamic_cast<TCPObject*>(Sim::findObject(Con::getVariable("$Tcp::object")));
       ASSERT_NE(object, nullptr);
    }
