@@ -231,6 +231,7 @@ void sendRequest(PingStatus& entry, U8 type)
    entry.key = ++s.key;
    entry.session = s.session;
    entry.time = Platform::getVirtualMilliseconds();
+   entry.sent = true;
    BitStream& stream = *BitStream::acquirePacketStream();
    writeHeader(stream, type, s.filter.queryFlags, packetKeyFor(entry.key));
    send(entry.address, stream);
@@ -260,7 +261,7 @@ void serviceList(Vector<PingStatus>& list, U32 limit, bool pinging)
    for (U32 i = 0; i < list.size() && handled < limit;)
    {
       PingStatus& entry = list[i];
-      if (entry.time && now - entry.time < PingRetryMs)
+      if (entry.sent && now - entry.time < PingRetryMs)
       {
          i++;
          continue;

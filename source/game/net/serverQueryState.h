@@ -30,6 +30,8 @@ struct PingStatus
    U32 time;
    U32 tries;
    bool broadcast;
+   // A request went out at time.
+   bool sent = false;
 };
 
 struct State
