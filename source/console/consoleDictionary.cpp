@@ -30,18 +30,31 @@ constexpr U32 MaxNumericTextLength = 256;
 char gEmptyString[1] = "";
 
 // FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
-// case hash alike; built names such as "%a123456" spread over the buckets.
+// case hash alike. A name ending in digits ("%a123456", the names array accesses build) hashes
+// its leading part and adds the number the digits spell, so that the elements of one array lie
+// in neighbouring buckets: a loop over an array then walks the buckets, and the entries it
+// made in order, instead of jumping across memory.
 U32 hashName(const char* name)
 {
    U32 hash = 2166136261u;
-   for (const U8* p = reinterpret_cast<const U8*>(name); *p; p++)
+   U32 number = 0;
+   const U8* p = reinterpret_cast<const U8*>(name);
+   for (; *p; p++)
    {
       U8 c = *p;
+      if (c >= '0' && c <= '9')
+      {
+         number = number * 10 + U32(c - '0');
+         continue;
+      }
+      // Digits inside the name belong to its leading part after all.
+      hash = (hash ^ number) * 16777619u;
+      number = 0;
       if (c >= 'A' && c <= 'Z')
          c = U8(c + ('a' - 'A'));
       hash = (hash ^ c) * 16777619u;
    }
-   return hash;
+   return hash + number;
 }
 
 U32 bucketIndex(U32 hash, S32 size)

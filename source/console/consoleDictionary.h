@@ -44,6 +44,19 @@ public:
       // The name's case-blind hash.
       U32 hash;
 
+   private:
+      // What a lookup and a number read touch comes first, within one cache line of 64 bytes
+      // for most entries: the name, the type, the number forms and a short name kept inside.
+      S32 mIntValue = 0;
+      // A number's text in mStringValue is up to date.
+      bool mNumberTextValid = false;
+      // The name is a heap copy the entry frees.
+      bool mOwnsName = false;
+      F64 mFloatValue = 0.0;
+      char mInlineName[24];
+
+   public:
+
       // With copyName the entry keeps its own copy of the name.
       Entry(const char* entryName, U32 nameHash, bool copyName);
       ~Entry();
@@ -98,15 +111,8 @@ public:
       friend class Dictionary;
 
       char* mStringValue;
-      S32 mIntValue = 0;
-      F64 mFloatValue = 0.0;
       U32 mBufferLen = 0;
       void* mDataPtr = nullptr;
-      // The name is a heap copy the entry frees.
-      bool mOwnsName = false;
-      // A number's text in mStringValue is up to date.
-      bool mNumberTextValid = false;
-      char mInlineName[24];
    };
 
    struct HashTable
