@@ -57,6 +57,18 @@ U32 hashName(const char* name)
    return hash + number;
 }
 
+void markUnused(Dictionary::HashTable& table)
+{
+   table.usedFrom = table.size;
+   table.usedTo = -1;
+}
+
+void markUsed(Dictionary::HashTable& table, U32 index)
+{
+   table.usedFrom = S32(index) < table.usedFrom ? S32(index) : table.usedFrom;
+   table.usedTo = S32(index) > table.usedTo ? S32(index) : table.usedTo;
+}
+
 U32 bucketIndex(U32 hash, S32 size)
 {
    return hash % U32(size);
@@ -329,6 +341,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals = 0;
+   markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
 }
@@ -378,12 +391,14 @@ void Dictionary::grow()
    mHashTable->size = mHashTable->size * 4 - 1;
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * U32(mHashTable->size)));
    std::fill_n(mHashTable->data, mHashTable->size, nullptr);
+   markUnused(*mHashTable);
    while (all)
    {
       Entry* next = all->nextEntry;
       U32 index = bucketIndex(all->hash, mHashTable->size);
       all->nextEntry = mHashTable->data[index];
       mHashTable->data[index] = all;
+      markUsed(*mHashTable, index);
       all = next;
    }
 }
@@ -397,6 +412,7 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
    U32 index = bucketIndex(hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;
+   markUsed(*mHashTable, index);
    return entry;
 }
 
@@ -433,7 +449,7 @@ void Dictionary::reset()
 {
    // Buckets past the last entry are already empty.
    S32 remaining = mHashTable->count;
-   for (S32 i = 0; i < mHashTable->size && remaining > 0; i++)
+   for (S32 i = mHashTable->usedFrom; i <= mHashTable->usedTo && remaining > 0; i++)
    {
       Entry* walk = mHashTable->data[i];
       while (walk)
@@ -449,6 +465,7 @@ void Dictionary::reset()
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals++;
+   markUnused(*mHashTable);
 }
 
 void Dictionary::setVariable(StringTableEntry name, const char* value)

@@ -124,6 +124,10 @@ public:
       // Changes whenever an entry of the table goes, so that pointers to entries cached
       // elsewhere (variable slots, the code's global-variable cache) know to look again.
       U32 removals;
+      // The buckets entries went into since the last reset lie within these (none when
+      // usedFrom > usedTo), so that emptying a call frame looks at those alone.
+      S32 usedFrom;
+      S32 usedTo;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.

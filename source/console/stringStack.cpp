@@ -94,6 +94,13 @@ void StringStack::setIntValue(S32 value)
 
 void StringStack::setFloatValue(F64 value)
 {
+   // An exact whole number, the usual case, is its integer's text as the rule below writes it
+   // (-0 included: it rounds to 0).
+   if (value > -WholeTextLimit && value < WholeTextLimit && F64(S64(value)) == value)
+   {
+      mLength = Number::formatInt(reserveCurrent(NumberTextSize), S64(value));
+      return;
+   }
    if (std::fabs(value - std::floor(value + 0.499999)) <= 1e-6)
       mLength = Number::formatFixed(reserveCurrent(Number::FixedTextSize), std::floor(value + 0.49999));
    else

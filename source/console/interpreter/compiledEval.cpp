@@ -10,6 +10,7 @@
 #include "console/consoleNamespace.h"
 #include "platform/numberConversion.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
 #include "sim/simSet.h"
@@ -786,8 +787,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurObject)
       {
          gRegs.prevObject = gRegs.curObject;
-         const char* text = STR.getStringValue();
-         gRegs.curObject = std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
+         gRegs.curObject = findReceiver(STR.getStringValue(), true);
          NEXT;
       }
       CASE(OpSetCurObjectNew)
@@ -816,7 +816,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       }
       CASE(OpSetCurField)
          gRegs.prevField = gRegs.curField;
-         std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
+         if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
+            std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
          gRegs.curField = run.block->getIdent(code[ip++]);
          gRegs.curFieldArray[0] = 0;
          NEXT;

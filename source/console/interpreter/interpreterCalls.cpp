@@ -9,6 +9,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
 #include "console/stringStack.h"
@@ -235,7 +236,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    bool componentsHandled = false;
    if (kind == MethodCall)
    {
-      object = argc > 1 ? Sim::findObject(argv[1]) : nullptr;
+      object = argc > 1 ? findReceiver(argv[1], false) : nullptr;
       if (!object)
       {
          Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
