@@ -198,6 +198,10 @@ TEST_F(Interpret, LocalsStayReachableByName)
       {"function interpFresh(%n) { %seen = %seen @ %n; if (%n > 0) interpFresh(%n - 1); return %seen; }"
        "return interpFresh(2);",
        "2"},
+      // A frame that grew its table is emptied whole for the next call.
+      {"function interpMany() { %r = %m[5] @ %m99; for (%i = 0; %i < 100; %i++) %m[%i] = %i; return %r; }"
+       "return interpMany() @ \"|\" @ interpMany();",
+       "|"},
       // Functions of one file share local names, each call keeping its own values.
       {"function interpSlotA(%x) { %y = %x + 1; return interpSlotB(%y) + %y; }"
        "function interpSlotB(%y) { %x = %y * 2; return %x; } return interpSlotA(1);",
@@ -356,6 +360,28 @@ TEST_F(Interpret, MethodsOnObjects)
    EXPECT_TRUE(printed(Level::Warning,
                        "Unable to find object: 'InterpMissing' attempting to call function 'hello'"));
    run("InterpObj.delete();");
+}
+
+TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)
+{
+   run("function InterpCacheA::tag(%this) { return \"a\" @ %this.v; }"
+       "function InterpCacheB::tag(%this) { return \"b\" @ %this.v; }"
+       "function interpTagOf(%id) { return %id.tag() @ %id.v; }");
+   std::string first = run("return new ScriptObject() { class = InterpCacheA; v = 1; };");
+   std::string callFirst = "return interpTagOf(" + first + ") @ \"|\";";
+   EXPECT_EQ(run(callFirst), "a11|");
+   // Deleted, the id names nothing, though the same call and field sites found it before.
+   run(first + ".delete();");
+   EXPECT_EQ(run(callFirst), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '" + first + "'"));
+   // Another object given the old id is the one those sites find now.
+   std::string second = run("return new ScriptObject() { class = InterpCacheB; v = 2; };");
+   SimObject* object = Sim::findObject(second.c_str());
+   ASSERT_NE(object, nullptr);
+   object->setId(SimObjectId(std::stoul(first)));
+   EXPECT_EQ(run(callFirst), "b22|");
+   EXPECT_EQ(run("return interpTagOf(" + second + ") @ \"|\";"), "|");
+   object->deleteObject();
 }
 
 TEST_F(Interpret, FieldsOfObjects)
