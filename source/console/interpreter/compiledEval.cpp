@@ -833,16 +833,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpLoadFieldInt)
       CASE(OpLoadFieldFloat)
       CASE(OpLoadFieldStr)
+      {
          SYNC_OUT();
-         if (gRegs.curObject)
-            STR.setStringValue(loadField());
+         // A number is read straight from the field's text; only a string load copies it.
+         const char* text;
+         if (gRegs.curObject && op != OpLoadFieldStr)
+            text = loadField();
          else
-            loadComponent();
+         {
+            if (gRegs.curObject)
+               STR.setStringValue(loadField());
+            else
+               loadComponent();
+            text = STR.getStringValue();
+         }
          if (op == OpLoadFieldInt)
-            intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
+            intStack[++it] = S64(Con::textToInt(text));
          else if (op == OpLoadFieldFloat)
-            floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+            floatStack[++ft] = Con::textToFloat(text);
          NEXT;
+      }
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)
