@@ -55,6 +55,33 @@ void describeNamespaces(Namespace* ns, char* buffer, U32 size)
       length += U32(strFormat(buffer + length, size - length, "%s%s", length ? " -> " : "", nameOrEmpty(ns->mName)));
 }
 
+// The opcode at ip, or OpInvalid past the end of the code.
+U32 opcodeAt(const Run& run, U32 ip)
+{
+   return ip < run.block->codeSize ? run.code[ip] : OpInvalid;
+}
+
+// Delivers a script function's result text as the next instruction wants it: a number or
+// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
+// go on at.
+U32 deliverScriptResult(const Run& run, const char* result, U32 next)
+{
+   switch (opcodeAt(run, next))
+   {
+   case OpStrToInt:
+      gIntStack[++gIntTop] = S64(Con::textToInt(result));
+      return next + 1;
+   case OpStrToFloat:
+      gFloatStack[++gFloatTop] = Con::textToFloat(result);
+      return next + 1;
+   case OpStrToNone:
+      return next + 1;
+   default:
+      STR.setStringValue(result);
+      return next;
+   }
+}
+
 // Runs a native entry and delivers its result as the next instruction wants it; returns the ip
 // to go on at.
 U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
@@ -81,7 +108,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    // Scratch lent to the callback lasts until it returns.
    U32 savedOffset = STR.getFunctionOffset();
    SimObject* object = gEvalState.thisObject;
-   U32 nextOp = next < run.block->codeSize ? run.code[next] : OpInvalid;
+   U32 nextOp = opcodeAt(run, next);
    gNativeDepth++;
    switch (entry->mType)
    {
@@ -285,8 +312,9 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       {
          const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
                                                  false, entry->mPackage, -1);
+         // The frame's pop leaves the result's bytes where they are.
          STR.popFrame();
-         STR.setStringValue(result);
+         next = deliverScriptResult(run, result, next);
       }
    }
    else
