@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/escapes.h"
+#include "core/asciiCase.h"
 #include "platform/numberConversion.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
@@ -38,23 +39,35 @@ U32 hashName(const char* name)
 {
    U32 hash = 2166136261u;
    U32 number = 0;
-   const U8* p = reinterpret_cast<const U8*>(name);
-   for (; *p; p++)
+   for (const U8* p = reinterpret_cast<const U8*>(name);; p++)
    {
-      U8 c = *p;
-      if (c >= '0' && c <= '9')
+      U32 digit = U32(*p) - '0';
+      if (digit < 10)
       {
-         number = number * 10 + U32(c - '0');
+         number = number * 10 + digit;
          continue;
       }
+      if (!*p)
+         return hash + number;
       // Digits inside the name belong to its leading part after all.
-      hash = (hash ^ number) * 16777619u;
+      hash = (hash ^ number ^ asciiToLower(*p)) * 16777619u;
       number = 0;
-      if (c >= 'A' && c <= 'Z')
-         c = U8(c + ('a' - 'A'));
-      hash = (hash ^ c) * 16777619u;
    }
-   return hash + number;
+}
+
+// Whether two names are the same ignoring ASCII case; nearly always they match byte for byte.
+bool sameName(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      if (*a == *b)
+      {
+         if (!*a)
+            return true;
+      }
+      else if (asciiToLower(U8(*a)) != asciiToLower(U8(*b)))
+         return false;
+   }
 }
 
 void markUnused(Dictionary::HashTable& table)
@@ -188,6 +201,7 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyNam
    mFloatValue = 0.0;
    mDataPtr = nullptr;
    mNumberTextValid = false;
+   mPlainInteger = false;
    if (mStringValue != gEmptyString)
       mStringValue[0] = 0;
 }
@@ -301,12 +315,13 @@ void Dictionary::Entry::setStringValue(const char* value)
       return;
    }
    U32 length = strLength(value);
+   mPlainInteger = false;
    if (length < MaxNumericTextLength)
    {
       S64 whole;
-      bool plain = readPlainInteger(value, whole);
-      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
-      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
+      mPlainInteger = readPlainInteger(value, whole);
+      mFloatValue = mPlainInteger ? F64(whole) : Con::textToFloat(value);
+      mIntValue = mPlainInteger ? clampToS32(whole) : Con::textToInt(value);
    }
    else
    {
@@ -358,7 +373,7 @@ Dictionary::~Dictionary()
 Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->name == text || (walk->hash == hash && strCompareNoCase(walk->name, text) == 0))
+      if (walk->name == text || (walk->hash == hash && sameName(walk->name, text)))
          return walk;
    return nullptr;
 }

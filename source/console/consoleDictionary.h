@@ -52,6 +52,8 @@ public:
       bool mNumberTextValid = false;
       // The name is a heap copy the entry frees.
       bool mOwnsName = false;
+      // The string is a plain decimal integer, which mFloatValue holds as its text reads.
+      bool mPlainInteger = false;
       F64 mFloatValue = 0.0;
       char mInlineName[24];
 
@@ -71,6 +73,13 @@ public:
       // (made once and kept until the value changes), or the bound storage read through its
       // console type. Valid until the entry changes.
       const char* getStringValue();
+      // True with the value when the variable's text is known to read as exactly that float
+      // without reading it: an integer, a float, or a string of a plain decimal integer.
+      bool getExactFloat(F64& value) const
+      {
+         value = mFloatValue;
+         return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainInteger);
+      }
 
       void setIntValue(S32 value)
       {

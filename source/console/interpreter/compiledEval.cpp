@@ -31,6 +31,7 @@ F64 gFloatStack[ValueStackSize + 1];
 U32 gIntTop = 0;
 U32 gFloatTop = 0;
 Registers gRegs;
+NumberResult gNumberResult;
 } // namespace Interpreter
 
 using namespace Interpreter;
@@ -262,6 +263,17 @@ void setDocBlock(const char* text)
 
 // ---- Runs ----------------------------------------------------------------------------------
 
+// Whether the instruction at ip returns and the caller takes a number that the text of value
+// would read back as exactly: a whole number written with all its digits.
+inline bool returnsNumber(const Run& run, U32 ip, F64 value)
+{
+   if (!run.wantsNumber || ip >= run.block->codeSize || run.code[ip] != OpReturn)
+      return false;
+   return !gEvalState.traceOn && value > -StringStack::WholeTextLimit && value < StringStack::WholeTextLimit &&
+          F64(S64(value)) == value;
+}
+
+
 // Everything a run restores at its end.
 struct RunState
 {
@@ -472,6 +484,9 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                     const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   // Only a script function's run answers its caller's wish for a number.
+   bool wantsNumber = gNumberResult.callerWantsNumber && argv && !gEvalState.traceOn;
+   gNumberResult.callerWantsNumber = false;
    if (gAborting || !roomForRun(block, ip))
    {
       // A block nothing else holds goes, as after a run.
@@ -483,8 +498,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls,
-              nullptr, 0, nullptr, 0};
+   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
+              noCalls, wantsNumber, nullptr,    0,       nullptr,      0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 
@@ -768,8 +783,18 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
          NEXT;
       CASE(OpLoadVarStr)
+      {
+         F64 number;
+         Dictionary::Entry* variable = gEvalState.currentVariable;
+         if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))
+         {
+            gNumberResult.value = number;
+            gNumberResult.isNumber = true;
+            goto done;
+         }
          STR.setStringValue(gEvalState.currentVariable ? gEvalState.currentVariable->getStringValue() : "");
          NEXT;
+      }
       CASE(OpSaveVarInt)
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setIntValue(S32(intStack[it]));
@@ -921,6 +946,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
+         if (run.wantsNumber && returnsNumber(run, ip, floatStack[ft]))
+         {
+            gNumberResult.value = floatStack[ft--];
+            gNumberResult.isNumber = true;
+            goto done;
+         }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToNone)

@@ -310,11 +310,21 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
          failCall(next);
       else
       {
+         gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
+         gNumberResult.isNumber = false;
          const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
                                                  false, entry->mPackage, -1);
+         gNumberResult.callerWantsNumber = false;
          // The frame's pop leaves the result's bytes where they are.
          STR.popFrame();
-         next = deliverScriptResult(run, result, next);
+         if (gNumberResult.isNumber)
+         {
+            gNumberResult.isNumber = false;
+            gFloatStack[++gFloatTop] = gNumberResult.value;
+            next++;
+         }
+         else
+            next = deliverScriptResult(run, result, next);
       }
    }
    else
