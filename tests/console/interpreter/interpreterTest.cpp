@@ -268,6 +268,31 @@ TEST_F(Interpret, FunctionsAndArguments)
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
 }
 
+TEST_F(Interpret, ScriptResultsReadAsNumbersKeepTheirTextsValue)
+{
+   // A caller that reads a script function's result as a number gets what the result's text
+   // reads as, whether the result is a computed float, a variable's integer or a string.
+   run("function interpNum(%v) { return %v; }"
+       "function interpSum(%a, %b) { return %a + %b; }"
+       "function interpIntVar() { %i = 3; %i++; return %i; }"
+       "function interpTextVar() { %t = \"0012\"; return %t; }"
+       "function interpFraction() { return 1 / 3; }");
+   std::vector<ScriptCase> cases = {
+      {"return interpSum(2, 3) * 2;", "10"},
+      {"return interpSum(2, 3) @ \"|\";", "5|"},
+      {"return interpIntVar() + 0.5;", "4.5"},
+      {"return interpTextVar() + 1;", "13"},
+      {"return interpTextVar() @ \"|\";", "0012|"},
+      // Only six digits survive the text, as before.
+      {"return interpFraction() * 3;", "0.999999"},
+      {"return interpSum(1000000000000000, 1) - 1000000000000000;", "1"},
+      {"return interpNum(\" 7\") + interpNum(\"2e2\") + interpNum(\"-0\");", "207"},
+      {"return interpNum(\"abc\") + 1;", "1"},
+      {"for (%i = 0; %i < 3; %i++) interpSum(%i, 1); return interpSum(%i, 1) + 0;", "4"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
 {
    // The script the native runs prints a location of its own before the caller's message.
@@ -326,6 +351,9 @@ TEST_F(Interpret, TraceShowsEnteringAndLeaving)
    EXPECT_EQ(run("return InterpTrace::twice(4, 5);"), "8");
    EXPECT_TRUE(printed(Level::Normal, "Entering InterpTrace::twice(4, 5)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving InterpTrace::twice() - return 8"));
+   // A caller that reads the result as a number still sees the result's text in the trace.
+   EXPECT_EQ(run("return InterpTrace::twice(6, 0) + 1;"), "13");
+   EXPECT_TRUE(printed(Level::Normal, "Leaving InterpTrace::twice() - return 12"));
 }
 
 TEST_F(Interpret, PackagesAndParentCalls)
