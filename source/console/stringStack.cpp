@@ -129,14 +129,21 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   // The string below ends where the current one starts (or at the separator before it), so
+   // the joined length is known; a NUL separator (an argument's) ends the joined text there.
+   U32 joined = mStart - mStartStack.last();
    mStart = mStartStack.last();
    mStartStack.pop_back();
-   mLength = strLength(mBuffer + mStart);
+   if (joined && mBuffer[mStart + joined - 1] == 0)
+      mLength = strLength(mBuffer + mStart);
+   else
+      mLength = joined + mLength;
 }
 
 void StringStack::rewindTerminate()
 {
    mBuffer[mStart] = 0;
+   mLength = 0;
    rewind();
 }
 
