@@ -792,7 +792,17 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             gNumberResult.isNumber = true;
             goto done;
          }
-         STR.setStringValue(gEvalState.currentVariable ? gEvalState.currentVariable->getStringValue() : "");
+         // An object named by a variable that holds its id is found without copying the text
+         // (which a component read needs when there is no such object).
+         if (variable && code[ip] == OpSetCurObject)
+            if (SimObject* object = findReceiverById(variable))
+            {
+               ip++;
+               gRegs.prevObject = gRegs.curObject;
+               gRegs.curObject = object;
+               NEXT;
+            }
+         STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }
       CASE(OpSaveVarInt)

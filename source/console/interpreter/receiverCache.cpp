@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/platformString.h"
 #include "sim/simBase.h"
 
 namespace
@@ -10,6 +11,7 @@ namespace
 constexpr U32 CacheSize = 1024;
 // Ids of at most this many digits are read here; longer texts go the general way.
 constexpr U32 MaxIdDigits = 9;
+constexpr F64 MaxIdValue = 1e9;
 
 struct CachedObject
 {
@@ -37,13 +39,10 @@ bool readId(const char* text, SimObjectId& id)
    id = value;
    return true;
 }
-} // namespace
 
-SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
+// The object of an id, through the cache.
+SimObject* findCachedId(SimObjectId id)
 {
-   SimObjectId id;
-   if (!readId(text, id))
-      return wordOnly && std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
    CachedObject& cached = gCache[id % CacheSize];
    U32 sequence = Sim::getIdSequence();
    if (cached.object && cached.id == id && cached.sequence == sequence)
@@ -52,4 +51,25 @@ SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
    if (object)
       cached = {id, sequence, object};
    return object;
+}
+} // namespace
+
+SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
+{
+   SimObjectId id;
+   if (!readId(text, id))
+      return wordOnly && std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
+   return findCachedId(id);
+}
+
+SimObject* Interpreter::findReceiverById(Dictionary::Entry* variable)
+{
+   // Whole numbers below 10^MaxIdDigits are written as their digits alone; a string must also
+   // start with a digit ("-0" names no id).
+   F64 value;
+   if (!variable->getExactFloat(value) || !(value >= 0 && value < MaxIdValue) || F64(U32(value)) != value)
+      return nullptr;
+   if (variable->type == Dictionary::TypeInternalString && !isDigitChar(U8(variable->getStringValue()[0])))
+      return nullptr;
+   return findCachedId(SimObjectId(value));
 }

@@ -412,6 +412,29 @@ TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)
    object->deleteObject();
 }
 
+TEST_F(Interpret, ObjectsNamedByVariablesAsTheirTextNamesThem)
+{
+   // However a variable holds an object's id, its field is reached as the variable's text
+   // would reach it.
+   run("$interpHeld = new ScriptObject() { v = 4; pos = \"1 2 3\"; list[2] = \"two\"; };");
+   std::vector<ScriptCase> cases = {
+      {"%o = $interpHeld; return %o.v;", "4"},
+      {"%o = $interpHeld + 0; return %o.v;", "4"},
+      {"%o = $interpHeld * 1.0; %o++; %o--; return %o.v;", "4"},
+      {"%o = \"00\" @ $interpHeld; return %o.v;", "4"},
+      // Leading digits name the object, as the text does.
+      {"%o = $interpHeld + 0.5; return %o.v;", "4"},
+      {"%o = \"-\" @ $interpHeld; return %o.v @ \"|\";", "|"},
+      {"%o = \"-0\"; return %o.v @ \"|\";", "|"},
+      // Without such an object the text's components are read.
+      {"%o = 987654321; return %o.x @ \"|\" @ %o.y;", "987654321|"},
+      {"%o = $interpHeld; %i = 2; return %o.list[%i] @ %o.pos.y;", "two2"},
+      {"%o = $interpHeld; %o.w = \"set\"; %o.list[3] = %o.w @ %o.list[2]; return %o.list3;", "settwo"},
+   };
+   expectResults(cases);
+   run("$interpHeld.delete();");
+}
+
 TEST_F(Interpret, FieldsOfObjects)
 {
    std::vector<ScriptCase> cases = {
