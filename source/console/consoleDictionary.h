@@ -58,7 +58,6 @@ public:
       char mInlineName[24];
 
    public:
-
       // With copyName the entry keeps its own copy of the name.
       Entry(const char* entryName, U32 nameHash, bool copyName);
       ~Entry();

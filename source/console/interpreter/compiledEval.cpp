@@ -273,7 +273,6 @@ inline bool returnsNumber(const Run& run, U32 ip, F64 value)
           F64(S64(value)) == value;
 }
 
-
 // Everything a run restores at its end.
 struct RunState
 {
@@ -498,8 +497,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
-              noCalls, wantsNumber, nullptr,    0,       nullptr,      0};
+   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
+              noCalls, wantsNumber, nullptr, 0, nullptr, 0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 
@@ -956,7 +955,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
-         if (run.wantsNumber && returnsNumber(run, ip, floatStack[ft]))
+         if (returnsNumber(run, ip, floatStack[ft]))
          {
             gNumberResult.value = floatStack[ft--];
             gNumberResult.isNumber = true;
