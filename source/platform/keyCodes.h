@@ -3,6 +3,7 @@
 // KEY_0, letters A to Z from KEY_A, F1 to F24 from KEY_F1, keypad digits from KEY_NUMPAD0).
 #pragma once
 
+#include "platform/event.h"
 #include "platform/types.h"
 
 enum KeyCode : U16
@@ -31,3 +32,25 @@ enum KeyCode : U16
    KEY_RSHIFT = 118,
    KEY_OEM_102 = 128,
 };
+
+// The modifier bit (SI_LCTRL ... SI_RSHIFT) a side-specific modifier key sets; 0 for other keys.
+inline U32 modifierBitOf(U16 keyCode)
+{
+   switch (keyCode)
+   {
+   case KEY_LCONTROL:
+      return SI_LCTRL;
+   case KEY_RCONTROL:
+      return SI_RCTRL;
+   case KEY_LALT:
+      return SI_LALT;
+   case KEY_RALT:
+      return SI_RALT;
+   case KEY_LSHIFT:
+      return SI_LSHIFT;
+   case KEY_RSHIFT:
+      return SI_RSHIFT;
+   default:
+      return 0;
+   }
+}

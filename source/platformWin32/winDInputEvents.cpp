@@ -47,27 +47,6 @@ U32 hatDirections(S32 value)
    return Sets[(U32(value) / 4500) % 8];
 }
 
-// The modifier bit a side-specific modifier key sets; 0 for other keys.
-U32 modifierBitOf(U16 keyCode)
-{
-   switch (keyCode)
-   {
-   case KEY_LCONTROL:
-      return SI_LCTRL;
-   case KEY_RCONTROL:
-      return SI_RCTRL;
-   case KEY_LALT:
-      return SI_LALT;
-   case KEY_RALT:
-      return SI_RALT;
-   case KEY_LSHIFT:
-      return SI_LSHIFT;
-   case KEY_RSHIFT:
-      return SI_RSHIFT;
-   default:
-      return 0;
-   }
-}
 
 // The layout column of a key event: shifted with a shift bit, AltGr with a control or alt bit,
 // else plain.

@@ -41,27 +41,6 @@ U16 adjustKeyCode(U16 keyCode, bool extended, U32 scanCode)
    }
 }
 
-// The modifier bit of a side-specific modifier key; 0 for other keys.
-U32 modifierBit(U16 keyCode)
-{
-   switch (keyCode)
-   {
-   case KEY_LCONTROL:
-      return SI_LCTRL;
-   case KEY_RCONTROL:
-      return SI_RCTRL;
-   case KEY_LALT:
-      return SI_LALT;
-   case KEY_RALT:
-      return SI_RALT;
-   case KEY_LSHIFT:
-      return SI_LSHIFT;
-   case KEY_RSHIFT:
-      return SI_RSHIFT;
-   default:
-      return 0;
-   }
-}
 
 // The character a key types under the key-state table; 0 for none.
 U16 keyCharacter(U32 virtualKey, U32 scanCode)
@@ -134,7 +113,7 @@ void postKeyEvent(U32 virtualKey, UINT message, LPARAM lParam)
    const bool make = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
    const U16 keyCode = adjustKeyCode(translated, extended, scanCode);
 
-   const U32 modifier = modifierBit(keyCode);
+   const U32 modifier = modifierBitOf(keyCode);
    U8& keyState = winState.keyStates[virtualKey & 0xFF];
    if (make)
    {
