@@ -64,12 +64,16 @@ GdiKind kindOf(HGDIOBJ object)
    return *static_cast<const GdiKind*>(object);
 }
 
-bool isSelected(HGDIOBJ object)
+// Takes the object out of every context it is selected into.
+void deselectEverywhere(HGDIOBJ object)
 {
-   for (const MemoryContext& context : gContexts)
-      if (context.font == object || context.bitmap == object)
-         return true;
-   return false;
+   for (MemoryContext& context : gContexts)
+   {
+      if (context.font == object)
+         context.font = nullptr;
+      if (context.bitmap == object)
+         context.bitmap = nullptr;
+   }
 }
 
 // The face selected into the context; null for an unknown context or one without a font.
@@ -146,8 +150,9 @@ HFONT CreateFontW(int32_t height, int32_t, int32_t, int32_t, int32_t weight, DWO
 BOOL DeleteObject(HGDIOBJ object)
 {
    std::unique_lock<std::mutex> guard(gLock);
-   if (!isLive(object) || isSelected(object))
+   if (!isLive(object))
       return FALSE;
+   deselectEverywhere(object);
    gObjects.erase(std::find(gObjects.begin(), gObjects.end(), object));
    guard.unlock();
    if (kindOf(object) == GdiKind::Font)

@@ -122,8 +122,8 @@ HDC CreateCompatibleDC(HDC compatibleWith);
 BOOL DeleteDC(HDC dc);
 // A bitmap of that size for memory device contexts; null for a size not above 0.
 HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
-// Deletes a font or a bitmap; FALSE for a null or unknown object, or one selected into a
-// device context.
+// Deletes a font or a bitmap, first taking it out of the device contexts it is selected into
+// (they are left without one of its kind); FALSE for a null or unknown object.
 BOOL DeleteObject(HGDIOBJ object);
 // Selects the font or bitmap into the memory device context and returns the one of the same
 // kind it replaces (null when there was none); null for an unknown context or object.

@@ -189,14 +189,16 @@ TEST_F(WinGdi, SelectingReturnsThePreviousObjectOfItsKind)
    EXPECT_EQ(SetBkColor(mDC, RGB(0, 0, 0)), RGB(255, 255, 255));
    EXPECT_EQ(SetBkColor(mDC, RGB(1, 2, 3)), RGB(0, 0, 0));
 
-   // A selected object stays until its context goes; a deleted one is unknown from then on.
-   EXPECT_EQ(DeleteObject(second), FALSE);
+   // A deleted object leaves the contexts it was selected into, and is unknown from then on.
    EXPECT_EQ(DeleteObject(first), TRUE);
    EXPECT_EQ(DeleteObject(first), FALSE);
    EXPECT_EQ(SelectObject(mDC, first), nullptr);
+   EXPECT_EQ(DeleteObject(second), TRUE);
+   TEXTMETRICW metrics;
+   EXPECT_EQ(GetTextMetricsW(mDC, &metrics), FALSE);
+   EXPECT_EQ(SelectObject(mDC, bitmap), bitmap);
    EXPECT_EQ(DeleteDC(mDC), TRUE);
    mDC = nullptr;
-   EXPECT_EQ(DeleteObject(second), TRUE);
    EXPECT_EQ(DeleteObject(bitmap), TRUE);
    EXPECT_EQ(DeleteObject(nullptr), FALSE);
 }
