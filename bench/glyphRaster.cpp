@@ -108,10 +108,11 @@ public:
             const std::string arguments = "/" + std::to_string(face) + "/" + std::to_string(size);
             const double platform = mTimes["PlatformFontGlyph" + arguments];
             const double freetype = mTimes["FreeTypeGlyph" + arguments];
+            // Times are in microseconds per pass.
             if (freetype > 0)
                std::printf("%s %u px: platform font / FT_Load_Char = %.3f (%.0f ns vs %.0f ns per glyph)\n",
-                           Faces[face], Sizes[size], platform / freetype, platform * 1e9 / GlyphsPerPass,
-                           freetype * 1e9 / GlyphsPerPass);
+                           Faces[face], Sizes[size], platform / freetype, platform * 1e3 / GlyphsPerPass,
+                           freetype * 1e3 / GlyphsPerPass);
          }
    }
 
