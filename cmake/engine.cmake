@@ -23,7 +23,11 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(X11 REQUIRED)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11)
+# Glyphs are rasterised with FreeType from the faces fontconfig matches to a face name.
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
+                      Freetype::Freetype Fontconfig::Fontconfig)
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)
