@@ -29,6 +29,7 @@ public:
    void onConnectionMessage(U32 type, U32 sequence, U32 argument) override
    {
       messages.push_back({type, sequence, argument});
+      NetConnection::onConnectionMessage(type, sequence, argument);
    }
 
    std::vector<std::string> errors;
