@@ -53,10 +53,15 @@ void NetObject::readUpdate(NetConnection*, BitStream*)
 
 void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
 {
+   // The class representative tells a net object apart more cheaply than a dynamic cast, and
+   // this walk visits every object of the program on every packet.
+   const AbstractClassRep* netObjectClass = getStaticClassRep();
    for (SimSetIterator walk(Sim::getRootGroup()); *walk; ++walk)
    {
-      NetObject* object = dynamic_cast<NetObject*>(*walk);
-      if (object && object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
+      if (!(*walk)->getClassRep()->isClass(netObjectClass))
+         continue;
+      NetObject* object = static_cast<NetObject*>(*walk);
+      if (object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
          connection->objectInScope(object);
    }
 }
