@@ -486,3 +486,23 @@ TEST(Ghosting, AnObjectScopedToAClientStaysWhenTheScopeQueryDropsIt)
    ghosts.sync();
    EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 0) << "out of scope once it has an update";
 }
+
+TEST(Ghosting, TheGhostAlwaysHandshakeCallsItsScriptCallbacks)
+{
+   GhostPair ghosts;
+   Con::evaluate("$started = \"\"; $objectsReceived = 0; $allReceived = 0;"
+                 "function onGhostAlwaysStarted(%count) { $started = %count; }"
+                 "function onGhostAlwaysObjectReceived() { $objectsReceived++; }"
+                 "function PairTestConnection::onGhostAlwaysObjectsReceived(%this) { $allReceived = %this; }");
+   TestGhostAlwaysObject* first = ghosts.make<TestGhostAlwaysObject>();
+   TestGhostAlwaysObject* second = ghosts.make<TestGhostAlwaysObject>();
+   startConsoleCapture();
+   ghosts.activate();
+   EXPECT_NE(takeConsoleCapture().find("Ghost Always objects received."), std::string::npos);
+   EXPECT_STREQ(Con::getVariable("started"), "2");
+   EXPECT_EQ(Con::getIntVariable("objectsReceived"), 2);
+   EXPECT_EQ(Con::getIntVariable("allReceived"), S32(ghosts.pair.server->getId()));
+   EXPECT_TRUE(ghosts.sender().isGhosting());
+   first->deleteObject();
+   second->deleteObject();
+}
