@@ -506,3 +506,46 @@ TEST(Ghosting, TheGhostAlwaysHandshakeCallsItsScriptCallbacks)
    first->deleteObject();
    second->deleteObject();
 }
+
+TEST(Ghosting, ObjectsPastTheTableWaitForAFreeRecord)
+{
+   GhostPair ghosts;
+   ghosts.activate();
+   std::vector<TestGhostObject*> objects;
+   for (U32 i = 0; i < NetGhostSender::MaxGhostCount + 4; i++)
+      objects.push_back(ghosts.make<TestGhostObject>());
+   ghosts.pair.step();
+   EXPECT_EQ(ghosts.sender().getFreeIndex(), NetGhostSender::MaxGhostCount);
+   U32 withoutRecord = 0;
+   for (TestGhostObject* object : objects)
+      withoutRecord += ghosts.sender().findRecord(object) == nullptr;
+   EXPECT_EQ(withoutRecord, 4u);
+
+   ghosts.sync(20000);
+   for (U32 i = 0; i < 4; i++)
+      objects[i]->deleteObject();
+   ghosts.sync(20000);
+   for (U32 i = 4; i < objects.size(); i++)
+      EXPECT_NE(ghosts.ghostOf(objects[i]), nullptr) << i;
+   EXPECT_EQ(ghosts.pair.client->getGhostsActive(), S32(NetGhostSender::MaxGhostCount));
+}
+
+TEST(Ghosting, MessagesForTheReceivingSideNeedItsStructures)
+{
+   const U32 refused[] = {NetConnection::GhostAlwaysBatchEnd, NetConnection::EndGhosting,
+                          NetConnection::GhostAlwaysStarting, 4, 5};
+   GhostPair ghosts;
+   for (U32 type : refused)
+   {
+      NetConnection::clearPacketError();
+      ghosts.pair.server->onConnectionMessage(type, 0, 0);
+      EXPECT_STREQ(NetConnection::getPacketError(), "Invalid packet.") << type;
+   }
+   NetConnection::clearPacketError();
+   ghosts.pair.client->onConnectionMessage(NetConnection::GhostAlwaysDone, 0, 0);
+   EXPECT_STREQ(NetConnection::getPacketError(), "") << "a stray done message changes nothing";
+
+   ghosts.pair.server->ghostAlwaysObjectArrived(new TestGhostObject, 3);
+   EXPECT_STREQ(NetConnection::getPacketError(), "Invalid packet.");
+   NetConnection::clearPacketError();
+}
