@@ -18,6 +18,7 @@ struct RefPool
 {
    DataChunker chunker{DataChunker::ChunkSize};
    GhostRef* freeList = nullptr;
+   U32 live = 0;
 };
 
 RefPool& refPool()
@@ -35,6 +36,7 @@ GhostRef* NetGhostSender::allocRef()
       pool.freeList = ref->nextRef;
    else
       ref = static_cast<GhostRef*>(pool.chunker.alloc(sizeof(GhostRef)));
+   pool.live++;
    return ref;
 }
 
@@ -43,6 +45,12 @@ void NetGhostSender::freeRef(GhostRef* ref)
    RefPool& pool = refPool();
    ref->nextRef = pool.freeList;
    pool.freeList = ref;
+   pool.live--;
+}
+
+U32 NetGhostSender::getLiveRefCount()
+{
+   return refPool().live;
 }
 
 void NetGhostSender::discardRefs(GhostRef* packetRefs)

@@ -97,6 +97,8 @@ public:
    void addUpdateBits(GhostInfo* info, U32 bits);
    // Releases the refs of a packet list without looking at their records.
    static void discardRefs(GhostRef* packetRefs);
+   // Refs of sent packets not yet settled, over every connection.
+   static U32 getLiveRefCount();
 
    // The index of the object's record when its ghost exists on the peer, else -1.
    S32 getGhostIndex(NetObject* object) const;

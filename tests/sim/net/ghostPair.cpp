@@ -77,8 +77,9 @@ void GhostPair::sync(U32 maxSteps)
 {
    NetObject::collapseDirtyList();
    pair.settle(maxSteps);
-   // Settled events say nothing of ghosts: step until no ghost has updates or refs in flight.
-   for (U32 i = 0; i < maxSteps && (sender().getZeroUpdateIndex() || pair.server->getSentPacketRecordCount()); i++)
+   // Settled events say nothing of ghosts: step until no ghost has updates pending or in
+   // flight.
+   for (U32 i = 0; i < maxSteps && (sender().getZeroUpdateIndex() || NetGhostSender::getLiveRefCount()); i++)
       pair.step();
 }
 

@@ -549,3 +549,18 @@ TEST(Ghosting, MessagesForTheReceivingSideNeedItsStructures)
    EXPECT_STREQ(NetConnection::getPacketError(), "Invalid packet.");
    NetConnection::clearPacketError();
 }
+
+TEST(Ghosting, AConnectionThatGoesSettlesTheGhostsOfItsPacketsInFlight)
+{
+   {
+      GhostPair ghosts;
+      ghosts.activate();
+      TestGhostObject* object = ghosts.make<TestGhostObject>();
+      ghosts.sync();
+      object->setValue(0, 1);
+      NetObject::collapseDirtyList();
+      ghosts.pair.server->sendPacketIfDue(true); // never delivered
+      EXPECT_GT(NetGhostSender::getLiveRefCount(), 0u);
+   }
+   EXPECT_EQ(NetGhostSender::getLiveRefCount(), 0u);
+}
