@@ -45,11 +45,35 @@ bool& FileNeedingObject::fileArrived()
    return arrived;
 }
 
+bool& FileNeedingObject::registeredWithNewFiles()
+{
+   static bool newFiles = false;
+   return newFiles;
+}
+
 bool FileNeedingObject::onAdd()
 {
+   if (isGhost())
+      registeredWithNewFiles() = NetGhostReceiver::isRegisteringWithNewFiles();
    // Looking the file up logs it as missing while the connection asks for that.
    const bool found = gResourceManager && gResourceManager->find(NeededFile);
    return (found || !isGhost() || fileArrived()) && Parent::onAdd();
+}
+
+MissingFileLog::MissingFileLog()
+{
+   EngineStart::startConsole();
+   mOwnManager = gResourceManager == nullptr;
+   if (mOwnManager)
+      ResourceManager::create();
+   FileNeedingObject::fileArrived() = false;
+}
+
+MissingFileLog::~MissingFileLog()
+{
+   NetConnection::clearPacketError();
+   if (mOwnManager)
+      ResourceManager::destroy();
 }
 
 GhostPair::GhostPair(U32 seed, NetHarness::LossyChannel::Settings settings) : pair(seed, settings)

@@ -49,6 +49,22 @@ public:
    FileNeedingObject() { setNetFlags(ScopeAlways); }
    bool onAdd() override;
    static bool& fileArrived();
+   // Whether the last ghost's registration ran with newly downloaded files.
+   static bool& registeredWithNewFiles();
+};
+
+// A resource manager for a test that logs missing files, made when none is running; the file
+// of FileNeedingObject not there yet.
+class MissingFileLog
+{
+public:
+   MissingFileLog();
+   ~MissingFileLog();
+   MissingFileLog(const MissingFileLog&) = delete;
+   MissingFileLog& operator=(const MissingFileLog&) = delete;
+
+private:
+   bool mOwnManager;
 };
 
 class GhostPair

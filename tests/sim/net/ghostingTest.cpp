@@ -330,11 +330,7 @@ TEST(Ghosting, ResetDeletesEveryGhostAndFreesEveryRecord)
 
 TEST(Ghosting, AGhostAlwaysObjectMissingAFileWaitsForTheDownload)
 {
-   EngineStart::startConsole();
-   const bool ownResourceManager = gResourceManager == nullptr;
-   if (ownResourceManager)
-      ResourceManager::create();
-   FileNeedingObject::fileArrived() = false;
+   MissingFileLog log;
    {
       GhostPair ghosts;
       FileNeedingObject* object = ghosts.make<FileNeedingObject>();
@@ -349,7 +345,9 @@ TEST(Ghosting, AGhostAlwaysObjectMissingAFileWaitsForTheDownload)
 
       FileNeedingObject::fileArrived() = true;
       client->getGhostReceiver()->noteFileDownloaded();
+      FileNeedingObject::registeredWithNewFiles() = false;
       client->fileDownloadsComplete();
+      EXPECT_TRUE(FileNeedingObject::registeredWithNewFiles()) << "preloads may insist on the new files";
       ghosts.sync();
       auto* ghost = dynamic_cast<FileNeedingObject*>(ghosts.ghostOf(object));
       ASSERT_NE(ghost, nullptr);
@@ -357,8 +355,6 @@ TEST(Ghosting, AGhostAlwaysObjectMissingAFileWaitsForTheDownload)
       EXPECT_TRUE(ghosts.sender().isGhosting());
       object->deleteObject();
    }
-   if (ownResourceManager)
-      ResourceManager::destroy();
 }
 
 TEST(Ghosting, ALocalPairGhostsTheSampleObjectAndLinksItsServerObject)
@@ -563,4 +559,21 @@ TEST(Ghosting, AConnectionThatGoesSettlesTheGhostsOfItsPacketsInFlight)
       EXPECT_GT(NetGhostSender::getLiveRefCount(), 0u);
    }
    EXPECT_EQ(NetGhostSender::getLiveRefCount(), 0u);
+}
+
+TEST(Ghosting, AGhostAlwaysObjectStillFailingAfterTheDownloadIsAConnectionError)
+{
+   MissingFileLog log;
+   {
+      GhostPair ghosts;
+      FileNeedingObject* object = ghosts.make<FileNeedingObject>();
+      ghosts.pair.server->activateGhosting();
+      ghosts.pair.settle();
+      PairTestConnection* client = ghosts.pair.client;
+      ASSERT_EQ(client->downloads.size(), 1u);
+      client->fileDownloadsComplete(); // nothing was downloaded
+      EXPECT_EQ(client->errors, std::vector<std::string>{"Invalid packet."});
+      EXPECT_EQ(client->getGhostsActive(), 0);
+      object->deleteObject();
+   }
 }
