@@ -433,7 +433,10 @@ SimSetIterator& SimSetIterator::operator++()
 {
    if (mStack.empty())
       return *this;
-   SimSet* set = dynamic_cast<SimSet*>(**this);
+   // The class representative tells a set apart far more cheaply than a dynamic cast, and
+   // walks such as a connection's scope query visit every object of the program.
+   SimObject* current = **this;
+   SimSet* set = current->getClassRep()->isClass(SimSet::getStaticClassRep()) ? static_cast<SimSet*>(current) : nullptr;
    if (set && !set->empty())
    {
       mStack.push_back({set, 0});

@@ -12,6 +12,8 @@
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "sim/net/connectionStringCache.h"
+#include "sim/net/netGhostReceiver.h"
+#include "sim/net/netGhostSender.h"
 #include "sim/net/netInterface.h"
 #include "sim/net/netTransport.h"
 
@@ -47,8 +49,11 @@ NetConnection::~NetConnection()
    {
       mNotifyQueueHead = record->nextPacket;
       NetEventQueue::discard(record->eventList);
+      NetGhostSender::discardRefs(record->ghostList);
       delete record;
    }
+   delete mGhostSender;
+   delete mGhostReceiver;
    delete mStringCache;
    delete mDemoRecordStream;
    delete mDemoPlaybackStream;
@@ -193,9 +198,13 @@ void NetConnection::onRemove()
 {
    // A script may delete a connection while its handshake is still running.
    NetInterface::get().removePendingConnection(this);
+   if (mGhostReceiver)
+      mGhostReceiver->destroyWaitingObjects();
    unlinkFromRegistry();
    while (mNotifyQueueHead)
       notifyDelivery(false);
+   if (mGhostSender)
+      mGhostSender->clearGhostRecords();
    mEventQueue.clear(*this);
    Parent::onRemove();
 }

@@ -6,6 +6,7 @@
 // tagged-string cache, local pairs and demo blocks.
 #pragma once
 
+#include "core/vector.h"
 #include "platform/netAddress.h"
 #include "sim/net/connectionProtocol.h"
 #include "sim/net/netEventQueue.h"
@@ -13,6 +14,10 @@
 
 class ConnectionStringCache;
 class NetEvent;
+class NetGhostReceiver;
+class NetGhostSender;
+class NetObject;
+struct GhostRef;
 
 class NetConnection : public ConnectionProtocol, public SimGroup
 {
@@ -69,6 +74,7 @@ public:
       bool maxRateChanged;
       U32 sendTime;
       NetEventNote* eventList;
+      GhostRef* ghostList;
       SentPacketRecord* nextPacket;
    };
 
@@ -120,14 +126,16 @@ public:
    // also in the address hash). A second call changes nothing.
    virtual void setEstablished();
    virtual SentPacketRecord* newSentPacketRecord();
-   // The packet's sections: the events (the ghosts follow them when there are any).
+   // The packet's sections: the events, then the ghosts.
    virtual void readPacket(BitStream& stream);
    virtual void writePacket(BitStream& stream, SentPacketRecord* record);
    virtual void packetAcknowledged(SentPacketRecord* record);
    virtual void packetLost(SentPacketRecord* record);
    virtual void connectionError(const char* /*errorText*/) {}
-   virtual void onConnectionMessage(U32 /*type*/, U32 /*sequence*/, U32 /*argument*/) {}
-   virtual void fileDownloadsComplete() {}
+   // Handles the ghosting messages.
+   virtual void onConnectionMessage(U32 type, U32 sequence, U32 argument);
+   // Resumes the ghost-always objects that waited for files.
+   virtual void fileDownloadsComplete();
    // Plays one demo block: a packet is received, a send tick sends at once; other types are
    // left to subclasses.
    virtual void playDemoBlock(U32 type, U32 size, const void* data);
@@ -181,6 +189,40 @@ public:
    ConnectionStringCache* getStringCache() const { return mStringCache; }
    // The cache, made when the peer maps its first string.
    ConnectionStringCache* getOrCreateStringCache();
+
+   // ---- Ghosting (netConnectionGhosts.cpp) -------------------------------------------------
+
+   // Connection messages of ghosting.
+   enum GhostMessage : U32
+   {
+      GhostAlwaysBatchEnd = 0, // to the receiving side: the ghost-always events are all sent
+      GhostAlwaysDone = 1,     // to the sending side: they are registered, updates may flow
+      EndGhosting = 2,         // to the receiving side: every ghost goes
+      GhostAlwaysStarting = 3, // to the receiving side: the count of ghost-always objects
+   };
+
+   // Makes the sending or receiving structures, once, on true.
+   void setGhostTo(bool ghostTo);
+   void setGhostFrom(bool ghostFrom);
+   NetGhostSender* getGhostSender() const { return mGhostSender; }
+   NetGhostReceiver* getGhostReceiver() const { return mGhostReceiver; }
+   // Starts a round of ghosting on the sending side: ghost-always objects go out as events.
+   void activateGhosting();
+   // Ends it: every ghost is freed and the peer told.
+   void resetGhosting();
+   void objectInScope(NetObject* object);
+   // The object whose onCameraScopeQuery declares what is in scope, every packet.
+   void setScopeObject(NetObject* object);
+   // The object's ghost index on this connection, -1 when its ghost is not on the peer.
+   S32 getGhostIndex(NetObject* object);
+   NetObject* resolveGhost(S32 index) const;
+   NetObject* resolveObjectFromGhostIndex(S32 index) const;
+   S32 getGhostsActive() const;
+   // A ghost-always object made by its event waits for its turn to register.
+   void ghostAlwaysObjectArrived(NetObject* object, S32 index);
+   // Starts downloading files a ghost-always object missed; takes the list. False (and the
+   // list freed) when this connection cannot download.
+   virtual bool startFileDownloads(Vector<char*>& files);
 
    // ---- Local pairs ------------------------------------------------------------------------
 
@@ -297,6 +339,8 @@ private:
 
    NetEventQueue mEventQueue;
    ConnectionStringCache* mStringCache = nullptr;
+   NetGhostSender* mGhostSender = nullptr;
+   NetGhostReceiver* mGhostReceiver = nullptr;
    SimObjectPtr<NetConnection> mRemoteConnection;
 
    Stream* mDemoRecordStream = nullptr;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "sim/net/connectionStringCache.h"
+#include "sim/net/netGhostReceiver.h"
 #include "sim/net/netConnection.h"
 
 void NetConnection::setDemoRecordStream(Stream* stream)
@@ -70,6 +71,8 @@ void NetConnection::writeDemoState(Stream& stream)
    ConnectionStringCache::writeDemoState(mStringCache, *bits);
    stream.write(getSentPacketRecordCount());
    mEventQueue.writeDemoState(*this, *bits);
+   if (mGhostReceiver)
+      mGhostReceiver->writeDemoState(*bits);
 }
 
 bool NetConnection::readDemoState(Stream& stream)
@@ -98,5 +101,7 @@ bool NetConnection::readDemoState(Stream& stream)
       mNotifyQueueTail = record;
    }
    mEventQueue.readDemoState(*this, *bits);
+   if (mGhostReceiver)
+      mGhostReceiver->readDemoState(*bits);
    return bits->isValid();
 }

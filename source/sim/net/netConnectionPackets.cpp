@@ -13,6 +13,8 @@
 #include "platform/platformTime.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netEvent.h"
+#include "sim/net/netGhostReceiver.h"
+#include "sim/net/netGhostSender.h"
 #include "sim/net/netTransport.h"
 #include "sim/simEvents.h"
 
@@ -207,6 +209,8 @@ void NetConnection::deliverPacket(BitStream& stream)
 void NetConnection::writePacket(BitStream& stream, SentPacketRecord* record)
 {
    mEventQueue.write(*this, stream, mCurRate.size * 8, &record->eventList);
+   if (mGhostSender)
+      mGhostSender->writeGhosts(stream, mCurRate.size * 8, &record->ghostList);
 }
 
 // ---- Receiving -----------------------------------------------------------------------------------
@@ -246,6 +250,8 @@ void NetConnection::readDataPacket(BitStream& stream)
 void NetConnection::readPacket(BitStream& stream)
 {
    mEventQueue.read(*this, stream);
+   if (mGhostReceiver && !hasPacketError())
+      mGhostReceiver->readGhosts(stream);
 }
 
 // ---- Delivery notices ----------------------------------------------------------------------------
@@ -277,12 +283,18 @@ void NetConnection::packetAcknowledged(SentPacketRecord* record)
 {
    mEventQueue.packetAcknowledged(*this, record->eventList);
    record->eventList = nullptr;
+   if (mGhostSender)
+      mGhostSender->ghostPacketAcknowledged(record->ghostList);
+   record->ghostList = nullptr;
 }
 
 void NetConnection::packetLost(SentPacketRecord* record)
 {
    mEventQueue.packetLost(*this, record->eventList);
    record->eventList = nullptr;
+   if (mGhostSender)
+      mGhostSender->ghostPacketLost(record->ghostList);
+   record->ghostList = nullptr;
 }
 
 // ---- The per-frame steps -------------------------------------------------------------------------
@@ -301,10 +313,12 @@ void NetConnection::sendPacketsTo(bool toServer)
 
 void NetConnection::serverNetProcess()
 {
+   NetObject::collapseDirtyList();
    sendPacketsTo(false);
 }
 
 void NetConnection::clientNetProcess()
 {
+   NetObject::collapseDirtyList();
    sendPacketsTo(true);
 }

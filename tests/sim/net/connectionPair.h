@@ -29,10 +29,21 @@ public:
    void onConnectionMessage(U32 type, U32 sequence, U32 argument) override
    {
       messages.push_back({type, sequence, argument});
+      NetConnection::onConnectionMessage(type, sequence, argument);
+   }
+
+   // Records the files a ghost-always object missed and takes them as being downloaded.
+   bool startFileDownloads(Vector<char*>& files) override
+   {
+      for (char* file : files)
+         downloads.push_back(file);
+      NetConnection::startFileDownloads(files); // frees the list
+      return true;
    }
 
    std::vector<std::string> errors;
    std::vector<std::vector<U32>> messages;
+   std::vector<std::string> downloads;
 };
 
 // What happened to the test events: processed numbers by connection id, and delivery notices.

@@ -143,17 +143,16 @@ struct SectionCase
 {
    const char* name;
    bool toServerSide; // read by the server side (a connection from a client)
-   AbstractClassRep* eventClass;
-   S32 rawClassId;    // used when eventClass is none
+   AbstractClassRep* eventClass; // none: the first id past the class table
    const char* error;
 };
 
 TEST(NetEvents, BadEventSectionsAreRefusedWithThePacketError)
 {
    const SectionCase cases[] = {
-      {"unknown class id", true, nullptr, 1000, "Invalid packet."},
-      {"server-to-client event at the server", true, ToClientTestEvent::getStaticClassRep(), 0, "Invalid Packet."},
-      {"server-to-client event at the client", false, ToClientTestEvent::getStaticClassRep(), 0, ""},
+      {"unknown class id", true, nullptr, "Invalid packet."},
+      {"server-to-client event at the server", true, ToClientTestEvent::getStaticClassRep(), "Invalid Packet."},
+      {"server-to-client event at the client", false, ToClientTestEvent::getStaticClassRep(), ""},
    };
    for (const SectionCase& c : cases)
    {
@@ -162,7 +161,9 @@ TEST(NetEvents, BadEventSectionsAreRefusedWithThePacketError)
       U8 buffer[64] = {};
       BitStream stream(buffer, sizeof(buffer));
       stream.writeFlag(true);
-      const S32 id = c.eventClass ? c.eventClass->getClassId(0) : c.rawClassId;
+      // The id bits always reach one past the table, whatever the number of event classes.
+      const S32 id = c.eventClass ? c.eventClass->getClassId(0)
+                                  : S32(AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeEvent));
       stream.writeInt(id, S32(AbstractClassRep::getNetClassBitSize(0, AbstractClassRep::NetClassTypeEvent)));
       stream.write(S32(77));
       stream.writeFlag(false);

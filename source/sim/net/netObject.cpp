@@ -1,0 +1,174 @@
+// NetObject: mask bits and the dirty list, scope-always objects, and the script methods that
+// put an object in or out of scope on one client.
+#include "sim/net/netObject.h"
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "sim/net/netConnection.h"
+#include "sim/net/netGhostSender.h"
+#include "sim/simBase.h"
+#include "sim/simManager.h"
+#include "sim/simSet.h"
+
+IMPLEMENT_CONSOLE_CLASS(NetObject);
+
+NetObject* NetObject::smDirtyList = nullptr;
+
+NetObject::NetObject() = default;
+
+NetObject::~NetObject()
+{
+   unlinkDirty();
+}
+
+bool NetObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   if (isScopeAlways())
+      setScopeAlways();
+   return true;
+}
+
+void NetObject::onRemove()
+{
+   while (GhostInfo* info = mFirstObjectRef)
+      info->connection->getGhostSender()->detachGhostRecord(info);
+   Parent::onRemove();
+}
+
+F32 NetObject::updatePriority(CameraScopeQuery*, U32, U32 updateSkips)
+{
+   return F32(updateSkips) * 0.1f;
+}
+
+U32 NetObject::writeUpdate(NetConnection*, U32, BitStream*)
+{
+   return 0;
+}
+
+void NetObject::readUpdate(NetConnection*, BitStream*)
+{
+}
+
+void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
+{
+   // The class representative tells a net object apart more cheaply than a dynamic cast, and
+   // this walk visits every object of the program on every packet.
+   const AbstractClassRep* netObjectClass = getStaticClassRep();
+   for (SimSetIterator walk(Sim::getRootGroup()); *walk; ++walk)
+   {
+      if (!(*walk)->getClassRep()->isClass(netObjectClass))
+         continue;
+      NetObject* object = static_cast<NetObject*>(*walk);
+      if (object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
+         connection->objectInScope(object);
+   }
+}
+
+// ---- The dirty list ------------------------------------------------------------------------------
+
+void NetObject::setMaskBits(U32 bits)
+{
+   if (!bits)
+      return;
+   if (!mDirtyMask)
+   {
+      mPrevDirtyList = nullptr;
+      mNextDirtyList = smDirtyList;
+      if (smDirtyList)
+         smDirtyList->mPrevDirtyList = this;
+      smDirtyList = this;
+   }
+   mDirtyMask |= bits;
+}
+
+void NetObject::unlinkDirty()
+{
+   if (!mDirtyMask)
+      return;
+   if (mPrevDirtyList)
+      mPrevDirtyList->mNextDirtyList = mNextDirtyList;
+   else
+      smDirtyList = mNextDirtyList;
+   if (mNextDirtyList)
+      mNextDirtyList->mPrevDirtyList = mPrevDirtyList;
+   mPrevDirtyList = mNextDirtyList = nullptr;
+   mDirtyMask = 0;
+}
+
+void NetObject::collapseDirtyList()
+{
+   while (NetObject* object = smDirtyList)
+   {
+      const U32 mask = object->mDirtyMask;
+      object->unlinkDirty();
+      if (object->isDeleted())
+         continue;
+      for (GhostInfo* info = object->mFirstObjectRef; info; info = info->nextObjectRef)
+         info->connection->getGhostSender()->addUpdateBits(info, mask);
+   }
+}
+
+// ---- Scope ---------------------------------------------------------------------------------------
+
+void NetObject::setScopeAlways()
+{
+   if (!isGhostable() || isGhost())
+      return;
+   mNetFlags |= ScopeAlways;
+   if (SimSet* ghostAlways = Sim::getGhostAlwaysSet())
+      ghostAlways->addObject(this);
+   SimGroup* clients = Sim::getClientGroup();
+   if (!clients)
+      return;
+   for (SimObject* member : *clients)
+   {
+      NetConnection* connection = dynamic_cast<NetConnection*>(member);
+      if (connection && connection->getGhostSender() && connection->getGhostSender()->isGhosting())
+         connection->objectInScope(this);
+   }
+}
+
+namespace
+{
+// The client connection a script names; prints the error when there is none.
+NetConnection* findClient(const char* name, const char* error)
+{
+   NetConnection* connection = dynamic_cast<NetConnection*>(Sim::findObject(name));
+   if (!connection)
+      Con::errorf(error, name);
+   return connection;
+}
+} // namespace
+
+ConsoleMethod(NetObject, scopeToClient, void, 3, 3, "( client ) Keeps the object in scope on that client.")
+{
+   NetConnection* connection = findClient(argv[2], "NetObject::scopeToClient: Couldn't find connection %s");
+   if (!connection)
+      return;
+   connection->objectInScope(object);
+   if (NetGhostSender* sender = connection->getGhostSender())
+      if (GhostInfo* info = sender->findRecord(object))
+         info->flags |= GhostInfo::ScopeLocalAlways;
+}
+
+ConsoleMethod(NetObject, clearScopeToClient, void, 3, 3, "( client ) Lets the client's scope decide again.")
+{
+   NetConnection* connection = findClient(argv[2], "NetObject::clearScopeToClient: Couldn't find connection %s");
+   if (!connection)
+      return;
+   if (NetGhostSender* sender = connection->getGhostSender())
+      if (GhostInfo* info = sender->findRecord(object))
+         info->flags &= ~GhostInfo::ScopeLocalAlways;
+}
+
+ConsoleMethod(NetObject, setScopeAlways, void, 2, 2, "() Keeps the object in scope on every client.")
+{
+   object->setScopeAlways();
+}
+
+ConsoleMethod(NetObject, getGhostID, S32, 2, 2, "() The ghost index of a ghost, -1 otherwise.")
+{
+   return object->getNetIndex();
+}

@@ -1,0 +1,94 @@
+// NetObject: an object whose state is copied to the other side of connections as a ghost. It
+// marks the parts of its state that changed with mask bits; one collection per frame (the dirty
+// list) fans the bits out to every connection that ghosts the object. Subclasses write and read
+// their state by those bits and say how urgent an update is.
+#pragma once
+
+#include "sim/simObject.h"
+
+class BitStream;
+class NetConnection;
+class NetObject;
+struct GhostInfo;
+
+// What a connection's scope object sees; nothing fills it from a camera yet.
+struct CameraScopeQuery
+{
+   NetObject* camera = nullptr;
+   F32 pos[3] = {0, 0, 0};
+   F32 orientation[3] = {0, 1, 0};
+   F32 fov = 0.785375f;
+   F32 sinFov = 0.7071f;
+   F32 cosFov = 0.7071f;
+   F32 visibleDistance = 1.0f;
+};
+
+class NetObject : public SimObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(NetObject, SimObject);
+
+   enum NetFlags : U32
+   {
+      IsGhost = 2,          // a copy made on the receiving side
+      ScopeAlways = 0x40,   // in scope on every connection, sent before normal ghosting starts
+      ScopeLocal = 0x80,    // ghosted only to the local client of a local pair
+      Ghostable = 0x100,    // may be ghosted at all
+   };
+
+   NetObject();
+   ~NetObject() override;
+
+   // A scope-always object joins the ghost-always set once it is registered.
+   bool onAdd() override;
+   // Every ghost record of the object, on every connection, is detached (its ghost killed).
+   void onRemove() override;
+
+   // How urgent an update is: the packets it waited, tenths.
+   virtual F32 updatePriority(CameraScopeQuery* query, U32 updateMask, U32 updateSkips);
+   // Writes the state bits of mask; returns the bits it left unwritten.
+   virtual U32 writeUpdate(NetConnection* connection, U32 mask, BitStream* stream);
+   // Reads what writeUpdate wrote.
+   virtual void readUpdate(NetConnection* connection, BitStream* stream);
+   // Puts in scope on the connection every ghostable object that is not scope-always.
+   virtual void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query);
+
+   // Marks state bits changed; the next collection hands them to every ghost of the object.
+   void setMaskBits(U32 bits);
+   // Takes the changed bits of every object on the dirty list to its ghost records.
+   static void collapseDirtyList();
+
+   // Makes a ghostable object (not a ghost) scope-always: it joins "GhostAlwaysSet" and comes
+   // into scope on every client connection that ghosts.
+   void setScopeAlways();
+
+   U32 getNetFlags() const { return mNetFlags; }
+   void setNetFlags(U32 bits) { mNetFlags |= bits; }
+   void clearNetFlags(U32 bits) { mNetFlags &= ~bits; }
+   bool isGhost() const { return (mNetFlags & IsGhost) != 0; }
+   bool isScopeAlways() const { return (mNetFlags & ScopeAlways) != 0; }
+   bool isScopeLocal() const { return (mNetFlags & ScopeLocal) != 0; }
+   bool isGhostable() const { return (mNetFlags & Ghostable) != 0; }
+   U32 getDirtyMask() const { return mDirtyMask; }
+   S32 getNetIndex() const { return mNetIndex; }
+   void setNetIndex(S32 index) { mNetIndex = index; }
+   NetObject* getServerObject() const { return mServerObject; }
+   void setServerObject(NetObject* object) { mServerObject = object; }
+
+   // Head of the list of this object's ghost records over every connection.
+   GhostInfo* getFirstObjectRef() const { return mFirstObjectRef; }
+   void setFirstObjectRef(GhostInfo* info) { mFirstObjectRef = info; }
+
+private:
+   void unlinkDirty();
+
+   U32 mDirtyMask = 0;
+   NetObject* mPrevDirtyList = nullptr;
+   NetObject* mNextDirtyList = nullptr;
+   SimObjectPtr<NetObject> mServerObject;
+   U32 mNetFlags = 0;
+   S32 mNetIndex = -1;
+   GhostInfo* mFirstObjectRef = nullptr;
+
+   static NetObject* smDirtyList;
+};
