@@ -4,12 +4,14 @@
 #include "platformWin32/winInput.h"
 
 #include "platform/event.h"
+#include "platform/cursorManager.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winKeyCodes.h"
 #include "winapi/winKeyboard.h"
+#include "winapi/winKeyboardLayout.h"
 #include "winapi/winWindow.h"
 
 namespace
@@ -109,6 +111,7 @@ void onMouseMove(LPARAM lParam)
    }
    // No canvas draws its own cursor yet, so the system's pointer stays visible.
    showPointer(true);
+   Input::refreshCursor();
    if (winState.mouseLocked)
       return;
    MouseMoveEvent event;
@@ -181,6 +184,7 @@ void postImeCharEvent(U16 character)
 void postMouseButtonEvent(U8 action, U16 code)
 {
    Platform::recenterLockedMouse();
+   Input::refreshCursor();
    const bool make = action == SI_MAKE;
    if (!winState.mouseLocked)
    {
