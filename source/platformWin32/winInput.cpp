@@ -64,16 +64,15 @@ U32 modifierBit(U16 keyCode)
    }
 }
 
-// The character a key types under the key-state table; 0 for none.
-U16 keyCharacter(U32 virtualKey, U32 scanCode)
+// The character a key types under the key-state table; 0 for none. A released key leaves a
+// waiting dead key for the next key pressed.
+U16 keyCharacter(U32 virtualKey, U32 scanCode, bool released)
 {
    WCHAR characters[3] = {};
-   const S32 count = ToUnicode(virtualKey, scanCode, winState.keyStates, characters, 3, 0);
+   const S32 count = ToUnicode(virtualKey, released ? scanCode | KeyUpScanCodeBit : scanCode, winState.keyStates,
+                               characters, 3, 0);
    if (count == 0)
-   {
-      WORD ansi = 0;
-      return ToAscii(virtualKey, scanCode, winState.keyStates, &ansi, 0) > 0 ? U16(ansi & 0xFF) : 0;
-   }
+      return 0;
    return count == 2 ? characters[1] : characters[0];
 }
 
@@ -159,7 +158,7 @@ void postKeyEvent(U32 virtualKey, UINT message, LPARAM lParam)
    event.objType = SI_KEY;
    event.objInst = keyCode;
    event.modifier = modifier ? 0 : U8(winState.modifierKeys);
-   event.ascii = keyCharacter(virtualKey, scanCode);
+   event.ascii = keyCharacter(virtualKey, scanCode, !make);
    event.action = make ? (previouslyDown ? SI_REPEAT : SI_MAKE) : SI_BREAK;
    event.fValue = make ? 1.0f : 0.0f;
    if (Game)

@@ -255,6 +255,9 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
    HKL layout = GetKeyboardLayout(0);
    if (!layout || !keyState || !buffer || bufferSize < 1 || virtualKey > 255)
       return 0;
+   // A released key is translated without touching the waiting dead key.
+   const bool keyUp = (scanCode & KeyUpScanCodeBit) != 0;
+   scanCode &= ~KeyUpScanCodeBit;
    const bool altGr = applyKeyState(*layout, keyState);
    WCHAR character = keypadCharacter(virtualKey);
    xkb_keysym_t keysym = XKB_KEY_NoSymbol;
@@ -274,6 +277,8 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
       if (accent)
       {
          buffer[0] = accent;
+         if (keyUp)
+            return -1;
          if (layout->pendingDeadKey == XKB_KEY_NoSymbol)
          {
             layout->pendingDeadKey = keysym;
@@ -293,7 +298,7 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
    // Keys that type nothing (the modifiers among them) leave a waiting dead key waiting.
    if (!character)
       return 0;
-   if (layout->pendingDeadKey == XKB_KEY_NoSymbol)
+   if (keyUp || layout->pendingDeadKey == XKB_KEY_NoSymbol)
    {
       buffer[0] = character;
       return 1;
@@ -311,14 +316,4 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
    buffer[0] = deadKeyAccent(deadKey);
    buffer[1] = character;
    return 2;
-}
-
-int32_t ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, WORD* character, UINT flags)
-{
-   WCHAR units[2] = {};
-   const int32_t count = ToUnicode(virtualKey, scanCode, keyState, units, 2, flags);
-   if (!character || count != 1 || units[0] > 0xFF)
-      return 0;
-   *character = units[0];
-   return 1;
 }

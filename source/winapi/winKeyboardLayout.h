@@ -22,6 +22,6 @@ HKL GetKeyboardLayout(DWORD threadId);
 // of 0, its virtual key): the count written (1, or 2 for a dead key's accent followed by a
 // character it does not combine with), 0 for none, -1 for a dead key, whose accent is written
 // and which then waits for the next key.
+// The scan-code bit of a released key: it is translated without using or starting a dead key.
+constexpr UINT KeyUpScanCodeBit = 0x8000;
 int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* buffer, int32_t bufferSize, UINT flags);
-// The same as one 8-bit character; 0 when the key types none or a character above 0xFF.
-int32_t ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, WORD* character, UINT flags);

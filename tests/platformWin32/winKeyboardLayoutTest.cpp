@@ -7,6 +7,7 @@
 #include "platform/keyCodes.h"
 #include "platform/keyboardLayout.h"
 #include "platformWin32/winKeyCodes.h"
+#include "support/windowTestSupport.h"
 #include "winapi/winKeyboardLayout.h"
 
 namespace
@@ -116,7 +117,9 @@ TEST(KeyboardLayout, ADeadKeyWaitsForTheNextKeyThatTypesACharacter)
       WCHAR second;
    };
    const Step steps[] = {
-      {accentKey, -1, 0xB4, 0}, {shiftKey, 0, 0, 0}, {eKey, 1, 0xE9, 0},  // acute, then e: é
+      {accentKey, -1, 0xB4, 0}, {accentKey | KeyUpScanCodeBit, -1, 0xB4, 0}, // released, still waiting
+      {shiftKey, 0, 0, 0}, {eKey, 1, 0xE9, 0},                            // acute, then e: é
+      {eKey | KeyUpScanCodeBit, 1, 'e', 0},
       {accentKey, -1, 0xB4, 0}, {xKey, 2, 0xB4, 'x'},                    // x takes no accent
       {accentKey, -1, 0xB4, 0}, {accentKey, 2, 0xB4, 0xB4},              // the accent twice
       {eKey, 1, 'e', 0},
@@ -135,6 +138,25 @@ TEST(KeyboardLayout, ADeadKeyWaitsForTheNextKeyThatTypesACharacter)
          EXPECT_EQ(characters[1], step.second);
       }
    }
+}
+
+TEST(KeyboardLayout, KeyMessagesTypeTheDeadKeyCombinedWithTheNextKey)
+{
+   Layout de("de");
+   WindowTest::resetWindowState();
+   RecordingGame game;
+   const U32 accentScanCode = Input::scanCodeFromKeyCode(KEY_EQUALS);
+   const U32 eScanCode = Input::scanCodeFromKeyCode(KEY_A + ('e' - 'a'));
+   const U32 keyUp = (1u << 30) | (1u << 31);
+   WindowTest::dispatch(WM_KEYDOWN, VK_OEM_6, long(1 | (accentScanCode << 16)));
+   WindowTest::dispatch(WM_KEYUP, VK_OEM_6, long(1 | (accentScanCode << 16) | keyUp));
+   WindowTest::dispatch(WM_KEYDOWN, 'E', long(1 | (eScanCode << 16)));
+   WindowTest::dispatch(WM_KEYUP, 'E', long(1 | (eScanCode << 16) | keyUp));
+   game.processEvents();
+   ASSERT_EQ(game.inputs.size(), 4u);
+   const U16 characters[] = {0xB4, 0xB4, 0xE9, 'e'};
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_EQ(game.inputs[i].ascii, characters[i]) << i;
 }
 
 TEST(KeyboardLayout, UnknownLayoutsAreNotLoaded)
