@@ -35,8 +35,12 @@ void StringStack::growBuffer(U32 size)
    if (size <= mBufferSize)
       return;
    // The old buffer is kept, unchanged, until the outermost run ends: argument vectors and
-   // buffers lent to callbacks may still point into it.
+   // buffers lent to callbacks may still point into it. Beyond the small sizes the buffer at
+   // least doubles, so the buffers kept while a long run builds a large string add up to less
+   // than the last one (growing by the margin alone kept a quadratic trail of copies).
    U32 newSize = size + GrowthMargin;
+   if (mBufferSize >= LinearGrowthLimit && mBufferSize <= 0x7FFFFFFFu && newSize < mBufferSize * 2)
+      newSize = mBufferSize * 2;
    char* grown = static_cast<char*>(Memory::alloc(newSize));
    if (mBuffer)
    {

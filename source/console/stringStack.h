@@ -12,6 +12,8 @@ public:
    // Room reserved above the current string whenever the buffer grows.
    static constexpr U32 GrowthMargin = 2048;
    static constexpr U32 InitialSize = 8192 + GrowthMargin;
+   // The buffer size up to which growth adds only the margin to the request.
+   static constexpr U32 LinearGrowthLimit = 64 * 1024;
    // A frame skips this many bytes, so the enclosing expression's current string survives.
    static constexpr U32 FrameSkip = 512;
    // Return buffers up to this size lie at the current string's place.

@@ -47,6 +47,9 @@ public:
 
    // The bit position itself.
    S32 getCurPos() const { return mBitNum; }
+   // Moves back (or forward) to a bit position within the write limit, as when a writer takes
+   // back what did not fit.
+   void setCurPos(S32 bitPosition) { mBitNum = bitPosition < 0 ? 0 : bitPosition > mMaxWriteBitNum ? mMaxWriteBitNum : bitPosition; }
    // Bytes left to read: read limit / 8 - getPosition().
    S32 getRemainingBytes() const;
    // CRC-32 of the whole buffer from 0xFFFFFFFF.

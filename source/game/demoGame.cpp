@@ -1,8 +1,10 @@
-// DemoGame's event handlers: quitting, packets to the network interface, and console commands
-// to the object model.
+// DemoGame's event handlers: input to the action maps, packets to the network interface,
+// quitting, and console commands to the object model.
 #include "game/demoGame.h"
 
 #include "platform/platformTime.h"
+#include "platform/profiler.h"
+#include "sim/actionMap.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
@@ -14,6 +16,13 @@ S32 DemoGame::smFrameSkip = 0;
 
 DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
 {
+}
+
+void DemoGame::processInputEvent(const InputEvent* event)
+{
+   PROFILE_SCOPE(ProcessInputEvent);
+   if (!ActionMap::handleEventGlobal(*event))
+      ActionMap::handleEvent(*event);
 }
 
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)

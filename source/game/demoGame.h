@@ -24,6 +24,9 @@ public:
    void mainLoop() override;
    void mainShutdown() override;
 
+   // Offers the event to "GlobalActionMap", then to the other active maps from the most
+   // recently pushed down; the first that takes it ends the dispatch.
+   void processInputEvent(const InputEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleEvent* event) override;

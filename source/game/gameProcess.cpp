@@ -6,6 +6,7 @@
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sim/simEvents.h"
+#include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
@@ -40,6 +41,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    const U32 timeDelta = gameStep(elapsed);
    Platform::advanceTime(elapsed);
 
+   NetConnection::serverNetProcess();
    {
       PROFILE_SCOPE(ServerProcess);
       serverProcess(timeDelta);
@@ -52,6 +54,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
       PROFILE_SCOPE(ClientProcess);
       clientProcess(timeDelta);
    }
+   NetConnection::clientNetProcess();
    NetInterface::get().expireConnections();
    mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);

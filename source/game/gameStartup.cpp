@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/telnet/telnetConsole.h"
@@ -29,8 +30,11 @@
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "sim/actionMap.h"
+#include "sim/net/netConnection.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
+#include "sim/simSet.h"
 
 namespace
 {
@@ -57,6 +61,17 @@ bool openScript(FileStream& stream, const char* path)
    return Platform::isFile(path) && stream.open(path, FileStream::Read);
 }
 } // namespace
+
+void GameStartup::createGlobalActionMap()
+{
+   ActionMap* globalMap = new ActionMap;
+   if (!globalMap->registerObject("GlobalActionMap"))
+   {
+      delete globalMap;
+      return;
+   }
+   Sim::getActiveActionMapSet()->pushObject(globalMap);
+}
 
 void GameStartup::reportFailure(const char* title, const char* message)
 {
@@ -85,6 +100,7 @@ bool GameStartup::initLibraries()
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
+   NetConnection::consoleInit();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();
@@ -107,6 +123,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::setIntVariable("$MRDontSave", 4);
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
    Sim::init();
+   createGlobalActionMap();
    ChunkFile::initChunkMappings();
    return runEntryScript(argc, argv);
 }
@@ -163,8 +180,10 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    }
    Platform::setStartupFolder(gameFolder);
 
-   Con::evaluate(script, false, scriptName);
-   Memory::free(script);
+   // The script runs in a call frame of its own, as text evaluated from a file does; its text
+   // is freed once compiled.
+   CodeBlock* block = new CodeBlock;
+   block->compileExecFreeing(StringTable::insert(scriptName), script, false);
    return true;
 }
 
@@ -173,6 +192,7 @@ void GameStartup::shutdownGame()
    if (Con::isFunction("onExit"))
       Con::executef(1, "onExit");
    Sim::shutdown();
+   ActionMap::clearBreakTable();
 }
 
 void GameStartup::shutdownLibraries()

@@ -10,8 +10,11 @@ constexpr const char* InstanceLockName = "VESPERINE-TEST-VERSION";
 
 // Brings the libraries up in order; false, with the reason on stderr, when one fails.
 bool initLibraries();
-// Sets the start-up variables, starts the object model and runs the entry script.
+// Sets the start-up variables, starts the object model, creates "GlobalActionMap" and runs the
+// entry script.
 bool initGame(S32 argc, const char** argv);
+// Creates the action map "GlobalActionMap" and makes it the first active map.
+void createGlobalActionMap();
 // Chooses the entry script and the game's folder and runs the script ("-project" and its
 // folder are skipped): a script named by argument 1, found from the folder the program was
 // started in, makes its own folder the game's folder; otherwise the program's folder is the

@@ -116,6 +116,14 @@ int16_t GetKeyState(int32_t virtualKey)
 
 UINT MapVirtualKey(UINT code, UINT mapType)
 {
+   // Scan codes of the keypad's number keys map as with num lock off, to the navigation keys
+   // that share them (the middle key, 5, is Clear, 0x0C).
+   constexpr BYTE FirstKeypadScanCode = 0x47;
+   constexpr BYTE KeypadNavigationKeys[] = {VK_HOME, VK_UP,    VK_PRIOR, 0,         VK_LEFT, 0x0C,    VK_RIGHT,
+                                            0,       VK_END,   VK_DOWN,  VK_NEXT,   VK_INSERT, VK_DELETE};
+   if (mapType == MAPVK_VSC_TO_VK && code >= FirstKeypadScanCode &&
+       code < FirstKeypadScanCode + sizeof(KeypadNavigationKeys) && KeypadNavigationKeys[code - FirstKeypadScanCode])
+      return KeypadNavigationKeys[code - FirstKeypadScanCode];
    for (int scancode = SDL_SCANCODE_A; scancode < SDL_NUM_SCANCODES; scancode++)
    {
       BYTE virtualKey, scanCode;

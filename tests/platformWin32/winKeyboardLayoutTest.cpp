@@ -62,6 +62,8 @@ TEST(KeyboardLayout, TheUsLayoutGivesPlainShiftedAndNoAltGrCharacters)
       {KEY_A, 'a', 'A', 0},          {KEY_0 + 1, '1', '!', 0}, {KEY_TILDE, '`', '~', 0},
       {KEY_SPACE, ' ', ' ', 0},     {KEY_SLASH, '/', '?', 0}, {KEY_RETURN, 0, 0, 0},
       {KEY_BACKSPACE, 0, 0, 0},     {KEY_F1, 0, 0, 0},        {KEY_LSHIFT, 0, 0, 0},
+      // The keypad's numbers are read as with num lock off: they type nothing.
+      {KEY_NUMPAD0, 0, 0, 0},       {KEY_NUMPAD9, 0, 0, 0},
    };
    expectKeys(std::begin(cases), std::end(cases));
    EXPECT_EQ(Input::getKeyCode('a'), KEY_A);

@@ -10,6 +10,7 @@
 #include "console/consoleParser.h"
 #include "console/compiler/parser.h"
 #include "console/telnet/telnetDebugger.h"
+#include "core/memory.h"
 #include "console/compiler/scanner.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
@@ -22,14 +23,6 @@ CodeBlock* gCodeBlockList = nullptr;
 CodeBlock* gCurrentBlock = nullptr;
 // The block whose code is being generated (its identifiers receive the words).
 CodeBlock* gCompilingBlock = nullptr;
-
-// While compiling in memory: the identifier word of each global string table offset (0 for
-// none yet).
-Vector<U32>& identWordsByOffset()
-{
-   static Vector<U32>* words = new Vector<U32>;
-   return *words;
-}
 
 // The rest of path after folder and its "/", or null when path does not lie below folder.
 const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
@@ -157,15 +150,13 @@ CodeBlock::CallSite* CodeBlock::getCallSite(U32 word)
 
 U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
 {
-   // The precompile pass put every identifier in the global string table, so its offset
-   // names it (without regard to case, as identifiers are interned).
-   U32 offset = Compiler::getGlobalStringTable().add(ident, false);
-   Vector<U32>& words = identWordsByOffset();
-   while (words.size() <= offset)
-      words.push_back(0);
-   if (!words[offset])
-      words[offset] = gCompilingBlock->addIdent(ident, offset);
-   return words[offset];
+   // The precompile pass put every identifier in the global string table, so its entry names
+   // it (without regard to case, as identifiers are interned) and keeps its word.
+   U32* word = nullptr;
+   U32 offset = Compiler::getGlobalStringTable().addLasting(ident, false, word);
+   if (!*word)
+      *word = gCompilingBlock->addIdent(ident, offset);
+   return *word;
 }
 
 // ---- The list of named blocks --------------------------------------------------------------
@@ -444,7 +435,6 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
 {
    Compiler::resetTables();
    Compiler::setIdentHook(forFile ? Compiler::recordIdentForFile : identWordForMemory);
-   identWordsByOffset().clear();
    gCompilingBlock = this;
 
    U32 size = Compiler::precompileBlock(root, 0) + 1;
@@ -474,6 +464,10 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
             Con::warnf(ConsoleLogEntry::General, "precompile size mismatch");
       }
    }
+   // The tree is released before the verifier's tables are made, so that the two never take
+   // memory together.
+   const char* sourceName = Compiler::getNodeFileName(root);
+   releaseTree();
    if (sound)
    {
       // A file keeps its identifier words 0; in memory they index this block's identifiers.
@@ -483,7 +477,7 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
       if (const char* reason = CodeVerifier::verify(view, kinds))
       {
          Con::errorf(ConsoleLogEntry::General, "%s: the compiled code cannot run: %s.",
-                     Compiler::getNodeFileName(root), reason);
+                     sourceName, reason);
          sound = false;
       }
    }
@@ -515,7 +509,19 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
 
 const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
 {
-   if (!compileInMemory(fileName, script) || !code)
+   return execCompiled(compileInMemory(fileName, script), fileName, noCalls, setFrame);
+}
+
+const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame)
+{
+   bool compiled = compileInMemory(fileName, script);
+   Memory::free(script);
+   return execCompiled(compiled, fileName, noCalls, setFrame);
+}
+
+const char* CodeBlock::execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame)
+{
+   if (!compiled || !code)
    {
       delete this;
       return "";

@@ -138,6 +138,13 @@ public:
    // Compiles script in memory and runs it at ip 0; the result text, or "" when it did not
    // compile (nothing of it runs then). The block is destroyed when nothing holds it afterwards.
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
+   // As compileExec for text in engine memory (Memory::alloc) that the call takes over: the
+   // text is freed as soon as it is compiled, so that a large script's text is not kept while
+   // its code runs.
+   const char* compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame = -1);
+   // The end of compileExec, for a block compileInMemory gave compiled: runs its code at ip 0,
+   // or destroys the block when it did not compile or holds no code.
+   const char* execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame = -1);
 
    // Runs the code from ip through the interpreter (defined with it, in compiledEval.cpp); with
    // argv a script function (argv[0] its name), else the unit in the call frame setFrame selects.
@@ -191,8 +198,8 @@ private:
    // Frees the syntax tree (the compiler arena) and empties the root list that points into it.
    static void releaseTree();
    // Generates the code of the root list into this block: the four tables, the code and the
-   // line-break pairs, checked by the verifier. forFile records identifiers in the patch
-   // table and leaves their words 0.
+   // line-break pairs, checked by the verifier once the tree is released. forFile records
+   // identifiers in the patch table and leaves their words 0.
    bool generateCode(StmtNode* root, bool forFile);
    // Frees the tables, code and break list, leaving the block empty.
    void freeTables();

@@ -162,7 +162,6 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    // generation fails.
    bool sound = generateCode(root, true);
    Vector<U32> identWords = Compiler::getIdentTable().getFileWords();
-   releaseTree();
    if (!sound)
       return false;
 

@@ -276,7 +276,7 @@ U32 StrConstNode::precompile(TypeReq type)
 {
    if (doc || type == TypeReqString)
    {
-      index = getCurrentStringTable().add(str, true, tag && !doc);
+      index = getCurrentStringTable().addLasting(str, true, tag && !doc);
       return 2;
    }
    if (type == TypeReqNone)

@@ -37,15 +37,17 @@ struct Frame
    U32 depth;
 };
 
-// The stack depths on entry to an instruction, relative to the start of its run.
+// The stack depths on entry to an instruction, relative to the start of its run. One is kept
+// for every code word, so it is packed: the depths never exceed StackSize.
 struct State
 {
-   S32 ints;
-   S32 floats;
-   S32 starts;
    S32 frame; // index into the frames, -1 for none
+   S16 ints;
+   S16 floats;
+   S16 starts;
    bool visited;
 };
+static_assert(sizeof(State) == 12 && CodeVerifier::StackSize < 0x7FFF);
 
 bool sameDepths(const State& a, const State& b)
 {
@@ -283,7 +285,7 @@ private:
       mStates.setSize(mView.codeSize);
       for (State& state : mStates)
          state.visited = false;
-      const State empty = {0, 0, 0, -1, true};
+      const State empty = {-1, 0, 0, 0, true};
       mStates[0] = empty;
       mWork.push_back(0);
       for (U32 entry : mEntries)

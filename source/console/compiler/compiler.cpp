@@ -107,7 +107,7 @@ void CompilerStringTable::reset()
    mTotalSize = 0;
 }
 
-U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
+CompilerStringTable::Entry* CompilerStringTable::findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy)
 {
    // The hash ignores case, so every entry equal to text in either sense shares its bucket; a
    // new entry goes at the end of it.
@@ -116,16 +116,17 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
       return entry->tag == tag && textEquals(entry->text, text, caseSensitive);
    });
    if (*link)
-      return (*link)->start;
+      return *link;
 
    U32 length = strLength(text);
    Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
-   entry->text = arenaCopy(text, length);
+   entry->text = copy ? arenaCopy(text, length) : text;
    entry->hash = hash;
    entry->start = mTotalSize;
    entry->length = length + 1;
    if (tag && entry->length < TaggedEntryLength)
       entry->length = TaggedEntryLength;
+   entry->word = 0;
    entry->tag = tag;
    entry->next = nullptr;
    mTable.insertAt(link, entry);
@@ -135,6 +136,23 @@ U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
       mFirst = entry;
    mLast = entry;
    mTotalSize += entry->length;
+   return entry;
+}
+
+U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
+{
+   return findOrAdd(text, caseSensitive, tag, true)->start;
+}
+
+U32 CompilerStringTable::addLasting(const char* text, bool caseSensitive, bool tag)
+{
+   return findOrAdd(text, caseSensitive, tag, false)->start;
+}
+
+U32 CompilerStringTable::addLasting(const char* text, bool caseSensitive, U32*& word)
+{
+   Entry* entry = findOrAdd(text, caseSensitive, false, false);
+   word = &entry->word;
    return entry->start;
 }
 
@@ -328,14 +346,14 @@ void Compiler::setIdentHook(IdentHook hook)
 
 U32 Compiler::recordIdentForFile(StringTableEntry ident, U32 ip)
 {
-   state().idents.add(state().globalStrings.add(ident, false), ip);
+   state().idents.add(state().globalStrings.addLasting(ident, false), ip);
    return 0;
 }
 
 void Compiler::precompileIdent(StringTableEntry ident)
 {
    if (ident)
-      state().globalStrings.add(ident);
+      state().globalStrings.addLasting(ident);
 }
 
 U32 Compiler::compileIdent(StringTableEntry ident, U32 ip)
@@ -429,7 +447,7 @@ U32 Compiler::getJumpIfTrueOp(TypeReq testType)
 
 const char* Compiler::getNodeFileName(const StmtNode* node)
 {
-   return node->fileName ? node->fileName : "<input>";
+   return node && node->fileName ? node->fileName : "<input>";
 }
 
 // ---- Nesting -----------------------------------------------------------------------------------

@@ -39,6 +39,13 @@ public:
    // case), else of a new entry appended at the end. A tagged entry takes at least 7 bytes, so
    // that the interpreter can rewrite it in place as byte 1 and a decimal tag number.
    U32 add(const char* text, bool caseSensitive = true, bool tag = false);
+   // As add, keeping a pointer to text instead of a copy: text must stay unchanged until the
+   // compilation ends (a scanner token in the arena, an interned identifier). A large string
+   // literal then exists once in the compiler, not twice.
+   U32 addLasting(const char* text, bool caseSensitive = true, bool tag = false);
+   // As addLasting, and word names a number kept beside the entry for the caller, 0 until the
+   // caller sets it (the identifier words of a compilation in memory).
+   U32 addLasting(const char* text, bool caseSensitive, U32*& word);
    // The text of the value (Number::formatInt, Number::formatFloat), added case-sensitively and
    // untagged.
    U32 addIntString(S32 value);
@@ -57,6 +64,7 @@ private:
       U32 hash; // of the text, ignoring case
       U32 start;
       U32 length; // bytes reserved, the terminating NUL included
+      U32 word; // the caller's number, 0 until set
       bool tag;
       Entry* next; // in offset order
       Entry* nextInBucket; // in offset order
@@ -65,6 +73,8 @@ private:
    // over, so that a lookup stays short however many constants a script has.
    static constexpr U32 InitialBucketCount = 256;
    static U64 entryHash(const Entry* entry);
+   // The entry for text, made when missing; a new entry copies text into the arena when asked.
+   Entry* findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy);
 
    Entry* mFirst;
    Entry* mLast;
@@ -184,7 +194,8 @@ TypeReq getTestType(ExprNode* test);
 U32 getJumpIfFalseOp(TypeReq testType);
 U32 getJumpIfTrueOp(TypeReq testType);
 
-// The file name a node's compile-time messages give: "<input>" for text without a name.
+// The file name a node's compile-time messages give: "<input>" for text without a name (or
+// no node).
 const char* getNodeFileName(const StmtNode* node);
 
 // ---- Nesting -----------------------------------------------------------------------------------

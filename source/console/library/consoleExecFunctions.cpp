@@ -76,16 +76,15 @@ bool readWhole(Stream* stream, Vector<char>& text)
    return stream->read(size, text.address());
 }
 
-// Compiles the text in memory and runs it; false, running nothing, when it does not compile.
-// Text without statements runs nothing and succeeds.
-bool compileAndRun(StringTableEntry fileName, const char* script, bool noCalls)
+// Compiles the text in memory, frees it (a large script's text is not kept while its code
+// runs) and runs the code; false, running nothing, when it does not compile. Text without
+// statements runs nothing and succeeds.
+bool compileAndRun(StringTableEntry fileName, Vector<char>& script, bool noCalls)
 {
    CodeBlock* block = new CodeBlock;
-   bool compiled = block->compileInMemory(fileName, script);
-   if (compiled && block->code)
-      block->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr);
-   else
-      delete block;
+   bool compiled = block->compileInMemory(fileName, script.address());
+   script.clear();
+   block->execCompiled(compiled, fileName, noCalls, -1);
    return compiled;
 }
 
@@ -196,7 +195,7 @@ bool playBackScript(StringTableEntry scriptFile, bool noCalls)
       return false;
    }
    Con::printf("Executing (journal-read) %s.", scriptFile);
-   return compileAndRun(scriptFile, text.address(), noCalls);
+   return compileAndRun(scriptFile, text, noCalls);
 }
 
 // ---- exec --------------------------------------------------------------------------------------
@@ -283,7 +282,7 @@ bool execScript(const char* name, bool noCalls, bool journalArgument)
       if (!useCompiled)
       {
          Con::printf("Executing %s.", scriptFile);
-         return compileAndRun(scriptFile, text.address(), noCalls);
+         return compileAndRun(scriptFile, text, noCalls);
       }
       Con::printf("Compiling %s...", scriptFile);
       // A failed compilation leaves any older compiled file unused.

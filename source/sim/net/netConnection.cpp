@@ -1,6 +1,6 @@
 // NetConnection's handshake side: the registry of established connections and its address
-// hash, the connect request's class-table check, keep-alive pings and the script method that
-// starts a connection.
+// hash, the connect request's class-table check, keep-alive pings, and the connection's
+// construction and removal.
 #include "sim/net/netConnection.h"
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "core/crc.h"
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
+#include "sim/net/connectionStringCache.h"
 #include "sim/net/netInterface.h"
 #include "sim/net/netTransport.h"
 
@@ -36,11 +37,21 @@ bool NetConnection::isRemoteCreatableClass(const AbstractClassRep* classRep)
 
 NetConnection::NetConnection() : mLastAliveTime(Platform::getVirtualMilliseconds())
 {
+   setRates();
 }
 
 NetConnection::~NetConnection()
 {
    removeFromHash();
+   while (SentPacketRecord* record = mNotifyQueueHead)
+   {
+      mNotifyQueueHead = record->nextPacket;
+      NetEventQueue::discard(record->eventList);
+      delete record;
+   }
+   delete mStringCache;
+   delete mDemoRecordStream;
+   delete mDemoPlaybackStream;
 }
 
 bool NetConnection::isRemoteCreatable()
@@ -48,27 +59,12 @@ bool NetConnection::isRemoteCreatable()
    return isRemoteCreatableClass(getClassRep());
 }
 
-// ---- Packets -------------------------------------------------------------------------------------
-
-void NetConnection::deliverPacket(BitStream& stream)
-{
-   Con::setIntVariable("Stats::netBitsSent", S32(stream.getStreamSize()));
-   if (isNetworkConnection())
-      NetTransport::current().sendDatagram(mNetAddress, stream);
-}
+// ---- Keep-alive -------------------------------------------------------------------------------------
 
 void NetConnection::markAlive()
 {
    mPingCount = 0;
    mLastAliveTime = Platform::getVirtualMilliseconds();
-}
-
-void NetConnection::notifyDelivery(bool)
-{
-}
-
-void NetConnection::readDataPacket(BitStream&)
-{
 }
 
 bool NetConnection::checkPingTimeout(U32 now)
@@ -198,6 +194,9 @@ void NetConnection::onRemove()
    // A script may delete a connection while its handshake is still running.
    NetInterface::get().removePendingConnection(this);
    unlinkFromRegistry();
+   while (mNotifyQueueHead)
+      notifyDelivery(false);
+   mEventQueue.clear(*this);
    Parent::onRemove();
 }
 
@@ -211,9 +210,4 @@ void NetConnection::connect(const char* addressText)
    }
    mNetAddress = address;
    NetInterface::get().startConnection(this);
-}
-
-ConsoleMethod(NetConnection, connect, void, 3, 3, "(string address) Starts the connect handshake with the peer.")
-{
-   object->connect(argv[2]);
 }

@@ -1,14 +1,18 @@
 // NetConnection: one end of a connection between two copies of the program. It is a
 // ConnectionProtocol (packet numbering and delivery notices) and a SimGroup (a named, scriptable
-// object that owns what is ghosted to it) in one object. This file holds what the connect
-// handshake needs of it: the handshake fields and hooks, the connect request and accept
-// fields, the registry of established connections with its address hash, and the keep-alive
-// pings and time-out.
+// object that owns what is ghosted to it) in one object. It holds the handshake fields and
+// hooks, the registry of established connections with its address hash, keep-alive pings and
+// time-out, the negotiated send rate, the records of sent data packets, the event queues, the
+// tagged-string cache, local pairs and demo blocks.
 #pragma once
 
 #include "platform/netAddress.h"
 #include "sim/net/connectionProtocol.h"
+#include "sim/net/netEventQueue.h"
 #include "sim/simSet.h"
+
+class ConnectionStringCache;
+class NetEvent;
 
 class NetConnection : public ConnectionProtocol, public SimGroup
 {
@@ -40,19 +44,58 @@ public:
    // The connect-request error of a peer whose network classes differ from ours.
    static constexpr const char* ClassTableMismatchError = "CHR_INVALID";
 
+   // Rates before setRates: milliseconds between data packets and bytes per packet.
+   static constexpr U32 DefaultPacketPeriod = 102;
+   static constexpr U32 DefaultPacketSize = 200;
+   // Time carried over from late sends, at most.
+   static constexpr U32 MaxSendCredit = 1000;
+   // Bits of each rate field of a data packet.
+   static constexpr U32 RateBits = 10;
+   // Longest packet error text.
+   static constexpr U32 PacketErrorSize = 256;
+   // Demo blocks: the type in the top 4 bits of a U16, the size in the low 12.
+   enum DemoBlockType : U32
+   {
+      DemoBlockPacket = 0,   // a received packet's bytes
+      DemoBlockSendTick = 1, // a send tick, no data
+   };
+   static constexpr U32 MaxDemoBlockType = 15;
+   static constexpr U32 MaxDemoBlockSize = 4095;
+
+   // One data packet sent and not yet notified.
+   struct SentPacketRecord
+   {
+      bool rateChanged;
+      bool maxRateChanged;
+      U32 sendTime;
+      NetEventNote* eventList;
+      SentPacketRecord* nextPacket;
+   };
+
    NetConnection();
    ~NetConnection() override;
 
+   // Binds the rate preferences and statistics variables; once at start-up.
+   static void consoleInit();
+
    // ---- The protocol's operations ----------------------------------------------------------
 
-   // A network connection sends the packet as one datagram to its peer.
+   // Writes the protocol state, the round-trip time and packet loss, the string cache's, the
+   // count of sent-packet records and the events' state. The stream must be a bit stream.
+   void writeDemoState(Stream& stream) override;
+   bool readDemoState(Stream& stream) override;
+   // Records the packet while a demo is recorded, then reads it. A script that deletes the
+   // connection meanwhile has it deleted after the packet.
+   void receiveRawPacket(BitStream& stream) override;
+   // A network connection sends the packet as one datagram to its peer; a local pair hands it
+   // to the other end at once; during demo playback nothing is sent.
    void deliverPacket(BitStream& stream) override;
    // Resets the ping count and the time of last life.
    void markAlive() override;
    void onFirstAcknowledged() override {}
-   // Sent data packets carry no records yet, so a delivery notice changes nothing here.
+   // Takes the oldest sent-packet record and reports it acknowledged or lost.
    void notifyDelivery(bool delivered) override;
-   // Data packets carry no body yet; the header has been read and acknowledged.
+   // The rate fields, then the packet's sections.
    void readDataPacket(BitStream& stream) override;
 
    // ---- Hooks of the handshake (empty here; the game connection fills them) -----------------
@@ -76,10 +119,96 @@ public:
    // Marks the connection established and enters it in the registry (a network connection
    // also in the address hash). A second call changes nothing.
    virtual void setEstablished();
+   virtual SentPacketRecord* newSentPacketRecord();
+   // The packet's sections: the events (the ghosts follow them when there are any).
+   virtual void readPacket(BitStream& stream);
+   virtual void writePacket(BitStream& stream, SentPacketRecord* record);
+   virtual void packetAcknowledged(SentPacketRecord* record);
+   virtual void packetLost(SentPacketRecord* record);
    virtual void connectionError(const char* /*errorText*/) {}
+   virtual void onConnectionMessage(U32 /*type*/, U32 /*sequence*/, U32 /*argument*/) {}
+   virtual void fileDownloadsComplete() {}
+   // Plays one demo block: a packet is received, a send tick sends at once; other types are
+   // left to subclasses.
+   virtual void playDemoBlock(U32 type, U32 size, const void* data);
 
-   // Leaves the handshake's pending list and the registry before the group goes.
+   // Leaves the handshake's pending list and the registry, reports every outstanding packet
+   // lost and empties the event queues before the group goes.
    void onRemove() override;
+   bool processArguments(S32, const char**) override { return true; }
+
+   // ---- Rates and sending ------------------------------------------------------------------
+
+   // Clamps the rate preferences, sets the to-server period and this connection's maximum rate.
+   void setRates();
+   // Sends a data packet when the rate allows (always when forced) and the window has room.
+   void sendPacketIfDue(bool force);
+   // The per-frame send steps: connections to clients, and connections to a server.
+   static void serverNetProcess();
+   static void clientNetProcess();
+   // The period of data packets to a server, from $pref::Net::PacketRateToServer.
+   static U32 getToServerPacketPeriod();
+
+   U32 getCurPacketPeriod() const { return mCurRate.period; }
+   U32 getCurPacketSize() const { return mCurRate.size; }
+   U32 getMaxPacketPeriod() const { return mMaxRate.period; }
+   U32 getMaxPacketSize() const { return mMaxRate.size; }
+   U32 getSendCredit() const { return mSendCredit; }
+   U32 getLastPacketSendTime() const { return mLastPacketSendTime; }
+   F32 getRoundTripTime() const { return mRoundTripTime; }
+   F32 getPacketLoss() const { return mPacketLoss; }
+   void setSimulatedNetParams(F32 packetLoss, U32 delay);
+   // Sent data packets not yet notified.
+   U32 getSentPacketRecordCount() const;
+
+   // The global error text of a bad packet, set by the readers of peer data.
+   static void setPacketError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+   static const char* getPacketError() { return smPacketError; }
+   static bool hasPacketError() { return smPacketError[0] != 0; }
+   static void clearPacketError() { smPacketError[0] = 0; }
+
+   // ---- Events and strings -----------------------------------------------------------------
+
+   // Queues an event for the peer; false (and the event released) when this connection does
+   // not send events.
+   bool postNetEvent(NetEvent* event);
+   void setSendingEvents(bool sending) { mEventQueue.setSendingEvents(sending); }
+   NetEventQueue& getEventQueue() { return mEventQueue; }
+   // Posts a connection control message.
+   void postConnectionMessage(U32 type, U32 sequence, U32 argument);
+   // Starts sending tagged strings as indices of a cache of the last 32 the peer was told.
+   void startTranslatingStrings();
+   ConnectionStringCache* getStringCache() const { return mStringCache; }
+   // The cache, made when the peer maps its first string.
+   ConnectionStringCache* getOrCreateStringCache();
+
+   // ---- Local pairs ------------------------------------------------------------------------
+
+   // Makes a connection of this object's class the other end of this one, in this program.
+   // Returns "" on success, else the error text (and both objects are deleted).
+   const char* connectLocal();
+   NetConnection* getRemoteConnection() const { return mRemoteConnection; }
+   bool isLocalConnection() const { return !mRemoteConnection.isNull(); }
+   // The accepting side of the last local pair made.
+   static NetConnection* getLocalClientConnection();
+   // The established connection to a server, when this program has one.
+   static NetConnection* getConnectionToServer();
+   // "local" for a local pair, else the peer's address.
+   void getAddressText(char* buffer, U32 size) const;
+
+   // ---- Demo blocks ------------------------------------------------------------------------
+
+   // The connection owns the streams it is given and records into, or plays back from, them.
+   void setDemoRecordStream(Stream* stream);
+   void setDemoPlaybackStream(Stream* stream);
+   bool isPlayingDemo() const { return mDemoPlaybackStream != nullptr; }
+   // Writes one block; types above 15 and sizes above 4095 are not recorded.
+   void recordBlock(U32 type, U32 size, const void* data);
+   // Reads and plays the next block of the playback stream; false at its end or on a bad block.
+   bool playNextDemoBlock();
+
+   // A script's delete during this connection's own packet waits for the packet's end.
+   void deleteWhenIdle();
 
    // ---- The handshake's fields -------------------------------------------------------------
 
@@ -140,8 +269,43 @@ public:
    static bool isRemoteCreatableClass(const AbstractClassRep* classRep);
 
 private:
+   struct Rate
+   {
+      U32 period;
+      U32 size;
+      bool changed;
+   };
+
    void unlinkFromRegistry();
    void removeFromHash();
+   // Marks a stretch in which this connection sends or reads a packet.
+   void beginPacketWork() { mPacketWorkDepth++; }
+   void endPacketWork();
+   // Sends to every connection of the list whose side matches.
+   static void sendPacketsTo(bool toServer);
+
+   Rate mCurRate = {DefaultPacketPeriod, DefaultPacketSize, false};
+   Rate mMaxRate = {DefaultPacketPeriod, DefaultPacketSize, false};
+   U32 mLastPacketSendTime = 0;
+   U32 mSendCredit = 0;
+   F32 mRoundTripTime = 0;
+   F32 mPacketLoss = 0;
+   U32 mSimulatedDelay = 0;
+   F32 mSimulatedLoss = 0;
+   SentPacketRecord* mNotifyQueueHead = nullptr;
+   SentPacketRecord* mNotifyQueueTail = nullptr;
+
+   NetEventQueue mEventQueue;
+   ConnectionStringCache* mStringCache = nullptr;
+   SimObjectPtr<NetConnection> mRemoteConnection;
+
+   Stream* mDemoRecordStream = nullptr;
+   Stream* mDemoPlaybackStream = nullptr;
+
+   U32 mPacketWorkDepth = 0;
+   bool mDeleteAfterPacket = false;
+
+   static char smPacketError[PacketErrorSize];
 
    NetConnection* mNextConnection = nullptr;
    NetConnection* mPrevConnection = nullptr;
