@@ -11,10 +11,16 @@
 #include "platform/cursorManager.h"
 #include "platform/platformClipboard.h"
 #include "platform/platformCursor.h"
+#include "platform/platformMain.h"
+#include "platformWin32/platformWin32.h"
+#include "platformWin32/winWindowCreation.h"
 #include "support/engineStart.h"
+#include "support/windowTestSupport.h"
 #include "winapi/winClipboard.h"
 #include "winapi/winCursor.h"
 #include "winapi/winMessageBox.h"
+#include "winapi/winMessages.h"
+#include "winapi/winWindow.h"
 
 // Xlib's macros (None, Bool, Status) would clash with the engine's headers above.
 #include <X11/Xlib.h>
@@ -134,6 +140,37 @@ TEST_F(CursorStack, ShapeIdsOutsideTheTableChangeNothing)
    Platform::setCursorShape(10);
    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
    EXPECT_EQ(LoadCursor(nullptr, 12345), nullptr);
+}
+
+TEST(DesktopPointer, ThePointerIsPlacedInTheWindowsClientCoordinates)
+{
+   WindowTest::resetWindowState();
+   Platform::init();
+   winState.appWindow = Platform::createMainWindow(400, 300, false);
+   ASSERT_TRUE(winState.appWindow);
+   ShowWindow(winState.appWindow, SW_SHOW);
+   MSG message;
+   for (int i = 0; i < 30; i++)
+   {
+      while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+         DispatchMessage(&message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+   }
+   for (const POINT target : {POINT{10, 20}, POINT{250, 140}})
+   {
+      Platform::setCursorPosition(target.x, target.y);
+      POINT expected = target;
+      ASSERT_TRUE(ClientToScreen(winState.appWindow, &expected));
+      POINT pointer = {};
+      ASSERT_TRUE(GetCursorPos(&pointer));
+      EXPECT_EQ(pointer.x, expected.x);
+      EXPECT_EQ(pointer.y, expected.y);
+   }
+   const S32 shown = ShowCursor(TRUE) - 1;
+   ShowCursor(FALSE);
+   Platform::showCursor(false);
+   EXPECT_EQ(ShowCursor(TRUE), shown);
+   Platform::shutdown();
 }
 
 TEST(DesktopClipboard, TextRoundTripsThroughTheXServer)
