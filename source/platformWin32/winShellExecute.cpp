@@ -1,6 +1,8 @@
 // Running another program from script: shellExecute starts it with its arguments split as a
 // command line (never through a shell) and a thread of its own waits for it in 200 ms steps,
 // then tells the script through "onExecuteDone" on the main thread.
+#include <atomic>
+
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/commandLine.h"
@@ -32,9 +34,14 @@ public:
 
    void run(void* arg) override;
 
+   // The body started running (it may have ended already: a program that exits at once is
+   // waited for within a moment).
+   bool hasBegun() const { return mBegun.load(); }
+
 private:
    U32 mProcessId;
    bool mEnded = false;
+   std::atomic<bool> mBegun = false;
 };
 
 // Posted by the thread when its wait is over; runs on the main thread.
@@ -60,6 +67,7 @@ private:
 
 void ExecuteThread::run(void*)
 {
+   mBegun = true;
    while (!shouldStop && !mEnded)
       mEnded = Platform::waitForProcess(mProcessId, ProcessWaitStepMs);
    Sim::postEvent(Sim::getRootGroup(), new ExecuteCleanupEvent(this, mEnded), Sim::CurrentTime);
@@ -89,7 +97,8 @@ ConsoleFunction(shellExecute, bool, 2, 4,
       return false;
    ExecuteThread* thread = new ExecuteThread(processId);
    thread->start();
-   if (thread->isAlive())
+   // Checked in this order, a thread that was started counts even when it has ended already.
+   if (thread->isAlive() || thread->hasBegun())
       return true;
    delete thread;
    return false;
