@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/escapes.h"
+#include "core/asciiCase.h"
 #include "platform/numberConversion.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
@@ -30,18 +31,55 @@ constexpr U32 MaxNumericTextLength = 256;
 char gEmptyString[1] = "";
 
 // FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
-// case hash alike; built names such as "%a123456" spread over the buckets.
+// case hash alike. A name ending in digits ("%a123456", the names array accesses build) hashes
+// its leading part and adds the number the digits spell, so that the elements of one array lie
+// in neighbouring buckets: a loop over an array then walks the buckets, and the entries it
+// made in order, instead of jumping across memory.
 U32 hashName(const char* name)
 {
    U32 hash = 2166136261u;
-   for (const U8* p = reinterpret_cast<const U8*>(name); *p; p++)
+   U32 number = 0;
+   for (const U8* p = reinterpret_cast<const U8*>(name);; p++)
    {
-      U8 c = *p;
-      if (c >= 'A' && c <= 'Z')
-         c = U8(c + ('a' - 'A'));
-      hash = (hash ^ c) * 16777619u;
+      U32 digit = U32(*p) - '0';
+      if (digit < 10)
+      {
+         number = number * 10 + digit;
+         continue;
+      }
+      if (!*p)
+         return hash + number;
+      // Digits inside the name belong to its leading part after all.
+      hash = (hash ^ number ^ asciiToLower(*p)) * 16777619u;
+      number = 0;
    }
-   return hash;
+}
+
+// Whether two names are the same ignoring ASCII case; nearly always they match byte for byte.
+bool sameName(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      if (*a == *b)
+      {
+         if (!*a)
+            return true;
+      }
+      else if (asciiToLower(U8(*a)) != asciiToLower(U8(*b)))
+         return false;
+   }
+}
+
+void markUnused(Dictionary::HashTable& table)
+{
+   table.usedFrom = table.size;
+   table.usedTo = -1;
+}
+
+void markUsed(Dictionary::HashTable& table, U32 index)
+{
+   table.usedFrom = S32(index) < table.usedFrom ? S32(index) : table.usedFrom;
+   table.usedTo = S32(index) > table.usedTo ? S32(index) : table.usedTo;
 }
 
 U32 bucketIndex(U32 hash, S32 size)
@@ -163,6 +201,7 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyNam
    mFloatValue = 0.0;
    mDataPtr = nullptr;
    mNumberTextValid = false;
+   mPlainInteger = false;
    if (mStringValue != gEmptyString)
       mStringValue[0] = 0;
 }
@@ -276,12 +315,13 @@ void Dictionary::Entry::setStringValue(const char* value)
       return;
    }
    U32 length = strLength(value);
+   mPlainInteger = false;
    if (length < MaxNumericTextLength)
    {
       S64 whole;
-      bool plain = readPlainInteger(value, whole);
-      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
-      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
+      mPlainInteger = readPlainInteger(value, whole);
+      mFloatValue = mPlainInteger ? F64(whole) : Con::textToFloat(value);
+      mIntValue = mPlainInteger ? clampToS32(whole) : Con::textToInt(value);
    }
    else
    {
@@ -316,6 +356,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals = 0;
+   markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
 }
@@ -332,7 +373,7 @@ Dictionary::~Dictionary()
 Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->name == text || (walk->hash == hash && strCompareNoCase(walk->name, text) == 0))
+      if (walk->name == text || (walk->hash == hash && sameName(walk->name, text)))
          return walk;
    return nullptr;
 }
@@ -365,12 +406,14 @@ void Dictionary::grow()
    mHashTable->size = mHashTable->size * 4 - 1;
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * U32(mHashTable->size)));
    std::fill_n(mHashTable->data, mHashTable->size, nullptr);
+   markUnused(*mHashTable);
    while (all)
    {
       Entry* next = all->nextEntry;
       U32 index = bucketIndex(all->hash, mHashTable->size);
       all->nextEntry = mHashTable->data[index];
       mHashTable->data[index] = all;
+      markUsed(*mHashTable, index);
       all = next;
    }
 }
@@ -384,6 +427,7 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
    U32 index = bucketIndex(hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;
+   markUsed(*mHashTable, index);
    return entry;
 }
 
@@ -420,7 +464,7 @@ void Dictionary::reset()
 {
    // Buckets past the last entry are already empty.
    S32 remaining = mHashTable->count;
-   for (S32 i = 0; i < mHashTable->size && remaining > 0; i++)
+   for (S32 i = mHashTable->usedFrom; i <= mHashTable->usedTo && remaining > 0; i++)
    {
       Entry* walk = mHashTable->data[i];
       while (walk)
@@ -436,6 +480,7 @@ void Dictionary::reset()
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals++;
+   markUnused(*mHashTable);
 }
 
 void Dictionary::setVariable(StringTableEntry name, const char* value)

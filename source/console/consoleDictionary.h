@@ -44,6 +44,20 @@ public:
       // The name's case-blind hash.
       U32 hash;
 
+   private:
+      // What a lookup and a number read touch comes first, within one cache line of 64 bytes
+      // for most entries: the name, the type, the number forms and a short name kept inside.
+      S32 mIntValue = 0;
+      // A number's text in mStringValue is up to date.
+      bool mNumberTextValid = false;
+      // The name is a heap copy the entry frees.
+      bool mOwnsName = false;
+      // The string is a plain decimal integer, which mFloatValue holds as its text reads.
+      bool mPlainInteger = false;
+      F64 mFloatValue = 0.0;
+      char mInlineName[24];
+
+   public:
       // With copyName the entry keeps its own copy of the name.
       Entry(const char* entryName, U32 nameHash, bool copyName);
       ~Entry();
@@ -58,6 +72,13 @@ public:
       // (made once and kept until the value changes), or the bound storage read through its
       // console type. Valid until the entry changes.
       const char* getStringValue();
+      // True with the value when the variable's text is known to read as exactly that float
+      // without reading it: an integer, a float, or a string of a plain decimal integer.
+      bool getExactFloat(F64& value) const
+      {
+         value = mFloatValue;
+         return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainInteger);
+      }
 
       void setIntValue(S32 value)
       {
@@ -98,15 +119,8 @@ public:
       friend class Dictionary;
 
       char* mStringValue;
-      S32 mIntValue = 0;
-      F64 mFloatValue = 0.0;
       U32 mBufferLen = 0;
       void* mDataPtr = nullptr;
-      // The name is a heap copy the entry frees.
-      bool mOwnsName = false;
-      // A number's text in mStringValue is up to date.
-      bool mNumberTextValid = false;
-      char mInlineName[24];
    };
 
    struct HashTable
@@ -118,6 +132,10 @@ public:
       // Changes whenever an entry of the table goes, so that pointers to entries cached
       // elsewhere (variable slots, the code's global-variable cache) know to look again.
       U32 removals;
+      // The buckets entries went into since the last reset lie within these (none when
+      // usedFrom > usedTo), so that emptying a call frame looks at those alone.
+      S32 usedFrom;
+      S32 usedTo;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.

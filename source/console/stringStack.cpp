@@ -98,6 +98,13 @@ void StringStack::setIntValue(S32 value)
 
 void StringStack::setFloatValue(F64 value)
 {
+   // An exact whole number, the usual case, is its integer's text as the rule below writes it
+   // (-0 included: it rounds to 0).
+   if (value > -WholeTextLimit && value < WholeTextLimit && F64(S64(value)) == value)
+   {
+      mLength = Number::formatInt(reserveCurrent(NumberTextSize), S64(value));
+      return;
+   }
    if (std::fabs(value - std::floor(value + 0.499999)) <= 1e-6)
       mLength = Number::formatFixed(reserveCurrent(Number::FixedTextSize), std::floor(value + 0.49999));
    else
@@ -126,14 +133,21 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   // The string below ends where the current one starts (or at the separator before it), so
+   // the joined length is known; a NUL separator (an argument's) ends the joined text there.
+   U32 joined = mStart - mStartStack.last();
    mStart = mStartStack.last();
    mStartStack.pop_back();
-   mLength = strLength(mBuffer + mStart);
+   if (joined && mBuffer[mStart + joined - 1] == 0)
+      mLength = strLength(mBuffer + mStart);
+   else
+      mLength = joined + mLength;
 }
 
 void StringStack::rewindTerminate()
 {
    mBuffer[mStart] = 0;
+   mLength = 0;
    rewind();
 }
 

@@ -24,6 +24,8 @@ public:
    static constexpr U32 MaxArgs = 63;
    // Room a number takes as text.
    static constexpr U32 NumberTextSize = 32;
+   // Whole numbers below this magnitude are written straight as integers.
+   static constexpr F64 WholeTextLimit = 1e15;
 
    StringStack();
    ~StringStack();

@@ -9,6 +9,7 @@
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/tcpObject.h"
 
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
@@ -28,6 +29,21 @@ void DemoGame::processInputEvent(const InputEvent* event)
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
 {
    NetInterface::get().processPacketReceiveEvent(*event);
+}
+
+void DemoGame::processConnectedReceiveEvent(const ConnectedReceiveEvent* event)
+{
+   TCPObject::processConnectedReceiveEvent(*event);
+}
+
+void DemoGame::processConnectedAcceptEvent(const ConnectedAcceptEvent* event)
+{
+   TCPObject::processConnectedAcceptEvent(*event);
+}
+
+void DemoGame::processConnectedNotifyEvent(const ConnectedNotifyEvent* event)
+{
+   TCPObject::processConnectedNotifyEvent(*event);
 }
 
 void DemoGame::processQuitEvent()

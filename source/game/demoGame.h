@@ -31,6 +31,10 @@ public:
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleEvent* event) override;
    void processPacketReceiveEvent(const PacketReceiveEvent* event) override;
+   // TCP activity goes to the TCPObject of the record's socket tag.
+   void processConnectedReceiveEvent(const ConnectedReceiveEvent* event) override;
+   void processConnectedAcceptEvent(const ConnectedAcceptEvent* event) override;
+   void processConnectedNotifyEvent(const ConnectedNotifyEvent* event) override;
 
    // The game step of a time event's elapsed milliseconds: timeAdvance when set, else the
    // elapsed time (capped) scaled by timeScale, truncated toward zero.

@@ -121,6 +121,8 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::setIntVariable("$MRCancel", 2);
    Con::setIntVariable("$MRRetry", 3);
    Con::setIntVariable("$MRDontSave", 4);
+   // The master server address scripts may keep; the queries read $Pref::Master0 to 9.
+   Con::setVariable("$MasterServerAddress", "");
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
    Sim::init();
    createGlobalActionMap();

@@ -4,6 +4,7 @@
 // Codes 122 to 127 and 129 to 143 name no key.
 #pragma once
 
+#include "platform/event.h"
 #include "platform/types.h"
 
 enum KeyCode : U16
@@ -74,3 +75,25 @@ enum KeyCode : U16
    KEY_MAC_ROPT = 146,
    KEY_ANYKEY = 65534,
 };
+
+// The modifier bit (SI_LCTRL ... SI_RSHIFT) a side-specific modifier key sets; 0 for other keys.
+inline U32 modifierBitOf(U16 keyCode)
+{
+   switch (keyCode)
+   {
+   case KEY_LCONTROL:
+      return SI_LCTRL;
+   case KEY_RCONTROL:
+      return SI_RCTRL;
+   case KEY_LALT:
+      return SI_LALT;
+   case KEY_RALT:
+      return SI_RALT;
+   case KEY_LSHIFT:
+      return SI_LSHIFT;
+   case KEY_RSHIFT:
+      return SI_RSHIFT;
+   default:
+      return 0;
+   }
+}

@@ -9,6 +9,7 @@
 #include "platform/keyCodes.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winKeyCodes.h"
 #include "winapi/winKeyboard.h"
 #include "winapi/winKeyboardLayout.h"
@@ -42,27 +43,6 @@ U16 adjustKeyCode(U16 keyCode, bool extended, U32 scanCode)
    }
 }
 
-// The modifier bit of a side-specific modifier key; 0 for other keys.
-U32 modifierBit(U16 keyCode)
-{
-   switch (keyCode)
-   {
-   case KEY_LCONTROL:
-      return SI_LCTRL;
-   case KEY_RCONTROL:
-      return SI_RCTRL;
-   case KEY_LALT:
-      return SI_LALT;
-   case KEY_RALT:
-      return SI_RALT;
-   case KEY_LSHIFT:
-      return SI_LSHIFT;
-   case KEY_RSHIFT:
-      return SI_RSHIFT;
-   default:
-      return 0;
-   }
-}
 
 // The character a key types under the key-state table; 0 for none. A released key leaves a
 // waiting dead key for the next key pressed.
@@ -135,7 +115,7 @@ void postKeyEvent(U32 virtualKey, UINT message, LPARAM lParam)
    const bool make = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
    const U16 keyCode = adjustKeyCode(translated, extended, scanCode);
 
-   const U32 modifier = modifierBit(keyCode);
+   const U32 modifier = modifierBitOf(keyCode);
    U8& keyState = winState.keyStates[virtualKey & 0xFF];
    if (make)
    {
@@ -207,51 +187,63 @@ void postMouseWheelEvent(S32 delta)
    }
 }
 
+namespace
+{
+// Mouse messages as events; false for messages of other kinds.
+bool processMouseMessage(const DeferredMessage& entry)
+{
+   switch (entry.message)
+   {
+   case WM_NCMOUSEMOVE:
+      showPointer(true);
+      return true;
+   case WM_MOUSEMOVE:
+      onMouseMove(entry.lParam);
+      return true;
+   case WM_LBUTTONDOWN:
+   case WM_RBUTTONDOWN:
+   case WM_MBUTTONDOWN:
+   case WM_LBUTTONUP:
+   case WM_RBUTTONUP:
+   case WM_MBUTTONUP:
+   {
+      const bool down =
+         entry.message == WM_LBUTTONDOWN || entry.message == WM_RBUTTONDOWN || entry.message == WM_MBUTTONDOWN;
+      const U16 code = entry.message <= WM_LBUTTONUP   ? KEY_BUTTON0
+                       : entry.message <= WM_RBUTTONUP ? KEY_BUTTON1
+                                                       : KEY_BUTTON2;
+      postMouseButtonEvent(down ? SI_MAKE : SI_BREAK, code);
+      return true;
+   }
+   case WM_MOUSEWHEEL:
+      postMouseWheelEvent(S16(HIWORD(entry.wParam)));
+      return true;
+   case WM_IME_CHAR:
+      postImeCharEvent(U16(entry.wParam));
+      return true;
+   default:
+      return false;
+   }
+}
+
+bool isKeyMessage(UINT message)
+{
+   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+} // namespace
+
 void processDeferredInput()
 {
-   // Oldest first, so that a key's release never comes before its press.
+   // Oldest first, so that a key's release never comes before its press. While the DirectInput
+   // mouse or keyboard is in use, the device posts that input and the messages post nothing.
    for (U32 i = 0; i < winState.deferredInput.size(); i++)
    {
       const DeferredMessage entry = winState.deferredInput[i];
-      switch (entry.message)
-      {
-      case WM_NCMOUSEMOVE:
-         showPointer(true);
-         break;
-      case WM_MOUSEMOVE:
-         onMouseMove(entry.lParam);
-         break;
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_RBUTTONUP:
-      case WM_MBUTTONUP:
-      {
-         const bool down = entry.message == WM_LBUTTONDOWN || entry.message == WM_RBUTTONDOWN ||
-                           entry.message == WM_MBUTTONDOWN;
-         const U16 code = entry.message <= WM_LBUTTONUP   ? KEY_BUTTON0
-                          : entry.message <= WM_RBUTTONUP ? KEY_BUTTON1
-                                                          : KEY_BUTTON2;
-         postMouseButtonEvent(down ? SI_MAKE : SI_BREAK, code);
-         break;
-      }
-      case WM_MOUSEWHEEL:
-         postMouseWheelEvent(S16(HIWORD(entry.wParam)));
-         break;
-      case WM_IME_CHAR:
-         postImeCharEvent(U16(entry.wParam));
-         break;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-      case WM_SYSKEYDOWN:
-      case WM_SYSKEYUP:
+      if (!Input::isMouseInUse() && processMouseMessage(entry))
+         continue;
+      if (!Input::isKeyboardInUse() && isKeyMessage(entry.message))
          postKeyEvent(U32(entry.wParam), entry.message, entry.lParam);
-         break;
-      default:
-         // Messages without input are dropped.
-         break;
-      }
+      // Everything else carries no input for the game.
    }
    winState.deferredInput.clear();
 }

@@ -7,6 +7,7 @@
 #include "platform/commandLine.h"
 #include "platform/platformMain.h"
 #include "platform/platformString.h"
+#include "platformWin32/winFont.h"
 
 namespace
 {
@@ -19,7 +20,11 @@ constexpr U32 MaxOwnPathLength = 255;
 S32 run(S32 argc, const char** argv)
 {
    Platform::setWindowSize(0, 0);
-   return Game->main(argc, argv);
+   // The glyph rasteriser's surface lives as long as the game.
+   initFontSurface();
+   const S32 result = Game->main(argc, argv);
+   shutdownFontSurface();
+   return result;
 }
 } // namespace
 

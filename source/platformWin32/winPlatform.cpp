@@ -16,6 +16,7 @@
 #include "platform/profiler.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winKeyboard.h"
 #include "winapi/winMessages.h"
@@ -95,6 +96,8 @@ void Platform::init()
    Con::setVariable("$platform", "windows");
    Con::addConsumer(terminalConsumer);
    WinConsole::create();
+   if (!WinConsole::isEnabled())
+      Input::init();
    // A quit asked for before the queue existed is kept for the first pump.
    S32 exitCode = 0;
    if (Platform::takeQuitMessage(&exitCode))
@@ -117,6 +120,7 @@ void Platform::shutdown()
       DestroyWindow(winState.appWindow);
    winState.appWindow = nullptr;
    Platform::unregisterWindowClasses();
+   Input::destroy();
    WinConsole::destroy();
    Con::removeConsumer(terminalConsumer);
    winState.platformInitialized = false;
@@ -124,6 +128,7 @@ void Platform::shutdown()
 
 void Platform::process()
 {
+   if (!Input::isMouseInUse())
    {
       PROFILE_SCOPE(InputManagerCheckCursor);
       Platform::recenterLockedMouse();
@@ -144,6 +149,10 @@ void Platform::process()
    {
       PROFILE_SCOPE(GetForegroundWindow);
       winState.background = isOtherProcessInFront();
+   }
+   {
+      PROFILE_SCOPE(InputProcess);
+      Input::process();
    }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
@@ -86,10 +87,12 @@ void onActivate(WPARAM state)
    winState.foreground = false;
    Platform::updateCursorClip();
    winState.deactivated = true;
-   // A button held while the window loses the activation is released for the game.
-   for (U32 button = 0; button < Win32PlatState::MouseButtonCount; button++)
-      if (winState.keyStates[Win32PlatState::VirtualKeyCount + button])
-         postMouseButtonEvent(SI_BREAK, U16(KEY_BUTTON0 + button));
+   // A button held while the window loses the activation is released for the game, unless the
+   // buttons come from the DirectInput mouse.
+   if (!Input::isMouseInUse())
+      for (U32 button = 0; button < Win32PlatState::MouseButtonCount; button++)
+         if (winState.keyStates[Win32PlatState::VirtualKeyCount + button])
+            postMouseButtonEvent(SI_BREAK, U16(KEY_BUTTON0 + button));
    Input::deactivate();
    deactivateGame(true);
    showPointerUntilVisible();
@@ -115,8 +118,10 @@ void onApplicationActivate(WPARAM active, LPARAM otherThread)
 
 void activateGame()
 {
+   if (!Input::isEnabled())
+      Input::enable();
    if (!Input::isActive())
-      Input::activate();
+      Input::reactivate();
    winState.windowActive = true;
    if (Game)
       Game->refreshWindow();
@@ -126,6 +131,8 @@ void deactivateGame(bool minimize)
 {
    if (Input::isActive())
       Input::deactivate();
+   if (Input::isEnabled())
+      Input::disable();
    if (minimize)
       winState.windowActive = false;
 }

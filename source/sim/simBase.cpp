@@ -2,6 +2,8 @@
 // nameToID and isObject.
 #include "sim/simBase.h"
 
+#include <atomic>
+
 #include "console/consoleConstructor.h"
 #include "sim/simDictionary.h"
 #include "sim/simSet.h"
@@ -10,6 +12,8 @@
 namespace
 {
 SimIdDictionary* gIdDictionary = nullptr;
+// Advanced on every change of the id dictionary (and when it goes).
+std::atomic<U32> gIdSequence{0};
 SimManagerNameDictionary* gNameDictionary = nullptr;
 SimObjectId gNextObjectId = DynamicObjectIdFirst;
 
@@ -51,6 +55,24 @@ void Sim::shutdownDictionaries()
    gNameDictionary = nullptr;
    delete gIdDictionary;
    gIdDictionary = nullptr;
+   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Sim::enterObjectId(SimObject* object)
+{
+   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   gIdDictionary->insert(object);
+}
+
+void Sim::removeObjectId(SimObject* object)
+{
+   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   gIdDictionary->remove(object);
+}
+
+U32 Sim::getIdSequence()
+{
+   return gIdSequence.load(std::memory_order_relaxed);
 }
 
 SimIdDictionary* Sim::idDictionary()

@@ -19,6 +19,11 @@ void shutdownDictionaries();
 // None before initDictionaries and after shutdownDictionaries.
 SimIdDictionary* idDictionary();
 SimManagerNameDictionary* nameDictionary();
+// Enters an object into the id dictionary or takes it out. Every change advances the id
+// sequence, so that a cache of objects by id (the interpreter's receivers) knows to look again.
+void enterObjectId(SimObject* object);
+void removeObjectId(SimObject* object);
+U32 getIdSequence();
 
 // The next id a registered object without one receives (1091 once the object model started).
 SimObjectId getNextObjectId();

@@ -160,7 +160,7 @@ bool SimObject::registerObject()
    mFlags &= ~(Deleted | Removed);
    if (!mId)
       mId = Sim::takeNextObjectId();
-   Sim::idDictionary()->insert(this);
+   Sim::enterObjectId(this);
    Sim::nameDictionary()->insert(this);
 
    bool added = onAdd();
@@ -188,9 +188,9 @@ void SimObject::setId(SimObjectId id)
       mId = id;
       return;
    }
-   Sim::idDictionary()->remove(this);
+   Sim::removeObjectId(this);
    mId = id ? id : Sim::takeNextObjectId();
-   Sim::idDictionary()->insert(this);
+   Sim::enterObjectId(this);
 }
 
 const char* SimObject::getIdString() const
@@ -211,7 +211,7 @@ void SimObject::unregisterObject()
    if (Sim::nameDictionary())
       Sim::nameDictionary()->remove(this);
    if (Sim::idDictionary())
-      Sim::idDictionary()->remove(this);
+      Sim::removeObjectId(this);
    Sim::cancelPendingEvents(this);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "winapi/dinputSdl.h"
 #include "winapi/winMessages.h"
 
 namespace
@@ -217,6 +218,7 @@ uint32_t SdlBackend::wakeEventType()
 
 void SdlBackend::translateEvent(const SDL_Event& event)
 {
+   SdlInput::feedEvent(event);
    switch (event.type)
    {
    case SDL_QUIT:

@@ -50,7 +50,12 @@ constexpr MappedLibrary MappedLibraries[] = {
 };
 
 std::mutex gLock;
-std::vector<VirtualModule> gVirtualModules;
+// Made on first use: the layer's own modules register during static construction.
+std::vector<VirtualModule>& virtualModules()
+{
+   static std::vector<VirtualModule> modules;
+   return modules;
+}
 std::vector<WinModule*> gLoadedModules;
 
 // The name without folder and ".dll", in lower case: Windows compares library names that way.
@@ -103,7 +108,7 @@ std::string systemPath(const char* name)
 
 const VirtualModule* findVirtualModule(const std::string& key)
 {
-   for (const VirtualModule& module : gVirtualModules)
+   for (const VirtualModule& module : virtualModules())
       if (module.name == key)
          return &module;
    return nullptr;
@@ -219,14 +224,14 @@ bool registerVirtualModule(const char* name, const WinSymbol* symbols, uint32_t 
       return false;
    std::lock_guard<std::mutex> guard(gLock);
    const std::string key = libraryKey(name);
-   for (VirtualModule& module : gVirtualModules)
+   for (VirtualModule& module : virtualModules())
       if (module.name == key)
       {
          module.symbols = symbols;
          module.count = count;
          return true;
       }
-   gVirtualModules.push_back({key, symbols, count});
+   virtualModules().push_back({key, symbols, count});
    return true;
 }
 
@@ -236,10 +241,11 @@ void unregisterVirtualModule(const char* name)
       return;
    std::lock_guard<std::mutex> guard(gLock);
    const std::string key = libraryKey(name);
-   for (auto it = gVirtualModules.begin(); it != gVirtualModules.end(); ++it)
+   std::vector<VirtualModule>& modules = virtualModules();
+   for (auto it = modules.begin(); it != modules.end(); ++it)
       if (it->name == key)
       {
-         gVirtualModules.erase(it);
+         modules.erase(it);
          return;
       }
 }

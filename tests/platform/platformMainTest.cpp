@@ -36,7 +36,10 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
    Platform::shutdown();
    Con::printf("not shown");
    const std::string out = testing::internal::GetCapturedStdout();
-   EXPECT_EQ(out, "visible 1\ncoloured\n");
+   // The input layer starts inside Platform::init and reports on the console too.
+   EXPECT_EQ(out.rfind("Input Init:\n", 0), 0u) << out;
+   EXPECT_NE(out.find("DirectInput"), std::string::npos) << out;
+   EXPECT_EQ(out.substr(out.find("\n\n") + 2), "visible 1\ncoloured\n");
    EXPECT_STREQ(Con::getVariable("$platform"), "windows");
 }
 

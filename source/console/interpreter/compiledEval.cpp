@@ -10,6 +10,7 @@
 #include "console/consoleNamespace.h"
 #include "platform/numberConversion.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
 #include "sim/simSet.h"
@@ -30,6 +31,7 @@ F64 gFloatStack[ValueStackSize + 1];
 U32 gIntTop = 0;
 U32 gFloatTop = 0;
 Registers gRegs;
+NumberResult gNumberResult;
 } // namespace Interpreter
 
 using namespace Interpreter;
@@ -261,6 +263,16 @@ void setDocBlock(const char* text)
 
 // ---- Runs ----------------------------------------------------------------------------------
 
+// Whether the instruction at ip returns and the caller takes a number that the text of value
+// would read back as exactly: a whole number written with all its digits.
+inline bool returnsNumber(const Run& run, U32 ip, F64 value)
+{
+   if (!run.wantsNumber || ip >= run.block->codeSize || run.code[ip] != OpReturn)
+      return false;
+   return !gEvalState.traceOn && value > -StringStack::WholeTextLimit && value < StringStack::WholeTextLimit &&
+          F64(S64(value)) == value;
+}
+
 // Everything a run restores at its end.
 struct RunState
 {
@@ -471,6 +483,9 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                     const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   // Only a script function's run answers its caller's wish for a number.
+   bool wantsNumber = gNumberResult.callerWantsNumber && argv && !gEvalState.traceOn;
+   gNumberResult.callerWantsNumber = false;
    if (gAborting || !roomForRun(block, ip))
    {
       // A block nothing else holds goes, as after a run.
@@ -482,8 +497,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName, noCalls,
-              nullptr, 0, nullptr, 0};
+   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
+              noCalls, wantsNumber, nullptr, 0, nullptr, 0};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, setFrame);
 
@@ -767,8 +782,28 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
          NEXT;
       CASE(OpLoadVarStr)
-         STR.setStringValue(gEvalState.currentVariable ? gEvalState.currentVariable->getStringValue() : "");
+      {
+         F64 number;
+         Dictionary::Entry* variable = gEvalState.currentVariable;
+         if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))
+         {
+            gNumberResult.value = number;
+            gNumberResult.isNumber = true;
+            goto done;
+         }
+         // An object named by a variable that holds its id is found without copying the text
+         // (which a component read needs when there is no such object).
+         if (variable && code[ip] == OpSetCurObject)
+            if (SimObject* object = findReceiverById(variable))
+            {
+               ip++;
+               gRegs.prevObject = gRegs.curObject;
+               gRegs.curObject = object;
+               NEXT;
+            }
+         STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
+      }
       CASE(OpSaveVarInt)
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setIntValue(S32(intStack[it]));
@@ -786,8 +821,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurObject)
       {
          gRegs.prevObject = gRegs.curObject;
-         const char* text = STR.getStringValue();
-         gRegs.curObject = std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
+         gRegs.curObject = findReceiver(STR.getStringValue(), true);
          NEXT;
       }
       CASE(OpSetCurObjectNew)
@@ -816,7 +850,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       }
       CASE(OpSetCurField)
          gRegs.prevField = gRegs.curField;
-         std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
+         if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
+            std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
          gRegs.curField = run.block->getIdent(code[ip++]);
          gRegs.curFieldArray[0] = 0;
          NEXT;
@@ -832,16 +867,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpLoadFieldInt)
       CASE(OpLoadFieldFloat)
       CASE(OpLoadFieldStr)
+      {
          SYNC_OUT();
-         if (gRegs.curObject)
-            STR.setStringValue(loadField());
+         // A number is read straight from the field's text; only a string load copies it.
+         const char* text;
+         if (gRegs.curObject && op != OpLoadFieldStr)
+            text = loadField();
          else
-            loadComponent();
+         {
+            if (gRegs.curObject)
+               STR.setStringValue(loadField());
+            else
+               loadComponent();
+            text = STR.getStringValue();
+         }
          if (op == OpLoadFieldInt)
-            intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
+            intStack[++it] = S64(Con::textToInt(text));
          else if (op == OpLoadFieldFloat)
-            floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+            floatStack[++ft] = Con::textToFloat(text);
          NEXT;
+      }
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)
@@ -910,6 +955,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
+         if (returnsNumber(run, ip, floatStack[ft]))
+         {
+            gNumberResult.value = floatStack[ft--];
+            gNumberResult.isNumber = true;
+            goto done;
+         }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToNone)

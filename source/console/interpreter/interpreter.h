@@ -35,6 +35,18 @@ extern F64 gFloatStack[ValueStackSize + 1];
 extern U32 gIntTop;
 extern U32 gFloatTop;
 
+// A script function's result handed to its caller as a float instead of text. A call whose
+// next instruction reads the result as a float asks for it (callerWantsNumber, taken by the
+// run it starts); a run so asked that returns a number whose text would read back as exactly
+// that number leaves it here (isNumber) and makes no text.
+struct NumberResult
+{
+   bool callerWantsNumber = false;
+   bool isNumber = false;
+   F64 value = 0;
+};
+extern NumberResult gNumberResult;
+
 struct Registers
 {
    SimObject* curObject = nullptr;
@@ -73,6 +85,8 @@ struct Run
    Namespace* thisNamespace;
    StringTableEntry packageName;
    bool noCalls;
+   // The caller reads the result as a float (see NumberResult).
+   bool wantsNumber;
    // The variables of the run's frame found so far, one slot per local identifier of the
    // block (null when the run has no frame of its own or the slot stack is full). A slot
    // counts only when it carries the run's stamp, so a run starts without clearing its slots

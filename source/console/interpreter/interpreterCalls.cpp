@@ -9,6 +9,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
 #include "console/stringStack.h"
@@ -54,6 +55,33 @@ void describeNamespaces(Namespace* ns, char* buffer, U32 size)
       length += U32(strFormat(buffer + length, size - length, "%s%s", length ? " -> " : "", nameOrEmpty(ns->mName)));
 }
 
+// The opcode at ip, or OpInvalid past the end of the code.
+U32 opcodeAt(const Run& run, U32 ip)
+{
+   return ip < run.block->codeSize ? run.code[ip] : OpInvalid;
+}
+
+// Delivers a script function's result text as the next instruction wants it: a number or
+// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
+// go on at.
+U32 deliverScriptResult(const Run& run, const char* result, U32 next)
+{
+   switch (opcodeAt(run, next))
+   {
+   case OpStrToInt:
+      gIntStack[++gIntTop] = S64(Con::textToInt(result));
+      return next + 1;
+   case OpStrToFloat:
+      gFloatStack[++gFloatTop] = Con::textToFloat(result);
+      return next + 1;
+   case OpStrToNone:
+      return next + 1;
+   default:
+      STR.setStringValue(result);
+      return next;
+   }
+}
+
 // Runs a native entry and delivers its result as the next instruction wants it; returns the ip
 // to go on at.
 U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
@@ -80,7 +108,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    // Scratch lent to the callback lasts until it returns.
    U32 savedOffset = STR.getFunctionOffset();
    SimObject* object = gEvalState.thisObject;
-   U32 nextOp = next < run.block->codeSize ? run.code[next] : OpInvalid;
+   U32 nextOp = opcodeAt(run, next);
    gNativeDepth++;
    switch (entry->mType)
    {
@@ -235,7 +263,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    bool componentsHandled = false;
    if (kind == MethodCall)
    {
-      object = argc > 1 ? Sim::findObject(argv[1]) : nullptr;
+      object = argc > 1 ? findReceiver(argv[1], false) : nullptr;
       if (!object)
       {
          Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
@@ -282,10 +310,21 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
          failCall(next);
       else
       {
+         gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
+         gNumberResult.isNumber = false;
          const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
                                                  false, entry->mPackage, -1);
+         gNumberResult.callerWantsNumber = false;
+         // The frame's pop leaves the result's bytes where they are.
          STR.popFrame();
-         STR.setStringValue(result);
+         if (gNumberResult.isNumber)
+         {
+            gNumberResult.isNumber = false;
+            gFloatStack[++gFloatTop] = gNumberResult.value;
+            next++;
+         }
+         else
+            next = deliverScriptResult(run, result, next);
       }
    }
    else

@@ -18,7 +18,8 @@
 
 namespace
 {
-NetInterface gNetInterface;
+// The game's interface, which registers itself when it is built.
+NetInterface* gNetInterface = nullptr;
 
 // Deletes a connection unless a hook already did.
 void deleteConnection(const SimObjectPtr<NetConnection>& connection)
@@ -48,7 +49,12 @@ void sendDatagram(const NetAddress& address, const BitStream& stream)
 
 NetInterface& NetInterface::get()
 {
-   return gNetInterface;
+   return *gNetInterface;
+}
+
+void NetInterface::setGlobal(NetInterface* netInterface)
+{
+   gNetInterface = netInterface;
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------------

@@ -53,6 +53,8 @@ public:
 
    // The game's interface.
    static NetInterface& get();
+   // Makes the interface the game's; the game's own registers itself at static start-up.
+   static void setGlobal(NetInterface* netInterface);
 
    // ---- Virtual operations, in slot order --------------------------------------------------
 

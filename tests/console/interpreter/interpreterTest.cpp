@@ -198,6 +198,10 @@ TEST_F(Interpret, LocalsStayReachableByName)
       {"function interpFresh(%n) { %seen = %seen @ %n; if (%n > 0) interpFresh(%n - 1); return %seen; }"
        "return interpFresh(2);",
        "2"},
+      // A frame that grew its table is emptied whole for the next call.
+      {"function interpMany() { %r = %m[5] @ %m99; for (%i = 0; %i < 100; %i++) %m[%i] = %i; return %r; }"
+       "return interpMany() @ \"|\" @ interpMany();",
+       "|"},
       // Functions of one file share local names, each call keeping its own values.
       {"function interpSlotA(%x) { %y = %x + 1; return interpSlotB(%y) + %y; }"
        "function interpSlotB(%y) { %x = %y * 2; return %x; } return interpSlotA(1);",
@@ -264,6 +268,31 @@ TEST_F(Interpret, FunctionsAndArguments)
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
 }
 
+TEST_F(Interpret, ScriptResultsReadAsNumbersKeepTheirTextsValue)
+{
+   // A caller that reads a script function's result as a number gets what the result's text
+   // reads as, whether the result is a computed float, a variable's integer or a string.
+   run("function interpNum(%v) { return %v; }"
+       "function interpSum(%a, %b) { return %a + %b; }"
+       "function interpIntVar() { %i = 3; %i++; return %i; }"
+       "function interpTextVar() { %t = \"0012\"; return %t; }"
+       "function interpFraction() { return 1 / 3; }");
+   std::vector<ScriptCase> cases = {
+      {"return interpSum(2, 3) * 2;", "10"},
+      {"return interpSum(2, 3) @ \"|\";", "5|"},
+      {"return interpIntVar() + 0.5;", "4.5"},
+      {"return interpTextVar() + 1;", "13"},
+      {"return interpTextVar() @ \"|\";", "0012|"},
+      // Only six digits survive the text, as before.
+      {"return interpFraction() * 3;", "0.999999"},
+      {"return interpSum(1000000000000000, 1) - 1000000000000000;", "1"},
+      {"return interpNum(\" 7\") + interpNum(\"2e2\") + interpNum(\"-0\");", "207"},
+      {"return interpNum(\"abc\") + 1;", "1"},
+      {"for (%i = 0; %i < 3; %i++) interpSum(%i, 1); return interpSum(%i, 1) + 0;", "4"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
 {
    // The script the native runs prints a location of its own before the caller's message.
@@ -322,6 +351,9 @@ TEST_F(Interpret, TraceShowsEnteringAndLeaving)
    EXPECT_EQ(run("return InterpTrace::twice(4, 5);"), "8");
    EXPECT_TRUE(printed(Level::Normal, "Entering InterpTrace::twice(4, 5)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving InterpTrace::twice() - return 8"));
+   // A caller that reads the result as a number still sees the result's text in the trace.
+   EXPECT_EQ(run("return InterpTrace::twice(6, 0) + 1;"), "13");
+   EXPECT_TRUE(printed(Level::Normal, "Leaving InterpTrace::twice() - return 12"));
 }
 
 TEST_F(Interpret, PackagesAndParentCalls)
@@ -356,6 +388,51 @@ TEST_F(Interpret, MethodsOnObjects)
    EXPECT_TRUE(printed(Level::Warning,
                        "Unable to find object: 'InterpMissing' attempting to call function 'hello'"));
    run("InterpObj.delete();");
+}
+
+TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)
+{
+   run("function InterpCacheA::tag(%this) { return \"a\" @ %this.v; }"
+       "function InterpCacheB::tag(%this) { return \"b\" @ %this.v; }"
+       "function interpTagOf(%id) { return %id.tag() @ %id.v; }");
+   std::string first = run("return new ScriptObject() { class = InterpCacheA; v = 1; };");
+   std::string callFirst = "return interpTagOf(" + first + ") @ \"|\";";
+   EXPECT_EQ(run(callFirst), "a11|");
+   // Deleted, the id names nothing, though the same call and field sites found it before.
+   run(first + ".delete();");
+   EXPECT_EQ(run(callFirst), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '" + first + "'"));
+   // Another object given the old id is the one those sites find now.
+   std::string second = run("return new ScriptObject() { class = InterpCacheB; v = 2; };");
+   SimObject* object = Sim::findObject(second.c_str());
+   ASSERT_NE(object, nullptr);
+   object->setId(SimObjectId(std::stoul(first)));
+   EXPECT_EQ(run(callFirst), "b22|");
+   EXPECT_EQ(run("return interpTagOf(" + second + ") @ \"|\";"), "|");
+   object->deleteObject();
+}
+
+TEST_F(Interpret, ObjectsNamedByVariablesAsTheirTextNamesThem)
+{
+   // However a variable holds an object's id, its field is reached as the variable's text
+   // would reach it.
+   run("$interpHeld = new ScriptObject() { v = 4; pos = \"1 2 3\"; list[2] = \"two\"; };");
+   std::vector<ScriptCase> cases = {
+      {"%o = $interpHeld; return %o.v;", "4"},
+      {"%o = $interpHeld + 0; return %o.v;", "4"},
+      {"%o = $interpHeld * 1.0; %o++; %o--; return %o.v;", "4"},
+      {"%o = \"00\" @ $interpHeld; return %o.v;", "4"},
+      // Leading digits name the object, as the text does.
+      {"%o = $interpHeld + 0.5; return %o.v;", "4"},
+      {"%o = \"-\" @ $interpHeld; return %o.v @ \"|\";", "|"},
+      {"%o = \"-0\"; return %o.v @ \"|\";", "|"},
+      // Without such an object the text's components are read.
+      {"%o = 987654321; return %o.x @ \"|\" @ %o.y;", "987654321|"},
+      {"%o = $interpHeld; %i = 2; return %o.list[%i] @ %o.pos.y;", "two2"},
+      {"%o = $interpHeld; %o.w = \"set\"; %o.list[3] = %o.w @ %o.list[2]; return %o.list3;", "settwo"},
+   };
+   expectResults(cases);
+   run("$interpHeld.delete();");
 }
 
 TEST_F(Interpret, FieldsOfObjects)

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "platform/keyCodes.h"
+#include "platform/platformInput.h"
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winWindow.h"
@@ -132,6 +135,29 @@ TEST_F(RealWindow, AShiftedKeyAndAClickArriveAsEvents)
    ASSERT_FALSE(game.moves.empty());
    EXPECT_EQ(game.moves.back().xPos, 50);
    EXPECT_EQ(game.moves.back().yPos, 60);
+}
+
+TEST_F(RealWindow, WithDirectInputTheKeyboardDevicePostsEachKeyOnce)
+{
+   Con::setBoolVariable("$enableDirectInput", true);
+   Input::activate();
+   ASSERT_TRUE(Input::isKeyboardInUse());
+   const std::string window = windowId();
+   ASSERT_FALSE(window.empty());
+   run("xdotool windowfocus --sync " + window + " key shift+a");
+   pumpUntil(5000, [&] { return keyboardEvents().size() >= 4; });
+   pumpFor(100);
+
+   // The key messages of the window post nothing while the device has the keyboard.
+   const std::vector<InputEvent> keys = keyboardEvents();
+   ASSERT_EQ(keys.size(), 4u);
+   EXPECT_EQ(keys[0].objInst, KEY_LSHIFT);
+   EXPECT_EQ(keys[0].action, SI_MAKE);
+   EXPECT_EQ(keys[1].objInst, KEY_A);
+   EXPECT_EQ(keys[1].modifier, SI_LSHIFT);
+   EXPECT_EQ(keys[1].ascii, 'A');
+   EXPECT_EQ(keys[2].action, SI_BREAK);
+   EXPECT_EQ(keys[3].action, SI_BREAK);
 }
 
 TEST_F(RealWindow, ClosingTheWindowPostsTheQuitEvent)

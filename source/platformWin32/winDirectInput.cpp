@@ -1,0 +1,161 @@
+// The input layer: the one DirectInput manager, whether input is active, the device kinds that
+// were active when input was last deactivated, and the console preferences of the three kinds.
+#include "platformWin32/winDirectInput.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "platform/cursorManager.h"
+#include "platform/keyboardLayout.h"
+#include "platform/platformInput.h"
+#include "platform/platformWindow.h"
+#include "platformWin32/platformWin32.h"
+#include "platformWin32/winDInputManager.h"
+#include "winapi/winMessages.h"
+#include "winapi/winWindow.h"
+
+DirectInputState directInputState;
+
+namespace
+{
+DInputManager* sManager = nullptr;
+bool sActive = false;
+bool sKeyboardWasActive = true;
+bool sMouseWasActive = true;
+bool sJoystickWasActive = true;
+
+bool isFullScreen()
+{
+   return IsWindow(winState.appWindow) && (GetWindowStyle(winState.appWindow) & WS_POPUP) != 0;
+}
+
+bool isInputActive()
+{
+   return sActive;
+}
+
+void activateInput()
+{
+   winState.imeContext = ImmGetContext(winState.appWindow);
+   directInputState.modifierKeys = 0;
+   Platform::setModifierKeys(0);
+   if (!Con::getBoolVariable("$enableDirectInput") || !sManager || !sManager->isEnabled() || sActive)
+      return;
+   Con::printf("Activating DirectInput...");
+   sActive = true;
+   if (directInputState.keyboardEnabled && sKeyboardWasActive)
+      sManager->activateKeyboard();
+   if (!isFullScreen())
+      sManager->deactivateMouse();
+   else if (directInputState.mouseEnabled && sMouseWasActive)
+      sManager->activateMouse();
+   if (directInputState.joystickEnabled && sJoystickWasActive)
+      sManager->activateJoystick();
+}
+
+void deactivateInput()
+{
+   if (!sManager || !sManager->isEnabled() || !sActive)
+      return;
+   sKeyboardWasActive = sManager->isKeyboardActive();
+   sMouseWasActive = sManager->isMouseActive();
+   sJoystickWasActive = sManager->isJoystickActive();
+   sManager->deactivateKeyboard();
+   sManager->deactivateMouse();
+   sManager->deactivateJoystick();
+   sActive = false;
+   Con::printf("DirectInput deactivated.");
+}
+
+void registerPreferences()
+{
+   Con::addVariable("pref::Input::KeyboardEnabled", TypeBool, &directInputState.keyboardEnabled);
+   Con::addVariable("pref::Input::MouseEnabled", TypeBool, &directInputState.mouseEnabled);
+   Con::addVariable("pref::Input::JoystickEnabled", TypeBool, &directInputState.joystickEnabled);
+}
+} // namespace
+
+void Input::init()
+{
+   Con::printf("Input Init:");
+   destroy();
+   sActive = false;
+   sKeyboardWasActive = sMouseWasActive = sJoystickWasActive = true;
+   PlatformInput::Hooks hooks;
+   hooks.isActive = isInputActive;
+   hooks.activate = activateInput;
+   hooks.deactivate = deactivateInput;
+   PlatformInput::setHooks(hooks);
+
+   sManager = new DInputManager;
+   if (sManager->enable())
+   {
+      registerPreferences();
+      Con::printf("   DirectInput enabled.");
+   }
+   else
+   {
+      Con::printf("   DirectInput not enabled.");
+      delete sManager;
+      sManager = nullptr;
+   }
+   // The pointer-shape stack starts with the arrow.
+   if (!Input::createCursorManager())
+      Con::printf("   Cursor Manager not enabled.");
+   Input::buildKeyboardLayout();
+   Con::printf("%s", "");
+}
+
+void Input::destroy()
+{
+   Input::destroyCursorManager();
+   if (!sManager)
+      return;
+   if (sManager->isEnabled())
+      sManager->disable();
+   delete sManager;
+   sManager = nullptr;
+   sActive = false;
+}
+
+bool Input::enable()
+{
+   return sManager && !sManager->isEnabled() && sManager->enable();
+}
+
+void Input::disable()
+{
+   if (sManager && sManager->isEnabled())
+      sManager->disable();
+}
+
+void Input::reactivate()
+{
+   SetForegroundWindow(winState.appWindow);
+   PostMessage(winState.appWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+bool Input::isEnabled()
+{
+   return sManager && sManager->isEnabled();
+}
+
+void Input::process()
+{
+   if (sManager && sManager->isEnabled() && sActive)
+      sManager->process();
+}
+
+DInputManager* Input::getManager()
+{
+   return sManager;
+}
+
+bool Input::isKeyboardInUse()
+{
+   return sManager && sManager->isKeyboardActive();
+}
+
+bool Input::isMouseInUse()
+{
+   return sManager && sManager->isMouseActive();
+}

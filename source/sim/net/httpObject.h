@@ -1,0 +1,67 @@
+// HTTPObject: a TCPObject that, once connected, sends one HTTP/1.1 request and parses the
+// response: it skips the status line and the headers and hands the body to "onLine" line by
+// line, joining lines that run across the chunks of a chunked body.
+#pragma once
+
+#include "sim/net/tcpObject.h"
+
+// The value of a digit character: '0'-'9' give 0-9, letters give 10-35 either case, anything
+// else -1 (colour values in marked-up text use it too).
+S32 hexDigitValue(char c);
+// '0'-'9', 'A'-'F' for 0 to 15.
+char hexDigit(U32 value);
+
+class HTTPObject : public TCPObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(HTTPObject, TCPObject);
+
+   enum ParseState : U32
+   {
+      StatusLine = 0,
+      Headers = 1,
+      ChunkSize = 2,
+      Body = 3,
+      Done = 4,
+   };
+
+   // Room for the encoded request target and for the request head.
+   static constexpr U32 RequestBufferSize = 8192;
+
+   HTTPObject() = default;
+   ~HTTPObject() override;
+
+   U32 onReceive(const U8* bytes, U32 count) override;
+   bool onLine(const char* line) override;
+   // Sends the request.
+   void onConnected() override;
+   void onConnectFailed() override;
+   void onDisconnect() override;
+   // TCPObject's line processing, used for body bytes.
+   virtual U32 processLine(const U8* bytes, U32 count);
+
+   // Stores the request and connects; a post text makes it a POST with that body.
+   void request(const char* address, const char* path, const char* query, const char* post);
+
+   ParseState getParseState() const { return mParseState; }
+   bool isChunked() const { return mChunkedEncoding; }
+
+   // The request target percent-encoded into buffer (size bytes with the terminator); stops
+   // when fewer than 3 places remain.
+   static void encodeTarget(char* buffer, U32 size, const char* target);
+
+private:
+   void freeRequest();
+   // A chunk-size line: its leading hexadecimal digits; false when they overflow 32 bits.
+   static bool parseChunkSize(const char* line, U32* size);
+
+   ParseState mParseState = StatusLine;
+   bool mChunkedEncoding = false;
+   U32 mChunkLeft = 0;
+   char* mHost = nullptr;
+   char* mPath = nullptr;
+   char* mQuery = nullptr;
+   char* mPost = nullptr;
+   // The end of the last chunk's unfinished line, waiting for the next chunk.
+   Vector<char> mSavedPartialLine;
+};

@@ -1,0 +1,36 @@
+// Shared piece of the TCP fuzz targets: hands the input to an object's socket tag as receive
+// records cut at sizes the input's first byte chooses, the way the socket layer may cut a
+// stream, then as a disconnection.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/event.h"
+#include "sim/net/tcpObject.h"
+
+namespace TcpFuzz
+{
+// The targets use tags far above any descriptor the process holds, so that closing them on
+// deletion touches no real socket.
+inline void deliver(U32 tag, const uint8_t* data, size_t size)
+{
+   if (size == 0)
+      return;
+   const size_t piece = size_t(data[0] % 64) + 1;
+   for (size_t at = 1; at < size; at += piece)
+   {
+      ConnectedReceiveEvent event;
+      event.tag = tag;
+      const size_t count = std::min({piece, size - at, size_t(MaxPacketDataSize)});
+      std::memcpy(event.data, data + at, count);
+      event.setDataSize(U32(count));
+      TCPObject::processConnectedReceiveEvent(event);
+   }
+   ConnectedNotifyEvent closed;
+   closed.tag = tag;
+   closed.state = ConnectedNotifyEvent::Disconnected;
+   TCPObject::processConnectedNotifyEvent(closed);
+}
+} // namespace TcpFuzz

@@ -1,0 +1,144 @@
+// HTTPObject: the response parser fed with receive records as the platform builds them, the
+// encoding of the request target, and the digit helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/event.h"
+#include "sim/net/httpObject.h"
+#include "sim/simBase.h"
+#include "support/consoleCapture.h"
+#include "support/simStart.h"
+
+namespace
+{
+// Far above any descriptor the process holds: closing it on deletion touches no real socket.
+constexpr U32 TestTag = 0x7FFF004E;
+
+class HttpObjectTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      Con::evaluate("function PageReader::onLine(%this, %line) { $Http::log = $Http::log @ \"[\" @ %line @ \"]\"; }");
+      Con::setVariable("$Http::log", "");
+      Con::evaluate("$Http::object = new HTTPObject(PageReader, 2147418190);");
+      object = dynamic_cast<HTTPObject*>(Sim::findObject(Con::getVariable("$Http::object")));
+      ASSERT_NE(object, nullptr);
+   }
+   void TearDown() override
+   {
+      if (TCPObject* still = TCPObject::find(TestTag))
+         still->deleteObject();
+   }
+
+   static void receive(const std::string& bytes)
+   {
+      ConnectedReceiveEvent event;
+      event.tag = TestTag;
+      std::memcpy(event.data, bytes.data(), bytes.size());
+      event.setDataSize(U32(bytes.size()));
+      TCPObject::processConnectedReceiveEvent(event);
+   }
+   static std::string log() { return Con::getVariable("$Http::log"); }
+
+   SimStarted sim;
+   HTTPObject* object = nullptr;
+};
+
+TEST_F(HttpObjectTest, APlainBodyReachesTheScriptLineByLine)
+{
+   receive("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nfirst\r\nsec");
+   receive("ond\r\nthird");
+   EXPECT_EQ(object->getParseState(), HTTPObject::Body);
+   EXPECT_FALSE(object->isChunked());
+   EXPECT_EQ(log(), "[first][second]");
+   ConnectedNotifyEvent closed;
+   closed.tag = TestTag;
+   closed.state = ConnectedNotifyEvent::Disconnected;
+   TCPObject::processConnectedNotifyEvent(closed);
+   EXPECT_EQ(log(), "[first][second][third]");
+}
+
+TEST_F(HttpObjectTest, AChunkedBodyIsJoinedAcrossChunksWhateverTheReceives)
+{
+   const std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "9\r\nalpha\r\nbe\r\n"
+                                "B\r\nta\r\ngamma\r\n\r\n"
+                                "5\r\nend\r\n\r\n"
+                                "0\r\n\r\nafter the last chunk\n";
+   // The whole response at once, then in every split into two receives, then byte by byte.
+   std::vector<std::vector<std::string>> deliveries = {{response}};
+   for (size_t cut = 1; cut < response.size(); cut += 7)
+      deliveries.push_back({response.substr(0, cut), response.substr(cut)});
+   std::vector<std::string> bytes;
+   for (char c : response)
+      bytes.push_back(std::string(1, c));
+   deliveries.push_back(bytes);
+
+   for (const auto& receives : deliveries)
+   {
+      TearDown();
+      SetUp();
+      for (const std::string& piece : receives)
+         receive(piece);
+      EXPECT_EQ(log(), "[alpha][beta][gamma][end]") << receives.size() << " receives, the first of "
+                                                     << receives[0].size() << " bytes";
+      EXPECT_EQ(object->getParseState(), HTTPObject::Done);
+   }
+}
+
+TEST_F(HttpObjectTest, AChunkSizeIsHexadecimalAndOneTooLargeEndsTheBody)
+{
+   receive("HTTP/1.1 200 OK\r\ntransfer-encoding: CHUNKED\r\n\r\n1f; ext=1\r\n");
+   EXPECT_EQ(object->getParseState(), HTTPObject::Body);
+   receive("0123456789abcdef0123456789abcd\n");
+   EXPECT_EQ(log(), "[0123456789abcdef0123456789abcd]");
+   EXPECT_EQ(object->getParseState(), HTTPObject::ChunkSize);
+
+   startConsoleCapture();
+   receive("\r\n1000000000\r\nmore\n");
+   EXPECT_NE(takeConsoleCapture().find("too large"), std::string::npos);
+   EXPECT_EQ(object->getParseState(), HTTPObject::Done);
+   EXPECT_EQ(log(), "[0123456789abcdef0123456789abcd]");
+}
+
+TEST(HttpTarget, BytesOutsideTheSafeSetArePercentEncoded)
+{
+   struct Case
+   {
+      const char* target;
+      const char* encoded;
+   };
+   const Case cases[] = {
+      {"/search?q=a&b=c", "/search?q=a%26b=c"},
+      {"/a b/\"x\"#y", "/a%20b/%22x%22%23y"},
+      {"/$%'+-_~", "/%24%25%27%2B%2D%5F%7E"},
+      {"/\x01\t\x7f\xc3\xa9", "/%01%09\x7f%C3%A9"},
+      {"/path:1/?k=v", "/path:1/?k=v"},
+   };
+   for (const Case& c : cases)
+   {
+      char buffer[HTTPObject::RequestBufferSize];
+      HTTPObject::encodeTarget(buffer, sizeof(buffer), c.target);
+      EXPECT_STREQ(buffer, c.encoded) << c.target;
+   }
+   // Encoding stops while fewer than three places are left.
+   char small[8];
+   HTTPObject::encodeTarget(small, sizeof(small), "abcde&fg");
+   EXPECT_STREQ(small, "abcde");
+}
+
+TEST(HttpDigits, DigitValuesAndHexDigits)
+{
+   const std::pair<char, S32> values[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'z', 35}, {'Z', 35}, {'-', -1}, {' ', -1}};
+   for (const auto& [c, value] : values)
+      EXPECT_EQ(hexDigitValue(c), value) << c;
+   EXPECT_EQ(hexDigit(0), '0');
+   EXPECT_EQ(hexDigit(10), 'A');
+   EXPECT_EQ(hexDigit(15), 'F');
+}
+} // namespace
