@@ -23,11 +23,14 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(X11 REQUIRED)
-# Glyphs are rasterised with FreeType from the faces fontconfig matches to a face name.
+# Glyphs are rasterised with FreeType from the faces fontconfig matches to a face name; keyboard
+# layouts are compiled by xkbcommon.
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
-                      Freetype::Freetype Fontconfig::Fontconfig)
+                      Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)

@@ -1,10 +1,9 @@
 // The out-of-memory message.
 #include "core/memoryError.h"
 
-#include <cstdio>
+#include "platform/platformMessageBox.h"
 
 void Memory::showOutOfMemoryMessage()
 {
-   std::fputs("Halvix Memory Error: Error allocating memory. Shutting down.\n", stderr);
-   std::fflush(stderr);
+   Platform::messageBoxOk("Halvix Memory Error", "Error allocating memory. Shutting down.\n");
 }

@@ -3,7 +3,7 @@
 
 namespace Memory
 {
-// Shows "Halvix Memory Error" / "Error allocating memory. Shutting down.\n" (on stderr until
-// message boxes exist). Allocates nothing from the failing heap.
+// Shows the box "Halvix Memory Error" / "Error allocating memory. Shutting down.\n". Allocates
+// nothing from the failing heap.
 void showOutOfMemoryMessage();
 } // namespace Memory

@@ -26,16 +26,6 @@ U8 leftHandModifiers(U32 widened)
    constexpr U32 LeftOption = 0x40;
    return U8(widened & (SI_LSHIFT | SI_LCTRL | SI_LALT | LeftOption));
 }
-
-// The layout column a key event's character comes from.
-U32 characterColumn(U32 modifiers)
-{
-   if (modifiers & (SI_LSHIFT | SI_RSHIFT))
-      return Input::ShiftedColumn;
-   if (modifiers & (SI_LCTRL | SI_RCTRL | SI_LALT | SI_RALT))
-      return Input::AltGrColumn;
-   return Input::PlainColumn;
-}
 } // namespace
 
 ConsoleFunction(postInputEvent, bool, 4, 5,
@@ -87,7 +77,7 @@ ConsoleFunction(postInputEvent, bool, 4, 5,
       event.objInst = U16(descriptor.objectCode);
    }
    if (event.objType == SI_KEY && event.objInst <= Input::LastLayoutKeyCode)
-      event.ascii = Input::getAscii(event.objInst, characterColumn(event.modifier));
+      event.ascii = Input::getAscii(event.objInst, Input::columnOfModifiers(event.modifier));
    Game->post(event);
    return true;
 }

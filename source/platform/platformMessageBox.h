@@ -1,33 +1,47 @@
-// The engine's three fixed message boxes. Until the window layer shows them on screen they
-// write their title and text to stderr and answer as a box closed without a choice would
-// (Cancel); tests answer them through the answer hook.
+// Modal message boxes: the engine's three fixed boxes (OK, OK/Cancel, Retry/Cancel, with the
+// information icon) and the configurable box of the script function messageBox. The window
+// back end shows them; tests answer them through the window layer's answer hook.
 #pragma once
 
 #include "platform/types.h"
 
 namespace Platform
 {
-// A box with OK.
+// Button sets of messageBox, in the order of their script names.
+enum MessageBoxButtons : S32
+{
+   MBOk = 0,
+   MBOkCancel = 1,
+   MBRetryCancel = 2,
+   MBSaveDontSave = 3,
+   MBSaveDontSaveCancel = 4,
+};
+
+// Icons of messageBox, in the order of their script names.
+enum MessageBoxIcon : S32
+{
+   MIWarning = 0,
+   MIInformation = 1,
+   MIQuestion = 2,
+   MIStop = 3,
+};
+
+// Answers of messageBox: OK and Yes, Cancel, Retry, No; 0 for any other.
+enum MessageBoxResult : S32
+{
+   MRNone = 0,
+   MROk = 1,
+   MRCancel = 2,
+   MRRetry = 3,
+   MRDontSave = 4,
+};
+
+// A box with OK. Titles are cut to 511 characters and messages to 1023.
 void messageBoxOk(const char* title, const char* message);
 // A box with OK and Cancel; true for OK.
 bool messageBoxOkCancel(const char* title, const char* message);
 // A box with Retry and Cancel; true for Retry.
 bool messageBoxRetryCancel(const char* title, const char* message);
+// A box with the buttons and icon; the answer. The pointer counts as elsewhere while it is up.
+MessageBoxResult messageBox(const char* title, const char* message, MessageBoxButtons buttons, MessageBoxIcon icon);
 } // namespace Platform
-
-namespace PlatformMessageBox
-{
-enum Buttons
-{
-   Ok,
-   OkCancel,
-   RetryCancel,
-};
-
-// Answers a box in place of the user: true for OK or Retry, false for Cancel (ignored for an
-// OK box). A seam kept on purpose: the user's answers differ between runs.
-typedef bool (*AnswerHook)(Buttons buttons, const char* title, const char* message);
-
-// Installs the hook that answers every fixed box; null restores the default answers.
-void setAnswerHook(AnswerHook hook);
-} // namespace PlatformMessageBox

@@ -48,17 +48,6 @@ U32 hatDirections(S32 value)
 }
 
 
-// The layout column of a key event: shifted with a shift bit, AltGr with a control or alt bit,
-// else plain.
-U32 characterColumn(U32 modifiers)
-{
-   if (modifiers & (SI_LSHIFT | SI_RSHIFT))
-      return Input::ShiftedColumn;
-   if (modifiers & (SI_LCTRL | SI_RCTRL | SI_LALT | SI_RALT))
-      return Input::AltGrColumn;
-   return Input::PlainColumn;
-}
-
 void post(const InputEvent& event)
 {
    if (Game)
@@ -84,7 +73,7 @@ void DInputDevice::applyKeyRules(InputEvent& event, U32 objectIndex, bool make)
       Platform::setModifierKeys(directInputState.modifierKeys);
       event.modifier = 0;
    }
-   event.ascii = Input::getAscii(event.objInst, characterColumn(event.modifier));
+   event.ascii = Input::getAscii(event.objInst, Input::columnOfModifiers(event.modifier));
 }
 
 void DInputDevice::buildHatEvents(const InputEvent& base, U32 objectIndex, S32 newValue, S32 oldValue)

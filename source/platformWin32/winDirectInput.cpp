@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "platform/cursorManager.h"
+#include "platform/keyboardLayout.h"
 #include "platform/platformInput.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
@@ -96,11 +98,16 @@ void Input::init()
       delete sManager;
       sManager = nullptr;
    }
+   // The pointer-shape stack starts with the arrow.
+   if (!Input::createCursorManager())
+      Con::printf("   Cursor Manager not enabled.");
+   Input::buildKeyboardLayout();
    Con::printf("%s", "");
 }
 
 void Input::destroy()
 {
+   Input::destroyCursorManager();
    if (!sManager)
       return;
    if (sManager->isEnabled())

@@ -4,6 +4,7 @@
 #include "platformWin32/winInput.h"
 
 #include "platform/event.h"
+#include "platform/cursorManager.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
 #include "platform/platformWindow.h"
@@ -11,6 +12,7 @@
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winKeyCodes.h"
 #include "winapi/winKeyboard.h"
+#include "winapi/winKeyboardLayout.h"
 #include "winapi/winWindow.h"
 
 namespace
@@ -42,16 +44,15 @@ U16 adjustKeyCode(U16 keyCode, bool extended, U32 scanCode)
 }
 
 
-// The character a key types under the key-state table; 0 for none.
-U16 keyCharacter(U32 virtualKey, U32 scanCode)
+// The character a key types under the key-state table; 0 for none. A released key leaves a
+// waiting dead key for the next key pressed.
+U16 keyCharacter(U32 virtualKey, U32 scanCode, bool released)
 {
    WCHAR characters[3] = {};
-   const S32 count = ToUnicode(virtualKey, scanCode, winState.keyStates, characters, 3, 0);
+   const S32 count = ToUnicode(virtualKey, released ? scanCode | KeyUpScanCodeBit : scanCode, winState.keyStates,
+                               characters, 3, 0);
    if (count == 0)
-   {
-      WORD ansi = 0;
-      return ToAscii(virtualKey, scanCode, winState.keyStates, &ansi, 0) > 0 ? U16(ansi & 0xFF) : 0;
-   }
+      return 0;
    return count == 2 ? characters[1] : characters[0];
 }
 
@@ -89,6 +90,7 @@ void onMouseMove(LPARAM lParam)
    }
    // No canvas draws its own cursor yet, so the system's pointer stays visible.
    showPointer(true);
+   Input::refreshCursor();
    if (winState.mouseLocked)
       return;
    MouseMoveEvent event;
@@ -136,7 +138,7 @@ void postKeyEvent(U32 virtualKey, UINT message, LPARAM lParam)
    event.objType = SI_KEY;
    event.objInst = keyCode;
    event.modifier = modifier ? 0 : U8(winState.modifierKeys);
-   event.ascii = keyCharacter(virtualKey, scanCode);
+   event.ascii = keyCharacter(virtualKey, scanCode, !make);
    event.action = make ? (previouslyDown ? SI_REPEAT : SI_MAKE) : SI_BREAK;
    event.fValue = make ? 1.0f : 0.0f;
    if (Game)
@@ -161,6 +163,7 @@ void postImeCharEvent(U16 character)
 void postMouseButtonEvent(U8 action, U16 code)
 {
    Platform::recenterLockedMouse();
+   Input::refreshCursor();
    const bool make = action == SI_MAKE;
    if (!winState.mouseLocked)
    {

@@ -13,14 +13,6 @@ namespace
 {
 uint32_t sWakeEventType = 0;
 
-// Without a display (no X or Wayland server named in the environment) windows live off screen.
-bool hasDisplay()
-{
-   const char* x11 = std::getenv("DISPLAY");
-   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-   return (x11 && x11[0]) || (wayland && wayland[0]);
-}
-
 void queue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
    SdlBackend::queueMessage(window, message, wParam, lParam);
@@ -191,6 +183,13 @@ bool SdlBackend::startEvents()
    return true;
 }
 
+bool SdlBackend::hasDisplay()
+{
+   const char* x11 = std::getenv("DISPLAY");
+   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+   return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
 bool SdlBackend::startVideo()
 {
    if (SDL_WasInit(SDL_INIT_VIDEO))
@@ -199,7 +198,7 @@ bool SdlBackend::startVideo()
       return false;
    // The program decides itself what losing the focus does to a full-screen window.
    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-   if (!hasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
+   if (!SdlBackend::hasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
       return true;

@@ -20,6 +20,8 @@ namespace SdlBackend
 {
 // Starts SDL's event loop (once); false when SDL cannot start.
 bool startEvents();
+// An X or Wayland server is named in the environment; without one windows live off screen.
+bool hasDisplay();
 // Starts SDL's video (once); without a display it uses the offscreen driver. False when no
 // video driver starts.
 bool startVideo();

@@ -1,5 +1,5 @@
-// Keys: SDL's key positions as Windows virtual keys and set-1 scan codes, the key-state record
-// behind GetKeyState, and the characters of keys on the US layout.
+// Keys: SDL's key positions as Windows virtual keys and set-1 scan codes, and the key-state
+// record behind GetKeyState.
 #include "winapi/winKeyboard.h"
 
 #include "winapi/sdlBackend.h"
@@ -51,55 +51,6 @@ constexpr BYTE KeypadScanCodes[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0
 // What GetKeyState reports for keys other than caps lock: 0x80 while down.
 BYTE sKeyDown[256] = {};
 
-// Characters of the US layout: the plain and shifted characters of the digit row and of the
-// punctuation keys, by virtual key.
-struct CharacterPair
-{
-   BYTE virtualKey;
-   WCHAR plain;
-   WCHAR shifted;
-};
-constexpr CharacterPair PunctuationCharacters[] = {
-   {'0', '0', ')'}, {'1', '1', '!'}, {'2', '2', '@'}, {'3', '3', '#'}, {'4', '4', '$'},
-   {'5', '5', '%'}, {'6', '6', '^'}, {'7', '7', '&'}, {'8', '8', '*'}, {'9', '9', '('},
-   {VK_OEM_1, ';', ':'}, {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
-   {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'}, {VK_OEM_3, '`', '~'}, {VK_OEM_4, '[', '{'},
-   {VK_OEM_5, '\\', '|'}, {VK_OEM_6, ']', '}'}, {VK_OEM_7, '\'', '"'}, {VK_OEM_102, '\\', '|'},
-   {VK_SPACE, ' ', ' '}, {VK_RETURN, '\r', '\r'}, {VK_BACK, 8, 8}, {VK_TAB, '\t', '\t'}, {VK_ESCAPE, 0x1B, 0x1B},
-   {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'}, {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
-   {VK_DIVIDE, '/', '/'},
-};
-
-bool isDown(const BYTE* keyState, BYTE virtualKey)
-{
-   return (keyState[virtualKey] & 0x80) != 0;
-}
-
-// The character of a key on the US layout under the key state; 0 for none.
-WCHAR usLayoutCharacter(UINT virtualKey, const BYTE* keyState)
-{
-   const bool shift = isDown(keyState, VK_SHIFT) || isDown(keyState, VK_LSHIFT) || isDown(keyState, VK_RSHIFT);
-   const bool control = isDown(keyState, VK_CONTROL) || isDown(keyState, VK_LCONTROL) || isDown(keyState, VK_RCONTROL);
-   const bool alt = isDown(keyState, VK_MENU) || isDown(keyState, VK_LMENU) || isDown(keyState, VK_RMENU);
-   // Control with alt is AltGr, which types nothing on this layout.
-   if (control && alt)
-      return 0;
-   if (virtualKey >= 'A' && virtualKey <= 'Z')
-   {
-      if (control)
-         return WCHAR(virtualKey - 'A' + 1);
-      const bool upper = shift != ((keyState[VK_CAPITAL] & 0x01) != 0);
-      return WCHAR(upper ? virtualKey : virtualKey + ('a' - 'A'));
-   }
-   if (control)
-      return 0;
-   if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9)
-      return WCHAR('0' + virtualKey - VK_NUMPAD0);
-   for (const CharacterPair& pair : PunctuationCharacters)
-      if (pair.virtualKey == virtualKey)
-         return shift ? pair.shifted : pair.plain;
-   return 0;
-}
 } // namespace
 
 bool SdlBackend::keyFromScancode(SDL_Scancode scancode, BYTE& virtualKey, BYTE& scanCode, bool& extended)
@@ -165,6 +116,14 @@ int16_t GetKeyState(int32_t virtualKey)
 
 UINT MapVirtualKey(UINT code, UINT mapType)
 {
+   // Scan codes of the keypad's number keys map as with num lock off, to the navigation keys
+   // that share them (the middle key, 5, is Clear, 0x0C).
+   constexpr BYTE FirstKeypadScanCode = 0x47;
+   constexpr BYTE KeypadNavigationKeys[] = {VK_HOME, VK_UP,    VK_PRIOR, 0,         VK_LEFT, 0x0C,    VK_RIGHT,
+                                            0,       VK_END,   VK_DOWN,  VK_NEXT,   VK_INSERT, VK_DELETE};
+   if (mapType == MAPVK_VSC_TO_VK && code >= FirstKeypadScanCode &&
+       code < FirstKeypadScanCode + sizeof(KeypadNavigationKeys) && KeypadNavigationKeys[code - FirstKeypadScanCode])
+      return KeypadNavigationKeys[code - FirstKeypadScanCode];
    for (int scancode = SDL_SCANCODE_A; scancode < SDL_NUM_SCANCODES; scancode++)
    {
       BYTE virtualKey, scanCode;
@@ -177,24 +136,4 @@ UINT MapVirtualKey(UINT code, UINT mapType)
          return virtualKey;
    }
    return 0;
-}
-
-int32_t ToUnicode(UINT virtualKey, UINT, const BYTE* keyState, WCHAR* buffer, int32_t bufferSize, UINT)
-{
-   if (!keyState || !buffer || bufferSize < 1 || virtualKey > 255)
-      return 0;
-   const WCHAR character = usLayoutCharacter(virtualKey, keyState);
-   if (!character)
-      return 0;
-   buffer[0] = character;
-   return 1;
-}
-
-int32_t ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, WORD* character, UINT flags)
-{
-   WCHAR unit = 0;
-   if (!character || ToUnicode(virtualKey, scanCode, keyState, &unit, 1, flags) != 1 || unit > 0xFF)
-      return 0;
-   *character = unit;
-   return 1;
 }

@@ -227,6 +227,8 @@ enum : UINT
 // GetSystemMetrics and SystemParametersInfo indexes.
 enum : int32_t
 {
+   SM_CXDOUBLECLK = 36,
+   SM_CYDOUBLECLK = 37,
    SM_DBCSENABLED = 42,
 };
 enum : UINT

@@ -390,10 +390,12 @@ BOOL IsMenu(HMENU menu)
    return menu != nullptr;
 }
 
-int32_t GetSystemMetrics(int32_t)
+int32_t GetSystemMetrics(int32_t index)
 {
-   // No double-byte character set or other system metric is reported here.
-   return 0;
+   // The double-click rectangle is the Windows default, 4 x 4 pixels; no double-byte character
+   // set or other metric is reported here.
+   constexpr int32_t DoubleClickArea = 4;
+   return index == SM_CXDOUBLECLK || index == SM_CYDOUBLECLK ? DoubleClickArea : 0;
 }
 
 BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT)

@@ -405,7 +405,7 @@ TEST(MemoryManagerDeathTest, RequestsNoPageCanDescribeEndTheProgram)
    for (std::size_t request : requests)
    {
       EXPECT_EXIT(newBytes(request), testing::ExitedWithCode(255),
-                  "Halvix Memory Error: Error allocating memory. Shutting down.")
+                  "Halvix Memory Error\nError allocating memory. Shutting down.")
          << request;
    }
    EXPECT_EXIT(Memory::realloc(Memory::alloc(16), std::size_t(1) << 33), testing::ExitedWithCode(255),
@@ -428,7 +428,7 @@ TEST(MemoryManagerDeathTest, AnExhaustedHeapEndsTheProgram)
             for (int i = 0; i < 20000; i++)
                Memory::alloc(request);
          },
-         testing::ExitedWithCode(255), "Halvix Memory Error: Error allocating memory. Shutting down.")
+         testing::ExitedWithCode(255), "Halvix Memory Error\nError allocating memory. Shutting down.")
          << request;
    }
 }

@@ -11,7 +11,7 @@
 #include "core/resManager.h"
 #include "game/gameStartup.h"
 #include "platform/platformFolders.h"
-#include "platform/platformMessageBox.h"
+#include "winapi/winMessageBox.h"
 #include "platform/platformPath.h"
 #include "sim/simManager.h"
 #include "support/engineStart.h"
@@ -37,10 +37,10 @@ void recordRun(SimObject*, S32, const char** argv)
    gEvaluations.push_back({argv[1], CodeBlock::getCurrentCodeBlockFullPath(), Platform::getCurrentDirectory()});
 }
 
-bool recordBox(PlatformMessageBox::Buttons, const char* title, const char* message)
+int32_t recordBox(const char* message, const char* title, UINT)
 {
    gBoxes.push_back(std::string(title) + "|" + message);
-   return true;
+   return IDOK;
 }
 
 class EntryScript : public ::testing::Test
@@ -52,14 +52,14 @@ protected:
       if (!gResourceManager)
          ResourceManager::create();
       Con::addCommand(nullptr, "recordRun", recordRun, "", 2, 2);
-      PlatformMessageBox::setAnswerHook(recordBox);
+      SetMessageBoxAnswerHook(recordBox);
       gEvaluations.clear();
       gBoxes.clear();
       mWorkingFolder = std::filesystem::current_path();
    }
    void TearDown() override
    {
-      PlatformMessageBox::setAnswerHook(nullptr);
+      SetMessageBoxAnswerHook(nullptr);
       std::filesystem::current_path(mWorkingFolder);
    }
 

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "platform/platformAssert.h"
-#include "platform/platformMessageBox.h"
+#include "winapi/winMessageBox.h"
 #include "platform/types.h"
 #include "support/engineStart.h"
 
@@ -59,20 +59,20 @@ struct BoxAnswers
 };
 BoxAnswers sAnswers;
 
-bool answerBox(PlatformMessageBox::Buttons buttons, const char* title, const char* message)
+int32_t answerBox(const char* message, const char* title, UINT type)
 {
-   if (buttons == PlatformMessageBox::RetryCancel)
+   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL)
    {
       sAnswers.retryBoxes++;
-      return sAnswers.retry;
+      return sAnswers.retry ? IDRETRY : IDCANCEL;
    }
-   if (buttons == PlatformMessageBox::OkCancel && std::strcmp(title, "Use debugger?") == 0)
+   if ((type & MB_TYPEMASK) == MB_OKCANCEL && std::strcmp(title, "Use debugger?") == 0)
    {
       sAnswers.debuggerQuestions++;
       sAnswers.lastQuestion = message;
-      return sAnswers.useDebugger;
+      return sAnswers.useDebugger ? IDOK : IDCANCEL;
    }
-   return false;
+   return IDOK;
 }
 
 // The kept log lines of the assertion type.
@@ -101,7 +101,7 @@ protected:
    void TearDown() override
    {
       PlatformAssert::destroy();
-      PlatformMessageBox::setAnswerHook(nullptr);
+      SetMessageBoxAnswerHook(nullptr);
    }
 };
 } // namespace
@@ -272,7 +272,7 @@ TEST_F(AssertHandler, FatalOffersRetryAndCancelEndsTheProcess)
       {
          sAnswers = BoxAnswers();
          sAnswers.retry = false;
-         PlatformMessageBox::setAnswerHook(answerBox);
+         SetMessageBoxAnswerHook(answerBox);
          PlatformAssert::create();
          PlatformAssert::processAssert(PlatformAssert::Fatal, "r.cpp", 1, "cancelled");
       },
@@ -295,7 +295,7 @@ TEST_F(AssertHandler, RetryAsksTheDebuggerQuestionOnceAndReusesTheAnswer)
          {
             sAnswers = BoxAnswers();
             sAnswers.useDebugger = useDebugger;
-            PlatformMessageBox::setAnswerHook(answerBox);
+            SetMessageBoxAnswerHook(answerBox);
             PlatformAssert::create();
             bool first = PlatformAssert::processAssert(PlatformAssert::Fatal, "r.cpp", 1, "first");
             sAnswers.useDebugger = !useDebugger; // a second question would get the other answer
@@ -329,7 +329,7 @@ TEST_F(AssertHandler, ReentryIsHandledAndClearsTheFlag)
    EXPECT_EXIT(
       {
          sAnswers = BoxAnswers();
-         PlatformMessageBox::setAnswerHook(answerBox);
+         SetMessageBoxAnswerHook(answerBox);
          NestingAssert* handler = new NestingAssert;
          PlatformAssert::create(handler);
          PlatformAssert::processAssert(PlatformAssert::Fatal, "n.cpp", 1, "outer");

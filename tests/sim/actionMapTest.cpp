@@ -129,10 +129,12 @@ TEST(ActionMapNames, DescriptorsParseIntoModifiersAndObjects)
 
 TEST(ActionMapNames, KeyCodesHaveNames)
 {
+   // Keys with a character under the US layout are named by it: the extra key beside the left
+   // shift types "<" there.
    const std::pair<U32, const char*> cases[] = {
       {10, "space"}, {33, "a"},  {58, "z"},      {24, "1"},          {256, "button0"}, {3, "return"},
       {5, "alt"},    {59, "grave"}, {67, "comma"}, {69, "/"},        {87, "f1"},       {110, "f24"},
-      {128, "backslash"}, {523, "xaxis"}, {535, "rpov2"}, {65534, "anykey"}, {70, "numpad0"}, {9, "escape"},
+      {128, "<"}, {523, "xaxis"}, {535, "rpov2"}, {65534, "anykey"}, {70, "numpad0"}, {9, "escape"},
    };
    for (const auto& [code, name] : cases)
       EXPECT_EQ(keyString(code), name) << code;

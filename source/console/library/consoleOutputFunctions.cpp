@@ -41,7 +41,7 @@ ConsoleFunction(getClipboard, const char*, 1, 1,
                 "() Use the getClipboard function to get the contents of the GUI clipboard.\n"
                 "@return The clipboard's text, or the empty string when it holds none.")
 {
-   return Con::getReturnCopy(Platform::getClipboard());
+   return Platform::getClipboard();
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2,

@@ -9,7 +9,6 @@
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "core/resManager.h"
-#include "platform/platformClipboard.h"
 
 using ConsoleFunctionTest::call;
 
@@ -125,42 +124,10 @@ TEST(ConsoleOutputFunctions, BacktraceListsTheFramesOutermostFirst)
    gEvalState.popFrame();
 }
 
-namespace
+TEST(ConsoleOutputFunctions, ClipboardRoundTripsText)
 {
-std::string gClipboard;
-bool gClipboardOpens = true;
-
-const char* readClipboard()
-{
-   return gClipboardOpens ? gClipboard.c_str() : nullptr;
-}
-
-bool writeClipboard(const char* text)
-{
-   if (!gClipboardOpens)
-      return false;
-   gClipboard = text;
-   return true;
-}
-} // namespace
-
-TEST(ConsoleOutputFunctions, ClipboardGoesThroughThePlatformClipboard)
-{
-   // Without a clipboard there is nothing to read and nothing can be written.
-   EXPECT_EQ(call({"getClipboard"}), "");
-   EXPECT_EQ(call({"setClipboard", "text"}), "0");
-
-   PlatformClipboard::Hooks hooks;
-   hooks.get = readClipboard;
-   hooks.set = writeClipboard;
-   PlatformClipboard::setHooks(hooks);
-   gClipboardOpens = true;
    EXPECT_EQ(call({"setClipboard", "copied \xC3\xA9"}), "1");
-   EXPECT_EQ(gClipboard, "copied \xC3\xA9");
    EXPECT_EQ(call({"getClipboard"}), "copied \xC3\xA9");
-
-   gClipboardOpens = false;
-   EXPECT_EQ(call({"setClipboard", "lost"}), "0");
+   EXPECT_EQ(call({"setClipboard", ""}), "1");
    EXPECT_EQ(call({"getClipboard"}), "");
-   PlatformClipboard::setHooks(PlatformClipboard::Hooks());
 }

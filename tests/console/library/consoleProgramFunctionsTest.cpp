@@ -135,12 +135,10 @@ TEST(ConsoleProgramFunctions, GotoWebPageHandsTheAddressToTheUrlOpenerAsOneArgum
    };
    const Case cases[] = {
       {"example.com/path", "http://example.com/path"},
-      {"https://example.com/a b", "https://example.com/a b"},
+      {"https://example.com/a b\"c\td", "https://example.com/a%20b%22c%09d"},
       {"HTTP://example.com/x", "HTTP://example.com/x"},
-      {"http://a.example/;touch injected", "http://a.example/;touch injected"},
-      {"page.html", "file://" + working.path() + "/page.html"},
-      {working.path() + "/page.html", "file://" + working.path() + "/page.html"},
-      {"$(touch injected)", "http://$(touch injected)"},
+      {"http://a.example/;touch injected", "http://a.example/;touch%20injected"},
+      {"$(touch injected)", "http://$(touch%20injected)"},
    };
    for (const Case& c : cases)
    {
@@ -156,14 +154,25 @@ TEST(ConsoleProgramFunctions, GotoWebPageRefusesOtherSchemesAndOverlongAddresses
    ConsoleFunctionTest::start();
    PlatformProcess::setSpawnHook(countSpawn);
    gSpawns = 0;
-   for (const char* address : {"ftp://example.com/file", "smb://host/share", "vscode://open?x", "x-scheme://a"})
+   ConsoleTest::TempWorkingFolder working;
+   ConsoleTest::writeFile(working.path() + "/page.html", "<html/>");
+   // A local file becomes a file address, which is not handed to the URL opener either.
+   const std::string localPage = "file://" + working.path() + "/page.html";
+   const std::pair<std::string, std::string> refused[] = {
+      {"ftp://example.com/file", "ftp://example.com/file"},
+      {"smb://host/share", "smb://host/share"},
+      {"vscode://open?x", "vscode://open?x"},
+      {"x-scheme://a", "x-scheme://a"},
+      {"page.html", localPage},
+      {localPage, localPage},
+   };
+   for (const auto& [address, shown] : refused)
    {
       SCOPED_TRACE(address);
       ConsoleTest::Capture capture;
-      call({"gotoWebPage", address});
-      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
-                                   std::string("Platform::openWebBrowser - refused to open \"") + address +
-                                      "\": only http, https and file addresses are opened."));
+      call({"gotoWebPage", address.c_str()});
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "Platform::openWebBrowser - refused to open \"" + shown +
+                                                              "\": only http, https and mailto addresses are opened."));
    }
    std::string longAddress = "http://example.com/" + std::string(3000, 'a');
    ConsoleTest::Capture capture;
