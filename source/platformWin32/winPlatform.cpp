@@ -14,6 +14,7 @@
 #include "platform/platformString.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
+#include "platformWin32/displayDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winWindowCreation.h"
@@ -113,6 +114,7 @@ void Platform::shutdown()
 {
    Platform::releaseInstanceLocks();
    Platform::setMouseLock(false);
+   Video::destroy();
    if (IsWindow(winState.appWindow))
       DestroyWindow(winState.appWindow);
    winState.appWindow = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/sdlGLContext.h"
 #include "winapi/winMessages.h"
 
 namespace
@@ -104,8 +105,13 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
    const RegisteredClass* windowClass = findClass(className);
    if (!windowClass || !SdlBackend::startVideo())
       return nullptr;
-   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1,
-                                            sdlFlagsForStyle(style));
+   // A window is a GL drawing surface of pixel format 1 where the display has GL; where it has
+   // none (the offscreen driver without EGL) it is a plain window.
+   WinGL::requestPixelFormat();
+   const int32_t w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style) | SDL_WINDOW_OPENGL);
+   if (!sdlWindow)
+      sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style));
    if (!sdlWindow)
       return nullptr;
    HWND window = new WinWindow;
