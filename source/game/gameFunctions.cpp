@@ -19,6 +19,21 @@
 #include "platformWin32/glEntryPoints.h"
 #include "sim/simEvents.h"
 
+namespace
+{
+// The buffer that holds the frame on screen: the front buffer, or the back buffer when the
+// window's pixel format swaps by copying.
+GLenum finishedFrameBuffer()
+{
+   HDC dc = wglGetCurrentDC();
+   PIXELFORMATDESCRIPTOR format;
+   const S32 index = wglGetPixelFormat(dc);
+   if (index && wglDescribePixelFormat(dc, index, sizeof(format), &format) && (format.dwFlags & PFD_SWAP_COPY))
+      return GL_BACK;
+   return GL_FRONT;
+}
+} // namespace
+
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.")
@@ -38,7 +53,7 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a scre
    }
    // GL reads rows bottom first; the bitmap's first row is the top of the screen.
    std::vector<U8> pixels(size_t(width) * size_t(height) * 3);
-   glReadBuffer(GL_FRONT);
+   glReadBuffer(finishedFrameBuffer());
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
    GBitmap bitmap{U32(width), U32(height)};

@@ -117,7 +117,9 @@ int32_t describePixelFormat(HDC, int32_t format, UINT size, PIXELFORMATDESCRIPTO
       std::memset(descriptor, 0, sizeof(*descriptor));
       descriptor->nSize = sizeof(PIXELFORMATDESCRIPTOR);
       descriptor->nVersion = 1;
-      descriptor->dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+      // SDL's swap under X (Mesa's rasterisers over GLX) copies the back buffer to the window and
+      // keeps it, and the window is not readable as a GL front buffer.
+      descriptor->dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_SWAP_COPY;
       descriptor->iPixelType = PFD_TYPE_RGBA;
       descriptor->cColorBits = 32;
       descriptor->cRedBits = descriptor->cGreenBits = descriptor->cBlueBits = descriptor->cAlphaBits = 8;

@@ -36,6 +36,9 @@ enum : uint32_t
    PFD_SUPPORT_OPENGL = 0x00000020,
    // The system's slow software implementation; no configuration here is one.
    PFD_GENERIC_FORMAT = 0x00000040,
+   // A swap copies the back buffer to the window and keeps it: the back buffer then holds the
+   // frame on screen.
+   PFD_SWAP_COPY = 0x00000400,
    PFD_GENERIC_ACCELERATED = 0x00001000,
 };
 enum : uint8_t
