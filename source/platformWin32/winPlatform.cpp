@@ -126,6 +126,12 @@ void Platform::shutdown()
 
 void Platform::process()
 {
+   if (winState.reactivatePending)
+   {
+      Video::reactivate(false);
+      SetForegroundWindow(winState.appWindow);
+      winState.reactivatePending = false;
+   }
    {
       PROFILE_SCOPE(InputManagerCheckCursor);
       Platform::recenterLockedMouse();

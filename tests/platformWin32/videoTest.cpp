@@ -9,7 +9,10 @@
 #include "console/console.h"
 #include "platformWin32/displayDevice.h"
 #include "support/consoleCapture.h"
+#include "platform/platformMain.h"
+#include "platformWin32/platformWin32.h"
 #include "support/windowTestSupport.h"
+#include "winapi/winTypes.h"
 
 namespace
 {
@@ -296,5 +299,26 @@ TEST_F(VideoLayer, DeactivationShutsTheDeviceDownOnlyWhenForcedOrFullScreen)
    Video::reactivate(true);
    EXPECT_FALSE(Video::isDeactivated());
    EXPECT_EQ(gCalls, (std::vector<std::string>{"OpenGL shutdown", "OpenGL activate 800 600 16 w"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(VideoLayer, TheApplicationsActivationShutsAFullScreenDeviceDownAndBringsItBack)
+{
+   install("OpenGL");
+   Video::setDevice("OpenGL", 800, 600, 16, true);
+   gCalls.clear();
+   WindowTest::dispatch(WM_ACTIVATEAPP, 0, 0);
+   EXPECT_TRUE(Video::isDeactivated());
+   EXPECT_EQ(gCalls, std::vector<std::string>{"OpenGL shutdown"});
+   WindowTest::dispatch(WM_ACTIVATEAPP, 1, 0);
+   EXPECT_TRUE(winState.reactivatePending);
+   // The device comes back on the next platform step, not inside the window procedure.
+   EXPECT_EQ(gCalls.size(), 1u);
+   Platform::process();
+   EXPECT_FALSE(winState.reactivatePending);
+   EXPECT_FALSE(Video::isDeactivated());
+   EXPECT_EQ(gCalls, (std::vector<std::string>{"OpenGL shutdown", "OpenGL activate 800 600 16 fs"}));
 }
 } // namespace
