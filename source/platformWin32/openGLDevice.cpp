@@ -204,18 +204,13 @@ bool setPixelFormatFor(U32 bpp)
    return true;
 }
 
-// Whether the probe window's best 16/16/8 format is a hardware one, and its colour bits.
-bool probeFormat(HDC dc, U8& colorBits, S32 color = 16, S32 depth = 16)
+// The probe window's best format for those bits, described; false when it offers none.
+bool probeFormat(HDC dc, S32 color, S32 depth, PIXELFORMATDESCRIPTOR& described)
 {
    PIXELFORMATDESCRIPTOR request;
    Platform::setupPixelFormat(request, color, depth, 8, false);
    const S32 format = Platform::chooseBestPixelFormat(dc, request);
-   if (!format)
-      return false;
-   PIXELFORMATDESCRIPTOR described;
-   wglDescribePixelFormat(dc, format, sizeof(described), &described);
-   colorBits = described.cColorBits;
-   return !(described.dwFlags & PFD_GENERIC_FORMAT);
+   return format && wglDescribePixelFormat(dc, format, sizeof(described), &described);
 }
 
 void showRequires16BitDesktop()
@@ -284,19 +279,16 @@ DisplayDevice* OpenGLDevice::create()
    HDC dc = GetDC(window);
    bool accelerated = false;
    bool fullScreenOnly = false;
-   U8 colorBits = 0;
-   if (dc && probeFormat(dc, colorBits))
+   PIXELFORMATDESCRIPTOR format;
+   if (dc && probeFormat(dc, 16, 16, format))
    {
-      accelerated = true;
-      if (desktop.depth >= 16 || scan.has16And32)
-         fullScreenOnly = Platform::getOsKind() == 0 && colorBits == 16;
-      else if (probeFormat(dc, colorBits, 32, 24) || colorBits == 16)
+      accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
+      if (accelerated && (desktop.depth >= 16 || scan.has16And32))
+         fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
+      else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
       {
-         if (colorBits == 16)
-         {
-            showRequires16BitDesktop();
-            accelerated = false;
-         }
+         showRequires16BitDesktop();
+         accelerated = false;
       }
    }
    else if (desktop.depth < 16 && !scan.has16And32)

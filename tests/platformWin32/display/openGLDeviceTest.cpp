@@ -19,6 +19,7 @@
 #include "support/tempFolder.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winDisplay.h"
+#include "winapi/winGL.h"
 #include "winapi/winWindow.h"
 
 namespace
@@ -259,5 +260,50 @@ TEST_F(OpenGLDeviceTest, GammaAndVerticalSync)
    F32 gamma = 0;
    ASSERT_TRUE(Video::getGammaCorrection(gamma));
    EXPECT_NEAR(gamma, 2.0f, 0.05f);
+}
+} // namespace
+
+namespace
+{
+PIXELFORMATDESCRIPTOR fakeFormat(U8 colorBits, DWORD extraFlags)
+{
+   PIXELFORMATDESCRIPTOR format = {};
+   format.nSize = sizeof(format);
+   format.nVersion = 1;
+   format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | extraFlags;
+   format.cColorBits = colorBits;
+   format.cDepthBits = 16;
+   format.cStencilBits = 8;
+   return format;
+}
+
+TEST_F(OpenGLDeviceTest, OnlySoftwareFormatsMeanNoDevice)
+{
+   const PIXELFORMATDESCRIPTOR software[] = {fakeFormat(32, PFD_GENERIC_FORMAT)};
+   WinGL::setFakePixelFormats(software, 1);
+   startVideo();
+   WinGL::setFakePixelFormats(nullptr, 0);
+   EXPECT_NE(log.find("   Accelerated OpenGL display device not detected."), std::string::npos) << log;
+   EXPECT_EQ(eval("getDisplayDeviceList()"), "");
+   EXPECT_FALSE(IsWindow(winState.appWindow));
+   EXPECT_EQ(eval("setScreenMode(800, 600, 32, false)"), "0");
+}
+
+TEST_F(OpenGLDeviceTest, AHardwareFormatOfSixteenBitsMakesTheDeviceFullScreenOnly)
+{
+   const PIXELFORMATDESCRIPTOR sixteen[] = {fakeFormat(16, 0)};
+   WinGL::setFakePixelFormats(sixteen, 1);
+   WinDisplay::setFakeModes(FakeModes, 3);
+   startVideo();
+   WinGL::setFakePixelFormats(nullptr, 0);
+   EXPECT_EQ(eval("isDeviceFullScreenOnly(\"OpenGL\")"), "1");
+   // The nearest 16-bit mode of the list, in full screen.
+   EXPECT_EQ(eval("getRes()"), "800 600 16");
+   EXPECT_EQ(eval("isFullScreen()"), "1");
+   startConsoleCapture();
+   EXPECT_EQ(eval("setScreenMode(800, 600, 32, false)"), "1");
+   const std::string printed = takeConsoleCapture();
+   EXPECT_NE(printed.find("device or desktop color depth does not allow windowed mode!"), std::string::npos) << printed;
+   EXPECT_EQ(eval("isFullScreen()"), "1");
 }
 } // namespace
