@@ -2,6 +2,7 @@
 // for the devices on the system's display the mode enumeration, driver text and gamma read.
 #include "platformWin32/displayDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,7 +77,11 @@ const char* DisplayDevice::getResolutionList()
    char* text = Con::getReturnBuffer(mResolutionList.size() * ModeTextSize);
    U32 length = 0;
    for (const Resolution& mode : mResolutionList)
-      length += U32(std::snprintf(text + length, ModeTextSize, "%d %d %d\t", S32(mode.w), S32(mode.h), S32(mode.bpp)));
+   {
+      // A mode too large for its slot is cut to it rather than spilling into the next.
+      const S32 written = std::snprintf(text + length, ModeTextSize, "%d %d %d\t", S32(mode.w), S32(mode.h), S32(mode.bpp));
+      length += std::min(U32(written), ModeTextSize - 1);
+   }
    text[length - 1] = 0;
    return text;
 }

@@ -322,3 +322,13 @@ TEST_F(VideoLayer, TheApplicationsActivationShutsAFullScreenDeviceDownAndBringsI
    EXPECT_EQ(gCalls, (std::vector<std::string>{"OpenGL shutdown", "OpenGL activate 800 600 16 fs"}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(VideoLayer, AModeTooLongForItsTextIsCutNotSpilled)
+{
+   install("OpenGL", {{1000000000, 1000000000, 32}, {640, 480, 16}});
+   Video::setDevice("OpenGL", 640, 480, 16, false);
+   EXPECT_EQ(eval("getResolutionList(\"OpenGL\")"), "1000000000 100640 480 16");
+}
+} // namespace
