@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/sdlDisplay.h"
 #include "winapi/sdlGLContext.h"
 
 namespace
@@ -220,6 +221,16 @@ BOOL GetVersionEx(OSVERSIONINFO* version)
    version->dwBuildNumber = 2600;
    version->dwPlatformId = VER_PLATFORM_WIN32_NT;
    return TRUE;
+}
+
+bool SdlDisplay::enteredMode(SDL_DisplayMode& mode)
+{
+   if (gFake.active || !gEnteredMode.dmPelsWidth)
+      return false;
+   for (int index = 0; index < SDL_GetNumDisplayModes(0); ++index)
+      if (SDL_GetDisplayMode(0, index, &mode) == 0 && sameMode(fromSdl(mode), gEnteredMode))
+         return true;
+   return false;
 }
 
 void WinDisplay::setFakeModes(const DEVMODE* modes, uint32_t count)

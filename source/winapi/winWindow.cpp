@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/sdlDisplay.h"
 #include "winapi/sdlGLContext.h"
 #include "winapi/winMessages.h"
 
@@ -114,6 +115,14 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
       sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style));
    if (!sdlWindow)
       return nullptr;
+   // A maximised pop-up window made while the display runs an entered mode covers the display in
+   // that mode.
+   SDL_DisplayMode fullScreenMode;
+   if ((style & WS_POPUP) && (style & WS_MAXIMIZE) && SdlDisplay::enteredMode(fullScreenMode))
+   {
+      SDL_SetWindowDisplayMode(sdlWindow, &fullScreenMode);
+      SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN);
+   }
    HWND window = new WinWindow;
    window->sdlWindow = sdlWindow;
    window->procedure = windowClass->description.lpfnWndProc;

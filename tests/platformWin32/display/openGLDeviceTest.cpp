@@ -307,3 +307,31 @@ TEST_F(OpenGLDeviceTest, AHardwareFormatOfSixteenBitsMakesTheDeviceFullScreenOnl
    EXPECT_EQ(eval("isFullScreen()"), "1");
 }
 } // namespace
+
+namespace
+{
+TEST_F(OpenGLDeviceTest, FullScreenOnTheRealDisplayCoversIt)
+{
+   startVideo();
+   ASSERT_TRUE(IsWindow(winState.appWindow));
+   // The virtual screen offers one mode, its own: 1280 x 1024 with 4 bytes a pixel.
+   EXPECT_EQ(eval("getDesktopResolution()"), "1280 1024 32");
+   EXPECT_EQ(eval("setScreenMode(1024, 768, 32, true)"), "1");
+   EXPECT_EQ(eval("getRes()"), "1280 1024 32");
+   RECT frame;
+   ASSERT_TRUE(GetWindowRect(winState.appWindow, &frame));
+   EXPECT_EQ(frame.left, 0);
+   EXPECT_EQ(frame.top, 0);
+   EXPECT_EQ(frame.right, 1280);
+   EXPECT_EQ(frame.bottom, 1024);
+   glViewport(0, 0, 1280, 1024);
+   glClearColor(0, 0, 1, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   Video::swapBuffers();
+   U8 rgba[4] = {};
+   glReadPixels(1279, 1023, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+   EXPECT_EQ(rgba[2], 255);
+   EXPECT_EQ(eval("toggleFullScreen()"), "1");
+   EXPECT_EQ(eval("isFullScreen()"), "0");
+}
+} // namespace
