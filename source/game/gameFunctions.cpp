@@ -1,9 +1,14 @@
 // The script functions of the groups "GameFunctions", "Platform" and "CompileInformation":
 // screen shots, the mouse lock, the network port, journals, the clocks, the company and
 // product names, and the version of the running program.
+#include <cstring>
+#include <vector>
+
 #include "console/consoleConstructor.h"
 #include "console/scriptFileAccess.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
+#include "dgl/gBitmap.h"
 #include "core/stringTable.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMain.h"
@@ -11,14 +16,54 @@
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/platformUserData.h"
+#include "platformWin32/glEntryPoints.h"
 #include "sim/simEvents.h"
+
+namespace
+{
+// The buffer that holds the frame on screen: the front buffer, or the back buffer when the
+// window's pixel format swaps by copying.
+GLenum finishedFrameBuffer()
+{
+   HDC dc = wglGetCurrentDC();
+   PIXELFORMATDESCRIPTOR format;
+   const S32 index = wglGetPixelFormat(dc);
+   if (index && wglDescribePixelFormat(dc, index, sizeof(format), &format) && (format.dwFlags & PFD_SWAP_COPY))
+      return GL_BACK;
+   return GL_FRONT;
+}
+} // namespace
 
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format)Take a screenshot.")
 {
-   // Nothing is drawn yet, so there is no frame to capture.
-   Con::errorf("screenShot - there is no drawn canvas to capture; nothing was written.");
+   S32 width = 0, height = 0;
+   Platform::getWindowSize(width, height);
+   if (width <= 0 || height <= 0)
+   {
+      Con::errorf("screenShot - there is no window to capture; nothing was written.");
+      return;
+   }
+   FileStream stream;
+   if (!stream.open(argv[1], FileStream::Write))
+   {
+      Con::printf("Failed to open file '%s'.", argv[1]);
+      return;
+   }
+   // GL reads rows bottom first; the bitmap's first row is the top of the screen.
+   std::vector<U8> pixels(size_t(width) * size_t(height) * 3);
+   glReadBuffer(finishedFrameBuffer());
+   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   GBitmap bitmap{U32(width), U32(height)};
+   const size_t rowBytes = size_t(width) * 3;
+   for (S32 row = 0; row < height; ++row)
+      std::memcpy(bitmap.getAddress(0, row), &pixels[size_t(height - 1 - row) * rowBytes], rowBytes);
+   if (std::strcmp(argv[2], "JPEG") == 0)
+      bitmap.writeJPEG(stream);
+   else
+      bitmap.writePNG(stream);
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

@@ -31,6 +31,9 @@ struct Win32PlatState
    bool foreground = true;
    // The application was deactivated and has not been activated again.
    bool deactivated = false;
+   // The application was activated again after the display layer deactivated: the next
+   // Platform::process re-activates the display device.
+   bool reactivatePending = false;
    // Deactivated by a window of no thread: the input-method state is restored on return.
    bool imeRestorePending = false;
    // The keyboard focus is elsewhere, or a menu, dialog or message box is up.

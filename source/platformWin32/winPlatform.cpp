@@ -14,6 +14,7 @@
 #include "platform/platformString.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
+#include "platformWin32/displayDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winDirectInput.h"
@@ -116,6 +117,7 @@ void Platform::shutdown()
 {
    Platform::releaseInstanceLocks();
    Platform::setMouseLock(false);
+   Video::destroy();
    if (IsWindow(winState.appWindow))
       DestroyWindow(winState.appWindow);
    winState.appWindow = nullptr;
@@ -128,6 +130,12 @@ void Platform::shutdown()
 
 void Platform::process()
 {
+   if (winState.reactivatePending)
+   {
+      Video::reactivate(false);
+      SetForegroundWindow(winState.appWindow);
+      winState.reactivatePending = false;
+   }
    if (!Input::isMouseInUse())
    {
       PROFILE_SCOPE(InputManagerCheckCursor);

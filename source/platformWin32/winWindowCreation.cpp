@@ -9,12 +9,18 @@
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
+#include "platformWin32/displayDevice.h"
+#include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
+#include "winapi/winDisplay.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace
 {
+// The last desktop query's answer.
+DesktopRecord gDesktop;
+
 constexpr DWORD FullScreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE;
 constexpr DWORD WindowedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD CurtainStyle = WS_POPUP | WS_MAXIMIZE;
@@ -119,18 +125,53 @@ bool Platform::hasMenuBar()
 
 void Platform::queryDesktop(DesktopRecord& desktop)
 {
-   RECT workArea = {0, 0, 0, 0};
-   if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
+   DEVMODE mode = {};
+   if (EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &mode))
    {
-      // The primary display's usable area; its full size and depth come with display modes.
-      desktop.width = workArea.right;
-      desktop.height = workArea.bottom;
-      desktop.depth = 32;
+      desktop.width = S32(mode.dmPelsWidth);
+      desktop.height = S32(mode.dmPelsHeight);
+      desktop.depth = S32(mode.dmBitsPerPel);
    }
+   RECT workArea = {0, 0, desktop.width, desktop.height};
+   SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0);
    desktop.workAreaRight = workArea.right;
    desktop.workAreaBottom = workArea.bottom;
    winState.workAreaRight = workArea.right;
    winState.workAreaBottom = workArea.bottom;
+   gDesktop = desktop;
+}
+
+const DesktopRecord& Platform::getDesktop()
+{
+   return gDesktop;
+}
+
+Platform::DisplayModeScan Platform::scanDisplayModes()
+{
+   DisplayModeScan scan;
+   bool has32 = false;
+   DEVMODE mode;
+   for (DWORD index = 0; EnumDisplaySettings(nullptr, index, &mode); ++index)
+      if (mode.dmPelsWidth >= 320 && mode.dmPelsHeight >= 320)
+      {
+         scan.has16 |= mode.dmBitsPerPel == 16;
+         has32 |= mode.dmBitsPerPel == 32;
+      }
+   scan.has16And32 = scan.has16 && has32;
+   return scan;
+}
+
+S32 Platform::getOsKind()
+{
+   OSVERSIONINFO version = {};
+   version.dwOSVersionInfoSize = sizeof(version);
+   if (!GetVersionEx(&version))
+      return 3;
+   if (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 4)
+      return 0;
+   if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
+      return 1;
+   return 2;
 }
 
 void Platform::recordWindowSize(S32 width, S32 height)
@@ -142,9 +183,19 @@ void Platform::recordWindowSize(S32 width, S32 height)
 void initVideo(S32 width, S32 height, const char* title)
 {
    Con::printf("Video Init:");
+   Video::destroy();
    peekMessages();
-   // The display devices are listed here once they exist; until then none is detected.
-   Con::printf("   Accelerated OpenGL display device not detected.");
+   DesktopRecord desktop;
+   Platform::queryDesktop(desktop);
+   if (Video::installDevice(OpenGLDevice::create()))
+   {
+      Con::printf("   Accelerated OpenGL display device detected.");
+      Con::setVariable("$HAVE_OGL", "1");
+   }
+   else
+      Con::printf("   Accelerated OpenGL display device not detected.");
+   peekMessages();
+   // The Direct3D and Voodoo2 devices do not exist on this platform.
    Con::printf("   Accelerated D3D device not detected.");
    Con::printf("   Voodoo 2 display device not detected.");
    Con::printf("%s", "");
@@ -153,19 +204,15 @@ void initVideo(S32 width, S32 height, const char* title)
    Platform::setWindowTitle(title);
    Platform::recordWindowSize(width, height);
 
+   Video::init();
    const bool fullScreen = Con::getBoolVariable("$pref::Video::fullScreen", false);
    const VideoMode mode =
       parseMode(Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes"));
-   // Without a display device the main window is opened in the chosen mode, windowed: the
-   // devices take that over when they exist.
-   if (!IsWindow(winState.appWindow))
-      winState.appWindow = Platform::createMainWindow(mode.width, mode.height, false);
-   if (!winState.appWindow)
-   {
-      Con::errorf("initVideo - the main window could not be created.");
-      return;
-   }
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
-   Platform::centerWindow(Platform::hasMenuBar());
+   const char* const deviceNames[] = {Con::getVariable("$pref::Video::displayDevice"), "OpenGL", "D3D", "Voodoo2"};
+   for (const char* name : deviceNames)
+      if (Video::setDevice(name, U32(mode.width), U32(mode.height), U32(mode.depth), fullScreen))
+      {
+         Platform::centerWindow(Platform::hasMenuBar());
+         return;
+      }
 }

@@ -28,8 +28,19 @@ HWND createCurtainWindow(S32 width, S32 height);
 // Places the main window in the middle of the work area, keeping its size.
 void centerWindow(bool hasMenu);
 bool hasMenuBar();
-// Fills the record and keeps the work area's edges.
+// Fills the record and keeps a copy of it with the work area's edges.
 void queryDesktop(DesktopRecord& desktop);
+// The record the last desktop query filled.
+const DesktopRecord& getDesktop();
+// Whether the display offers 16-bit modes, and both 16- and 32-bit modes (of at least 320 x 320).
+struct DisplayModeScan
+{
+   bool has16 = false;
+   bool has16And32 = false;
+};
+DisplayModeScan scanDisplayModes();
+// 0 Windows NT 4 or later, 1 Windows 95/98/ME, 2 older NT or another system, 3 no answer.
+S32 getOsKind();
 // Stores the client size and records the process id.
 void recordWindowSize(S32 width, S32 height);
 } // namespace Platform

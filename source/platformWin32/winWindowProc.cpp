@@ -9,6 +9,7 @@
 #include "platform/platformInput.h"
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
+#include "platformWin32/displayDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
@@ -105,11 +106,16 @@ void onApplicationActivate(WPARAM active, LPARAM otherThread)
       winState.pointerElsewhere = true;
       winState.deactivated = true;
       callScript("onWindowFocusChange", "0");
+      if (Video::isFullScreen())
+         ShowWindow(winState.appWindow, SW_MINIMIZE);
       if (otherThread == 0)
          winState.imeRestorePending = true;
+      Video::deactivate(false);
       return;
    }
    Platform::updateCursorClip();
+   if (Video::isDeactivated() && !Video::isReactivating())
+      winState.reactivatePending = true;
    winState.deactivated = false;
    onFocusGained();
 }

@@ -95,9 +95,21 @@ int32_t choosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor)
    return dc && descriptor ? OnlyPixelFormat : 0;
 }
 
-// The number of formats (1), or 0 for a format that does not exist.
+// A test's table of formats in place of the display's one.
+const PIXELFORMATDESCRIPTOR* gFakeFormats = nullptr;
+uint32_t gFakeFormatCount = 0;
+
+// The number of formats, or 0 for a format that does not exist.
 int32_t describePixelFormat(HDC, int32_t format, UINT size, PIXELFORMATDESCRIPTOR* descriptor)
 {
+   if (gFakeFormats)
+   {
+      if (format < 1 || uint32_t(format) > gFakeFormatCount)
+         return 0;
+      if (descriptor && size >= sizeof(PIXELFORMATDESCRIPTOR))
+         *descriptor = gFakeFormats[format - 1];
+      return int32_t(gFakeFormatCount);
+   }
    if (format != OnlyPixelFormat)
       return 0;
    if (descriptor && size >= sizeof(PIXELFORMATDESCRIPTOR))
@@ -105,7 +117,9 @@ int32_t describePixelFormat(HDC, int32_t format, UINT size, PIXELFORMATDESCRIPTO
       std::memset(descriptor, 0, sizeof(*descriptor));
       descriptor->nSize = sizeof(PIXELFORMATDESCRIPTOR);
       descriptor->nVersion = 1;
-      descriptor->dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+      // SDL's swap under X (Mesa's rasterisers over GLX) copies the back buffer to the window and
+      // keeps it, and the window is not readable as a GL front buffer.
+      descriptor->dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_SWAP_COPY;
       descriptor->iPixelType = PFD_TYPE_RGBA;
       descriptor->cColorBits = 32;
       descriptor->cRedBits = descriptor->cGreenBits = descriptor->cBlueBits = descriptor->cAlphaBits = 8;
@@ -127,7 +141,7 @@ int32_t getPixelFormat(HDC dc)
 
 BOOL setPixelFormat(HDC dc, int32_t format, const PIXELFORMATDESCRIPTOR*)
 {
-   if (!dc || format != OnlyPixelFormat)
+   if (!dc || describePixelFormat(dc, format, 0, nullptr) == 0)
       return FALSE;
    dc->pixelFormat = format;
    return TRUE;
@@ -171,6 +185,12 @@ const WinSymbol* systemLibrarySymbols(uint32_t& count)
 {
    count = sizeof(SystemLibrarySymbols) / sizeof(SystemLibrarySymbols[0]);
    return SystemLibrarySymbols;
+}
+
+void setFakePixelFormats(const PIXELFORMATDESCRIPTOR* formats, uint32_t count)
+{
+   gFakeFormats = formats;
+   gFakeFormatCount = formats ? count : 0;
 }
 
 void requestPixelFormat()

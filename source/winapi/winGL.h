@@ -32,7 +32,13 @@ enum : uint32_t
 {
    PFD_DOUBLEBUFFER = 0x00000001,
    PFD_DRAW_TO_WINDOW = 0x00000004,
+   PFD_STEREO = 0x00000002,
    PFD_SUPPORT_OPENGL = 0x00000020,
+   // The system's slow software implementation; no configuration here is one.
+   PFD_GENERIC_FORMAT = 0x00000040,
+   // A swap copies the back buffer to the window and keeps it: the back buffer then holds the
+   // frame on screen.
+   PFD_SWAP_COPY = 0x00000400,
    PFD_GENERIC_ACCELERATED = 0x00001000,
 };
 enum : uint8_t
@@ -45,4 +51,6 @@ namespace WinGL
 {
 // The layer's WGL functions under their WGL names, for the "opengl32" module.
 const WinSymbol* systemLibrarySymbols(uint32_t& count);
+// Test seam: a table of formats (1 to count) that replaces the display's; null restores it.
+void setFakePixelFormats(const PIXELFORMATDESCRIPTOR* formats, uint32_t count);
 } // namespace WinGL

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/sdlDisplay.h"
+#include "winapi/sdlGLContext.h"
 #include "winapi/winMessages.h"
 
 namespace
@@ -104,10 +106,23 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
    const RegisteredClass* windowClass = findClass(className);
    if (!windowClass || !SdlBackend::startVideo())
       return nullptr;
-   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1,
-                                            sdlFlagsForStyle(style));
+   // A window is a GL drawing surface of pixel format 1 where the display has GL; where it has
+   // none (the offscreen driver without EGL) it is a plain window.
+   WinGL::requestPixelFormat();
+   const int32_t w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style) | SDL_WINDOW_OPENGL);
+   if (!sdlWindow)
+      sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style));
    if (!sdlWindow)
       return nullptr;
+   // A maximised pop-up window made while the display runs an entered mode covers the display in
+   // that mode.
+   SDL_DisplayMode fullScreenMode;
+   if ((style & WS_POPUP) && (style & WS_MAXIMIZE) && SdlDisplay::enteredMode(fullScreenMode))
+   {
+      SDL_SetWindowDisplayMode(sdlWindow, &fullScreenMode);
+      SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN);
+   }
    HWND window = new WinWindow;
    window->sdlWindow = sdlWindow;
    window->procedure = windowClass->description.lpfnWndProc;

@@ -83,12 +83,12 @@ TEST_F(GameFunctions, CompanyAndProduct)
    EXPECT_STREQ(Con::getVariable("$Game::ProductName"), "Rocket Run");
 }
 
-TEST_F(GameFunctions, WithNothingDrawnAScreenShotWritesNoFile)
+TEST_F(GameFunctions, WithNoWindowAScreenShotWritesNoFile)
 {
    TempFolder folder;
    GameTest::ConsoleCapture capture;
    const std::string none = folder / "none.png";
    call({"screenShot", none.c_str(), "PNG"});
    EXPECT_FALSE(std::filesystem::exists(none));
-   EXPECT_TRUE(capture.contains("screenShot - there is no drawn canvas to capture; nothing was written."));
+   EXPECT_TRUE(capture.contains("screenShot - there is no window to capture; nothing was written."));
 }

@@ -44,11 +44,11 @@ TEST(VideoStart, TheWindowOpensInThePreferredWindowedMode)
       char title[64];
       GetWindowText(winState.appWindow, title, sizeof(title));
       EXPECT_STREQ(title, "Video Start Test");
-      // The size the canvas asked for is the one recorded.
+      // The display device records the mode's client size.
       S32 width = 0, height = 0;
       Platform::getWindowSize(width, height);
-      EXPECT_EQ(width, 320);
-      EXPECT_EQ(height, 320);
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
       DestroyWindow(winState.appWindow);
    }
    Platform::shutdown();

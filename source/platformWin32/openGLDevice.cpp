@@ -1,0 +1,573 @@
+// The OpenGL display device: its probe, activation, mode switches between a window and full
+// screen (rebuilding the window and context when the depth changes), shutdown, gamma ramp and
+// swap interval.
+#include "platformWin32/openGLDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "platform/gameInterface.h"
+#include "platform/platformMain.h"
+#include "platform/platformMessageBox.h"
+#include "platformWin32/cardProfiles.h"
+#include "platformWin32/glBinding.h"
+#include "platformWin32/glEntryPoints.h"
+#include "platformWin32/glExtensions.h"
+#include "platformWin32/platformWin32.h"
+#include "platformWin32/winPixelFormat.h"
+#include "platformWin32/winWindowCreation.h"
+#include "winapi/winDisplay.h"
+#include "winapi/winMessages.h"
+#include "winapi/winWindow.h"
+
+namespace
+{
+constexpr U32 GammaRampSize = 256;
+// The smallest mode on either side.
+constexpr U32 SmallestSide = 320;
+// A display change that answers "failed" is tried again this often, half a second apart.
+constexpr U32 DisplayChangeTries = 6;
+constexpr useconds_t DisplayChangeRetryMicroseconds = 500000;
+
+struct OpenGLKindState
+{
+   HGLRC context = nullptr;
+   U16 savedRamps[3 * GammaRampSize] = {};
+   bool firstFullScreenDone = false;
+   // The display runs a mode of ours rather than the desktop's.
+   bool displayChanged = false;
+   HWND curtain = nullptr;
+};
+
+OpenGLKindState gGL;
+
+HDC& deviceContext()
+{
+   return WinDisplayDevice::smDeviceContext;
+}
+
+const char* glText(GLenum name)
+{
+   return reinterpret_cast<const char*>(glGetString(name));
+}
+
+void releaseTextures()
+{
+   if (Game)
+      Game->releaseTextures();
+}
+
+void resurrectTextures()
+{
+   if (Game)
+      Game->resurrectTextures();
+}
+
+void releaseDeviceContext()
+{
+   if (!deviceContext())
+      return;
+   Con::printf("Releasing the device context...");
+   ReleaseDC(winState.appWindow, deviceContext());
+   deviceContext() = nullptr;
+}
+
+void destroyMainWindow()
+{
+   if (!winState.appWindow)
+      return;
+   Con::printf("Destroying the window...");
+   DestroyWindow(winState.appWindow);
+   winState.appWindow = nullptr;
+}
+
+// Makes no context current and deletes (or forgets) the current one; false on a failure.
+bool dropContext(bool deleteIt)
+{
+   Con::printf("Making the rendering context not current...");
+   if (!wglMakeCurrent(nullptr, nullptr))
+      return false;
+   if (deleteIt)
+   {
+      Con::printf("Deleting the rendering context...");
+      if (!wglDeleteContext(gGL.context))
+         return false;
+   }
+   gGL.context = nullptr;
+   return true;
+}
+
+void restoreDesktopMode()
+{
+   ChangeDisplaySettings(nullptr, 0);
+   gGL.displayChanged = false;
+}
+
+void destroyCurtain()
+{
+   if (gGL.curtain)
+      DestroyWindow(gGL.curtain);
+   gGL.curtain = nullptr;
+}
+
+// Enters a full-screen mode, retrying a bounded number of times while the system answers
+// "failed"; a failure is reported, restores the desktop and gives false.
+bool enterDisplayMode(U32 width, U32 height, U32 bpp)
+{
+   Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
+   gGL.curtain = Platform::createCurtainWindow(S32(width), S32(height));
+   DEVMODE mode = {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, bpp, width, height};
+   LONG answer = ChangeDisplaySettings(&mode, CDS_FULLSCREEN);
+   for (U32 tries = 1; answer == DISP_CHANGE_FAILED && tries < DisplayChangeTries; ++tries)
+   {
+      usleep(DisplayChangeRetryMicroseconds);
+      answer = ChangeDisplaySettings(&mode, CDS_FULLSCREEN);
+   }
+   if (answer == DISP_CHANGE_SUCCESSFUL)
+   {
+      gGL.displayChanged = true;
+      Video::setFullScreenState(true);
+      return true;
+   }
+   Video::setFullScreenState(false);
+   Con::setBoolVariable("$pref::Video::fullScreen", false);
+   restoreDesktopMode();
+   Con::errorf("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.");
+   const char* reason = answer == DISP_CHANGE_RESTART   ? "You must restart your machine to get the specified mode."
+                        : answer == DISP_CHANGE_BADMODE ? "The specified mode is not supported by this device."
+                                                        : "Hardware failed to switch to the specified mode.";
+   Platform::messageBoxOk("Display Change Failed", reason);
+   destroyCurtain();
+   return false;
+}
+
+// The listed mode equal to the request, else the nearest (width and height distance, one more
+// for another depth), the first of equal distances.
+Resolution nearestMode(const Vector<Resolution>& list, const Resolution& wanted)
+{
+   Resolution chosen = wanted;
+   S32 bestDistance = -1;
+   for (const Resolution& mode : list)
+   {
+      if (mode == wanted)
+         return mode;
+      const S32 distance = std::abs(S32(wanted.h) - S32(mode.h)) + std::abs(S32(wanted.w) - S32(mode.w)) +
+                           (mode.bpp != wanted.bpp ? 1 : 0);
+      if (bestDistance < 0 || distance < bestDistance)
+      {
+         bestDistance = distance;
+         chosen = mode;
+      }
+   }
+   return chosen;
+}
+
+// Places the window's client area of the mode's size in the middle of the work area.
+bool placeWindowed(Resolution& mode)
+{
+   RECT frame = {0, 0, S32(mode.w), S32(mode.h)};
+   AdjustWindowRect(&frame, GetWindowStyle(winState.appWindow), Platform::hasMenuBar());
+   S32 outerWidth = frame.right - frame.left;
+   S32 outerHeight = frame.bottom - frame.top;
+   const S32 left = outerWidth < winState.workAreaRight ? (winState.workAreaRight - outerWidth) / 2 : 0;
+   const S32 top = outerHeight < winState.workAreaBottom ? (winState.workAreaBottom - outerHeight) / 2 : 0;
+   if (outerWidth > winState.workAreaRight)
+      mode.w = U32(outerWidth = winState.workAreaRight);
+   if (outerHeight > winState.workAreaBottom)
+      mode.h = U32(outerHeight = winState.workAreaBottom);
+   return SetWindowPos(winState.appWindow, nullptr, left, top, S32(mode.w), S32(mode.h), SWP_NOZORDER);
+}
+
+bool placeFullScreen(const Resolution& mode)
+{
+   return SetWindowPos(winState.appWindow, nullptr, 0, 0, S32(mode.w), S32(mode.h), SWP_NOZORDER);
+}
+
+// Sets the best format with the mode's colour depth, 24 depth and 8 stencil bits.
+bool setPixelFormatFor(U32 bpp)
+{
+   PIXELFORMATDESCRIPTOR request;
+   Platform::setupPixelFormat(request, S32(bpp), 24, 8, false);
+   const S32 format = Platform::chooseBestPixelFormat(deviceContext(), request);
+   if (!format)
+      return false;
+   wglDescribePixelFormat(deviceContext(), format, sizeof(request), &request);
+   if (!wglSetPixelFormat(deviceContext(), format, &request))
+      return false;
+   Con::printf("Pixel format set:");
+   Con::printf("  %d color bits, %d depth bits, %d stencil bits", request.cColorBits, request.cDepthBits,
+               request.cStencilBits);
+   return true;
+}
+
+// The probe window's best format for those bits, described; false when it offers none.
+bool probeFormat(HDC dc, S32 color, S32 depth, PIXELFORMATDESCRIPTOR& described)
+{
+   PIXELFORMATDESCRIPTOR request;
+   Platform::setupPixelFormat(request, color, depth, 8, false);
+   const S32 format = Platform::chooseBestPixelFormat(dc, request);
+   return format && wglDescribePixelFormat(dc, format, sizeof(described), &described);
+}
+
+void showRequires16BitDesktop()
+{
+   Platform::messageBoxOk("Requires 16-Bit Desktop",
+                          "You must run in 16-bit color to run a Halvix game.\nPlease quit the game, set your "
+                          "desktop color depth to 16-bit\nand then restart the application.");
+}
+
+bool profilesDisabled()
+{
+   return Con::getBoolVariable("$DisableSystemProfiling", false);
+}
+
+bool cardWasProfiled(const char* vendor, const char* renderer)
+{
+   return vendor && renderer && std::strcmp(vendor, Con::getVariable("$pref::Video::profiledVendor")) == 0 &&
+          std::strcmp(renderer, Con::getVariable("$pref::Video::profiledRenderer")) == 0;
+}
+
+bool isWindowsNT5()
+{
+   OSVERSIONINFO version = {};
+   version.dwOSVersionInfoSize = sizeof(version);
+   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5;
+}
+
+// The mode "w h bpp" of a preference; missing numbers stay 0.
+Resolution preferredMode(const char* name)
+{
+   S32 w = 0, h = 0, d = 0;
+   std::sscanf(Con::getVariable(name), "%d %d %d", &w, &h, &d);
+   return Resolution(U32(w), U32(h), U32(d));
+}
+} // namespace
+
+void applyVerticalSyncPreference()
+{
+   if (gGLExtensionState.wglSwapControl && Video::currentDevice())
+      Video::currentDevice()->setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
+}
+
+OpenGLDevice::OpenGLDevice()
+{
+   initDevice();
+}
+
+void OpenGLDevice::initDevice()
+{
+   mDeviceName = "OpenGL";
+   WinDisplayDevice::initDevice();
+}
+
+DisplayDevice* OpenGLDevice::create()
+{
+   const Platform::DisplayModeScan scan = Platform::scanDisplayModes();
+   const DesktopRecord& desktop = Platform::getDesktop();
+   unbindGLLibrary();
+   if (!bindGLLibrary("opengl32", "glu32"))
+      return nullptr;
+   WNDCLASS testClass = {};
+   testClass.lpfnWndProc = DefWindowProc;
+   testClass.lpszClassName = "OGLTest";
+   RegisterClass(&testClass);
+   HWND window = CreateWindowEx(0, "OGLTest", "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
+   HDC dc = GetDC(window);
+   bool accelerated = false;
+   bool fullScreenOnly = false;
+   PIXELFORMATDESCRIPTOR format;
+   if (dc && probeFormat(dc, 16, 16, format))
+   {
+      accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
+      if (accelerated && (desktop.depth >= 16 || scan.has16And32))
+         fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
+      else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+      {
+         showRequires16BitDesktop();
+         accelerated = false;
+      }
+   }
+   else if (desktop.depth < 16 && !scan.has16And32)
+      showRequires16BitDesktop();
+   ReleaseDC(window, dc);
+   DestroyWindow(window);
+   UnregisterClass("OGLTest", nullptr);
+   unbindGLLibrary();
+   if (!accelerated)
+      return nullptr;
+   OpenGLDevice* device = new OpenGLDevice;
+   device->mFullScreenOnly = fullScreenOnly;
+   return device;
+}
+
+bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
+{
+   Con::printf("Activating the OpenGL display device...");
+   bool texturesReleased = false;
+   if (gGL.context)
+   {
+      Con::printf("Killing the texture manager...");
+      releaseTextures();
+      texturesReleased = true;
+      Con::printf("Making the rendering context not current...");
+      if (!wglMakeCurrent(nullptr, nullptr))
+         return false;
+      Con::printf("Deleting the rendering context ...");
+      if (!wglDeleteContext(gGL.context))
+         return false;
+      gGL.context = nullptr;
+   }
+   releaseDeviceContext();
+   destroyMainWindow();
+   unbindGLLibrary();
+   bindGLLibrary("opengl32", "glu32");
+
+   bool profiledNow = false;
+   if (!mFullScreenOnly && fullScreen && !gGL.firstFullScreenDone)
+   {
+      if (isWindowsNT5())
+      {
+         if (!setScreenMode(SmallestSide, SmallestSide, bpp, false, true, false))
+            return false;
+         const char* vendor = glText(GL_VENDOR);
+         const char* renderer = glText(GL_RENDERER);
+         if (!profilesDisabled() && !cardWasProfiled(vendor, renderer))
+         {
+            loadCardProfiles(vendor ? vendor : "", renderer ? renderer : "");
+            profiledNow = true;
+         }
+      }
+      gGL.firstFullScreenDone = true;
+   }
+   if (!setScreenMode(width, height, bpp, fullScreen || mFullScreenOnly, true, false))
+      return false;
+   mRestoreGamma = GetDeviceGammaRamp(deviceContext(), gGL.savedRamps);
+
+   Con::printf("OpenGL driver information:");
+   const char* vendor = glText(GL_VENDOR);
+   const char* renderer = glText(GL_RENDERER);
+   const char* version = glText(GL_VERSION);
+   if (vendor)
+      Con::printf("  Vendor: %s", vendor);
+   if (renderer)
+      Con::printf("  Renderer: %s", renderer);
+   if (version)
+      Con::printf("  Version: %s", version);
+   if (texturesReleased)
+   {
+      Con::printf("Resurrecting the texture manager...");
+      resurrectTextures();
+   }
+   initGLExtensions();
+   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+
+   if (!profiledNow)
+   {
+      if (profilesDisabled() || cardWasProfiled(vendor, renderer))
+      {
+         applyVerticalSyncPreference();
+         Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
+         return true;
+      }
+      loadCardProfiles(vendor ? vendor : "", renderer ? renderer : "");
+   }
+   filterResolutionList();
+   if (Con::getBoolVariable("$pref::Video::fullScreen", true) || fullScreen)
+   {
+      const Resolution mode = preferredMode("$pref::Video::resolution");
+      setScreenMode(mode.w, mode.h, mode.bpp, true, false, false);
+   }
+   else
+   {
+      const Resolution mode = preferredMode("$pref::Video::windowedRes");
+      setScreenMode(mode.w, mode.h, mode.bpp, false, false, false);
+   }
+   applyVerticalSyncPreference();
+   Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
+   return true;
+}
+
+void OpenGLDevice::shutdown()
+{
+   Con::printf("Shutting down the OpenGL display device...");
+   if (gGL.context)
+   {
+      if (mRestoreGamma)
+         SetDeviceGammaRamp(deviceContext(), gGL.savedRamps);
+      Con::printf("Making the GL rendering context not current...");
+      wglMakeCurrent(nullptr, nullptr);
+      if (Con::getBoolVariable("$pref::Video::deleteContext", true))
+      {
+         Con::printf("Deleting the GL rendering context...");
+         wglDeleteContext(gGL.context);
+      }
+      gGL.context = nullptr;
+   }
+   releaseDeviceContext();
+   if (gGL.displayChanged)
+   {
+      const DesktopRecord& desktop = Platform::getDesktop();
+      Con::printf("Restoring the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height, desktop.depth);
+      restoreDesktopMode();
+   }
+}
+
+bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
+{
+   const bool safeMode = Con::getBoolVariable("$pref::Video::safeModeOn", false);
+   const bool requestedFullScreen = fullScreen;
+   if (!fullScreen)
+   {
+      if (mFullScreenOnly)
+      {
+         Con::warnf("OpenGLDevice::setScreenMode - device or desktop color depth does not allow windowed mode!");
+         fullScreen = true;
+      }
+      else if (S32(width) > winState.workAreaRight || S32(height) > winState.workAreaBottom)
+      {
+         Con::warnf("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
+         width = std::min(width, U32(winState.workAreaRight));
+         height = std::min(height, U32(winState.workAreaBottom));
+      }
+   }
+   if (width < SmallestSide || height < SmallestSide)
+   {
+      Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than %dx%d!", SmallestSide, SmallestSide);
+      return false;
+   }
+   Resolution mode(width, height, bpp);
+   if (fullScreen)
+   {
+      if (mode.bpp != 16 && mFullScreenOnly)
+         mode.bpp = 16;
+      mode = nearestMode(mResolutionList, mode);
+   }
+   else
+      mode.bpp = U32(Platform::getDesktop().depth);
+
+   const Resolution current = Video::getResolution();
+   if (!forceIt && mode == current && fullScreen == Video::isFullScreen())
+      return true;
+   Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(mode.w), S32(mode.h), S32(mode.bpp),
+               fullScreen ? "fs" : "w");
+
+   // A window keeps its style for life here, so a change of full-screen state rebuilds it.
+   const bool rebuild = mode.bpp != current.bpp || fullScreen != Video::isFullScreen() || (safeMode && fullScreen);
+   bool texturesReleased = false;
+   if (rebuild)
+   {
+      if (gGL.context)
+      {
+         if (!Video::needsTextureResurrect())
+         {
+            Con::printf("Killing the texture manager...");
+            releaseTextures();
+            texturesReleased = true;
+         }
+         if (!dropContext(Con::getBoolVariable("$pref::Video::deleteContext", true)))
+            return false;
+      }
+      releaseDeviceContext();
+      destroyMainWindow();
+   }
+
+   if (!fullScreen)
+   {
+      if (winState.appWindow)
+         ShowWindow(winState.appWindow, SW_SHOWNORMAL);
+      if (gGL.displayChanged)
+      {
+         const DesktopRecord& desktop = Platform::getDesktop();
+         Con::printf("Changing to the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height,
+                     desktop.depth);
+         restoreDesktopMode();
+         Video::setFullScreenState(false);
+      }
+   }
+   else
+   {
+      if (winState.appWindow)
+         ShowWindow(winState.appWindow, SW_SHOWMAXIMIZED);
+      if (!enterDisplayMode(mode.w, mode.h, mode.bpp))
+         return false;
+   }
+   Con::setBoolVariable("$pref::Video::fullScreen", fullScreen);
+
+   const bool newWindow = !winState.appWindow;
+   if (newWindow)
+   {
+      Con::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
+      winState.appWindow = Platform::createMainWindow(S32(mode.w), S32(mode.h), fullScreen);
+      if (!winState.appWindow)
+         return false;
+   }
+   if (!fullScreen ? !placeWindowed(mode) : !placeFullScreen(mode))
+      return false;
+
+   const bool newDeviceContext = !deviceContext();
+   if (newDeviceContext)
+   {
+      Con::printf("Acquiring a new device context...");
+      deviceContext() = GetDC(winState.appWindow);
+      if (!deviceContext())
+         return false;
+   }
+   if (newWindow && !setPixelFormatFor(mode.bpp))
+      return false;
+   if (!gGL.context)
+   {
+      Con::printf("Creating a new rendering context...");
+      gGL.context = wglCreateContext(deviceContext());
+      if (!gGL.context)
+         return false;
+      Con::printf("Making the new rendering context current...");
+      if (!wglMakeCurrent(deviceContext(), gGL.context))
+         return false;
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      if (texturesReleased)
+      {
+         Con::printf("Resurrecting the texture manager...");
+         resurrectTextures();
+      }
+   }
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   if (newDeviceContext && gGLExtensionState.wglSwapControl)
+      setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
+
+   Video::setCurrentMode(mode, fullScreen);
+   Platform::setWindowSize(S32(mode.w), S32(mode.h));
+   char modeText[48];
+   std::snprintf(modeText, sizeof(modeText), "%d %d %d", S32(mode.w), S32(mode.h), S32(mode.bpp));
+   Con::setVariable(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", modeText);
+   destroyCurtain();
+   ShowWindow(winState.appWindow, SW_SHOW);
+   SetForegroundWindow(winState.appWindow);
+   SetFocus(winState.appWindow);
+   if (fullScreen && !placeFullScreen(mode))
+      return false;
+   if (repaint)
+      Con::evaluate("resetCanvas();");
+   return true;
+}
+
+void OpenGLDevice::swapBuffers()
+{
+   wglSwapBuffers(deviceContext());
+}
+
+bool OpenGLDevice::setGammaCorrection(F32 gamma)
+{
+   U16 ramps[3 * GammaRampSize];
+   for (U32 i = 0; i < GammaRampSize; ++i)
+      ramps[i] = ramps[GammaRampSize + i] = ramps[2 * GammaRampSize + i] = U16(std::pow(i / 256.0, gamma) * 65535);
+   return SetDeviceGammaRamp(deviceContext(), ramps);
+}
+
+bool OpenGLDevice::setVerticalSync(bool on)
+{
+   return gGLExtensionState.wglSwapControl && wglSwapIntervalEXT(on ? 1 : 0);
+}
