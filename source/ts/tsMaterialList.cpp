@@ -82,22 +82,33 @@ void TSMaterialList::free()
 }
 
 template <class T>
-bool TSMaterialList::readOrFill(Stream& stream, bool stored, Vector<T>& values, T fallback)
+bool TSMaterialList::readValues(Stream& stream, Vector<T>& values)
 {
    for (T& value : values)
-   {
-      if (!stored)
-         value = fallback;
-      else if (!stream.read(&value))
+      if (!stream.read(&value))
          return false;
-   }
    return true;
+}
+
+void TSMaterialList::setDefaults()
+{
+   for (U32 i = 0; i < size(); i++)
+   {
+      mFlags[i] = S_Wrap | T_Wrap;
+      mReflectanceMaps[i] = S32(i);
+      mBumpMaps[i] = NoMap;
+      mDetailMaps[i] = NoMap;
+      mDetailScales[i] = 1.0f;
+      mReflectionAmounts[i] = 1.0f;
+   }
 }
 
 bool TSMaterialList::read(Stream& stream, S32 version)
 {
    if (!Parent::read(stream))
       return false;
+   // Every material starts with the values of a list that stores nothing beyond its names, so
+   // that a list cut short (which a shape still loads with) holds no undefined data.
    U32 count = size();
    mFlags.setSize(count);
    mReflectanceMaps.setSize(count);
@@ -105,6 +116,7 @@ bool TSMaterialList::read(Stream& stream, S32 version)
    mDetailMaps.setSize(count);
    mDetailScales.setSize(count);
    mReflectionAmounts.setSize(count);
+   setDefaults();
 
    // What this version stores per material must fit in what is left of the stream, when the
    // stream can tell its length.
@@ -114,7 +126,7 @@ bool TSMaterialList::read(Stream& stream, S32 version)
                         (version >= DetailScaleVersion ? 4 : 0) + (version >= ReflectionAmountVersion ? 4 : 0);
       U32 position = stream.getPosition();
       U32 left = stream.getStreamSize() > position ? stream.getStreamSize() - position : 0;
-      if (perMaterial && U64(count) * perMaterial > left)
+      if (U64(count) * perMaterial > left)
       {
          Con::errorf("TSMaterialList::read: the data of %u materials needs %llu bytes, %u are left", count,
                      (unsigned long long)(U64(count) * perMaterial), left);
@@ -122,22 +134,12 @@ bool TSMaterialList::read(Stream& stream, S32 version)
       }
    }
 
-   bool complete = readOrFill(stream, version >= FlagsVersion, mFlags, U32(S_Wrap | T_Wrap));
-   if (version >= MapIndicesVersion)
-      complete = complete && readOrFill(stream, true, mReflectanceMaps, NoMap) &&
-             readOrFill(stream, true, mBumpMaps, NoMap) && readOrFill(stream, true, mDetailMaps, NoMap);
-   else
-   {
-      // Older lists have no map data: each material is its own reflectance map.
-      for (U32 i = 0; i < count; i++)
-      {
-         mReflectanceMaps[i] = S32(i);
-         mBumpMaps[i] = NoMap;
-         mDetailMaps[i] = NoMap;
-      }
-   }
-   complete = complete && readOrFill(stream, version >= DetailScaleVersion, mDetailScales, 1.0f) &&
-          readOrFill(stream, version >= ReflectionAmountVersion, mReflectionAmounts, 1.0f);
+   bool complete = (version < FlagsVersion || readValues(stream, mFlags)) &&
+                   (version < MapIndicesVersion ||
+                    (readValues(stream, mReflectanceMaps) && readValues(stream, mBumpMaps) &&
+                     readValues(stream, mDetailMaps))) &&
+                   (version < DetailScaleVersion || readValues(stream, mDetailScales)) &&
+                   (version < ReflectionAmountVersion || readValues(stream, mReflectionAmounts));
    if (!complete)
    {
       Con::errorf("TSMaterialList::read: the stream ends inside the data of %u materials", count);

@@ -48,7 +48,8 @@ public:
 
    // Reads the list in the layout of the given shape version: the base list, then the flags,
    // the map indices, the detail scales and the reflection amounts that version stores. IFL
-   // materials lose their names. False when the base list fails or the stream ends early.
+   // materials lose their names. False when the base list fails or the stream ends early; the
+   // materials then keep the defaults of a list that stores only names for what was not read.
    bool read(Stream& stream, S32 version);
 
    // Appends a material; a reflectance map of NoMap becomes the new material's own index.
@@ -77,9 +78,12 @@ public:
 
 private:
    const TextureHandle* mapTexture(S32 materialIndex) const;
-   // Reads count values of the array from the stream, or sets them all to fallback.
+   // Reads every value of the array from the stream.
    template <class T>
-   bool readOrFill(Stream& stream, bool stored, Vector<T>& values, T fallback);
+   bool readValues(Stream& stream, Vector<T>& values);
+   // Wrapping in S and T, each material its own reflectance map, no bump or detail map, scale
+   // and reflection amount 1.
+   void setDefaults();
    void dropIflNames(S32 version);
 
    Vector<U32> mFlags;

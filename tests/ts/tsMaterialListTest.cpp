@@ -168,6 +168,15 @@ TEST_F(TSMaterialListTest, ShortListsAreRefusedWithAnError)
       EXPECT_FALSE(readList(list, bytes, c.version)) << c.what;
       std::string log = takeConsoleCapture();
       EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+      // The list a shape still loads with holds the defaults, not undefined values.
+      ASSERT_EQ(list.size(), sample.size()) << c.what;
+      for (U32 i = 0; i < list.size(); i++)
+      {
+         EXPECT_EQ(list.getFlags(i), U32(TS::S_Wrap | TS::T_Wrap)) << c.what;
+         EXPECT_EQ(list.getReflectanceMapIndex(i), S32(i)) << c.what;
+         EXPECT_EQ(list.getDetailMapIndex(i), TS::NoMap) << c.what;
+         EXPECT_FLOAT_EQ(list.getReflectionAmount(i), 1.0f) << c.what;
+      }
    }
 }
 
