@@ -72,16 +72,21 @@ void pressReturnIn(const char* title)
    Display* display = XOpenDisplay(nullptr);
    if (!display)
       return;
-   for (int i = 0; i < 1000; i++)
+   // A box can be mapped before it takes keys, and a loaded machine may drop the first press:
+   // Return is pressed again every 100 ms until the box has gone (at most 30 s).
+   bool seen = false;
+   for (int i = 0; i < 300; i++)
    {
       if (Window window = findWindow(display, title))
       {
+         seen = true;
          XSetInputFocus(display, window, RevertToParent, CurrentTime);
          XSync(display, False);
          std::system("xdotool key Return");
-         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      else if (seen)
+         break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
    XCloseDisplay(display);
 }
