@@ -177,6 +177,9 @@ void GameConnection::connectionAccepted(bool isInitiator)
       setGhostFrom(true);
       setTypeFlag(ConnectionToServer);
       smServerConnection = this;
+      // Established before the script hears of it, so that its first commandToServer finds
+      // the connection.
+      setEstablished();
       Con::printf("Connection established %d", getId());
       Con::executef(this, 1, "onConnectionAccepted");
       return;
