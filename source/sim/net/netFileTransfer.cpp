@@ -60,7 +60,8 @@ void NetFileTransfer::addMissingFiles(Vector<char*>& files)
 void NetFileTransfer::sendNextRequest()
 {
    const bool neverDownload = Con::getBoolVariable(NeverDownloadVariable);
-   while (!mMissingFiles.empty() && (neverDownload || gResourceManager->find(mMissingFiles[0])))
+   while (!mMissingFiles.empty() &&
+          (neverDownload || !gResourceManager || gResourceManager->find(mMissingFiles[0])))
       dropFirstMissingFile();
    if (mMissingFiles.empty())
    {
@@ -127,7 +128,7 @@ void NetFileTransfer::saveDownloadedFile()
    const char* path = mMissingFiles[0];
    Con::printf("Saving file %s.", path);
    FileStream stream;
-   if (!isTransferablePath(path) || !gResourceManager->openFileForWrite(stream, path))
+   if (!isTransferablePath(path) || !gResourceManager || !gResourceManager->openFileForWrite(stream, path))
    {
       NetConnection::setPacketError("Couldn't open file downloaded by server.");
       return;
@@ -172,7 +173,7 @@ bool NetFileTransfer::sendFile(const char* path)
       return false;
    }
    closeUpload();
-   if (isTransferablePath(path))
+   if (isTransferablePath(path) && gResourceManager)
       mUploadStream = gResourceManager->openStream(path);
    if (!mUploadStream)
    {

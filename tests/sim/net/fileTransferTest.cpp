@@ -118,6 +118,20 @@ TEST_F(FileTransferTest, A130ByteFileArrivesInChunksOf63And63And4AndIsSaved)
    EXPECT_EQ(pair.client->messages, std::vector<std::vector<U32>>{sizeMessage});
 }
 
+TEST_F(FileTransferTest, AnEmptyFileIsSavedOnItsSizeAlone)
+{
+   startConsoleCapture();
+   ask({"game/data/empty.png"});
+   serveFile("data/empty.png", "");
+   pair.settle();
+   const std::string console = takeConsoleCapture();
+   EXPECT_NE(console.find("Saving file game/data/empty.png."), std::string::npos) << console;
+   EXPECT_TRUE(gChunkNotices.empty());
+   EXPECT_EQ(pair.client->getFileTransfer().getMissingFileCount(), 0u);
+   EXPECT_TRUE(pair.client->errors.empty());
+   EXPECT_EQ(TempFolder::readFile(folder / "game/data/empty.png"), "");
+}
+
 TEST_F(FileTransferTest, TheServerSendsNoScriptsAndNothingOutsideItsTree)
 {
    serveFile("main.cs", "echo(\"secret\");");
