@@ -1,6 +1,7 @@
 // The join password check and its per-address failure count.
 #include "game/net/joinPassword.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -16,10 +17,20 @@ struct Failures
    U32 lastTime = 0;
 };
 
+// Addresses whose failures are remembered at once; past that the stale ones are forgotten.
+constexpr U32 MaxTrackedAddresses = 1024;
+
 std::map<std::string, Failures>& failuresByAddress()
 {
    static std::map<std::string, Failures> failures;
    return failures;
+}
+
+void forgetStaleFailures(U32 now)
+{
+   std::map<std::string, Failures>& failures = failuresByAddress();
+   for (auto entry = failures.begin(); entry != failures.end();)
+      entry = now - entry->second.lastTime >= JoinPassword::LockoutMs ? failures.erase(entry) : std::next(entry);
 }
 } // namespace
 
@@ -45,6 +56,8 @@ bool JoinPassword::check(const char* addressText, const char* given)
    if (!password || !*password)
       return true;
    const U32 now = Platform::getRealMilliseconds();
+   if (failuresByAddress().size() >= MaxTrackedAddresses)
+      forgetStaleFailures(now);
    Failures& failures = failuresByAddress()[addressText];
    if (failures.count >= MaxFailedAttempts && now - failures.lastTime < LockoutMs)
       return false;
