@@ -12,6 +12,7 @@
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "sim/net/connectionStringCache.h"
+#include "sim/net/netFileTransfer.h"
 #include "sim/net/netGhostReceiver.h"
 #include "sim/net/netGhostSender.h"
 #include "sim/net/netInterface.h"
@@ -54,6 +55,7 @@ NetConnection::~NetConnection()
    }
    delete mGhostSender;
    delete mGhostReceiver;
+   delete mFileTransfer;
    delete mStringCache;
    delete mDemoRecordStream;
    delete mDemoPlaybackStream;
@@ -206,6 +208,9 @@ void NetConnection::onRemove()
    if (mGhostSender)
       mGhostSender->clearGhostRecords();
    mEventQueue.clear(*this);
+   // Frees the download buffer and closes a file being sent.
+   delete mFileTransfer;
+   mFileTransfer = nullptr;
    Parent::onRemove();
 }
 

@@ -16,6 +16,7 @@ class ConnectionStringCache;
 class NetEvent;
 class NetGhostReceiver;
 class NetGhostSender;
+class NetFileTransfer;
 class NetObject;
 struct GhostRef;
 
@@ -220,9 +221,11 @@ public:
    S32 getGhostsActive() const;
    // A ghost-always object made by its event waits for its turn to register.
    void ghostAlwaysObjectArrived(NetObject* object, S32 index);
-   // Starts downloading files a ghost-always object missed; takes the list. False (and the
-   // list freed) when this connection cannot download.
+   // Starts downloading files a ghost-always object missed; takes the list and asks the server
+   // for them. False (and the list freed) on a connection that is not to a server.
    virtual bool startFileDownloads(Vector<char*>& files);
+   // The connection's file transfer, made when first needed.
+   NetFileTransfer& getFileTransfer();
 
    // ---- Local pairs ------------------------------------------------------------------------
 
@@ -341,6 +344,7 @@ private:
    ConnectionStringCache* mStringCache = nullptr;
    NetGhostSender* mGhostSender = nullptr;
    NetGhostReceiver* mGhostReceiver = nullptr;
+   NetFileTransfer* mFileTransfer = nullptr;
    SimObjectPtr<NetConnection> mRemoteConnection;
 
    Stream* mDemoRecordStream = nullptr;

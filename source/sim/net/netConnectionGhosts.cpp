@@ -6,6 +6,7 @@
 #include "platform/numberConversion.h"
 #include "sim/net/ghostAlwaysObjectEvent.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/netFileTransfer.h"
 #include "sim/net/netGhostReceiver.h"
 #include "sim/net/netGhostSender.h"
 #include "sim/net/netObject.h"
@@ -119,10 +120,22 @@ void NetConnection::ghostAlwaysObjectArrived(NetObject* object, S32 index)
 
 bool NetConnection::startFileDownloads(Vector<char*>& files)
 {
-   for (char* file : files)
-      Memory::free(file);
-   files.clear();
-   return false;
+   if (!isConnectionToServer())
+   {
+      for (char* file : files)
+         Memory::free(file);
+      files.clear();
+      return false;
+   }
+   getFileTransfer().addMissingFiles(files);
+   return true;
+}
+
+NetFileTransfer& NetConnection::getFileTransfer()
+{
+   if (!mFileTransfer)
+      mFileTransfer = new NetFileTransfer(this);
+   return *mFileTransfer;
 }
 
 void NetConnection::fileDownloadsComplete()
@@ -135,7 +148,7 @@ void NetConnection::onConnectionMessage(U32 type, U32 sequence, U32 argument)
 {
    // Messages to the receiving side need its structures.
    const bool toReceiver = type == GhostAlwaysBatchEnd || type == EndGhosting || type == GhostAlwaysStarting ||
-                           type == 4 || type == 5;
+                           type == NetFileTransfer::NoFileMessage || type == NetFileTransfer::FileSizeMessage;
    if (toReceiver && !mGhostReceiver)
    {
       setPacketError("%s", InvalidPacket);
@@ -163,6 +176,12 @@ void NetConnection::onConnectionMessage(U32 type, U32 sequence, U32 argument)
       Con::executef(2, "onGhostAlwaysStarted", count);
       break;
    }
+   case NetFileTransfer::NoFileMessage:
+      getFileTransfer().sendNextRequest();
+      break;
+   case NetFileTransfer::FileSizeMessage:
+      getFileTransfer().fileSizeReceived(sequence);
+      break;
    default:
       break;
    }

@@ -187,14 +187,18 @@ bool NetGhostReceiver::loadNextGhostAlwaysObject(bool newFiles)
          NetConnection::setPacketError("%s", mSavedPacketError.c_str());
          return false;
       }
+      // The pass is set up before it starts: a client that fetches nothing completes it at once.
       Vector<char*> missing;
-      if (gResourceManager && gResourceManager->getMissingFileList(missing) && mConnection->startFileDownloads(missing))
+      const std::string packetError = NetConnection::getPacketError();
+      if (gResourceManager && gResourceManager->getMissingFileList(missing))
       {
-         // The object stays first in line until the files are there.
-         mSavedPacketError = NetConnection::getPacketError();
-         NetConnection::clearPacketError();
+         mSavedPacketError = packetError;
          mFilesDownloaded = 0;
-         return true;
+         NetConnection::clearPacketError();
+         // The object stays first in line until the files are there.
+         if (mConnection->startFileDownloads(missing))
+            return true;
+         NetConnection::setPacketError("%s", packetError.c_str());
       }
       setMissingFileLogging(false);
       return false;

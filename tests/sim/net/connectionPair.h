@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netEvent.h"
 #include "support/simStart.h"
@@ -36,8 +37,11 @@ public:
    bool startFileDownloads(Vector<char*>& files) override
    {
       for (char* file : files)
+      {
          downloads.push_back(file);
-      NetConnection::startFileDownloads(files); // frees the list
+         Memory::free(file);
+      }
+      files.clear();
       return true;
    }
 
