@@ -10,6 +10,7 @@
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
 #include "platformWin32/platformWin32.h"
+#include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
@@ -115,6 +116,21 @@ void Platform::centerWindow(bool hasMenu)
 bool Platform::hasMenuBar()
 {
    return IsMenu(GetMenu(winState.appWindow));
+}
+
+bool Platform::attachMenuBar()
+{
+   if (!hasMenuBar())
+   {
+      if (!IsWindow(winState.appWindow))
+         return false;
+      SetMenu(winState.appWindow, CreateMenu());
+      DrawMenuBar(winState.appWindow);
+      centerWindow(true);
+      return true;
+   }
+   DrawMenuBar(winState.appWindow);
+   return true;
 }
 
 void Platform::queryDesktop(DesktopRecord& desktop)

@@ -28,6 +28,9 @@ HWND createCurtainWindow(S32 width, S32 height);
 // Places the main window in the middle of the work area, keeping its size.
 void centerWindow(bool hasMenu);
 bool hasMenuBar();
+// Redraws the menu bar; when there is none, gives the main window an empty one and centres the
+// window with it. False when there is no main window to carry a bar.
+bool attachMenuBar();
 // Fills the record and keeps the work area's edges.
 void queryDesktop(DesktopRecord& desktop);
 // Stores the client size and records the process id.

@@ -12,6 +12,7 @@
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
+#include "platformWin32/winPopupMenu.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
@@ -176,9 +177,12 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {MinTrackWidth, MinTrackHeight};
       break;
    case WM_COMMAND:
-      // Menu items (the high word is 0); no menu bar carries items on this platform yet.
+      // Menu items (the high word is 0): the menu-bar menus that own the id select it.
       if (HIWORD(wParam) == 0)
+      {
          winState.pointerElsewhere = false;
+         PopupMenu::handleMenuBarCommand(GetMenu(window), U32(LOWORD(wParam)));
+      }
       break;
    case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
 
 namespace
@@ -131,6 +132,8 @@ BOOL DestroyWindow(HWND window)
    if (sCapture == window)
       ReleaseCapture();
    SDL_DestroyWindow(window->sdlWindow);
+   // The window's menu bar goes with it, as the menus it opens belong to their owners.
+   DestroyMenu(window->menu);
    delete window;
    return TRUE;
 }
@@ -385,9 +388,12 @@ HMENU GetMenu(HWND window)
    return IsWindow(window) ? window->menu : nullptr;
 }
 
-BOOL IsMenu(HMENU menu)
+BOOL SetMenu(HWND window, HMENU menu)
 {
-   return menu != nullptr;
+   if (!IsWindow(window))
+      return FALSE;
+   window->menu = menu;
+   return TRUE;
 }
 
 int32_t GetSystemMetrics(int32_t)
