@@ -13,6 +13,7 @@
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winPopupMenu.h"
+#include "platformWin32/winRedBook.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
@@ -194,6 +195,9 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
    case WM_POWERBROADCAST:
       return wParam == PBT_APMQUERYSUSPEND ? BROADCAST_QUERY_DENY : TRUE;
+   case MM_MCINOTIFY:
+      RedBook::handleMciNotify(wParam, lParam);
+      break;
    case WM_MOUSELEAVE:
       callScript("onWindowLeave");
       winState.trackingMouseLeave = false;
@@ -203,7 +207,6 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
    case WM_IME_STARTCOMPOSITION:
    case WM_IME_COMPOSITION:
    case WM_IME_SETCONTEXT:
-   case MM_MCINOTIFY:
       break;
    default:
       // Everything else waits for the pump, which turns input messages into events after this
