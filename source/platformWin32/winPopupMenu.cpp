@@ -107,6 +107,16 @@ bool PopupMenu::onMessageObjectReceived(StringTableEntry queue, Message* msg)
    return true;
 }
 
+bool PopupMenu::containsMenu(const PopupMenu* menu) const
+{
+   if (menu == this)
+      return true;
+   for (SimObject* object : *mSubMenus)
+      if (static_cast<const PopupMenu*>(object)->containsMenu(menu))
+         return true;
+   return false;
+}
+
 bool PopupMenu::canHandleID(U32 id) const
 {
    for (SimObject* object : *mSubMenus)
@@ -197,7 +207,10 @@ S32 PopupMenu::insertItem(S32 position, const char* title, const char* accelerat
 
 void PopupMenu::removeItem(S32 position)
 {
-   if (PopupMenu* subMenu = itemMenu(mMenu, U32(position)))
+   // The item's menu may have been deleted while it was also another menu's submenu: only a
+   // member of this menu's set is taken out.
+   PopupMenu* subMenu = itemMenu(mMenu, U32(position));
+   if (subMenu && mSubMenus->isMember(subMenu))
       mSubMenus->removeObject(subMenu);
    RemoveMenu(mMenu, U32(position), MF_BYPOSITION);
    redrawMenuBar();
@@ -213,6 +226,12 @@ S32 PopupMenu::insertSubMenu(S32 position, const char* title, PopupMenu* subMenu
    if (mSubMenus->isMember(subMenu))
    {
       Con::errorf("PopupMenu::insertSubMenu - Attempting to add submenu twice");
+      return -1;
+   }
+   // A menu inside itself would have every search through its submenus go round for ever.
+   if (subMenu->containsMenu(this))
+   {
+      Con::errorf("PopupMenu::insertSubMenu - A menu cannot open itself or a menu that holds it");
       return -1;
    }
    const S32 id = insertEntry(position, title, subMenu, mMenuId * IdsPerMenu + mItemCount + 1);

@@ -32,6 +32,8 @@ public:
    U32 getMenuId() const { return mMenuId; }
    HMENU getMenu() const { return mMenu; }
 
+   // True when the menu is this one or lies anywhere among its submenus.
+   bool containsMenu(const PopupMenu* menu) const;
    // True when the id lies in this menu's range or one of its submenus can handle it.
    bool canHandleID(U32 id) const;
    // Calls "onSelectItem" (position, text) on the menu that owns the id; without a text the

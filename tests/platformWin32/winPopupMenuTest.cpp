@@ -106,9 +106,13 @@ TEST_F(PopupMenus, ASubmenuItemIsSelectedOnTheSubmenuAtItsOwnPosition)
    startConsoleCapture();
    EXPECT_EQ(eval("return MenuA.insertSubMenu(2, \"Again\", MenuB);"), "-1");
    EXPECT_EQ(eval("return MenuA.insertSubMenu(2, \"None\", NoSuchMenu);"), "-1");
+   EXPECT_EQ(eval("return MenuA.insertSubMenu(2, \"Self\", MenuA);"), "-1");
+   EXPECT_EQ(eval("return MenuB.insertSubMenu(2, \"Parent\", MenuA);"), "-1");
    const std::string errors = takeConsoleCapture();
    EXPECT_NE(errors.find("PopupMenu::insertSubMenu - Attempting to add submenu twice"), std::string::npos);
    EXPECT_NE(errors.find("PopupMenu::insertSubMenu - Invalid PopupMenu object specified for submenu"),
+             std::string::npos);
+   EXPECT_NE(errors.find("PopupMenu::insertSubMenu - A menu cannot open itself or a menu that holds it"),
              std::string::npos);
 
    // Removing the submenu's item keeps the submenu; deleting the outer menu deletes it.
