@@ -52,27 +52,41 @@ std::string filterList(const char* filters)
 } // namespace
 
 FileDialog::FileDialog()
-   : mStyle(StyleOpen | StyleMustExist), mFilters(StringTable::insert("")), mFileName(StringTable::insert("")),
+   : mStyleFlags(), mFilters(StringTable::insert("")), mFileName(StringTable::insert("")),
      mDefaultPath(StringTable::insert("")), mDefaultFile(StringTable::insert("")), mTitle(StringTable::insert("")),
      mFolderMustHold(StringTable::insert(""))
 {
    const char* lastPath = Con::getVariable("Tools::FileDialogs::LastFilePath");
+   setStyle(StyleOpen | StyleMustExist);
    mDefaultPath = StringTable::insert(*lastPath && Platform::isDirectory(lastPath) ? lastPath
                                                                                    : Platform::getCurrentDirectory());
 }
 
-template <U8 Bit>
-bool FileDialog::setStyleBit(ConsoleObject* object, const char* data)
+U8 FileDialog::getStyle() const
 {
-   FileDialog* dialog = static_cast<FileDialog*>(object);
-   dialog->mStyle = strToBool(data) ? U8(dialog->mStyle | Bit) : U8(dialog->mStyle & ~Bit);
-   return false;
+   U8 style = 0;
+   for (U32 flag = 0; flag < 8; ++flag)
+      if (mStyleFlags[flag])
+         style |= U8(1u << flag);
+   return style;
+}
+
+void FileDialog::setStyle(U8 style)
+{
+   for (U32 flag = 0; flag < 8; ++flag)
+      mStyleFlags[flag] = style & (1u << flag);
 }
 
 template <U8 Bit>
-const char* FileDialog::getStyleBit(ConsoleObject* object, const char*)
+U32 FileDialog::styleFlagOffset()
 {
-   return (static_cast<FileDialog*>(object)->mStyle & Bit) ? "true" : "false";
+   static_assert(Bit != 0 && (Bit & (Bit - 1)) == 0, "one style bit");
+   return FieldOffset(mStyleFlags, FileDialog) + U32(__builtin_ctz(Bit));
+}
+
+const char* FileDialog::flagText(ConsoleObject*, const char* data)
+{
+   return strToBool(data) ? "true" : "false";
 }
 
 void FileDialog::declareFields()
@@ -85,8 +99,7 @@ void FileDialog::declareFields()
                      DefaultFileDocs);
    addField("Filters", TypeString, FieldOffset(mFilters, FileDialog), DefaultFileDocs);
    addField("Title", TypeString, FieldOffset(mTitle, FileDialog), DefaultFileDocs);
-   addProtectedField("ChangePath", TypeBool, FieldOffset(mStyle, FileDialog), setStyleBit<StyleChangePath>,
-                     getStyleBit<StyleChangePath>,
+   addProtectedField("ChangePath", TypeBool, styleFlagOffset<StyleChangePath>(), defaultProtectedSetFn, flagText,
                      "True/False whether to set the working directory to the directory returned by the dialog");
    Parent::declareFields();
 }
@@ -139,23 +152,23 @@ bool FileDialog::Execute()
    dialog.lpstrTitle = *mTitle ? mTitle : nullptr;
    dialog.lCustData = reinterpret_cast<uintptr_t>(this);
    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
-   if (!(mStyle & StyleChangePath))
+   if (!hasStyle(StyleChangePath))
       dialog.Flags |= OFN_NOCHANGEDIR;
-   if (mStyle & StyleMustExist)
+   if (hasStyle(StyleMustExist))
       dialog.Flags |= OFN_FILEMUSTEXIST;
-   if ((mStyle & StyleOpen) && (mStyle & StyleMultipleFiles))
+   if (hasStyle(StyleOpen) && hasStyle(StyleMultipleFiles))
       dialog.Flags |= OFN_ALLOWMULTISELECT;
-   if (mStyle & StyleOverwritePrompt)
+   if (hasStyle(StyleOverwritePrompt))
       dialog.Flags |= OFN_OVERWRITEPROMPT;
-   if (mStyle & StyleFolder)
+   if (hasStyle(StyleFolder))
    {
       dialog.Flags |= OFN_PICKFOLDER;
       dialog.lpstrFolderMustHold = mFolderMustHold;
    }
 
    winState.pointerElsewhere = true;
-   const bool confirmed = (mStyle & StyleOpen)   ? GetOpenFileName(&dialog)
-                          : (mStyle & StyleSave) ? GetSaveFileName(&dialog)
+   const bool confirmed = hasStyle(StyleOpen)   ? GetOpenFileName(&dialog)
+                          : hasStyle(StyleSave) ? GetSaveFileName(&dialog)
                                                  : false;
    winState.pointerElsewhere = false;
    if (!confirmed)
@@ -164,10 +177,10 @@ bool FileDialog::Execute()
    for (char& c : dialog.file)
       if (c == '\\')
          c = '/';
-   storeResult(dialog.file.c_str(), !(mStyle & StyleFolder) && dialog.fileTitle.empty());
-   if (mStyle & StyleChangePath)
+   storeResult(dialog.file.c_str(), !hasStyle(StyleFolder) && dialog.fileTitle.empty());
+   if (hasStyle(StyleChangePath))
    {
-      std::string folder = (mStyle & StyleFolder) ? dialog.file : dialog.file.substr(0, dialog.file.rfind('/'));
+      std::string folder = hasStyle(StyleFolder) ? dialog.file : dialog.file.substr(0, dialog.file.rfind('/'));
       Platform::setCurrentDirectory(folder.empty() ? "/" : folder.c_str());
    }
    return true;
@@ -191,7 +204,7 @@ void FileDialog::storeResult(const char* result, bool severalFiles)
       setDataField(StringTable::insert("fileCount"), nullptr, index);
       return;
    }
-   if (!(mStyle & StyleFolder) && (mStyle & StyleOpen) && (mStyle & StyleMultipleFiles))
+   if (!hasStyle(StyleFolder) && hasStyle(StyleOpen) && hasStyle(StyleMultipleFiles))
    {
       setDataField(files, "0", result);
       setDataField(StringTable::insert("fileCount"), nullptr, "1");
@@ -202,35 +215,34 @@ void FileDialog::storeResult(const char* result, bool severalFiles)
 
 OpenFileDialog::OpenFileDialog()
 {
-   mStyle = StyleOpen | StyleMustExist;
+   setStyle(StyleOpen | StyleMustExist);
 }
 
 void OpenFileDialog::declareFields()
 {
-   addProtectedField("MustExist", TypeBool, FieldOffset(mStyle, OpenFileDialog), setStyleBit<StyleMustExist>,
-                     getStyleBit<StyleMustExist>, "True/False whether the file returned must exist or not");
-   addProtectedField("MultipleFiles", TypeBool, FieldOffset(mStyle, OpenFileDialog), setStyleBit<StyleMultipleFiles>,
-                     getStyleBit<StyleMultipleFiles>,
+   addProtectedField("MustExist", TypeBool, styleFlagOffset<StyleMustExist>(), defaultProtectedSetFn, flagText,
+                     "True/False whether the file returned must exist or not");
+   addProtectedField("MultipleFiles", TypeBool, styleFlagOffset<StyleMultipleFiles>(), defaultProtectedSetFn, flagText,
                      "True/False whether multiple files may be selected and returned or not");
    Parent::declareFields();
 }
 
 SaveFileDialog::SaveFileDialog()
 {
-   mStyle = StyleSave | StyleOverwritePrompt;
+   setStyle(StyleSave | StyleOverwritePrompt);
 }
 
 void SaveFileDialog::declareFields()
 {
-   addProtectedField("OverwritePrompt", TypeBool, FieldOffset(mStyle, SaveFileDialog),
-                     setStyleBit<StyleOverwritePrompt>, getStyleBit<StyleOverwritePrompt>,
+   addProtectedField("OverwritePrompt", TypeBool, styleFlagOffset<StyleOverwritePrompt>(), defaultProtectedSetFn,
+                     flagText,
                      "True/False whether the dialog should prompt before accepting an existing file name");
    Parent::declareFields();
 }
 
 OpenFolderDialog::OpenFolderDialog()
 {
-   mStyle = StyleOpen | StyleOverwritePrompt | StyleFolder;
+   setStyle(StyleOpen | StyleOverwritePrompt | StyleFolder);
 }
 
 void OpenFolderDialog::declareFields()

@@ -31,16 +31,20 @@ public:
    // Shows the dialog; true when the person confirmed a choice, which is then stored.
    virtual bool Execute();
 
-   U8 getStyle() const { return mStyle; }
+   U8 getStyle() const;
 
 protected:
-   // A bool field over one style bit: its setter and getter.
+   void setStyle(U8 style);
+   bool hasStyle(U8 bit) const { return getStyle() & bit; }
+   // The byte offset of the flag of a style bit, for the bool field that is that flag.
    template <U8 Bit>
-   static bool setStyleBit(ConsoleObject* object, const char* data);
-   template <U8 Bit>
-   static const char* getStyleBit(ConsoleObject* object, const char* data);
+   static U32 styleFlagOffset();
+   // Shows a stored flag as "true" or "false".
+   static const char* flagText(ConsoleObject* object, const char* data);
 
-   U8 mStyle;
+   // The style, one flag per bit (flag n is bit 1 << n), so that each bool field is the very
+   // flag it sets.
+   bool mStyleFlags[8];
    StringTableEntry mFilters;
    StringTableEntry mFileName;
    StringTableEntry mDefaultPath;

@@ -18,8 +18,8 @@ MCIERROR trackStatus(MCIDEVICEID device, DWORD item, DWORD track, DWORD* value)
    MCI_STATUS_PARMS status = {};
    status.dwItem = item;
    status.dwTrack = track;
-   const MCIERROR error =
-      mciSendCommand(device, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM | (track ? UINT(MCI_TRACK) : 0u), uintptr_t(&status));
+   const UINT flags = MCI_WAIT | MCI_STATUS_ITEM | (track ? UINT(MCI_TRACK) : 0u);
+   const MCIERROR error = mciSendCommand(device, MCI_STATUS, flags, uintptr_t(&status));
    *value = DWORD(status.dwReturn);
    return error;
 }

@@ -140,7 +140,8 @@ TEST_F(PopupMenus, CallbacksOnAddRemoveAndQueueMessages)
 {
    eval("function Tray::onAdd(%this) { $added = %this.getName(); }"
         "function Tray::onRemove(%this) { $removed = %this.getName(); }"
-        "function Tray::onMessageReceived(%this, %queue, %event, %data) { $heard = %queue @ \"/\" @ %event @ \"/\" @ %data; }");
+        "function Tray::onMessageReceived(%this, %queue, %event, %data)"
+        "{ $heard = %queue @ \"/\" @ %event @ \"/\" @ %data; }");
    eval("new PopupMenu(MenuA) { class = Tray; isPopup = true; };");
    EXPECT_STREQ(Con::getVariable("$added"), "MenuA");
    ASSERT_TRUE(Dispatcher::registerMessageListener("menuQueue", menu("MenuA")));
