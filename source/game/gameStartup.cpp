@@ -14,6 +14,7 @@
 #include "core/frameAllocator.h"
 #include "core/memory.h"
 #include "core/resManager.h"
+#include "platform/platformRedBook.h"
 #include "core/stringTable.h"
 #include "dgl/bitmapMipFilters.h"
 #include "dgl/bitmapResources.h"
@@ -201,6 +202,7 @@ void GameStartup::shutdownLibraries()
 {
    if (gResourceManager)
       gResourceManager->purge();
+   RedBook::destroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();

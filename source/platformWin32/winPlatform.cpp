@@ -18,6 +18,7 @@
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winDirectInput.h"
+#include "platformWin32/winRedBook.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winKeyboard.h"
 #include "winapi/winMessages.h"
@@ -110,6 +111,7 @@ void Platform::init()
    DesktopRecord desktop;
    Platform::queryDesktop(desktop);
    winState.doubleByteCharacters = GetSystemMetrics(SM_DBCSENABLED) != 0;
+   RedBook::init();
    winState.platformInitialized = true;
 }
 

@@ -13,6 +13,7 @@
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/winDisplay.h"
+#include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
@@ -121,6 +122,21 @@ void Platform::centerWindow(bool hasMenu)
 bool Platform::hasMenuBar()
 {
    return IsMenu(GetMenu(winState.appWindow));
+}
+
+bool Platform::attachMenuBar()
+{
+   if (!hasMenuBar())
+   {
+      if (!IsWindow(winState.appWindow))
+         return false;
+      SetMenu(winState.appWindow, CreateMenu());
+      DrawMenuBar(winState.appWindow);
+      centerWindow(true);
+      return true;
+   }
+   DrawMenuBar(winState.appWindow);
+   return true;
 }
 
 void Platform::queryDesktop(DesktopRecord& desktop)

@@ -28,6 +28,9 @@ HWND createCurtainWindow(S32 width, S32 height);
 // Places the main window in the middle of the work area, keeping its size.
 void centerWindow(bool hasMenu);
 bool hasMenuBar();
+// Redraws the menu bar; when there is none, gives the main window an empty one and centres the
+// window with it. False when there is no main window to carry a bar.
+bool attachMenuBar();
 // Fills the record and keeps a copy of it with the work area's edges.
 void queryDesktop(DesktopRecord& desktop);
 // The record the last desktop query filled.

@@ -13,6 +13,8 @@
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
+#include "platformWin32/winPopupMenu.h"
+#include "platformWin32/winRedBook.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
@@ -182,9 +184,12 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {MinTrackWidth, MinTrackHeight};
       break;
    case WM_COMMAND:
-      // Menu items (the high word is 0); no menu bar carries items on this platform yet.
+      // Menu items (the high word is 0): the menu-bar menus that own the id select it.
       if (HIWORD(wParam) == 0)
+      {
          winState.pointerElsewhere = false;
+         PopupMenu::handleMenuBarCommand(GetMenu(window), U32(LOWORD(wParam)));
+      }
       break;
    case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
@@ -196,6 +201,9 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
    case WM_POWERBROADCAST:
       return wParam == PBT_APMQUERYSUSPEND ? BROADCAST_QUERY_DENY : TRUE;
+   case MM_MCINOTIFY:
+      RedBook::handleMciNotify(wParam, lParam);
+      break;
    case WM_MOUSELEAVE:
       callScript("onWindowLeave");
       winState.trackingMouseLeave = false;
@@ -205,7 +213,6 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
    case WM_IME_STARTCOMPOSITION:
    case WM_IME_COMPOSITION:
    case WM_IME_SETCONTEXT:
-   case MM_MCINOTIFY:
       break;
    default:
       // Everything else waits for the pump, which turns input messages into events after this

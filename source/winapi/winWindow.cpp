@@ -10,6 +10,7 @@
 #include "winapi/sdlBackend.h"
 #include "winapi/sdlDisplay.h"
 #include "winapi/sdlGLContext.h"
+#include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
 
 namespace
@@ -146,6 +147,8 @@ BOOL DestroyWindow(HWND window)
    if (sCapture == window)
       ReleaseCapture();
    SDL_DestroyWindow(window->sdlWindow);
+   // The window's menu bar goes with it, as the menus it opens belong to their owners.
+   DestroyMenu(window->menu);
    delete window;
    return TRUE;
 }
@@ -400,9 +403,12 @@ HMENU GetMenu(HWND window)
    return IsWindow(window) ? window->menu : nullptr;
 }
 
-BOOL IsMenu(HMENU menu)
+BOOL SetMenu(HWND window, HMENU menu)
 {
-   return menu != nullptr;
+   if (!IsWindow(window))
+      return FALSE;
+   window->menu = menu;
+   return TRUE;
 }
 
 int32_t GetSystemMetrics(int32_t index)

@@ -54,8 +54,9 @@ int32_t ShowCursor(BOOL show);
 // Asks for WM_MOUSELEAVE when the pointer leaves the window.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 
+// The window's menu bar (menus themselves are in winMenu.h).
 HMENU GetMenu(HWND window);
-BOOL IsMenu(HMENU menu);
+BOOL SetMenu(HWND window, HMENU menu);
 
 int32_t GetSystemMetrics(int32_t index);
 // SPI_GETWORKAREA fills a RECT with the primary display's usable area.
