@@ -112,4 +112,7 @@ bool needsTextureResurrect();
 bool isDeactivated();
 bool isReactivating();
 DisplayDevice* currentDevice();
+// The game's textures let go of, and made again, around a change of device or mode.
+void releaseTextures();
+void resurrectTextures();
 } // namespace Video

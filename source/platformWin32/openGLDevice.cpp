@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "platform/gameInterface.h"
 #include "platform/platformMain.h"
 #include "platform/platformMessageBox.h"
 #include "platformWin32/cardProfiles.h"
@@ -53,18 +52,6 @@ HDC& deviceContext()
 const char* glText(GLenum name)
 {
    return reinterpret_cast<const char*>(glGetString(name));
-}
-
-void releaseTextures()
-{
-   if (Game)
-      Game->releaseTextures();
-}
-
-void resurrectTextures()
-{
-   if (Game)
-      Game->resurrectTextures();
 }
 
 void releaseDeviceContext()
@@ -311,7 +298,7 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    if (gGL.context)
    {
       Con::printf("Killing the texture manager...");
-      releaseTextures();
+      Video::releaseTextures();
       texturesReleased = true;
       Con::printf("Making the rendering context not current...");
       if (!wglMakeCurrent(nullptr, nullptr))
@@ -360,7 +347,7 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    if (texturesReleased)
    {
       Con::printf("Resurrecting the texture manager...");
-      resurrectTextures();
+      Video::resurrectTextures();
    }
    initGLExtensions();
    Con::setVariable("$pref::Video::displayDevice", "OpenGL");
@@ -465,7 +452,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          if (!Video::needsTextureResurrect())
          {
             Con::printf("Killing the texture manager...");
-            releaseTextures();
+            Video::releaseTextures();
             texturesReleased = true;
          }
          if (!dropContext(Con::getBoolVariable("$pref::Video::deleteContext", true)))
@@ -531,7 +518,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       if (texturesReleased)
       {
          Con::printf("Resurrecting the texture manager...");
-         resurrectTextures();
+         Video::resurrectTextures();
       }
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -42,18 +42,6 @@ auto duringModeChange(Call call)
    return result;
 }
 
-void releaseTextures()
-{
-   if (Game)
-      Game->releaseTextures();
-}
-
-void resurrectTextures()
-{
-   if (Game)
-      Game->resurrectTextures();
-}
-
 // The desktop gamma plus the script's offset, reading the desktop gamma first when needed;
 // false when it cannot be read.
 bool applyGamma()
@@ -172,7 +160,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    if (gVideo.currentDevice)
    {
       Con::printf("Deactivating the previous display device...");
-      releaseTextures();
+      Video::releaseTextures();
       gVideo.needTextureResurrect = true;
       gVideo.currentDevice->shutdown();
    }
@@ -216,7 +204,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    {
       if (gVideo.needTextureResurrect)
       {
-         resurrectTextures();
+         Video::resurrectTextures();
          gVideo.needTextureResurrect = false;
       }
       applyGamma();
@@ -342,7 +330,7 @@ void Video::deactivate(bool force)
    deactivateGame(shut);
    if (gVideo.currentDevice && shut)
       duringModeChange([] {
-         releaseTextures();
+         Video::releaseTextures();
          gVideo.currentDevice->shutdown();
          ShowWindow(winState.appWindow, SW_MINIMIZE);
          return true;
@@ -362,7 +350,7 @@ void Video::reactivate(bool force)
                                         gVideo.currentResolution.bpp, gVideo.isFullScreen);
          gVideo.reactivating = false;
          gVideo.deactivated = false;
-         resurrectTextures();
+         Video::resurrectTextures();
          return true;
       });
       if (gVideo.desktopGamma != -1.0f)
@@ -411,4 +399,16 @@ bool Video::isReactivating()
 DisplayDevice* Video::currentDevice()
 {
    return gVideo.currentDevice;
+}
+
+void Video::releaseTextures()
+{
+   if (Game)
+      Game->releaseTextures();
+}
+
+void Video::resurrectTextures()
+{
+   if (Game)
+      Game->resurrectTextures();
 }

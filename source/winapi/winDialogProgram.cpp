@@ -9,9 +9,15 @@
 
 extern char** environ;
 
-bool WinDialogProgram::run(const char* const* argv, std::string& output)
+bool WinDialogProgram::run(const std::vector<std::string>& words, std::string& output)
 {
    output.clear();
+   if (words.empty())
+      return false;
+   std::vector<const char*> argv;
+   for (const std::string& word : words)
+      argv.push_back(word.c_str());
+   argv.push_back(nullptr);
    int pipeEnds[2];
    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
       return false;
@@ -21,7 +27,7 @@ bool WinDialogProgram::run(const char* const* argv, std::string& output)
    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
    pid_t child = 0;
-   const int started = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+   const int started = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
    posix_spawn_file_actions_destroy(&actions);
    close(pipeEnds[1]);
    if (started != 0)

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace WinDialogProgram
 {
-// Runs argv[0] (looked up on $PATH) with argv (ending with null), its input from /dev/null and
-// its errors dropped, and waits for it. True when it ran and exited with status 0; output then
-// holds everything it printed.
-bool run(const char* const* argv, std::string& output);
+// Runs words[0] (looked up on $PATH) with the words as its argument vector, its input from
+// /dev/null and its errors dropped, and waits for it. True when it ran and exited with status 0;
+// output then holds everything it printed.
+bool run(const std::vector<std::string>& words, std::string& output);
 } // namespace WinDialogProgram

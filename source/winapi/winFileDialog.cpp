@@ -56,12 +56,8 @@ bool askProgram(const OPENFILENAME& dialog, bool save, std::vector<std::string>&
    for (std::string& filter : filterArguments(dialog))
       words.push_back(std::move(filter));
 
-   std::vector<const char*> argv;
-   for (const std::string& word : words)
-      argv.push_back(word.c_str());
-   argv.push_back(nullptr);
    std::string output;
-   if (!WinDialogProgram::run(argv.data(), output))
+   if (!WinDialogProgram::run(words, output))
       return false;
    size_t begin = 0;
    while (begin < output.size())

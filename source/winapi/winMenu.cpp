@@ -124,12 +124,8 @@ UINT askPicker(HMENU menu)
       words.push_back(std::to_string(id));
       words.push_back(label);
    }
-   std::vector<const char*> argv;
-   for (const std::string& word : words)
-      argv.push_back(word.c_str());
-   argv.push_back(nullptr);
    std::string output;
-   if (!WinDialogProgram::run(argv.data(), output))
+   if (!WinDialogProgram::run(words, output))
       return 0;
    const UINT chosen = UINT(std::strtoul(output.c_str(), nullptr, 10));
    // Only an id that was offered counts.
