@@ -21,10 +21,12 @@ struct NotePool
    U32 live = 0;
 };
 
+// Never destroyed: a connection still alive when the program exits holds entries in it, and
+// they must stay readable (and their events reachable) after static destructors have run.
 NotePool& notePool()
 {
-   static NotePool pool;
-   return pool;
+   static NotePool* pool = new NotePool;
+   return *pool;
 }
 
 NetEventNote* allocNote(NetEvent* event, S32 seqCount)

@@ -21,10 +21,12 @@ struct RefPool
    U32 live = 0;
 };
 
+// Never destroyed: a connection still alive when the program exits holds entries in it, and
+// they must stay readable (and their events reachable) after static destructors have run.
 RefPool& refPool()
 {
-   static RefPool pool;
-   return pool;
+   static RefPool* pool = new RefPool;
+   return *pool;
 }
 } // namespace
 
