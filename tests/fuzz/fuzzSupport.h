@@ -23,10 +23,12 @@ inline void startStringTable()
    (void)made;
 }
 
-// The string table and the console, made once.
+// The string table and the console, made once. The console keeps no log lines: a run of
+// millions of inputs would otherwise hold every error message it ever printed.
 inline void startConsole()
 {
-   static const bool started = (startStringTable(), Con::init(), true);
+   static const bool started =
+      (startStringTable(), Con::init(), Con::setBoolVariable("Con::logBufferEnabled", false), true);
    (void)started;
 }
 } // namespace FuzzSupport
