@@ -1,8 +1,10 @@
 // Fuzz target for the interpreter: any script text compiles and runs (functions, recursion,
 // objects, packages, strings) without a crash, and leaves the interpreter's stacks as it found
 // them. Each input runs in a fresh console and object model, so runs do not depend on earlier
-// inputs. The interpreter has no step limit, so texts that could run long or reach outside the
-// process (files, sockets, processes, quitting, timed events) are skipped before they run.
+// inputs. The interpreter has no step limit, so texts that could run long (any loop: one
+// changed byte turns a counted loop into an endless one) or reach outside the process (files,
+// sockets, processes, quitting, timed events) are skipped before they run; recursion stays,
+// bounded by the interpreter's run depth.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -22,20 +24,19 @@ using FuzzSupport::check;
 
 namespace
 {
-// Longest text run, and most loop keywords ("while" and "for" together) one text may hold.
+// Longest text run.
 constexpr size_t MaxScriptSize = 4096;
-constexpr size_t MaxLoopKeywords = 2;
 
 // Texts naming any of these are skipped (matched without regard to case, as script names
 // are): they write or read files, quit, start processes, open sockets or debuggers, schedule
-// events, or build a call from a string ("call", "eval") that could get past the list.
+// events, loop, or build a call from a string ("call", "eval") that could get past the list.
 const char* const DeniedWords[] = {
    "quit",     "exec",     "export",   "save",      "file",     "gotoWebPage", "runFile",
    "telnet",   "dbg",      "schedule", "setLogMode", "trace",   "Connect",     "listen",
    "call",     "eval",     "Journal",  "Logger",    "compile",  "Zip",         "Stream",
    "XML",      "Chunk",    "ResPath",  "ModPaths",  "NetPort",  "screenShot",  "Clipboard",
    "Directory", "findFirst", "findNext", "unitTest", "loadObject", "WinConsole", "Mouse",
-   "DirectInput", "profiler", "purge", "CompanyAndProduct", "Prefs", "Memory"};
+   "DirectInput", "profiler", "purge", "CompanyAndProduct", "Prefs", "Memory", "while", "for"};
 // Matched with case: the file deleters are caught by "file" already, and the lower-case
 // "delete" is the object method the target means to exercise.
 const char* const DeniedExactWords[] = {"Delete"};
@@ -45,14 +46,6 @@ std::string lowered(std::string text)
    std::transform(text.begin(), text.end(), text.begin(),
                   [](unsigned char c) { return char(std::tolower(c)); });
    return text;
-}
-
-size_t countOf(const std::string& text, const std::string& word)
-{
-   size_t count = 0;
-   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-      count++;
-   return count;
 }
 
 bool allowed(const std::string& script)
@@ -66,7 +59,7 @@ bool allowed(const std::string& script)
    for (const char* word : DeniedExactWords)
       if (script.find(word) != std::string::npos)
          return false;
-   return countOf(lower, "while") + countOf(lower, "for") <= MaxLoopKeywords;
+   return true;
 }
 
 // A fresh console and object model for one input.
