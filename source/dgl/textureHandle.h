@@ -1,57 +1,78 @@
-// TextureHandle: a material's hold on the image its name loads, with the texture kind and clamp
-// flag it was asked for. Until the texture manager exists the handle holds the bitmap resource
-// itself (found as the texture manager finds images: by name with or without extension, then up
-// the folder path); the texture manager will turn this into its shared, counted texture entries
-// with their GL upload, keeping the operations below.
+// TextureHandle and ChunkedTextureHandle: counted holds on the texture manager's entries and
+// chunked textures. Copies hold, assignment lets the old one go, destruction releases.
 #pragma once
 
-#include "core/resManager.h"
-#include "core/stringTable.h"
-#include "platform/types.h"
-
-class GBitmap;
-
-// How a texture's pixels are prepared and kept; fixed for a texture once it is made.
-enum TextureKind
-{
-   TextureKindPlain = 0,
-   TextureKindKeepBitmap = 1,
-   TextureKindBitmapOnly = 2,
-   TextureKindRegistered = 3,
-   TextureKindShape = 4,
-   TextureKindCallerBitmap = 5,
-   TextureKindSky = 6,
-   TextureKindInterior = 7,
-   TextureKindHalved = 8,
-   TextureKindInvertedHalved = 9,
-   TextureKindFullMip = 10,
-   TextureKindZeroBorder = 11,
-   TextureKindImagePage = 12,
-};
+#include "dgl/textureManager.h"
 
 class TextureHandle
 {
 public:
    TextureHandle() = default;
+   // Through TextureManager::loadTexture.
+   TextureHandle(const char* name, TextureKind kind, bool clamp = false);
+   // Through TextureManager::createFromBitmap; the manager takes the bitmap.
+   TextureHandle(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp = false);
+   // Through TextureManager::registerBitmap: a kind-3 texture that keeps the bitmap.
+   TextureHandle(const char* name, GBitmap* bitmap, bool clamp = false);
+   TextureHandle(const TextureHandle& other);
+   TextureHandle& operator=(const TextureHandle& other);
+   ~TextureHandle() { release(); }
 
-   // Loads the image of that name (with or without its extension, retried up the folder path)
-   // for the kind and clamp flag. The image held before is let go either way; the result tells
-   // whether the handle now holds one.
-   bool setFile(const char* fileName, TextureKind kind, bool clamp);
-   // Lets the image go and empties the handle.
+   // Holds the entry made from the bitmap (letting the old one go when it differs); true when
+   // the handle is not empty.
+   bool setBitmap(const char* name, GBitmap* bitmap, TextureKind kind, bool clamp);
+   // As setBitmap, for the image file of that name.
+   bool setFile(const char* name, TextureKind kind, bool clamp);
+
+   void hold();
+   // Lets the entry go (freed at hold count 0 unless a kind-4 entry kept in the cache) and
+   // empties the handle; nothing once the manager is gone.
    void release();
 
-   bool isNull() const { return mBitmap.isNull(); }
-   // The pixels the handle holds, or null.
-   GBitmap* getBitmap() const;
-   // The name, kind and clamp flag of the last setFile that found an image.
-   StringTableEntry getName() const { return mName; }
-   TextureKind getKind() const { return mKind; }
-   bool getClamp() const { return mClamp; }
+   bool isNull() const { return mEntry == nullptr; }
+   TextureEntry* getEntry() const { return mEntry; }
+   operator TextureEntry*() const { return mEntry; }
+   U32 getGLName() const { return mEntry ? mEntry->glName : 0; }
+   // The entry's kept bitmap, null when the kind keeps none.
+   GBitmap* getBitmap() const { return mEntry ? mEntry->bitmap : nullptr; }
+   StringTableEntry getName() const { return mEntry ? mEntry->name : nullptr; }
+   TextureKind getKind() const { return mEntry ? mEntry->kind : TextureKindPlain; }
+   bool getClamp() const { return mEntry && mEntry->clamp; }
+   U32 getWidth() const { return mEntry ? mEntry->bitmapWidth : 0; }
+   U32 getHeight() const { return mEntry ? mEntry->bitmapHeight : 0; }
+
+   // Uploads the kept bitmap again.
+   void refresh();
+   void setFilterNearest();
+   void setFilterLinear();
 
 private:
-   ResourceHandle mBitmap;
-   StringTableEntry mName = nullptr;
-   TextureKind mKind = TextureKindPlain;
-   bool mClamp = false;
+   void take(TextureEntry* entry);
+
+   TextureEntry* mEntry = nullptr;
+};
+
+class ChunkedTextureHandle
+{
+public:
+   ChunkedTextureHandle() = default;
+   explicit ChunkedTextureHandle(const char* name);
+   ChunkedTextureHandle(const ChunkedTextureHandle& other);
+   ChunkedTextureHandle& operator=(const ChunkedTextureHandle& other);
+   ~ChunkedTextureHandle() { release(); }
+
+   void hold();
+   void release();
+
+   bool isNull() const { return mTexture == nullptr; }
+   ChunkedTexture* getTexture() const { return mTexture; }
+   // A held handle of piece (column, row); empty when there is none.
+   TextureHandle getPiece(U32 column, U32 row) const;
+   U32 getWidth() const { return mTexture ? mTexture->width : 0; }
+   U32 getHeight() const { return mTexture ? mTexture->height : 0; }
+   U32 getColumnCount() const { return mTexture ? mTexture->columns : 0; }
+   U32 getRowCount() const { return mTexture ? mTexture->rows : 0; }
+
+private:
+   ChunkedTexture* mTexture = nullptr;
 };

@@ -2,6 +2,7 @@
 // quitting, and console commands to the object model.
 #include "game/demoGame.h"
 
+#include "dgl/textureManager.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
@@ -14,6 +15,16 @@
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
 S32 DemoGame::smFrameSkip = 0;
+
+void DemoGame::releaseTextures()
+{
+   TextureManager::kill();
+}
+
+void DemoGame::resurrectTextures()
+{
+   TextureManager::resurrect();
+}
 
 DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
 {

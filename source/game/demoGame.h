@@ -24,6 +24,10 @@ public:
    void mainLoop() override;
    void mainShutdown() override;
 
+   // Around a display change: every GL texture is killed before and re-created after.
+   void releaseTextures() override;
+   void resurrectTextures() override;
+
    // Offers the event to "GlobalActionMap", then to the other active maps from the most
    // recently pushed down; the first that takes it ends the dispatch.
    void processInputEvent(const InputEvent* event) override;

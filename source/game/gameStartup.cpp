@@ -18,6 +18,7 @@
 #include "core/stringTable.h"
 #include "dgl/bitmapMipFilters.h"
 #include "dgl/bitmapResources.h"
+#include "dgl/textureManager.h"
 #include "game/demoGame.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
@@ -96,6 +97,7 @@ bool GameStartup::initLibraries()
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocator::DefaultSize);
    StringTable::create();
+   TextureManager::create();
    ResourceManager::create();
    registerBitmapResourceTypes();
    Con::init();
@@ -203,12 +205,14 @@ void GameStartup::shutdownLibraries()
    if (gResourceManager)
       gResourceManager->purge();
    RedBook::destroy();
+   TextureManager::preDestroy();
    Platform::shutdown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
    NetStringTable::destroy();
    Con::shutdown();
    ResourceManager::destroy();
+   TextureManager::destroy();
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "dgl/textureManager.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
@@ -131,6 +132,9 @@ void activateGame()
    if (!Input::isActive())
       Input::reactivate();
    winState.windowActive = true;
+   // Textures made while the window could take no GL work get their GL names now.
+   if (TextureManager::isCreated())
+      TextureManager::uploadPending();
    if (Game)
       Game->refreshWindow();
 }

@@ -12,6 +12,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
 #include "dgl/materialList.h"
+#include "support/textureStart.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/materialListBytes.h"
@@ -137,6 +138,7 @@ protected:
    void SetUp() override
    {
       EngineStart::startConsole();
+      TextureStart::startWithoutWindow();
       ResourceManager::create();
       registerBitmapResourceTypes();
       previous = std::filesystem::current_path();
@@ -154,6 +156,7 @@ protected:
    {
       std::filesystem::current_path(previous);
       ResourceManager::destroy();
+      TextureStart::stop();
    }
 
    TempFolder folder;

@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "dgl/bitmapResources.h"
 #include "dgl/gBitmap.h"
+#include "support/textureStart.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/materialListBytes.h"
@@ -218,6 +219,7 @@ protected:
    void SetUp() override
    {
       TSMaterialListTest::SetUp();
+      TextureStart::startWithoutWindow();
       ResourceManager::create();
       registerBitmapResourceTypes();
       previous = std::filesystem::current_path();
@@ -237,6 +239,7 @@ protected:
    {
       std::filesystem::current_path(previous);
       ResourceManager::destroy();
+      TextureStart::stop();
    }
 
    TempFolder folder;

@@ -1,0 +1,305 @@
+// The 2D drawing functions: colour state, blits, lines, rectangles, clip rectangle, viewport
+// and matrices, all through the GL entry-point table.
+#include "dgl/dgl.h"
+
+#include <algorithm>
+
+#include "dgl/textureManager.h"
+#include "math/mMathFn.h"
+#include "math/mMatrix.h"
+#include "platform/platformMain.h"
+#include "platformWin32/glEntryPoints.h"
+#include "platformWin32/glExtensions.h"
+
+namespace
+{
+ColorI gModulation(255, 255, 255, 255);
+ColorI gTextAnchor(255, 255, 255, 255);
+RectI gClipRect;
+RectI gViewport;
+
+ColorI clampedColor(const ColorF& color)
+{
+   return ColorF(std::clamp(color.red, 0.0f, 1.0f), std::clamp(color.green, 0.0f, 1.0f),
+                 std::clamp(color.blue, 0.0f, 1.0f), std::clamp(color.alpha, 0.0f, 1.0f))
+      .toColorI();
+}
+
+S32 windowHeight()
+{
+   S32 width = 0, height = 0;
+   Platform::getWindowSize(width, height);
+   return height;
+}
+
+// Lines and rectangles draw untextured, blended, in one colour; blending stays on.
+void beginFlatDrawing(const ColorI& color)
+{
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glDisable(GL_TEXTURE_2D);
+   glColor4ub(color.red, color.green, color.blue, color.alpha);
+}
+
+// Rotates a point about the origin by the rotation of Euler angles (0, 0, angle).
+Point2F rotated(const MatrixF& rotation, F32 x, F32 y)
+{
+   Point3F p(x, y, 0.0f);
+   rotation.mulPInPlace(p);
+   return Point2F(p.x, p.y);
+}
+
+void submitMatrix(const MatrixF& matrix, void (*submit)(const GLfloat*))
+{
+   MatrixF columnMajor = matrix;
+   columnMajor.transpose();
+   submit(columnMajor.m);
+}
+} // namespace
+
+namespace dgl
+{
+void setBitmapModulation(const ColorF& color)
+{
+   gModulation = clampedColor(color);
+   gTextAnchor = gModulation;
+}
+
+void setTextAnchorColor(const ColorF& color)
+{
+   gTextAnchor = clampedColor(color);
+}
+
+void clearBitmapModulation()
+{
+   gModulation.set(255, 255, 255, 255);
+}
+
+void getBitmapModulation(ColorI* color)
+{
+   *color = gModulation;
+}
+
+void getBitmapModulation(ColorF* color)
+{
+   *color = gModulation.toColorF();
+}
+
+ColorI getTextAnchorColor()
+{
+   return gTextAnchor;
+}
+
+void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, const RectI& source, U32 flip,
+                         F32 angleDegrees, bool environmentBlend)
+{
+   if (!entry || destination.extent.x < 1 || destination.extent.y < 1)
+      return;
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, entry->glName);
+   if (environmentBlend)
+   {
+      const ColorF color = gModulation.toColorF();
+      const GLfloat envColor[4] = {color.red, color.green, color.blue, color.alpha};
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
+   }
+   else
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+   F32 left = F32(source.point.x) / F32(entry->texWidth);
+   F32 right = F32(source.point.x + source.extent.x) / F32(entry->texWidth);
+   F32 top = F32(source.point.y) / F32(entry->texHeight);
+   F32 bottom = F32(source.point.y + source.extent.y) / F32(entry->texHeight);
+   if (flip & FlipX)
+      std::swap(left, right);
+   if (flip & FlipY)
+      std::swap(top, bottom);
+
+   const F32 x = F32(destination.point.x), y = F32(destination.point.y);
+   const F32 w = F32(destination.extent.x), h = F32(destination.extent.y);
+   Point2F topLeft(x, y), topRight(x + w, y), bottomLeft(x, y + h), bottomRight(x + w, y + h);
+   if (angleDegrees != 0.0f)
+   {
+      const MatrixF rotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees)));
+      const Point2F centre(x + w / 2, y + h / 2);
+      for (Point2F* corner : {&topLeft, &topRight, &bottomLeft, &bottomRight})
+      {
+         const Point2F turned = rotated(rotation, corner->x - centre.x, corner->y - centre.y);
+         corner->x = turned.x + centre.x;
+         corner->y = turned.y + centre.y;
+      }
+   }
+
+   glColor4ub(gModulation.red, gModulation.green, gModulation.blue, gModulation.alpha);
+   glBegin(GL_TRIANGLE_FAN);
+   glTexCoord2f(left, bottom);
+   glVertex2f(bottomLeft.x, bottomLeft.y);
+   glTexCoord2f(right, bottom);
+   glVertex2f(bottomRight.x, bottomRight.y);
+   glTexCoord2f(right, top);
+   glVertex2f(topRight.x, topRight.y);
+   glTexCoord2f(left, top);
+   glVertex2f(topLeft.x, topLeft.y);
+   glEnd();
+
+   if (environmentBlend)
+   {
+      const GLfloat clear[4] = {0, 0, 0, 0};
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
+   }
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void drawBitmap(const TextureEntry* entry, const Point2I& at, U32 flip)
+{
+   if (!entry)
+      return;
+   const Point2I size(S32(entry->bitmapWidth), S32(entry->bitmapHeight));
+   drawBitmapStretchSR(entry, RectI(at, size), RectI(Point2I(0, 0), size), flip);
+}
+
+void drawBitmapStretch(const TextureEntry* entry, const RectI& destination, U32 flip, F32 angleDegrees,
+                       bool environmentBlend)
+{
+   if (!entry)
+      return;
+   const RectI whole(0, 0, S32(entry->bitmapWidth), S32(entry->bitmapHeight));
+   drawBitmapStretchSR(entry, destination, whole, flip, angleDegrees, environmentBlend);
+}
+
+void drawBitmapSR(const TextureEntry* entry, const Point2I& at, const RectI& source, U32 flip)
+{
+   drawBitmapStretchSR(entry, RectI(at, source.extent), source, flip);
+}
+
+void drawRotatedSquare(const Point2F& centre, F32 side, F32 angleRadians)
+{
+   const MatrixF rotation(Point3F(0.0f, 0.0f, angleRadians));
+   const F32 half = side / 2;
+   static const F32 corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+   static const F32 texCoords[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+   glBegin(GL_TRIANGLE_FAN);
+   for (U32 i = 0; i < 4; i++)
+   {
+      const Point2F p = rotated(rotation, corners[i][0] * half, corners[i][1] * half);
+      glTexCoord2f(texCoords[i][0], texCoords[i][1]);
+      glVertex2f(p.x + centre.x, p.y + centre.y);
+   }
+   glEnd();
+}
+
+void drawLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
+{
+   beginFlatDrawing(color);
+   glBegin(GL_LINES);
+   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
+   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
+   glEnd();
+}
+
+void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color)
+{
+   drawLine(from.x, from.y, to.x, to.y, color);
+}
+
+void drawRectPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
+{
+   const F32 left = F32(upperLeft.x) + 0.5f, top = F32(upperLeft.y) + 0.5f;
+   const F32 right = F32(lowerRight.x) + 0.5f, bottom = F32(lowerRight.y) + 0.5f;
+   beginFlatDrawing(color);
+   glBegin(GL_LINE_LOOP);
+   glVertex2f(left, top);
+   glVertex2f(right, top);
+   glVertex2f(right, bottom);
+   glVertex2f(left, bottom);
+   glEnd();
+}
+
+void drawRect(const RectI& rect, const ColorI& color)
+{
+   const Point2I lowerRight(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1);
+   drawRectPoints(rect.point, lowerRight, color);
+}
+
+void drawRectFillPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
+{
+   beginFlatDrawing(color);
+   glRecti(upperLeft.x, upperLeft.y, lowerRight.x, lowerRight.y);
+}
+
+void drawRectFill(const RectI& rect, const ColorI& color)
+{
+   const Point2I lowerRight(rect.point.x + rect.extent.x, rect.point.y + rect.extent.y);
+   drawRectFillPoints(rect.point, lowerRight, color);
+}
+
+void setClipRect(const RectI& rect)
+{
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(rect.point.x, rect.point.x + rect.extent.x, rect.extent.y, 0, 0, 1);
+   glTranslatef(0, F32(-rect.point.y), 0);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   glViewport(rect.point.x, windowHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
+   gClipRect = rect;
+}
+
+const RectI& getClipRect()
+{
+   return gClipRect;
+}
+
+void setViewport(const RectI& rect)
+{
+   gViewport = rect;
+   glViewport(rect.point.x, windowHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
+}
+
+const RectI& getViewport()
+{
+   return gViewport;
+}
+
+void setFrustum(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool ortho)
+{
+   if (ortho)
+      glOrtho(left, right, bottom, top, nearPlane, farPlane);
+   else
+      glFrustum(left, right, bottom, top, nearPlane, farPlane);
+   // World axes (x right, y forward, z up) to GL's: GL x = x, GL y = z, GL z = -y.
+   static const GLfloat axisConversion[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+   glMultMatrixf(axisConversion);
+}
+
+void loadMatrix(const MatrixF& matrix)
+{
+   submitMatrix(matrix, [](const GLfloat* m) { glLoadMatrixf(m); });
+}
+
+void multMatrix(const MatrixF& matrix)
+{
+   submitMatrix(matrix, [](const GLfloat* m) { glMultMatrixf(m); });
+}
+
+void getModelview(MatrixF* matrix)
+{
+   glGetFloatv(GL_MODELVIEW_MATRIX, matrix->m);
+   matrix->transpose();
+}
+
+bool supportsARBMultitexture()
+{
+   return gGLExtensionState.arbMultitexture;
+}
+
+bool supportsCompiledVertexArray()
+{
+   return gGLExtensionState.extCompiledVertexArray;
+}
+} // namespace dgl

@@ -1,0 +1,61 @@
+// The 2D drawing functions over GL immediate mode: the modulation colour, bitmap blits from
+// texture entries, lines and rectangles, the clip rectangle that maps window pixels (y down) to
+// GL, the viewport, the frustum and the matrix helpers of the shape library.
+#pragma once
+
+#include "math/mColor.h"
+#include "math/mPoint2.h"
+#include "math/mRect.h"
+#include "platform/types.h"
+
+class MatrixF;
+struct TextureEntry;
+
+namespace dgl
+{
+// Flip flags of the blits.
+enum BitmapFlip : U32
+{
+   FlipNone = 0,
+   FlipX = 1,
+   FlipY = 2,
+};
+
+void setBitmapModulation(const ColorF& color);
+void setTextAnchorColor(const ColorF& color);
+void clearBitmapModulation();
+void getBitmapModulation(ColorI* color);
+void getBitmapModulation(ColorF* color);
+// The colour text returns to after colour code 15.
+ColorI getTextAnchorColor();
+
+void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, const RectI& source, U32 flip = FlipNone,
+                         F32 angleDegrees = 0.0f, bool environmentBlend = false);
+void drawBitmap(const TextureEntry* entry, const Point2I& at, U32 flip = FlipNone);
+void drawBitmapStretch(const TextureEntry* entry, const RectI& destination, U32 flip = FlipNone,
+                       F32 angleDegrees = 0.0f, bool environmentBlend = false);
+void drawBitmapSR(const TextureEntry* entry, const Point2I& at, const RectI& source, U32 flip = FlipNone);
+// The bound texture on a square of that side about the centre, rotated by the angle (radians).
+void drawRotatedSquare(const Point2F& centre, F32 side, F32 angleRadians);
+
+void drawLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color);
+void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color);
+// Outlines the pixels from upperLeft to lowerRight inclusive.
+void drawRectPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color);
+void drawRect(const RectI& rect, const ColorI& color);
+// Fills from upperLeft up to lowerRight exclusive.
+void drawRectFillPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color);
+void drawRectFill(const RectI& rect, const ColorI& color);
+
+void setClipRect(const RectI& rect);
+const RectI& getClipRect();
+void setViewport(const RectI& rect);
+const RectI& getViewport();
+void setFrustum(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool ortho = false);
+void loadMatrix(const MatrixF& matrix);
+void multMatrix(const MatrixF& matrix);
+void getModelview(MatrixF* matrix);
+
+bool supportsARBMultitexture();
+bool supportsCompiledVertexArray();
+} // namespace dgl
