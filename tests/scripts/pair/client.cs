@@ -1,8 +1,8 @@
-// The client of the two-program test: joins offering an old and a too new protocol and a wrong
-// join password are refused with their reasons, the right one with connect arguments is
-// accepted; a command goes to the server and back, the server's objects arrive as ghosts (one
-// only after the data file it names was fetched from the server in chunks), and the client
-// asks to be kicked and is told why.
+// The client of the two-program test: joins offering an old and a too new protocol and the
+// join password in other letter case are refused with their reasons, the right one with
+// connect arguments is accepted; a command goes to the server and back, the server's objects
+// arrive as ghosts (one only after the data file it names was fetched from the server in
+// chunks), and the client asks to be kicked and is told why.
 exec("lib/checks.cs");
 exec("ports.cs");
 
@@ -23,7 +23,7 @@ function addJoin(%current, %minimum, %password, %reason)
 }
 addJoin(11, 11, "opensesame", "CHR_PROTOCOL_LESS");
 addJoin(13, 13, "opensesame", "CHR_PROTOCOL_GREATER");
-addJoin("", "", "not the password", "CHR_PASSWORD");
+addJoin("", "", "OpenSesame", "CHR_PASSWORD");
 addJoin("", "", "opensesame", "");
 $joinIndex = 0;
 

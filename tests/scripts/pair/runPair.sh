@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two programs on 127.0.0.1: a server and a client, each with its own game folder and runtime
-# folder, run their scripts against each other; both must end with "N passed, 0 failed".
-# Usage: runPair.sh <quorrel> <work folder>
+# folder, run their scripts against each other; both must end with "N passed, 0 failed", and
+# the data file the client fetched must hold the server's bytes.
+# Usage: runPair.sh <program> <work folder>
 set -uo pipefail
 PROGRAM="$(realpath "$1")"
 WORK="$2"
