@@ -59,5 +59,12 @@ else
   echo "the client's $DATA_FILE differs from the server's"
   status=1
 fi
+# The download's own console lines at each end.
+expectLine() {
+  grep -Fxq "$2" "$WORK/$1/output.txt" || { echo "the $1 did not print: $2"; status=1; }
+}
+expectLine client "Sending request for file $DATA_FILE"
+expectLine server "Sending file '$DATA_FILE'."
+expectLine client "Saving file $DATA_FILE."
 [[ $serverStatus -eq 0 && $clientStatus -eq 0 ]] || status=1
 exit $status
