@@ -19,6 +19,20 @@ static NetConnection::RemoteCreatable gGameConnectionRemote(&GameConnection::smC
 
 SimObjectPtr<GameConnection> GameConnection::smServerConnection;
 
+namespace
+{
+// Test seam: a client offers another protocol range than this build's while these variables
+// hold a number, so that a server's refusal of an old or a too new client can be seen between
+// two programs. Empty (as they start) means this build's own numbers.
+const char* const TestCurrentProtocolVariable = "$GameConnection::testCurrentProtocol";
+const char* const TestMinProtocolVariable = "$GameConnection::testMinProtocol";
+
+U32 offeredProtocol(const char* testVariable, U32 ours)
+{
+   return *Con::getVariable(testVariable) ? U32(Con::getIntVariable(testVariable)) : ours;
+}
+} // namespace
+
 GameConnection::~GameConnection()
 {
    freeConnectArgs();
@@ -65,8 +79,8 @@ void GameConnection::writeConnectRequest(BitStream& stream)
 {
    Parent::writeConnectRequest(stream);
    stream.writeString(GameString);
-   stream.write(CurrentProtocol);
-   stream.write(MinProtocol);
+   stream.write(offeredProtocol(TestCurrentProtocolVariable, CurrentProtocol));
+   stream.write(offeredProtocol(TestMinProtocolVariable, MinProtocol));
    stream.writeString(mJoinPassword ? mJoinPassword : "");
    stream.write(mConnectArgc);
    for (U32 i = 0; i < mConnectArgc; i++)

@@ -204,6 +204,38 @@ TEST_F(GameConnectionTest, AServerWithoutOnConnectRequestTakesNoOne)
       client->deleteObject();
 }
 
+// A test may have a plain game connection offer another protocol range; unset, it offers this
+// build's own, which passes the protocol checks (and this server, without "onConnectRequest"
+// for the class, then refuses it for that).
+TEST_F(GameConnectionTest, TheOfferedProtocolRangeCanBeSetForATest)
+{
+   struct Case
+   {
+      const char* current;
+      const char* minimum;
+      const char* reason;
+   };
+   const Case cases[] = {
+      {"11", "", "CHR_PROTOCOL_LESS"},
+      {"", "13", "CHR_PROTOCOL_GREATER"},
+      {"12", "12", "CR_SERVERREFUSED"},
+      {"", "", "CR_SERVERREFUSED"},
+   };
+   for (const Case& c : cases)
+   {
+      Con::setVariable("$GameConnection::testCurrentProtocol", c.current);
+      Con::setVariable("$GameConnection::testMinProtocol", c.minimum);
+      Con::setVariable("$rejected", "");
+      GameConnection* client = connect(new GameConnection);
+      EXPECT_STREQ(Con::getVariable("$rejected"), c.reason) << c.current << " " << c.minimum;
+      if (client)
+         client->deleteObject();
+      pump();
+   }
+   Con::setVariable("$GameConnection::testCurrentProtocol", "");
+   Con::setVariable("$GameConnection::testMinProtocol", "");
+}
+
 TEST_F(GameConnectionTest, RepeatedWrongPasswordsLockTheAddressOut)
 {
    Con::setVariable("$Pref::Server::Password", "secret");

@@ -1,9 +1,13 @@
-// The server of the two-program test: takes clients that give a name and the join password,
-// answers a command, ghosts one object to its client and kicks the client when it asks.
+// The server of the two-program test: takes clients of its protocol that give a name and the
+// join password, answers a command, ghosts two objects to its client (one naming a data file
+// only the server has) and kicks the client when it asks.
 exec("lib/checks.cs");
+exec("ports.cs");
 
 $Pref::Server::Password = "opensesame";
-check(setNetPort(29950), "the server's port opens");
+$dataFile = "data/download.png";
+check(setNetPort($serverPort), "the server's port opens");
+check(isFile($dataFile), "the server has the data file");
 allowConnections(true);
 
 function GameConnection::onConnectRequest(%this, %address, %name, %team)
@@ -21,13 +25,16 @@ function GameConnection::onConnect(%this, %name, %team)
    $client = %this;
    $object = new SimpleNetObject();
    $object.setMessage("hello from the server");
+   $dataObject = new DataFileObject();
+   $dataObject.setDataFile($dataFile);
    %this.activateGhosting();
 }
 
 function serverCmdPing(%client, %value)
 {
    check(%client == $client, "a command names the client it came from");
-   commandToClient(%client, 'Pong', %value + 1, %client.getGhostID($object));
+   commandToClient(%client, 'Pong', %value + 1, %client.getGhostID($object),
+                   %client.getGhostID($dataObject), getFileCRC($dataFile));
 }
 
 function serverCmdKickMe(%client)
