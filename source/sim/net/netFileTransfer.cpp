@@ -167,17 +167,21 @@ void NetFileTransfer::requestReceived(const Vector<char*>& paths)
 
 bool NetFileTransfer::sendFile(const char* path)
 {
-   if (!path || Con::getBoolVariable(NeverUploadVariable))
+   if (!path)
    {
       mConnection->postConnectionMessage(NoFileMessage, 0, 0);
       return false;
    }
    closeUpload();
-   if (isTransferablePath(path) && gResourceManager)
+   // A server that never uploads answers each path as one it does not have: the client drops
+   // it, where a bare "no file" message would only make it ask for the same path again, and
+   // every request would be answered by more messages than it held paths.
+   const bool refused = Con::getBoolVariable(NeverUploadVariable);
+   if (!refused && isTransferablePath(path) && gResourceManager)
       mUploadStream = gResourceManager->openStream(path);
    if (!mUploadStream)
    {
-      Con::printf("No such file '%s'.", path);
+      Con::printf(refused ? "Not sending file '%s': uploads are off." : "No such file '%s'.", path);
       mConnection->postNetEvent(new FileChunkEvent(nullptr, 0));
       return false;
    }

@@ -173,18 +173,24 @@ TEST_F(FileTransferTest, ARequestCarriesAtMost31Paths)
 
 TEST_F(FileTransferTest, NeitherSideMovesFilesWhenTheirSettingSaysNever)
 {
+   // A server that never uploads answers every path as missing, once: the client drops them
+   // and stops asking.
    Con::setBoolVariable("$NetConnection::neverUploadFiles", true);
-   ask({"game/data/gone.png"});
-   for (U32 i = 0; i < 6; i++)
-      pair.step();
-   EXPECT_EQ(pair.client->getFileTransfer().getMissingFileCount(), 1u) << "the client keeps asking";
-   EXPECT_FALSE(pair.client->messages.empty());
-   for (const std::vector<U32>& message : pair.client->messages)
-      EXPECT_EQ(message[0], U32(NetFileTransfer::NoFileMessage));
-
-   Con::setBoolVariable("$NetConnection::neverDownloadFiles", true);
+   ask({"game/data/gone.png", "game/data/gone2.png"});
    pair.settle();
    EXPECT_EQ(pair.client->getFileTransfer().getMissingFileCount(), 0u);
+   ASSERT_EQ(pair.client->messages.size(), 1u) << "one answer to the one request";
+   EXPECT_EQ(pair.client->messages[0][0], U32(NetFileTransfer::NoFileMessage));
+   EXPECT_TRUE(pair.client->errors.empty());
+
+   // A client that never downloads asks for nothing.
+   Con::setBoolVariable("$NetConnection::neverUploadFiles", false);
+   Con::setBoolVariable("$NetConnection::neverDownloadFiles", true);
+   pair.client->messages.clear();
+   ask({"game/data/gone.png"});
+   pair.settle();
+   EXPECT_EQ(pair.client->getFileTransfer().getMissingFileCount(), 0u);
+   EXPECT_TRUE(pair.client->messages.empty());
 }
 
 TEST_F(FileTransferTest, TheClientRefusesOversizedOrUnaskedFiles)
