@@ -110,14 +110,19 @@ void CodeBlock::resolveVariables()
 {
    mLocalSlots.setSize(mIdents.size());
    mGlobalCaches.setSize(mIdents.size());
+   mArrayBases.setSize(mIdents.size());
    mLocalSlotCount = 0;
    for (U32 word = 0; word < mIdents.size(); word++)
    {
       StringTableEntry ident = mIdents[word].name;
       bool local = ident && ident[0] == '%';
+      bool global = ident && ident[0] == '$';
       mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
       // A removal count that never matches, so that the first use looks the variable up.
-      mGlobalCaches[word] = {nullptr, ident && ident[0] == '$' ? 0 : NoSlot};
+      mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
+      U32 length = ident ? strLength(ident) : 0;
+      bool base = (local || global) && !(ident[length - 1] >= '0' && ident[length - 1] <= '9');
+      mArrayBases[word] = {base ? ident : nullptr, base ? Dictionary::hashName(ident) : 0};
    }
 }
 

@@ -104,6 +104,19 @@ public:
                                                                                               : nullptr;
    }
 
+   // A variable identifier as the base of array elements ('%a' of '%a[%i]'): its name and
+   // Dictionary::hashName, by which an element is found without building its name. Null for
+   // other words and for a name ending in a digit, whose digits would join the index's.
+   struct ArrayBase
+   {
+      StringTableEntry name;
+      U32 hash;
+   };
+   const ArrayBase* getArrayBase(U32 identWord) const
+   {
+      return identWord < mArrayBases.size() && mArrayBases[identWord].name ? &mArrayBases[identWord] : nullptr;
+   }
+
    // ---- The list of named blocks --------------------------------------------------------
 
    static CodeBlock* getCodeBlockList();
@@ -218,6 +231,7 @@ private:
    Vector<U32> mLocalSlots;
    U32 mLocalSlotCount = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
+   Vector<ArrayBase> mArrayBases;
    Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
 };
