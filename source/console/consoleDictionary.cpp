@@ -504,7 +504,11 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
-   U32 hash = hashName(name);
+   return add(name, hashName(name));
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name, U32 hash)
+{
    if (Entry* existing = find(name, hash))
       return existing;
    return insert(name, hash, false);

@@ -150,6 +150,8 @@ public:
 
    Entry* lookup(StringTableEntry name);
    Entry* add(StringTableEntry name);
+   // The same with the name's hashName known.
+   Entry* add(StringTableEntry name, U32 hash);
    // The same for a name that need not be interned (an array access's built name): found by
    // its case-blind hash and text; a new entry keeps its own copy, so nothing is interned.
    Entry* lookupText(const char* text);

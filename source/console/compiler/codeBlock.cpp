@@ -110,7 +110,7 @@ void CodeBlock::resolveVariables()
 {
    mLocalSlots.setSize(mIdents.size());
    mGlobalCaches.setSize(mIdents.size());
-   mArrayBases.setSize(mIdents.size());
+   mIdentNames.setSize(mIdents.size());
    mLocalSlotCount = 0;
    for (U32 word = 0; word < mIdents.size(); word++)
    {
@@ -120,9 +120,13 @@ void CodeBlock::resolveVariables()
       mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
       // A removal count that never matches, so that the first use looks the variable up.
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
-      U32 length = ident ? strLength(ident) : 0;
-      bool base = (local || global) && !(ident[length - 1] >= '0' && ident[length - 1] <= '9');
-      mArrayBases[word] = {base ? ident : nullptr, base ? Dictionary::hashName(ident) : 0};
+      mIdentNames[word] = {nullptr, 0, false};
+      if (ident)
+      {
+         char last = ident[0] ? ident[strLength(ident) - 1] : 0;
+         bool arrayBase = (local || global) && !(last >= '0' && last <= '9');
+         mIdentNames[word] = {ident, Dictionary::hashName(ident), arrayBase};
+      }
    }
 }
 

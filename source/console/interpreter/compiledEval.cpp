@@ -195,9 +195,9 @@ Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTable
    return entry;
 }
 
-// The variable an identifier word names: a local through the run's slots, a global through
-// the block's cache, else by name.
-Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
+// The variable an identifier word names when the run's slots do not hold it: a local found by
+// name and kept in its slot, a global through the block's cache, else by name.
+Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn)
 {
    U32 slot = run.block->getLocalSlot(word);
    if (run.slots && slot != CodeBlock::NoSlot)
@@ -222,6 +222,20 @@ Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn 
    return findVariable(name, create, warn);
 }
 
+// The variable an identifier word names: a local the run's slots hold is taken from its slot
+// here, everything else is found out of line.
+inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
+{
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot && run.slotTable->removals == run.slotRemovals)
+   {
+      const VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry)
+         return cached.entry;
+   }
+   return findNamedVariableSlowly(run, word, create, warn);
+}
+
 // Selects an array element indexed by a variable ('%a[%i]') without building its name, when
 // the code at ip is the whole selection: the base identifier's word, then OpAdvanceStr,
 // OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). The
@@ -235,7 +249,7 @@ bool selectElement(Run& run, const U32* code, U32 ip)
    if (code[ip + 2] != OpSetCurVar || code[ip + 4] != OpLoadVarStr || code[ip + 5] != OpRewindStr ||
        (select != OpSetCurVarArray && select != OpSetCurVarArrayCreate))
       return false;
-   const CodeBlock::ArrayBase* base = run.block->getArrayBase(code[ip]);
+   const CodeBlock::IdentName* base = run.block->getArrayBase(code[ip]);
    if (!base)
       return false;
    Dictionary* scope = nullptr;
@@ -392,10 +406,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
    for (U32 i = 0; i < count; i++)
    {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
-      StringTableEntry name = block->getIdent(word);
-      if (!name)
+      const CodeBlock::IdentName* variable = block->getIdentName(word);
+      if (!variable)
          continue;
-      Dictionary::Entry* entry = frame->add(name);
+      Dictionary::Entry* entry = frame->add(variable->name, variable->hash);
       entry->setStringValue(argv[i + 1]);
       U32 slot = block->getLocalSlot(word);
       if (run.slots && slot != CodeBlock::NoSlot)
