@@ -179,6 +179,10 @@ TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
       {"%a = 3; return %a[%none];", "3"},
       {"%i = 5; return %interpNoElement[%i] @ \"|\";", "|"},
       {"%i = 5; %s = \"k\"; %t[%i] = %s @ %i; return %t5;", "k5"},
+      // Elements and the names eval builds inside a function are the same locals.
+      {"function interpEvalElements() { for (%i = 0; %i < 3; %i++) %e[%i] = %i * 2;"
+       " eval(\"%r = %e2; %e7 = 9;\"); %i = 7; return %r @ %e[%i]; } return interpEvalElements();",
+       "49"},
    };
    expectResults(cases);
 }
