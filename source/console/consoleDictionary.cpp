@@ -30,31 +30,6 @@ constexpr U32 MaxNumericTextLength = 256;
 // The text every entry without a string of its own points at; never written.
 char gEmptyString[1] = "";
 
-// FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
-// case hash alike. A name ending in digits ("%a123456", the names array accesses build) hashes
-// its leading part and adds the number the digits spell, so that the elements of one array lie
-// in neighbouring buckets: a loop over an array then walks the buckets, and the entries it
-// made in order, instead of jumping across memory.
-U32 hashName(const char* name)
-{
-   U32 hash = 2166136261u;
-   U32 number = 0;
-   for (const U8* p = reinterpret_cast<const U8*>(name);; p++)
-   {
-      U32 digit = U32(*p) - '0';
-      if (digit < 10)
-      {
-         number = number * 10 + digit;
-         continue;
-      }
-      if (!*p)
-         return hash + number;
-      // Digits inside the name belong to its leading part after all.
-      hash = (hash ^ number ^ asciiToLower(*p)) * 16777619u;
-      number = 0;
-   }
-}
-
 // Whether two names are the same ignoring ASCII case; nearly always they match byte for byte.
 bool sameName(const char* a, const char* b)
 {
@@ -69,6 +44,29 @@ bool sameName(const char* a, const char* b)
          return false;
    }
 }
+
+// Whether name is base (ignoring ASCII case) followed by the digits of index, written without
+// leading zeros.
+bool isElementName(const char* name, const char* base, U32 index)
+{
+   for (; *base; name++, base++)
+      if (*name != *base && asciiToLower(U8(*name)) != asciiToLower(U8(*base)))
+         return false;
+   if (name[0] == '0')
+      return index == 0 && name[1] == 0;
+   U64 value = 0;
+   U32 digits = 0;
+   for (; *name >= '0' && *name <= '9'; name++)
+   {
+      if (++digits > 10)
+         return false;
+      value = value * 10 + U64(*name - '0');
+   }
+   return digits && !*name && value == index;
+}
+
+// Room for an element's joined name built on the stack; longer bases take the slow path.
+constexpr U32 ElementNameSize = 256;
 
 void markUnused(Dictionary::HashTable& table)
 {
@@ -291,6 +289,27 @@ const char* Dictionary::Entry::getStringValue()
    }
 }
 
+bool Dictionary::Entry::getElementIndex(U32& index) const
+{
+   constexpr F64 IndexLimit = 2147483648.0;
+   switch (type)
+   {
+   case TypeInternalInt:
+      index = U32(mIntValue);
+      return mIntValue >= 0;
+   case TypeInternalFloat:
+      // A whole float's text is its integer's (-0 included, written "0").
+      index = mFloatValue >= 0 && mFloatValue < IndexLimit ? U32(mFloatValue) : 0;
+      return mFloatValue >= 0 && mFloatValue < IndexLimit && F64(index) == mFloatValue;
+   case TypeInternalString:
+      index = U32(mIntValue);
+      return mPlainInteger && mIntValue >= 0 && F64(mIntValue) == mFloatValue && mStringValue[0] != '-' &&
+             (mStringValue[0] != '0' || mStringValue[1] == 0);
+   default:
+      return false;
+   }
+}
+
 void Dictionary::Entry::setBoundInt(S32 value)
 {
    char text[Number::TextSize];
@@ -378,6 +397,58 @@ Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
    return nullptr;
 }
 
+// FNV-1a over the name's bytes with ASCII letters lower-cased, so that names differing only in
+// case hash alike. A name ending in digits ("%a123456", the names array accesses build) hashes
+// its leading part and adds the number the digits spell, so that the elements of one array lie
+// in neighbouring buckets: a loop over an array then walks the buckets, and the entries it
+// made in order, instead of jumping across memory.
+U32 Dictionary::hashName(const char* name)
+{
+   U32 hash = 2166136261u;
+   U32 number = 0;
+   for (const U8* p = reinterpret_cast<const U8*>(name);; p++)
+   {
+      U32 digit = U32(*p) - '0';
+      if (digit < 10)
+      {
+         number = number * 10 + digit;
+         continue;
+      }
+      if (!*p)
+         return hash + number;
+      // Digits inside the name belong to its leading part after all.
+      hash = (hash ^ number ^ asciiToLower(*p)) * 16777619u;
+      number = 0;
+   }
+}
+
+Dictionary::Entry* Dictionary::findElement(const char* base, U32 hash, U32 index)
+{
+   for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
+      if (walk->hash == hash && isElementName(walk->name, base, index))
+         return walk;
+   return nullptr;
+}
+
+Dictionary::Entry* Dictionary::lookupElement(const char* base, U32 baseHash, U32 index)
+{
+   return findElement(base, baseHash + index, index);
+}
+
+Dictionary::Entry* Dictionary::addElement(const char* base, U32 baseHash, U32 index)
+{
+   U32 hash = baseHash + index;
+   if (Entry* existing = findElement(base, hash, index))
+      return existing;
+   char name[ElementNameSize];
+   U32 length = strLength(base);
+   if (length + Number::TextSize > sizeof(name))
+      return nullptr;
+   std::memcpy(name, base, length);
+   Number::formatInt(name + length, index);
+   return insert(name, hash, true);
+}
+
 Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 {
    return find(name, hashName(name));
@@ -433,7 +504,11 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
-   U32 hash = hashName(name);
+   return add(name, hashName(name));
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name, U32 hash)
+{
    if (Entry* existing = find(name, hash))
       return existing;
    return insert(name, hash, false);

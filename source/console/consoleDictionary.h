@@ -79,6 +79,10 @@ public:
          value = mFloatValue;
          return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainInteger);
       }
+      // True with the number when the variable's text is an array index as the element's name
+      // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros
+      // (known without making the text of a number).
+      bool getElementIndex(U32& index) const;
 
       void setIntValue(S32 value)
       {
@@ -146,10 +150,22 @@ public:
 
    Entry* lookup(StringTableEntry name);
    Entry* add(StringTableEntry name);
+   // The same with the name's hashName known.
+   Entry* add(StringTableEntry name, U32 hash);
    // The same for a name that need not be interned (an array access's built name): found by
    // its case-blind hash and text; a new entry keeps its own copy, so nothing is interned.
    Entry* lookupText(const char* text);
    Entry* addText(const char* text);
+   // An array element's variable by the parts of its name: the base ('%a', which must not end
+   // in a digit) with its hashName, and the index whose digits follow it. The same entry as
+   // the joined name finds, found without building the name; a new entry keeps the joined name.
+   // Null from addElement only for a base too long to join.
+   Entry* lookupElement(const char* base, U32 baseHash, U32 index);
+   Entry* addElement(const char* base, U32 baseHash, U32 index);
+   // The case-blind hash of a variable name. A name ending in digits hashes as its leading
+   // part's hash plus the number they spell, so elements of one array lie in neighbouring
+   // buckets and an element's hash is found from its base's.
+   static U32 hashName(const char* name);
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to 15.
    void reset();
@@ -182,6 +198,7 @@ public:
 private:
    void grow();
    Entry* find(const char* text, U32 hash);
+   Entry* findElement(const char* base, U32 hash, U32 index);
    Entry* insert(const char* text, U32 hash, bool copyName);
    // A new entry, taken from the spare ones when there are any.
    static Entry* makeEntry(const char* name, U32 hash, bool copyName);

@@ -110,14 +110,23 @@ void CodeBlock::resolveVariables()
 {
    mLocalSlots.setSize(mIdents.size());
    mGlobalCaches.setSize(mIdents.size());
+   mIdentNames.setSize(mIdents.size());
    mLocalSlotCount = 0;
    for (U32 word = 0; word < mIdents.size(); word++)
    {
       StringTableEntry ident = mIdents[word].name;
       bool local = ident && ident[0] == '%';
+      bool global = ident && ident[0] == '$';
       mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
       // A removal count that never matches, so that the first use looks the variable up.
-      mGlobalCaches[word] = {nullptr, ident && ident[0] == '$' ? 0 : NoSlot};
+      mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
+      mIdentNames[word] = {nullptr, 0, false};
+      if (ident)
+      {
+         char last = ident[0] ? ident[strLength(ident) - 1] : 0;
+         bool arrayBase = (local || global) && !(last >= '0' && last <= '9');
+         mIdentNames[word] = {ident, Dictionary::hashName(ident), arrayBase};
+      }
    }
 }
 

@@ -104,6 +104,28 @@ public:
                                                                                               : nullptr;
    }
 
+   // An identifier's name with its Dictionary::hashName, found once when the block is loaded
+   // (parameters are bound by it). For a variable name that is the base of array elements
+   // ('%a' of '%a[%i]') the hash finds an element without building its name; a name ending in
+   // a digit is no such base, as its digits would join the index's.
+   struct IdentName
+   {
+      StringTableEntry name;
+      U32 hash;
+      bool arrayBase;
+   };
+   // Null for 0 and words out of range.
+   const IdentName* getIdentName(U32 identWord) const
+   {
+      return identWord < mIdentNames.size() && mIdentNames[identWord].name ? &mIdentNames[identWord] : nullptr;
+   }
+   // Null for words that name no array base.
+   const IdentName* getArrayBase(U32 identWord) const
+   {
+      const IdentName* variable = getIdentName(identWord);
+      return variable && variable->arrayBase ? variable : nullptr;
+   }
+
    // ---- The list of named blocks --------------------------------------------------------
 
    static CodeBlock* getCodeBlockList();
@@ -218,6 +240,7 @@ private:
    Vector<U32> mLocalSlots;
    U32 mLocalSlotCount = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
+   Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
 };

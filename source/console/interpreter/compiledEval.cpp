@@ -159,8 +159,9 @@ void warnUndefined(const char* name)
 }
 
 // The variable of a name: '$' names in the global dictionary, others in the innermost frame.
-// The name need not be interned (array names are built on the string stack).
-Dictionary::Entry* findVariable(const char* name, bool create)
+// The name need not be interned (array names are built on the string stack). A missing
+// variable is reported when warn is set.
+Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
 {
    Dictionary* scope = nullptr;
    if (name[0] == '$')
@@ -175,12 +176,12 @@ Dictionary::Entry* findVariable(const char* name, bool create)
    Dictionary::Entry* entry = nullptr;
    if (scope)
       entry = create ? scope->addText(name) : scope->lookupText(name);
-   if (!entry && !create)
+   if (!entry && !create && warn)
       warnUndefined(name);
    return entry;
 }
 
-Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create)
+Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create, bool warn)
 {
    Dictionary& globals = gEvalState.globalVars;
    U32 removals = globals.getHashTable()->removals;
@@ -189,14 +190,14 @@ Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTable
    Dictionary::Entry* entry = create ? globals.add(name) : globals.lookup(name);
    if (entry)
       cache = {entry, removals};
-   else
+   else if (warn)
       warnUndefined(name);
    return entry;
 }
 
-// The variable an identifier word names: a local through the run's slots, a global through
-// the block's cache, else by name.
-Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
+// The variable an identifier word names when the run's slots do not hold it: a local found by
+// name and kept in its slot, a global through the block's cache, else by name.
+Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn)
 {
    U32 slot = run.block->getLocalSlot(word);
    if (run.slots && slot != CodeBlock::NoSlot)
@@ -209,16 +210,64 @@ Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create)
       VariableSlot& cached = run.slots[slot];
       if (cached.stamp == run.slotStamp && cached.entry)
          return cached.entry;
-      Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create);
+      Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create, warn);
       cached = {entry, run.slotStamp};
       return entry;
    }
    StringTableEntry name = run.block->getIdent(word);
    if (!name)
-      return findVariable("", create);
+      return findVariable("", create, warn);
    if (CodeBlock::GlobalVariableCache* cache = run.block->getGlobalCache(word))
-      return findGlobal(*cache, name, create);
-   return findVariable(name, create);
+      return findGlobal(*cache, name, create, warn);
+   return findVariable(name, create, warn);
+}
+
+// The variable an identifier word names: a local the run's slots hold is taken from its slot
+// here, everything else is found out of line.
+inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
+{
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot && run.slotTable->removals == run.slotRemovals)
+   {
+      const VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry)
+         return cached.entry;
+   }
+   return findNamedVariableSlowly(run, word, create, warn);
+}
+
+// Selects an array element indexed by a variable ('%a[%i]') without building its name, when
+// the code at ip is the whole selection: the base identifier's word, then OpAdvanceStr,
+// OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). The
+// element is the variable the built name would select. False, with nothing changed, when the
+// code is anything else or the case is one the built name handles alone (an index that is no
+// plain whole number, a missing index or element, a local without a frame); the string stack
+// keeps the string it had, which no instruction after a selection reads.
+bool selectElement(Run& run, const U32* code, U32 ip)
+{
+   U32 select = code[ip + 6];
+   if (code[ip + 2] != OpSetCurVar || code[ip + 4] != OpLoadVarStr || code[ip + 5] != OpRewindStr ||
+       (select != OpSetCurVarArray && select != OpSetCurVarArrayCreate))
+      return false;
+   const CodeBlock::IdentName* base = run.block->getArrayBase(code[ip]);
+   if (!base)
+      return false;
+   Dictionary* scope = nullptr;
+   if (base->name[0] == '$')
+      scope = &gEvalState.globalVars;
+   else if (gEvalState.stack.size())
+      scope = gEvalState.stack.last();
+   Dictionary::Entry* indexVariable = scope ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
+   U32 index;
+   if (!indexVariable || !indexVariable->getElementIndex(index))
+      return false;
+   Dictionary::Entry* element = select == OpSetCurVarArrayCreate ? scope->addElement(base->name, base->hash, index)
+                                                                 : scope->lookupElement(base->name, base->hash, index);
+   if (!element)
+      return false;
+   clearSelections();
+   gEvalState.currentVariable = element;
+   return true;
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
@@ -357,10 +406,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
    for (U32 i = 0; i < count; i++)
    {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
-      StringTableEntry name = block->getIdent(word);
-      if (!name)
+      const CodeBlock::IdentName* variable = block->getIdentName(word);
+      if (!variable)
          continue;
-      Dictionary::Entry* entry = frame->add(name);
+      Dictionary::Entry* entry = frame->add(variable->name, variable->hash);
       entry->setStringValue(argv[i + 1]);
       U32 slot = block->getLocalSlot(word);
       if (run.slots && slot != CodeBlock::NoSlot)
@@ -937,6 +986,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       CASE(OpLoadImmIdent)
       {
+         if (code[ip + 1] == OpAdvanceStr && selectElement(run, code, ip))
+         {
+            ip += 7;
+            NEXT;
+         }
          StringTableEntry ident = run.block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");
          NEXT;

@@ -158,6 +158,35 @@ TEST_F(Interpret, ArrayNamesAndPlainNamesAreOneVariable)
    expectResults(cases);
 }
 
+// An element indexed by a variable is the variable its joined name spells, whatever form the
+// index's value has.
+TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
+{
+   std::vector<ScriptCase> cases = {
+      {"%i = 3; %a3 = 6; return %a[%i];", "6"},
+      {"%i = 0; %a0 = 5; return %a[%i];", "5"},
+      {"%i = \"7\"; %A[%i] = 2; return %a7;", "2"},
+      {"%i = \"01\"; %a[%i] = 5; return %a01 @ \"|\" @ %a1;", "5|"},
+      {"%i = -1; %a[%i] = 5; %j = \"-1\"; return %a[%j];", "5"},
+      {"%i = 2.5; %a[%i] = 1; return %a[\"2.5\"];", "1"},
+      {"%i = 1; %i += 2; %a[%i] = \"x\"; return %a3;", "x"},
+      {"for (%i = 0; %i < 1000000; %i += 250000) {} %a[%i] = 9; return %a1000000;", "9"},
+      {"%i = 3000000000; %a[%i] = 1; return %a3000000000;", "1"},
+      // A base ending in a digit joins the index's digits.
+      {"%i = 2; %b1[%i] = 4; return %b12 + %b[12];", "8"},
+      {"%i = 4; $interpElement[%i] = 1; return $interpElement4 + $InterpElement[%i];", "2"},
+      // A missing index appends nothing; a missing element reads as empty.
+      {"%a = 3; return %a[%none];", "3"},
+      {"%i = 5; return %interpNoElement[%i] @ \"|\";", "|"},
+      {"%i = 5; %s = \"k\"; %t[%i] = %s @ %i; return %t5;", "k5"},
+      // Elements and the names eval builds inside a function are the same locals.
+      {"function interpEvalElements() { for (%i = 0; %i < 3; %i++) %e[%i] = %i * 2;"
+       " eval(\"%r = %e2; %e7 = 9;\"); %i = 7; return %r @ %e[%i]; } return interpEvalElements();",
+       "49"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
 {
    std::vector<ScriptCase> cases = {
