@@ -19,6 +19,11 @@ bool TextureHandle::setFile(const char* fileName, TextureKind kind, bool clamp)
    return true;
 }
 
+TextureHandle::TextureHandle(const char* name, GBitmap*, bool clamp)
+   : mName(StringTable::insert(name)), mKind(TextureKindRegistered), mClamp(clamp)
+{
+}
+
 void TextureHandle::release()
 {
    mBitmap.purge();

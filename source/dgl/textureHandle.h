@@ -33,6 +33,9 @@ class TextureHandle
 {
 public:
    TextureHandle() = default;
+   // A texture of the caller's bitmap under the name, of the registered kind: the bitmap stays
+   // with its owner, who registers it again after changing its pixels.
+   TextureHandle(const char* name, GBitmap* bitmap, bool clamp);
 
    // Loads the image of that name (with or without its extension, retried up the folder path)
    // for the kind and clamp flag. The image held before is let go either way; the result tells

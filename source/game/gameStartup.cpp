@@ -18,6 +18,7 @@
 #include "core/stringTable.h"
 #include "dgl/bitmapMipFilters.h"
 #include "dgl/bitmapResources.h"
+#include "dgl/gFont.h"
 #include "game/demoGame.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
@@ -98,6 +99,7 @@ bool GameStartup::initLibraries()
    StringTable::create();
    ResourceManager::create();
    registerBitmapResourceTypes();
+   registerFontResourceType();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
