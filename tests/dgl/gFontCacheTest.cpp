@@ -13,6 +13,7 @@
 #include "dgl/bitmapResources.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "platform/platformFont.h"
 #include "platform/platformPath.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
@@ -122,6 +123,37 @@ TEST_F(GFontCacheTest, AFileOfAnotherVersionIsRebuiltFromThePlatformFont)
    const std::string bytes = TempFolder::readFile(folder / CacheFile);
    ASSERT_GE(bytes.size(), 4u);
    EXPECT_EQ(bytes[0], 3);
+}
+
+size_t countOf(const std::string& text, const std::string& line)
+{
+   size_t count = 0;
+   for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+      count++;
+   return count;
+}
+
+// No platform font is made at size 0: every fallback face is tried in turn, then none is left.
+TEST_F(GFontCacheTest, AFontWithoutAnyPlatformFontIsAnEmptyHandle)
+{
+   struct Case
+   {
+      const char* face;
+      size_t attempts;
+   } cases[] = {{"Lucida Console", 4}, {"monaco", 3}, {"ARIAL", 2}, {"Some Face", 2}, {"helvetica", 1}};
+   for (const Case& c : cases)
+   {
+      startConsoleCapture();
+      EXPECT_EQ(createPlatformFontWithFallback(c.face, 0, 0), nullptr) << c.face;
+      const std::string printed = takeConsoleCapture();
+      EXPECT_EQ(countOf(printed, "Loading platform font failed, trying font fallbacks..."), c.attempts) << printed;
+      EXPECT_EQ(countOf(printed, "Font fallback utterly failed."), 1u) << printed;
+   }
+   Resource<GFont> font = GFont::create(Face, 0, "fonts", 0);
+   EXPECT_TRUE(font.isNull());
+   // A face that exists is made at once.
+   std::unique_ptr<PlatformFont> made(createPlatformFontWithFallback(Face, 14, 0));
+   EXPECT_TRUE(made);
 }
 
 TEST_F(GFontCacheTest, FaceNamesThatWouldLeaveTheCacheFolderGiveNoFont)
