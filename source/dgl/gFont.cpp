@@ -278,16 +278,17 @@ U32 GFont::getStrNWidth16(const UTF16* text, U32 n)
 {
    if (!text)
       return 0;
-   S32 width = 0;
+   // Advances read from a cache file may be anything: the sum is held to the result's range.
+   S64 width = 0;
    for (U32 i = 0; i < n && text[i]; i++)
    {
       const UTF16 code = text[i];
       if (code == '\t' && !isValidChar(code))
-         width += getCharInfo(' ').xAdvance * 3;
+         width += S64(getCharInfo(' ').xAdvance) * 3;
       else if (isValidChar(code))
          width += getCharInfo(code).xAdvance;
    }
-   return U32(std::max(width, 0));
+   return U32(std::clamp<S64>(width, 0, U32_MAX));
 }
 
 U32 GFont::getStrNWidthPrecise(const UTF16* text, U32 n)
@@ -303,7 +304,7 @@ U32 GFont::getStrNWidthPrecise(const UTF16* text, U32 n)
       return width;
    const Glyph& glyph = getCharInfo(text[last]);
    if (S64(glyph.width) > glyph.xAdvance)
-      return width + U32(S64(glyph.width) - glyph.xAdvance);
+      return U32(std::min<S64>(S64(width) + S64(glyph.width) - glyph.xAdvance, U32_MAX));
    return width;
 }
 
