@@ -53,6 +53,14 @@ check(isFile(getPrefsPath("fonts/DejaVu Sans 14 (ansi).uft")), "the cache file i
 checkPrints("duplicateCachedFont($face, 14, \"Copied Face\");", "      o Writing duplicate font '",
             "the duplicate is written");
 check(isFile(getPrefsPath("fonts/Copied Face 14 (ansi).uft")), "the duplicate is under the new name");
+// The duplicate is read from its file by the font cache file reader the program registered.
+%printed = printedBy("dumpFontCacheStatus();");
+check(strstr(%printed, "   Font Cache Usage Report (2 fonts found)") != -1, "the duplicate is found: " @ %printed);
+check(strstr(%printed, "Couldn't load font") == -1, "the duplicate loads: " @ %printed);
+%sheetsLine = "      - 1 texture sheets, 43 mapped characters.";
+%second = strstr(%printed, %sheetsLine) + strlen(%sheetsLine);
+check(strstr(getSubStr(%printed, %second, 100000), %sheetsLine) != -1,
+      "the duplicate maps what the font mapped: " @ %printed);
 checkPrints("populateFontCacheString(\"../escape\", 14, \"a\");",
             "populateFontCacheString - could not load font '../escape 14'!", "a face that leaves the cache folder");
 
