@@ -18,6 +18,7 @@
 #include "core/stringTable.h"
 #include "dgl/bitmapMipFilters.h"
 #include "dgl/bitmapResources.h"
+#include "dgl/gFont.h"
 #include "dgl/textureManager.h"
 #include "game/demoGame.h"
 #include "game/timeManager.h"
@@ -100,6 +101,7 @@ bool GameStartup::initLibraries()
    TextureManager::create();
    ResourceManager::create();
    registerBitmapResourceTypes();
+   registerFontResourceType();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();

@@ -1,0 +1,368 @@
+// GFont: making a font, rasterising and packing its glyphs into sheets, and measuring text.
+#include "dgl/gFont.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+#include "core/frameAllocator.h"
+#include "core/unicode.h"
+#include "dgl/gBitmap.h"
+#include "platform/platformFont.h"
+#include "platform/platformPath.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+
+namespace
+{
+// Numbers every sheet texture name made in this run, rasterised, imported or read.
+U32 gSheetCounter = 0;
+
+// What a code the font cannot produce measures and draws as.
+const GFont::Glyph EmptyGlyph = {GFont::NoSheet, 0, 0, 0, 0, 0, 0, 0, nullptr};
+
+// Longest cache file name, terminator included.
+constexpr U32 CacheNameSize = 256;
+// Longest face name a cache file can carry (its length is one byte).
+constexpr U32 MaxFaceNameLength = 255;
+
+// A face name that cannot climb out of the cache folder or overrun the file's length byte.
+bool isSafeFaceName(const char* faceName)
+{
+   return faceName && *faceName && strLength(faceName) <= MaxFaceNameLength && !strFindChar(faceName, '/') &&
+          !strFindChar(faceName, '\\') && !strFindString(faceName, "..");
+}
+
+// The face the fallback search tries after the one given, compared without case.
+const char* fallbackFace(const char* faceName)
+{
+   if (strCompareNoCase(faceName, "arial") == 0)
+      return "Helvetica";
+   if (strCompareNoCase(faceName, "lucida console") == 0)
+      return "Monaco";
+   if (strCompareNoCase(faceName, "monaco") == 0)
+      return "Courier";
+   return "Helvetica";
+}
+} // namespace
+
+PlatformFont* createPlatformFontWithFallback(const char* faceName, U32 size, U32 charset)
+{
+   if (PlatformFont* font = createPlatformFont(faceName, size, charset))
+      return font;
+   Con::errorf("Loading platform font failed, trying font fallbacks...");
+   if (faceName && strCompareNoCase(faceName, "Helvetica") == 0)
+   {
+      Con::errorf("Font fallback utterly failed.");
+      return nullptr;
+   }
+   return createPlatformFontWithFallback(fallbackFace(faceName ? faceName : ""), size, charset);
+}
+
+GFont::GFont()
+   : mPlatformFont(nullptr), mCurrentX(-1), mCurrentY(-1), mCurrentSheet(-1), mDirty(false),
+     mCacheFileName(nullptr), mFaceName(nullptr), mSize(0), mCharset(0), mHeight(0), mBaseline(0), mAscent(0),
+     mDescent(0)
+{
+   std::fill(std::begin(mRemap), std::end(mRemap), -1);
+}
+
+GFont::~GFont()
+{
+   if (mDirty && mCacheFileName)
+      writeTo(mCacheFileName);
+   freeGlyphBitmaps();
+   releaseSheets();
+   delete mPlatformFont;
+}
+
+void GFont::freeGlyphBitmaps()
+{
+   for (Glyph& glyph : mGlyphs)
+   {
+      delete[] glyph.bitmap;
+      glyph.bitmap = nullptr;
+   }
+}
+
+void GFont::releaseSheets()
+{
+   // The texture entries own the sheet bitmaps: letting the handles go frees them.
+   mSheets.clear();
+}
+
+StringTableEntry GFont::getCacheFilePath(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
+{
+   if (!isSafeFaceName(faceName))
+   {
+      Con::errorf("GFont - '%s' cannot name a font cache file.", faceName ? faceName : "");
+      return nullptr;
+   }
+   char name[CacheNameSize];
+   const S32 length = strFormat(name, sizeof(name), "%s/%s %u (%s).uft", cacheDirectory ? cacheDirectory : "",
+                                faceName, size, getCharSetName(charset));
+   if (length < 0 || U32(length) >= sizeof(name))
+   {
+      Con::errorf("GFont - the font cache file name for '%s %u' is too long.", faceName, size);
+      return nullptr;
+   }
+   if (ResourceObject* known = gResourceManager->find(name))
+   {
+      char full[ResourceManager::MaxPath + 2];
+      return StringTable::insert(known->getFullPath(full, sizeof(full)));
+   }
+   return getPrefsPath(name);
+}
+
+Resource<GFont> GFont::create(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
+{
+   const char* path = getCacheFilePath(faceName, size, cacheDirectory, charset);
+   if (!path)
+      return Resource<GFont>();
+
+   Resource<GFont> loaded(gResourceManager->load(path));
+   if (loaded.isValid() && dynamic_cast<GFont*>(loaded.getInstance()))
+   {
+      loaded->setCacheFileName(path);
+      return loaded;
+   }
+   loaded.purge();
+
+   GFont* font = createFromPlatformFont(createPlatformFontWithFallback(faceName, size, charset), faceName, size,
+                                        charset);
+   if (!font)
+      return Resource<GFont>();
+   font->setCacheFileName(path);
+   if (!gResourceManager->add(path, font, true))
+   {
+      delete font;
+      return Resource<GFont>();
+   }
+   // add left one lock on the entry for this handle to take over.
+   return Resource<GFont>(font->mSourceResource);
+}
+
+GFont* GFont::createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset)
+{
+   if (!platformFont || !isSafeFaceName(faceName))
+   {
+      delete platformFont;
+      return nullptr;
+   }
+   GFont* font = new GFont;
+   font->mPlatformFont = platformFont;
+   font->addSheet();
+   font->mFaceName = StringTable::insert(faceName);
+   font->mSize = size;
+   font->mCharset = charset;
+   font->mHeight = platformFont->getFontHeight();
+   font->mBaseline = platformFont->getFontBaseline();
+   font->mAscent = font->mBaseline;
+   font->mDescent = font->mHeight - font->mBaseline;
+   return font;
+}
+
+void GFont::setPlatformFont(PlatformFont* platformFont)
+{
+   delete mPlatformFont;
+   mPlatformFont = platformFont;
+}
+
+// ---- Glyphs ----------------------------------------------------------------------------------
+
+bool GFont::isValidChar(UTF16 code) const
+{
+   if (mRemap[code] != -1)
+      return true;
+   return mPlatformFont && mPlatformFont->isValidChar(code);
+}
+
+const GFont::Glyph& GFont::getCharInfo(UTF16 code)
+{
+   PROFILE_SCOPE(NewFontGetCharInfo);
+   if (mRemap[code] == -1)
+      addGlyph(code);
+   const S32 index = mRemap[code];
+   return index == -1 ? EmptyGlyph : mGlyphs[U32(index)];
+}
+
+bool GFont::addGlyph(UTF16 code)
+{
+   if (mRemap[code] != -1)
+      return true;
+   if (!mPlatformFont || !mPlatformFont->isValidChar(code))
+      return false;
+   MutexHandle lock;
+   lock.lock(&mLock);
+   const PlatformFont::CharInfo& info = mPlatformFont->getCharInfo(code);
+   Glyph glyph = {NoSheet,         0, 0, info.width, info.height, info.xOrigin, info.yOrigin, info.xIncrement,
+                  info.bitmapData};
+   if (glyph.bitmap)
+      packGlyph(glyph);
+   mGlyphs.push_back(glyph);
+   mRemap[code] = S32(mGlyphs.size() - 1);
+   mDirty = true;
+   return true;
+}
+
+void GFont::packGlyph(Glyph& glyph)
+{
+   // Rows are one font height tall; glyphs follow each other in a row without gap. Glyph pixels
+   // are one byte each, so a sheet of another format (imported from a colour strip) is left be.
+   const S32 rowHeight = S32(mHeight);
+   const bool usable = mCurrentSheet >= 0 && U32(mCurrentSheet) < mSheets.size() &&
+                       mSheets[U32(mCurrentSheet)].getBitmap()->getFormat() == Alpha;
+   if (!usable || mCurrentY + rowHeight >= S32(SheetSize))
+      addSheet();
+   if (S64(mCurrentX) + glyph.width > S64(SheetSize) - 1)
+   {
+      mCurrentX = 0;
+      mCurrentY += rowHeight;
+   }
+   if (mCurrentY + rowHeight >= S32(SheetSize))
+      addSheet();
+
+   glyph.sheetIndex = U16(mCurrentSheet);
+   glyph.x = U32(mCurrentX);
+   glyph.y = U32(mCurrentY);
+   mCurrentX += S32(std::min<U32>(glyph.width, SheetSize));
+
+   GBitmap* sheet = mSheets[U32(mCurrentSheet)].getBitmap();
+   const U32 copyWidth = std::min(glyph.width, SheetSize - glyph.x);
+   const U32 copyHeight = std::min(glyph.height, SheetSize - glyph.y);
+   for (U32 row = 0; row < copyHeight; row++)
+      std::memcpy(sheet->getAddress(S32(glyph.x), S32(glyph.y + row)), glyph.bitmap + U64(row) * glyph.width,
+                  copyWidth);
+   mSheets[U32(mCurrentSheet)].refresh();
+}
+
+void GFont::addSheet()
+{
+   appendSheet(new GBitmap(SheetSize, SheetSize, false, Alpha), "newfont", true);
+   mCurrentSheet = S32(mSheets.size() - 1);
+   mCurrentX = 0;
+   mCurrentY = 0;
+}
+
+void GFont::appendSheet(GBitmap* bitmap, const char* prefix, bool linearFilter)
+{
+   char name[32];
+   strFormat(name, sizeof(name), "%s_%u", prefix, gSheetCounter++);
+   // The registered texture keeps the bitmap and frees it with its entry.
+   mSheets.emplace_back(name, bitmap, false);
+   if (linearFilter)
+      mSheets.back().setFilterLinear();
+}
+
+TextureHandle GFont::getTextureHandle(U32 sheet) const
+{
+   return sheet < mSheets.size() ? mSheets[sheet] : TextureHandle();
+}
+
+const GBitmap* GFont::getSheetBitmap(U32 sheet) const
+{
+   return sheet < mSheets.size() ? mSheets[sheet].getBitmap() : nullptr;
+}
+
+// ---- Measuring -------------------------------------------------------------------------------
+
+U32 GFont::getStrNWidth16(const UTF16* text, U32 n)
+{
+   if (!text)
+      return 0;
+   // Advances read from a cache file may be anything: the sum is held to the result's range.
+   S64 width = 0;
+   for (U32 i = 0; i < n && text[i]; i++)
+   {
+      const UTF16 code = text[i];
+      if (code == '\t' && !isValidChar(code))
+         width += S64(getCharInfo(' ').xAdvance) * 3;
+      else if (isValidChar(code))
+         width += getCharInfo(code).xAdvance;
+   }
+   return U32(std::clamp<S64>(width, 0, U32_MAX));
+}
+
+U32 GFont::getStrNWidthPrecise(const UTF16* text, U32 n)
+{
+   const U32 width = getStrNWidth16(text, n);
+   if (!text || n == 0 || !text[0])
+      return width;
+   // The last character measured may reach past its advance.
+   U32 last = 0;
+   while (last + 1 < n && text[last + 1])
+      last++;
+   if (!isValidChar(text[last]))
+      return width;
+   const Glyph& glyph = getCharInfo(text[last]);
+   if (S64(glyph.width) > glyph.xAdvance)
+      return U32(std::min<S64>(S64(width) + S64(glyph.width) - glyph.xAdvance, U32_MAX));
+   return width;
+}
+
+U32 GFont::measureUTF8(const UTF8* text, U32 n, bool precise)
+{
+   if (!text || n == 0 || !*text)
+      return 0;
+   // Only the first n bytes are measured, so they are cut off before converting.
+   U32 bytes = 0;
+   while (bytes < n && text[bytes])
+      bytes++;
+   FrameTemp<UTF8> cut(bytes + 1);
+   std::memcpy(cut.address(), text, bytes);
+   cut[bytes] = 0;
+   FrameTemp<UTF16> units(bytes + 1);
+   const U32 count = convertUTF8toUTF16(cut, units, bytes + 1);
+   return precise ? getStrNWidthPrecise(units, count) : getStrNWidth16(units, count);
+}
+
+U32 GFont::getStrNWidth(const UTF8* text, U32 n)
+{
+   return measureUTF8(text, n, false);
+}
+
+U32 GFont::getStrWidth(const UTF8* text)
+{
+   return text ? measureUTF8(text, strLength(text), false) : 0;
+}
+
+U32 GFont::getStrNWidthPrecise8(const UTF8* text, U32 n)
+{
+   return measureUTF8(text, n, true);
+}
+
+U32 GFont::getStrWidthPrecise(const UTF8* text)
+{
+   return text ? measureUTF8(text, strLength(text), true) : 0;
+}
+
+U32 GFont::getBreakPos(const UTF16* text, U32 n, U32 width, bool wordWrap)
+{
+   if (!text || n == 0)
+      return 0;
+   S64 remaining = width;
+   U32 lastBreak = 0;
+   bool haveBreak = false;
+   U32 position = 0;
+   for (; position < n && text[position]; position++)
+   {
+      const UTF16 code = text[position] == '\t' ? UTF16(' ') : text[position];
+      if (!isValidChar(code))
+         continue;
+      if (code == ' ')
+      {
+         lastBreak = position + 1;
+         haveBreak = true;
+      }
+      const Glyph& glyph = getCharInfo(code);
+      if (S64(glyph.width) > remaining || glyph.xAdvance > remaining)
+         return wordWrap && haveBreak ? lastBreak : position;
+      remaining -= glyph.xAdvance;
+   }
+   return position;
+}
+
+U32 GFont::getMappedCount() const
+{
+   return U32(std::count_if(std::begin(mRemap), std::end(mRemap), [](S32 index) { return index != -1; }));
+}
