@@ -10,7 +10,7 @@
 // large for a block page has a mapping of its own and no neighbours to link), so a reference
 // reaches up to 64 GB, a free block's links (two list neighbours and its tree node) fit in the
 // smallest 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
-// node of the free tree, so reference 0 is both "no block" and the nil node.
+// node that ends every heap's free tree, so reference 0 is both "no block" and the nil node.
 #pragma once
 
 #include <cstddef>
@@ -126,8 +126,8 @@ inline BlockHeader* headerOf(const void* payload)
    return const_cast<BlockHeader*>(static_cast<const BlockHeader*>(payload) - 1);
 }
 
-// A block's flags change without the lock when its thread moves it in or out of its cache,
-// while another thread under the lock may read them as a neighbour's. Every access of a
+// A block's flags change without a lock when its thread moves it in or out of its cache,
+// while another thread under the heap's lock may read them as a neighbour's. Every access of a
 // block's flags that can meet one from another thread goes through these (plain moves on this
 // machine, but atomic for the compiler and the checkers).
 inline U32 loadFlags(const BlockHeader* b)
@@ -138,9 +138,9 @@ inline void storeFlags(BlockHeader* b, U32 flags)
 {
    __atomic_store_n(&b->flags, flags, __ATOMIC_RELAXED);
 }
-// A block's previous link changes without the lock when its previous neighbour, held in a
-// thread's cache, is split there; a thread under the lock may read it meanwhile as it frees the
-// block. The link is published after the new neighbour's header is complete.
+// A block's previous link changes without a lock when its previous neighbour, held in a
+// thread's cache, is split there; a thread under the heap's lock may read it meanwhile as it
+// frees the block. The link is published after the new neighbour's header is complete.
 inline Ref loadPrev(const BlockHeader* b)
 {
    return __atomic_load_n(&b->prev, __ATOMIC_ACQUIRE);

@@ -225,14 +225,27 @@ void createRetireKey()
    pthread_key_create(&gRetireKey, retireThread);
 }
 
-// The heap with the fewest threads bound to it.
-Heap& leastBoundHeap()
+// Binds the calling thread to the heap with the fewest threads. The heap's count is raised only
+// if it has not changed since it was read, so that threads starting together spread out.
+Heap& bindToLeastBoundHeap()
 {
-   Heap* least = &gHeaps[0];
-   for (Heap& heap : gHeaps)
-      if (__atomic_load_n(&heap.threads, __ATOMIC_RELAXED) < __atomic_load_n(&least->threads, __ATOMIC_RELAXED))
-         least = &heap;
-   return *least;
+   for (;;)
+   {
+      Heap* least = &gHeaps[0];
+      U32 fewest = __atomic_load_n(&least->threads, __ATOMIC_RELAXED);
+      for (Heap& heap : gHeaps)
+      {
+         const U32 threads = __atomic_load_n(&heap.threads, __ATOMIC_RELAXED);
+         if (threads < fewest)
+         {
+            least = &heap;
+            fewest = threads;
+         }
+      }
+      if (__atomic_compare_exchange_n(&least->threads, &fewest, fewest + 1, false, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED))
+         return *least;
+   }
 }
 
 // The calling thread's cache, made on its first use; null once the thread has ended. No lock
@@ -365,8 +378,7 @@ Heap& MemoryHeap::boundHeap()
    {
       static pthread_once_t keyOnce = PTHREAD_ONCE_INIT;
       pthread_once(&keyOnce, createRetireKey);
-      tHeap = &leastBoundHeap();
-      __atomic_fetch_add(&tHeap->threads, 1, __ATOMIC_RELAXED);
+      tHeap = &bindToLeastBoundHeap();
       pthread_setspecific(gRetireKey, tHeap);
    }
    return *tHeap;

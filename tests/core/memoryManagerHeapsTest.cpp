@@ -58,6 +58,8 @@ struct Gathering
 };
 } // namespace
 
+// Five rounds of four threads are more threads than heaps: each round is spread all the same,
+// because a thread that ends leaves its heap's place to the next.
 TEST(MemoryHeaps, ThreadsAtWorkTogetherAreBoundToDifferentHeaps)
 {
    void* own = Memory::alloc(TreeSize);
@@ -65,20 +67,23 @@ TEST(MemoryHeaps, ThreadsAtWorkTogetherAreBoundToDifferentHeaps)
    Memory::free(own);
    ASSERT_LT(ownHeap, MemoryManager::HeapCount);
 
-   Gathering gathering;
-   std::vector<Thread*> threads;
-   for (U32 i = 0; i < Gathering::Workers; i++)
-      threads.push_back(new Thread(Gathering::work, &gathering));
-   for (Thread* thread : threads)
+   for (int round = 0; round < 5; round++)
    {
-      EXPECT_TRUE(thread->join());
-      delete thread;
+      Gathering gathering;
+      std::vector<Thread*> threads;
+      for (U32 i = 0; i < Gathering::Workers; i++)
+         threads.push_back(new Thread(Gathering::work, &gathering));
+      for (Thread* thread : threads)
+      {
+         EXPECT_TRUE(thread->join());
+         delete thread;
+      }
+      std::set<U32> heaps(gathering.heaps, gathering.heaps + Gathering::Workers);
+      EXPECT_EQ(heaps.size(), Gathering::Workers) << "round " << round;
+      EXPECT_EQ(heaps.count(ownHeap), 0u) << "round " << round;
+      for (U32 heap : heaps)
+         EXPECT_LT(heap, MemoryManager::HeapCount);
    }
-   std::set<U32> heaps(gathering.heaps, gathering.heaps + Gathering::Workers);
-   EXPECT_EQ(heaps.size(), Gathering::Workers);
-   EXPECT_EQ(heaps.count(ownHeap), 0u);
-   for (U32 heap : heaps)
-      EXPECT_LT(heap, MemoryManager::HeapCount);
    EXPECT_EQ(heapFailure(), "");
 }
 
