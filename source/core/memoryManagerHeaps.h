@@ -82,24 +82,24 @@ private:
 bool returnOwnThreadCache();
 
 // Runs take (BlockHeader* (Heap&), null when the heap's part of the arena is used up) under the
-// lock of the calling thread's heap; when that heap has no room, gives the thread's cached
-// blocks back and tries again, then tries every other heap in turn. Ends the process when none
-// has room. No heap's lock is held when it is called.
+// lock of the calling thread's heap; when that heap has no room, under the lock of each other
+// heap in turn. When none has room, the thread's cached blocks go back to their heaps and every
+// heap is tried once more before the process ends. No heap's lock is held when it is called.
 template <class Take>
 BlockHeader* takeWithRoom(Take take)
 {
-   Heap& own = boundHeap();
-   const U32 first = U32(&own - gHeaps);
-   for (U32 attempt = 0; attempt <= HeapCount; attempt++)
+   const U32 own = U32(&boundHeap() - gHeaps);
+   for (int pass = 0; pass < 2; pass++)
    {
-      Heap& heap = gHeaps[(first + (attempt ? attempt - 1 : 0)) % HeapCount];
+      for (U32 step = 0; step < HeapCount; step++)
       {
+         Heap& heap = gHeaps[(own + step) % HeapCount];
          HeapLock lock(heap);
          if (BlockHeader* b = take(heap))
             return b;
       }
-      if (attempt == 0)
-         returnOwnThreadCache();
+      if (!returnOwnThreadCache())
+         break;
    }
    outOfMemory();
 }

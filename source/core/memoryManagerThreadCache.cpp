@@ -30,11 +30,11 @@
 // cached neighbour and leaves it alone.
 //
 // The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
-// counts are readable under the lock); the out-of-memory path returns the calling thread's
-// cache and tries its heap again, then the other heaps, before it ends the process. Allocations served from a
-// cache are counted in the cache and added to the global counter when it is read; while a
-// debugger has set an allocation break, every allocation takes the locked path so that the
-// break stops at the right one.
+// counts are readable under the registry lock); when no heap has room, the calling thread's
+// cache goes back to the trees and every heap is tried again before the process ends.
+// Allocations served from a cache are counted in the cache and added to the global counter
+// when it is read; while a debugger has set an allocation break, every allocation takes the
+// locked path so that the break stops at the right one.
 #include "core/memoryManagerThreadCache.h"
 
 #include "core/memoryManagerHeaps.h"
