@@ -23,11 +23,11 @@
 // A cached block is marked with its own flag value: it is not in use, so freeing it again is
 // caught by the same check as any double free, and it is not free to the tree, so no
 // neighbour merges with it while a thread holds it. Its header's previous link may change
-// under the lock as its neighbour merges, and the owner never reads it outside the lock. The
-// owner writes flags outside the lock, and, when it cuts a cached block, the next block's
-// previous link; both are atomics, and the link is published only once the new block's
-// header is complete, so a thread freeing that next block under the lock sees a whole
-// cached neighbour and leaves it alone.
+// under its heap's lock as its neighbour merges, and the owner never reads it outside that
+// lock. The owner writes flags without a lock, and, when it cuts a cached block, the next
+// block's previous link; both are atomics, and the link is published only once the new
+// block's header is complete, so a thread freeing that next block under the heap's lock sees
+// a whole cached neighbour and leaves it alone.
 //
 // The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
 // counts are readable under the registry lock); when no heap has room, the calling thread's
