@@ -1,12 +1,14 @@
-// The engine's memory manager: best-fit allocation from block pages over the free tree, under
-// one global recursive Mutex, behind the Memory interface. Small sizes go through the calling
-// thread's cache first (memoryManagerThreadCache.cpp), which enters the tree in batches; blocks
-// too large for a block page get a mapping of their own (memoryManagerLarge.cpp). The lock is
-// held for tree work only: copying a moved block's contents and the system calls run outside.
+// The engine's memory manager: best-fit allocation from block pages over the free trees of its
+// heaps (memoryManagerHeaps.h), each under its own lock, behind the Memory interface. Small
+// sizes go through the calling thread's cache first (memoryManagerThreadCache.cpp), which
+// enters the trees in batches; blocks too large for a block page get a mapping of their own
+// (memoryManagerLarge.cpp). A lock is held for tree work only: copying a moved block's contents
+// and the system calls run outside.
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/memoryManager.h"
+#include "core/memoryManagerHeaps.h"
 #include "core/memoryManagerThreadCache.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
@@ -18,16 +20,16 @@ U32 MemoryManager::allocationBreak = U32_MAX;
 
 namespace MemoryHeap
 {
-U32 gAllocationCount = 0;
+U32 gRegistryAllocations = 0;
 }
 
 namespace
 {
-// The Mutex is created by the first allocation, and creating it allocates its own holder,
+// The registry's Mutex is created by its first use, and creating it allocates its own holder,
 // which re-enters the allocator. The creating thread marks itself so that this nested
-// allocation takes no lock; the flag is per thread and the creation runs inside a
+// allocation takes no registry lock; the flag is per thread and the creation runs inside a
 // function-local static, so any other thread arriving meanwhile waits for the creation to
-// finish instead of slipping into the heap unlocked.
+// finish instead of slipping into the registry unlocked.
 thread_local bool tCreatingMutex = false;
 
 Mutex* createAllocatorMutex()
@@ -74,9 +76,11 @@ void absorbNext(BlockHeader* b)
 // block large enough for any position; the slack in front becomes a free block of its own
 // (at least 16 bytes, since a block's payload is 16-aligned), so the payload has an ordinary
 // header and is freed like any other.
-BlockHeader* takeAlignedBlock(U32 size, std::size_t alignment)
+BlockHeader* takeAlignedBlock(Heap& heap, U32 size, std::size_t alignment)
 {
-   BlockHeader* b = takeBlock(U32(size + alignment + Unit));
+   BlockHeader* b = takeBlock(heap, U32(size + alignment + Unit));
+   if (!b)
+      return nullptr;
    U8* payload = static_cast<U8*>(payloadOf(b));
    const std::size_t mask = alignment - 1;
    U8* aligned = reinterpret_cast<U8*>((reinterpret_cast<std::size_t>(payload) + mask) & ~mask);
@@ -94,26 +98,24 @@ BlockHeader* takeAlignedBlock(U32 size, std::size_t alignment)
    b->next = refOf(a);
    b->size = lead - BlockHeaderSize;
    storeFlags(b, FlagFree);
-   insertFree(b);
+   insertFree(heap, b);
    return a;
 }
 
-// A block in use of size bytes from the tree; the lock is held.
-BlockHeader* takeInUse(U32 size, std::size_t alignment, U32 flags)
-{
-   BlockHeader* b = alignment > Unit ? takeAlignedBlock(size, alignment) : takeBlock(size);
-   split(b, size);
-   storeFlags(b, flags);
-   countAllocation();
-   return b;
-}
-
-// Allocation through the tree with the lock held: sizes no cache keeps, aligned requests, and
+// Allocation through a heap's tree under its lock: sizes no cache keeps, aligned requests, and
 // every allocation while an allocation break is set.
 void* allocateShared(U32 size, std::size_t alignment, U32 flags)
 {
-   HeapLock lock;
-   return payloadOf(takeInUse(size, alignment, flags));
+   return payloadOf(takeWithRoom([&](Heap& heap) {
+      BlockHeader* b = alignment > Unit ? takeAlignedBlock(heap, size, alignment) : takeBlock(heap, size);
+      if (b)
+      {
+         split(heap, b, size);
+         storeFlags(b, flags);
+         countAllocation(heap.allocations);
+      }
+      return b;
+   }));
 }
 
 // Pointers that are neither in the arena nor a live mapped block would corrupt the heap, so
@@ -148,21 +150,21 @@ void* moveBlock(void* p, U32 oldSize, std::size_t n)
    return finishMove(p, oldSize, MemoryHeap::allocate(n, Unit, FlagInUse), n);
 }
 
-// Resizes an arena block in place, with the lock held: grows it into a free next block that
-// makes it large enough, or shrinks it. False when it has to move.
-bool resizeInPlace(BlockHeader* b, U32 size)
+// Resizes an arena block in place, with its heap's lock held: grows it into a free next block
+// that makes it large enough, or shrinks it. False when it has to move.
+bool resizeInPlace(Heap& heap, BlockHeader* b, U32 size)
 {
    BlockHeader* next = nextOf(b);
    if (next && isFreeInTree(next) && U64(b->size) + next->size + BlockHeaderSize >= size)
    {
-      removeFree(next);
+      removeFree(heap, next);
       absorbNext(b);
-      split(b, size);
+      split(heap, b, size);
       return true;
    }
    if (size < b->size)
    {
-      split(b, size);
+      split(heap, b, size);
       return true;
    }
    return false;
@@ -171,8 +173,8 @@ bool resizeInPlace(BlockHeader* b, U32 size)
 // A block of a cached size changing to another cached size keeps its place when it shrinks by
 // less than a block can be split into, and otherwise moves between the thread's cache classes
 // without the lock (growing in place through the tree would cost the lock, which the threads'
-// caches are there to avoid). Other sizes grow or shrink in place when the tree allows, and
-// otherwise take their new block under the same lock.
+// caches are there to avoid). Other sizes grow or shrink in place when their heap's tree
+// allows, and otherwise move to a block of the calling thread's heap.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
@@ -180,14 +182,13 @@ void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
       return size < b->size && b->size - size < MinSplitRemainder ? p : moveBlock(p, b->size, n);
    if (needsOwnMapping(size, Unit))
       return moveBlock(p, b->size, n);
-   void* moved;
    {
-      HeapLock lock;
-      if (resizeInPlace(b, size))
+      Heap& heap = heapOf(b);
+      HeapLock lock(heap);
+      if (resizeInPlace(heap, b, size))
          return p;
-      moved = payloadOf(takeInUse(size, Unit, FlagInUse));
    }
-   return finishMove(p, b->size, moved, n);
+   return finishMove(p, b->size, allocateShared(size, Unit, FlagInUse), n);
 }
 
 // A mapped block remaps to another large size and moves to a page block otherwise.
@@ -214,28 +215,23 @@ BlockHeader* MemoryHeap::cutFront(BlockHeader* b, U32 size, U32 restFlags)
    return rest;
 }
 
-void MemoryHeap::split(BlockHeader* b, U32 size)
+void MemoryHeap::split(Heap& heap, BlockHeader* b, U32 size)
 {
    if (U64(b->size) >= U64(size) + MinSplitRemainder)
-      insertFree(cutFront(b, size, FlagFree));
+      insertFree(heap, cutFront(b, size, FlagFree));
 }
 
-BlockHeader* MemoryHeap::takeBlock(U32 size)
+BlockHeader* MemoryHeap::takeBlock(Heap& heap, U32 size)
 {
-   if (BlockHeader* b = findBestFit(size))
+   if (BlockHeader* b = findBestFit(heap, size))
    {
-      removeFree(b);
+      removeFree(heap, b);
       return b;
    }
    const U64 space = U64(size) + BlockHeaderSize > MinBlockPageSize ? U64(size) + BlockHeaderSize : MinBlockPageSize;
-   Page* page = takePage(space);
+   Page* page = takePage(heap, space);
    if (!page)
-   {
-      // Blocks waiting in this thread's cache are free memory too: give them back and look again.
-      if (returnOwnThreadCache())
-         return takeBlock(size);
-      outOfMemory();
-   }
+      return nullptr;
    BlockHeader* b = reinterpret_cast<BlockHeader*>(page->data);
    page->firstBlock = b;
    b->next = 0;
@@ -245,29 +241,31 @@ BlockHeader* MemoryHeap::takeBlock(U32 size)
    return b;
 }
 
-void MemoryHeap::releaseLocked(BlockHeader* b)
+void MemoryHeap::releaseLocked(Heap& heap, BlockHeader* b)
 {
    storeFlags(b, FlagFree);
    BlockHeader* next = nextOf(b);
    if (next && isFreeInTree(next))
    {
-      removeFree(next);
+      removeFree(heap, next);
       absorbNext(b);
    }
    const Ref prevRef = loadPrev(b);
    BlockHeader* prev = prevRef ? block(prevRef) : nullptr;
    if (prev && isFreeInTree(prev))
    {
-      removeFree(prev);
+      removeFree(heap, prev);
       absorbNext(prev);
       b = prev;
    }
-   insertFree(b);
+   insertFree(heap, b);
 }
 
 U32 MemoryHeap::countedAllocations()
 {
-   U32 count = gAllocationCount;
+   U32 count = __atomic_load_n(&gRegistryAllocations, __ATOMIC_RELAXED);
+   for (const Heap& heap : gHeaps)
+      count += __atomic_load_n(&heap.allocations, __ATOMIC_RELAXED);
    for (const ThreadCache* cache = threadCacheList(); cache; cache = cache->next)
       count += __atomic_load_n(&cache->allocations, __ATOMIC_RELAXED);
    return count;
@@ -276,26 +274,30 @@ U32 MemoryHeap::countedAllocations()
 // Allocation break: stops in the debugger when the count reaches the break number set from a
 // debugger. Counted twice, as the debugger's break numbers expect: allocation k is caught by
 // the numbers 2k - 2 and 2k - 1.
-void MemoryHeap::countAllocation()
+void MemoryHeap::countAllocation(U32& counter)
 {
    for (int step = 0; step < 2; step++)
    {
-      if (MemoryManager::allocationBreak != U32_MAX && countedAllocations() == MemoryManager::allocationBreak)
-         Platform::breakIntoDebugger();
-      gAllocationCount++;
+      if (__atomic_load_n(&MemoryManager::allocationBreak, __ATOMIC_RELAXED) != U32_MAX)
+      {
+         RegistryLock lock;
+         if (countedAllocations() == MemoryManager::allocationBreak)
+            Platform::breakIntoDebugger();
+      }
+      __atomic_store_n(&counter, counter + 1, __ATOMIC_RELAXED);
    }
 }
 
-// While the Mutex is being created no lock is taken, and none is needed: no other thread is
-// in the heap yet. A waiter spins briefly in Mutex::lock and then sleeps, so a long holder
+// While the Mutex is being created no lock is taken, and none is needed: nothing the registry
+// guards exists yet. A waiter spins briefly in Mutex::lock and then sleeps, so a long holder
 // burns no core.
-MemoryHeap::HeapLock::HeapLock() : mMutex(allocatorMutex())
+MemoryHeap::RegistryLock::RegistryLock() : mMutex(allocatorMutex())
 {
    if (mMutex)
       mMutex->lock(true);
 }
 
-MemoryHeap::HeapLock::~HeapLock()
+MemoryHeap::RegistryLock::~RegistryLock()
 {
    if (mMutex)
       mMutex->unlock();
@@ -312,8 +314,8 @@ void* MemoryHeap::allocate(std::size_t n, std::size_t alignment, U32 flags)
    if (!p && needsOwnMapping(size, alignment))
    {
       p = allocateMapped(size, alignment, flags);
-      HeapLock lock;
-      countAllocation();
+      RegistryLock lock;
+      countAllocation(gRegistryAllocations);
    }
    else if (!p)
       p = allocateShared(size, alignment, flags);
@@ -333,8 +335,9 @@ void MemoryHeap::release(void* p)
          releaseSmall(b);
       else
       {
-         HeapLock lock;
-         releaseLocked(b);
+         Heap& heap = heapOf(b);
+         HeapLock lock(heap);
+         releaseLocked(heap, b);
       }
    }
    else

@@ -1,11 +1,11 @@
-// The memory manager's address range: one reservation that every page is carved from, the
-// page list, and the out-of-memory path.
+// The memory manager's address range: one reservation split between the heaps, whose pages are
+// carved from their own parts, and the out-of-memory path.
 #include <sys/mman.h>
 
 #include <cstdlib>
 
 #include "core/memoryError.h"
-#include "core/memoryManagerHeap.h"
+#include "core/memoryManagerHeaps.h"
 
 namespace MemoryHeap
 {
@@ -24,74 +24,84 @@ constexpr U64 MinArenaSize = U64(1) << 28;
 constexpr U64 CommitGranularity = 64 * 1024;
 
 U8* gArenaEnd = nullptr;
-U8* gArenaTop = nullptr;       // where the next page starts
-U8* gArenaCommitted = nullptr; // end of the readable and writable part
-Page* gPages = nullptr;
 
-bool commitUpTo(U8* end)
+bool commitUpTo(Heap& heap, U8* end)
 {
-   if (end <= gArenaCommitted)
+   if (end <= heap.committed)
       return true;
    const U64 offset = (U64(end - gArenaBase) + CommitGranularity - 1) & ~(CommitGranularity - 1);
    U8* newCommitted = gArenaBase + offset;
-   if (mprotect(gArenaCommitted, newCommitted - gArenaCommitted, PROT_READ | PROT_WRITE) != 0)
+   if (mprotect(heap.committed, newCommitted - heap.committed, PROT_READ | PROT_WRITE) != 0)
       return false;
-   gArenaCommitted = newCommitted;
+   heap.committed = newCommitted;
    return true;
 }
 
-void reserveArena()
+// Reserves the range and gives each heap its part; the first heap's starts with the nil node
+// of the free trees, which is black from the start and never written again.
+bool reserveArena()
 {
    for (U64 size = MaxArenaSize; size >= MinArenaSize; size /= 2)
    {
       void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (base == MAP_FAILED)
          continue;
-      __atomic_store_n(&gArenaBase, static_cast<U8*>(base), __ATOMIC_RELAXED);
-      gArenaEnd = gArenaBase + size;
-      gArenaCommitted = gArenaBase;
-      if (!commitUpTo(gArenaBase + sizeof(TreeNode)))
+      U8* arena = static_cast<U8*>(base);
+      gArenaEnd = arena + size;
+      gHeapShift = U32(__builtin_ctzll(size / HeapCount));
+      for (U32 i = 0; i < HeapCount; i++)
+      {
+         Heap& heap = gHeaps[i];
+         heap.begin = arena + (U64(i) << gHeapShift);
+         heap.committed = heap.begin;
+         heap.end = heap.begin + (U64(1) << gHeapShift);
+         heap.top = heap.begin;
+      }
+      __atomic_store_n(&gArenaBase, arena, __ATOMIC_RELEASE);
+      if (!commitUpTo(gHeaps[0], arena + sizeof(TreeNode)))
          outOfMemory();
-      // The nil node of the free tree takes the first 32 bytes and is black from the start.
       node(0)->colour = Black;
-      __atomic_store_n(&gArenaTop, gArenaBase + sizeof(TreeNode), __ATOMIC_RELAXED);
-      return;
+      gHeaps[0].top = arena + sizeof(TreeNode);
+      return true;
    }
    outOfMemory();
 }
+
+void ensureArena()
+{
+   static const bool reserved = reserveArena();
+   (void)reserved;
+}
 } // namespace
 
-Page* MemoryHeap::takePage(U64 dataSize)
+Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
 {
-   if (!gArenaBase)
-      reserveArena();
+   ensureArena();
    const U64 totalSize = dataSize + PageHeaderSize;
-   if (totalSize > U32_MAX || totalSize > U64(gArenaEnd - gArenaTop) || !commitUpTo(gArenaTop + totalSize))
+   if (totalSize > U32_MAX || totalSize > U64(heap.end - heap.top) || !commitUpTo(heap, heap.top + totalSize))
       return nullptr;
-   Page* page = reinterpret_cast<Page*>(gArenaTop);
+   Page* page = reinterpret_cast<Page*>(heap.top);
    // Read without the lock by isArenaPayload.
-   __atomic_store_n(&gArenaTop, gArenaTop + totalSize, __ATOMIC_RELAXED);
+   __atomic_store_n(&heap.top, heap.top + totalSize, __ATOMIC_RELAXED);
    page->totalSize = U32(totalSize);
-   page->next = gPages;
+   page->next = heap.pages;
    page->firstBlock = nullptr;
    page->data = reinterpret_cast<U8*>(page) + PageHeaderSize;
-   gPages = page;
+   heap.pages = page;
    return page;
-}
-
-Page* MemoryHeap::pageList()
-{
-   return gPages;
 }
 
 bool MemoryHeap::isArenaPayload(const void* p)
 {
-   // Runs without the lock on every free: the range only grows, and a block handed out is
+   // Runs without the lock on every free: a heap's pages only grow, and a block handed out is
    // below the top that any thread holding it can see.
    const U8* address = static_cast<const U8*>(p);
-   const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_RELAXED);
-   return base && address >= base + sizeof(TreeNode) + PageHeaderSize + BlockHeaderSize &&
-          address < __atomic_load_n(&gArenaTop, __ATOMIC_RELAXED) && (U64(address - base) & (Unit - 1)) == 0;
+   const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_ACQUIRE);
+   if (!base || address < base || address >= gArenaEnd || (U64(address - base) & (Unit - 1)) != 0)
+      return false;
+   const Heap& heap = heapOf(p);
+   const U8* first = heap.begin + (&heap == gHeaps ? sizeof(TreeNode) : 0) + PageHeaderSize + BlockHeaderSize;
+   return address >= first && address < __atomic_load_n(&heap.top, __ATOMIC_RELAXED);
 }
 
 void MemoryHeap::outOfMemory()

@@ -1,8 +1,7 @@
 // Introspection of the memory manager: block details, free-tree queries and the full
-// consistency check of pages, blocks, free lists, tree and spare nodes.
+// consistency check of every heap's pages, blocks, free lists, tree and spare nodes.
 #include "core/memoryManager.h"
-#include "core/memoryManagerHeap.h"
-#include "core/memoryManagerSizeIndex.h"
+#include "core/memoryManagerHeaps.h"
 #include "core/memoryManagerThreadCache.h"
 #include "platform/platformAssert.h"
 
@@ -36,24 +35,11 @@ public:
    {
       if (!gArenaBase)
          return nullptr;
-      if (const char* failure = checkPages())
-         return failure;
       if (node(0)->colour != Black)
          return "the nil node is not black";
-      const Ref root = treeRoot();
-      if (root && (node(root)->colour != Black || node(root)->parent != 0))
-         return "the root is not black or has a parent";
-      if (checkSubtree(root, 0, 0, U64(U32_MAX) + 1, 1) < 0)
-         return mFailure;
-      if (const char* failure = checkSizeIndex())
-         return failure;
-      if (mListedBlocks != mFreeBlocks)
-         return formatToScratch("%u free blocks in pages but %u in the free lists", mFreeBlocks, mListedBlocks);
-      U32 spare = 0;
-      for (Ref ref = nodeFreeList(); ref && spare <= mNodePages * NodesPerPage; ref = node(ref)->parent)
-         spare++;
-      if (spare + mTreeNodes != mNodePages * NodesPerPage)
-         return formatToScratch("%u spare and %u tree nodes in %u node pages", spare, mTreeNodes, mNodePages);
+      for (const Heap& heap : gHeaps)
+         if (const char* failure = checkHeap(heap))
+            return failure;
       if (const char* failure = checkOwnCache())
          return failure;
       const U32 cached = countCachedBlocks();
@@ -63,10 +49,35 @@ public:
    }
 
 private:
-   const char* checkPages()
+   // One heap: its pages and blocks, its tree, its size index and its spare nodes.
+   const char* checkHeap(const Heap& heap)
    {
-      for (Page* page = pageList(); page; page = page->next)
+      mFreeBlocks = mListedBlocks = mTreeNodes = mIndexedNodes = mNodePages = 0;
+      if (const char* failure = checkPages(heap))
+         return failure;
+      const Ref root = heap.root;
+      if (root && (node(root)->colour != Black || node(root)->parent != 0))
+         return "the root is not black or has a parent";
+      if (checkSubtree(root, 0, 0, U64(U32_MAX) + 1, 1) < 0)
+         return mFailure;
+      if (const char* failure = checkSizeIndex(heap.sizes))
+         return failure;
+      if (mListedBlocks != mFreeBlocks)
+         return formatToScratch("%u free blocks in pages but %u in the free lists", mFreeBlocks, mListedBlocks);
+      U32 spare = 0;
+      for (Ref ref = heap.spareNodes; ref && spare <= mNodePages * NodesPerPage; ref = node(ref)->parent)
+         spare++;
+      if (spare + mTreeNodes != mNodePages * NodesPerPage)
+         return formatToScratch("%u spare and %u tree nodes in %u node pages", spare, mTreeNodes, mNodePages);
+      return nullptr;
+   }
+
+   const char* checkPages(const Heap& heap)
+   {
+      for (Page* page = heap.pages; page; page = page->next)
       {
+         if (&heapOf(page) != &heap)
+            return formatToScratch("page %p: outside its heap's part of the arena", static_cast<void*>(page));
          if (page->data != reinterpret_cast<U8*>(page) + PageHeaderSize)
             return formatToScratch("page %p: data pointer", static_cast<void*>(page));
          if (!page->firstBlock)
@@ -147,16 +158,16 @@ private:
 
    // Every indexed size with a node names that node, and no other size names one; the nearest
    // present size at or above each size is that size itself.
-   const char* checkSizeIndex()
+   const char* checkSizeIndex(const SizeIndex& sizes)
    {
       U32 indexed = 0;
       for (U32 size = Unit; size <= SizeIndex::Limit; size += Unit)
       {
-         const Ref ref = sizeIndex().nodeOf(size);
+         const Ref ref = sizes.nodeOf(size);
          if (!ref)
             continue;
          indexed++;
-         if (node(ref)->size != size || sizeIndex().atOrAbove(size) != ref)
+         if (node(ref)->size != size || sizes.atOrAbove(size) != ref)
             return formatToScratch("size index entry of size %u is wrong", size);
       }
       return indexed == mIndexedNodes ? nullptr
@@ -177,8 +188,10 @@ private:
          const FreeLinks* links = freeLinks(block(b));
          if (++mListedBlocks > mFreeBlocks)
             return "more blocks in the free lists than free blocks in pages";
-         if (header->flags != FlagFree || header->size != n->size || links->node != ref || links->prevFree != prev)
-            return formatToScratch("listed block %p of size %u: not free, wrong size or broken links", at(b + 1),
+         if (header->flags != FlagFree || header->size != n->size || links->node != ref || links->prevFree != prev ||
+             &heapOf(header) != &heapOf(n))
+            return formatToScratch("listed block %p of size %u: not free, wrong size, broken links or another heap's",
+                                   at(b + 1),
                                    n->size);
          prev = b;
       }
@@ -198,7 +211,7 @@ private:
       if (SizeIndex::covers(n->size))
       {
          mIndexedNodes++;
-         if (sizeIndex().nodeOf(n->size) != ref)
+         if (heapOf(at(ref)).sizes.nodeOf(n->size) != ref)
             return fail(formatToScratch("tree node of size %u is not in the size index", n->size));
       }
       if (n->parent != parent)
@@ -240,44 +253,51 @@ private:
 
 MemoryManager::BlockInfo MemoryManager::getBlockInfo(const void* p)
 {
-   HeapLock lock;
+   EveryHeapLock lock;
    BlockHeader* b = headerOf(p);
    const Ref prev = loadPrev(b);
-   return {b->size, loadFlags(b), prev ? payloadOf(block(prev)) : nullptr,
+   return {b->size, loadFlags(b), isArenaPayload(p) ? U32(&heapOf(b) - gHeaps) : HeapCount, prev ? payloadOf(block(prev)) : nullptr,
            b->next ? payloadOf(block(b->next)) : nullptr};
 }
 
 U32 MemoryManager::getLargestFreeSize()
 {
-   HeapLock lock;
-   Ref ref = treeRoot();
-   if (!ref)
-      return 0;
-   while (node(ref)->right)
-      ref = node(ref)->right;
-   return node(ref)->size;
+   EveryHeapLock lock;
+   U32 largest = 0;
+   for (const Heap& heap : gHeaps)
+   {
+      Ref ref = heap.root;
+      while (ref && node(ref)->right)
+         ref = node(ref)->right;
+      if (ref && node(ref)->size > largest)
+         largest = node(ref)->size;
+   }
+   return largest;
 }
 
 U32 MemoryManager::getFreeBlockCount()
 {
-   HeapLock lock;
-   return (gArenaBase ? countListed(treeRoot()) : 0) + countCachedBlocks();
+   EveryHeapLock lock;
+   U32 count = countCachedBlocks();
+   if (gArenaBase)
+      for (const Heap& heap : gHeaps)
+         count += countListed(heap.root);
+   return count;
 }
 
 U32 MemoryManager::getAllocationCount()
 {
-   HeapLock lock;
+   RegistryLock lock;
    return countedAllocations();
 }
 
 void MemoryManager::setThreadCacheLimit(U32 bytes)
 {
-   HeapLock lock;
    limitOwnThreadCache(bytes);
 }
 
 const char* MemoryManager::checkHeap()
 {
-   HeapLock lock;
+   EveryHeapLock lock;
    return HeapChecker().run();
 }

@@ -1,11 +1,12 @@
 // The 'memory free' statistics of the script function FreeMemoryDump: free blocks and their
-// depths in the free tree, by size class. Blocks waiting in the threads' caches are free too:
+// depths in the free trees of every heap, by size class. Blocks waiting in the threads' caches are free too:
 // they count in their class's blocks, and add no depth since they are in no tree.
 #include <cstdio>
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/memoryManager.h"
+#include "core/memoryManagerHeaps.h"
 #include "core/memoryManagerThreadCache.h"
 
 using namespace MemoryHeap;
@@ -68,11 +69,12 @@ void MemoryManager::freeMemoryDump()
    for (U32 i = 0; i < SizeClassCount; i++)
       classes[i].bound = (i + 1 < SizeClassCount) ? S32(16u << i) : -1;
    {
-      // The tree is walked under the lock, and printed after it is released: printing may
-      // allocate, which must not change the tree while it is being walked.
-      HeapLock lock;
+      // The trees are walked under their locks, and printed after they are released: printing
+      // may allocate, which must not change a tree while it is being walked.
+      EveryHeapLock lock;
       if (gArenaBase)
-         tallyNode(treeRoot(), 1, classes);
+         for (const Heap& heap : gHeaps)
+            tallyNode(heap.root, 1, classes);
       for (const ThreadCache* cache = threadCacheList(); cache; cache = cache->next)
          for (U32 c = 1; c < CacheClasses; c++)
             classOf(c * Unit, classes).cached += cachedCount(cache, c);

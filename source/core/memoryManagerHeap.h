@@ -1,12 +1,16 @@
 // Internal layout of the engine's memory manager, shared by its source files.
 //
+// The address range is split into HeapCount equal parts, one per heap (memoryManagerHeaps.h):
+// each heap has its own free tree, pages and lock, and every block lives in the part of the
+// heap it came from, so its address names the heap it goes back to.
+//
 // Blocks keep a 16-byte header and payloads in multiples of 16 on a 64-bit machine by storing
 // every link as a 32-bit reference: the distance from the start of one reserved address range
 // (the arena) in 16-byte units. All block and node pages live in that range (a block too
 // large for a block page has a mapping of its own and no neighbours to link), so a reference
 // reaches up to 64 GB, a free block's links (two list neighbours and its tree node) fit in the
 // smallest 16-byte payload, and a tree node fits in 32 bytes. The arena's first 32 bytes hold the nil
-// node of the free tree, so reference 0 is both "no block" and the nil node.
+// node that ends every heap's free tree, so reference 0 is both "no block" and the nil node.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +21,8 @@ class Mutex;
 
 namespace MemoryHeap
 {
+struct Heap;
+
 typedef U32 Ref;
 
 constexpr U32 Unit = 16;
@@ -120,8 +126,8 @@ inline BlockHeader* headerOf(const void* payload)
    return const_cast<BlockHeader*>(static_cast<const BlockHeader*>(payload) - 1);
 }
 
-// A block's flags change without the lock when its thread moves it in or out of its cache,
-// while another thread under the lock may read them as a neighbour's. Every access of a
+// A block's flags change without a lock when its thread moves it in or out of its cache,
+// while another thread under the heap's lock may read them as a neighbour's. Every access of a
 // block's flags that can meet one from another thread goes through these (plain moves on this
 // machine, but atomic for the compiler and the checkers).
 inline U32 loadFlags(const BlockHeader* b)
@@ -132,9 +138,9 @@ inline void storeFlags(BlockHeader* b, U32 flags)
 {
    __atomic_store_n(&b->flags, flags, __ATOMIC_RELAXED);
 }
-// A block's previous link changes without the lock when its previous neighbour, held in a
-// thread's cache, is split there; a thread under the lock may read it meanwhile as it frees the
-// block. The link is published after the new neighbour's header is complete.
+// A block's previous link changes without a lock when its previous neighbour, held in a
+// thread's cache, is split there; a thread under the heap's lock may read it meanwhile as it
+// frees the block. The link is published after the new neighbour's header is complete.
 inline Ref loadPrev(const BlockHeader* b)
 {
    return __atomic_load_n(&b->prev, __ATOMIC_ACQUIRE);
@@ -149,69 +155,68 @@ inline bool isFreeInTree(const BlockHeader* b)
 }
 
 // Arena and pages (memoryManagerArena.cpp).
-// Takes a page with dataSize bytes of data from the arena and puts it at the head of the page
-// list; null when the arena cannot supply it.
-Page* takePage(U64 dataSize);
-// The newest page, for walking the page list.
-Page* pageList();
+// Takes a page with dataSize bytes of data from the heap's part of the arena and puts it at the
+// head of the heap's page list; null when that part cannot supply it. The heap's lock is held.
+Page* takePage(Heap& heap, U64 dataSize);
 // True when p could be a payload handed out by the arena.
 bool isArenaPayload(const void* p);
 // Shows the out-of-memory message, releases every page and ends the process with -1.
 [[noreturn]] void outOfMemory();
 
-// The free tree (memoryManagerTree.cpp); callers hold the heap lock.
-void insertFree(BlockHeader* b);
-void removeFree(BlockHeader* b);
+// The free tree of a heap (memoryManagerTree.cpp); callers hold the heap's lock.
+void insertFree(Heap& heap, BlockHeader* b);
+void removeFree(Heap& heap, BlockHeader* b);
 // The head block of the smallest free size that is at least size, or null.
-BlockHeader* findBestFit(U32 size);
-Ref treeRoot();
-Ref nodeFreeList();
+BlockHeader* findBestFit(Heap& heap, U32 size);
 
-// Block pages and splitting (memoryManager.cpp); callers hold the heap lock.
-// A block of at least size bytes, out of the free tree and not yet split: the best fit, or the
-// only block of a new block page.
-BlockHeader* takeBlock(U32 size);
+// Block pages and splitting (memoryManager.cpp); callers hold the heap's lock.
+// A block of at least size bytes, out of the heap's free tree and not yet split: the best fit,
+// or the only block of a new block page; null when the heap's part of the arena is used up.
+BlockHeader* takeBlock(Heap& heap, U32 size);
 // Cuts b down to size bytes when the rest can form a free block; the rest joins the tree.
-void split(BlockHeader* b, U32 size);
+void split(Heap& heap, BlockHeader* b, U32 size);
 // Cuts b down to size bytes and returns the rest as a block of its own with restFlags, outside
 // the tree; b must hold at least size + MinSplitRemainder bytes. Runs without the lock on a
 // block in the calling thread's cache.
 BlockHeader* cutFront(BlockHeader* b, U32 size, U32 restFlags);
-// Frees b into the tree, merging it with free neighbours.
-void releaseLocked(BlockHeader* b);
+// Frees b into its heap's tree, merging it with free neighbours.
+void releaseLocked(Heap& heap, BlockHeader* b);
 
-// The allocation counter (memoryManager.cpp): allocations counted under the lock, and those
-// that ended threads' caches counted. countedAllocations adds the live caches' counts;
-// countAllocation counts one allocation (two steps) and stops at the allocation break.
-extern U32 gAllocationCount;
+// The allocation counter (memoryManager.cpp): every heap counts the allocations made under its
+// lock, and the registry those of mapped blocks and of ended threads' caches. countedAllocations
+// adds them up with the live caches' counts (the registry lock held); countAllocation counts
+// one allocation (two steps) in counter and stops at the allocation break.
+extern U32 gRegistryAllocations;
 U32 countedAllocations();
-void countAllocation();
+void countAllocation(U32& counter);
 
 // Blocks too large for a block page (memoryManagerLarge.cpp): each has a mapping of its own
 // that goes back to the system when the block is freed, so memory in use follows what is live.
 // True when a block of size bytes at this alignment gets a mapping of its own.
 bool needsOwnMapping(U32 size, std::size_t alignment);
 void* allocateMapped(U32 size, std::size_t alignment, U32 flags);
-// True when p is the payload of a live mapped block; takes the lock.
+// True when p is the payload of a live mapped block; takes the registry lock.
 bool isMappedPayload(const void* p);
 // Frees a mapped block; false when p is not the payload of one.
 bool releaseMapped(void* p);
 // Resizes a mapped block of alignment 16 to another size that needs its own mapping, keeping
 // its contents; null when p cannot be remapped (then the caller moves it).
 void* remapMapped(void* p, U32 size);
-// Null when every mapped block's header and page hold, else a description; lock held.
+// Null when every mapped block's header and page hold, else a description; registry lock held.
 const char* checkMapped();
 // Gives every mapping back to the system (the out-of-memory path).
 void releaseAllMapped();
 
-// The allocator's recursive lock (memoryManager.cpp), held for a scope.
-class HeapLock
+// The allocator's recursive Mutex (memoryManager.cpp), held for a scope. It guards what all
+// threads share beyond the heaps: the list of threads' caches, the mapped blocks and the
+// registry's counter. A thread that holds it takes no heap's lock.
+class RegistryLock
 {
 public:
-   HeapLock();
-   ~HeapLock();
-   HeapLock(const HeapLock&) = delete;
-   HeapLock& operator=(const HeapLock&) = delete;
+   RegistryLock();
+   ~RegistryLock();
+   RegistryLock(const RegistryLock&) = delete;
+   RegistryLock& operator=(const RegistryLock&) = delete;
 
 private:
    Mutex* mMutex;

@@ -4,7 +4,7 @@
 // system moves the pages when it must, without copying them), so growing a large buffer step
 // by step leaves no trail of dead pages and memory in use stays proportional to what is live.
 //
-// The mappings are kept in a list under the heap lock; it tells a mapped payload from a
+// The mappings are kept in a list under the registry lock; it tells a mapped payload from a
 // pointer the manager never handed out. The mmap, munmap and mremap calls run outside the lock.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ void* payloadOfPage(MappedPage* page)
    return reinterpret_cast<U8*>(page + 1) + BlockHeaderSize;
 }
 
-// The list and the byte count change under the heap lock.
+// The list and the byte count change under the registry lock.
 void link(MappedPage* page)
 {
    page->prev = nullptr;
@@ -88,7 +88,7 @@ MappedPage* findLocked(const void* p)
 // Counts length more bytes against the bound, or ends the process when it would be passed.
 void reserveBytes(U64 length)
 {
-   HeapLock lock;
+   RegistryLock lock;
    if (length > MaxMappedBytes - gMappedBytes)
       outOfMemory();
    gMappedBytes += length;
@@ -96,7 +96,7 @@ void reserveBytes(U64 length)
 
 void unreserveBytes(U64 length)
 {
-   HeapLock lock;
+   RegistryLock lock;
    gMappedBytes -= length;
 }
 
@@ -131,14 +131,14 @@ void* MemoryHeap::allocateMapped(U32 size, std::size_t alignment, U32 flags)
    page->base = base;
    page->length = length;
    initialiseBlock(headerOf(reinterpret_cast<void*>(payload)), size, flags);
-   HeapLock lock;
+   RegistryLock lock;
    link(page);
    return reinterpret_cast<void*>(payload);
 }
 
 bool MemoryHeap::isMappedPayload(const void* p)
 {
-   HeapLock lock;
+   RegistryLock lock;
    return findLocked(p) != nullptr;
 }
 
@@ -146,7 +146,7 @@ bool MemoryHeap::releaseMapped(void* p)
 {
    MappedPage* page;
    {
-      HeapLock lock;
+      RegistryLock lock;
       page = findLocked(p);
       if (!page)
          return false;
@@ -161,7 +161,7 @@ void* MemoryHeap::remapMapped(void* p, U32 size)
 {
    MappedPage* page;
    {
-      HeapLock lock;
+      RegistryLock lock;
       page = findLocked(p);
       if (!page || page->base != reinterpret_cast<U8*>(page))
          return nullptr;
@@ -183,7 +183,7 @@ void* MemoryHeap::remapMapped(void* p, U32 size)
    b->size = size;
    if (moved != page)
       b->flags = FlagInUse | FlagMoved;
-   HeapLock lock;
+   RegistryLock lock;
    link(moved);
    return payloadOfPage(moved);
 }

@@ -92,7 +92,4 @@ private:
    U64 mPresent[PresentWords] = {};
    U64 mWordsPresent[SummaryWords] = {}; // one bit per non-zero word of mPresent
 };
-
-// The index kept beside the free tree (memoryManagerTree.cpp), for the consistency check.
-const SizeIndex& sizeIndex();
 } // namespace MemoryHeap

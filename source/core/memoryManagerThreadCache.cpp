@@ -3,44 +3,47 @@
 // Every thread that allocates gets a cache: for each payload size up to 16 KB (one class per
 // multiple of 16) a list of blocks it freed, with a bitmap of the classes that hold any.
 // Allocation and free of a cached size run on the calling thread alone, with no lock and no
-// atomic read-modify-write; the tree, its best fit and its merging stay what they are and are
-// only entered under the heap lock, in batches:
+// atomic read-modify-write; the trees, their best fit and their merging stay what they are and
+// are only entered under a heap's lock, in batches:
 // - allocation takes a block of its class; else the best fit among the cached blocks (the
 //   smallest class above that holds one), cut down to the size, its rest staying cached; else,
-//   under the lock, a run of almost 16 KB (or the size, when larger) by best fit from the tree,
-//   cut the same way, so that the next misses are served from its rest;
+//   under the lock of the thread's heap, a run of almost 16 KB (or the size, when larger) by
+//   best fit from its tree, cut the same way, so that the next misses are served from its rest;
 // - free pushes the block onto its class. A class is bounded (about 256 KB of blocks, between
 //   4 and 256) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
-//   class returns half its blocks to the tree under one lock, and a cache over its bound
-//   returns blocks, the largest sizes first, down to half the bound; the tree merges each with
-//   its free neighbours;
+//   class returns half its blocks, and a cache over its bound returns blocks, the largest sizes
+//   first, down to half the bound; each block goes back to the tree of its own heap, which
+//   merges it with its free neighbours, one lock taken for each run of blocks of one heap;
 // - when the thread ends (a thread-specific key's destructor, which runs after the thread's
-//   C++ thread_local destructors) its cache goes back to the tree whole, and anything the
-//   thread frees after that goes straight to the tree.
+//   C++ thread_local destructors) its cache goes back to the trees whole, its heap counts one
+//   thread less, and anything the thread frees after that goes straight to the block's tree.
 //
 // A block belongs to no thread: one freed on another thread than the one that allocated it
-// simply joins the freeing thread's cache, and any thread may take it from the tree later.
+// simply joins the freeing thread's cache, and goes back to its own heap from there.
 // A cached block is marked with its own flag value: it is not in use, so freeing it again is
 // caught by the same check as any double free, and it is not free to the tree, so no
 // neighbour merges with it while a thread holds it. Its header's previous link may change
-// under the lock as its neighbour merges, and the owner never reads it outside the lock. The
-// owner writes flags outside the lock, and, when it cuts a cached block, the next block's
-// previous link; both are atomics, and the link is published only once the new block's
-// header is complete, so a thread freeing that next block under the lock sees a whole
-// cached neighbour and leaves it alone.
+// under its heap's lock as its neighbour merges, and the owner never reads it outside that
+// lock. The owner writes flags without a lock, and, when it cuts a cached block, the next
+// block's previous link; both are atomics, and the link is published only once the new
+// block's header is complete, so a thread freeing that next block under the heap's lock sees
+// a whole cached neighbour and leaves it alone.
 //
 // The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
-// counts are readable under the lock); the out-of-memory path returns the calling thread's
-// cache to the tree and tries again before it ends the process. Allocations served from a
-// cache are counted in the cache and added to the global counter when it is read; while a
-// debugger has set an allocation break, every allocation takes the locked path so that the
-// break stops at the right one.
+// counts are readable under the registry lock); when no heap has room, the calling thread's
+// cache goes back to the trees and every heap is tried again before the process ends.
+// Allocations served from a cache are counted in the cache and added to the global counter
+// when it is read; while a debugger has set an allocation break, every allocation takes the
+// locked path so that the break stops at the right one.
 #include "core/memoryManagerThreadCache.h"
+
+#include "core/memoryManagerHeaps.h"
 
 #include <pthread.h>
 
 #include <array>
 #include <new>
+#include <optional>
 
 using namespace MemoryHeap;
 
@@ -68,6 +71,7 @@ constexpr std::array<U16, CacheClasses> ClassBounds = makeClassBounds();
 // Constant-initialised, so reaching them costs no guard on the fast paths.
 thread_local ThreadCache* tCache = nullptr;
 thread_local bool tRetired = false;
+thread_local Heap* tHeap = nullptr;
 
 ThreadCache* gCaches = nullptr;
 pthread_key_t gRetireKey;
@@ -129,71 +133,144 @@ BlockHeader* fitCached(ThreadCache* cache, BlockHeader* b, U32 size)
    return b;
 }
 
-// Lock held from here on.
+// Gives blocks back to the trees of their heaps, holding one heap's lock at a time: a run of
+// blocks of one heap goes back under one lock.
+class BlockReturn
+{
+public:
+   void giveBack(BlockHeader* b)
+   {
+      Heap& heap = heapOf(b);
+      if (&heap != mHeap)
+      {
+         mLock.reset();
+         mLock.emplace(heap);
+         mHeap = &heap;
+      }
+      releaseLocked(heap, b);
+   }
+
+private:
+   Heap* mHeap = nullptr;
+   std::optional<HeapLock> mLock;
+};
+
 void returnBlocks(ThreadCache* cache, U32 c, U32 count)
 {
+   BlockReturn back;
    for (; count > 0; count--)
-      releaseLocked(pop(cache, c));
+      back.giveBack(pop(cache, c));
 }
 
 // Returns blocks, largest sizes first, until the cache holds at most target bytes.
 void trim(ThreadCache* cache, U64 target)
 {
+   BlockReturn back;
    for (U32 c = CacheClasses - 1; c > 0 && cache->bytes > target; c--)
       while (cache->count[c] > 0 && cache->bytes > target)
-         releaseLocked(pop(cache, c));
+         back.giveBack(pop(cache, c));
 }
 
-// A block of exactly size bytes (or 16 more, when the rest was too small to split) from the tree.
-BlockHeader* takeSized(U32 size)
+// A block of exactly size bytes (or 16 more, when the rest was too small to split) from the
+// heap's tree, its lock held; null when the heap has no room.
+BlockHeader* takeSized(Heap& heap, U32 size)
 {
-   BlockHeader* b = takeBlock(size);
-   split(b, size);
+   BlockHeader* b = takeBlock(heap, size);
+   if (b)
+      split(heap, b, size);
    return b;
 }
 
-void retireCache(void* arg)
+// Flags a block just taken from its heap's tree before the heap's lock is released, so that a
+// thread freeing its neighbour meanwhile does not take it for a free block; null stays null.
+BlockHeader* markTaken(BlockHeader* b, U32 flags)
 {
-   ThreadCache* cache = static_cast<ThreadCache*>(arg);
-   HeapLock lock;
-   trim(cache, 0);
-   gAllocationCount += cache->allocations;
-   if (cache->prev)
-      cache->prev->next = cache->next;
-   else
-      gCaches = cache->next;
-   if (cache->next)
-      cache->next->prev = cache->prev;
-   tCache = nullptr;
+   if (b)
+      storeFlags(b, flags);
+   return b;
+}
+
+void freeIntoTree(BlockHeader* b)
+{
+   Heap& heap = heapOf(b);
+   HeapLock lock(heap);
+   releaseLocked(heap, b);
+}
+
+// Runs when a thread that was bound to a heap ends.
+void retireThread(void*)
+{
+   if (ThreadCache* cache = tCache)
+   {
+      trim(cache, 0);
+      {
+         RegistryLock lock;
+         gRegistryAllocations += cache->allocations;
+         if (cache->prev)
+            cache->prev->next = cache->next;
+         else
+            gCaches = cache->next;
+         if (cache->next)
+            cache->next->prev = cache->prev;
+      }
+      tCache = nullptr;
+      freeIntoTree(cache->holder);
+   }
    tRetired = true;
-   releaseLocked(cache->holder);
+   __atomic_fetch_sub(&tHeap->threads, 1, __ATOMIC_RELAXED);
 }
 
 void createRetireKey()
 {
-   pthread_key_create(&gRetireKey, retireCache);
+   pthread_key_create(&gRetireKey, retireThread);
 }
 
-// The calling thread's cache, made on its first use; null once the thread has ended.
+// Binds the calling thread to the heap with the fewest threads. The heap's count is raised only
+// if it has not changed since it was read, so that threads starting together spread out.
+Heap& bindToLeastBoundHeap()
+{
+   for (;;)
+   {
+      Heap* least = &gHeaps[0];
+      U32 fewest = __atomic_load_n(&least->threads, __ATOMIC_RELAXED);
+      for (Heap& heap : gHeaps)
+      {
+         const U32 threads = __atomic_load_n(&heap.threads, __ATOMIC_RELAXED);
+         if (threads < fewest)
+         {
+            least = &heap;
+            fewest = threads;
+         }
+      }
+      if (__atomic_compare_exchange_n(&least->threads, &fewest, fewest + 1, false, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED))
+         return *least;
+   }
+}
+
+// The calling thread's cache, made on its first use; null once the thread has ended. No lock
+// is held.
 ThreadCache* usableCache()
 {
    if (tCache || tRetired)
       return tCache;
-   static pthread_once_t keyOnce = PTHREAD_ONCE_INIT;
-   pthread_once(&keyOnce, createRetireKey);
-   BlockHeader* b = takeSized(U32(sizeof(ThreadCache) + alignof(ThreadCache)));
-   storeFlags(b, FlagInUse);
+   BlockHeader* b = takeWithRoom([](Heap& heap) {
+      return markTaken(takeSized(heap, U32(sizeof(ThreadCache) + alignof(ThreadCache))), FlagInUse);
+   });
    const std::size_t place = (reinterpret_cast<std::size_t>(payloadOf(b)) + alignof(ThreadCache) - 1) &
                              ~(alignof(ThreadCache) - 1);
    ThreadCache* cache = new (reinterpret_cast<void*>(place)) ThreadCache{};
    cache->holder = b;
    cache->limit = MemoryManager::DefaultThreadCacheLimit;
+   // The cache serves its thread before it is listed: the first registry lock creates the
+   // registry's Mutex, whose allocations come back here and must find this cache, not make
+   // another.
+   tCache = cache;
+   RegistryLock lock;
    cache->next = gCaches;
    if (gCaches)
       gCaches->prev = cache;
    gCaches = cache;
-   tCache = cache;
-   pthread_setspecific(gRetireKey, cache);
    return cache;
 }
 
@@ -221,17 +298,18 @@ void* MemoryHeap::allocateSmall(U32 size, U32 flags)
       }
    }
 
-   HeapLock lock;
    cache = usableCache();
-   countAllocation();
-   if (!cache || cache->limit < RunBytes)
-   {
-      BlockHeader* b = takeSized(size);
-      storeFlags(b, flags);
-      return payloadOf(b);
-   }
    // A run of the tree's memory, cut down here; its rest serves the next misses without the lock.
-   BlockHeader* b = fitCached(cache, takeSized(size > RunBytes ? size : RunBytes), size);
+   const bool takeRun = cache && cache->limit >= RunBytes;
+   BlockHeader* b = takeWithRoom([&](Heap& heap) {
+      BlockHeader* taken = markTaken(takeSized(heap, takeRun && size < RunBytes ? RunBytes : size),
+                                     takeRun ? FlagCached : flags);
+      if (taken)
+         countAllocation(heap.allocations);
+      return taken;
+   });
+   if (takeRun)
+      fitCached(cache, b, size);
    storeFlags(b, flags);
    return payloadOf(b);
 }
@@ -246,7 +324,6 @@ void MemoryHeap::releaseSmall(BlockHeader* b)
       return;
    }
 
-   HeapLock lock;
    cache = usableCache();
    if (cache)
    {
@@ -260,7 +337,7 @@ void MemoryHeap::releaseSmall(BlockHeader* b)
          return;
       }
    }
-   releaseLocked(b);
+   freeIntoTree(b);
 }
 
 bool MemoryHeap::threadCacheActive()
@@ -293,6 +370,18 @@ bool MemoryHeap::returnOwnThreadCache()
       return false;
    trim(tCache, 0);
    return true;
+}
+
+Heap& MemoryHeap::boundHeap()
+{
+   if (!tHeap)
+   {
+      static pthread_once_t keyOnce = PTHREAD_ONCE_INIT;
+      pthread_once(&keyOnce, createRetireKey);
+      tHeap = &bindToLeastBoundHeap();
+      pthread_setspecific(gRetireKey, tHeap);
+   }
+   return *tHeap;
 }
 
 void MemoryHeap::limitOwnThreadCache(U64 bytes)

@@ -16,12 +16,12 @@ constexpr U32 CacheClasses = CachedSizeLimit / Unit + 1; // by payload / 16; cla
 struct alignas(64) ThreadCache
 {
    Ref head[CacheClasses];  // cached blocks of the class, linked through their payload's first word
-   U16 count[CacheClasses]; // changed by the owning thread only; others read it under the lock
+   U16 count[CacheClasses]; // changed by the owning thread only; others read it under the registry lock
    U64 present[(CacheClasses + 63) / 64]; // one bit per class that holds blocks
    U64 bytes;               // payload bytes held
    U64 limit;               // bound on bytes
    U32 allocations;         // allocations served from the cache, counted as the global counter does
-   ThreadCache* next;       // every live cache, linked under the heap lock
+   ThreadCache* next;       // every live cache, linked under the registry lock
    ThreadCache* prev;
    BlockHeader* holder;     // the block the cache lives in
 };
@@ -32,18 +32,18 @@ inline bool isCachedSize(U32 size)
 }
 
 // Allocation of a payload of size bytes (a multiple of 16 within the cached sizes) with the
-// given flags: from the calling thread's cache without the lock, refilled from the tree in a
-// batch when empty. Null only while an allocation break is set, when every allocation goes
+// given flags: from the calling thread's cache without a lock, refilled from its heap's tree in
+// a batch when empty. Null only while an allocation break is set, when every allocation goes
 // through the locked path to be counted in order.
 void* allocateSmall(U32 size, U32 flags);
-// Frees an in-use block of a cached size into the calling thread's cache without the lock;
-// a full cache first returns a batch to the tree.
+// Frees an in-use block of a cached size into the calling thread's cache without a lock; a
+// full cache first returns a batch to the blocks' heaps.
 void releaseSmall(BlockHeader* b);
 
 // True when the calling thread caches blocks (it has not ended, nor turned its cache off).
 bool threadCacheActive();
 
-// The rest run with the heap lock held.
+// These run with the registry lock held.
 // Every live cache, for the dump, the checks and the allocation counter.
 const ThreadCache* threadCacheList();
 // A class's count in any thread's cache.
@@ -55,8 +55,7 @@ inline U32 cachedCount(const ThreadCache* cache, U32 c)
 U32 countCachedBlocks();
 // The calling thread's cache, or null.
 const ThreadCache* ownThreadCache();
-// Returns every block of the calling thread's cache to the tree; false when it held none.
-bool returnOwnThreadCache();
 // Bounds the calling thread's cache, returning what is over the bound; 0 turns caching off.
+// No lock is held.
 void limitOwnThreadCache(U64 bytes);
 } // namespace MemoryHeap

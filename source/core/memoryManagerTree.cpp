@@ -1,10 +1,13 @@
-// The memory manager's free tree: a red-black tree with one node per distinct free size, each
-// node holding the list of free blocks of its size, and the pool of spare nodes.
+// The memory manager's free trees, one per heap: a red-black tree with one node per distinct
+// free size, each node holding the list of free blocks of its size, and the heap's pool of
+// spare nodes. Every tree ends in the same nil node, which is only ever read: the delete keeps
+// track of the removed position's parent itself rather than parking it in the nil node, so
+// that heaps working at once under their own locks share nothing.
 //
 // Sizes up to 64 KB also have a direct index (memoryManagerSizeIndex.h) that shortcuts the
 // walks: the tree stays complete, and every node found, and every place a new node is hung,
 // is the one a walk from the root would reach.
-#include "core/memoryManagerSizeIndex.h"
+#include "core/memoryManagerHeaps.h"
 
 using namespace MemoryHeap;
 
@@ -13,36 +16,31 @@ namespace
 // Reference 0 is the nil node; the root starts there.
 constexpr Ref Nil = 0;
 
-Ref gRoot = Nil;
-Ref gSpareNodes = Nil; // linked through their parent field
-
-SizeIndex gSizeIndex;
-
-Ref takeNode()
+Ref takeNode(Heap& heap)
 {
-   if (gSpareNodes == Nil)
+   if (heap.spareNodes == Nil)
    {
       // A node page threads all its nodes onto the spare list at once.
-      Page* page = takePage(NodePageDataSize);
+      Page* page = takePage(heap, NodePageDataSize);
       if (!page)
          outOfMemory();
       const Ref first = refOf(page->data);
       constexpr U32 step = sizeof(TreeNode) / Unit;
       for (U32 i = 0; i < NodesPerPage; i++)
          node(first + i * step)->parent = (i + 1 < NodesPerPage) ? first + (i + 1) * step : Nil;
-      gSpareNodes = first;
+      heap.spareNodes = first;
    }
-   const Ref ref = gSpareNodes;
-   gSpareNodes = node(ref)->parent;
+   const Ref ref = heap.spareNodes;
+   heap.spareNodes = node(ref)->parent;
    return ref;
 }
 
-void releaseNode(Ref ref)
+void releaseNode(Heap& heap, Ref ref)
 {
    if (SizeIndex::covers(node(ref)->size))
-      gSizeIndex.set(node(ref)->size, Nil);
-   node(ref)->parent = gSpareNodes;
-   gSpareNodes = ref;
+      heap.sizes.set(node(ref)->size, Nil);
+   node(ref)->parent = heap.spareNodes;
+   heap.spareNodes = ref;
 }
 
 bool isBlack(Ref ref)
@@ -51,10 +49,10 @@ bool isBlack(Ref ref)
 }
 
 // Puts child where the parent's link to old pointed (or at the root).
-void replaceChild(Ref parent, Ref old, Ref child)
+void replaceChild(Heap& heap, Ref parent, Ref old, Ref child)
 {
    if (parent == Nil)
-      gRoot = child;
+      heap.root = child;
    else if (node(parent)->left == old)
       node(parent)->left = child;
    else
@@ -62,7 +60,7 @@ void replaceChild(Ref parent, Ref old, Ref child)
 }
 
 // Rotates x down to the left (toLeft) or the right, lifting its other child into its place.
-void rotate(Ref x, bool toLeft)
+void rotate(Heap& heap, Ref x, bool toLeft)
 {
    TreeNode* xn = node(x);
    const Ref y = toLeft ? xn->right : xn->left;
@@ -72,12 +70,12 @@ void rotate(Ref x, bool toLeft)
    if (inner != Nil)
       node(inner)->parent = x;
    yn->parent = xn->parent;
-   replaceChild(xn->parent, x, y);
+   replaceChild(heap, xn->parent, x, y);
    (toLeft ? yn->left : yn->right) = x;
    xn->parent = y;
 }
 
-void insertFixup(Ref z)
+void insertFixup(Heap& heap, Ref z)
 {
    while (!isBlack(node(z)->parent))
    {
@@ -96,28 +94,28 @@ void insertFixup(Ref z)
       if (z == (parentIsLeft ? node(parent)->right : node(parent)->left))
       {
          z = parent;
-         rotate(z, parentIsLeft);
+         rotate(heap, z, parentIsLeft);
       }
       const Ref top = node(z)->parent;
       node(top)->colour = Black;
       node(node(top)->parent)->colour = Red;
-      rotate(node(top)->parent, !parentIsLeft);
+      rotate(heap, node(top)->parent, !parentIsLeft);
    }
-   node(gRoot)->colour = Black;
+   node(heap.root)->colour = Black;
 }
 
-void deleteFixup(Ref x)
+// x (possibly the nil node) has taken a removed black node's place under parent.
+void deleteFixup(Heap& heap, Ref x, Ref parent)
 {
-   while (x != gRoot && isBlack(x))
+   while (x != heap.root && isBlack(x))
    {
-      const Ref parent = node(x)->parent;
       const bool isLeft = x == node(parent)->left;
       Ref sibling = isLeft ? node(parent)->right : node(parent)->left;
       if (!isBlack(sibling))
       {
          node(sibling)->colour = Black;
          node(parent)->colour = Red;
-         rotate(parent, isLeft);
+         rotate(heap, parent, isLeft);
          sibling = isLeft ? node(parent)->right : node(parent)->left;
       }
       const Ref nearNephew = isLeft ? node(sibling)->left : node(sibling)->right;
@@ -126,36 +124,46 @@ void deleteFixup(Ref x)
       {
          node(sibling)->colour = Red;
          x = parent;
+         parent = node(x)->parent;
          continue;
       }
       if (isBlack(farNephew))
       {
          node(nearNephew)->colour = Black;
          node(sibling)->colour = Red;
-         rotate(sibling, !isLeft);
+         rotate(heap, sibling, !isLeft);
          sibling = isLeft ? node(parent)->right : node(parent)->left;
       }
       node(sibling)->colour = node(parent)->colour;
       node(parent)->colour = Black;
       node(isLeft ? node(sibling)->right : node(sibling)->left)->colour = Black;
-      rotate(parent, isLeft);
-      x = gRoot;
+      rotate(heap, parent, isLeft);
+      x = heap.root;
    }
-   node(x)->colour = Black;
+   if (x != Nil)
+      node(x)->colour = Black;
+}
+
+// Links child (possibly the nil node) under parent.
+void setParent(Ref child, Ref parent)
+{
+   if (child != Nil)
+      node(child)->parent = parent;
 }
 
 // Takes z out of the tree. Nodes are moved, never copied, because free blocks point to them.
-void deleteNode(Ref z)
+void deleteNode(Heap& heap, Ref z)
 {
-   node(Nil)->colour = Black;
    TreeNode* zn = node(z);
    Ref x;
+   Ref xParent;
    U32 removedColour = zn->colour;
    if (zn->left == Nil || zn->right == Nil)
    {
       x = (zn->left == Nil) ? zn->right : zn->left;
-      node(x)->parent = zn->parent;
-      replaceChild(zn->parent, z, x);
+      xParent = zn->parent;
+      setParent(x, xParent);
+      replaceChild(heap, zn->parent, z, x);
    }
    else
    {
@@ -166,23 +174,24 @@ void deleteNode(Ref z)
       removedColour = yn->colour;
       x = yn->right;
       if (yn->parent == z)
-         node(x)->parent = y;
+         xParent = y;
       else
       {
-         node(x)->parent = yn->parent;
-         replaceChild(yn->parent, y, x);
+         xParent = yn->parent;
+         setParent(x, xParent);
+         replaceChild(heap, yn->parent, y, x);
          yn->right = zn->right;
          node(yn->right)->parent = y;
       }
       yn->parent = zn->parent;
-      replaceChild(zn->parent, z, y);
+      replaceChild(heap, zn->parent, z, y);
       yn->left = zn->left;
       node(yn->left)->parent = y;
       yn->colour = zn->colour;
    }
    if (removedColour == Black)
-      deleteFixup(x);
-   releaseNode(z);
+      deleteFixup(heap, x, xParent);
+   releaseNode(heap, z);
 }
 
 // Puts b at the tail of the list of the node of its size.
@@ -201,20 +210,20 @@ void appendToList(BlockHeader* b, Ref ref)
 // tree has one already. An indexed size takes its place from its neighbours in size: the
 // largest smaller size when that node has no right child, else the smallest larger one, whose
 // left child is then free. Only when a neighbour is unknown to the index does it walk.
-Ref findPlace(U32 size, Ref& parent, bool& left)
+Ref findPlace(const Heap& heap, U32 size, Ref& parent, bool& left)
 {
    if (SizeIndex::covers(size))
    {
-      if (const Ref existing = gSizeIndex.nodeOf(size))
+      if (const Ref existing = heap.sizes.nodeOf(size))
          return existing;
-      const Ref smaller = gSizeIndex.below(size);
+      const Ref smaller = heap.sizes.below(size);
       if (smaller != Nil && node(smaller)->right == Nil)
       {
          parent = smaller;
          left = false;
          return Nil;
       }
-      const Ref larger = size < SizeIndex::Limit ? gSizeIndex.atOrAbove(size + Unit) : Nil;
+      const Ref larger = size < SizeIndex::Limit ? heap.sizes.atOrAbove(size + Unit) : Nil;
       if (larger != Nil)
       {
          parent = larger;
@@ -224,7 +233,7 @@ Ref findPlace(U32 size, Ref& parent, bool& left)
    }
    parent = Nil;
    left = false;
-   for (Ref walk = gRoot; walk != Nil;)
+   for (Ref walk = heap.root; walk != Nil;)
    {
       const TreeNode* wn = node(walk);
       if (size == wn->size)
@@ -237,11 +246,11 @@ Ref findPlace(U32 size, Ref& parent, bool& left)
 }
 } // namespace
 
-void MemoryHeap::insertFree(BlockHeader* b)
+void MemoryHeap::insertFree(Heap& heap, BlockHeader* b)
 {
    Ref parent;
    bool left;
-   if (const Ref existing = findPlace(b->size, parent, left))
+   if (const Ref existing = findPlace(heap, b->size, parent, left))
    {
       appendToList(b, existing);
       return;
@@ -250,7 +259,7 @@ void MemoryHeap::insertFree(BlockHeader* b)
    FreeLinks* links = freeLinks(b);
    links->nextFree = 0;
    links->prevFree = 0;
-   const Ref z = takeNode();
+   const Ref z = takeNode(heap);
    links->node = z;
    TreeNode* zn = node(z);
    zn->size = b->size;
@@ -261,17 +270,17 @@ void MemoryHeap::insertFree(BlockHeader* b)
    zn->head = blockRef;
    zn->tail = blockRef;
    if (parent == Nil)
-      gRoot = z;
+      heap.root = z;
    else if (left)
       node(parent)->left = z;
    else
       node(parent)->right = z;
    if (SizeIndex::covers(b->size))
-      gSizeIndex.set(b->size, z);
-   insertFixup(z);
+      heap.sizes.set(b->size, z);
+   insertFixup(heap, z);
 }
 
-void MemoryHeap::removeFree(BlockHeader* b)
+void MemoryHeap::removeFree(Heap& heap, BlockHeader* b)
 {
    const FreeLinks* links = freeLinks(b);
    TreeNode* n = node(links->node);
@@ -284,18 +293,18 @@ void MemoryHeap::removeFree(BlockHeader* b)
    else
       n->tail = links->prevFree;
    if (n->head == 0)
-      deleteNode(links->node);
+      deleteNode(heap, links->node);
 }
 
-BlockHeader* MemoryHeap::findBestFit(U32 size)
+BlockHeader* MemoryHeap::findBestFit(Heap& heap, U32 size)
 {
    if (SizeIndex::covers(size))
    {
-      if (const Ref ref = gSizeIndex.atOrAbove(size))
+      if (const Ref ref = heap.sizes.atOrAbove(size))
          return block(node(ref)->head);
    }
    Ref candidate = Nil;
-   Ref walk = gRoot;
+   Ref walk = heap.root;
    while (walk != Nil)
    {
       const TreeNode* wn = node(walk);
@@ -310,19 +319,4 @@ BlockHeader* MemoryHeap::findBestFit(U32 size)
       }
    }
    return candidate == Nil ? nullptr : block(node(candidate)->head);
-}
-
-Ref MemoryHeap::treeRoot()
-{
-   return gRoot;
-}
-
-const SizeIndex& MemoryHeap::sizeIndex()
-{
-   return gSizeIndex;
-}
-
-Ref MemoryHeap::nodeFreeList()
-{
-   return gSpareNodes;
 }
