@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "glRecordingModule.h"
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platformWin32/glBinding.h"
+#include "platformWin32/glRecordingModule.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/voodoo2Device.h"

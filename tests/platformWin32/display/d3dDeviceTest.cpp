@@ -7,13 +7,14 @@
 #include <deque>
 #include <string>
 
-#include "glRecordingModule.h"
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platformWin32/d3dDevice.h"
 #include "platformWin32/glBinding.h"
 #include "platformWin32/glEntryPoints.h"
+#include "platformWin32/glRecordingModule.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
@@ -203,12 +204,36 @@ TEST_F(D3DDeviceTest, EverySwitchRebuildsTheContextAndTooSmallIsRefused)
 
 TEST_F(D3DDeviceTest, AFullScreenRequestBeyondTheWorkAreaTakesTheFirstMode)
 {
+   // The display also offers a mode of the work area's size, which heads the device's list.
+   const DEVMODE modes[] = {DisplayModes[0], DisplayModes[1],
+                            {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, DWORD(winState.workAreaRight),
+                             DWORD(winState.workAreaBottom)}};
+   WinDisplay::setFakeModes(modes, 3);
    D3DDevice device;
    ASSERT_FALSE(device.mResolutionList.empty());
    const Resolution first = device.mResolutionList[0];
+   ASSERT_TRUE(first == Resolution(U32(winState.workAreaRight), U32(winState.workAreaBottom), 32));
    ASSERT_TRUE(device.activate(4000, 3000, 32, true));
    EXPECT_TRUE(Video::getResolution() == first);
    EXPECT_TRUE(Video::isFullScreen());
+   device.shutdown();
+}
+
+TEST_F(D3DDeviceTest, AWindowThatCannotGetA16BitDesktopMarksTheGameForFullScreen)
+{
+   D3DDevice device;
+   gWinDevice.desktopIs16Bit = true;
+   WinDisplay::setChangeAnswer(DISP_CHANGE_BADMODE);
+   Con::setVariable("$pref::Video::fullScreen", "0");
+   startConsoleCapture();
+   EXPECT_FALSE(device.activate(640, 480, 32, false));
+   const std::string log = takeConsoleCapture();
+   WinDisplay::setChangeAnswer(DISP_CHANGE_SUCCESSFUL);
+   gWinDevice.desktopIs16Bit = false;
+   EXPECT_NE(log.find("Changing the display settings to 1024x768x16..."), std::string::npos) << log;
+   EXPECT_NE(log.find("D3DDevice::setScreenMode - ChangeDisplaySettings failed."), std::string::npos) << log;
+   EXPECT_TRUE(Con::getBoolVariable("$pref::Video::fullScreen", false));
+   EXPECT_EQ(countCalls("wd3dCreateContext"), 0u);
    device.shutdown();
 }
 
