@@ -101,7 +101,7 @@ void WinDisplayDevice::initDevice()
    }
 }
 
-const char* WinDisplayDevice::getDriverInfo()
+const char* DisplayDevice::getDriverInfo()
 {
    const char* vendor = glText(GL_VENDOR);
    const char* renderer = glText(GL_RENDERER);

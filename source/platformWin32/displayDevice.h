@@ -43,7 +43,7 @@ public:
    virtual bool toggleFullScreen();
    virtual void swapBuffers() = 0;
    // Vendor, renderer, version and extensions, tab-separated, in a script return buffer.
-   virtual const char* getDriverInfo() = 0;
+   virtual const char* getDriverInfo();
    virtual bool getGammaCorrection(F32& gamma) = 0;
    virtual bool setGammaCorrection(F32 gamma) = 0;
    virtual bool setVerticalSync(bool on) = 0;
@@ -56,7 +56,7 @@ public:
 };
 
 // The base of the devices that run on the system's display: the mode list from the desktop
-// and the display's modes, the driver text and the gamma read back.
+// and the display's modes, and the gamma read back.
 class WinDisplayDevice : public DisplayDevice
 {
 public:
@@ -66,7 +66,6 @@ public:
    static HDC smDeviceContext;
 
    void initDevice() override;
-   const char* getDriverInfo() override;
    bool getGammaCorrection(F32& gamma) override;
 };
 

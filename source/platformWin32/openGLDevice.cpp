@@ -17,6 +17,7 @@
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glExtensions.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winPixelFormat.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
@@ -25,133 +26,12 @@
 
 namespace
 {
-constexpr U32 GammaRampSize = 256;
+using namespace WinDevice;
+
 // The smallest mode on either side.
 constexpr U32 SmallestSide = 320;
-// A display change that answers "failed" is tried again this often, half a second apart.
-constexpr U32 DisplayChangeTries = 6;
-constexpr useconds_t DisplayChangeRetryMicroseconds = 500000;
-
-struct OpenGLKindState
-{
-   HGLRC context = nullptr;
-   U16 savedRamps[3 * GammaRampSize] = {};
-   bool firstFullScreenDone = false;
-   // The display runs a mode of ours rather than the desktop's.
-   bool displayChanged = false;
-   HWND curtain = nullptr;
-};
-
-OpenGLKindState gGL;
-
-HDC& deviceContext()
-{
-   return WinDisplayDevice::smDeviceContext;
-}
-
-const char* glText(GLenum name)
-{
-   return reinterpret_cast<const char*>(glGetString(name));
-}
-
-void releaseDeviceContext()
-{
-   if (!deviceContext())
-      return;
-   Con::printf("Releasing the device context...");
-   ReleaseDC(winState.appWindow, deviceContext());
-   deviceContext() = nullptr;
-}
-
-void destroyMainWindow()
-{
-   if (!winState.appWindow)
-      return;
-   Con::printf("Destroying the window...");
-   DestroyWindow(winState.appWindow);
-   winState.appWindow = nullptr;
-}
-
-// Makes no context current and deletes (or forgets) the current one; false on a failure.
-bool dropContext(bool deleteIt)
-{
-   Con::printf("Making the rendering context not current...");
-   if (!wglMakeCurrent(nullptr, nullptr))
-      return false;
-   if (deleteIt)
-   {
-      Con::printf("Deleting the rendering context...");
-      if (!wglDeleteContext(gGL.context))
-         return false;
-   }
-   gGL.context = nullptr;
-   return true;
-}
-
-void restoreDesktopMode()
-{
-   ChangeDisplaySettings(nullptr, 0);
-   gGL.displayChanged = false;
-}
-
-void destroyCurtain()
-{
-   if (gGL.curtain)
-      DestroyWindow(gGL.curtain);
-   gGL.curtain = nullptr;
-}
-
-// Enters a full-screen mode, retrying a bounded number of times while the system answers
-// "failed"; a failure is reported, restores the desktop and gives false.
-bool enterDisplayMode(U32 width, U32 height, U32 bpp)
-{
-   Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
-   gGL.curtain = Platform::createCurtainWindow(S32(width), S32(height));
-   DEVMODE mode = {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, bpp, width, height};
-   LONG answer = ChangeDisplaySettings(&mode, CDS_FULLSCREEN);
-   for (U32 tries = 1; answer == DISP_CHANGE_FAILED && tries < DisplayChangeTries; ++tries)
-   {
-      usleep(DisplayChangeRetryMicroseconds);
-      answer = ChangeDisplaySettings(&mode, CDS_FULLSCREEN);
-   }
-   if (answer == DISP_CHANGE_SUCCESSFUL)
-   {
-      gGL.displayChanged = true;
-      Video::setFullScreenState(true);
-      return true;
-   }
-   Video::setFullScreenState(false);
-   Con::setBoolVariable("$pref::Video::fullScreen", false);
-   restoreDesktopMode();
-   Con::errorf("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.");
-   const char* reason = answer == DISP_CHANGE_RESTART   ? "You must restart your machine to get the specified mode."
-                        : answer == DISP_CHANGE_BADMODE ? "The specified mode is not supported by this device."
-                                                        : "Hardware failed to switch to the specified mode.";
-   Platform::messageBoxOk("Display Change Failed", reason);
-   destroyCurtain();
-   return false;
-}
-
-// The listed mode equal to the request, else the nearest (width and height distance, one more
-// for another depth), the first of equal distances.
-Resolution nearestMode(const Vector<Resolution>& list, const Resolution& wanted)
-{
-   Resolution chosen = wanted;
-   S32 bestDistance = -1;
-   for (const Resolution& mode : list)
-   {
-      if (mode == wanted)
-         return mode;
-      const S32 distance = std::abs(S32(wanted.h) - S32(mode.h)) + std::abs(S32(wanted.w) - S32(mode.w)) +
-                           (mode.bpp != wanted.bpp ? 1 : 0);
-      if (bestDistance < 0 || distance < bestDistance)
-      {
-         bestDistance = distance;
-         chosen = mode;
-      }
-   }
-   return chosen;
-}
+// The first full-screen activation has been made (it profiles the card in a small window first).
+bool gFirstFullScreenDone = false;
 
 // Places the window's client area of the mode's size in the middle of the work area.
 bool placeWindowed(Resolution& mode)
@@ -185,9 +65,7 @@ bool setPixelFormatFor(U32 bpp)
    wglDescribePixelFormat(deviceContext(), format, sizeof(request), &request);
    if (!wglSetPixelFormat(deviceContext(), format, &request))
       return false;
-   Con::printf("Pixel format set:");
-   Con::printf("  %d color bits, %d depth bits, %d stencil bits", request.cColorBits, request.cDepthBits,
-               request.cStencilBits);
+   printPixelFormat(request);
    return true;
 }
 
@@ -210,12 +88,6 @@ void showRequires16BitDesktop()
 bool profilesDisabled()
 {
    return Con::getBoolVariable("$DisableSystemProfiling", false);
-}
-
-bool cardWasProfiled(const char* vendor, const char* renderer)
-{
-   return vendor && renderer && std::strcmp(vendor, Con::getVariable("$pref::Video::profiledVendor")) == 0 &&
-          std::strcmp(renderer, Con::getVariable("$pref::Video::profiledRenderer")) == 0;
 }
 
 bool isWindowsNT5()
@@ -270,6 +142,7 @@ DisplayDevice* OpenGLDevice::create()
    if (dc && probeFormat(dc, 16, 16, format))
    {
       accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
+      gWinDevice.desktopIs16Bit = accelerated && (desktop.depth == 16 || format.cColorBits == 16);
       if (accelerated && (desktop.depth >= 16 || scan.has16And32))
          fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
       else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
@@ -295,26 +168,13 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    Con::printf("Activating the OpenGL display device...");
    bool texturesReleased = false;
-   if (gGL.context)
-   {
-      Con::printf("Killing the texture manager...");
-      Video::releaseTextures();
-      texturesReleased = true;
-      Con::printf("Making the rendering context not current...");
-      if (!wglMakeCurrent(nullptr, nullptr))
-         return false;
-      Con::printf("Deleting the rendering context ...");
-      if (!wglDeleteContext(gGL.context))
-         return false;
-      gGL.context = nullptr;
-   }
-   releaseDeviceContext();
-   destroyMainWindow();
+   if (!tearDownForActivation(texturesReleased))
+      return false;
    unbindGLLibrary();
    bindGLLibrary("opengl32", "glu32");
 
    bool profiledNow = false;
-   if (!mFullScreenOnly && fullScreen && !gGL.firstFullScreenDone)
+   if (!mFullScreenOnly && fullScreen && !gFirstFullScreenDone)
    {
       if (isWindowsNT5())
       {
@@ -328,22 +188,15 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
             profiledNow = true;
          }
       }
-      gGL.firstFullScreenDone = true;
+      gFirstFullScreenDone = true;
    }
    if (!setScreenMode(width, height, bpp, fullScreen || mFullScreenOnly, true, false))
       return false;
-   mRestoreGamma = GetDeviceGammaRamp(deviceContext(), gGL.savedRamps);
+   mRestoreGamma = GetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
 
-   Con::printf("OpenGL driver information:");
+   printDriverInformation();
    const char* vendor = glText(GL_VENDOR);
    const char* renderer = glText(GL_RENDERER);
-   const char* version = glText(GL_VERSION);
-   if (vendor)
-      Con::printf("  Vendor: %s", vendor);
-   if (renderer)
-      Con::printf("  Renderer: %s", renderer);
-   if (version)
-      Con::printf("  Version: %s", version);
    if (texturesReleased)
    {
       Con::printf("Resurrecting the texture manager...");
@@ -381,21 +234,21 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 void OpenGLDevice::shutdown()
 {
    Con::printf("Shutting down the OpenGL display device...");
-   if (gGL.context)
+   if (gWinDevice.context)
    {
       if (mRestoreGamma)
-         SetDeviceGammaRamp(deviceContext(), gGL.savedRamps);
+         SetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
       Con::printf("Making the GL rendering context not current...");
       wglMakeCurrent(nullptr, nullptr);
       if (Con::getBoolVariable("$pref::Video::deleteContext", true))
       {
          Con::printf("Deleting the GL rendering context...");
-         wglDeleteContext(gGL.context);
+         wglDeleteContext(gWinDevice.context);
       }
-      gGL.context = nullptr;
+      gWinDevice.context = nullptr;
    }
    releaseDeviceContext();
-   if (gGL.displayChanged)
+   if (gWinDevice.displayChanged)
    {
       const DesktopRecord& desktop = Platform::getDesktop();
       Con::printf("Restoring the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height, desktop.depth);
@@ -431,7 +284,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (mode.bpp != 16 && mFullScreenOnly)
          mode.bpp = 16;
-      mode = nearestMode(mResolutionList, mode);
+      mode = nearestMode(mResolutionList, mode, true);
    }
    else
       mode.bpp = U32(Platform::getDesktop().depth);
@@ -447,7 +300,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    bool texturesReleased = false;
    if (rebuild)
    {
-      if (gGL.context)
+      if (gWinDevice.context)
       {
          if (!Video::needsTextureResurrect())
          {
@@ -466,7 +319,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (winState.appWindow)
          ShowWindow(winState.appWindow, SW_SHOWNORMAL);
-      if (gGL.displayChanged)
+      if (gWinDevice.displayChanged)
       {
          const DesktopRecord& desktop = Platform::getDesktop();
          Con::printf("Changing to the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height,
@@ -479,7 +332,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (winState.appWindow)
          ShowWindow(winState.appWindow, SW_SHOWMAXIMIZED);
-      if (!enterDisplayMode(mode.w, mode.h, mode.bpp))
+      if (!enterFullScreenMode("OpenGLDevice", mode.w, mode.h, mode.bpp))
          return false;
    }
    Con::setBoolVariable("$pref::Video::fullScreen", fullScreen);
@@ -496,23 +349,13 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       return false;
 
    const bool newDeviceContext = !deviceContext();
-   if (newDeviceContext)
-   {
-      Con::printf("Acquiring a new device context...");
-      deviceContext() = GetDC(winState.appWindow);
-      if (!deviceContext())
-         return false;
-   }
+   if (newDeviceContext && !acquireDeviceContext())
+      return false;
    if (newWindow && !setPixelFormatFor(mode.bpp))
       return false;
-   if (!gGL.context)
+   if (!gWinDevice.context)
    {
-      Con::printf("Creating a new rendering context...");
-      gGL.context = wglCreateContext(deviceContext());
-      if (!gGL.context)
-         return false;
-      Con::printf("Making the new rendering context current...");
-      if (!wglMakeCurrent(deviceContext(), gGL.context))
+      if (!createCurrentContext())
          return false;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (texturesReleased)
@@ -527,9 +370,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
 
    Video::setCurrentMode(mode, fullScreen);
    Platform::setWindowSize(S32(mode.w), S32(mode.h));
-   char modeText[48];
-   std::snprintf(modeText, sizeof(modeText), "%d %d %d", S32(mode.w), S32(mode.h), S32(mode.bpp));
-   Con::setVariable(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", modeText);
+   writeModePreference(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", mode);
    destroyCurtain();
    ShowWindow(winState.appWindow, SW_SHOW);
    SetForegroundWindow(winState.appWindow);
@@ -548,9 +389,8 @@ void OpenGLDevice::swapBuffers()
 
 bool OpenGLDevice::setGammaCorrection(F32 gamma)
 {
-   U16 ramps[3 * GammaRampSize];
-   for (U32 i = 0; i < GammaRampSize; ++i)
-      ramps[i] = ramps[GammaRampSize + i] = ramps[2 * GammaRampSize + i] = U16(std::pow(i / 256.0, gamma) * 65535);
+   U16 ramps[3 * WinDeviceState::GammaRampSize];
+   buildGammaRamp(gamma, ramps);
    return SetDeviceGammaRamp(deviceContext(), ramps);
 }
 

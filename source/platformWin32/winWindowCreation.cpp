@@ -12,6 +12,7 @@
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/voodoo2Device.h"
 #include "winapi/winDisplay.h"
 #include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
@@ -211,9 +212,15 @@ void initVideo(S32 width, S32 height, const char* title)
    else
       Con::printf("   Accelerated OpenGL display device not detected.");
    peekMessages();
-   // The Direct3D and Voodoo2 devices do not exist on this platform.
+   // durnix describes pixel formats here, but it cannot yet present into the engine's windows:
+   // the program does not provide the window host of its software device. Its probe would pass
+   // and the preferences would then choose a device that cannot draw, so it is not run.
    Con::printf("   Accelerated D3D device not detected.");
-   Con::printf("   Voodoo 2 display device not detected.");
+   peekMessages();
+   if (Video::installDevice(Voodoo2Device::create()))
+      Con::printf("   Voodoo 2 display device detected.");
+   else
+      Con::printf("   Voodoo 2 display device not detected.");
    Con::printf("%s", "");
    peekMessages();
    winState.videoStarted = true;

@@ -142,9 +142,19 @@ LONG ChangeDisplaySettings(DEVMODE* mode, DWORD)
       gEnteredMode = {};
       return DISP_CHANGE_SUCCESSFUL;
    }
-   if (!isListed(*mode))
+   // The fields the caller leaves out keep the display's current values.
+   DEVMODE wanted = *mode;
+   DEVMODE current = {};
+   EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &current);
+   if (!(mode->dmFields & DM_PELSWIDTH))
+      wanted.dmPelsWidth = current.dmPelsWidth;
+   if (!(mode->dmFields & DM_PELSHEIGHT))
+      wanted.dmPelsHeight = current.dmPelsHeight;
+   if (!(mode->dmFields & DM_BITSPERPEL))
+      wanted.dmBitsPerPel = current.dmBitsPerPel;
+   if (!isListed(wanted))
       return DISP_CHANGE_BADMODE;
-   gEnteredMode = *mode;
+   gEnteredMode = wanted;
    return DISP_CHANGE_SUCCESSFUL;
 }
 

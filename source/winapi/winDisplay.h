@@ -73,7 +73,7 @@ enum : DWORD
 // is ignored: there is only the primary display.
 BOOL EnumDisplaySettings(const char* deviceName, DWORD modeIndex, DEVMODE* mode);
 // Enters a mode of the list (null restores the desktop's); a mode that is not listed, with its
-// depth, answers DISP_CHANGE_BADMODE.
+// depth, answers DISP_CHANGE_BADMODE. Fields missing from dmFields keep the current mode's values.
 LONG ChangeDisplaySettings(DEVMODE* mode, DWORD flags);
 // A device context of the window (its drawing surface for GL and gamma); null for no window.
 HDC GetDC(HWND window);

@@ -221,6 +221,7 @@ enum : DWORD
 enum : UINT
 {
    SWP_NOSIZE = 0x0001,
+   SWP_NOMOVE = 0x0002,
    SWP_NOZORDER = 0x0004,
 };
 

@@ -236,7 +236,8 @@ BOOL SetWindowPos(HWND window, HWND, int32_t x, int32_t y, int32_t width, int32_
    int top, left, bottom, right;
    frameSize(window, top, left, bottom, right);
    // SDL places and sizes the client area; the caller gives the outer frame.
-   SDL_SetWindowPosition(window->sdlWindow, x + left, y + top);
+   if (!(flags & SWP_NOMOVE))
+      SDL_SetWindowPosition(window->sdlWindow, x + left, y + top);
    if (!(flags & SWP_NOSIZE))
       SDL_SetWindowSize(window->sdlWindow, width - left - right, height - top - bottom);
    return TRUE;

@@ -32,3 +32,17 @@ TEST(GLDurnixBinding, ContextVertexBufferAndExtensionEntriesBind)
    EXPECT_TRUE(gGLExtensionState.extFogCoord);
    unbindGLLibrary();
 }
+
+TEST(GLDurnixBinding, TolvaneServesEveryGLUEntry)
+{
+   EngineStart::startConsole();
+   unbindGLLibrary();
+   startConsoleCapture();
+   ASSERT_TRUE(bindGLLibrary("durnix.dll", "tolvane.dll"));
+   const std::string log = takeConsoleCapture();
+   EXPECT_EQ(log.find("Missing GLU function"), std::string::npos) << log;
+   EXPECT_NE(reinterpret_cast<PROC>(GLTable::gCall.gluOrtho2D), GLTable::findEntry("gluOrtho2D")->stub);
+   EXPECT_NE(reinterpret_cast<PROC>(GLTable::gCall.gluUnProject), GLTable::findEntry("gluUnProject")->stub);
+   EXPECT_NE(reinterpret_cast<PROC>(GLTable::gCall.gluBuild2DMipmaps), GLTable::findEntry("gluBuild2DMipmaps")->stub);
+   unbindGLLibrary();
+}

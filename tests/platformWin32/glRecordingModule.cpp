@@ -159,7 +159,8 @@ void clear()
    gCalls.clear();
 }
 
-void registerModule(const char* name, const char* contextPrefix, std::initializer_list<const char*> missing)
+void registerModule(const char* name, const char* contextPrefix, std::initializer_list<const char*> missing,
+                    std::initializer_list<WinSymbol> answers)
 {
    Module& module = gModules.emplace_back();
    for (const NamedFunction& function : RecordingFunctions)
@@ -170,8 +171,12 @@ void registerModule(const char* name, const char* contextPrefix, std::initialize
          left |= symbolName == leftOut;
       if (left)
          continue;
+      PROC answer = answerOf(function.name, function.function);
+      for (const WinSymbol& own : answers)
+         if (symbolName == own.name)
+            answer = own.function;
       module.names.push_back(symbolName);
-      module.symbols.push_back({module.names.back().c_str(), answerOf(function.name, function.function)});
+      module.symbols.push_back({module.names.back().c_str(), answer});
    }
    gLookupModule = &module;
    gContextPrefix = contextPrefix;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platformWin32/glTypes.h"
+#include "winapi/winLibrary.h"
 
 namespace GLRecording
 {
@@ -16,8 +17,10 @@ std::vector<std::string>& calls();
 void clear();
 // Registers the virtual module `name` with every name of the table but those in `missing`,
 // with the context functions under `contextPrefix`; the context's procedure lookup answers
-// from the same names.
-void registerModule(const char* name, const char* contextPrefix, std::initializer_list<const char*> missing = {});
+// from the same names. A name of `answers` is served by the test's own function in place of the
+// recording one.
+void registerModule(const char* name, const char* contextPrefix, std::initializer_list<const char*> missing = {},
+                    std::initializer_list<WinSymbol> answers = {});
 // What glGetString(GL_EXTENSIONS) answers; null answers null.
 void setExtensions(const char* text);
 // What glGetIntegerv and glGetFloatv answer for every name.

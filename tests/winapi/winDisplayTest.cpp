@@ -60,6 +60,27 @@ TEST_F(FakeDisplay, ListsItsModesAndEntersOnlyListedOnes)
    EXPECT_EQ(mode.dmBitsPerPel, 32u);
 }
 
+TEST_F(FakeDisplay, FieldsLeftOutKeepTheCurrentMode)
+{
+   // Only the size: the depth stays the desktop's 32 bits.
+   DEVMODE sizeOnly = {DM_PELSWIDTH | DM_PELSHEIGHT, 0, 800, 600};
+   ASSERT_EQ(ChangeDisplaySettings(&sizeOnly, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+   DEVMODE mode;
+   ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+   EXPECT_EQ(mode.dmPelsWidth, 800u);
+   EXPECT_EQ(mode.dmBitsPerPel, 32u);
+   // Only the depth: the size stays 800 x 600.
+   DEVMODE depthOnly = {DM_BITSPERPEL, 16, 0, 0};
+   ASSERT_EQ(ChangeDisplaySettings(&depthOnly, 0), DISP_CHANGE_SUCCESSFUL);
+   ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+   EXPECT_EQ(mode.dmPelsHeight, 600u);
+   EXPECT_EQ(mode.dmBitsPerPel, 16u);
+   // 1280 x 1024 has no 16-bit mode.
+   DEVMODE largeSize = {DM_PELSWIDTH | DM_PELSHEIGHT, 0, 1280, 1024};
+   EXPECT_EQ(ChangeDisplaySettings(&largeSize, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+   ChangeDisplaySettings(nullptr, 0);
+}
+
 TEST_F(FakeDisplay, KeepsTheGammaRampItIsGiven)
 {
    uint16_t ramps[3 * 256];

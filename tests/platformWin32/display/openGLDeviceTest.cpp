@@ -245,7 +245,7 @@ TEST_F(OpenGLDeviceTest, AFailedDisplayChangeIsReportedAndFallsBackToAWindow)
    // A mode that is not listed is refused by the display itself.
    WinDisplay::setChangeAnswer(DISP_CHANGE_SUCCESSFUL);
    gBoxes.clear();
-   DEVMODE unlisted = {0, 24, 1024, 768};
+   DEVMODE unlisted = {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 24, 1024, 768};
    EXPECT_EQ(ChangeDisplaySettings(&unlisted, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
 }
 

@@ -1,0 +1,78 @@
+// What the display devices on the system's display share: the rendering context and the main
+// window's device context, the saved desktop gamma ramp, whether the display runs a mode of
+// ours, the curtain window, and the steps every device takes to tear a window and its context
+// down, enter a display mode and report the driver.
+#pragma once
+
+#include "core/vector.h"
+#include "platformWin32/displayDevice.h"
+#include "winapi/winDisplay.h"
+
+struct WinDeviceState
+{
+   static constexpr U32 GammaRampSize = 256;
+
+   HGLRC context = nullptr;
+   U16 savedRamps[3 * GammaRampSize] = {};
+   // The display runs a mode of ours rather than the desktop's.
+   bool displayChanged = false;
+   HWND curtain = nullptr;
+   // The OpenGL probe found an accelerated format while the desktop or that format has 16
+   // colour bits; the Direct3D device then keeps windows at 16 bits.
+   bool desktopIs16Bit = false;
+};
+
+extern WinDeviceState gWinDevice;
+
+namespace WinDevice
+{
+// The main window's device context.
+HDC& deviceContext();
+// Releases the main window's device context when one is held, first printing "Releasing the
+// device context..." when `report` holds.
+void releaseDeviceContext(bool report = true);
+// Prints "Destroying the window..." and destroys the main window when there is one.
+void destroyMainWindow();
+// Makes no context current and deletes (or only forgets) the current one, with their messages
+// ("Deleting the rendering context" followed by `deleteEllipsis`); false on a failure.
+bool dropContext(bool deleteIt, const char* deleteEllipsis = "...");
+// The first step of every activation: with a context, releases the game's textures and drops
+// the context; then the device context and the window. `texturesReleased` tells whether the
+// textures wait for re-creation; false when the context could not be let go of.
+bool tearDownForActivation(bool& texturesReleased);
+// Without messages: makes no context current and deletes the current one.
+void deleteContextQuietly();
+// Prints "Acquiring a new device context..." and gets one of the main window; false without.
+bool acquireDeviceContext();
+// Prints the "Creating a new rendering context..." and "Making the new rendering context
+// current..." steps and takes them on the device context; false when either fails.
+bool createCurrentContext();
+// Prints "Pixel format set:" and the format's colour, depth and stencil bits.
+void printPixelFormat(const PIXELFORMATDESCRIPTOR& format);
+void restoreDesktopMode();
+void destroyCurtain();
+// Prints "Changing the display settings to WxHxD...", shows the curtain of that size and asks
+// for the mode (only its size when bpp is 0, which a 16-bit board's mode is printed with), once more every half second while the system
+// answers "failed", at most `tries` times. The system's answer.
+LONG changeDisplayMode(U32 width, U32 height, U32 bpp, U32 tries);
+// The "Display Change Failed" message box for a display change's answer.
+void showDisplayChangeFailed(LONG answer);
+// Enters a full-screen mode as changeDisplayMode does; a failure clears the full-screen state
+// and its preference, restores the desktop, prints "<device>::setScreenMode -
+// ChangeDisplaySettings failed.", shows the message box and gives false.
+bool enterFullScreenMode(const char* deviceName, U32 width, U32 height, U32 bpp);
+// The listed mode equal to the request, else the nearest by width and height distance (one more
+// for another depth when `depthCounts`), the first of equal distances; the request itself for an
+// empty list.
+Resolution nearestMode(const Vector<Resolution>& list, const Resolution& wanted, bool depthCounts);
+// Prints "OpenGL driver information:" and the vendor, renderer and version the GL reports.
+void printDriverInformation();
+// The GL's text for a name, or null.
+const char* glText(U32 name);
+// Whether the vendor and renderer are the ones the card profile was last applied for.
+bool cardWasProfiled(const char* vendor, const char* renderer);
+// The ramp for a gamma, the same for the three colours: (U16) (pow (i / 256, gamma) x 65535).
+void buildGammaRamp(F32 gamma, U16 (&ramps)[3 * WinDeviceState::GammaRampSize]);
+// Writes "w h bpp" of the mode into the preference.
+void writeModePreference(const char* name, const Resolution& mode);
+} // namespace WinDevice
