@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dgl/display/glWindowTest.h"
+#include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
 
 namespace
@@ -240,4 +241,32 @@ TEST_F(TextureKinds, AChunkedTextureIsCutIntoPiecesThatDrawTheWholePicture)
    handle.release();
    EXPECT_TRUE(handle.isNull());
    EXPECT_EQ(TextureManager::getFirstEntry(), nullptr);
+}
+
+TEST_F(TextureKinds, ThePiecesOfAPalettedBitmapKeepItsColours)
+{
+   // 300 x 20 of index 1 (red) left of column 256 and index 2 (blue) from it: one per piece.
+   GBitmap* bitmap = new GBitmap(300, 20, false, Palettized);
+   GPalette* palette = new GPalette;
+   palette->getColors()[1] = ColorI(255, 0, 0, 255);
+   palette->getColors()[2] = ColorI(0, 0, 255, 255);
+   bitmap->setPalette(palette);
+   for (U32 y = 0; y < 20; y++)
+      for (U32 x = 0; x < 300; x++)
+         *bitmap->getAddress(x, y) = x < 256 ? 1 : 2;
+   TextureManager::createChunkedTexture("palettedPicture", bitmap, false);
+   ChunkedTextureHandle handle("palettedPicture");
+   ASSERT_EQ(handle.getColumnCount(), 2u);
+   ASSERT_EQ(handle.getRowCount(), 1u);
+   for (U32 column = 0; column < 2; column++)
+   {
+      TextureHandle piece = handle.getPiece(column, 0);
+      dgl::drawBitmap(piece, Point2I(S32(column * 256), 200));
+   }
+   glFinish();
+   saveFrame("chunkedPaletted.png");
+   EXPECT_EQ(pixel(10, 210), 0xFF0000u);
+   EXPECT_EQ(pixel(250, 210), 0xFF0000u);
+   EXPECT_EQ(pixel(260, 210), 0x0000FFu);
+   EXPECT_EQ(pixel(299, 210), 0x0000FFu);
 }
