@@ -210,3 +210,47 @@ TEST_F(TextureLoadDeathTest, ReleasingAShapeTextureBelowZeroIsFatal)
    // Here, outside the dying child, the hold is put right for the handle's own release.
    entry->holdCount = 1;
 }
+
+TEST_F(TextureLoad, AChunkedTextureIsLoadedByNameUpItsPathAndShared)
+{
+   // 300 x 260 of one colour on the left of column 256 and another from it.
+   ImageFixtures::PngImage image;
+   image.width = 300;
+   image.height = 260;
+   for (U32 y = 0; y < 260; y++)
+   {
+      std::vector<U8> row;
+      for (U32 x = 0; x < 300; x++)
+         row.insert(row.end(), {U8(x < 256 ? 10 : 250), U8(y < 256 ? 20 : 240), 30});
+      image.rows.push_back(row);
+   }
+   addFiles({{"maps/large.png", ImageFixtures::encodePng(image)}});
+
+   ChunkedTextureHandle handle("maps/zone/large");
+   ASSERT_FALSE(handle.isNull());
+   EXPECT_EQ(handle.getWidth(), 300u);
+   EXPECT_EQ(handle.getHeight(), 260u);
+   ASSERT_EQ(handle.getColumnCount(), 2u);
+   ASSERT_EQ(handle.getRowCount(), 2u);
+   // Without a window the pieces keep their bitmaps: each holds its part of the picture.
+   const struct
+   {
+      U32 column, row, width, height;
+      std::vector<U8> pixel;
+   } pieces[] = {{0, 0, 256, 256, {10, 20, 30}},
+                 {1, 0, 44, 256, {250, 20, 30}},
+                 {0, 1, 256, 4, {10, 240, 30}},
+                 {1, 1, 44, 4, {250, 240, 30}}};
+   for (const auto& p : pieces)
+   {
+      TextureHandle piece = handle.getPiece(p.column, p.row);
+      ASSERT_NE(piece.getBitmap(), nullptr) << p.column << "," << p.row;
+      EXPECT_EQ(piece.getWidth(), p.width) << p.column << "," << p.row;
+      EXPECT_EQ(piece.getHeight(), p.height) << p.column << "," << p.row;
+      EXPECT_TRUE(allNear(*piece.getBitmap(), p.pixel)) << p.column << "," << p.row;
+   }
+   EXPECT_EQ(ChunkedTextureHandle("maps/zone/large").getTexture(), handle.getTexture());
+   EXPECT_EQ(handle.getTexture()->sourceBitmap, nullptr);
+   EXPECT_TRUE(ChunkedTextureHandle("maps/none").isNull());
+   EXPECT_TRUE(ChunkedTextureHandle(nullptr).isNull());
+}
