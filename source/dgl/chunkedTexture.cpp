@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dgl/gBitmap.h"
+#include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
 
 namespace
@@ -36,6 +37,9 @@ void buildPieces(ChunkedTexture* texture, const GBitmap* source)
          GBitmap* piece = new GBitmap(w, h, false, source->getFormat());
          for (U32 y = 0; y < h; y++)
             std::memcpy(piece->getAddress(0, y), source->getAddress(x0, y0 + y), w * bpp);
+         // Paletted pieces need the source's colours: each piece's bitmap owns a copy.
+         if (const GPalette* palette = source->getPalette())
+            piece->setPalette(new GPalette(*palette));
          texture->pieces[r * texture->columns + c].setBitmap(nullptr, piece, TextureKindPlain, true);
       }
 }

@@ -71,8 +71,11 @@ ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "(float level)Anisotropic filte
 {
    const F32 level = std::clamp(strToFloat(argv[1]), 0.0f, gGLExtensionState.maxAnisotropy);
    TexturePrefs::textureAnisotropy = level;
+   // GL takes no value below 1 (no anisotropy): a level of 0 would leave the texture as it was
+   // and raise a GL error.
    if (gGLExtensionState.extTextureFilterAnisotropic)
-      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, gGLExtensionState.maxAnisotropy * level);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                      std::max(1.0f, gGLExtensionState.maxAnisotropy * level));
 }
 
 ConsoleFunction(clearTextureHolds, S32, 1, 1, "()Free the shape textures nothing holds; returns how many.")

@@ -1,0 +1,117 @@
+// Shared by the benchmarks that draw: a hidden window with a current GL context made through the
+// engine's GL table, and a reporter that closes the run with each engine benchmark's time over
+// its anchor's.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platformWin32/glBinding.h"
+#include "platformWin32/glEntryPoints.h"
+#include "winapi/sdlGLContext.h"
+
+namespace GLBench
+{
+// An engine benchmark beside its anchor, by their registered names; printed as
+// "<label>: <engine> / <anchor> = ratio".
+struct Pair
+{
+   std::string label;
+   std::string engineName;
+   std::string engineBenchmark;
+   std::string anchorName;
+   std::string anchorBenchmark;
+};
+
+// Prints as usual, then each pair's engine time over its anchor's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+   explicit RatioReporter(std::vector<Pair> pairs) : ConsoleReporter(OO_Tabular), mPairs(std::move(pairs)) {}
+
+   void ReportRuns(const std::vector<Run>& runs) override
+   {
+      for (const Run& run : runs)
+         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+      ConsoleReporter::ReportRuns(runs);
+   }
+
+   void Finalize() override
+   {
+      ConsoleReporter::Finalize();
+      for (const Pair& pair : mPairs)
+      {
+         const double engine = mTimes[pair.engineBenchmark];
+         const double anchor = mTimes[pair.anchorBenchmark];
+         if (anchor > 0)
+            std::printf("%s: %s / %s = %.3f (overhead %+.1f%%)\n", pair.label.c_str(), pair.engineName.c_str(),
+                        pair.anchorName.c_str(), engine / anchor, (engine / anchor - 1) * 100);
+      }
+   }
+
+private:
+   std::vector<Pair> mPairs;
+   std::map<std::string, double> mTimes;
+};
+
+// A hidden window whose GL context is current while it lives.
+class HiddenWindow
+{
+public:
+   // Prints why under the program's name and leaves isOpen false when it cannot.
+   explicit HiddenWindow(const char* program)
+   {
+      if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      {
+         std::fprintf(stderr, "%s: no display (%s)\n", program, SDL_GetError());
+         return;
+      }
+      WinGL::requestPixelFormat();
+      mWindow = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      mDC = WinGL::deviceContextForWindow(mWindow);
+      if (!mWindow || !bindGLLibrary("opengl32", "glu32"))
+      {
+         std::fprintf(stderr, "%s: cannot open a GL window or bind the GL library\n", program);
+         return;
+      }
+      PIXELFORMATDESCRIPTOR descriptor = {};
+      wglSetPixelFormat(mDC, wglChoosePixelFormat(mDC, &descriptor), &descriptor);
+      mContext = wglCreateContext(mDC);
+      if (!mContext || !wglMakeCurrent(mDC, mContext))
+      {
+         std::fprintf(stderr, "%s: cannot make a GL context current\n", program);
+         return;
+      }
+      isOpen = true;
+   }
+
+   ~HiddenWindow()
+   {
+      if (mContext)
+      {
+         wglMakeCurrent(nullptr, nullptr);
+         wglDeleteContext(mContext);
+      }
+      unbindGLLibrary();
+      if (mDC)
+         WinGL::releaseDeviceContext(mDC);
+      if (mWindow)
+         SDL_DestroyWindow(mWindow);
+      SDL_Quit();
+   }
+
+   HiddenWindow(const HiddenWindow&) = delete;
+   HiddenWindow& operator=(const HiddenWindow&) = delete;
+
+   bool isOpen = false;
+
+private:
+   SDL_Window* mWindow = nullptr;
+   HDC mDC = nullptr;
+   HGLRC mContext = nullptr;
+};
+} // namespace GLBench
