@@ -454,6 +454,35 @@ TEST_F(Interpret, MethodsOnObjects)
    run("InterpObj.delete();");
 }
 
+TEST_F(Interpret, MethodCallSitesFollowRedefinitionsPackagesAndReceivers)
+{
+   run("function InterpSiteA::who(%this) { return \"a\"; }"
+       "function InterpSiteB::who(%this) { return \"b\"; }"
+       "function interpAskWho(%o) { return %o.who(); }"
+       "package InterpSitePackage { function InterpSiteA::who(%this) { return \"pkg \" @ Parent::who(%this); } };");
+   std::string a = run("return new ScriptObject() { class = InterpSiteA; };");
+   std::string b = run("return new ScriptObject() { class = InterpSiteB; };");
+   std::string askA = "return interpAskWho(" + a + ");";
+   std::string askB = "return interpAskWho(" + b + ");";
+   // One call site, receivers of two classes in turn.
+   EXPECT_EQ(run(askA), "a");
+   EXPECT_EQ(run(askB), "b");
+   EXPECT_EQ(run(askA), "a");
+   // A package activated, then the method redefined, between calls through the same site.
+   run("activatePackage(InterpSitePackage);");
+   EXPECT_EQ(run(askA), "pkg a");
+   run("deactivatePackage(InterpSitePackage);");
+   EXPECT_EQ(run(askA), "a");
+   run("function InterpSiteA::who(%this) { return \"again\"; }");
+   EXPECT_EQ(run(askA), "again");
+   // The receiver deleted: the site finds no object and says so.
+   run(a + ".delete();");
+   EXPECT_EQ(run("return interpAskWho(" + a + ") @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '" + a + "' attempting to call function 'who'"));
+   EXPECT_EQ(run(askB), "b");
+   run(b + ".delete();");
+}
+
 TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)
 {
    run("function InterpCacheA::tag(%this) { return \"a\" @ %this.v; }"
