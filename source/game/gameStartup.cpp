@@ -36,6 +36,7 @@
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
+#include "ts/tsShape.h"
 
 namespace
 {
@@ -98,6 +99,7 @@ bool GameStartup::initLibraries()
    StringTable::create();
    ResourceManager::create();
    registerBitmapResourceTypes();
+   registerShapeResourceTypes();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
