@@ -413,6 +413,9 @@ bool TSMesh::checkIndices(const TSMeshLimits& limits) const
       return false;
    if (S64(numFrames) * vertsPerFrame > verts.size() || S64(numMatFrames) * vertsPerFrame > tverts.size())
       return false;
+   // Merging moves the first frame's vertices and texture coordinates: both must be there.
+   if (!mergeIndices.empty() && (numFrames < 1 || numMatFrames < 1))
+      return false;
    return checkPrimitives(limits, vertsPerFrame);
 }
 

@@ -155,7 +155,8 @@ bool TSSkinMesh::checkIndices(const TSMeshLimits& limits) const
 {
    S32 vertexCount = initialVerts.size();
    if (vertsPerFrame < 0 || vertsPerFrame > vertexCount || numMatFrames < 0 ||
-       S64(numMatFrames) * vertsPerFrame > tverts.size() || initialNorms.size() != vertexCount)
+       S64(numMatFrames) * vertsPerFrame > tverts.size() || initialNorms.size() != vertexCount ||
+       (!mergeIndices.empty() && numMatFrames < 1))
       return false;
    S32 boneCount = initialTransforms.size() < nodeIndex.size() ? initialTransforms.size() : nodeIndex.size();
    for (S32 i = 0; i < weight.size(); i++)
