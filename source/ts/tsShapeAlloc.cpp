@@ -96,7 +96,8 @@ bool TSShapeAlloc::get32(S32* dest, S32 n)
    const S32* at = pointer(m32, n);
    if (!at)
       return false;
-   std::memcpy(dest, at, size_t(n) * sizeof(S32));
+   if (n > 0)
+      std::memcpy(dest, at, size_t(n) * sizeof(S32));
    return true;
 }
 
@@ -128,7 +129,8 @@ T* TSShapeAlloc::copyToShape(TSAllocStream<T>& stream, S32 n, bool returnSomethi
    T* dest = reserve<T>(n);
    if (dest)
    {
-      std::memcpy(dest, source, size_t(n) * sizeof(T));
+      if (n > 0)
+         std::memcpy(dest, source, size_t(n) * sizeof(T));
       return dest;
    }
    return returnSomething && !mFailed ? const_cast<T*>(source) : nullptr;

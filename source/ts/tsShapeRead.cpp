@@ -36,7 +36,7 @@ void readWordVector(Vector<T>& values, S32 count)
 {
    values.clear();
    const S32* words = TSShape::smAlloc.getPointer32(scaled(count, S32(sizeof(T) / 4)));
-   if (!words)
+   if (!words || count == 0)
       return;
    values.setSize(U32(count));
    std::memcpy(static_cast<void*>(values.address()), words, size_t(count) * sizeof(T));
@@ -46,7 +46,7 @@ void readQuatVector(Vector<Quat16>& values, S32 count)
 {
    values.clear();
    const S16* shorts = TSShape::smAlloc.getPointer16(scaled(count, 4));
-   if (!shorts)
+   if (!shorts || count == 0)
       return;
    values.setSize(U32(count));
    std::memcpy(values.address(), shorts, size_t(count) * sizeof(Quat16));
@@ -464,8 +464,11 @@ void TSShape::assembleOldSkins(S32 numSkins, S32 numMeshes)
       return;
 
    // The skins' objects follow the existing ones, their meshes the existing meshes.
-   std::memcpy(allMeshes, meshes.begin(), size_t(numMeshes) * sizeof(TSMesh*));
-   std::memcpy(allDecals, decalMeshes.begin(), size_t(numMeshes) * sizeof(TSDecalMesh*));
+   for (S32 i = 0; i < numMeshes; i++)
+   {
+      allMeshes[i] = meshes[i];
+      allDecals[i] = decalMeshes[i];
+   }
    S32 oldObjects = objects.size();
    S32 next = numMeshes;
    for (const std::vector<S32>& row : rows)

@@ -296,3 +296,22 @@ TEST_F(TSShapeTest, LastDetailBeforeANegativeSizeStopsFading)
    EXPECT_FLOAT_EQ(shape->alphaOut[2], 0.0f);
 }
 } // namespace
+
+namespace
+{
+// The material list is not checked: a shape whose list ends inside its names still loads, and
+// every material it got has its flags.
+TEST_F(TSShapeTest, ShortMaterialListStillLoads)
+{
+   ShapeWriter::ShapeModel model = ShapeWriter::cube();
+   model.materials.push_back({"extra", TSMaterialList::Translucent});
+   std::string bytes = ShapeWriter::write(model, 24);
+   size_t cut = bytes.rfind("extra") + 2;
+   auto shape = load(bytes.substr(0, cut));
+   ASSERT_TRUE(shape);
+   ASSERT_GE(shape->materialList->size(), 1u);
+   for (U32 i = 0; i < shape->materialList->size(); i++)
+      EXPECT_EQ(shape->materialList->getFlags(i), U32(TSMaterialList::S_Wrap | TSMaterialList::T_Wrap));
+   EXPECT_FALSE(shape->mFlags & TSShape::HasTranslucency);
+}
+} // namespace
