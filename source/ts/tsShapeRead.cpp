@@ -53,6 +53,13 @@ void readQuatVector(Vector<Quat16>& values, S32 count)
 }
 
 void readFloats(void* dest, S32 count) { TSShape::smAlloc.get32(static_cast<S32*>(dest), count); }
+
+// value + delta; -1 (which no count or index check lets through) when it leaves the S32 range.
+S32 offsetBy(S32 value, S64 delta)
+{
+   S64 moved = S64(value) + delta;
+   return moved < -0x7FFFFFFFLL || moved > 0x7FFFFFFFLL ? -1 : S32(moved);
+}
 } // namespace
 
 bool TSShape::Sequence::read(Stream& stream, S32 version, bool readNameIndex)
@@ -233,7 +240,7 @@ void TSShape::assembleShape()
       numArbitraryScales = alloc.get32();
    }
    else
-      numNodeRots = numNodeTrans = alloc.get32() - numNodes;
+      numNodeRots = numNodeTrans = offsetBy(alloc.get32(), -S64(numNodes));
    S32 numGroundFrames = version >= GroundFrameVersion ? alloc.get32() : 0;
    S32 numObjectStates = alloc.get32();
    S32 numDecalStates = alloc.get32();
@@ -396,8 +403,8 @@ void TSShape::buildGroundFramesFromNodes()
          groundRotations.push_back(nodeRotations[U32(at)]);
       }
       sequence.firstGroundFrame = first;
-      sequence.baseTranslation -= numNodes;
-      sequence.baseRotation -= numNodes;
+      sequence.baseTranslation = offsetBy(sequence.baseTranslation, -S64(numNodes));
+      sequence.baseRotation = offsetBy(sequence.baseRotation, -S64(numNodes));
       sequence.baseScale = 0;
    }
 }
@@ -491,5 +498,5 @@ void TSShape::assembleOldSkins(S32 numSkins, S32 numMeshes)
       objectStates[insertAt + i] = {1.0f, 0, 0};
    objectStates.count += newCount;
    for (Sequence& sequence : sequences)
-      sequence.baseObjectState += newCount;
+      sequence.baseObjectState = offsetBy(sequence.baseObjectState, newCount);
 }
