@@ -413,32 +413,41 @@ namespace
 {
 // The objects made from the skins of older files: per new object, for each detail in order,
 // the first skin of that detail's range not yet placed (-1 for none), trailing -1s dropped.
-// Null when a detail's range reaches past the skins.
+// False when a detail's range reaches past the skins, or when the objects would take more
+// detail slots than any shape of the old layout needs.
 bool placeOldSkins(const S32* firstSkin, const S32* skinCounts, S32 numDetails, S32 numSkins,
                    std::vector<std::vector<S32>>& rows)
 {
+   constexpr S64 MaxSlots = 1 << 22;
    for (S32 d = 0; d < numDetails; d++)
       if (firstSkin[d] < 0 || skinCounts[d] < 0 || S64(firstSkin[d]) + skinCounts[d] > numSkins)
          return false;
    std::vector<bool> placed(size_t(numSkins), false);
+   // Per detail, no skin before this one is still unplaced.
+   std::vector<S32> cursor(firstSkin, firstSkin + numDetails);
+   std::vector<S32> row(static_cast<size_t>(numDetails));
+   S64 slots = 0;
    for (;;)
    {
-      std::vector<S32> row(size_t(numDetails), -1);
-      bool any = false;
+      S32 used = 0;
       for (S32 d = 0; d < numDetails; d++)
-         for (S32 s = firstSkin[d]; s < firstSkin[d] + skinCounts[d]; s++)
-            if (!placed[size_t(s)])
-            {
-               row[size_t(d)] = s;
-               placed[size_t(s)] = true;
-               any = true;
-               break;
-            }
-      if (!any)
+      {
+         S32 end = firstSkin[d] + skinCounts[d];
+         while (cursor[size_t(d)] < end && placed[size_t(cursor[size_t(d)])])
+            cursor[size_t(d)]++;
+         row[size_t(d)] = cursor[size_t(d)] < end ? cursor[size_t(d)] : -1;
+         if (row[size_t(d)] >= 0)
+         {
+            placed[size_t(row[size_t(d)])] = true;
+            used = d + 1;
+         }
+      }
+      if (used == 0)
          return true;
-      while (row.back() < 0)
-         row.pop_back();
-      rows.push_back(row);
+      slots += numDetails;
+      if (slots > MaxSlots)
+         return false;
+      rows.emplace_back(row.begin(), row.begin() + used);
    }
 }
 } // namespace

@@ -315,3 +315,28 @@ TEST_F(TSShapeTest, ShortMaterialListStillLoads)
    EXPECT_FALSE(shape->mFlags & TSShape::HasTranslucency);
 }
 } // namespace
+
+namespace
+{
+// Old skins of two details become one object with a skin for each detail.
+TEST_F(TSShapeTest, OldSkinsOfSeveralDetailsJoinOneObject)
+{
+   ShapeWriter::ShapeModel model = ShapeWriter::skin();
+   model.addDetail("detail1", 0, 1, 1.0f);
+   model.meshes.push_back(model.meshes[0]);
+   model.objects[0].numMeshes = 2;
+   model.oldSkinList = true;
+   for (S32 version : {20, 24})
+   {
+      SCOPED_TRACE(version);
+      auto shape = load(ShapeWriter::write(model, version));
+      ASSERT_TRUE(shape);
+      ASSERT_EQ(shape->objects.size(), 1);
+      EXPECT_EQ(shape->objects[0].numMeshes, 2);
+      ASSERT_EQ(shape->meshes.size(), 2);
+      EXPECT_NE(shape->meshes[0], shape->meshes[1]);
+      EXPECT_EQ(shape->details[0].polyCount, 2);
+      EXPECT_EQ(shape->details[1].polyCount, 2);
+   }
+}
+} // namespace
