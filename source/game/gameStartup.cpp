@@ -38,6 +38,7 @@
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
+#include "ts/tsShape.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ bool GameStartup::initLibraries()
    ResourceManager::create();
    registerBitmapResourceTypes();
    registerFontResourceType();
+   registerShapeResourceTypes();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
