@@ -70,6 +70,10 @@ bool BufferedStreamSource::openBuffers()
    }
    U32 queued = queuesEveryBufferAtOpen() ? BufferCount : filledCount;
    alGetError();
+   // Buffers queued without data still carry the stream's format, as OpenAL wants every
+   // buffer of one queue to share it.
+   for (U32 i = filledCount; i < queued; i++)
+      alBufferData(mBuffers[i], mFormat, gUnitScratch, 0, ALsizei(mRate));
    alSourceQueueBuffers(mSource, ALsizei(queued), mBuffers);
    if (alGetError() != AL_NO_ERROR)
       return false;
