@@ -89,7 +89,9 @@ bool BufferedStreamSource::refill()
       return false;
    rewindWhenLooping();
    alGetError();
-   if (restartsWhenStopped())
+   // A source that ran dry before the data ended starts again; one that stopped after the end
+   // has played everything, and its buffers are counted down below.
+   if (restartsWhenStopped() && !mEndReached)
    {
       ALint state = 0;
       alGetSourcei(mSource, AL_SOURCE_STATE, &state);

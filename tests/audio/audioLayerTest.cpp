@@ -35,7 +35,8 @@ protected:
    {
       AudioTest::SetUp();
       mSound = addFile("tone.wav", SoundFiles::pcmWave(1, 16, 22050, 22050 * 2));
-      mOgg = addFile("tone.ogg", SoundFiles::oggVorbis(1, 22050, 22050 * 4));
+      // Longer than a stream's 16 buffers hold.
+      mOgg = addFile("tone.ogg", SoundFiles::oggVorbis(1, 22050, 22050 * 13));
    }
    AudioHandle create(const AudioDescriptionData& d, const MatrixF* transform = nullptr)
    {
@@ -251,7 +252,7 @@ TEST_F(AudioLayerTest, AStreamKeepsItsSourceWhileItStillHasData)
    alxTick();
    ASSERT_NE(AudioLayer::findSlot(stream), -1);
    EXPECT_TRUE(alxIsPlaying(stream));
-   EXPECT_NEAR(alxGetStreamDuration(stream), 4.0f, 0.01f);
+   EXPECT_NEAR(alxGetStreamDuration(stream), 13.0f, 0.01f);
    EXPECT_GE(alxGetStreamPosition(stream), 0.0f);
    EXPECT_EQ(alxGetStreamPosition(12345), -1.0f);
 }
