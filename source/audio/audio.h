@@ -31,6 +31,11 @@ U32 getMilliseconds();
 // The counter value that follows previous: 1 .. 0x0FFFFFFF, wrapping to 1.
 AudioHandle nextHandleCounter(AudioHandle previous);
 
+// The main loop's audio step: alxTick when at least 125 ms of the clock have passed since the
+// tick this ran last; true when it ran.
+constexpr U32 TickIntervalMs = 125;
+bool tickWhenDue();
+
 // The number of OpenAL sources the layer obtained (0 while closed).
 U32 getSourceCount();
 } // namespace Audio

@@ -275,3 +275,16 @@ void alxTick()
    restartLooping();
    updateStreams();
 }
+
+bool Audio::tickWhenDue()
+{
+   static U32 lastTick = 0;
+   static bool ticked = false;
+   U32 now = getMilliseconds();
+   if (ticked && now - lastTick < TickIntervalMs)
+      return false;
+   lastTick = now;
+   ticked = true;
+   alxTick();
+   return true;
+}

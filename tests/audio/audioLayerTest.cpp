@@ -286,3 +286,19 @@ TEST_F(AudioLayerTest, SourceParametersReachTheRecordsOfSoundsWithoutASource)
    EXPECT_EQ(angle, 90);
    EXPECT_EQ(looping, 1);
 }
+
+TEST_F(AudioLayerTest, TheMainLoopTicksAtMostEvery125Milliseconds)
+{
+   Audio::tickWhenDue();
+   sNow += 124;
+   EXPECT_FALSE(Audio::tickWhenDue());
+   sNow += 1;
+   EXPECT_TRUE(Audio::tickWhenDue());
+   EXPECT_FALSE(Audio::tickWhenDue());
+   // A finished one-shot's slot is freed by the tick.
+   AudioHandle shot = play(description(0.9f));
+   alSourceStop(gState.slots[AudioLayer::findSlot(shot)].source);
+   sNow += 125;
+   EXPECT_TRUE(Audio::tickWhenDue());
+   EXPECT_EQ(AudioLayer::findSlot(shot), -1);
+}

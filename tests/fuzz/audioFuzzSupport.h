@@ -33,7 +33,8 @@ inline const std::string& start(const char* fileName)
    char folder[] = "/tmp/quorrelAudioFuzz.XXXXXX";
    FuzzSupport::check(mkdtemp(folder) != nullptr);
    path = std::string(folder) + "/" + fileName;
-   FuzzSupport::check(alxOpen());
+   // Through the script function, which also registers the sound file extensions.
+   FuzzSupport::check(std::string(Con::evaluate("return OpenALInitDriver();")) == "1");
    // The audio layer closes and the folder goes when the run ends.
    std::atexit([] {
       alxClose();
