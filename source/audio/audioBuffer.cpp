@@ -73,7 +73,7 @@ AudioBuffer::AudioBuffer(StringTableEntry fileName) : mFileName(fileName)
 
 AudioBuffer::~AudioBuffer()
 {
-   if (mALBuffer && alcGetCurrentContext())
+   if (mALBuffer && mContext && alcGetCurrentContext() == mContext)
    {
       alGetError();
       alDeleteBuffers(1, &mALBuffer);
@@ -104,12 +104,14 @@ Resource<AudioBuffer> AudioBuffer::find(const char* fileName)
 
 ALuint AudioBuffer::getALBuffer()
 {
-   if (!alcGetCurrentContext())
+   ALCcontext* context = alcGetCurrentContext();
+   if (!context)
       return 0;
    alGetError();
-   if (mALBuffer && alIsBuffer(mALBuffer))
+   if (mALBuffer && mContext == context && alIsBuffer(mALBuffer))
       return mALBuffer;
    mALBuffer = 0;
+   mContext = context;
    alGenBuffers(1, &mALBuffer);
    if (alGetError() != AL_NO_ERROR)
    {

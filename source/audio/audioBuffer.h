@@ -30,4 +30,6 @@ private:
 
    StringTableEntry mFileName;
    ALuint mALBuffer = 0;
+   // The context the buffer was made in: a name from a context since closed means nothing.
+   ALCcontext* mContext = nullptr;
 };

@@ -53,6 +53,11 @@ struct WaveFormatCase
    U32 rate;
 };
 
+void PrintTo(const WaveFormatCase& c, std::ostream* out)
+{
+   *out << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz";
+}
+
 class AudioBufferWaveFormat : public AudioBufferTest, public testing::WithParamInterface<WaveFormatCase>
 {
 };
@@ -163,4 +168,14 @@ TEST_F(AudioBufferTest, BufferLengthIsInMilliseconds)
    startConsoleCapture();
    EXPECT_EQ(alxGetBufferLength(0), 0);
    EXPECT_NE(takeConsoleCapture().find("alxGetWaveLen: invalid buffer"), std::string::npos);
+}
+
+TEST_F(AudioBufferTest, ABufferKeptOverADriverRestartIsUploadedAgain)
+{
+   ALuint before = load("kept.wav", SoundFiles::pcmWave(1, 8, 8000, 100));
+   ASSERT_NE(before, 0u);
+   ASSERT_EQ(eval("return OpenALInitDriver();"), "1");
+   ALuint after = mBuffer->getALBuffer();
+   ASSERT_NE(after, 0u);
+   EXPECT_EQ(shapeOf(after).size, 100);
 }

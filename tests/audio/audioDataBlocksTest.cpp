@@ -48,6 +48,11 @@ struct DescriptionCase
    F32 expected;
 };
 
+void PrintTo(const DescriptionCase& c, std::ostream* out)
+{
+   *out << c.fields;
+}
+
 class AudioDescriptionChecks : public AudioDataBlocksTest, public testing::WithParamInterface<DescriptionCase>
 {
 };

@@ -47,6 +47,11 @@ struct BadNameCase
    const char* result;
 };
 
+void PrintTo(const BadNameCase& c, std::ostream* out)
+{
+   *out << c.script;
+}
+
 class AudioFunctionsBadNames : public AudioFunctionsTest, public testing::WithParamInterface<BadNameCase>
 {
 };

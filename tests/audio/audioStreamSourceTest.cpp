@@ -15,6 +15,7 @@
 #include "platformWin32/alEntryPoints.h"
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
+#include "support/engineStart.h"
 
 namespace
 {
@@ -70,8 +71,17 @@ struct FactoryCase
    const char* kind; // "vorbis", "wav", "mixed" or "" for none
 };
 
+// Named by their text in test lists.
+void PrintTo(const FactoryCase& c, std::ostream* out)
+{
+   *out << c.name;
+}
+
 class AudioStreamFactory : public testing::TestWithParam<FactoryCase>
 {
+protected:
+   // Streams keep their names interned.
+   void SetUp() override { EngineStart::startConsole(); }
 };
 } // namespace
 

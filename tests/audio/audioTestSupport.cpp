@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "core/resManager.h"
+#include "sim/simDatablock.h"
 
 U32 AudioTest::sNow = 0;
 
@@ -22,6 +23,8 @@ void AudioTest::SetUp()
 
 void AudioTest::TearDown()
 {
+   // Profiles let go of their buffers while the resource manager still exists.
+   SimDataBlock::deleteDataBlocks();
    alxClose();
    Audio::setClock(nullptr);
    ResourceManager::destroy();
