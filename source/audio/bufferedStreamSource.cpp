@@ -42,6 +42,9 @@ void BufferedStreamSource::rewindWhenLooping()
 
 bool BufferedStreamSource::openBuffers()
 {
+   // Opening again (a culled stream restarting) starts from the beginning of the file.
+   mReady = false;
+   mFinished = false;
    mEndReached = false;
    stopAndDetach();
    mStream = gResourceManager ? gResourceManager->openStream(mFileName) : nullptr;
@@ -136,6 +139,8 @@ bool BufferedStreamSource::refill()
 
 void BufferedStreamSource::close()
 {
+   // Nothing is left to refill until the stream is opened again.
+   mReady = false;
    mFileOpen = false;
    stopAndDetach();
    if (mStream)

@@ -26,6 +26,7 @@ void OggMixedStreamSource::close()
 {
    if (!mOpen)
       return;
+   mReady = false;
    stopAndDetach();
    alDeleteBuffers(BufferCount, mBuffers);
    alGetError();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "audio/alConstants.h"
 #include "audio/audio.h"
@@ -12,6 +14,7 @@
 #include "audio/gainCurve.h"
 #include "audioTestSupport.h"
 #include "platformWin32/alEntryPoints.h"
+#include "winapi/winLibrary.h"
 #include "soundFiles.h"
 
 using namespace AudioHandleBits;
@@ -164,7 +167,7 @@ TEST_F(AudioLayerTest, ACulledLoopRestartsFromTheStartHalfASecondLater)
    EXPECT_TRUE(alxIsPlaying(loop));
    EXPECT_FALSE(isCulled(loop));
    ALint offset = -1;
-   alxGetSourcei(loop, 0x1026 /* AL_SAMPLE_OFFSET */, &offset);
+   alxGetSourcei(loop, 0x1025 /* AL_SAMPLE_OFFSET */, &offset);
    EXPECT_LT(offset, 22050);
 }
 
@@ -301,4 +304,97 @@ TEST_F(AudioLayerTest, TheMainLoopTicksAtMostEvery125Milliseconds)
    sNow += 125;
    EXPECT_TRUE(Audio::tickWhenDue());
    EXPECT_EQ(AudioLayer::findSlot(shot), -1);
+}
+
+namespace
+{
+// OpenAL Soft's own alGenSources, and the most sources the driver below hands out at once.
+void (*gRealGenSources)(ALsizei, ALuint*) = nullptr;
+ALsizei gSourceLimit = 0;
+
+// Refuses more than gSourceLimit sources the way a driver does: with an OpenAL error.
+void limitedGenSources(ALsizei count, ALuint* sources)
+{
+   gRealGenSources(count > gSourceLimit ? -1 : count, sources);
+}
+
+// Makes the OpenAL library load as OpenAL Soft handing out at most limit sources at once.
+class LimitedDriver
+{
+public:
+   explicit LimitedDriver(ALsizei limit)
+   {
+      gSourceLimit = limit;
+      mLibrary = LoadLibraryA("libopenal.so.1");
+      gRealGenSources = reinterpret_cast<void (*)(ALsizei, ALuint*)>(GetProcAddress(mLibrary, "alGenSources"));
+      for (U32 i = 0; i < ALTable::CoreEntryCount; i++)
+      {
+         const char* name = ALTable::CoreEntries[i].name;
+         FARPROC function = GetProcAddress(mLibrary, name);
+         if (std::strcmp(name, "alGenSources") == 0)
+            function = reinterpret_cast<FARPROC>(&limitedGenSources);
+         mSymbols.push_back({name, function});
+      }
+      WinLibrary::registerVirtualModule("openal32", mSymbols.data(), U32(mSymbols.size()));
+   }
+   ~LimitedDriver()
+   {
+      alxClose();
+      WinLibrary::unregisterVirtualModule("openal32");
+      FreeLibrary(mLibrary);
+   }
+
+private:
+   HMODULE mLibrary = nullptr;
+   std::vector<WinSymbol> mSymbols;
+};
+} // namespace
+
+TEST_F(AudioLayerTest, ADriverThatRefusesSixteenSourcesGivesFewer)
+{
+   LimitedDriver driver(8);
+   ASSERT_TRUE(alxOpen());
+   EXPECT_EQ(Audio::getSourceCount(), 8u);
+   fill(8, 0.5f);
+   EXPECT_EQ(play(description(0.4f)), 0u);
+}
+
+TEST_F(AudioLayerTest, ADriverThatRefusesEverySourceLeavesTheLayerClosed)
+{
+   LimitedDriver driver(0);
+   EXPECT_FALSE(alxOpen());
+   EXPECT_FALSE(alxIsOpen());
+   EXPECT_EQ(Audio::getSourceCount(), 0u);
+}
+
+TEST_F(AudioLayerTest, ACulledStreamOpensAgainAndPlaysFromItsStart)
+{
+   AudioDescriptionData d = description(0.5f, false, true);
+   AudioHandle stream = alxPlayHandle(alxCreateSourceRaw(&d, mOgg.c_str(), nullptr, nullptr));
+   ASSERT_NE(stream, 0u);
+   std::vector<AudioHandle> others = fill(15, 0.9f);
+   ASSERT_NE(play(description(1.0f)), 0u);
+   ASSERT_EQ(AudioLayer::findSlot(stream), -1);
+   AudioStreamSource* source = alxFindStream(stream);
+   ASSERT_NE(source, nullptr);
+   EXPECT_TRUE(AudioLayer::isInList(gState.culledStreams, source));
+   EXPECT_FALSE(source->mReady);
+   EXPECT_EQ(source->mSource, 0u);
+
+   alxStop(others[0]);
+   sNow += 500;
+   alxTick();
+   ASSERT_NE(AudioLayer::findSlot(stream), -1);
+   EXPECT_TRUE(alxIsPlaying(stream));
+   EXPECT_TRUE(source->mReady);
+   // Sixteen buffers queued afresh, played from the first sample.
+   ALint queued = 0, offset = -1;
+   alxGetSourcei(stream, AL_BUFFERS_QUEUED, &queued);
+   alxGetSourcei(stream, 0x1025 /* AL_SAMPLE_OFFSET */, &offset);
+   EXPECT_EQ(queued, 16);
+   EXPECT_GE(offset, 0);
+   EXPECT_LT(offset, 22050);
+   alxStop(stream);
+   EXPECT_EQ(alxFindStream(stream), nullptr);
+   EXPECT_TRUE(gState.culledStreams.empty());
 }
