@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "audio/audio.h"
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -258,6 +259,10 @@ void DemoGame::mainLoop()
    {
       PROFILE_SCOPE(PlatformProcessMain);
       Platform::process();
+   }
+   {
+      PROFILE_SCOPE(AudioTickMain);
+      Audio::tickWhenDue();
    }
    {
       PROFILE_SCOPE(TelconsoleProcessMain);
