@@ -133,6 +133,9 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   // A string joined onto an integer argument reads the integer's text.
+   if (mPendingIntegers.size() && mPendingIntegers.last().startIndex + 1 >= mStartStack.size())
+      writePendingIntegersFrom(mStartStack.size() - 1);
    // The string below ends where the current one starts (or at the separator before it), so
    // the joined length is known; a NUL separator (an argument's) ends the joined text there.
    U32 joined = mStart - mStartStack.last();
@@ -153,6 +156,8 @@ void StringStack::rewindTerminate()
 
 bool StringStack::compare()
 {
+   if (mPendingIntegers.size() && mPendingIntegers.last().startIndex + 1 >= mStartStack.size())
+      writePendingIntegersFrom(mStartStack.size() - 1);
    U32 right = mStart;
    mStart = mStartStack.last();
    mStartStack.pop_back();
@@ -180,10 +185,12 @@ void StringStack::popFrame()
    mStart = mStartStack[starts];
    mStartStack.setSize(starts);
    mLength = 0;
+   dropGonePendingIntegers();
 }
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
+   writePendingIntegersFrom(mFrameStack.last() + 1);
    U32 first = mFrameStack.last() + 1;
    U32 count = mStartStack.size() - first;
    if (count > MaxArgs - 1)
@@ -205,6 +212,61 @@ void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, b
    *argv = vector;
    if (popStackFrame)
       popFrame();
+}
+
+void StringStack::pushInteger(S32 value)
+{
+   mPendingIntegers.push_back({U32(mStartStack.size()), value});
+   // Room for the text and its end; until the text is written the argument reads "".
+   reserveCurrent(NumberTextSize + 1)[0] = 0;
+   mLength = NumberTextSize;
+   push();
+}
+
+void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers)
+{
+   U32 first = mFrameStack.last() + 1;
+   integers.pending = 0;
+   U32 kept = mPendingIntegers.size();
+   while (kept && mPendingIntegers[kept - 1].startIndex >= first)
+      kept--;
+   for (U32 i = kept; i < mPendingIntegers.size(); i++)
+   {
+      // Arguments beyond the most a call passes are left out with their texts.
+      U32 index = mPendingIntegers[i].startIndex - first + 1;
+      if (index >= MaxArgs)
+         break;
+      integers.pending |= U64(1) << index;
+      integers.values[index] = mPendingIntegers[i].value;
+   }
+   mPendingIntegers.setSize(kept);
+   getArgcArgv(name, argc, argv);
+}
+
+void StringStack::writeIntegerArgument(const char** argv, IntegerArguments& integers, U32 index)
+{
+   U64 bit = U64(1) << index;
+   if (!(integers.pending & bit))
+      return;
+   integers.pending &= ~bit;
+   Number::formatInt(const_cast<char*>(argv[index]), integers.values[index]);
+}
+
+void StringStack::writeIntegerArguments(const char** argv, IntegerArguments& integers)
+{
+   for (U32 index = 1; integers.pending; index++)
+      writeIntegerArgument(argv, integers, index);
+}
+
+void StringStack::writePendingIntegersFrom(U32 startIndex)
+{
+   while (mPendingIntegers.size() && mPendingIntegers.last().startIndex >= startIndex)
+   {
+      const PendingInteger& pending = mPendingIntegers.last();
+      if (pending.startIndex < mStartStack.size())
+         Number::formatInt(mBuffer + mStartStack[pending.startIndex], pending.value);
+      mPendingIntegers.pop_back();
+   }
 }
 
 // ---- Buffers lent to callbacks -------------------------------------------------------------
@@ -243,6 +305,7 @@ void StringStack::restoreMark(const Mark& mark)
    mLength = mark.length;
    mStartStack.setSize(mark.starts);
    mFrameStack.setSize(mark.frames);
+   dropGonePendingIntegers();
 }
 
 // ---- Console entry points ------------------------------------------------------------------

@@ -66,6 +66,25 @@ public:
    // the excess left out.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
 
+   // ---- Integer arguments -------------------------------------------------------------------
+
+   // Arguments pushed as integers whose text is not written yet: bit i of pending marks
+   // argv[i], which reads "" until writeIntegerArgument writes its text there.
+   struct IntegerArguments
+   {
+      U64 pending = 0;
+      S32 values[MaxArgs];
+   };
+   static_assert(MaxArgs <= 64, "one bit per argument");
+   // Pushes an integer as the next argument of the innermost frame, keeping room for its text
+   // and writing none: a script function takes the integer itself.
+   void pushInteger(S32 value);
+   // getArgcArgv leaving the texts of integer arguments unwritten and marked in integers.
+   void getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers);
+   // Writes the text of a marked integer argument into its room (argv from the same call).
+   static void writeIntegerArgument(const char** argv, IntegerArguments& integers, U32 index);
+   static void writeIntegerArguments(const char** argv, IntegerArguments& integers);
+
    // ---- Buffers lent to callbacks -----------------------------------------------------------
 
    char* getReturnBuffer(U32 size);
@@ -101,6 +120,15 @@ private:
    // Makes the buffer hold at least size bytes, keeping what it held.
    void growBuffer(U32 size);
    void growLargeResult(U32 size);
+   // Writes the texts of integer arguments pushed at or above the start-stack index, and
+   // forgets them.
+   void writePendingIntegersFrom(U32 startIndex);
+   // Forgets integer arguments whose starts are gone from the start stack.
+   void dropGonePendingIntegers()
+   {
+      while (mPendingIntegers.size() && mPendingIntegers.last().startIndex >= mStartStack.size())
+         mPendingIntegers.pop_back();
+   }
    // The current string's place with room for size bytes.
    char* reserveCurrent(U32 size);
 
@@ -116,6 +144,14 @@ private:
    char* mLargeResult = nullptr;
    U32 mLargeResultSize = 0;
    Vector<char*> mRetired;
+   // Integer arguments pushed without their text, by the index of their start in mStartStack,
+   // innermost last.
+   struct PendingInteger
+   {
+      U32 startIndex;
+      S32 value;
+   };
+   Vector<PendingInteger> mPendingIntegers;
 };
 
 // The one string stack of the interpreter.

@@ -106,6 +106,47 @@ TEST_F(StringStackTest, FramesCollectArguments)
    EXPECT_EQ(stack.getFrameCount(), 0u);
 }
 
+TEST_F(StringStackTest, IntegerArgumentsWriteTheirTextWhenAsked)
+{
+   stack.pushFrame();
+   stack.setStringValue("a");
+   stack.push();
+   stack.pushInteger(-42);
+   stack.pushInteger(7);
+   U32 argc;
+   const char** argv;
+   StringStack::IntegerArguments integers;
+   stack.getArgcArgv("fn", &argc, &argv, integers);
+   ASSERT_EQ(argc, 4u);
+   EXPECT_EQ(integers.pending, (U64(1) << 2) | (U64(1) << 3));
+   EXPECT_EQ(integers.values[2], -42);
+   EXPECT_STREQ(argv[1], "a");
+   // Unwritten, an integer argument reads as nothing.
+   EXPECT_STREQ(argv[2], "");
+   StringStack::writeIntegerArgument(argv, integers, 2);
+   EXPECT_STREQ(argv[2], "-42");
+   EXPECT_STREQ(argv[3], "");
+   StringStack::writeIntegerArguments(argv, integers);
+   EXPECT_STREQ(argv[3], "7");
+   EXPECT_EQ(integers.pending, 0u);
+   stack.popFrame();
+
+   // A plain argument vector, and a string joined onto an integer, read the integers' texts.
+   stack.pushFrame();
+   stack.pushInteger(2147483647);
+   stack.pushInteger(0);
+   stack.getArgcArgv("plain", &argc, &argv, true);
+   EXPECT_STREQ(argv[1], "2147483647");
+   EXPECT_STREQ(argv[2], "0");
+   stack.pushFrame();
+   stack.pushInteger(12);
+   stack.setStringValue("x");
+   stack.rewind();
+   EXPECT_STREQ(stack.getStringValue(), "12");
+   stack.popFrame();
+   EXPECT_EQ(stack.getFrameCount(), 0u);
+}
+
 TEST_F(StringStackTest, ManyArgumentsUpToTheRegistrationLimit)
 {
    ConsoleTest::Capture capture;

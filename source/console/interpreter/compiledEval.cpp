@@ -32,6 +32,7 @@ U32 gIntTop = 0;
 U32 gFloatTop = 0;
 Registers gRegs;
 NumberResult gNumberResult;
+StringStack::IntegerArguments* gCallIntegers = nullptr;
 } // namespace Interpreter
 
 using namespace Interpreter;
@@ -362,6 +363,12 @@ inline bool returnsNumber(const Run& run, U32 ip, F64 value)
           F64(S64(value)) == value;
 }
 
+// Whether a float argument is a whole number of the 32-bit range, whose text is its integer's.
+inline bool isArgumentInteger(F64 value)
+{
+   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
+}
+
 // Everything a run restores at its end.
 struct RunState
 {
@@ -437,8 +444,9 @@ U32 parameterCount(U32 params, U32 argc)
    return params < passed ? params : passed;
 }
 
-// Creates the local variables of the parameters the call passed, in the frame and its slots.
-void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
+// Creates the local variables of the parameters the call passed, in the frame and its slots;
+// an argument passed as an integer without its text sets its parameter to the integer.
+void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const StringStack::IntegerArguments* integers)
 {
    CodeBlock* block = run.block;
    Dictionary* frame = gEvalState.stack.last();
@@ -455,7 +463,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
          entry = findNamedVariableSlowly(run, word, true, false);
       else
          entry = frame->add(variable->name, variable->hash);
-      entry->setStringValue(argv[i + 1]);
+      if (integers && (integers->pending >> (i + 1)) & 1)
+         entry->setIntValue(integers->values[i + 1]);
+      else
+         entry->setStringValue(argv[i + 1]);
       if (run.slots && slot != CodeBlock::NoSlot)
          run.slots[slot] = {entry, run.slotStamp};
    }
@@ -463,7 +474,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction.
-U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32 setFrame)
+U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv,
+             const StringStack::IntegerArguments* integers, S32 setFrame)
 {
    CodeBlock* block = run.block;
    U32 firstIp = ip;
@@ -526,7 +538,7 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
       }
    }
    if (argv)
-      setParameters(run, ip, argc, argv);
+      setParameters(run, ip, argc, argv, integers);
    ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
@@ -585,6 +597,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    // Only a script function's run answers its caller's wish for a number.
    bool wantsNumber = gNumberResult.callerWantsNumber && argv && !gEvalState.traceOn;
    gNumberResult.callerWantsNumber = false;
+   StringStack::IntegerArguments* integers = argv ? gCallIntegers : nullptr;
+   gCallIntegers = nullptr;
    if (gAborting || !roomForRun(block, ip))
    {
       // A block nothing else holds goes, as after a run.
@@ -599,7 +613,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
               noCalls, wantsNumber, nullptr, 0, nullptr, 0};
    RunState state;
-   ip = enterRun(run, state, ip, argc, argv, setFrame);
+   ip = enterRun(run, state, ip, argc, argv, integers, setFrame);
 
    U32* code = run.code;
    S64* intStack = gIntStack;
@@ -1065,6 +1079,14 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             gNumberResult.isNumber = true;
             goto done;
          }
+         // A whole number passed as an argument goes as an integer; its text is written only
+         // when something reads it.
+         if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
+         {
+            STR.pushInteger(S32(floatStack[ft--]));
+            ip++;
+            NEXT;
+         }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToNone)
@@ -1074,6 +1096,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          floatStack[++ft] = F64(intStack[it--]);
          NEXT;
       CASE(OpIntToStr)
+         if (code[ip] == OpPush)
+         {
+            STR.pushInteger(S32(intStack[it--]));
+            ip++;
+            NEXT;
+         }
          STR.setIntValue(S32(intStack[it--]));
          NEXT;
       CASE(OpIntToNone)

@@ -7,6 +7,7 @@
 
 #include "console/compiler/codeVerifier.h"
 #include "console/consoleDictionary.h"
+#include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/platformStack.h"
@@ -46,6 +47,11 @@ struct NumberResult
    F64 value = 0;
 };
 extern NumberResult gNumberResult;
+
+// The integer arguments of a script-to-script call whose texts were never written, handed by
+// the call to the run it starts (taken, and cleared, as that run begins): the parameters take
+// the integers themselves.
+extern StringStack::IntegerArguments* gCallIntegers;
 
 struct Registers
 {

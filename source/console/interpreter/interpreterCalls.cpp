@@ -280,7 +280,11 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    }
    U32 argc;
    const char** argv;
-   STR.getArgcArgv(fnName, &argc, &argv);
+   StringStack::IntegerArguments integers;
+   STR.getArgcArgv(fnName, &argc, &argv, integers);
+   // A method's receiver is found by its text.
+   if (kind == MethodCall)
+      StringStack::writeIntegerArgument(argv, integers, 1);
 
    SimObject* savedObject = gEvalState.thisObject;
    SimObject* object = nullptr;
@@ -298,6 +302,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       const char* routing = nullptr;
       if (object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0)
       {
+         StringStack::writeIntegerArguments(argv, integers);
          componentsHandled = DynamicConsoleMethodComponent::forwardToComponents(object, S32(argc), argv);
       }
       entry = methodEntry(run, ip, object->getNamespace(), fnName);
@@ -327,6 +332,10 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       return failCall(next);
    }
 
+   // Everything but a script function reads the arguments as text.
+   bool passIntegers = entry->mType == Namespace::Entry::ScriptFunctionType && !gEvalState.traceOn;
+   if (!passIntegers)
+      StringStack::writeIntegerArguments(argv, integers);
    if (entry->mType == Namespace::Entry::ScriptFunctionType)
    {
       if (!entry->mFunctionOffset || !entry->mCode)
@@ -335,6 +344,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       {
          gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
          gNumberResult.isNumber = false;
+         gCallIntegers = passIntegers && integers.pending ? &integers : nullptr;
          const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
                                                  false, entry->mPackage, -1);
          gNumberResult.callerWantsNumber = false;

@@ -357,6 +357,36 @@ TEST_F(Interpret, ScriptResultsReadAsNumbersKeepTheirTextsValue)
    expectResults(cases);
 }
 
+TEST_F(Interpret, NumberArgumentsArriveAsTheirText)
+{
+   // Numbers a call passes reach a script function's parameters, a native's argument vector, a
+   // method's receiver and a joined or compared argument as the text they would have as strings.
+   run("function interpShow(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
+       "function interpDepth(%n) { if (%n <= 0) return %n; return interpDepth(%n - 1); }"
+       "function interpIndex(%i) { %e[%i] = \"x\" @ %i; return %e5 @ %e[5] @ %e[\"5\"]; }"
+       "function interpSame(%a, %b) { return %a $= %b; }"
+       "function interpTextParts(%a) { return strlen(%a) @ \":\" @ getSubStr(%a, 0, 2); }"
+       "function ScriptObject::interpOwn(%this, %v) { return %this.getId() == %v; }");
+   std::vector<ScriptCase> cases = {
+      {"%i = 4; return interpShow(%i + 1, 7, 2.5);", "5|7|2.5"},
+      {"return interpShow(1 - 1, -0.0 * 1, 3000000000 + 0);", "0|0|3000000000"},
+      {"return interpShow(2147483647 + 0, -2147483648 + 0, 2147483648 + 0);", "2147483647|-2147483648|2147483648"},
+      {"return interpShow(\"01\", 1 + 0, \"1.0\") @ (interpSame(\"01\", 1 + 0) ? \"same\" : \"differ\");", "01|1|1.0differ"},
+      {"return interpDepth(50) @ interpDepth(3 + 0.5);", "0-0.5"},
+      {"return interpIndex(5) @ interpIndex(2 + 3);", "x5x5x5x5x5x5"},
+      {"return interpTextParts(12345 + 0) @ \",\" @ interpTextParts(-7 * 1);", "5:12,2:-7"},
+      {"return getWordCount(1 + 2 SPC 3 * 1) @ strlen(100 * 10) @ interpreterTestRange(1 + 0, 9 * 9);", "2481"},
+      {"%o = new ScriptObject(); %id = %o.getId(); %r = %id.interpOwn(%id + 0) @ %id.interpOwn(%id + 1); %o.delete(); return %r;", "10"},
+      {"return interpShow(1 + 0, 2 + 0) @ \"|\" @ (1 + 0) @ \"|\" @ interpShow(3 @ \"\", 4 + 0 @ \"x\");", "1|2||1|3|4x|"},
+   };
+   expectResults(cases);
+   // A traced call shows the numbers' texts.
+   gEvalState.traceOn = true;
+   run("interpShow(6 * 7, 8);");
+   gEvalState.traceOn = false;
+   EXPECT_TRUE(printed(Level::Normal, "Entering interpShow(42, 8)"));
+}
+
 TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
 {
    // The script the native runs prints a location of its own before the caller's message.
