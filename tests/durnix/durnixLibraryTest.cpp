@@ -10,6 +10,7 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -340,6 +341,64 @@ TEST_F(DurnixLibraryTest, ContextFunctionsAndStubs)
    EXPECT_EQ(gl().wglGetDefaultProcAddress("glVertex3f"), nullptr);
    gl().glFogCoordfEXT(0.5f);
    EXPECT_EQ(debugText, "wglShareLists\nwglDescribeLayerPlane\nwglUseFontBitmapsA\nwglGetDefaultProcAddress\nglFogCoordfEXT\n");
+}
+
+namespace
+{
+struct StubCall
+{
+   const char* exportedName;
+   const char* writtenName;
+   // Binds the export by name and calls it with every argument zero; false when it is missing
+   // or returns something other than 0.
+   bool (*call)(void* library);
+};
+
+template <class Result, class... Arguments>
+bool callWithZeros(void* symbol, Result (*)(Arguments...))
+{
+   auto function = reinterpret_cast<Result (*)(Arguments...)>(symbol);
+   if (!function)
+      return false;
+   if constexpr (std::is_void_v<Result>)
+   {
+      function(Arguments()...);
+      return true;
+   }
+   else
+      return function(Arguments()...) == Result();
+}
+
+const StubCall stubCalls[] = {
+#define STUB(returnType, name, writtenName, parameters) \
+   {#name, #writtenName, [](void* library) { return callWithZeros(dlsym(library, #name), &::name); }},
+#include "durnix/unimplementedEntries.def"
+#undef STUB
+};
+} // namespace
+
+TEST_F(DurnixLibraryTest, EveryEntryPointWithoutABodyWritesItsOwnName)
+{
+   create();
+   EXPECT_EQ(std::size(stubCalls), 259u);
+   for (const StubCall& stub : stubCalls)
+   {
+      debugText.clear();
+      EXPECT_TRUE(stub.call(gl().library)) << stub.exportedName;
+      EXPECT_EQ(debugText, std::string(stub.writtenName) + "\n") << stub.exportedName;
+   }
+   // A few of the family by the names a caller binds.
+   const char* const boundNames[][2] = {{"glNormal3f", "glNormal3f"}, {"glRasterPos2i", "glRasterPos2i"},
+                                        {"glVertex4sv", "glVertex4sv"}, {"glIsTexture", "glIsTexture"},
+                                        {"wd3dUseFontOutlinesW", "wglUseFontOutlinesW"}, {"glFlush", "glFlush"}};
+   for (const auto& bound : boundNames)
+   {
+      EXPECT_NE(dlsym(gl().library, bound[0]), nullptr) << bound[0];
+      bool listed = std::any_of(std::begin(stubCalls), std::end(stubCalls),
+                                [&](const StubCall& stub) { return std::string(stub.exportedName) == bound[0] &&
+                                                                   std::string(stub.writtenName) == bound[1]; });
+      EXPECT_TRUE(listed) << bound[0];
+   }
 }
 
 TEST_F(DurnixLibraryTest, ProcAddressAnswersTheExtensionNames)
