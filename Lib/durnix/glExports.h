@@ -31,6 +31,15 @@ DURNIX_EXPORT void glDrawBuffer(GLenum mode);
 DURNIX_EXPORT void glLineWidth(GLfloat width);
 DURNIX_EXPORT void glPointSize(GLfloat size);
 
+// Textures.
+DURNIX_EXPORT void glGenTextures(GLsizei n, GLuint* names);
+DURNIX_EXPORT void glDeleteTextures(GLsizei n, const GLuint* names);
+DURNIX_EXPORT void glBindTexture(GLenum target, GLuint name);
+DURNIX_EXPORT void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+DURNIX_EXPORT void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
+DURNIX_EXPORT void glTexParameterf(GLenum target, GLenum name, GLfloat value);
+DURNIX_EXPORT void glTexParameteri(GLenum target, GLenum name, GLint value);
+
 // Matrices.
 DURNIX_EXPORT void glMatrixMode(GLenum mode);
 DURNIX_EXPORT void glLoadIdentity();
