@@ -354,24 +354,31 @@ struct StubCall
    bool (*call)(void* library);
 };
 
+// Calls a bound function of the given type with every argument zero.
+template <class Function>
+struct ZeroCall;
+
 template <class Result, class... Arguments>
-bool callWithZeros(void* symbol, Result (*)(Arguments...))
+struct ZeroCall<Result (*)(Arguments...)>
 {
-   auto function = reinterpret_cast<Result (*)(Arguments...)>(symbol);
-   if (!function)
-      return false;
-   if constexpr (std::is_void_v<Result>)
+   static bool call(void* symbol)
    {
-      function(Arguments()...);
-      return true;
+      auto function = reinterpret_cast<Result (*)(Arguments...)>(symbol);
+      if (!function)
+         return false;
+      if constexpr (std::is_void_v<Result>)
+      {
+         function(Arguments()...);
+         return true;
+      }
+      else
+         return function(Arguments()...) == Result();
    }
-   else
-      return function(Arguments()...) == Result();
-}
+};
 
 const StubCall stubCalls[] = {
 #define STUB(returnType, name, writtenName, parameters) \
-   {#name, #writtenName, [](void* library) { return callWithZeros(dlsym(library, #name), &::name); }},
+   {#name, #writtenName, [](void* library) { return ZeroCall<decltype(&::name)>::call(dlsym(library, #name)); }},
 #include "durnix/unimplementedEntries.def"
 #undef STUB
 };
