@@ -10,6 +10,15 @@
 
 D3DGLContext gContext;
 
+void resetTextureSlot(TextureSlot& slot)
+{
+   slot = TextureSlot{};
+   slot.minFilter = D3DTEXF_POINT;
+   slot.magFilter = D3DTEXF_LINEAR;
+   slot.mipFilter = D3DTEXF_LINEAR;
+   slot.addressU = slot.addressV = D3DTADDRESS_WRAP;
+}
+
 namespace
 {
 using namespace SoftWin;
@@ -169,15 +178,6 @@ void setDefaultGLState()
    c.batch.primitive = 0;
    c.batch.layout = LayoutPlain;
    c.batch.lockedVertices = nullptr;
-}
-
-void resetTextureSlot(TextureSlot& slot)
-{
-   slot = TextureSlot{};
-   slot.minFilter = D3DTEXF_POINT;
-   slot.magFilter = D3DTEXF_LINEAR;
-   slot.mipFilter = D3DTEXF_LINEAR;
-   slot.addressU = slot.addressV = D3DTADDRESS_WRAP;
 }
 
 // The device state every context starts from.

@@ -81,6 +81,7 @@ struct TextureSlot
    D3DTEXTUREFILTERTYPE minFilter, magFilter, mipFilter;
    D3DTEXTUREADDRESS addressU, addressV;
    bool paletted;
+   bool handedOut;   // the name came from glGenTextures and has not been deleted since
 };
 
 struct VertexBatch
@@ -172,6 +173,8 @@ struct D3DGLContext
 // The context, constructed when the library loads.
 extern D3DGLContext gContext;
 
+// Puts a slot back to its defaults: no texture, no state block, the default sampler settings.
+void resetTextureSlot(TextureSlot& slot);
 // Creates the Direct3D object and device for the DC's window and sets every default; false
 // after releasing what was made. A context that still exists is deleted first.
 bool createContext(HDC dc);

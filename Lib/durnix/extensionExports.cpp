@@ -1,6 +1,5 @@
 // The extension lookup and the extension functions: multitexture unit selection, compiled
-// vertex arrays, the fog-coordinate pointer, the colour table and the vertex-buffer family;
-// and the context functions that exist only to be bound.
+// vertex arrays, the fog-coordinate pointer, the colour table and the vertex-buffer family.
 #include "durnix/glExports.h"
 
 #include "durnix/d3dGLContext.h"
@@ -121,11 +120,6 @@ void glUnlockArraysEXT()
    gContext.lockedCount = 0;
 }
 
-void glFogCoordfEXT(GLfloat)
-{
-   unimplementedEntry("glFogCoordfEXT");
-}
-
 void glFogCoordPointerEXT(GLenum type, GLsizei stride, const GLvoid* pointer)
 {
    if (type != GL_FLOAT)
@@ -184,78 +178,4 @@ void glFillVertexBufferEXT(GLint, GLint, GLsizei)
 
 void glFreeVertexBufferEXT(GLint)
 {
-}
-
-// Context functions bound by callers but never carried out: each writes its name, under the
-// "wgl" prefix the caller knows it by, and returns 0.
-BOOL wd3dShareLists(HGLRC, HGLRC)
-{
-   unimplementedEntry("wglShareLists");
-   return FALSE;
-}
-
-BOOL wd3dDescribeLayerPlane(HDC, S32, S32, UINT, void*)
-{
-   unimplementedEntry("wglDescribeLayerPlane");
-   return FALSE;
-}
-
-HGLRC wd3dCreateLayerContext(HDC, S32)
-{
-   unimplementedEntry("wglCreateLayerContext");
-   return nullptr;
-}
-
-S32 wd3dGetLayerPaletteEntries(HDC, S32, S32, S32, COLORREF*)
-{
-   unimplementedEntry("wglGetLayerPaletteEntries");
-   return 0;
-}
-
-BOOL wd3dRealizeLayerPalette(HDC, S32, BOOL)
-{
-   unimplementedEntry("wglRealizeLayerPalette");
-   return FALSE;
-}
-
-S32 wd3dSetLayerPaletteEntries(HDC, S32, S32, S32, const COLORREF*)
-{
-   unimplementedEntry("wglSetLayerPaletteEntries");
-   return 0;
-}
-
-BOOL wd3dSwapLayerBuffers(HDC, UINT)
-{
-   unimplementedEntry("wglSwapLayerBuffers");
-   return FALSE;
-}
-
-BOOL wd3dUseFontBitmapsA(HDC, DWORD, DWORD, DWORD)
-{
-   unimplementedEntry("wglUseFontBitmapsA");
-   return FALSE;
-}
-
-BOOL wd3dUseFontBitmapsW(HDC, DWORD, DWORD, DWORD)
-{
-   unimplementedEntry("wglUseFontBitmapsW");
-   return FALSE;
-}
-
-BOOL wd3dUseFontOutlinesA(HDC, DWORD, DWORD, DWORD, F32, F32, S32, void*)
-{
-   unimplementedEntry("wglUseFontOutlinesA");
-   return FALSE;
-}
-
-BOOL wd3dUseFontOutlinesW(HDC, DWORD, DWORD, DWORD, F32, F32, S32, void*)
-{
-   unimplementedEntry("wglUseFontOutlinesW");
-   return FALSE;
-}
-
-PROC wglGetDefaultProcAddress(const char*)
-{
-   unimplementedEntry("wglGetDefaultProcAddress");
-   return nullptr;
 }

@@ -15,23 +15,11 @@ DURNIX_EXPORT HGLRC wd3dGetCurrentContext();
 DURNIX_EXPORT HDC wd3dGetCurrentDC();
 DURNIX_EXPORT PROC wd3dGetProcAddress(const char* name);
 DURNIX_EXPORT BOOL wd3dCopyContext(HGLRC source, HGLRC destination, UINT mask);
-DURNIX_EXPORT BOOL wd3dShareLists(HGLRC first, HGLRC second);
-DURNIX_EXPORT BOOL wd3dDescribeLayerPlane(HDC dc, S32 format, S32 layer, UINT size, void* descriptor);
-DURNIX_EXPORT HGLRC wd3dCreateLayerContext(HDC dc, S32 layer);
-DURNIX_EXPORT S32 wd3dGetLayerPaletteEntries(HDC dc, S32 layer, S32 start, S32 count, COLORREF* colors);
-DURNIX_EXPORT BOOL wd3dRealizeLayerPalette(HDC dc, S32 layer, BOOL realize);
-DURNIX_EXPORT S32 wd3dSetLayerPaletteEntries(HDC dc, S32 layer, S32 start, S32 count, const COLORREF* colors);
-DURNIX_EXPORT BOOL wd3dSwapLayerBuffers(HDC dc, UINT planes);
-DURNIX_EXPORT BOOL wd3dUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase);
-DURNIX_EXPORT BOOL wd3dUseFontBitmapsW(HDC dc, DWORD first, DWORD count, DWORD listBase);
-DURNIX_EXPORT BOOL wd3dUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, F32 deviation, F32 extrusion, S32 format, void* metrics);
-DURNIX_EXPORT BOOL wd3dUseFontOutlinesW(HDC dc, DWORD first, DWORD count, DWORD listBase, F32 deviation, F32 extrusion, S32 format, void* metrics);
 DURNIX_EXPORT S32 wglChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
 DURNIX_EXPORT S32 wglDescribePixelFormat(HDC dc, S32 format, UINT size, PIXELFORMATDESCRIPTOR* descriptor);
 DURNIX_EXPORT S32 wglGetPixelFormat(HDC dc);
 DURNIX_EXPORT BOOL wglSetPixelFormat(HDC dc, S32 format, const PIXELFORMATDESCRIPTOR* descriptor);
 DURNIX_EXPORT BOOL wglSwapBuffers(HDC dc);
-DURNIX_EXPORT PROC wglGetDefaultProcAddress(const char* name);
 DURNIX_EXPORT void glFinish();
 DURNIX_EXPORT const GLubyte* glGetString(GLenum name);
 DURNIX_EXPORT GLenum glGetError();
@@ -42,6 +30,15 @@ DURNIX_EXPORT void glPixelStorei(GLenum name, GLint value);
 DURNIX_EXPORT void glDrawBuffer(GLenum mode);
 DURNIX_EXPORT void glLineWidth(GLfloat width);
 DURNIX_EXPORT void glPointSize(GLfloat size);
+
+// Textures.
+DURNIX_EXPORT void glGenTextures(GLsizei n, GLuint* names);
+DURNIX_EXPORT void glDeleteTextures(GLsizei n, const GLuint* names);
+DURNIX_EXPORT void glBindTexture(GLenum target, GLuint name);
+DURNIX_EXPORT void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+DURNIX_EXPORT void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
+DURNIX_EXPORT void glTexParameterf(GLenum target, GLenum name, GLfloat value);
+DURNIX_EXPORT void glTexParameteri(GLenum target, GLenum name, GLint value);
 
 // Matrices.
 DURNIX_EXPORT void glMatrixMode(GLenum mode);
@@ -66,7 +63,6 @@ DURNIX_EXPORT void glMultiTexCoord2fARB(GLenum texture, GLfloat s, GLfloat t);
 DURNIX_EXPORT void glMultiTexCoord2fvARB(GLenum texture, const GLfloat* coords);
 DURNIX_EXPORT void glLockArraysEXT(GLint first, GLsizei count);
 DURNIX_EXPORT void glUnlockArraysEXT();
-DURNIX_EXPORT void glFogCoordfEXT(GLfloat coord);
 DURNIX_EXPORT void glFogCoordPointerEXT(GLenum type, GLsizei stride, const GLvoid* pointer);
 DURNIX_EXPORT void glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type, const GLvoid* table);
 DURNIX_EXPORT GLboolean glAvailableVertexBufferEXT();
@@ -77,6 +73,11 @@ DURNIX_EXPORT void glSetVertexBufferEXT(GLint handle);
 DURNIX_EXPORT void glOffsetVertexBufferEXT(GLint handle, GLuint offset);
 DURNIX_EXPORT void glFillVertexBufferEXT(GLint handle, GLint first, GLsizei count);
 DURNIX_EXPORT void glFreeVertexBufferEXT(GLint handle);
+
+// The entry points without a body.
+#define STUB(returnType, name, writtenName, parameters) DURNIX_EXPORT returnType name parameters;
+#include "durnix/unimplementedEntries.def"
+#undef STUB
 
 // The SGIS multitexture functions, reached only through wd3dGetProcAddress.
 void glSelectTextureSGIS(GLenum texture);

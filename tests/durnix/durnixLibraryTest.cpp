@@ -10,6 +10,7 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -342,6 +343,71 @@ TEST_F(DurnixLibraryTest, ContextFunctionsAndStubs)
    EXPECT_EQ(debugText, "wglShareLists\nwglDescribeLayerPlane\nwglUseFontBitmapsA\nwglGetDefaultProcAddress\nglFogCoordfEXT\n");
 }
 
+namespace
+{
+struct StubCall
+{
+   const char* exportedName;
+   const char* writtenName;
+   // Binds the export by name and calls it with every argument zero; false when it is missing
+   // or returns something other than 0.
+   bool (*call)(void* library);
+};
+
+// Calls a bound function of the given type with every argument zero.
+template <class Function>
+struct ZeroCall;
+
+template <class Result, class... Arguments>
+struct ZeroCall<Result (*)(Arguments...)>
+{
+   static bool call(void* symbol)
+   {
+      auto function = reinterpret_cast<Result (*)(Arguments...)>(symbol);
+      if (!function)
+         return false;
+      if constexpr (std::is_void_v<Result>)
+      {
+         function(Arguments()...);
+         return true;
+      }
+      else
+         return function(Arguments()...) == Result();
+   }
+};
+
+const StubCall stubCalls[] = {
+#define STUB(returnType, name, writtenName, parameters) \
+   {#name, #writtenName, [](void* library) { return ZeroCall<decltype(&::name)>::call(dlsym(library, #name)); }},
+#include "durnix/unimplementedEntries.def"
+#undef STUB
+};
+} // namespace
+
+TEST_F(DurnixLibraryTest, EveryEntryPointWithoutABodyWritesItsOwnName)
+{
+   create();
+   EXPECT_EQ(std::size(stubCalls), 259u);
+   for (const StubCall& stub : stubCalls)
+   {
+      debugText.clear();
+      EXPECT_TRUE(stub.call(gl().library)) << stub.exportedName;
+      EXPECT_EQ(debugText, std::string(stub.writtenName) + "\n") << stub.exportedName;
+   }
+   // A few of the family by the names a caller binds.
+   const char* const boundNames[][2] = {{"glNormal3f", "glNormal3f"}, {"glRasterPos2i", "glRasterPos2i"},
+                                        {"glVertex4sv", "glVertex4sv"}, {"glIsTexture", "glIsTexture"},
+                                        {"wd3dUseFontOutlinesW", "wglUseFontOutlinesW"}, {"glFlush", "glFlush"}};
+   for (const auto& bound : boundNames)
+   {
+      EXPECT_NE(dlsym(gl().library, bound[0]), nullptr) << bound[0];
+      bool listed = std::any_of(std::begin(stubCalls), std::end(stubCalls),
+                                [&](const StubCall& stub) { return std::string(stub.exportedName) == bound[0] &&
+                                                                   std::string(stub.writtenName) == bound[1]; });
+      EXPECT_TRUE(listed) << bound[0];
+   }
+}
+
 TEST_F(DurnixLibraryTest, ProcAddressAnswersTheExtensionNames)
 {
    create();
@@ -550,3 +616,149 @@ TEST_F(DurnixLibraryTest, UnknownQueriesWriteTheirMessages)
    EXPECT_EQ(integer(GL_MAX_LIGHTS), 8);
 }
 } // namespace
+
+namespace
+{
+struct TextureBindings
+{
+   decltype(&::glGenTextures) genTextures;
+   decltype(&::glDeleteTextures) deleteTextures;
+   decltype(&::glBindTexture) bindTexture;
+   decltype(&::glTexImage2D) texImage2D;
+   decltype(&::glTexSubImage2D) texSubImage2D;
+   decltype(&::glTexParameteri) texParameteri;
+};
+
+TextureBindings textureFunctions(void* library)
+{
+   return {reinterpret_cast<decltype(&::glGenTextures)>(dlsym(library, "glGenTextures")),
+           reinterpret_cast<decltype(&::glDeleteTextures)>(dlsym(library, "glDeleteTextures")),
+           reinterpret_cast<decltype(&::glBindTexture)>(dlsym(library, "glBindTexture")),
+           reinterpret_cast<decltype(&::glTexImage2D)>(dlsym(library, "glTexImage2D")),
+           reinterpret_cast<decltype(&::glTexSubImage2D)>(dlsym(library, "glTexSubImage2D")),
+           reinterpret_cast<decltype(&::glTexParameteri)>(dlsym(library, "glTexParameteri"))};
+}
+
+std::string lastTraceStarting(const std::string& prefix)
+{
+   for (auto line = traceLines.rbegin(); line != traceLines.rend(); ++line)
+      if (line->compare(0, prefix.size(), prefix) == 0)
+         return *line;
+   return "";
+}
+} // namespace
+
+TEST_F(DurnixLibraryTest, TextureNamesAreHandedOutFromTheTopAndReturnedOnce)
+{
+   create();
+   TextureBindings t = textureFunctions(gl().library);
+   GLuint names[3] = {};
+   t.genTextures(3, names);
+   EXPECT_EQ(names[0], 4095u);
+   EXPECT_EQ(names[1], 4094u);
+   EXPECT_EQ(names[2], 4093u);
+   t.deleteTextures(1, &names[1]);
+   t.deleteTextures(1, &names[1]);   // a second delete does not free the name again
+   GLuint next[2] = {};
+   t.genTextures(2, next);
+   EXPECT_EQ(next[0], 4094u);
+   EXPECT_EQ(next[1], 4092u);
+   debugText.clear();
+   t.bindTexture(GL_TEXTURE_2D, 4096);
+   t.bindTexture(GL_TEXTURE_2D, 0xFFFFFFFFu);
+   EXPECT_EQ(debugText, "Wrapper: Texture name out of range: 4096\nWrapper: Texture name out of range: 4294967295\n");
+   const GLuint outside[] = {0, 4096, 70000};
+   t.deleteTextures(3, outside);   // ignored, nothing freed
+   GLuint after = 0;
+   t.genTextures(1, &after);
+   EXPECT_EQ(after, 4091u);
+}
+
+TEST_F(DurnixLibraryTest, UploadSizeFollowsSubsamplingAndSquaring)
+{
+   struct Case
+   {
+      U32 maxTexture;
+      bool squareOnly;
+      GLsizei width, height;
+      const char* created;
+   };
+   const Case cases[] = {
+      {256, false, 512, 128, "CreateTexture(256, 64, 1, 0x0, 21, 1)"},
+      {256, false, 100, 300, "CreateTexture(85, 256, 1, 0x0, 21, 1)"},
+      {256, false, 200, 200, "CreateTexture(200, 200, 1, 0x0, 21, 1)"},
+      {256, false, 400, 400, "CreateTexture(256, 256, 1, 0x0, 21, 1)"},
+      {2048, true, 64, 16, "CreateTexture(64, 64, 1, 0x0, 21, 1)"},
+      {2048, false, 512, 128, "CreateTexture(512, 128, 1, 0x0, 21, 1)"},
+   };
+   for (const Case& test : cases)
+   {
+      testHost.caps.MaxTextureWidth = testHost.caps.MaxTextureHeight = test.maxTexture;
+      testHost.caps.TextureCaps = test.squareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0;
+      create();
+      TextureBindings t = textureFunctions(gl().library);
+      GLuint name = 0;
+      t.genTextures(1, &name);
+      t.bindTexture(GL_TEXTURE_2D, name);
+      std::vector<U8> pixels(size_t(test.width) * size_t(test.height) * 4, 0x80);
+      t.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, test.width, test.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      EXPECT_EQ(lastTraceStarting("CreateTexture("), test.created) << test.width << " x " << test.height;
+      gl().wd3dDeleteContext(nullptr);
+   }
+}
+
+TEST_F(DurnixLibraryTest, UploadFormatsAndRefusals)
+{
+   create();
+   TextureBindings t = textureFunctions(gl().library);
+   GLuint name = 0;
+   t.genTextures(1, &name);
+   t.bindTexture(GL_TEXTURE_2D, name);
+   const U8 pixels[64] = {};
+   const std::pair<GLenum, U32> formats[] = {{GL_ALPHA, 28}, {GL_LUMINANCE, 50}, {GL_RGB, 22}, {GL_RGB8, 22},
+                                             {GL_RGBA, 21}, {GL_RGBA8, 21}, {GL_RGB5, 23}, {GL_RGB5_A1, 25},
+                                             {GL_RGBA4, 26}};
+   for (auto [internalFormat, d3dFormat] : formats)
+   {
+      t.texImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      EXPECT_EQ(lastTraceStarting("CreateTexture("), "CreateTexture(2, 2, 1, 0x0, " + std::to_string(d3dFormat) + ", 1)")
+         << std::hex << internalFormat;
+   }
+   traceLines.clear();
+   debugText.clear();
+   t.texImage2D(GL_TEXTURE_2D, 0, 4, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+   t.texImage2D(GL_TEXTURE_2D, 0, GL_COLOR_INDEX8_EXT, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+   t.texImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);   // only level 0 exists
+   EXPECT_EQ(debugText, "Wrapper: Unimplemented internalformat\nWrapper: Unimplemented internalformat\n");
+   EXPECT_EQ(countTrace("CreateTexture("), 0u);
+   // A sub-image reaching past the texture writes only what lies inside it.
+   t.texSubImage2D(GL_TEXTURE_2D, 0, 1, 1, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+   EXPECT_EQ(countTrace("LockRect("), 1u);
+   EXPECT_EQ(debugText.find("LoadSubSurface"), std::string::npos);
+}
+
+TEST_F(DurnixLibraryTest, FirstUploadRecordsTheSamplerStateBlockAndLaterOnesMarkItDirty)
+{
+   create();
+   TextureBindings t = textureFunctions(gl().library);
+   GLuint name = 0;
+   t.genTextures(1, &name);
+   t.bindTexture(GL_TEXTURE_2D, name);
+   t.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+   t.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+   t.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+   traceLines.clear();
+   const U8 pixels[16] = {};
+   t.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+   const std::vector<std::string> recorded = {"BeginStateBlock()",          "SetSamplerState(0, 1, 3)",
+                                              "SetSamplerState(0, 2, 1)",   "SetSamplerState(0, 5, 1)",
+                                              "SetSamplerState(0, 6, 2)",   "SetSamplerState(0, 7, 1)",
+                                              "SetTexture(0, texture)",     "EndStateBlock()"};
+   auto begin = std::find(traceLines.begin(), traceLines.end(), "BeginStateBlock()");
+   ASSERT_NE(begin, traceLines.end());
+   EXPECT_EQ(std::vector<std::string>(begin, begin + std::min<ptrdiff_t>(8, traceLines.end() - begin)), recorded);
+   traceLines.clear();
+   t.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+   EXPECT_EQ(countTrace("BeginStateBlock()"), 0u);
+   EXPECT_EQ(countTrace("CreateTexture("), 1u);
+}
