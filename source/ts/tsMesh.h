@@ -102,6 +102,9 @@ public:
    virtual void renderShadow(S32 frame, const MatrixF& projection, S32 dim, U32* bits, const TSMaterialList* materials);
    // False when an index of the mesh names something that does not exist.
    virtual bool checkIndices(const TSMeshLimits& limits) const;
+   // Draws the frame with the material frame's texture coordinates through GL vertex arrays,
+   // one glDrawElements per primitive, switching materials through the shape render state.
+   virtual void render(S32 frame, S32 matFrame, TSMaterialList* materials);
 
    // Merge morph of the first frame's last merge-index-count vertices: each is saved into the
    // scratch (at the mesh's merge-buffer offset) and replaced by t x itself + (1 - t) x its

@@ -19,7 +19,8 @@ bool keysFit(S32 base, U32 members, S32 numKeyframes, U32 size)
 
 bool TSShape::checkSequence(const Sequence& sequence) const
 {
-   if (!inRange(sequence.nameIndex, names.size()) || sequence.numKeyframes < 0)
+   // Playing a sequence picks key frames and divides by its duration: it needs both.
+   if (!inRange(sequence.nameIndex, names.size()) || sequence.numKeyframes <= 0 || !(sequence.duration > 0))
       return false;
    if (sequence.rotationMatters.end() > U32(nodes.size()) || sequence.translationMatters.end() > U32(nodes.size()) ||
        sequence.scaleMatters.end() > U32(nodes.size()) || sequence.visMatters.end() > U32(objects.size()) ||

@@ -151,6 +151,12 @@ void TSSkinMesh::renderShadow(S32 frame, const MatrixF& projection, S32 dim, U32
    TSMesh::renderShadow(frame, projection, dim, bits, materials);
 }
 
+void TSSkinMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
+{
+   updateSkin(gNodeTransforms, gNodeTransformCount);
+   TSMesh::render(frame, matFrame, materials);
+}
+
 bool TSSkinMesh::checkIndices(const TSMeshLimits& limits) const
 {
    S32 vertexCount = initialVerts.size();

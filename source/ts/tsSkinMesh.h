@@ -17,6 +17,8 @@ public:
    // Blends the vertices first, from the node transforms set with setNodeTransforms.
    void renderShadow(S32 frame, const MatrixF& projection, S32 dim, U32* bits, const TSMaterialList* materials) override;
    bool checkIndices(const TSMeshLimits& limits) const override;
+   // Blends the skin with the node transforms set, then draws it.
+   void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
 
    // The instance's node transforms the next skin updates use (one per shape node).
    static void setNodeTransforms(const MatrixF* transforms, S32 count);

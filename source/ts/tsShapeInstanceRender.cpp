@@ -1,0 +1,134 @@
+// TSShapeInstance drawing: the detail cross-fade, the draw of one detail level with its merge
+// morph, IFL frames and object transforms, and the choice of the texturing methods.
+#include <algorithm>
+
+#include "dgl/dgl.h"
+#include "platformWin32/glEntryPoints.h"
+#include "platformWin32/glExtensions.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsMesh.h"
+#include "ts/tsRenderState.h"
+#include "ts/tsShapeInstance.h"
+#include "ts/tsSkinMesh.h"
+
+namespace
+{
+// The merge vertices the instance blends before a draw, put back after it.
+struct MergeScratch
+{
+   Vector<Point3F> verts;
+   Vector<Point2F> tverts;
+};
+MergeScratch gMerge;
+} // namespace
+
+void TSShapeInstance::render(const Point3F* objectScale)
+{
+   const S32 d = mCurrentDetailLevel;
+   if (d < 0 || d >= mShape->details.size())
+      return;
+   const F32 alphaIn = mShape->alphaIn[d];
+   const F32 alphaOut = mShape->alphaOut[d];
+   const F32 saved = mAlphaTranslucent ? mAlpha : 1.0f;
+   const F32 t = mCurrentIntraDetailLevel;
+   const bool nextExists = d + 1 < mShape->details.size() && mShape->details[d + 1].size > 0;
+   if (t > alphaIn + alphaOut)
+      renderDetail(d, t, objectScale);
+   else if (t > alphaOut)
+   {
+      if (nextExists)
+      {
+         setAlpha(saved * (alphaIn + alphaOut - t) / alphaIn);
+         renderDetail(d + 1, 0, objectScale);
+      }
+      setAlpha(saved);
+      renderDetail(d, t, objectScale);
+   }
+   else
+   {
+      if (nextExists)
+         renderDetail(d + 1, 0, objectScale);
+      setAlpha(saved * t / alphaOut);
+      renderDetail(d, t, objectScale);
+      setAlpha(saved);
+   }
+}
+
+void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* objectScale)
+{
+   if (detail < 0 || detail >= mShape->details.size())
+      return;
+   const TSShape::Detail& info = mShape->details[detail];
+   const S32 subShape = info.subShapeNum;
+   // Billboard details are drawn by their pictures; they have no objects of their own.
+   if (subShape < 0)
+      return;
+   const S32 objectDetail = info.objectDetailNum;
+   const S32 first = mShape->subShapeFirstObject[subShape];
+   const S32 end = first + mShape->subShapeNumObjects[subShape];
+
+   TSRenderState::Data& state = TSRenderState::data();
+   state.nodeTransforms = mNodeTransforms.address();
+   state.detail = detail;
+   state.intraDetail = intraDetail;
+   state.objectScale = objectScale;
+   state.alwaysTranslucent = mAlphaTranslucent;
+   state.lastTransform = nullptr;
+   TSSkinMesh::setNodeTransforms(mNodeTransforms.address(), mNodeTransforms.size());
+   gMerge.verts.setSize(std::max(mShape->mMergeBufferSize, 1));
+   gMerge.tverts.setSize(std::max(mShape->mMergeBufferSize, 1));
+   for (S32 i = first; i < end; i++)
+      if (TSMesh* mesh = mMeshObjects[i].getMesh(objectDetail); mesh && !mesh->mergeIndices.empty())
+         mesh->morphMergeVerts(intraDetail, gMerge.verts.address(), gMerge.tverts.address());
+
+   if (mMaterialList)
+      for (const IflMaterialInstance& ifl : mIflMaterialInstances)
+      {
+         const U32 slot = U32(ifl.iflMaterial->materialSlot);
+         const U32 source = U32(ifl.iflMaterial->firstFrame + std::max(ifl.frame, 0));
+         if (slot < mMaterialList->size() && source < mMaterialList->size())
+            mMaterialList->remap(slot, source);
+      }
+
+   TSRenderState::beginDetailDraw(mAlphaTranslucent ? mAlpha : 1.0f);
+   for (S32 i = first; i < end; i++)
+      mMeshObjects[i].render(objectDetail, mMaterialList);
+   TSRenderState::popTransform();
+   TSRenderState::endDetailDraw();
+
+   for (S32 i = first; i < end; i++)
+      if (TSMesh* mesh = mMeshObjects[i].getMesh(objectDetail); mesh && !mesh->mergeIndices.empty())
+         mesh->restoreMergeVerts(gMerge.verts.address(), gMerge.tverts.address());
+   state.nodeTransforms = nullptr;
+}
+
+void TSShapeInstance::MeshObjectInstance::applyTransform() const
+{
+   TSRenderState::Data& state = TSRenderState::data();
+   const MatrixF* node = transform(*owner);
+   if (node == state.lastTransform)
+      return;
+   TSRenderState::popTransform();
+   if (node)
+   {
+      glPushMatrix();
+      dgl::multMatrix(*node);
+   }
+   state.lastTransform = node;
+}
+
+void TSShapeInstance::MeshObjectInstance::render(S32 objectDetail, TSMaterialList* materials)
+{
+   TSMesh* mesh = getMesh(objectDetail);
+   if (visible <= 0.01f || !mesh)
+      return;
+   applyTransform();
+   if (visible > 0.99f)
+   {
+      mesh->render(frame, matFrame, materials);
+      return;
+   }
+   TSRenderState::setFade(visible);
+   mesh->render(frame, matFrame, materials);
+   TSRenderState::clearFade();
+}
