@@ -35,6 +35,10 @@ target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
 target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
                       Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
 
+# The movie player decodes Ogg pages, Theora video (its legacy interface) and Vorbis sound.
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg vorbis theora)
+target_link_libraries(engine PUBLIC PkgConfig::THEORA)
+
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/source)
