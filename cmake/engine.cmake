@@ -29,6 +29,9 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+# Ogg Vorbis sound files are decoded through vorbisfile.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
 target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
                       Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
 

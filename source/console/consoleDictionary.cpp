@@ -227,6 +227,8 @@ namespace
 {
 void dropEntry(Dictionary::Entry* entry)
 {
+   if (entry->isLocalRecord())
+      return;
    if (gSpareEntryCount >= SpareEntryCap || entry->getDataPtr())
    {
       delete entry;
@@ -375,6 +377,8 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals = 0;
+   mHashTable->linkLocals = nullptr;
+   mHashTable->localsOwner = nullptr;
    markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
@@ -391,6 +395,7 @@ Dictionary::~Dictionary()
 
 Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
+   linkPendingLocals();
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
       if (walk->name == text || (walk->hash == hash && sameName(walk->name, text)))
          return walk;
@@ -424,6 +429,7 @@ U32 Dictionary::hashName(const char* name)
 
 Dictionary::Entry* Dictionary::findElement(const char* base, U32 hash, U32 index)
 {
+   linkPendingLocals();
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
       if (walk->hash == hash && isElementName(walk->name, base, index))
          return walk;
@@ -489,17 +495,50 @@ void Dictionary::grow()
    }
 }
 
-Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
+void Dictionary::linkEntry(Entry* entry)
 {
    mHashTable->count++;
    if (mHashTable->size * 2 < mHashTable->count)
       grow();
-   Entry* entry = makeEntry(text, hash, copyName);
-   U32 index = bucketIndex(hash, mHashTable->size);
+   U32 index = bucketIndex(entry->hash, mHashTable->size);
    entry->nextEntry = mHashTable->data[index];
    mHashTable->data[index] = entry;
    markUsed(*mHashTable, index);
+}
+
+Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
+{
+   linkPendingLocals();
+   Entry* entry = makeEntry(text, hash, copyName);
+   linkEntry(entry);
    return entry;
+}
+
+Dictionary::Entry* Dictionary::reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash)
+{
+   if (!record)
+   {
+      record = new Entry(name, hash, false);
+      record->mLocalRecord = true;
+   }
+   else
+      record->rename(name, hash, false);
+   return record;
+}
+
+void Dictionary::linkLocalRecord(Entry* record)
+{
+   linkEntry(record);
+}
+
+void Dictionary::linkPendingLocalsSlowly() const
+{
+   HashTable& table = *mHashTable;
+   void (*linkLocals)(void*) = table.linkLocals;
+   void* owner = table.localsOwner;
+   table.linkLocals = nullptr;
+   table.localsOwner = nullptr;
+   linkLocals(owner);
 }
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
@@ -537,6 +576,8 @@ void Dictionary::remove(Entry* entry)
 
 void Dictionary::reset()
 {
+   mHashTable->linkLocals = nullptr;
+   mHashTable->localsOwner = nullptr;
    // Buckets past the last entry are already empty.
    S32 remaining = mHashTable->count;
    for (S32 i = mHashTable->usedFrom; i <= mHashTable->usedTo && remaining > 0; i++)
@@ -596,6 +637,7 @@ void Dictionary::addVariable(const char* name, S32 type, void* dataPtr)
 
 void Dictionary::collectEntries(Vector<Entry*>& entries) const
 {
+   linkPendingLocals();
    for (S32 i = 0; i < mHashTable->size; i++)
       for (Entry* walk = mHashTable->data[i]; walk; walk = walk->nextEntry)
          entries.push_back(walk);

@@ -52,6 +52,8 @@ public:
       bool mNumberTextValid = false;
       // The name is a heap copy the entry frees.
       bool mOwnsName = false;
+      // A running function's local kept in its slot: tables it is linked into never free it.
+      bool mLocalRecord = false;
       // The string is a plain decimal integer, which mFloatValue holds as its text reads.
       bool mPlainInteger = false;
       F64 mFloatValue = 0.0;
@@ -107,6 +109,7 @@ public:
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);
       void* getDataPtr() const { return mDataPtr; }
+      bool isLocalRecord() const { return mLocalRecord; }
 
    private:
       // The number forms of a variable bound to engine storage, through its console type.
@@ -140,6 +143,11 @@ public:
       // usedFrom > usedTo), so that emptying a call frame looks at those alone.
       S32 usedFrom;
       S32 usedTo;
+      // The locals of the function running in this frame live in its slots, outside the
+      // table, until something asks the table for a variable by name: linkLocals(localsOwner)
+      // then links them in, once, and the function goes on with them in the table.
+      void (*linkLocals)(void* owner);
+      void* localsOwner;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -170,6 +178,14 @@ public:
    // Frees every entry; the bucket count goes back to 15.
    void reset();
 
+   // A variable kept outside every table, a running function's local in its slot: made once
+   // into record and emptied under the name on each later use, so that a call allocates
+   // nothing for its locals.
+   static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash);
+   // Links such a record into the table (its name must not be there yet); the table never
+   // frees it.
+   void linkLocalRecord(Entry* record);
+
    void setVariable(StringTableEntry name, const char* value);
    // The variable's text; "" and valid false when it does not exist.
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
@@ -196,7 +212,17 @@ public:
    U32 mIp = 0;
 
 private:
+   // Links the locals a running function keeps outside the table, before the table is read by
+   // name.
+   void linkPendingLocals() const
+   {
+      if (mHashTable->linkLocals)
+         linkPendingLocalsSlowly();
+   }
+   void linkPendingLocalsSlowly() const;
    void grow();
+   // Puts the entry at the head of its bucket.
+   void linkEntry(Entry* entry);
    Entry* find(const char* text, U32 hash);
    Entry* findElement(const char* base, U32 hash, U32 index);
    Entry* insert(const char* text, U32 hash, bool copyName);

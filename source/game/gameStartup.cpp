@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "audio/audio.h"
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -38,6 +39,7 @@
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
+#include "ts/tsShape.h"
 
 namespace
 {
@@ -102,6 +104,7 @@ bool GameStartup::initLibraries()
    ResourceManager::create();
    registerBitmapResourceTypes();
    registerFontResourceType();
+   registerShapeResourceTypes();
    Con::init();
    TimeManager::bindPreferences();
    NetStringTable::create();
@@ -256,6 +259,10 @@ void DemoGame::mainLoop()
    {
       PROFILE_SCOPE(PlatformProcessMain);
       Platform::process();
+   }
+   {
+      PROFILE_SCOPE(AudioTickMain);
+      Audio::tickWhenDue();
    }
    {
       PROFILE_SCOPE(TelconsoleProcessMain);

@@ -105,10 +105,10 @@ void TSMaterialList::setDefaults()
 
 bool TSMaterialList::read(Stream& stream, S32 version)
 {
-   if (!Parent::read(stream))
-      return false;
+   bool namesRead = Parent::read(stream);
    // Every material starts with the values of a list that stores nothing beyond its names, so
-   // that a list cut short (which a shape still loads with) holds no undefined data.
+   // that a list cut short (which a shape still loads with) holds no undefined data, and every
+   // name read so far has its entry in each per-material array.
    U32 count = size();
    mFlags.setSize(count);
    mReflectanceMaps.setSize(count);
@@ -117,6 +117,8 @@ bool TSMaterialList::read(Stream& stream, S32 version)
    mDetailScales.setSize(count);
    mReflectionAmounts.setSize(count);
    setDefaults();
+   if (!namesRead)
+      return false;
 
    // What this version stores per material must fit in what is left of the stream, when the
    // stream can tell its length.

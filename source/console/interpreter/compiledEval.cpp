@@ -41,6 +41,9 @@ namespace
 U32 gRunDepth = 0;
 bool gAborting = false;
 VariableSlot gSlotStack[SlotStackSize];
+// The variable records of a function's locals, one per place on the slot stack, made once and
+// reused by every run whose slot lies there.
+Dictionary::Entry* gSlotRecords[SlotStackSize];
 U32 gSlotTop = 0;
 // Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
 U64 gLastSlotStamp = 0;
@@ -195,8 +198,44 @@ Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTable
    return entry;
 }
 
-// The variable an identifier word names when the run's slots do not hold it: a local found by
-// name and kept in its slot, a global through the block's cache, else by name.
+// True while the run's locals live in its slots alone, outside its frame's table.
+bool localsInSlots(const Run& run)
+{
+   return run.slots && run.slotTable->localsOwner == &run;
+}
+
+// The local of the slot in a run whose locals live in its slots: its record, emptied for the
+// run, or null with the warning of a missing variable when it is not created.
+Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
+{
+   const CodeBlock::IdentName* variable = run.block->getIdentName(word);
+   if (!create)
+   {
+      if (warn)
+         warnUndefined(variable->name);
+      return nullptr;
+   }
+   U32 place = U32(run.slots - gSlotStack) + slot;
+   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+}
+
+// Links the locals a run kept in its slots into its frame's table, when something asks the
+// table for a variable by name; the run goes on with them there.
+void linkRunLocals(void* owner)
+{
+   Run& run = *static_cast<Run*>(owner);
+   Dictionary* frame = run.slotTable->owner;
+   U32 count = run.block->getLocalSlotCount();
+   for (U32 slot = 0; slot < count; slot++)
+   {
+      const VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry)
+         frame->linkLocalRecord(cached.entry);
+   }
+}
+
+// The variable an identifier word names when the run's slots do not hold it: a local made in
+// its slot or found by name and kept there, a global through the block's cache, else by name.
 Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn)
 {
    U32 slot = run.block->getLocalSlot(word);
@@ -210,7 +249,8 @@ Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool
       VariableSlot& cached = run.slots[slot];
       if (cached.stamp == run.slotStamp && cached.entry)
          return cached.entry;
-      Dictionary::Entry* entry = findVariable(run.block->getIdent(word), create, warn);
+      Dictionary::Entry* entry = localsInSlots(run) ? slotLocal(run, slot, word, create, warn)
+                                                    : findVariable(run.block->getIdent(word), create, warn);
       cached = {entry, run.slotStamp};
       return entry;
    }
@@ -409,9 +449,13 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv)
       const CodeBlock::IdentName* variable = block->getIdentName(word);
       if (!variable)
          continue;
-      Dictionary::Entry* entry = frame->add(variable->name, variable->hash);
-      entry->setStringValue(argv[i + 1]);
       U32 slot = block->getLocalSlot(word);
+      Dictionary::Entry* entry;
+      if (slot != CodeBlock::NoSlot && localsInSlots(run))
+         entry = findNamedVariableSlowly(run, word, true, false);
+      else
+         entry = frame->add(variable->name, variable->hash);
+      entry->setStringValue(argv[i + 1]);
       if (run.slots && slot != CodeBlock::NoSlot)
          run.slots[slot] = {entry, run.slotStamp};
    }
@@ -474,6 +518,12 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, S32
       run.slotStamp = ++gLastSlotStamp;
       run.slotTable = gEvalState.stack.last()->getHashTable();
       run.slotRemovals = run.slotTable->removals;
+      // A function's own frame keeps its locals in the slots until they are asked for by name.
+      if (argv)
+      {
+         run.slotTable->linkLocals = linkRunLocals;
+         run.slotTable->localsOwner = &run;
+      }
    }
    if (argv)
       setParameters(run, ip, argc, argv);

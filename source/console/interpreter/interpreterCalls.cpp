@@ -183,6 +183,30 @@ Namespace::Entry* resolvedEntry(const Run& run, U32 word, StringTableEntry fnNam
    }
    return site->entry;
 }
+
+// A method call site's word, once the call has run, holds this mark with the index of its call
+// site (the compiled code leaves it 0: a method call names no namespace). The mark lies beyond
+// every identifier word, so such code no longer passes as the compiled file it was read from.
+constexpr U32 MethodSiteMark = 0x80000000u;
+
+// The entry a method call finds in the receiver's namespace, kept at the call site with that
+// namespace and the namespaces' cache sequence, and looked up again when either differs.
+Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTableEntry fnName)
+{
+   if (!ns)
+      return nullptr;
+   U32 sequence = Namespace::getCacheSequence();
+   U32 word = run.code[ip + 1];
+   CodeBlock::CallSite* site = word & MethodSiteMark ? run.block->getCallSite(word & ~MethodSiteMark) : nullptr;
+   if (site && site->lookupNamespace == ns && site->sequence == sequence)
+      return site->entry;
+   Namespace::Entry* entry = ns->lookup(fnName);
+   if (site)
+      *site = {entry, ns, sequence};
+   else if (word == 0)
+      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite({entry, ns, sequence});
+   return entry;
+}
 } // namespace
 
 bool Interpreter::inNativeCall()
@@ -276,8 +300,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       {
          componentsHandled = DynamicConsoleMethodComponent::forwardToComponents(object, S32(argc), argv);
       }
-      Namespace* ns = object->getNamespace();
-      entry = ns ? ns->lookup(fnName) : nullptr;
+      entry = methodEntry(run, ip, object->getNamespace(), fnName);
    }
    else if (kind == ParentCall)
    {

@@ -81,6 +81,7 @@ bool Con::canTabComplete(const char* prevText, const char* bestMatch, const char
 
 const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
+   linkPendingLocals();
    const char* best = nullptr;
    for (S32 i = 0; i < mHashTable->size; i++)
       for (Entry* walk = mHashTable->data[i]; walk; walk = walk->nextEntry)

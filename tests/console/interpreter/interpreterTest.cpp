@@ -9,6 +9,7 @@
 #include "console/interpreter/interpreterTestSupport.h"
 #include "sim/simBase.h"
 #include "console/stringStack.h"
+#include "platform/platformString.h"
 #include "sim/simSet.h"
 #include "sim/netStringTable.h"
 
@@ -50,6 +51,16 @@ ConsoleFunction(interpreterTestWideFloat, F64, 1, 1, "interpreterTestWideFloat()
 ConsoleFunction(interpreterTestVoidEval, void, 2, 2, "interpreterTestVoidEval(script)")
 {
    Con::evaluate(argv[1], false, "interpreterTestInner.cs");
+}
+
+// Runs script text in the innermost call frame, as the telnet debugger's views of a frame do.
+ConsoleFunction(interpreterTestFrameEval, const char*, 2, 2, "interpreterTestFrameEval(script)")
+{
+   CodeBlock* block = new CodeBlock;
+   const char* result = block->compileExec(nullptr, argv[1], false, 0);
+   char* copy = Con::getReturnBuffer(strLength(result) + 1);
+   strCopy(copy, result);
+   return copy;
 }
 
 class Interpret : public InterpreterTest
@@ -235,6 +246,30 @@ TEST_F(Interpret, LocalsStayReachableByName)
       {"function interpSlotA(%x) { %y = %x + 1; return interpSlotB(%y) + %y; }"
        "function interpSlotB(%y) { %x = %y * 2; return %x; } return interpSlotA(1);",
        "6"},
+      // Computed names and array accesses reach the locals the code names directly.
+      {"function interpComputed() { %a1 = 5; %n = 1; return %a[%n] @ %a[1] @ %a[\"1\"]; }"
+       "return interpComputed();",
+       "555"},
+      {"function interpComputedWrite(%n) { %a[%n] = 3; %a[%n] = %a[%n] + 1; %b[2] = %a2; return %a2 @ %b2; }"
+       "return interpComputedWrite(2);",
+       "44"},
+      // Parameters are reachable by name, and locals made after an eval stay reachable.
+      {"function interpEvalParams(%p, %q) { eval(\"%r = %p @ %q;\"); return %r; } return interpEvalParams(1, 2);",
+       "12"},
+      {"function interpEvalTwice(%p) { eval(\"%a = %p;\"); %b = %a + 1; eval(\"%c = %b * 2;\"); return %c; }"
+       "return interpEvalTwice(1);",
+       "4"},
+      // Each level of a recursion keeps its own variables, reached by name or not.
+      {"function interpEvalDeep(%n) { if (%n <= 0) return 0; %x = %n; %inner = interpEvalDeep(%n - 1);"
+       "eval(\"%x = %x + 100;\"); return %x @ \",\" @ %inner; } return interpEvalDeep(3);",
+       "103,102,101,0"},
+      // The debugger's views run text in a function's frame, reading and writing its locals.
+      {"function interpFrameView(%p) { %q = %p * 2; return interpreterTestFrameEval(\"return %p @ \\\"/\\\" @ %q;\"); }"
+       "return interpFrameView(3);",
+       "3/6"},
+      {"function interpFrameWrite(%p) { interpreterTestFrameEval(\"%p = 9; %fresh = 1;\"); return %p @ %fresh; }"
+       "return interpFrameWrite(3);",
+       "91"},
       {"$interp::del = 5; deleteVariables(\"$interp::del\"); return $interp::del @ \"|\";", "|"},
       {"$interp::re = 1; %x = $interp::re; deleteVariables(\"$interp::re\"); $interp::re = 2; return %x + $interp::re;",
        "3"},
@@ -417,6 +452,35 @@ TEST_F(Interpret, MethodsOnObjects)
    EXPECT_TRUE(printed(Level::Warning,
                        "Unable to find object: 'InterpMissing' attempting to call function 'hello'"));
    run("InterpObj.delete();");
+}
+
+TEST_F(Interpret, MethodCallSitesFollowRedefinitionsPackagesAndReceivers)
+{
+   run("function InterpSiteA::who(%this) { return \"a\"; }"
+       "function InterpSiteB::who(%this) { return \"b\"; }"
+       "function interpAskWho(%o) { return %o.who(); }"
+       "package InterpSitePackage { function InterpSiteA::who(%this) { return \"pkg \" @ Parent::who(%this); } };");
+   std::string a = run("return new ScriptObject() { class = InterpSiteA; };");
+   std::string b = run("return new ScriptObject() { class = InterpSiteB; };");
+   std::string askA = "return interpAskWho(" + a + ");";
+   std::string askB = "return interpAskWho(" + b + ");";
+   // One call site, receivers of two classes in turn.
+   EXPECT_EQ(run(askA), "a");
+   EXPECT_EQ(run(askB), "b");
+   EXPECT_EQ(run(askA), "a");
+   // A package activated, then the method redefined, between calls through the same site.
+   run("activatePackage(InterpSitePackage);");
+   EXPECT_EQ(run(askA), "pkg a");
+   run("deactivatePackage(InterpSitePackage);");
+   EXPECT_EQ(run(askA), "a");
+   run("function InterpSiteA::who(%this) { return \"again\"; }");
+   EXPECT_EQ(run(askA), "again");
+   // The receiver deleted: the site finds no object and says so.
+   run(a + ".delete();");
+   EXPECT_EQ(run("return interpAskWho(" + a + ") @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '" + a + "' attempting to call function 'who'"));
+   EXPECT_EQ(run(askB), "b");
+   run(b + ".delete();");
 }
 
 TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)

@@ -1,0 +1,250 @@
+// AudioBuffer: finding the resource of a sound file, reading RIFF WAVE and Ogg Vorbis files
+// into one OpenAL buffer.
+#include "audio/audioBuffer.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "audio/alConstants.h"
+#include "audio/sampleReading.h"
+#include "audio/vorbisInput.h"
+#include "console/console.h"
+#include "core/stream.h"
+#include "platform/platformString.h"
+#include "platformWin32/alEntryPoints.h"
+
+namespace
+{
+bool endsWithNoCase(const char* name, const char* suffix)
+{
+   U32 length = U32(std::strlen(name));
+   U32 suffixLength = U32(std::strlen(suffix));
+   return length >= suffixLength && strCompareNoCase(name + length - suffixLength, suffix) == 0;
+}
+
+// Makes the buffer of a path the resource manager knows and loads it; invalid otherwise.
+Resource<AudioBuffer> addBufferFor(const char* path)
+{
+   if (!gResourceManager->getPathOf(path))
+      return Resource<AudioBuffer>();
+   StringTableEntry interned = StringTable::insert(path);
+   AudioBuffer* buffer = new AudioBuffer(interned);
+   if (!gResourceManager->add(interned, buffer))
+   {
+      delete buffer;
+      return Resource<AudioBuffer>();
+   }
+   return Resource<AudioBuffer>(gResourceManager->load(interned));
+}
+
+// The four-character id of a chunk.
+bool isChunk(const char id[4], const char* name)
+{
+   return std::memcmp(id, name, 4) == 0;
+}
+
+// Skips count bytes in reads of at most 1024 bytes; false when the stream runs out.
+bool skipBytes(Stream& stream, U64 count)
+{
+   char scratch[1024];
+   while (count)
+   {
+      U32 step = count < sizeof(scratch) ? U32(count) : U32(sizeof(scratch));
+      if (!stream.read(step, scratch))
+         return false;
+      count -= step;
+   }
+   return true;
+}
+
+// The stream of a resource, closed through the resource manager when it goes.
+struct ResourceStreamCloser
+{
+   void operator()(Stream* stream) const { gResourceManager->closeStream(stream); }
+};
+typedef std::unique_ptr<Stream, ResourceStreamCloser> ResourceStreamPtr;
+} // namespace
+
+AudioBuffer::AudioBuffer(StringTableEntry fileName) : mFileName(fileName)
+{
+}
+
+AudioBuffer::~AudioBuffer()
+{
+   if (mALBuffer && mContext && alcGetCurrentContext() == mContext)
+   {
+      alGetError();
+      alDeleteBuffers(1, &mALBuffer);
+      alGetError();
+   }
+}
+
+Resource<AudioBuffer> AudioBuffer::find(const char* fileName)
+{
+   if (!gResourceManager || !fileName || !*fileName)
+      return Resource<AudioBuffer>();
+   Resource<AudioBuffer> buffer(gResourceManager->load(fileName));
+   char oggName[ResourceManager::MaxPath + 1] = "";
+   if (buffer.isNull() && endsWithNoCase(fileName, ".wav") && std::strlen(fileName) <= ResourceManager::MaxPath)
+   {
+      std::strcpy(oggName, fileName);
+      std::strcpy(oggName + std::strlen(oggName) - 3, "ogg");
+      buffer = gResourceManager->load(oggName);
+   }
+   if (buffer.isNull())
+   {
+      buffer = addBufferFor(fileName);
+      if (buffer.isNull() && oggName[0])
+         buffer = addBufferFor(oggName);
+   }
+   return buffer;
+}
+
+ALuint AudioBuffer::getALBuffer()
+{
+   ALCcontext* context = alcGetCurrentContext();
+   if (!context)
+      return 0;
+   alGetError();
+   if (mALBuffer && mContext == context && alIsBuffer(mALBuffer))
+      return mALBuffer;
+   mALBuffer = 0;
+   mContext = context;
+   alGenBuffers(1, &mALBuffer);
+   if (alGetError() != AL_NO_ERROR)
+   {
+      mALBuffer = 0;
+      return 0;
+   }
+   ResourceObject* object = gResourceManager ? gResourceManager->find(mFileName) : nullptr;
+   if (object && std::strlen(mFileName) > 3)
+   {
+      if (endsWithNoCase(mFileName, ".wav") && readWAV(object))
+         return mALBuffer;
+      if (endsWithNoCase(mFileName, ".ogg") && readOgg(object))
+         return mALBuffer;
+   }
+   alDeleteBuffers(1, &mALBuffer);
+   mALBuffer = 0;
+   return 0;
+}
+
+bool AudioBuffer::upload(ALenum format, const void* samples, U32 byteCount, U32 frequency)
+{
+   if (byteCount > U32(INT_MAX) || frequency > U32(INT_MAX))
+      return false;
+   alGetError();
+   alBufferData(mALBuffer, format, samples, ALsizei(byteCount), ALsizei(frequency));
+   return alGetError() == AL_NO_ERROR;
+}
+
+bool AudioBuffer::readWAV(ResourceObject* object)
+{
+   ALenum format = AL_FORMAT_MONO16;
+   U32 frequency = 22050;
+   bool sawPCMFormat = false;
+
+   ResourceStreamPtr stream(gResourceManager->openResourceStream(object));
+   if (!stream)
+      return false;
+
+   char riffId[4], formType[4];
+   U32 riffSize = 0;
+   stream->read(4, riffId);
+   stream->read(&riffSize);
+   stream->read(4, formType);
+   // 64-bit, so that neither a huge size nor a chunk running past the end wraps around.
+   S64 remaining = S64((U64(riffSize) + 1) & ~U64(1)) - 4;
+
+   std::unique_ptr<char[]> samples;
+   U32 sampleBytes = 0;
+   for (;;)
+   {
+      char chunkId[4];
+      U32 chunkSize = 0;
+      if (!stream->read(4, chunkId) || !stream->read(&chunkSize) || remaining <= 0)
+         break;
+      U64 evenSize = (U64(chunkSize) + 1) & ~U64(1);
+      U64 toSkip = evenSize;
+      if (isChunk(chunkId, "fmt "))
+      {
+         U16 formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+         U32 samplesPerSecond = 0, averageBytesPerSecond = 0;
+         stream->read(&formatTag);
+         stream->read(&channels);
+         stream->read(&samplesPerSecond);
+         stream->read(&averageBytesPerSecond);
+         stream->read(&blockAlign);
+         stream->read(&bitsPerSample);
+         sawPCMFormat = formatTag == 1;
+         if (sawPCMFormat)
+         {
+            format = SampleReading::pcmFormat(channels, bitsPerSample);
+            frequency = samplesPerSecond;
+         }
+         toSkip = toSkip > 16 ? toSkip - 16 : 0;
+      }
+      else if (isChunk(chunkId, "data") && sawPCMFormat)
+      {
+         // Never more than the file holds, whatever the chunk claims.
+         U32 available = SampleReading::bytesLeft(*stream);
+         sampleBytes = chunkSize < available ? chunkSize : available;
+         samples.reset(new (std::nothrow) char[sampleBytes ? sampleBytes : 1]);
+         if (!samples)
+            break;
+         SampleReading::readZeroFilled(*stream, sampleBytes, samples.get());
+         toSkip = toSkip > chunkSize ? toSkip - chunkSize : 0;
+      }
+      else if (isChunk(chunkId, "smpl"))
+      {
+         char sampler[60];
+         stream->read(sizeof(sampler), sampler);
+         toSkip = toSkip > sizeof(sampler) ? toSkip - sizeof(sampler) : 0;
+      }
+      if (!skipBytes(*stream, toSkip))
+         break;
+      remaining -= S64(evenSize) + 8;
+   }
+   stream.reset();
+   if (!samples || !sampleBytes)
+      return false;
+   return upload(format, samples.get(), sampleBytes, frequency);
+}
+
+bool AudioBuffer::readOgg(ResourceObject* object)
+{
+   ResourceStreamPtr stream(gResourceManager->openResourceStream(object));
+   if (!stream)
+      return false;
+   OggVorbis_File vorbisFile;
+   if (VorbisInput::open(stream.get(), &vorbisFile) != 0)
+      return false;
+
+   S32 channels = VorbisInput::channelCount(&vorbisFile);
+   vorbis_info* info = ov_info(&vorbisFile, -1);
+   S64 totalSamples = ov_pcm_total(&vorbisFile, -1);
+   S64 bytes = totalSamples * (channels == 1 ? 2 : 4);
+   std::unique_ptr<char[]> samples;
+   bool usable = info && channels >= 1 && channels <= 2 && totalSamples >= 0 && bytes <= S64(INT_MAX);
+   if (!usable)
+      Con::errorf("AudioBuffer: '%s' is not a playable Ogg Vorbis sound (%d channels, %lld samples); "
+                  "only mono and stereo files of under 2 GB are played.",
+                  mFileName, channels, (long long)totalSamples);
+   else
+   {
+      samples.reset(new (std::nothrow) char[bytes ? bytes : 1]);
+      if (samples)
+      {
+         U32 decoded = VorbisInput::decode(&vorbisFile, samples.get(), U32(bytes), false);
+         std::memset(samples.get() + decoded, 0, size_t(bytes - decoded));
+      }
+   }
+   U32 rate = info ? U32(info->rate) : 0;
+   ov_clear(&vorbisFile);
+   stream.reset();
+   if (!samples || !bytes)
+      return false;
+   return upload(SampleReading::pcmFormat(U32(channels), 16), samples.get(), U32(bytes), rate);
+}

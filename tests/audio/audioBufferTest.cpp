@@ -1,0 +1,181 @@
+// Whole sound files in OpenAL buffers: the WAVE chunk walk and its formats, Ogg Vorbis files
+// through vorbisfile, the ".wav" to ".ogg" fallback, and buffer lengths.
+#include <gtest/gtest.h>
+
+#include "audio/alConstants.h"
+#include "audio/audio.h"
+#include "audio/audioBuffer.h"
+#include "audioTestSupport.h"
+#include "platformWin32/alEntryPoints.h"
+#include "soundFiles.h"
+#include "support/consoleCapture.h"
+
+using SoundFiles::Chunk;
+
+namespace
+{
+struct BufferShape
+{
+   ALint frequency = 0, bits = 0, channels = 0, size = 0;
+};
+
+BufferShape shapeOf(ALuint buffer)
+{
+   BufferShape shape;
+   alGetBufferi(buffer, AL_FREQUENCY, &shape.frequency);
+   alGetBufferi(buffer, AL_BITS, &shape.bits);
+   alGetBufferi(buffer, AL_CHANNELS, &shape.channels);
+   alGetBufferi(buffer, AL_SIZE, &shape.size);
+   return shape;
+}
+
+class AudioBufferTest : public AudioTest
+{
+protected:
+   // The OpenAL buffer of a file made from contents, or 0.
+   ALuint load(const std::string& name, const std::string& contents)
+   {
+      std::string path = addFile(name, contents);
+      mBuffer = AudioBuffer::find(path.c_str());
+      return mBuffer.isValid() ? mBuffer->getALBuffer() : 0;
+   }
+   void TearDown() override
+   {
+      mBuffer.purge();
+      AudioTest::TearDown();
+   }
+   Resource<AudioBuffer> mBuffer;
+};
+
+struct WaveFormatCase
+{
+   U16 channels, bits;
+   U32 rate;
+};
+
+void PrintTo(const WaveFormatCase& c, std::ostream* out)
+{
+   *out << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz";
+}
+
+class AudioBufferWaveFormat : public AudioBufferTest, public testing::WithParamInterface<WaveFormatCase>
+{
+};
+} // namespace
+
+TEST_P(AudioBufferWaveFormat, UploadsTheSamplesInTheFormatOfTheFmtChunk)
+{
+   const WaveFormatCase& c = GetParam();
+   ALuint buffer = load("a.wav", SoundFiles::pcmWave(c.channels, c.bits, c.rate, 400));
+   ASSERT_NE(buffer, 0u);
+   BufferShape shape = shapeOf(buffer);
+   EXPECT_EQ(shape.frequency, ALint(c.rate));
+   EXPECT_EQ(shape.bits, ALint(c.bits));
+   EXPECT_EQ(shape.channels, ALint(c.channels));
+   EXPECT_EQ(shape.size, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioBufferWaveFormat,
+                         testing::Values(WaveFormatCase{1, 8, 11025}, WaveFormatCase{1, 16, 22050},
+                                         WaveFormatCase{2, 8, 22050}, WaveFormatCase{2, 16, 44100}));
+
+TEST_F(AudioBufferTest, WalksPastOddSizedSampleAndUnknownChunks)
+{
+   Chunk odd{"junk", "abc"};
+   Chunk sampler{"smpl", std::string(60, 'x')};
+   Chunk listChunk{"LIST", std::string(2000, 'y')};
+   ALuint buffer = load("walk.wav", SoundFiles::wave({odd, SoundFiles::formatChunk(1, 2, 8000, 8), sampler, listChunk,
+                                                      SoundFiles::dataChunk(300)}));
+   ASSERT_NE(buffer, 0u);
+   BufferShape shape = shapeOf(buffer);
+   EXPECT_EQ(shape.channels, 2);
+   EXPECT_EQ(shape.bits, 8);
+   EXPECT_EQ(shape.size, 300);
+}
+
+TEST_F(AudioBufferTest, RefusesDataBeforeItsFormatAndFormatsOtherThanPCM)
+{
+   EXPECT_EQ(load("early.wav", SoundFiles::wave({SoundFiles::dataChunk(100), SoundFiles::formatChunk(1, 1, 8000, 8)})),
+             0u);
+   EXPECT_EQ(load("adpcm.wav", SoundFiles::wave({SoundFiles::formatChunk(2, 1, 8000, 4), SoundFiles::dataChunk(100)})),
+             0u);
+}
+
+TEST_F(AudioBufferTest, ADataChunkClaimingMoreThanTheFileHoldsTakesOnlyWhatIsThere)
+{
+   Chunk data = SoundFiles::dataChunk(200);
+   data.declaredSize = 0x7FFFFFF0;
+   ALuint buffer = load("short.wav", SoundFiles::wave({SoundFiles::formatChunk(1, 1, 8000, 8), data}));
+   ASSERT_NE(buffer, 0u);
+   EXPECT_EQ(shapeOf(buffer).size, 200);
+}
+
+TEST_F(AudioBufferTest, OggVorbisFilesAreDecodedWhole)
+{
+   ALuint mono = load("mono.ogg", SoundFiles::oggVorbis(1, 22050, 5000));
+   ASSERT_NE(mono, 0u);
+   BufferShape shape = shapeOf(mono);
+   EXPECT_EQ(shape.frequency, 22050);
+   EXPECT_EQ(shape.channels, 1);
+   EXPECT_EQ(shape.size, 5000 * 2);
+
+   ALuint stereo = load("stereo.ogg", SoundFiles::oggVorbis(2, 44100, 3000));
+   ASSERT_NE(stereo, 0u);
+   EXPECT_EQ(shapeOf(stereo).channels, 2);
+   EXPECT_EQ(shapeOf(stereo).size, 3000 * 4);
+}
+
+TEST_F(AudioBufferTest, OggVorbisFilesOfMoreThanTwoChannelsAreRefused)
+{
+   startConsoleCapture();
+   EXPECT_EQ(load("surround.ogg", SoundFiles::oggVorbis(3, 22050, 2000)), 0u);
+   EXPECT_NE(takeConsoleCapture().find("is not a playable Ogg Vorbis sound (3 channels"), std::string::npos);
+}
+
+TEST_F(AudioBufferTest, AWavNameFindsTheOggFileOfTheSameStem)
+{
+   std::string ogg = addFile("music.ogg", SoundFiles::oggVorbis(1, 22050, 1000));
+   std::string upperWav = ogg.substr(0, ogg.size() - 3) + "WAV";
+   Resource<AudioBuffer> buffer = AudioBuffer::find(upperWav.c_str());
+   ASSERT_TRUE(buffer.isValid());
+   ASSERT_NE(buffer->getALBuffer(), 0u);
+   EXPECT_EQ(shapeOf(buffer->getALBuffer()).size, 2000);
+}
+
+TEST_F(AudioBufferTest, UnknownFilesAndFilesOutsideTheResourceListGiveNoBuffer)
+{
+   EXPECT_TRUE(AudioBuffer::find("nowhere/missing.wav").isNull());
+   // On disk, but never entered in the resource manager's list.
+   std::string outside = mFolder.writeFile("unlisted.wav", SoundFiles::pcmWave(1, 8, 8000, 10));
+   EXPECT_TRUE(AudioBuffer::find(outside.c_str()).isNull());
+}
+
+TEST_F(AudioBufferTest, WithoutAContextNothingIsRead)
+{
+   std::string path = addFile("quiet.wav", SoundFiles::pcmWave(1, 8, 8000, 10));
+   Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
+   ASSERT_TRUE(buffer.isValid());
+   alxClose();
+   EXPECT_EQ(buffer->getALBuffer(), 0u);
+}
+
+TEST_F(AudioBufferTest, BufferLengthIsInMilliseconds)
+{
+   ALuint buffer = load("second.wav", SoundFiles::pcmWave(1, 8, 22050, 22050));
+   ASSERT_NE(buffer, 0u);
+   EXPECT_EQ(alxGetBufferLength(buffer), 1000);
+   EXPECT_EQ(alxGetBufferLength(0xFFFFFFFFu), 0);
+   startConsoleCapture();
+   EXPECT_EQ(alxGetBufferLength(0), 0);
+   EXPECT_NE(takeConsoleCapture().find("alxGetWaveLen: invalid buffer"), std::string::npos);
+}
+
+TEST_F(AudioBufferTest, ABufferKeptOverADriverRestartIsUploadedAgain)
+{
+   ALuint before = load("kept.wav", SoundFiles::pcmWave(1, 8, 8000, 100));
+   ASSERT_NE(before, 0u);
+   ASSERT_EQ(eval("return OpenALInitDriver();"), "1");
+   ALuint after = mBuffer->getALBuffer();
+   ASSERT_NE(after, 0u);
+   EXPECT_EQ(shapeOf(after).size, 100);
+}

@@ -1,0 +1,124 @@
+// Shape files made by the tests: a small in-memory model of a shape (nodes, objects, meshes,
+// details, sequences with their keys, names and materials) written in the layout of any version
+// from 19 to 24, through the meshes' own write-out into the three assembly streams. The models
+// the shape tests, the fuzz corpus and the benchmark use are built here too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "math/mPoint4.h"
+#include "ts/tsShape.h"
+#include "ts/tsSortedMesh.h"
+
+namespace ShapeWriter
+{
+struct MeshModel
+{
+   U32 type = TSMesh::StandardMeshType;
+   S32 numFrames = 1;
+   S32 numMatFrames = 1;
+   S32 parentMesh = -1;
+   S32 vertsPerFrame = -1; // the vertex count (or initial-vertex count of a skin) when negative
+   U32 flags = 0;
+   F32 radius = 0;
+   std::vector<Point3F> verts;
+   std::vector<Point3F> norms;
+   std::vector<Point2F> tverts;
+   std::vector<TSDrawPrimitive> primitives;
+   std::vector<U16> indices;
+   std::vector<U16> mergeIndices;
+   // Skin meshes.
+   std::vector<Point3F> initialVerts;
+   std::vector<Point3F> initialNorms;
+   std::vector<MatrixF> initialTransforms;
+   std::vector<S32> vertexIndex;
+   std::vector<S32> boneIndex;
+   std::vector<F32> weight;
+   std::vector<S32> nodeIndex;
+   // Sorted meshes.
+   std::vector<TSSortedMesh::Cluster> clusters;
+   std::vector<S32> startCluster;
+   std::vector<S32> firstVerts;
+   std::vector<S32> numVerts;
+   std::vector<S32> firstTVerts;
+   bool alwaysWriteDepth = false;
+   // Decal meshes.
+   std::vector<S32> startPrimitive;
+   std::vector<Point4F> texgenS;
+   std::vector<Point4F> texgenT;
+   S32 materialIndex = 0;
+   // Set for an empty detail (written as a mesh entry of no known type).
+   bool null = false;
+};
+
+struct MaterialModel
+{
+   std::string name;
+   U32 flags = 0;
+};
+
+struct ShapeModel
+{
+   std::vector<std::string> names;
+   std::vector<TSShape::Node> nodes;
+   std::vector<TSShape::Object> objects;
+   std::vector<TSShape::Decal> decals;
+   std::vector<TSShape::IflMaterial> iflMaterials;
+   std::vector<S32> subShapeFirstNode, subShapeFirstObject, subShapeFirstDecal;
+   std::vector<S32> subShapeNumNodes, subShapeNumObjects, subShapeNumDecals;
+   std::vector<Quat16> defaultRotations;
+   std::vector<Point3F> defaultTranslations;
+   std::vector<Quat16> nodeRotations;
+   std::vector<Point3F> nodeTranslations;
+   std::vector<F32> uniformScales;
+   std::vector<Point3F> alignedScales;
+   std::vector<Point3F> arbitraryScaleFactors;
+   std::vector<Quat16> arbitraryScaleRots;
+   std::vector<Point3F> groundTranslations;
+   std::vector<Quat16> groundRotations;
+   std::vector<TSShape::ObjectState> objectStates;
+   std::vector<TSShape::DecalState> decalStates;
+   std::vector<TSShape::Trigger> triggers;
+   std::vector<TSShape::Detail> details;
+   std::vector<TSShape::Sequence> sequences;
+   std::vector<MeshModel> meshes;
+   std::vector<MaterialModel> materials;
+   F32 radius = 1;
+   F32 tubeRadius = 1;
+   Point3F center;
+   Box3F bounds = Box3F(-1, -1, -1, 1, 1, 1);
+   S32 smallestVisibleSize = 0;
+   S32 smallestVisibleDetail = 0;
+   // Versions 19 to 22 keep skins in a list of their own; with this set, the skin meshes of the
+   // model's meshes are written there for those versions (their object entries left out).
+   bool oldSkinList = false;
+
+   S32 addName(const std::string& name);
+   // A node named name under parent, at the origin with no rotation.
+   S32 addNode(const std::string& name, S32 parent);
+   // An object on node with its meshes (one per detail) appended.
+   S32 addObject(const std::string& name, S32 node, const std::vector<MeshModel>& objectMeshes);
+   // One sub-shape over every node, object and decal.
+   void addWholeSubShape();
+   S32 addDetail(const std::string& name, S32 subShape, S32 objectDetail, F32 size);
+};
+
+// The shape file of the model in the layout of the version, with exporterBits in the high half of
+// the version word.
+std::string write(const ShapeModel& model, S32 version, U32 exporterBits = 0);
+
+// The models: a cube; a three-node chain with a keyed sequence, triggers and ground frames; a
+// three-bone skin; a sorted mesh; two details with a billboard after them.
+ShapeModel cube();
+ShapeModel chain();
+ShapeModel skin();
+ShapeModel sorted();
+ShapeModel detailsWithBillboard();
+
+// A mesh of the given vertices with one triangle list (or strip) over the indices.
+MeshModel meshOf(const std::vector<Point3F>& verts, const std::vector<U16>& indices, U32 primitiveType,
+                 U32 material);
+// A quaternion stored as the file does.
+Quat16 quat16(F32 x, F32 y, F32 z, F32 w);
+} // namespace ShapeWriter
