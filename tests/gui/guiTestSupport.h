@@ -1,26 +1,32 @@
 // The object model started for one GUI test, with a "GuiDefaultProfile", a canvas to wake
-// controls on, and helpers that make registered controls and profiles.
+// controls on, and helpers that make registered controls and profiles; and a folder of image
+// files the test writes for profiles and cursors to load.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
+#include "core/resManager.h"
+#include "dgl/bitmapResources.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
 #include "gui/guiBitmapFixtures.h"
-#include "core/resManager.h"
-#include "dgl/bitmapResources.h"
 #include "sim/simManager.h"
+#include "support/simStart.h"
 #include "support/tempFolder.h"
 #include "support/textureStart.h"
-#include "support/simStart.h"
 
-class GuiTest : public testing::Test
+// Base is the test class underneath: testing::Test, or a fixture with a window.
+template <class Base>
+class GuiTestOn : public Base
 {
 protected:
    void SetUp() override
    {
+      Base::SetUp();
       mDefaultProfile = makeProfile("GuiDefaultProfile");
       mCanvas = new GuiCanvas;
       ASSERT_TRUE(mCanvas->registerObject());
@@ -64,27 +70,30 @@ protected:
    GuiCanvas* mCanvas = nullptr;
 };
 
-// A GUI test whose profiles and cursors load textures, without a window, from image files the
-// test writes into its own folder (found by names relative to it).
-class GuiTextureTest : public GuiTest
+using GuiTest = GuiTestOn<testing::Test>;
+
+// The resource manager over a temporary folder that is the working folder while the test runs;
+// image files written there are found by names relative to it.
+class GuiImageFolder
 {
-protected:
-   void SetUp() override
+public:
+   GuiImageFolder()
    {
-      GuiTest::SetUp();
       ResourceManager::create();
       registerBitmapResourceTypes();
-      TextureStart::startWithoutWindow();
       mPrevious = std::filesystem::current_path();
       std::filesystem::current_path(mFolder.path());
    }
-   void TearDown() override
+   ~GuiImageFolder()
    {
       std::filesystem::current_path(mPrevious);
-      deleteGuiObjects();
-      TextureStart::stop();
       ResourceManager::destroy();
    }
+   GuiImageFolder(const GuiImageFolder&) = delete;
+   GuiImageFolder& operator=(const GuiImageFolder&) = delete;
+
+   // The working folder the test started in, where screenshots are left for a person.
+   const std::filesystem::path& startFolder() const { return mPrevious; }
 
    // Writes the bitmap (deleted here) as a PNG file of that name and lets the resource
    // manager find it.
@@ -94,6 +103,30 @@ protected:
       gResourceManager->addPath(mFolder.path().c_str());
    }
 
+private:
    TempFolder mFolder;
    std::filesystem::path mPrevious;
+};
+
+// A GUI test whose profiles and cursors load textures without a window (entries keep their
+// bitmaps) from the images the test writes.
+class GuiTextureTest : public GuiTest
+{
+protected:
+   void SetUp() override
+   {
+      mImages = std::make_unique<GuiImageFolder>();
+      TextureStart::startWithoutWindow();
+      GuiTest::SetUp();
+   }
+   void TearDown() override
+   {
+      deleteGuiObjects();
+      TextureStart::stop();
+      mImages.reset();
+   }
+
+   void writeImage(const std::string& name, GBitmap* bitmap) { mImages->writeImage(name, bitmap); }
+
+   std::unique_ptr<GuiImageFolder> mImages;
 };

@@ -2,6 +2,7 @@
 // count that loads and lets go of the font and the bitmap, and TypeGuiProfile.
 #include "gui/core/guiProfile.h"
 
+#include "audio/audioDataBlocks.h"
 #include "console/console.h"
 #include "console/mathConsoleTypes.h"
 #include "console/stringStack.h"
@@ -71,6 +72,8 @@ void GuiControlProfile::copyDefaults()
       mFontColors[i] = def->mFontColors[i];
    mBitmapName = def->mBitmapName;
    mTextOffset = def->mTextOffset;
+   mSoundButtonDown = def->mSoundButtonDown;
+   mSoundButtonOver = def->mSoundButtonOver;
    mModal = def->mModal;
    mAlignment = def->mAlignment;
    mAutoSizeWidth = def->mAutoSizeWidth;
@@ -117,6 +120,8 @@ void GuiControlProfile::declareFields()
    addField("numbersOnly", TypeBool, FieldOffset(mNumbersOnly, GuiControlProfile));
    addField("cursorColor", TypeColorI, FieldOffset(mCursorColor, GuiControlProfile));
    addField("bitmap", TypeFilename, FieldOffset(mBitmapName, GuiControlProfile));
+   addField("soundButtonDown", TypeAudioProfilePtr, FieldOffset(mSoundButtonDown, GuiControlProfile));
+   addField("soundButtonOver", TypeAudioProfilePtr, FieldOffset(mSoundButtonOver, GuiControlProfile));
    addField("profileForChildren", TypeSimObjectPtr, FieldOffset(mProfileForChildren, GuiControlProfile));
 }
 

@@ -17,6 +17,8 @@
 
 DefineConsoleType(TypeGuiProfile)
 
+class AudioProfile;
+
 class GuiControlProfile : public SimObject
 {
 public:
@@ -84,6 +86,8 @@ public:
    StringTableEntry mBitmapName = nullptr;
    TextureHandle mTextureHandle;
    Vector<RectI> mBitmapArrayRects;
+   AudioProfile* mSoundButtonDown = nullptr;
+   AudioProfile* mSoundButtonOver = nullptr;
    SimObject* mProfileForChildren = nullptr;
 
 private:
