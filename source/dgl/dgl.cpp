@@ -90,6 +90,11 @@ ColorI getTextAnchorColor()
    return gTextAnchor;
 }
 
+void setModulationColor(const ColorI& color)
+{
+   gModulation = color;
+}
+
 void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, const RectI& source, U32 flip,
                          F32 angleDegrees, bool environmentBlend)
 {

@@ -28,6 +28,8 @@ void getBitmapModulation(ColorI* color);
 void getBitmapModulation(ColorF* color);
 // The colour text returns to after colour code 15.
 ColorI getTextAnchorColor();
+// The modulation colour alone, as text colour codes set it (the anchor stays).
+void setModulationColor(const ColorI& color);
 
 void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, const RectI& source, U32 flip = FlipNone,
                          F32 angleDegrees = 0.0f, bool environmentBlend = false);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "core/frameAllocator.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
+#include "dgl/textPieces.h"
 #include "platform/platformFont.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -304,16 +304,14 @@ U32 GFont::measureUTF8(const UTF8* text, U32 n, bool precise)
 {
    if (!text || n == 0 || !*text)
       return 0;
-   // Only the first n bytes are measured, so they are cut off before converting.
-   U32 bytes = 0;
-   while (bytes < n && text[bytes])
-      bytes++;
-   FrameTemp<UTF8> cut(bytes + 1);
-   std::memcpy(cut.address(), text, bytes);
-   cut[bytes] = 0;
-   FrameTemp<UTF16> units(bytes + 1);
-   const U32 count = convertUTF8toUTF16(cut, units, bytes + 1);
-   return precise ? getStrNWidthPrecise(units, count) : getStrNWidth16(units, count);
+   // Measured a piece at a time, so that long text needs only a small scratch buffer; only the
+   // last piece's last character can reach past its advance.
+   U64 width = 0;
+   TextPieces::forEachPiece(text, n, [&](const UTF16* units, U32 count, bool isLast) {
+      width += precise && isLast ? getStrNWidthPrecise(units, count) : getStrNWidth16(units, count);
+      return true;
+   });
+   return U32(std::min<U64>(width, U32_MAX));
 }
 
 U32 GFont::getStrNWidth(const UTF8* text, U32 n)

@@ -1,0 +1,280 @@
+// Text drawing: a pen walks the UTF-16 units, applies the colour codes and gathers glyph quads
+// into a vertex buffer that is drawn whenever the sheet texture changes or the buffer fills, so
+// text of any length takes a bounded amount of frame-allocator memory.
+#include "dgl/dglText.h"
+
+#include <algorithm>
+
+#include "core/frameAllocator.h"
+#include "dgl/dgl.h"
+#include "dgl/gFont.h"
+#include "dgl/textPieces.h"
+#include "dgl/textureHandle.h"
+#include "math/mMathFn.h"
+#include "math/mMatrix.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include "platformWin32/glEntryPoints.h"
+
+namespace
+{
+// Glyph quads gathered before a draw: 80 KB of vertices at most.
+constexpr U32 QuadsPerBatch = 1024;
+
+struct TextVertex
+{
+   F32 x;
+   F32 y;
+   F32 u;
+   F32 v;
+   U8 color[4];
+};
+static_assert(sizeof(TextVertex) == 20, "a text vertex is a position, texture coordinates and a colour");
+
+// The colour code 16 saved and 17 restores.
+ColorI gSavedTextColor(255, 255, 255, 255);
+
+// The colour-table index picked by each code below 16; -1 for codes that pick none.
+constexpr S8 ColorIndexOfCode[16] = {-1, 0, 1, 2, 3, 4, 5, 6, -1, -1, -1, 7, 8, -1, 9, -1};
+
+enum TextCode : UTF16
+{
+   CodeTab = 9,
+   CodeAnchorColor = 15,
+   CodeSaveColor = 16,
+   CodeRestoreColor = 17,
+};
+
+class TextPen
+{
+public:
+   // Sets up the GL state and a buffer of quadCapacity glyph quads.
+   TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
+           U32 quadCapacity);
+   // Draws what is pending and clears the GL state it set.
+   ~TextPen();
+   TextPen(const TextPen&) = delete;
+   TextPen& operator=(const TextPen&) = delete;
+
+   // Writes units up to n; false when a 0 unit ended the text.
+   bool write(const UTF16* text, U32 n);
+   U32 getAdvance() const { return U32(mPen); }
+
+private:
+   // Applies a control code; false when the unit is no control code.
+   bool applyCode(UTF16 code);
+   void setColor(const ColorI& color);
+   void writeGlyph(const GFont::Glyph& glyph);
+   // Starts a new batch when the sheet's texture differs from the batch's.
+   void useSheet(U16 sheet);
+   void addQuad(const GFont::Glyph& glyph);
+   void placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const;
+   void flush();
+
+   GFont& mFont;
+   const F32 mAtX;
+   const F32 mAtY;
+   const ColorI* mColorTable;
+   const U32 mMaxColorIndex;
+   const bool mRotated;
+   MatrixF mRotation;
+   FrameTemp<TextVertex> mVertices;
+   const U32 mQuadCapacity;
+   U32 mQuadCount = 0;
+   TextureHandle mBatchTexture;
+   S32 mBatchSheet = -1;
+   ColorI mColor;
+   S32 mPen = 0;
+};
+
+TextPen::TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
+                 U32 quadCapacity)
+   : mFont(font), mAtX(F32(at.x)), mAtY(F32(at.y)), mColorTable(colorTable), mMaxColorIndex(maxColorIndex),
+     mRotated(angleDegrees != 0.0f), mRotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees))),
+     mVertices(quadCapacity * 4), mQuadCapacity(quadCapacity)
+{
+   dgl::getBitmapModulation(&mColor);
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glEnable(GL_BLEND);
+   const TextVertex* vertices = mVertices.address();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->x);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), vertices->color);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->u);
+}
+
+TextPen::~TextPen()
+{
+   flush();
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+}
+
+bool TextPen::write(const UTF16* text, U32 n)
+{
+   for (U32 i = 0; i < n; i++)
+   {
+      const UTF16 code = text[i];
+      if (code == 0)
+         return false;
+      if (applyCode(code) || !mFont.isValidChar(code))
+         continue;
+      writeGlyph(mFont.getCharInfo(code));
+   }
+   return true;
+}
+
+bool TextPen::applyCode(UTF16 code)
+{
+   if (code < 16 && ColorIndexOfCode[code] >= 0)
+   {
+      const U32 index = U32(ColorIndexOfCode[code]);
+      if (mColorTable && index <= mMaxColorIndex)
+         setColor(mColorTable[index]);
+      return true;
+   }
+   switch (code)
+   {
+   case CodeTab:
+      mPen += 3 * mFont.getCharInfo(' ').xAdvance;
+      return true;
+   case CodeAnchorColor:
+      setColor(dgl::getTextAnchorColor());
+      return true;
+   case CodeSaveColor:
+      dgl::getBitmapModulation(&gSavedTextColor);
+      return true;
+   case CodeRestoreColor:
+      setColor(gSavedTextColor);
+      return true;
+   default:
+      return false;
+   }
+}
+
+void TextPen::setColor(const ColorI& color)
+{
+   mColor = color;
+   dgl::setModulationColor(color);
+}
+
+void TextPen::writeGlyph(const GFont::Glyph& glyph)
+{
+   if (!glyph.hasSheet())
+   {
+      mPen += glyph.xAdvance + glyph.xOrigin;
+      return;
+   }
+   useSheet(glyph.sheetIndex);
+   if (glyph.width > 0 && glyph.height > 0 && !mBatchTexture.isNull())
+      addQuad(glyph);
+   mPen += glyph.xAdvance;
+}
+
+void TextPen::useSheet(U16 sheet)
+{
+   if (S32(sheet) == mBatchSheet)
+      return;
+   mBatchSheet = sheet;
+   TextureHandle texture = mFont.getTextureHandle(sheet);
+   if (texture.getEntry() == mBatchTexture.getEntry())
+      return;
+   flush();
+   mBatchTexture = texture;
+}
+
+void TextPen::addQuad(const GFont::Glyph& glyph)
+{
+   if (mQuadCount == mQuadCapacity)
+      flush();
+   const TextureEntry* sheet = mBatchTexture.getEntry();
+   const F32 left = F32(mPen + glyph.xOrigin);
+   const F32 right = left + F32(glyph.width);
+   const F32 top = F32(S32(mFont.getBaseline()) - glyph.yOrigin);
+   const F32 bottom = top + F32(glyph.height);
+   const F32 leftU = F32(glyph.x) / F32(sheet->texWidth);
+   const F32 rightU = F32(glyph.x + glyph.width) / F32(sheet->texWidth);
+   const F32 topV = F32(glyph.y) / F32(sheet->texHeight);
+   const F32 bottomV = F32(glyph.y + glyph.height) / F32(sheet->texHeight);
+   TextVertex* quad = mVertices.address() + mQuadCount * 4;
+   placeCorner(quad[0], left, bottom, leftU, bottomV);
+   placeCorner(quad[1], right, bottom, rightU, bottomV);
+   placeCorner(quad[2], right, top, rightU, topV);
+   placeCorner(quad[3], left, top, leftU, topV);
+   mQuadCount++;
+}
+
+// A corner relative to the point, turned about it by the angle, in window pixels.
+void TextPen::placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const
+{
+   if (mRotated)
+   {
+      Point3F turned(x, y, 0.0f);
+      mRotation.mulPInPlace(turned);
+      x = turned.x;
+      y = turned.y;
+   }
+   vertex.x = x + mAtX;
+   vertex.y = y + mAtY;
+   vertex.u = u;
+   vertex.v = v;
+   vertex.color[0] = mColor.red;
+   vertex.color[1] = mColor.green;
+   vertex.color[2] = mColor.blue;
+   vertex.color[3] = mColor.alpha;
+}
+
+void TextPen::flush()
+{
+   if (mQuadCount == 0)
+      return;
+   glBindTexture(GL_TEXTURE_2D, mBatchTexture.getGLName());
+   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadCount * 4));
+   mQuadCount = 0;
+}
+} // namespace
+
+namespace dgl
+{
+U32 drawText16(GFont* font, const Point2I& at, const UTF16* text, U32 n, const ColorI* colorTable,
+               U32 maxColorIndex, F32 angleDegrees)
+{
+   if (n == 0 || !font || !text)
+      return 0;
+   PROFILE_SCOPE(DrawText);
+   TextPen pen(*font, at, colorTable, maxColorIndex, angleDegrees, std::min(n, QuadsPerBatch));
+   pen.write(text, n);
+   return pen.getAdvance();
+}
+
+U32 drawTextN(GFont* font, const Point2I& at, const UTF8* text, U32 n, const ColorI* colorTable,
+              U32 maxColorIndex, F32 angleDegrees)
+{
+   if (n == 0 || !font || !text)
+      return 0;
+   PROFILE_SCOPE(DrawText_UTF8);
+   TextPen pen(*font, at, colorTable, maxColorIndex, angleDegrees, std::min(n, QuadsPerBatch));
+   // The text is converted a piece at a time; n counts the UTF-16 units drawn across pieces.
+   U32 remaining = n;
+   TextPieces::forEachPiece(text, strLength(text), [&](const UTF16* units, U32 count, bool) {
+      const U32 taken = std::min(count, remaining);
+      remaining -= taken;
+      return pen.write(units, taken) && remaining > 0;
+   });
+   return pen.getAdvance();
+}
+
+U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex,
+             F32 angleDegrees)
+{
+   return text ? drawTextN(font, at, text, strLength(text), colorTable, maxColorIndex, angleDegrees) : 0;
+}
+} // namespace dgl
