@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "dgl/dgl.h"
+#include "dgl/dglText.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
 #include "gui/core/guiProfile.h"
@@ -42,7 +43,7 @@ void GuiControl::drawTextInBox(const Point2I& offset, const Point2I& extent, con
    GFont* font = mProfile->mFont;
    const Point2I start = textInBoxStart(offset, extent, S32(font->getStrWidth(text)), S32(font->getHeight()),
                                         mProfile->mAlignment);
-   (void)start;
+   dgl::drawText(font, start, text, mProfile->mFontColors, 9);
 }
 
 bool GuiControl::drawTooltip(const Point2I& cursorPoint, const char* text)
@@ -68,6 +69,8 @@ bool GuiControl::drawTooltip(const Point2I& cursorPoint, const char* text)
    dgl::setClipRect(box);
    drawFramedFill(box, look->mBorderColor, look->mFillColor);
    dgl::setBitmapModulation(look->mFontColors[0].toColorF());
+   dgl::drawText(font, Point2I(box.point.x + 4, box.point.y + (box.extent.y - fontHeight) / 2), mTooltip,
+                 mProfile->mFontColors, 9);
    dgl::setClipRect(savedClip);
    return true;
 }

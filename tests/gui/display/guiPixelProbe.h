@@ -33,7 +33,7 @@ protected:
    void saveShot(const char* name) { saveFrame((mImages.startFolder() / name).c_str()); }
 
    // Whether each channel of the pixel is within the tolerance of the expected colour.
-   static bool pixelNear(S32 x, S32 y, U32 expected, S32 tolerance = 8)
+   bool pixelNear(S32 x, S32 y, U32 expected, S32 tolerance = 8) const
    {
       const U32 actual = pixel(x, y);
       for (U32 shift : {16u, 8u, 0u})
@@ -42,7 +42,7 @@ protected:
       return true;
    }
 
-   static void expectPixels(const std::vector<PixelExpectation>& expectations)
+   void expectPixels(const std::vector<PixelExpectation>& expectations) const
    {
       glFinish();
       for (const PixelExpectation& e : expectations)
@@ -51,7 +51,7 @@ protected:
    }
 
    // The number of pixels of the rectangle that are not near the colour.
-   static U32 pixelsDifferingIn(const RectI& rect, U32 rgb)
+   U32 pixelsDifferingIn(const RectI& rect, U32 rgb) const
    {
       glFinish();
       U32 differing = 0;
