@@ -83,14 +83,24 @@ public:
       registerBitmapResourceTypes();
       mPrevious = std::filesystem::current_path();
       std::filesystem::current_path(mFolder.path());
+      gResourceManager->setWritablePaths(mFolder.path().c_str());
    }
-   ~GuiImageFolder()
+   ~GuiImageFolder() { close(); }
+
+   // Goes back to the starting folder and destroys the resource manager with the fonts it
+   // holds, which must go before the texture manager that holds their sheets.
+   void close()
    {
+      if (!gResourceManager)
+         return;
       std::filesystem::current_path(mPrevious);
       ResourceManager::destroy();
    }
    GuiImageFolder(const GuiImageFolder&) = delete;
    GuiImageFolder& operator=(const GuiImageFolder&) = delete;
+
+   // Makes a folder inside the test's folder and returns its full path.
+   std::string makeFolder(const std::string& name) const { return mFolder.makeFolder(name); }
 
    // The working folder the test started in, where screenshots are left for a person.
    const std::filesystem::path& startFolder() const { return mPrevious; }

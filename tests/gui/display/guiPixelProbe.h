@@ -24,6 +24,7 @@ protected:
    void TearDown() override
    {
       deleteGuiObjects();
+      mImages.close();
       GLWindowTest::TearDown();
    }
 
