@@ -130,6 +130,8 @@ TEST_F(GuiTree, AControlWithoutProfileFindsOneByItsClassName)
    mCanvas->removeObject(fooCtrl);
    EXPECT_FALSE(fooCtrl->isAwake());
    EXPECT_EQ(foo->getReferenceCount(), 0);
+   // Out of every group, it is the test's to delete.
+   fooCtrl->deleteObject();
 }
 
 TEST_F(GuiTree, AChildWhoseWakeFailsIsDeletedAfterItsSiblingsWoke)
