@@ -153,6 +153,31 @@ TEST_F(GuiTree, AChildWhoseWakeFailsIsDeletedAfterItsSiblingsWoke)
    EXPECT_EQ(dialog->at(1), last);
 }
 
+TEST_F(GuiTree, AFailingControlInsideAFailingControlIsDeletedOnce)
+{
+   GuiControl* dialog = makeControl(nullptr, RectI(0, 0, 300, 300));
+   SimObjectPtr<GuiControl> outer = makeControl<FailingWakeCtrl>(dialog, RectI(0, 0, 100, 100));
+   SimObjectPtr<GuiControl> inner = makeControl<FailingWakeCtrl>(outer, RectI(0, 0, 10, 10));
+   GuiControl* sibling = makeControl(dialog, RectI(0, 0, 10, 10));
+   startConsoleCapture();
+   mCanvas->addObject(dialog);
+   takeConsoleCapture();
+   EXPECT_TRUE(outer.isNull());
+   EXPECT_TRUE(inner.isNull());
+   ASSERT_EQ(dialog->size(), 1u);
+   EXPECT_EQ(dialog->at(0), sibling);
+   EXPECT_TRUE(sibling->isAwake());
+}
+
+TEST_F(GuiTree, AControlRemembersTheScriptItWasMadeIn)
+{
+   Con::evaluate("$madeControl = new GuiControl();", false, "ui/made.cs");
+   GuiControl* control = nullptr;
+   ASSERT_TRUE(Sim::findObject(Con::getVariable("$madeControl"), control));
+   EXPECT_EQ(call(control, "getScriptFile"), "ui/made.cs");
+   EXPECT_EQ(control->getGroup(), Sim::getGuiGroup());
+}
+
 TEST_F(GuiTree, AControlAddedToASleepingParentStaysAsleepAndOnlyControlsAreTaken)
 {
    GuiControl* dialog = makeControl(nullptr, RectI(0, 0, 300, 300));

@@ -162,3 +162,53 @@ TEST_F(GuiRender, ACursorIsDrawnAtThePointMovedBackByItsRenderOffset)
    EXPECT_EQ(pixelsDifferingIn(RectI(96, 97, 8, 6), Yellow), 0u);
    expectPixels({{95, 100, Black, "left of the cursor"}, {104, 100, Black, "right of the cursor"}});
 }
+
+TEST_F(GuiRender, AThreeCellBarStretchesItsMiddleBetweenTheCapsOfItsState)
+{
+   // Two states of three cells: caps 3 wide, middles 5 wide.
+   mImages.writeImage("art/bar.png", GuiFixtures::bitmapOf({
+                                        "#############",
+                                        "rrr#ggggg#bbb",
+                                        "rrr#ggggg#bbb",
+                                        "#############",
+                                        "yyy#wwwww#ccc",
+                                        "yyy#wwwww#ccc",
+                                     }));
+   GuiControlProfile* profile = makeProfile("BarProfile");
+   profile->setDataField(StringTable::insert("bitmap"), nullptr, "art/bar");
+   profile->mBorder = -3;
+   makeControl(mCanvas, RectI(40, 40, 100, 20), profile);
+   ASSERT_EQ(profile->buildBitmapArray(), 6);
+
+   drawThreeCellBar(RectI(40, 40, 100, 20), 1, profile);
+   drawThreeCellBar(RectI(40, 80, 100, 20), 2, profile);
+   saveShot("guiThreeCellBars.png");
+   EXPECT_EQ(pixelsDifferingIn(RectI(40, 40, 3, 2), Red), 0u) << "left cap of state 1";
+   EXPECT_EQ(pixelsDifferingIn(RectI(43, 40, 94, 2), Green), 0u) << "middle of state 1";
+   EXPECT_EQ(pixelsDifferingIn(RectI(137, 40, 3, 2), Blue), 0u) << "right cap of state 1";
+   EXPECT_EQ(pixelsDifferingIn(RectI(40, 80, 3, 2), Yellow), 0u) << "left cap of state 2";
+   EXPECT_EQ(pixelsDifferingIn(RectI(43, 80, 94, 2), White), 0u) << "middle of state 2";
+   EXPECT_EQ(pixelsDifferingIn(RectI(137, 80, 3, 2), 0x00FFFF), 0u) << "right cap of state 2";
+   // Cells are only as high as the bitmap's; nothing below them, and state 3 has no cells.
+   drawThreeCellBar(RectI(40, 120, 100, 20), 3, profile);
+   EXPECT_EQ(pixelsDifferingIn(RectI(40, 42, 100, 18), Black), 0u);
+   EXPECT_EQ(pixelsDifferingIn(RectI(40, 120, 100, 20), Black), 0u);
+}
+
+TEST_F(GuiRender, AnEightCellBorderNeedsEightCells)
+{
+   // Seven 3 x 3 cells in one band.
+   mImages.writeImage("art/seven.png", GuiFixtures::bitmapOf({
+                                          "###########################",
+                                          "rrr#ggg#bbb#yyy#www#ccc#rrr",
+                                          "rrr#ggg#bbb#yyy#www#ccc#rrr",
+                                          "rrr#ggg#bbb#yyy#www#ccc#rrr",
+                                       }));
+   GuiControlProfile* profile = makeProfile("SevenProfile");
+   profile->setDataField(StringTable::insert("bitmap"), nullptr, "art/seven");
+   profile->mBorder = -1;
+   makeControl(mCanvas, RectI(40, 40, 60, 60), profile);
+   ASSERT_EQ(profile->mBitmapArrayRects.size(), 7u);
+   drawProfileBorder(RectI(40, 40, 60, 60), profile);
+   EXPECT_EQ(pixelsDifferingIn(RectI(30, 30, 80, 80), Black), 0u);
+}
