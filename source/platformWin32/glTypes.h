@@ -81,6 +81,7 @@ constexpr GLenum GL_TEXTURE_COMPRESSION_HINT_ARB = 0x84EF;
 constexpr GLenum GL_UNSIGNED_SHORT_5_6_5 = 0x8363;
 constexpr GLenum GL_UNSIGNED_SHORT_5_5_5_1 = 0x8034;
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+constexpr GLenum GL_CULL_FACE = 0x0B44;
 constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800;
 constexpr GLenum GL_TEXTURE_MIN_FILTER = 0x2801;
 constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802;
