@@ -105,6 +105,13 @@ public:
    // Draws the frame with the material frame's texture coordinates through GL vertex arrays,
    // one glDrawElements per primitive, switching materials through the shape render state.
    virtual void render(S32 frame, S32 matFrame, TSMaterialList* materials);
+   // The vertex-buffer path (a display device's extension): copies the frame and material
+   // frame's vertices into the buffer from vertex `at` on (the first primitive's material set, as
+   // the device takes it with the vertices); copies again those from vertex `start` of the frame
+   // on (the merge vertices after a morph); draws the primitives from the buffer's vertex `at`.
+   void fillVertexBuffer(S32 buffer, S32 at, S32 frame, S32 matFrame, TSMaterialList* materials);
+   void refillVertexBuffer(S32 buffer, S32 at, S32 frame, S32 matFrame, S32 start);
+   void renderVertexBuffer(S32 buffer, S32 at, TSMaterialList* materials);
 
    // Merge morph of the first frame's last merge-index-count vertices: each is saved into the
    // scratch (at the mesh's merge-buffer offset) and replaced by t x itself + (1 - t) x its
@@ -163,5 +170,10 @@ protected:
 
 private:
    void readPrimitives();
+   // Points the GL vertex, normal and texture-coordinate arrays at vertex `first` of the frame
+   // and material frame.
+   void setArrays(S32 frame, S32 matFrame, S32 first);
+   // One glDrawElements per primitive, switching materials where the material word changes.
+   void drawPrimitives(TSMaterialList* materials);
    void projectAndRaster(S32 frame, const MatrixF& projection, S32 dim, U32* bits, const TSMaterialList* materials);
 };

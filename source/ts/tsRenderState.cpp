@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platformWin32/glEntryPoints.h"
-#include "ts/tsGLConstants.h"
 #include "ts/tsMaterialList.h"
 
 namespace TSRenderState

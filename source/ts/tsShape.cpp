@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "core/stream.h"
+#include "dgl/textureManager.h"
 #include "platform/platformString.h"
 #include "ts/tsDecalMesh.h"
 #include "ts/tsMaterialList.h"
@@ -48,6 +49,9 @@ TSShape::TSShape() = default;
 
 TSShape::~TSShape()
 {
+   dropVertexBuffer();
+   if (mVertexBufferCallbackSet)
+      TextureManager::unregisterEventCallback(mVertexBufferCallback);
    delete materialList;
    // Meshes live in the block: they are destroyed in place, never freed.
    for (TSMesh* mesh : meshes)

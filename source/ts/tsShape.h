@@ -251,6 +251,15 @@ public:
    bool mMergeBufferIndices = false;
    Vector<S32> mPreviousMerge;
    S32 mMergeBufferSize = 0;
+   // The vertex buffer sub-shape 0's detail-0 meshes are drawn from (-1 when there is none), and
+   // the texture-manager callback that drops it when the textures are killed (registered once,
+   // with the first buffer).
+   S32 mVertexBuffer = -1;
+   bool mVertexBufferCallbackSet = false;
+   U32 mVertexBufferCallback = 0;
+
+   // Frees the vertex buffer and forgets every object's merge refill.
+   void dropVertexBuffer();
 
 private:
    // One pass of the assembly over the streams set up in smAlloc.

@@ -10,6 +10,7 @@
 #include "core/vector.h"
 #include "math/mMatrix.h"
 #include "ts/tsIndexSet.h"
+#include "ts/tsRenderState.h"
 #include "ts/tsShape.h"
 
 class TSMesh;
@@ -56,6 +57,21 @@ public:
       TSMesh* getMesh(S32 objectDetail) const;
       // Pushes this object's node transform unless it is the one last multiplied.
       void applyTransform() const;
+      // Applies the node transform and runs the draw, faded by the object's visibility when that
+      // is 0.99 or less.
+      template <class Draw>
+      void drawFaded(const Draw& draw) const
+      {
+         applyTransform();
+         if (visible > 0.99f)
+         {
+            draw();
+            return;
+         }
+         TSRenderState::setFade(visible);
+         draw();
+         TSRenderState::clearFade();
+      }
 
       TSMesh* const* meshList = nullptr;
       const TSShape::Object* object = nullptr;
@@ -135,6 +151,12 @@ private:
    void buildDecalInstances();
    void markDetailTextureMeshes();
    void checkCollisionNames() const;
+
+   // The vertex-buffer draw of a sub-shape at an object detail; false when the detail is to be
+   // drawn the plain way (no device buffer, not sub-shape 0's detail 0, a translucent instance).
+   bool renderVertexBuffer(S32 subShape, S32 objectDetail);
+   // Makes the shape's buffer and fills it; false when the device has none to give.
+   bool buildVertexBuffer();
 
    // Animation.
    void sortThreads();

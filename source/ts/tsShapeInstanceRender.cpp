@@ -91,8 +91,9 @@ void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* o
       }
 
    TSRenderState::beginDetailDraw(mAlphaTranslucent ? mAlpha : 1.0f);
-   for (S32 i = first; i < end; i++)
-      mMeshObjects[i].render(objectDetail, mMaterialList);
+   if (!renderVertexBuffer(subShape, objectDetail))
+      for (S32 i = first; i < end; i++)
+         mMeshObjects[i].render(objectDetail, mMaterialList);
    TSRenderState::popTransform();
    TSRenderState::endDetailDraw();
 
@@ -122,13 +123,5 @@ void TSShapeInstance::MeshObjectInstance::render(S32 objectDetail, TSMaterialLis
    TSMesh* mesh = getMesh(objectDetail);
    if (visible <= 0.01f || !mesh)
       return;
-   applyTransform();
-   if (visible > 0.99f)
-   {
-      mesh->render(frame, matFrame, materials);
-      return;
-   }
-   TSRenderState::setFade(visible);
-   mesh->render(frame, matFrame, materials);
-   TSRenderState::clearFade();
+   drawFaded([&] { mesh->render(frame, matFrame, materials); });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/resManager.h"
+#include "dgl/bitmapResources.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 #include "ts/shapeWriter.h"
@@ -20,6 +21,8 @@ protected:
    {
       EngineStart::startConsole();
       ResourceManager::create();
+      // Shapes and the pictures of their materials, as the program registers them at start-up.
+      registerBitmapResourceTypes();
       registerShapeResourceTypes();
       mPrevious = std::filesystem::current_path();
       std::filesystem::current_path(mFolder.path());

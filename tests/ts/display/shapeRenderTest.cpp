@@ -1,6 +1,6 @@
 // Shapes on screen: a generated cube drawn through a shape instance covers the square it should,
-// and a node turned by a sequence's key turns the drawn cube with it. (The red texture beside the
-// shape is not yet picked up by the material list: the cube draws untextured white.)
+// in the colour of its material's picture, and a node turned by a sequence's key turns the drawn
+// cube with it.
 #include "dgl/display/glWindowTest.h"
 #include "ts/shapeInstanceFixture.h"
 #include "ts/tsThread.h"
@@ -99,7 +99,7 @@ TEST_F(ShapeRenderTest, CubeCoversItsSquareInItsTextureColour)
       {1.1f, 0, 0x000000},  {0, -1.1f, 0x000000},   {1.5f, 1.5f, 0x000000},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)) != 0, c.colour != 0) << c.x << ", " << c.z;
+      EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)), c.colour) << c.x << ", " << c.z;
 }
 
 TEST_F(ShapeRenderTest, TurnedNodeTurnsTheDrawnCube)
@@ -119,5 +119,5 @@ TEST_F(ShapeRenderTest, TurnedNodeTurnsTheDrawnCube)
    const Case cases[] = {{0, 0, 0xFF0000},    {0, 1.3f, 0xFF0000},      {1.3f, 0, 0xFF0000},
                          {0.9f, 0.9f, 0x000000}, {-0.9f, -0.9f, 0x000000}};
    for (const Case& c : cases)
-      EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)) != 0, c.colour != 0) << c.x << ", " << c.z;
+      EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)), c.colour) << c.x << ", " << c.z;
 }
