@@ -72,6 +72,9 @@ void endDetailDraw()
 
 void setMaterial(U32 word, TSMaterialList* materials)
 {
+   // An instance made without its materials draws every primitive untextured.
+   if (!materials)
+      word |= NoMaterialWord;
    if ((word | gData.materialIndex) & NoMaterialWord)
    {
       if (word & NoMaterialWord)

@@ -115,3 +115,16 @@ TEST_F(ShapeVertexBuffer, KilledTexturesDropTheBufferAndTheNextDrawMakesItAgain)
    EXPECT_EQ(countOf("glAllocateVertexBufferEXT"), 1u);
    EXPECT_EQ(countOf("glFillVertexBufferEXT"), 1u);
 }
+
+TEST_F(ShapeVertexBuffer, AnInstanceWithoutMaterialsDrawsUntextured)
+{
+   gGLExtensionState.vertexBuffer = false;
+   TSShapeInstance* instance = instanceOf(ShapeWriter::cube(), "cube", false);
+   ASSERT_NE(instance, nullptr);
+   instance->setCurrentDetail(0, 1.0f);
+   instance->animate();
+   GLRecording::clear();
+   instance->render();
+   EXPECT_EQ(countOf("glDrawElements"), 1u);
+   EXPECT_EQ(countOf("glBindTexture"), 0u);
+}
