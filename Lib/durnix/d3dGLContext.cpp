@@ -186,9 +186,11 @@ void setDefaultDeviceState()
    device->SetRenderState(D3DRS_LIGHTING, FALSE);
    device->SetRenderState(D3DRS_AMBIENT, 0x32323219);
    device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
-   // GL starts with culling and the depth test off; the device starts with both on.
+   // GL starts with culling, the depth test and texturing off; the device with all three on.
    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+   device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
    if (gContext.multitexture)
       device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
@@ -233,6 +235,9 @@ bool createVertexBuffers()
 
 void releaseVertexBuffers()
 {
+   // The stream holds its buffer too: a buffer left there would outlive its release.
+   if (gContext.device && gContext.batch.buffers[LayoutPlain])
+      gContext.device->SetStreamSource(0, nullptr, 0, 0);
    for (U32 i = 0; i < LayoutCount; i++)
    {
       release(gContext.batch.transformedBuffers[i]);
@@ -375,6 +380,8 @@ bool deviceCheck()
       if (FAILED(c.device->Reset(&c.presentParams)))
          return false;
       restoreDeviceState(c.device, kept);
+      // A reset ends the device's scene: the next frame begins a new one.
+      c.sceneOpen = false;
       // Without its buffers the device cannot draw, so it stays lost until they exist again.
       if (!createVertexBuffers())
          return false;
