@@ -92,6 +92,7 @@ DURNIX_EXPORT void glClear(GLbitfield mask);
 DURNIX_EXPORT void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 DURNIX_EXPORT void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 DURNIX_EXPORT void glReadBuffer(GLenum mode);
+DURNIX_EXPORT void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels);
 DURNIX_EXPORT void glTexEnvf(GLenum target, GLenum name, GLfloat value);
 DURNIX_EXPORT void glTexEnvi(GLenum target, GLenum name, GLint value);
 DURNIX_EXPORT void glTexEnvfv(GLenum target, GLenum name, const GLfloat* values);

@@ -12,7 +12,7 @@ namespace
    X(glBegin) X(glEnd) X(glVertex2f) X(glVertex2i) X(glVertex3f) X(glRecti) X(glColor3f) X(glColor4f) X(glColor3i)  \
    X(glColor4ub) X(glArrayElement) X(glVertexPointer) X(glColorPointer) X(glTexCoordPointer) X(glNormalPointer)     \
    X(glEnableClientState) X(glDisableClientState) X(glDrawArrays) X(glDrawElements) X(glLockArraysEXT)             \
-   X(glUnlockArraysEXT)
+   X(glUnlockArraysEXT) X(glReadPixels)
 
 struct Drawing
 {
@@ -217,6 +217,24 @@ TEST_F(DurnixDrawingTest, IndexedTrianglesAreDrawnFromTheArrays)
    d.glDrawElements(GL_TRIANGLES, 6, 0x1403, indices);
    EXPECT_EQ(draws(), std::vector<std::string>{"DrawPrimitive(4, 0, 2)"});
    EXPECT_EQ(pixelAt(30, 30), 0x0000FFu);
+}
+
+TEST_F(DurnixDrawingTest, ReadPixelsReadsTheDrawnFrameFromTheBottomRowUp)
+{
+   d.glColor3f(1, 0, 0);
+   d.glRecti(10, 10, 60, 60);
+   d.glColor3f(0, 0, 1);
+   d.glRecti(10, 60, 60, 100);
+   // Rows of three RGB texels padded to twelve bytes; the lower row is the red one.
+   std::vector<U8> pixels(24, 0xAB);
+   d.glReadPixels(20, 59, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   const std::vector<U8> expected = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0xAB, 0xAB, 0xAB,
+                                     0, 0, 255, 0, 0, 255, 0, 0, 255, 0xAB, 0xAB, 0xAB};
+   EXPECT_EQ(pixels, expected);
+   // What lies outside the frame is left as it was.
+   std::vector<U8> edge(8, 0xCD);
+   d.glReadPixels(639, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+   EXPECT_EQ(edge, (std::vector<U8>{0, 0, 0, 255, 0xCD, 0xCD, 0xCD, 0xCD}));
 }
 
 TEST_F(DurnixDrawingTest, RefusedArraysWriteTheirMessagesAndKeepTheOldArray)
