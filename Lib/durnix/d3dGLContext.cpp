@@ -140,6 +140,7 @@ void setDefaultGLState()
    c.frontFace = GL_CCW;
    c.scissorEnabled = c.lightingEnabled = false;
    c.fogColor = 0;
+   c.packAlignment = 4;
    c.vertexArray = c.normalArray = c.fogCoordArray = ClientArray{};
    c.colorArray = ClientArray{};
    c.colorArray.type = GL_FLOAT;

@@ -156,6 +156,7 @@ struct D3DGLContext
    GLenum frontFace;
    bool scissorEnabled, lightingEnabled;
    D3DCOLOR fogColor;
+   GLint packAlignment;   // row alignment of glReadPixels
    ClientArray vertexArray, colorArray, normalArray, texCoordArray[2], fogCoordArray;
    GLint lockedFirst;
    GLsizei lockedCount;

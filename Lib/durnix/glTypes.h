@@ -195,3 +195,4 @@ constexpr GLenum GL_FOG_MODE = 0x0B65;
 constexpr GLenum GL_FOG_START = 0x0B63;
 constexpr GLenum GL_FOG_END = 0x0B64;
 constexpr GLenum GL_FOG_COORDINATE_SOURCE_EXT = 0x8450;
+constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;

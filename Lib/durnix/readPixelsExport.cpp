@@ -1,5 +1,5 @@
 // glReadPixels from the device's back buffer: the frame drawn so far, rows from the bottom up
-// as GL counts them, each row padded to four bytes as GL packs by default.
+// as GL counts them, each row padded to the pack alignment (four bytes unless set).
 #include "durnix/glExports.h"
 
 #include "durnix/debugOutput.h"
@@ -27,7 +27,8 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
       return;
    }
    const size_t texelBytes = format == GL_RGBA ? 4 : 3;
-   const size_t rowBytes = (size_t(width) * texelBytes + 3) & ~size_t(3);
+   const size_t alignment = size_t(gContext.packAlignment);
+   const size_t rowBytes = (size_t(width) * texelBytes + alignment - 1) / alignment * alignment;
    for (GLsizei row = 0; row < height; row++)
    {
       const S64 frameRow = S64(desc.Height) - 1 - (S64(y) + row);

@@ -12,7 +12,7 @@ namespace
    X(glBegin) X(glEnd) X(glVertex2f) X(glVertex2i) X(glVertex3f) X(glRecti) X(glColor3f) X(glColor4f) X(glColor3i)  \
    X(glColor4ub) X(glArrayElement) X(glVertexPointer) X(glColorPointer) X(glTexCoordPointer) X(glNormalPointer)     \
    X(glEnableClientState) X(glDisableClientState) X(glDrawArrays) X(glDrawElements) X(glLockArraysEXT)             \
-   X(glUnlockArraysEXT) X(glReadPixels)
+   X(glUnlockArraysEXT) X(glReadPixels) X(glPixelStorei)
 
 struct Drawing
 {
@@ -231,6 +231,12 @@ TEST_F(DurnixDrawingTest, ReadPixelsReadsTheDrawnFrameFromTheBottomRowUp)
    const std::vector<U8> expected = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0xAB, 0xAB, 0xAB,
                                      0, 0, 255, 0, 0, 255, 0, 0, 255, 0xAB, 0xAB, 0xAB};
    EXPECT_EQ(pixels, expected);
+   // With rows packed byte by byte the two rows follow each other.
+   d.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   std::vector<U8> packed(20, 0xAB);
+   d.glReadPixels(20, 59, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, packed.data());
+   const std::vector<U8> expectedPacked = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0xAB, 0xAB};
+   EXPECT_EQ(packed, expectedPacked);
    // What lies outside the frame is left as it was.
    std::vector<U8> edge(8, 0xCD);
    d.glReadPixels(639, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
