@@ -34,6 +34,20 @@ public:
    virtual HRESULT UnlockRect(UINT level) = 0;
 };
 
+// A surface that can be locked for reading: the device's back buffer.
+class IDirect3DSurface9 : public IUnknownRef
+{
+public:
+   virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+   virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+   virtual HRESULT UnlockRect() = 0;
+};
+
+enum D3DBACKBUFFER_TYPE : U32
+{
+   D3DBACKBUFFER_TYPE_MONO = 0
+};
+
 class IDirect3DStateBlock9 : public IUnknownRef
 {
 public:
@@ -51,6 +65,7 @@ public:
    virtual HRESULT BeginScene() = 0;
    virtual HRESULT EndScene() = 0;
    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, F32 z, DWORD stencil) = 0;
+   virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
 
    virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
    virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;

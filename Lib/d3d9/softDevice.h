@@ -27,6 +27,7 @@ public:
    HRESULT BeginScene() override;
    HRESULT EndScene() override;
    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, F32 z, DWORD stencil) override;
+   HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
 
    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
@@ -67,6 +68,10 @@ public:
 
    // What tests read back: the back buffer, the depth buffer and the creation flags.
    const U32* backBuffer() const
+   {
+      return mColor.data();
+   }
+   U32* backBuffer()
    {
       return mColor.data();
    }

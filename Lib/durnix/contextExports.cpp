@@ -145,8 +145,11 @@ void glClipPlane(GLenum, const GLdouble*)
 {
 }
 
-void glPixelStorei(GLenum, GLint)
+// Only the row alignment of glReadPixels is kept; the rest of the pixel store is not used.
+void glPixelStorei(GLenum name, GLint value)
 {
+   if (name == GL_PACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8))
+      gContext.packAlignment = value;
 }
 
 void glDrawBuffer(GLenum)

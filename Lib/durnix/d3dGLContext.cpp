@@ -4,6 +4,8 @@
 
 #include "d3d9/d3dx9.h"
 #include "durnix/debugOutput.h"
+#include "durnix/deviceState.h"
+#include "durnix/vertexBatch.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,23 +33,10 @@ void release(T*& object)
    object = nullptr;
 }
 
-struct BufferLayout
-{
-   DWORD fvf;
-   U32 stride;
-};
-
-const BufferLayout bufferLayouts[LayoutCount] = {
-   {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, 28},
-   {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1, 36},
-   {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2, 44},
-   {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2, 48},
-};
-
 // Creation order of the buffers: fog-coordinate, two-unit, one-unit, plain.
 const VertexLayout creationOrder[LayoutCount] = {LayoutFogCoordinate, LayoutTwoUnit, LayoutOneUnit, LayoutPlain};
 
-const BufferLayout transformedLayouts[LayoutCount] = {
+const LayoutFormat transformedLayouts[LayoutCount] = {
    {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2, 40},
    {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2, 40},
    {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, 28},
@@ -59,7 +48,7 @@ bool hasHardwareTransform()
    return (gContext.caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
 }
 
-bool createBuffer(const BufferLayout& layout, IDirect3DVertexBuffer9*& buffer)
+bool createBuffer(const LayoutFormat& layout, IDirect3DVertexBuffer9*& buffer)
 {
    release(buffer);
    HRESULT result = gContext.device->CreateVertexBuffer(layout.stride * batchVertices, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
@@ -151,6 +140,7 @@ void setDefaultGLState()
    c.frontFace = GL_CCW;
    c.scissorEnabled = c.lightingEnabled = false;
    c.fogColor = 0;
+   c.packAlignment = 4;
    c.vertexArray = c.normalArray = c.fogCoordArray = ClientArray{};
    c.colorArray = ClientArray{};
    c.colorArray.type = GL_FLOAT;
@@ -165,6 +155,7 @@ void setDefaultGLState()
    {
       c.lights[i] = defaultLight(i == 0);
       c.lightEnabled[i] = false;
+      c.spotLight[i] = false;
    }
    c.polygonOffsetUnits = 0;
    c.material = D3DMATERIAL9{};
@@ -178,6 +169,8 @@ void setDefaultGLState()
    c.batch.primitive = 0;
    c.batch.layout = LayoutPlain;
    c.batch.lockedVertices = nullptr;
+   c.batch.haveFirstVertex = false;
+   c.batch.lockedStart = 0;
 }
 
 // The device state every context starts from.
@@ -194,11 +187,17 @@ void setDefaultDeviceState()
    device->SetRenderState(D3DRS_LIGHTING, FALSE);
    device->SetRenderState(D3DRS_AMBIENT, 0x32323219);
    device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+   // GL starts with culling, the depth test and texturing off; the device with all three on.
+   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+   device->SetRenderState(D3DRS_ZENABLE, FALSE);
+   device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
    if (gContext.multitexture)
       device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
    device->SetTransform(D3DTS_TEXTURE0, &identity);
    gContext.glTextureMatrix = identity;
+   gContext.glProjection = identity;
    // Maps sphere-map coordinates from -1..1 into the texture's 0..1.
    D3DMATRIX sphere = {};
    sphere._11 = sphere._22 = 0.5f;
@@ -220,7 +219,7 @@ bool createVertexBuffers()
 {
    VertexBatch& batch = gContext.batch;
    for (VertexLayout layout : creationOrder)
-      if (!createBuffer(bufferLayouts[layout], batch.buffers[layout]))
+      if (!createBuffer(layoutFormats[layout], batch.buffers[layout]))
       {
          releaseVertexBuffers();
          return false;
@@ -237,6 +236,9 @@ bool createVertexBuffers()
 
 void releaseVertexBuffers()
 {
+   // The stream holds its buffer too: a buffer left there would outlive its release.
+   if (gContext.device && gContext.batch.buffers[LayoutPlain])
+      gContext.device->SetStreamSource(0, nullptr, 0, 0);
    for (U32 i = 0; i < LayoutCount; i++)
    {
       release(gContext.batch.transformedBuffers[i]);
@@ -371,8 +373,16 @@ bool deviceCheck()
          c.deviceLost = 1;
          releaseVertexBuffers();
       }
-      if (level == D3DERR_DEVICELOST || FAILED(c.device->Reset(&c.presentParams)))
+      if (level == D3DERR_DEVICELOST)
          return false;
+      // The reset returns the device to its defaults: what the library set is sent again.
+      DeviceState kept;
+      captureDeviceState(c.device, kept);
+      if (FAILED(c.device->Reset(&c.presentParams)))
+         return false;
+      restoreDeviceState(c.device, kept);
+      // A reset ends the device's scene: the next frame begins a new one.
+      c.sceneOpen = false;
       // Without its buffers the device cannot draw, so it stays lost until they exist again.
       if (!createVertexBuffers())
          return false;

@@ -84,6 +84,15 @@ struct TextureSlot
    bool handedOut;   // the name came from glGenTextures and has not been deleted since
 };
 
+// One immediate-mode vertex as written: position, normal, colour and both units' coordinates.
+struct ImmediateVertex
+{
+   F32 position[3];
+   F32 normal[3];
+   D3DCOLOR color;
+   F32 texCoord[2][2];
+};
+
 struct VertexBatch
 {
    IDirect3DVertexBuffer9* buffers[LayoutCount];
@@ -94,6 +103,12 @@ struct VertexBatch
    U32 layout;
    U32 batchCount[3];
    void* lockedVertices;
+   // What a batch continued in a fresh buffer starts again with: the first vertex since glBegin
+   // (the hub of a fan, the end of a loop) and the last two vertices written, newest last.
+   ImmediateVertex firstVertex;
+   ImmediateVertex lastVertices[2];
+   bool haveFirstVertex;
+   U32 lockedStart;   // where in its layout's buffer the locked range was written
 };
 
 struct ClientArray
@@ -141,6 +156,7 @@ struct D3DGLContext
    GLenum frontFace;
    bool scissorEnabled, lightingEnabled;
    D3DCOLOR fogColor;
+   GLint packAlignment;   // row alignment of glReadPixels
    ClientArray vertexArray, colorArray, normalArray, texCoordArray[2], fogCoordArray;
    GLint lockedFirst;
    GLsizei lockedCount;
@@ -153,10 +169,12 @@ struct D3DGLContext
    D3DTRANSFORMSTATETYPE matrixMode;   // 0 until the first glMatrixMode; kept across contexts
    MatrixStack worldStack, projectionStack, textureStack;
    D3DMATRIX glTextureMatrix;
+   D3DMATRIX glProjection;   // the projection GL built, before the scissor box scales it
    D3DMATRIX inverseWorld;
    bool inverseWorldValid;
    D3DLIGHT9 lights[lightCount];
    bool lightEnabled[lightCount];
+   bool spotLight[lightCount];   // given a spot cut-off below 180
    F32 polygonOffsetUnits;
    D3DMATERIAL9 material;
 

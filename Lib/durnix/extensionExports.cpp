@@ -2,8 +2,10 @@
 // vertex arrays, the fog-coordinate pointer, the colour table and the vertex-buffer family.
 #include "durnix/glExports.h"
 
+#include "durnix/clientArrays.h"
 #include "durnix/d3dGLContext.h"
 #include "durnix/debugOutput.h"
+#include "durnix/vertexBatch.h"
 
 #include <cstring>
 
@@ -49,15 +51,6 @@ U32 unitOf(GLenum texture, GLenum first)
    return texture == first ? 0 : 1;
 }
 
-// A locked range written in some layout is accounted to that layout's buffer when it ends.
-void forgetLockedLayout()
-{
-   if (gContext.lockedLayout >= 0)
-   {
-      gContext.batch.fillCount[gContext.lockedLayout] += U32(gContext.lockedCount);
-      gContext.lockedLayout = -1;
-   }
-}
 } // namespace
 
 PROC wd3dGetProcAddress(const char* name)
@@ -127,10 +120,7 @@ void glFogCoordPointerEXT(GLenum type, GLsizei stride, const GLvoid* pointer)
       wrapperMessage("Wrapper: Unsupported FogCoordPointerEXT array type\n");
       return;
    }
-   gContext.fogCoordArray.type = type;
-   gContext.fogCoordArray.size = 1;
-   gContext.fogCoordArray.stride = stride;
-   gContext.fogCoordArray.pointer = pointer;
+   setFogCoordinateArray(stride, pointer);
 }
 
 void glColorTableEXT(GLenum, GLenum, GLsizei, GLenum, GLenum, const GLvoid*)

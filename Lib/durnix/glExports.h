@@ -40,6 +40,73 @@ DURNIX_EXPORT void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y,
 DURNIX_EXPORT void glTexParameterf(GLenum target, GLenum name, GLfloat value);
 DURNIX_EXPORT void glTexParameteri(GLenum target, GLenum name, GLint value);
 
+// Immediate mode.
+DURNIX_EXPORT void glBegin(GLenum mode);
+DURNIX_EXPORT void glEnd();
+DURNIX_EXPORT void glVertex2f(GLfloat x, GLfloat y);
+DURNIX_EXPORT void glVertex2fv(const GLfloat* v);
+DURNIX_EXPORT void glVertex2i(GLint x, GLint y);
+DURNIX_EXPORT void glVertex3f(GLfloat x, GLfloat y, GLfloat z);
+DURNIX_EXPORT void glVertex3fv(const GLfloat* v);
+DURNIX_EXPORT void glRecti(GLint x1, GLint y1, GLint x2, GLint y2);
+DURNIX_EXPORT void glColor3f(GLfloat red, GLfloat green, GLfloat blue);
+DURNIX_EXPORT void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+DURNIX_EXPORT void glColor4fv(const GLfloat* v);
+DURNIX_EXPORT void glColor3ub(GLubyte red, GLubyte green, GLubyte blue);
+DURNIX_EXPORT void glColor3ubv(const GLubyte* v);
+DURNIX_EXPORT void glColor4ub(GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha);
+DURNIX_EXPORT void glColor4ubv(const GLubyte* v);
+DURNIX_EXPORT void glColor3i(GLint red, GLint green, GLint blue);
+DURNIX_EXPORT void glTexCoord2f(GLfloat s, GLfloat t);
+DURNIX_EXPORT void glTexCoord2fv(const GLfloat* v);
+DURNIX_EXPORT void glArrayElement(GLint index);
+
+// Client arrays.
+DURNIX_EXPORT void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+DURNIX_EXPORT void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer);
+DURNIX_EXPORT void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+DURNIX_EXPORT void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+DURNIX_EXPORT void glEnableClientState(GLenum array);
+DURNIX_EXPORT void glDisableClientState(GLenum array);
+DURNIX_EXPORT void glDrawArrays(GLenum mode, GLint first, GLsizei count);
+DURNIX_EXPORT void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
+
+// Render state.
+DURNIX_EXPORT void glEnable(GLenum cap);
+DURNIX_EXPORT void glDisable(GLenum cap);
+DURNIX_EXPORT GLboolean glIsEnabled(GLenum cap);
+DURNIX_EXPORT void glBlendFunc(GLenum source, GLenum destination);
+DURNIX_EXPORT void glAlphaFunc(GLenum func, GLclampf reference);
+DURNIX_EXPORT void glDepthFunc(GLenum func);
+DURNIX_EXPORT void glDepthMask(GLboolean flag);
+DURNIX_EXPORT void glDepthRange(GLclampd zNear, GLclampd zFar);
+DURNIX_EXPORT void glCullFace(GLenum mode);
+DURNIX_EXPORT void glFrontFace(GLenum mode);
+DURNIX_EXPORT void glPolygonMode(GLenum face, GLenum mode);
+DURNIX_EXPORT void glShadeModel(GLenum mode);
+DURNIX_EXPORT void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
+DURNIX_EXPORT void glPolygonOffset(GLfloat factor, GLfloat units);
+DURNIX_EXPORT void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+DURNIX_EXPORT void glClearDepth(GLclampd depth);
+DURNIX_EXPORT void glClear(GLbitfield mask);
+DURNIX_EXPORT void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+DURNIX_EXPORT void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
+DURNIX_EXPORT void glReadBuffer(GLenum mode);
+DURNIX_EXPORT void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels);
+DURNIX_EXPORT void glTexEnvf(GLenum target, GLenum name, GLfloat value);
+DURNIX_EXPORT void glTexEnvi(GLenum target, GLenum name, GLint value);
+DURNIX_EXPORT void glTexEnvfv(GLenum target, GLenum name, const GLfloat* values);
+DURNIX_EXPORT void glGetTexEnviv(GLenum target, GLenum name, GLint* values);
+DURNIX_EXPORT void glTexGeni(GLenum coord, GLenum name, GLint mode);
+DURNIX_EXPORT void glTexGenfv(GLenum coord, GLenum name, const GLfloat* plane);
+DURNIX_EXPORT void glLightf(GLenum light, GLenum name, GLfloat value);
+DURNIX_EXPORT void glLightfv(GLenum light, GLenum name, const GLfloat* values);
+DURNIX_EXPORT void glLightModelfv(GLenum name, const GLfloat* values);
+DURNIX_EXPORT void glMaterialfv(GLenum face, GLenum name, const GLfloat* values);
+DURNIX_EXPORT void glFogf(GLenum name, GLfloat value);
+DURNIX_EXPORT void glFogi(GLenum name, GLint value);
+DURNIX_EXPORT void glFogfv(GLenum name, const GLfloat* values);
+
 // Matrices.
 DURNIX_EXPORT void glMatrixMode(GLenum mode);
 DURNIX_EXPORT void glLoadIdentity();

@@ -38,25 +38,39 @@ bool matrixReady()
    return haveDevice() && currentStack() != nullptr;
 }
 
+// The matrix GL keeps for modes whose device matrix the library may change behind GL's back
+// (texture generation and the scissor box); null for the modelview.
+D3DMATRIX* keptMatrix()
+{
+   if (inTextureMode())
+      return &gContext.glTextureMatrix;
+   if (gContext.matrixMode == D3DTS_PROJECTION)
+      return &gContext.glProjection;
+   return nullptr;
+}
+
 // What every change of the current matrix is followed by.
 void afterChange()
 {
    if (gContext.matrixMode == D3DTS_WORLD)
       gContext.worldChanged = true;
-   else if (inTextureMode())
+   else if (D3DMATRIX* kept = keptMatrix())
    {
-      gContext.device->GetTransform(D3DTS_TEXTURE0, &gContext.glTextureMatrix);
-      gContext.textureMatrixChanged = true;
+      gContext.device->GetTransform(gContext.matrixMode, kept);
+      if (inTextureMode())
+         gContext.textureMatrixChanged = true;
+      // The scissor box scales the projection: the next draw scales the new one.
+      else if (gContext.scissorEnabled)
+         gContext.viewportDirty = true;
    }
 }
 
-// Multiplies the current matrix by m on GL's side (current x m for column vectors). In texture
-// mode the product starts from the texture matrix as GL built it, not from what texture
-// generation combined into the device's matrix.
+// Multiplies the current matrix by m on GL's side (current x m for column vectors). The product
+// starts from the matrix as GL built it, not from what the library combined into the device's.
 void multiplyCurrent(const D3DMATRIX& m)
 {
-   if (inTextureMode())
-      gContext.device->SetTransform(D3DTS_TEXTURE0, &gContext.glTextureMatrix);
+   if (const D3DMATRIX* kept = keptMatrix())
+      gContext.device->SetTransform(gContext.matrixMode, kept);
    gContext.device->MultiplyTransform(gContext.matrixMode, &m);
    afterChange();
 }
@@ -194,9 +208,7 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
       matrix._41 -= 1.0f / F32(gContext.viewport[2]);
       matrix._42 += 1.0f / F32(gContext.viewport[3]);
    }
-   gContext.device->MultiplyTransform(gContext.matrixMode, &matrix);
-   if (gContext.matrixMode == D3DTS_WORLD)
-      gContext.worldChanged = true;
+   multiplyCurrent(matrix);
 }
 
 void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
@@ -216,18 +228,16 @@ void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLd
    matrix._33 = F32(-zFar / (zFar - zNear));
    matrix._43 = F32(-zNear * zFar / (zFar - zNear));
    matrix._34 = -1;
-   gContext.device->MultiplyTransform(gContext.matrixMode, &matrix);
-   if (gContext.matrixMode == D3DTS_WORLD)
-      gContext.worldChanged = true;
+   multiplyCurrent(matrix);
 }
 
 void glPushMatrix()
 {
    if (!matrixReady())
       return;
-   if (inTextureMode())
+   if (const D3DMATRIX* kept = keptMatrix())
    {
-      gContext.textureStack.push(gContext.glTextureMatrix);
+      currentStack()->push(*kept);
       return;
    }
    D3DMATRIX current;
@@ -246,13 +256,7 @@ void glPopMatrix()
       return;
    }
    gContext.device->SetTransform(gContext.matrixMode, &top);
-   if (gContext.matrixMode == D3DTS_WORLD)
-      gContext.worldChanged = true;
-   else if (inTextureMode())
-   {
-      gContext.glTextureMatrix = top;
-      gContext.textureMatrixChanged = true;
-   }
+   afterChange();
 }
 
 void glGetFloatv(GLenum name, GLfloat* values)
@@ -266,7 +270,10 @@ void glGetFloatv(GLenum name, GLfloat* values)
    case GL_PROJECTION_MATRIX:
       if (!haveDevice())
          return;
-      gContext.device->GetTransform(name == GL_MODELVIEW_MATRIX ? D3DTS_WORLD : D3DTS_PROJECTION, &matrix);
+      if (name == GL_PROJECTION_MATRIX)
+         matrix = gContext.glProjection;
+      else
+         gContext.device->GetTransform(D3DTS_WORLD, &matrix);
       writeMatrix(matrix, values);
       return;
    case GL_TEXTURE_MATRIX:

@@ -5,6 +5,7 @@
 #include "d3d9/d3dx9.h"
 #include "durnix/d3dGLContext.h"
 #include "durnix/debugOutput.h"
+#include "durnix/textureStages.h"
 #include "durnix/textureUpload.h"
 
 namespace
@@ -18,21 +19,6 @@ bool validName(GLuint name)
 TextureSlot& boundSlot()
 {
    return gContext.textures[gContext.boundTexture[gContext.activeUnit]];
-}
-
-// Records the slot's sampler settings and texture for a stage into a new state block.
-void recordSamplerBlock(TextureSlot& slot, DWORD stage)
-{
-   IDirect3DDevice9* device = gContext.device;
-   device->BeginStateBlock();
-   device->SetSamplerState(stage, D3DSAMP_ADDRESSU, slot.addressU);
-   device->SetSamplerState(stage, D3DSAMP_ADDRESSV, slot.addressV);
-   device->SetSamplerState(stage, D3DSAMP_MAGFILTER, slot.magFilter);
-   device->SetSamplerState(stage, D3DSAMP_MINFILTER, slot.minFilter);
-   device->SetSamplerState(stage, D3DSAMP_MIPFILTER, slot.mipFilter);
-   device->SetTexture(stage, slot.texture);
-   device->EndStateBlock(&slot.stateBlock);
-   slot.dirty = false;
 }
 
 void releaseSlot(TextureSlot& slot)

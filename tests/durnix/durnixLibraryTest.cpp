@@ -1,143 +1,15 @@
-// Loads libdurnix.so as the program does (by path, RTLD_LOCAL), binds its exports by name and
-// drives its context, frame protocol, pixel formats, strings and matrices against a host of
-// our own that records the device trace and the debugger output.
-#include "d3d9/softHost.h"
-#include "durnix/glExports.h"
-
-#include <gtest/gtest.h>
+// Drives the library's context, frame protocol, pixel formats, strings, matrices and textures
+// against the recording host.
+#include "durnixFixture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <dlfcn.h>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 namespace
 {
-SoftHost testHost;
-std::vector<std::string> traceLines;
-std::string debugText;
-
-void recordTrace(void*, const char* line)
-{
-   traceLines.push_back(line);
-}
-
-void recordDebug(void*, const char* text)
-{
-   debugText += text;
-}
-} // namespace
-
-// The device inside the library finds its host through this name.
-extern "C" __attribute__((visibility("default"))) SoftHost* d3d9SoftHost()
-{
-   return &testHost;
-}
-
-namespace
-{
-#define DURNIX_FUNCTIONS(X)                                                                                          \
-   X(wd3dCreateContext) X(wd3dDeleteContext) X(wd3dMakeCurrent) X(wd3dGetCurrentContext) X(wd3dGetCurrentDC)         \
-   X(wd3dGetProcAddress) X(wd3dCopyContext) X(wd3dShareLists) X(wd3dDescribeLayerPlane) X(wd3dUseFontBitmapsA)       \
-   X(wglChoosePixelFormat) X(wglDescribePixelFormat) X(wglGetPixelFormat) X(wglSetPixelFormat) X(wglSwapBuffers)    \
-   X(wglGetDefaultProcAddress) X(glFinish) X(glGetString) X(glGetError) X(glMatrixMode) X(glLoadIdentity)            \
-   X(glLoadMatrixf) X(glMultMatrixf) X(glTranslatef) X(glScalef) X(glRotatef) X(glOrtho) X(glFrustum)              \
-   X(glPushMatrix) X(glPopMatrix) X(glGetFloatv) X(glGetDoublev) X(glGetIntegerv) X(glActiveTextureARB)             \
-   X(glAvailableVertexBufferEXT) X(glAllocateVertexBufferEXT) X(glFogCoordfEXT)
-
-struct Durnix
-{
-#define DURNIX_MEMBER(name) decltype(&::name) name = nullptr;
-   DURNIX_FUNCTIONS(DURNIX_MEMBER)
-#undef DURNIX_MEMBER
-   void* library = nullptr;
-   std::vector<std::string> missing;
-};
-
-// The library, loaded once for the whole run.
-Durnix& durnix()
-{
-   static Durnix api;
-   if (!api.library)
-   {
-      api.library = dlopen(DURNIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-      if (!api.library)
-         return api;
-#define DURNIX_BIND(name)                                                                 \
-   api.name = reinterpret_cast<decltype(&::name)>(dlsym(api.library, #name));             \
-   if (!api.name)                                                                         \
-      api.missing.push_back(#name);
-      DURNIX_FUNCTIONS(DURNIX_BIND)
-#undef DURNIX_BIND
-   }
-   return api;
-}
-
-size_t countTrace(const std::string& prefix)
-{
-   return size_t(std::count_if(traceLines.begin(), traceLines.end(),
-                               [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; }));
-}
-
-class DurnixLibraryTest : public ::testing::Test
-{
-protected:
-   void SetUp() override
-   {
-      defaultSoftHost(testHost);
-      testHost.trace = recordTrace;
-      testHost.debugOutput = recordDebug;
-      traceLines.clear();
-      debugText.clear();
-      window = SoftWindow{};
-      window.clientRect = {0, 0, 640, 480};
-      frame.assign(640 * 480, 0xDEADBEEF);
-      window.frame = frame.data();
-      window.frameWidth = 640;
-      window.frameHeight = 480;
-      dc.window = &window;
-      ASSERT_NE(durnix().library, nullptr) << dlerror();
-      ASSERT_TRUE(durnix().missing.empty()) << durnix().missing.front();
-   }
-
-   void TearDown() override
-   {
-      gl().wd3dDeleteContext(nullptr);
-      EXPECT_EQ(testHost.liveObjects, 0);
-   }
-
-   Durnix& gl()
-   {
-      return durnix();
-   }
-
-   void create()
-   {
-      ASSERT_NE(gl().wd3dCreateContext(&dc), nullptr);
-   }
-
-   // The current matrix of a mode as GL reads it back.
-   std::vector<F32> matrix(GLenum name)
-   {
-      std::vector<F32> values(16, -99.0f);
-      gl().glGetFloatv(name, values.data());
-      return values;
-   }
-
-   GLint integer(GLenum name)
-   {
-      GLint value = -1;
-      gl().glGetIntegerv(name, &value);
-      return value;
-   }
-
-   SoftWindow window;
-   std::vector<U32> frame;
-   SoftDC dc;
-};
-
 TEST_F(DurnixLibraryTest, DeviceCreationFlagsFollowHardwareTransform)
 {
    create();

@@ -1,0 +1,7 @@
+// The GL viewport and scissor box as the device's viewport and projection.
+#pragma once
+
+// Sets the device viewport from the kept GL viewport, or from the scissor box when the scissor
+// test cuts into the viewport, with the projection scaled so that the picture stays where the
+// GL viewport puts it; clears viewportDirty.
+void applyViewport();
