@@ -11,6 +11,7 @@
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
+#include "core/theoraTexture.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "platformWin32/alEntryPoints.h"
@@ -107,6 +108,9 @@ ConsoleFunction(OpenALInitDriver, bool, 1, 1, "() Use the OpenALInitDriver funct
 ConsoleFunction(OpenALShutdownDriver, void, 1, 1,
                 "() Use the OpenALShutdownDriver function to stop every sound and close the OpenAL driver.")
 {
+   // Movies decode sound on threads of their own: those stop, and their sound goes, before
+   // the driver does.
+   TheoraTexture::shutdownSound();
    alxClose();
 }
 

@@ -511,7 +511,8 @@ void alxStop(AudioHandle handle)
             removeFromList(gState.culledStreams, stream);
       stream->close();
       removeFromList(gState.streams, stream);
-      delete stream;
+      if (stream->isOwnedByLayer())
+         delete stream;
    }
 }
 

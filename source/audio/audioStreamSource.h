@@ -29,6 +29,9 @@ public:
    virtual F32 getTotalTime() = 0;
    void pause();
    void resume();
+   // Whether the audio layer deletes the stream when its sound stops. A stream someone else
+   // fills and keeps (the movie player's mixed stream) is only closed and forgotten by the layer.
+   virtual bool isOwnedByLayer() const { return true; }
 
    // The per-sound data the audio layer reads and writes directly.
    AudioHandle mHandle = AudioHandleBits::None;

@@ -11,6 +11,8 @@ OggMixedStreamSource::~OggMixedStreamSource()
 
 bool OggMixedStreamSource::open()
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
    stopAndDetach();
    alGetError();
    alGenBuffers(BufferCount, mBuffers);
@@ -24,6 +26,8 @@ bool OggMixedStreamSource::open()
 
 void OggMixedStreamSource::close()
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
    if (!mOpen)
       return;
    mReady = false;
@@ -40,6 +44,8 @@ void OggMixedStreamSource::close()
 
 ALuint OggMixedStreamSource::getFreeBuffer()
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
    if (!mOpen)
       return 0;
    for (U32 i = 0; i < BufferCount; i++)
@@ -67,12 +73,20 @@ ALuint OggMixedStreamSource::getFreeBuffer()
 
 bool OggMixedStreamSource::queueBuffer(ALuint buffer)
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
+   if (!mOpen)
+      return false;
    alSourceQueueBuffers(mSource, 1, &buffer);
    return true;
 }
 
 bool OggMixedStreamSource::isPlaying()
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
+   if (!mOpen)
+      return false;
    ALint state = 0;
    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
    return state == AL_PLAYING;
@@ -80,7 +94,10 @@ bool OggMixedStreamSource::isPlaying()
 
 F32 OggMixedStreamSource::getElapsedTime()
 {
+   MutexHandle lock;
+   lock.lock(&mLock);
    F32 offset = 0.0f;
-   alGetSourcef(mSource, AL_SEC_OFFSET, &offset);
+   if (mOpen)
+      alGetSourcef(mSource, AL_SEC_OFFSET, &offset);
    return mPlayedSeconds + offset;
 }

@@ -1,6 +1,6 @@
 // TheoraSoundTrack: where a movie's decoded Vorbis samples go and what its clock follows
-// while they play. The audio layer's mixed stream source implements it; the movie player owns
-// the track it is given and deletes it when the movie closes.
+// while they play. A track over the audio layer's mixed stream implements it; the movie
+// player owns the track it is given and deletes it when the movie closes.
 #pragma once
 
 #include "platform/types.h"

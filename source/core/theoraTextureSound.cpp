@@ -1,13 +1,53 @@
-// The sound track a movie's Vorbis stream plays through.
+// The sound track a movie's Vorbis stream plays through: a mixed stream of the audio layer.
+#include "audio/audio.h"
+#include "audio/oggMixedSoundTrack.h"
+#include "audio/oggMixedStreamSource.h"
 #include "console/console.h"
 #include "core/theoraTexture.h"
 
-// No audio layer is linked into this build, so no mixed stream source can be made: the movie
-// plays silently on the tick-count clock, as it does while the audio driver is closed.
-TheoraSoundTrack* TheoraTexture::createSoundTrack(U32 channels, U32 rate)
+namespace
 {
-   (void)channels;
-   (void)rate;
-   Con::errorf("Could not alxCreateSource for oggMixedStream.\n");
-   return nullptr;
+// How every movie's sound plays: at full volume, streamed, not placed in the world, on
+// channel 1.
+AudioDescriptionData movieSoundDescription()
+{
+   AudioDescriptionData description;
+   description.volume = 1.0f;
+   description.isLooping = false;
+   description.isStreaming = true;
+   description.is3D = false;
+   description.referenceDistance = 1.0f;
+   description.maxDistance = 100.0f;
+   description.coneInsideAngle = 360;
+   description.coneOutsideAngle = 360;
+   description.coneOutsideVolume = 1.0f;
+   description.coneVector = Point3F(0.0f, 0.0f, 1.0f);
+   description.environmentLevel = 0.0f;
+   description.loopCount = -1;
+   description.minLoopGap = 0;
+   description.maxLoopGap = 0;
+   description.type = 1;
+   return description;
+}
+} // namespace
+
+// The stream's buffers take whatever channel count and rate each block is queued with, so the
+// stream itself needs neither.
+TheoraSoundTrack* TheoraTexture::createSoundTrack(U32, U32)
+{
+   const AudioDescriptionData description = movieSoundDescription();
+   const AudioHandle handle = alxCreateSourceRaw(&description, "oggMixedStream", nullptr, nullptr);
+   if (!handle)
+   {
+      Con::errorf("Could not alxCreateSource for oggMixedStream.\n");
+      return nullptr;
+   }
+   OggMixedStreamSource* stream = dynamic_cast<OggMixedStreamSource*>(alxFindStream(handle));
+   if (!stream)
+   {
+      alxStop(handle);
+      Con::errorf("Could not find oggMixedStreamSource ptr.");
+      return nullptr;
+   }
+   return new OggMixedSoundTrack(handle, stream);
 }

@@ -4,13 +4,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "support/consoleCapture.h"
+#include "audio/alConstants.h"
+#include "audio/audio.h"
+#include "audio/audioLayerState.h"
+#include "audio/audioStreamSource.h"
 #include "core/resManager.h"
 #include "core/theoraTexture.h"
 #include "dgl/gBitmap.h"
+#include "platformWin32/alEntryPoints.h"
 #include "support/engineStart.h"
 #include "support/oggMovieWriter.h"
 #include "support/tempFolder.h"
@@ -426,7 +432,7 @@ TEST_F(TheoraTextureTest, AMovieThatEndsStopsItsThreadAndCanBeOpenedAgain)
    EXPECT_EQ(player.getFramesConverted(), 2u);
 }
 
-TEST_F(TheoraTextureTest, WithoutAnAudioLayerTheSoundTrackIsDroppedAndTheMoviePlaysSilently)
+TEST_F(TheoraTextureTest, WhileTheAudioDriverIsClosedTheSoundTrackIsDroppedAndTheMoviePlaysSilently)
 {
    OggMovieWriter::Sound sound;
    const std::string path = addMovie("sound.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
@@ -499,5 +505,135 @@ TEST_F(TheoraTextureTest, ShuttingTheSoundDownStopsEveryMovieThreadFirst)
    EXPECT_FALSE(playerB.isPlaying());
    EXPECT_FALSE(playerA.hasAudio());
    EXPECT_TRUE(playerA.isInitialised());
+}
+// The movie's sound through the audio layer, on OpenAL Soft's null output: the sound is mixed
+// in real time and heard by no one.
+class TheoraTextureSoundTest : public TheoraTextureTest
+{
+protected:
+   void SetUp() override
+   {
+      TheoraTextureTest::SetUp();
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      ASSERT_TRUE(alxOpen());
+   }
+   void TearDown() override
+   {
+      alxClose();
+      TheoraTextureTest::TearDown();
+   }
+
+   // The one stream the layer knows, or null.
+   static AudioStreamSource* onlyStream()
+   {
+      return AudioLayer::gState.streams.size() == 1 ? AudioLayer::gState.streams[0] : nullptr;
+   }
+   static ALint sourceValue(ALuint source, ALenum parameter)
+   {
+      ALint value = -1;
+      alGetSourcei(source, parameter, &value);
+      return value;
+   }
+};
+
+TEST_F(TheoraTextureSoundTest, AMovieSoundIsQueuedAndPlayedAndTheClockFollowsIt)
+{
+   OggMovieWriter::Sound sound;
+   sound.seconds = 1.0;
+   const std::string path = addMovie("heard.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
+   TheoraTexture player;
+   // The tick clock stands still: any movement of the movie clock comes from the sound.
+   player.setClock(&clock);
+   ASSERT_TRUE(player.setFile(path.c_str(), true));
+   ASSERT_TRUE(player.hasAudio());
+   AudioStreamSource* stream = onlyStream();
+   ASSERT_NE(stream, nullptr);
+   const ALuint source = stream->mSource;
+   EXPECT_GT(sourceValue(source, AL_BUFFERS_QUEUED), 0);
+   EXPECT_EQ(sourceValue(source, AL_SOURCE_STATE), AL_PLAYING);
+
+   // While the sound plays the clock is the stream's played time, and it moves on.
+   ASSERT_TRUE(eventually([&] { return player.getPosition() > 0.2f; }));
+   const F32 earlier = player.getPosition();
+   std::this_thread::sleep_for(std::chrono::milliseconds(150));
+   const F32 later = player.getPosition();
+   EXPECT_GT(later, earlier);
+   EXPECT_NEAR(later, stream->getElapsedTime(), 0.1f);
+
+   // The whole decoded second is queued and played out; then the clock is the tick clock again.
+   F32 latest = later;
+   ASSERT_TRUE(eventually([&] {
+      latest = std::max(latest, player.getPosition());
+      return sourceValue(source, AL_SOURCE_STATE) == AL_STOPPED;
+   }));
+   EXPECT_EQ(sourceValue(source, AL_BUFFERS_PROCESSED), sourceValue(source, AL_BUFFERS_QUEUED));
+   EXPECT_NEAR(latest, 1.0f, 0.25f);
+   ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+   EXPECT_FLOAT_EQ(player.getPosition(), 0.0f);
+}
+
+TEST_F(TheoraTextureSoundTest, ShuttingTheDriverDownStopsThePlayingMovieAndLeavesItOpenAndSilent)
+{
+   // One frame an hour and a long sound: the thread is still running when the driver goes.
+   OggMovieWriter::Video video;
+   video.fpsNumerator = 1;
+   video.fpsDenominator = 3600;
+   OggMovieWriter::Sound sound;
+   sound.seconds = 3.0;
+   const std::string path = addMovie("long.ogv", OggMovieWriter::writeMovie(video, &sound));
+   TheoraTexture player;
+   player.setClock(&clock);
+   ASSERT_TRUE(player.setFile(path.c_str(), true));
+   ASSERT_TRUE(player.hasAudio());
+   ASSERT_TRUE(eventually([&] { return player.getFramesConverted() == 1 && player.getPosition() > 0.0f; }));
+
+   Con::evaluate("OpenALShutdownDriver();");
+   EXPECT_FALSE(alxIsOpen());
+   EXPECT_FALSE(player.isPlaying());
+   EXPECT_FALSE(player.hasAudio());
+   EXPECT_TRUE(player.isInitialised());
+   EXPECT_EQ(AudioLayer::gState.streams.size(), 0u);
+
+   // Started again, the movie plays on the tick clock without sound.
+   clock.ticks = 1000;
+   ASSERT_TRUE(player.startPlayback());
+   // The thread reads its start tick before it converts its first frame.
+   ASSERT_TRUE(eventually([&] { return player.getFramesConverted() == 1; }));
+   clock.ticks = 3000;
+   EXPECT_FLOAT_EQ(player.getPosition(), 2.0f);
+   player.stopThread();
+}
+
+TEST_F(TheoraTextureSoundTest, WithEverySourceTakenByALouderSoundTheMoviePlaysSilently)
+{
+   // Sounds as loud as the movie's hold every source: none is weaker, so none can be taken.
+   AudioDescriptionData loud;
+   loud.isStreaming = true;
+   loud.type = 1;
+   std::vector<AudioHandle> holders;
+   for (U32 i = 0; i < Audio::getSourceCount(); ++i)
+   {
+      holders.push_back(alxCreateSourceRaw(&loud, "oggMixedStream", nullptr, nullptr));
+      ASSERT_NE(holders.back(), 0u);
+   }
+   OggMovieWriter::Sound sound;
+   const std::string path = addMovie("crowded.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
+   TheoraTexture player;
+   player.setClock(&clock);
+   startConsoleCapture();
+   ASSERT_TRUE(player.setFile(path.c_str(), true));
+   const std::string log = takeConsoleCapture();
+   EXPECT_NE(log.find("Could not alxCreateSource for oggMixedStream."), std::string::npos) << log;
+   EXPECT_FALSE(player.hasAudio());
+   ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+   EXPECT_EQ(player.getFramesConverted(), 2u);
+   // The mixed streams belong to whoever made them: the layer stops them and forgets them.
+   for (AudioHandle handle : holders)
+   {
+      AudioStreamSource* stream = alxFindStream(handle);
+      alxStop(handle);
+      EXPECT_EQ(alxFindStream(handle), nullptr);
+      delete stream;
+   }
 }
 } // namespace
