@@ -17,6 +17,22 @@ namespace
 constexpr U32 ChunkShift = 6;
 constexpr U32 ChunkSize = 1u << ChunkShift;
 constexpr U32 InitialArrayBuckets = 8;
+// An emptied frame keeps the arrays whose directories are this small, for the next calls.
+constexpr U32 KeptDirectorySize = 16;
+
+// Chunks of emptied arrays, kept with their entries' string buffers for the next calls (their
+// first entry's nextEntry links them), so that a function with a local array allocates no chunk
+// on each call; beyond the cap they are freed.
+constexpr U32 SpareChunkCap = 64;
+Dictionary::Entry* gSpareChunks = nullptr;
+U32 gSpareChunkCount = 0;
+
+void freeChunk(Dictionary::Entry* chunk)
+{
+   for (U32 i = 0; i < ChunkSize; i++)
+      chunk[i].~Entry();
+   Memory::free(chunk);
+}
 
 // Whether the first length bytes of a and b are the same ignoring ASCII case.
 bool samePrefix(const char* a, const char* b, U32 length)
@@ -37,6 +53,8 @@ struct DenseArray
    char* base;
    // The interned spelling the interpreter last reached the array by, compared by address.
    StringTableEntry internedBase;
+   // One past the highest index made since the array was last emptied: emptying looks below it.
+   U32 reach;
    U32 chunkCount;
    // Each chunk is null or ChunkSize entries; an entry without a name is an empty slot.
    Dictionary::Entry** chunks;
@@ -51,6 +69,13 @@ struct DenseArray
          chunks = static_cast<Dictionary::Entry**>(Memory::realloc(chunks, sizeof(Dictionary::Entry*) * count));
          std::fill(chunks + chunkCount, chunks + count, nullptr);
          chunkCount = count;
+      }
+      if (!chunks[number] && create && gSpareChunks)
+      {
+         chunks[number] = gSpareChunks;
+         gSpareChunks = gSpareChunks->nextEntry;
+         chunks[number]->nextEntry = nullptr;
+         gSpareChunkCount--;
       }
       if (!chunks[number] && create)
       {
@@ -74,17 +99,38 @@ struct DenseArray
                   entries.push_back(&chunks[c][i]);
    }
 
-   void destroy()
+   // Gives every chunk back (to the spare ones while there is room), leaving the array empty.
+   void empty()
    {
       for (U32 c = 0; c < chunkCount; c++)
-         if (chunks[c])
+      {
+         Dictionary::Entry* chunk = chunks[c];
+         chunks[c] = nullptr;
+         if (!chunk)
+            continue;
+         if (gSpareChunkCount >= SpareChunkCap)
          {
-            for (U32 i = 0; i < ChunkSize; i++)
-               chunks[c][i].~Entry();
-            Memory::free(chunks[c]);
+            freeChunk(chunk);
+            continue;
          }
+         U32 first = c << ChunkShift;
+         U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
+         for (U32 i = 0; i < used; i++)
+            if (chunk[i].name)
+               chunk[i].rename(nullptr, 0, false);
+         chunk->nextEntry = gSpareChunks;
+         gSpareChunks = chunk;
+         gSpareChunkCount++;
+      }
+      reach = 0;
+   }
+
+   void destroy()
+   {
+      empty();
       Memory::free(chunks);
       Memory::free(base);
+      Memory::free(this);
    }
 };
 
@@ -145,6 +191,7 @@ DenseArray* Dictionary::findArray(const char* base, U32 baseLength, U32 baseHash
    array->base = static_cast<char*>(Memory::alloc(baseLength ? baseLength : 1));
    std::memcpy(array->base, base, baseLength);
    array->internedBase = nullptr;
+   array->reach = 0;
    array->chunkCount = 0;
    array->chunks = nullptr;
    DenseArray*& bucket = table.arrays[baseHash & (table.arrayBucketCount - 1)];
@@ -188,6 +235,7 @@ Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool crea
       name = joined;
    }
    entry->rename(name, array->baseHash + index, true);
+   array->reach = index >= array->reach ? index + 1 : array->reach;
    return entry;
 }
 
@@ -198,19 +246,32 @@ void Dictionary::collectDenseEntries(Vector<Entry*>& entries) const
          array->collect(entries);
 }
 
-void Dictionary::resetArrays()
+void Dictionary::resetArrays(bool keepSmall)
 {
    HashTable& table = *mHashTable;
    for (U32 b = 0; b < table.arrayBucketCount; b++)
-   {
-      for (DenseArray* array = table.arrays[b]; array;)
+      for (DenseArray** link = &table.arrays[b]; *link;)
       {
-         DenseArray* next = array->next;
+         DenseArray* array = *link;
+         if (keepSmall && array->chunkCount <= KeptDirectorySize)
+         {
+            array->empty();
+            link = &array->next;
+            continue;
+         }
+         *link = array->next;
          array->destroy();
-         Memory::free(array);
-         array = next;
+         table.arrayCount--;
       }
-      table.arrays[b] = nullptr;
+}
+
+void Dictionary::freeSpareChunks()
+{
+   while (gSpareChunks)
+   {
+      Entry* next = gSpareChunks->nextEntry;
+      freeChunk(gSpareChunks);
+      gSpareChunks = next;
    }
-   table.arrayCount = 0;
+   gSpareChunkCount = 0;
 }

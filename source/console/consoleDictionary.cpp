@@ -389,6 +389,7 @@ Dictionary::~Dictionary()
    if (mHashTable->owner != this)
       return;
    reset();
+   resetArrays(false);
    Memory::free(mHashTable->arrays);
    Memory::free(mHashTable->data);
    delete mHashTable;
@@ -603,7 +604,7 @@ void Dictionary::reset()
    mHashTable->linkLocals = nullptr;
    mHashTable->localsOwner = nullptr;
    if (mHashTable->arrayCount)
-      resetArrays();
+      resetArrays(true);
    // Buckets past the last entry are already empty.
    S32 remaining = mHashTable->count;
    for (S32 i = mHashTable->usedFrom; i <= mHashTable->usedTo && remaining > 0; i++)
@@ -761,6 +762,7 @@ EvalState::~EvalState()
       gSpareEntries = next;
    }
    gSpareEntryCount = 0;
+   Dictionary::freeSpareChunks();
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)

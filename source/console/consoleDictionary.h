@@ -204,6 +204,8 @@ public:
    // into record and emptied under the name on each later use, so that a call allocates
    // nothing for its locals.
    static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash);
+   // Frees the chunks of element storage kept for reuse.
+   static void freeSpareChunks();
    // Links such a record into the table (its name must not be there yet); the table never
    // frees it.
    void linkLocalRecord(Entry* record);
@@ -261,8 +263,9 @@ private:
    Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
    void growArrayBuckets();
    void collectDenseEntries(Vector<Entry*>& entries) const;
-   // Frees every array's dense storage.
-   void resetArrays();
+   // Empties every array's dense storage; keepSmall keeps the arrays with small directories
+   // (without their chunks) for the frame's next use, freeing the rest.
+   void resetArrays(bool keepSmall);
    Entry* insert(const char* text, U32 hash, bool copyName);
    // A new entry, taken from the spare ones when there are any.
    static Entry* makeEntry(const char* name, U32 hash, bool copyName);

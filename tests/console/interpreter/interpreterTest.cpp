@@ -188,6 +188,10 @@ TEST_F(Interpret, StoredElementsAreTheirJoinedNamesEverywhere)
        "6611"},
       {"%i = 1000000; %s[%i] = 1; %s[0] = 2; return %s1000000 @ %s[0] @ %s0 @ %s[%i] @ %s[999999];", "1221"},
       {"%i = 5000000; %s[%i] = 8; return %s5000000 @ %s[5000000];", "88"},
+      // Each call starts with its array empty, whatever an earlier call left.
+      {"function interpDenseAgain(%n) { %r = %q[1] @ %q70 @ \"|\"; %q[%n] = %n; %q[70] = 1; return %r; }"
+       "return interpDenseAgain(1) @ interpDenseAgain(1);",
+       "||"},
       {"for (%i = 0; %i < 3000; %i++) $interpGrow[%i] = %i; $interpGrow0 += 5;"
        "return $interpGrow[0] @ \"/\" @ $interpGrow2999;",
        "5/2999"},
