@@ -65,9 +65,6 @@ bool isElementName(const char* name, const char* base, U32 index)
    return digits && !*name && value == index;
 }
 
-// Room for an element's joined name built on the stack; longer bases take the slow path.
-constexpr U32 ElementNameSize = 256;
-
 void markUnused(Dictionary::HashTable& table)
 {
    table.usedFrom = table.size;
@@ -379,6 +376,9 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->removals = 0;
    mHashTable->linkLocals = nullptr;
    mHashTable->localsOwner = nullptr;
+   mHashTable->arrays = nullptr;
+   mHashTable->arrayBucketCount = 0;
+   mHashTable->arrayCount = 0;
    markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
@@ -389,12 +389,17 @@ Dictionary::~Dictionary()
    if (mHashTable->owner != this)
       return;
    reset();
+   resetArrays(false);
+   Memory::free(mHashTable->arrays);
    Memory::free(mHashTable->data);
    delete mHashTable;
 }
 
 Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
+   U32 baseLength, index;
+   if (denseIndex(text, baseLength, index))
+      return denseElement(text, baseLength, hash - index, index, false, nullptr);
    linkPendingLocals();
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
       if (walk->name == text || (walk->hash == hash && sameName(walk->name, text)))
@@ -436,22 +441,32 @@ Dictionary::Entry* Dictionary::findElement(const char* base, U32 hash, U32 index
    return nullptr;
 }
 
-Dictionary::Entry* Dictionary::lookupElement(const char* base, U32 baseHash, U32 index)
+bool Dictionary::joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index)
 {
+   if (baseLength + Number::TextSize > ElementNameSize)
+      return false;
+   std::memcpy(name, base, baseLength);
+   Number::formatInt(name + baseLength, S32(index));
+   return true;
+}
+
+Dictionary::Entry* Dictionary::lookupElement(StringTableEntry base, U32 baseHash, U32 index)
+{
+   if (index < DenseIndexLimit)
+      return internedElement(base, baseHash, index, false);
    return findElement(base, baseHash + index, index);
 }
 
-Dictionary::Entry* Dictionary::addElement(const char* base, U32 baseHash, U32 index)
+Dictionary::Entry* Dictionary::addElement(StringTableEntry base, U32 baseHash, U32 index)
 {
+   if (index < DenseIndexLimit)
+      return internedElement(base, baseHash, index, true);
    U32 hash = baseHash + index;
    if (Entry* existing = findElement(base, hash, index))
       return existing;
    char name[ElementNameSize];
-   U32 length = strLength(base);
-   if (length + Number::TextSize > sizeof(name))
+   if (!joinElementName(name, base, strLength(base), index))
       return nullptr;
-   std::memcpy(name, base, length);
-   Number::formatInt(name + length, index);
    return insert(name, hash, true);
 }
 
@@ -508,6 +523,9 @@ void Dictionary::linkEntry(Entry* entry)
 
 Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 {
+   U32 baseLength, index;
+   if (denseIndex(text, baseLength, index))
+      return denseElement(text, baseLength, hash - index, index, true, text);
    linkPendingLocals();
    Entry* entry = makeEntry(text, hash, copyName);
    linkEntry(entry);
@@ -519,7 +537,7 @@ Dictionary::Entry* Dictionary::reuseLocalRecord(Entry*& record, StringTableEntry
    if (!record)
    {
       record = new Entry(name, hash, false);
-      record->mLocalRecord = true;
+      record->mHome = Entry::HomeLocalRecord;
    }
    else
       record->rename(name, hash, false);
@@ -563,6 +581,13 @@ Dictionary::Entry* Dictionary::addText(const char* text)
 
 void Dictionary::remove(Entry* entry)
 {
+   if (entry->isDenseElement())
+   {
+      // The slot stays in its array, empty.
+      entry->rename(nullptr, 0, false);
+      mHashTable->removals++;
+      return;
+   }
    Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
    while (*link && *link != entry)
       link = &(*link)->nextEntry;
@@ -578,6 +603,8 @@ void Dictionary::reset()
 {
    mHashTable->linkLocals = nullptr;
    mHashTable->localsOwner = nullptr;
+   if (mHashTable->arrayCount)
+      resetArrays(true);
    // Buckets past the last entry are already empty.
    S32 remaining = mHashTable->count;
    for (S32 i = mHashTable->usedFrom; i <= mHashTable->usedTo && remaining > 0; i++)
@@ -641,6 +668,8 @@ void Dictionary::collectEntries(Vector<Entry*>& entries) const
    for (S32 i = 0; i < mHashTable->size; i++)
       for (Entry* walk = mHashTable->data[i]; walk; walk = walk->nextEntry)
          entries.push_back(walk);
+   if (mHashTable->arrayCount)
+      collectDenseEntries(entries);
 }
 
 void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
@@ -733,6 +762,7 @@ EvalState::~EvalState()
       gSpareEntries = next;
    }
    gSpareEntryCount = 0;
+   Dictionary::freeSpareChunks();
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)

@@ -23,6 +23,8 @@ F64 textToFloat(const char* text);
 S32 textToInt(const char* text);
 } // namespace Con
 
+struct DenseArray;
+
 class Dictionary
 {
 public:
@@ -37,6 +39,13 @@ public:
    class Entry
    {
    public:
+      enum : U8
+      {
+         HomeTable,
+         HomeLocalRecord,
+         HomeDense,
+      };
+
       // The interned name, or for a name an array access built, the entry's own copy of it.
       const char* name;
       Entry* nextEntry = nullptr;
@@ -52,8 +61,9 @@ public:
       bool mNumberTextValid = false;
       // The name is a heap copy the entry frees.
       bool mOwnsName = false;
-      // A running function's local kept in its slot: tables it is linked into never free it.
-      bool mLocalRecord = false;
+      // Where the entry lives: in a table's bucket, in a running function's slot (tables it is
+      // linked into never free it), or in an array's dense storage (never in a bucket).
+      U8 mHome = HomeTable;
       // The string is a plain decimal integer, which mFloatValue holds as its text reads.
       bool mPlainInteger = false;
       F64 mFloatValue = 0.0;
@@ -109,7 +119,8 @@ public:
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);
       void* getDataPtr() const { return mDataPtr; }
-      bool isLocalRecord() const { return mLocalRecord; }
+      bool isLocalRecord() const { return mHome == HomeLocalRecord; }
+      bool isDenseElement() const { return mHome == HomeDense; }
 
    private:
       // The number forms of a variable bound to engine storage, through its console type.
@@ -124,6 +135,7 @@ public:
       void rename(const char* entryName, U32 nameHash, bool copyName);
       void releaseName();
       friend class Dictionary;
+      friend struct DenseArray;
 
       char* mStringValue;
       U32 mBufferLen = 0;
@@ -148,6 +160,10 @@ public:
       // then links them in, once, and the function goes on with them in the table.
       void (*linkLocals)(void* owner);
       void* localsOwner;
+      // The arrays whose elements live densely (see denseIndex), chained by their base's hash.
+      DenseArray** arrays;
+      U32 arrayBucketCount;
+      U32 arrayCount;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -164,16 +180,22 @@ public:
    // its case-blind hash and text; a new entry keeps its own copy, so nothing is interned.
    Entry* lookupText(const char* text);
    Entry* addText(const char* text);
-   // An array element's variable by the parts of its name: the base ('%a', which must not end
-   // in a digit) with its hashName, and the index whose digits follow it. The same entry as
-   // the joined name finds, found without building the name; a new entry keeps the joined name.
-   // Null from addElement only for a base too long to join.
-   Entry* lookupElement(const char* base, U32 baseHash, U32 index);
-   Entry* addElement(const char* base, U32 baseHash, U32 index);
+   // An array element's variable by the parts of its name: the interned base ('%a', which
+   // must not end in a digit) with its hashName, and the index whose digits follow it. The same
+   // entry as the joined name finds, found without building the name; a new entry keeps the
+   // joined name. Null from addElement only for a base too long to join.
+   Entry* lookupElement(StringTableEntry base, U32 baseHash, U32 index);
+   Entry* addElement(StringTableEntry base, U32 baseHash, U32 index);
    // The case-blind hash of a variable name. A name ending in digits hashes as its leading
    // part's hash plus the number they spell, so elements of one array lie in neighbouring
    // buckets and an element's hash is found from its base's.
    static U32 hashName(const char* name);
+   // Elements with an index below this whose name spells it without leading zeros live in
+   // their base's dense storage, never in a bucket; every other name lives in a bucket.
+   static constexpr U32 DenseIndexLimit = 1u << 22;
+   // True with the base's length and the index when the name is such an element's: a base
+   // that does not end in a digit followed by the index's digits.
+   static bool denseIndex(const char* name, U32& baseLength, U32& index);
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to 15.
    void reset();
@@ -182,6 +204,8 @@ public:
    // into record and emptied under the name on each later use, so that a call allocates
    // nothing for its locals.
    static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash);
+   // Frees the chunks of element storage kept for reuse.
+   static void freeSpareChunks();
    // Links such a record into the table (its name must not be there yet); the table never
    // frees it.
    void linkLocalRecord(Entry* record);
@@ -225,6 +249,23 @@ private:
    void linkEntry(Entry* entry);
    Entry* find(const char* text, U32 hash);
    Entry* findElement(const char* base, U32 hash, U32 index);
+   // Room for an element's joined name built on the stack; longer bases are not stored.
+   static constexpr U32 ElementNameSize = 256;
+   // The base's first baseLength bytes followed by the index's digits; false when too long.
+   static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
+   // The dense storage of the base (baseLength bytes of base), made when create is set.
+   DenseArray* findArray(const char* base, U32 baseLength, U32 baseHash, bool create);
+   // An element in dense storage, made (named name, or the joined name when null) with create.
+   Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create,
+                       const char* name);
+   // The same for an interned base, whose array is found by the base's address once reached.
+   Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
+   Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
+   void growArrayBuckets();
+   void collectDenseEntries(Vector<Entry*>& entries) const;
+   // Empties every array's dense storage; keepSmall keeps the arrays with small directories
+   // (without their chunks) for the frame's next use, freeing the rest.
+   void resetArrays(bool keepSmall);
    Entry* insert(const char* text, U32 hash, bool copyName);
    // A new entry, taken from the spare ones when there are any.
    static Entry* makeEntry(const char* name, U32 hash, bool copyName);

@@ -130,7 +130,7 @@ TEST_F(ConsoleVariables, BucketsGrowFrom15To59To235)
    char name[32];
    for (int i = 1; i <= 119; i++)
    {
-      std::snprintf(name, sizeof(name), "$grow%d", i);
+      std::snprintf(name, sizeof(name), "$grow%dx", i);
       dictionary.setVariable(StringTable::insert(name), "x");
       S32 expected = i <= 30 ? 15 : i <= 118 ? 59 : 235;
       ASSERT_EQ(dictionary.getHashTable()->size, expected) << i;
@@ -138,7 +138,7 @@ TEST_F(ConsoleVariables, BucketsGrowFrom15To59To235)
    EXPECT_EQ(dictionary.getHashTable()->count, 119);
    for (int i = 1; i <= 119; i++)
    {
-      std::snprintf(name, sizeof(name), "$grow%d", i);
+      std::snprintf(name, sizeof(name), "$grow%dx", i);
       ASSERT_NE(dictionary.lookup(StringTable::insert(name)), nullptr) << i;
    }
    dictionary.reset();
@@ -380,4 +380,94 @@ TEST_F(ConsoleVariables, FramesHaveTheirOwnOrSharedVariables)
    Capture capture;
    Con::setLocalVariable("z", "no frame");
    EXPECT_EQ(capture.messages.size(), 1u);
+}
+
+// Elements with a small whole-number index live in their array's dense storage; every way of
+// naming one reaches that one variable.
+TEST_F(ConsoleVariables, ElementsAndTheirJoinedNamesAreOneVariable)
+{
+   Dictionary dictionary(&gEvalState);
+   StringTableEntry base = StringTable::insert("$dense");
+   U32 baseHash = Dictionary::hashName(base);
+   dictionary.addElement(base, baseHash, 5)->setStringValue("five");
+   EXPECT_STREQ(dictionary.getVariable(StringTable::insert("$DENSE5")), "five");
+   dictionary.setVariable(StringTable::insert("$dense6"), "six");
+   ASSERT_NE(dictionary.lookupElement(base, baseHash, 6), nullptr);
+   EXPECT_STREQ(dictionary.lookupElement(base, baseHash, 6)->getStringValue(), "six");
+   EXPECT_EQ(dictionary.lookupText("$dense6"), dictionary.lookupElement(base, baseHash, 6));
+   EXPECT_STREQ(dictionary.lookupText("$dense5")->name, "$dense5");
+   // A leading zero or an index past the dense range names another variable, kept by name.
+   EXPECT_EQ(dictionary.lookupText("$dense05"), nullptr);
+   dictionary.addText("$dense05")->setStringValue("zero five");
+   EXPECT_STREQ(dictionary.lookupElement(base, baseHash, 5)->getStringValue(), "five");
+   U32 far = Dictionary::DenseIndexLimit + 3;
+   std::string farName = "$dense" + std::to_string(far);
+   dictionary.addElement(base, baseHash, far)->setIntValue(7);
+   EXPECT_EQ(dictionary.lookupText(farName.c_str())->getIntValue(), 7);
+   // Bucket entries are only the named ones.
+   EXPECT_EQ(dictionary.getHashTable()->count, 2);
+}
+
+TEST_F(ConsoleVariables, SparseElementsAndHeldElementsSurviveGrowth)
+{
+   Dictionary dictionary(&gEvalState);
+   StringTableEntry base = StringTable::insert("%sparse");
+   U32 baseHash = Dictionary::hashName(base);
+   Dictionary::Entry* first = dictionary.addElement(base, baseHash, 0);
+   first->setIntValue(11);
+   dictionary.addElement(base, baseHash, 1000000)->setIntValue(22);
+   EXPECT_EQ(dictionary.lookupElement(base, baseHash, 999999), nullptr);
+   for (U32 i = 1; i < 5000; i++)
+      dictionary.addElement(base, baseHash, i)->setIntValue(S32(i));
+   EXPECT_EQ(dictionary.lookupElement(base, baseHash, 0), first);
+   EXPECT_EQ(first->getIntValue(), 11);
+   EXPECT_EQ(dictionary.lookupText("%sparse1000000")->getIntValue(), 22);
+   EXPECT_EQ(dictionary.lookupText("%sparse4999")->getIntValue(), 4999);
+   Vector<Dictionary::Entry*> entries;
+   dictionary.collectEntries(entries);
+   EXPECT_EQ(entries.size(), 5001u);
+   dictionary.reset();
+   EXPECT_EQ(dictionary.lookupElement(base, baseHash, 0), nullptr);
+   EXPECT_EQ(dictionary.lookupText("%sparse1000000"), nullptr);
+}
+
+TEST_F(ConsoleVariables, ElementsAreExportedDeletedAndCompleted)
+{
+   StringTableEntry base = StringTable::insert("$arr::e");
+   U32 baseHash = Dictionary::hashName(base);
+   Dictionary& globals = gEvalState.globalVars;
+   globals.addElement(base, baseHash, 3)->setIntValue(4);
+   Con::setVariable("arr::e10", "ten");
+   Con::setVariable("arr::ex", "named");
+   Capture capture;
+   globals.exportVariables("$arr::e*", nullptr, false);
+   ASSERT_EQ(capture.messages.size(), 3u);
+   EXPECT_EQ(capture.messages[0].text, "$arr::e10 = \"ten\";");
+   EXPECT_EQ(capture.messages[1].text, "$arr::e3 = 4;");
+   EXPECT_EQ(capture.messages[2].text, "$arr::ex = \"named\";");
+   EXPECT_STREQ(globals.tabComplete("$arr::e1", 8, true), "$arr::e10");
+
+   Dictionary::Entry* held = globals.lookupElement(base, baseHash, 3);
+   globals.deleteVariables("$arr::e*");
+   EXPECT_EQ(globals.lookupElement(base, baseHash, 3), nullptr);
+   EXPECT_EQ(global("$arr::e10"), nullptr);
+   EXPECT_EQ(global("$arr::ex"), nullptr);
+   // The deleted element's place is made again by its next use.
+   Con::setVariable("arr::e3", "again");
+   EXPECT_EQ(globals.lookupElement(base, baseHash, 3), held);
+   EXPECT_STREQ(held->getStringValue(), "again");
+}
+
+TEST_F(ConsoleVariables, FramesSharingATableShareItsElements)
+{
+   gEvalState.pushFrame(StringTable::insert("outer"), nullptr);
+   Con::setLocalVariable("el4", "outer");
+   gEvalState.pushFrameRef(0);
+   Dictionary* shared = gEvalState.stack.last();
+   EXPECT_STREQ(shared->lookupElement(StringTable::insert("%el"), Dictionary::hashName("%el"), 4)->getStringValue(), "outer");
+   gEvalState.popFrame();
+   gEvalState.popFrame();
+   gEvalState.pushFrame(StringTable::insert("next"), nullptr);
+   EXPECT_EQ(gEvalState.stack.last()->lookupText("%el4"), nullptr);
+   gEvalState.popFrame();
 }

@@ -210,6 +210,16 @@ bool localsInSlots(const Run& run)
 Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
 {
    const CodeBlock::IdentName* variable = run.block->getIdentName(word);
+   U32 baseLength, index;
+   if (Dictionary::denseIndex(variable->name, baseLength, index))
+   {
+      // An array element's name ('%a5') lives in its array's storage, where '%a[5]' finds it.
+      Dictionary* frame = run.slotTable->owner;
+      Dictionary::Entry* entry = create ? frame->add(variable->name, variable->hash) : frame->lookup(variable->name);
+      if (!entry && warn)
+         warnUndefined(variable->name);
+      return entry;
+   }
    if (!create)
    {
       if (warn)
@@ -230,7 +240,7 @@ void linkRunLocals(void* owner)
    for (U32 slot = 0; slot < count; slot++)
    {
       const VariableSlot& cached = run.slots[slot];
-      if (cached.stamp == run.slotStamp && cached.entry)
+      if (cached.stamp == run.slotStamp && cached.entry && cached.entry->isLocalRecord())
          frame->linkLocalRecord(cached.entry);
    }
 }

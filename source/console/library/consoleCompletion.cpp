@@ -81,12 +81,12 @@ bool Con::canTabComplete(const char* prevText, const char* bestMatch, const char
 
 const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
-   linkPendingLocals();
+   Vector<Entry*> entries;
+   collectEntries(entries);
    const char* best = nullptr;
-   for (S32 i = 0; i < mHashTable->size; i++)
-      for (Entry* walk = mHashTable->data[i]; walk; walk = walk->nextEntry)
-         if (Con::canTabComplete(prevText, best, walk->name, baseLen, forward))
-            best = walk->name;
+   for (Entry* entry : entries)
+      if (Con::canTabComplete(prevText, best, entry->name, baseLen, forward))
+         best = entry->name;
    return best;
 }
 

@@ -169,6 +169,36 @@ TEST_F(Interpret, ArrayNamesAndPlainNamesAreOneVariable)
    expectResults(cases);
 }
 
+// Elements kept in their array's storage are the variables their joined names spell on every
+// path: in a function's own locals, in globals, through eval, after deletion and far apart.
+TEST_F(Interpret, StoredElementsAreTheirJoinedNamesEverywhere)
+{
+   std::vector<ScriptCase> cases = {
+      {"function interpDenseA() { %a[5] = 1; %a5 = %a5 + 1; %i = 5; return %a[%i] @ %a[5]; } return interpDenseA();",
+       "22"},
+      {"function interpDenseB(%p1) { %a5 = 3; %i = 5; %a[%i]++; return %a5 @ %p1 @ %p[1]; }"
+       "return interpDenseB(7);",
+       "477"},
+      {"function interpDenseC() { %i = 4; return %n[%i] @ \"|\" @ %n4 @ \"|\"; } return interpDenseC();", "||"},
+      {"$interpDense[3] = 4; %i = 3; %r = $interpDense3 @ $interpDense[%i]; deleteVariables(\"$interpDense*\");"
+       "return %r @ \"|\" @ $interpDense3 @ \"|\" @ $interpDense[%i];",
+       "44||"},
+      {"function interpDenseEval() { %i = 2; %e[%i] = 6; eval(\"%r = %e[2] @ %e2; %e[3] = 1;\"); %i++;"
+       " return %r @ %e3 @ %e[%i]; } return interpDenseEval();",
+       "6611"},
+      {"%i = 1000000; %s[%i] = 1; %s[0] = 2; return %s1000000 @ %s[0] @ %s0 @ %s[%i] @ %s[999999];", "1221"},
+      {"%i = 5000000; %s[%i] = 8; return %s5000000 @ %s[5000000];", "88"},
+      // Each call starts with its array empty, whatever an earlier call left.
+      {"function interpDenseAgain(%n) { %r = %q[1] @ %q70 @ \"|\"; %q[%n] = %n; %q[70] = 1; return %r; }"
+       "return interpDenseAgain(1) @ interpDenseAgain(1);",
+       "||"},
+      {"for (%i = 0; %i < 3000; %i++) $interpGrow[%i] = %i; $interpGrow0 += 5;"
+       "return $interpGrow[0] @ \"/\" @ $interpGrow2999;",
+       "5/2999"},
+   };
+   expectResults(cases);
+}
+
 // An element indexed by a variable is the variable its joined name spells, whatever form the
 // index's value has.
 TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
