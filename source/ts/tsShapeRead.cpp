@@ -388,25 +388,36 @@ void TSShape::buildGroundFramesFromNodes()
    if (smAlloc.isCounting())
       return;
    S32 numNodes = nodes.size();
+   if (!appendGroundFramesFromNodes(0, -S64(numNodes)))
+   {
+      smAlloc.fail();
+      return;
+   }
    for (Sequence& sequence : sequences)
    {
-      S32 first = groundTranslations.size();
-      for (S32 k = 0; k < sequence.numGroundFrames; k++)
-      {
-         S64 at = S64(sequence.firstGroundFrame) + k - numNodes;
-         if (at < 0 || at >= nodeTranslations.size() || at >= nodeRotations.size())
-         {
-            smAlloc.fail();
-            return;
-         }
-         groundTranslations.push_back(nodeTranslations[U32(at)]);
-         groundRotations.push_back(nodeRotations[U32(at)]);
-      }
-      sequence.firstGroundFrame = first;
       sequence.baseTranslation = offsetBy(sequence.baseTranslation, -S64(numNodes));
       sequence.baseRotation = offsetBy(sequence.baseRotation, -S64(numNodes));
       sequence.baseScale = 0;
    }
+}
+
+bool TSShape::appendGroundFramesFromNodes(U32 firstSequence, S64 keyOffset)
+{
+   for (U32 i = firstSequence; i < sequences.size(); i++)
+   {
+      Sequence& sequence = sequences[i];
+      S32 first = S32(groundTranslations.size());
+      for (S32 k = 0; k < sequence.numGroundFrames; k++)
+      {
+         S64 at = S64(sequence.firstGroundFrame) + k + keyOffset;
+         if (at < 0 || at >= nodeTranslations.size() || at >= nodeRotations.size())
+            return false;
+         groundTranslations.push_back(nodeTranslations[U32(at)]);
+         groundRotations.push_back(nodeRotations[U32(at)]);
+      }
+      sequence.firstGroundFrame = first;
+   }
+   return true;
 }
 
 namespace

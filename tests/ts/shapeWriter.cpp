@@ -118,10 +118,13 @@ void putIndexSet(std::string& out, const TSIndexSet& set)
       put(out, set.words()[i]);
 }
 
-void putSequence(std::string& out, const TSShape::Sequence& s, S32 version)
+} // namespace
+
+void putSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool withName)
 {
    typedef TSShape::Sequence Seq;
-   put(out, s.nameIndex);
+   if (withName)
+      put(out, s.nameIndex);
    if (version >= TSShape::ScaleVersion)
       put(out, s.flags);
    put(out, s.numKeyframes);
@@ -153,6 +156,8 @@ void putSequence(std::string& out, const TSShape::Sequence& s, S32 version)
       putIndexSet(out, *set);
 }
 
+namespace
+{
 std::string materialList(const std::vector<MaterialModel>& materials, S32 version)
 {
    std::vector<std::string> names;

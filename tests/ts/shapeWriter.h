@@ -108,6 +108,9 @@ struct ShapeModel
 // the version word.
 std::string write(const ShapeModel& model, S32 version, U32 exporterBits = 0);
 
+// Appends a sequence record in the layout of the version, its name index only when asked.
+void putSequence(std::string& out, const TSShape::Sequence& sequence, S32 version, bool withName = true);
+
 // The models: a cube; a three-node chain with a keyed sequence, triggers and ground frames; a
 // three-bone skin; a sorted mesh; two details with a billboard after them.
 ShapeModel cube();
