@@ -4,6 +4,8 @@
 // draw one shape. Every block array and mesh lives in the shape's single memory block.
 #pragma once
 
+#include <vector>
+
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -271,6 +273,12 @@ public:
    S32 mMergeBufferSize = 0;
 
 private:
+   // Converts a file of a version below the oldest read into the current streams (in the write
+   // buffers of smAlloc), then assembles the shape from them.
+   bool readOldShape(Stream& stream);
+   // Assembles the shape in two passes from a buffer of the three streams (when ok), checks its
+   // indices and runs init. False, with the bad-file error, when that fails or ok is false.
+   bool assembleFromBuffer(bool ok, const std::vector<S32>& buffer, U32 start16, U32 start8);
    // One pass of the assembly over the streams set up in smAlloc.
    void assembleShape();
    void assembleHeader(S32 counts[]);

@@ -34,6 +34,10 @@ const Seed Seeds[] = {
    {"sortedV23.dts", ShapeWriter::sorted, 23, false},
    {"detailsV19.dts", ShapeWriter::detailsWithBillboard, 19, false},
    {"detailsV24.dts", ShapeWriter::detailsWithBillboard, 24, false},
+   {"chainV18.dts", ShapeWriter::chain, 18, false},
+   {"skinOldListV17.dts", ShapeWriter::skin, 17, true},
+   {"sortedV18.dts", ShapeWriter::sorted, 18, false},
+   {"detailsV17.dts", ShapeWriter::detailsWithBillboard, 17, false},
 };
 
 // Compares the stored seed with the bytes, or stores them when asked to write the corpus.
@@ -60,7 +64,8 @@ TEST(ShapeCorpusTest, SeedFilesAreTheWritersOutput)
       SCOPED_TRACE(seed.file);
       ShapeWriter::ShapeModel model = seed.model();
       model.oldSkinList = seed.oldSkinList;
-      std::string bytes = ShapeWriter::write(model, seed.version);
+      std::string bytes = seed.version < TSShape::MinVersion ? ShapeWriter::writeOld(model, seed.version)
+                                                             : ShapeWriter::write(model, seed.version);
       ASSERT_TRUE(ShapeTestSupport::load(bytes));
       checkSeed(corpusFolder("shapeFile") + seed.file, bytes);
    }
