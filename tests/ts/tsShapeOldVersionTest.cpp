@@ -193,3 +193,42 @@ TEST_F(TSShapeOldVersionTest, OldFilesLoadToTheSameShapeAsTheirCurrentTwin)
       }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TSShapeOldVersionTest, SmallestVisibleDetailIsTheLastWithASize)
+{
+   ShapeModel model = ShapeWriter::cube();
+   model.details[0].size = 10.5f;
+   model.addDetail("collision", 0, 0, -1.0f);
+   auto shape = load(ShapeWriter::writeOld(model, 18));
+   ASSERT_TRUE(shape);
+   EXPECT_FLOAT_EQ(shape->mSmallestVisibleSize, 10.0f);
+   EXPECT_EQ(shape->mSmallestVisibleDL, 0);
+   EXPECT_FLOAT_EQ(shape->details[1].averageError, -1.0f);
+}
+
+TEST_F(TSShapeOldVersionTest, RefusedOldFiles)
+{
+   ShapeModel longName = ShapeWriter::cube();
+   longName.addName(std::string(256, 'n'));
+   const std::string good = ShapeWriter::writeOld(ShapeWriter::chain(), 18);
+   const struct
+   {
+      const char* what;
+      std::string bytes;
+      const char* message;
+   } cases[] = {
+      {"version 16", ShapeWriter::writeOld(ShapeWriter::cube(), 16), "version 16 shapes are not read"},
+      {"name of 256 bytes", ShapeWriter::writeOld(longName, 18), "Error: bad shape file."},
+      {"cut short", good.substr(0, good.size() / 2), "Error: bad shape file."},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      startConsoleCapture();
+      EXPECT_FALSE(load(c.bytes));
+      EXPECT_NE(takeConsoleCapture().find(c.message), std::string::npos);
+   }
+}
+} // namespace
