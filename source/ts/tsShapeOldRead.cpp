@@ -2,6 +2,7 @@
 // in the file instead of in three streams. Each section is converted into the streams of the
 // current layout (in the write buffers of the assembly buffer, with the checkpoints the
 // assembly expects), and the shape is then assembled from them as any other.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -192,9 +193,10 @@ bool OldShapeConverter::finish(std::vector<S32>& buffer, U32& start16, U32& star
    buffer = alloc().takeWritten(start16, start8);
    if (!mOk)
       return false;
-   std::memcpy(buffer.data(), mHeader, sizeof(mHeader));
-   std::memcpy(buffer.data() + mSkinTables, mFirstSkin.data(), mFirstSkin.size() * sizeof(S32));
-   std::memcpy(buffer.data() + mSkinTables + mFirstSkin.size(), mSkinCounts.data(), mSkinCounts.size() * sizeof(S32));
+   std::copy(mHeader, mHeader + HeaderWords, buffer.begin());
+   std::copy(mFirstSkin.begin(), mFirstSkin.end(), buffer.begin() + std::ptrdiff_t(mSkinTables));
+   std::copy(mSkinCounts.begin(), mSkinCounts.end(),
+             buffer.begin() + std::ptrdiff_t(mSkinTables + mFirstSkin.size()));
    return true;
 }
 
