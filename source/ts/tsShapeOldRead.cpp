@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "core/stream.h"
+#include "platform/numberConversion.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -265,7 +266,8 @@ void OldShapeConverter::convertDetails()
       // The last detail with a size of 0 or more is the smallest visible one.
       if (size >= 0)
       {
-         mHeader[SmallestSize] = S32(size);
+         // Its whole-number part, held to what the header word stores.
+         mHeader[SmallestSize] = S32(std::min<S64>(Number::floatToInt(size), 0x7FFFFFFF));
          mHeader[SmallestDetail] = i;
       }
    }
