@@ -4,6 +4,8 @@
 // draw one shape. Every block array and mesh lives in the shape's single memory block.
 #pragma once
 
+#include <vector>
+
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -190,6 +192,24 @@ public:
    // Reads the ".ifl" files of the IFL materials once, from the shape's folder.
    void readIflMaterials(const char* shapePath);
 
+   // Appends the sequences of a sequence file (".dsq"), their nodes mapped by name onto the
+   // shape's; on success runs init. On failure (with a console error) the shape is left exactly
+   // as it was, so a later import never duplicates what a failed one had read.
+   bool importSequences(Stream& stream);
+   // Reads a name (a U32 length, then its bytes) and returns its index; -1 for an empty name,
+   // and when the name is not there and add is false. False when the stream fails or the
+   // length is above 255.
+   bool readName(Stream& stream, bool add, S32& nameIndex);
+
+   // The sizes of every growable array; rolling back to a mark drops what was appended since.
+   struct AppendMark
+   {
+      U32 sizes[12];
+      U32 flags;
+   };
+   AppendMark markAppended() const;
+   void rollBackTo(const AppendMark& mark);
+
    const char* getName(S32 nameIndex) const;
    S32 findName(const char* name) const;
    S32 findSequence(S32 nameIndex) const;
@@ -262,6 +282,12 @@ public:
    void dropVertexBuffer();
 
 private:
+   // Converts a file of a version below the oldest read into the current streams (in the write
+   // buffers of smAlloc), then assembles the shape from them.
+   bool readOldShape(Stream& stream);
+   // Assembles the shape in two passes from a buffer of the three streams (when ok), checks its
+   // indices and runs init. False, with the bad-file error, when that fails or ok is false.
+   bool assembleFromBuffer(bool ok, const std::vector<S32>& buffer, U32 start16, U32 start8);
    // One pass of the assembly over the streams set up in smAlloc.
    void assembleShape();
    void assembleHeader(S32 counts[]);
@@ -269,6 +295,11 @@ private:
    void assembleNames(S32 nameCount);
    void assembleOldSkins(S32 numSkins, S32 numMeshes);
    void buildGroundFramesFromNodes();
+   // Appends, per sequence from first on, its ground frames taken from the node keys at its first
+   // ground frame plus keyOffset, and points the sequence at them. False when a frame lies
+   // outside the node keys.
+   bool appendGroundFramesFromNodes(U32 firstSequence, S64 keyOffset);
+   bool importKeyData(Stream& stream, S32 version);
    bool readSequences(Stream& stream);
    // False when an index anywhere in the shape names something that does not exist.
    bool checkIndices() const;

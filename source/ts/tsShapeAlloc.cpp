@@ -165,3 +165,18 @@ void TSShapeAlloc::clearWrite()
    m8.mWrite.clear();
    m32.mGuardWritten = m16.mGuardWritten = m8.mGuardWritten = 0;
 }
+
+std::vector<S32> TSShapeAlloc::takeWritten(U32& start16, U32& start8)
+{
+   std::vector<S32> buffer = m32.mWrite;
+   start16 = U32(buffer.size());
+   buffer.resize(start16 + (m16.mWrite.size() + 1) / 2, 0);
+   if (!m16.mWrite.empty())
+      std::memcpy(buffer.data() + start16, m16.mWrite.data(), m16.mWrite.size() * sizeof(S16));
+   start8 = U32(buffer.size());
+   buffer.resize(start8 + (m8.mWrite.size() + 3) / 4, 0);
+   if (!m8.mWrite.empty())
+      std::memcpy(buffer.data() + start8, m8.mWrite.data(), m8.mWrite.size());
+   clearWrite();
+   return buffer;
+}

@@ -121,6 +121,9 @@ public:
    void copyToBuffer8(const S8* values, S32 n) { append(m8, values, n); }
    // Empties the write buffers and their counters.
    void clearWrite();
+   // The three written streams as one buffer of words, the 16- and 8-bit streams padded to whole
+   // words, with where they start; the write buffers are then emptied.
+   std::vector<S32> takeWritten(U32& start16, U32& start8);
    const std::vector<S32>& written32() const { return m32.mWrite; }
    const std::vector<S16>& written16() const { return m16.mWrite; }
    const std::vector<S8>& written8() const { return m8.mWrite; }

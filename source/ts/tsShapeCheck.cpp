@@ -54,11 +54,13 @@ bool TSShape::checkIndices() const
    const S32 nameCount = S32(names.size());
    const S32 meshCount = meshes.size();
    for (S32 i = 0; i < nodes.size(); i++)
-   {
       if (!inRange(nodes[i].nameIndex, nameCount) || nodes[i].parentIndex < -1 ||
           nodes[i].parentIndex >= nodes.size())
          return false;
-      // The way up from every node reaches a root: no node is its own ancestor.
+   // With every parent index in range, the way up from every node reaches a root: no node is
+   // its own ancestor.
+   for (S32 i = 0; i < nodes.size(); i++)
+   {
       S32 up = nodes[i].parentIndex;
       for (S32 steps = 0; up >= 0; steps++, up = nodes[up].parentIndex)
          if (steps >= nodes.size())

@@ -161,6 +161,11 @@ bool TSShape::read(Stream& stream)
                   smReadVersion, MaxVersion);
       return false;
    }
+   if (smReadVersion < MinVersion)
+   {
+      Con::printf("... Shape with old version.");
+      return readOldShape(stream);
+   }
    U32 sizeAll = 0, start16 = 0, start8 = 0;
    stream.read(&sizeAll);
    stream.read(&start16);
@@ -168,12 +173,6 @@ bool TSShape::read(Stream& stream)
    if (stream.getStatus() != Stream::Ok)
    {
       Con::errorf("%s", BadShapeMessage);
-      return false;
-   }
-   if (smReadVersion < MinVersion)
-   {
-      Con::printf("... Shape with old version.");
-      Con::errorf("Error: version %i shapes are not read; version %i is the oldest read.", smReadVersion, MinVersion);
       return false;
    }
    U32 left = stream.getStreamSize() - stream.getPosition();
@@ -184,6 +183,7 @@ bool TSShape::read(Stream& stream)
    }
    std::vector<S32> buffer(sizeAll ? sizeAll : 1);
    stream.read(sizeAll * 4, buffer.data());
+   buffer.resize(sizeAll);
    bool ok = stream.getStatus() == Stream::Ok && readSequences(stream);
    if (ok)
    {
@@ -191,7 +191,12 @@ bool TSShape::read(Stream& stream)
       // A short material list still leaves the shape loadable; its indices are checked below.
       materialList->read(stream, smReadVersion);
    }
+   return assembleFromBuffer(ok, buffer, start16, start8);
+}
 
+bool TSShape::assembleFromBuffer(bool ok, const std::vector<S32>& buffer, U32 start16, U32 start8)
+{
+   const U32 sizeAll = U32(buffer.size());
    const S16* shorts = reinterpret_cast<const S16*>(buffer.data() + start16);
    const S8* bytes = reinterpret_cast<const S8*>(buffer.data() + start8);
    U32 shortCount = (start8 - start16) * 2, byteCount = (sizeAll - start8) * 4;
@@ -388,25 +393,36 @@ void TSShape::buildGroundFramesFromNodes()
    if (smAlloc.isCounting())
       return;
    S32 numNodes = nodes.size();
+   if (!appendGroundFramesFromNodes(0, -S64(numNodes)))
+   {
+      smAlloc.fail();
+      return;
+   }
    for (Sequence& sequence : sequences)
    {
-      S32 first = groundTranslations.size();
-      for (S32 k = 0; k < sequence.numGroundFrames; k++)
-      {
-         S64 at = S64(sequence.firstGroundFrame) + k - numNodes;
-         if (at < 0 || at >= nodeTranslations.size() || at >= nodeRotations.size())
-         {
-            smAlloc.fail();
-            return;
-         }
-         groundTranslations.push_back(nodeTranslations[U32(at)]);
-         groundRotations.push_back(nodeRotations[U32(at)]);
-      }
-      sequence.firstGroundFrame = first;
       sequence.baseTranslation = offsetBy(sequence.baseTranslation, -S64(numNodes));
       sequence.baseRotation = offsetBy(sequence.baseRotation, -S64(numNodes));
       sequence.baseScale = 0;
    }
+}
+
+bool TSShape::appendGroundFramesFromNodes(U32 firstSequence, S64 keyOffset)
+{
+   for (U32 i = firstSequence; i < sequences.size(); i++)
+   {
+      Sequence& sequence = sequences[i];
+      S32 first = S32(groundTranslations.size());
+      for (S32 k = 0; k < sequence.numGroundFrames; k++)
+      {
+         S64 at = S64(sequence.firstGroundFrame) + k + keyOffset;
+         if (at < 0 || at >= nodeTranslations.size() || at >= nodeRotations.size())
+            return false;
+         groundTranslations.push_back(nodeTranslations[U32(at)]);
+         groundRotations.push_back(nodeRotations[U32(at)]);
+      }
+      sequence.firstGroundFrame = first;
+   }
+   return true;
 }
 
 namespace

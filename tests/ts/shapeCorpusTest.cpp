@@ -1,7 +1,7 @@
-// The seed corpus of the shape file fuzz target is the test writer's output: each seed file is
-// checked against the model and version it was written from. With QUORREL_WRITE_SHAPE_CORPUS
-// set in the environment the files are written afresh instead (after a change of the writer or
-// the layout).
+// The seed corpora of the shape file and sequence import fuzz targets are the test writers'
+// output: each seed file is checked against the model and version it was written from. With
+// QUORREL_WRITE_SHAPE_CORPUS set in the environment the files are written afresh instead (after
+// a change of a writer or a layout).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "support/engineStart.h"
+#include "support/materialListBytes.h"
+#include "ts/sequenceWriter.h"
 #include "ts/shapeWriter.h"
 #include "ts/tsShapeTestSupport.h"
 
@@ -32,26 +34,68 @@ const Seed Seeds[] = {
    {"sortedV23.dts", ShapeWriter::sorted, 23, false},
    {"detailsV19.dts", ShapeWriter::detailsWithBillboard, 19, false},
    {"detailsV24.dts", ShapeWriter::detailsWithBillboard, 24, false},
+   {"chainV18.dts", ShapeWriter::chain, 18, false},
+   {"skinOldListV17.dts", ShapeWriter::skin, 17, true},
+   {"sortedV18.dts", ShapeWriter::sorted, 18, false},
+   {"detailsV17.dts", ShapeWriter::detailsWithBillboard, 17, false},
 };
+
+// Compares the stored seed with the bytes, or stores them when asked to write the corpus.
+void checkSeed(const std::string& path, const std::string& bytes)
+{
+   if (std::getenv("QUORREL_WRITE_SHAPE_CORPUS"))
+      std::ofstream(path, std::ios::binary) << bytes;
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream stored;
+   stored << in.rdbuf();
+   EXPECT_EQ(stored.str(), bytes);
+}
+
+std::string corpusFolder(const char* target)
+{
+   return std::string(QUORREL_TEST_DATA) + "/../fuzz/corpus/" + target + "/";
+}
 
 TEST(ShapeCorpusTest, SeedFilesAreTheWritersOutput)
 {
    EngineStart::startConsole();
-   const std::string folder = std::string(QUORREL_TEST_DATA) + "/../fuzz/corpus/shapeFile/";
-   const bool rewrite = std::getenv("QUORREL_WRITE_SHAPE_CORPUS") != nullptr;
    for (const Seed& seed : Seeds)
    {
       SCOPED_TRACE(seed.file);
       ShapeWriter::ShapeModel model = seed.model();
       model.oldSkinList = seed.oldSkinList;
-      std::string bytes = ShapeWriter::write(model, seed.version);
+      std::string bytes = seed.version < TSShape::MinVersion ? ShapeWriter::writeOld(model, seed.version)
+                                                             : ShapeWriter::write(model, seed.version);
       ASSERT_TRUE(ShapeTestSupport::load(bytes));
-      if (rewrite)
-         std::ofstream(folder + seed.file, std::ios::binary) << bytes;
-      std::ifstream in(folder + seed.file, std::ios::binary);
-      std::stringstream stored;
-      stored << in.rdbuf();
-      EXPECT_EQ(stored.str(), bytes);
+      checkSeed(corpusFolder("shapeFile") + seed.file, bytes);
+   }
+}
+
+// A sequence import seed: the chain shape's length and bytes, then the sequence file.
+TEST(ShapeCorpusTest, SequenceImportSeedsAreTheWritersOutput)
+{
+   EngineStart::startConsole();
+   SequenceWriter::SequenceFileModel twice = SequenceWriter::swing();
+   twice.nodeNames = {"tip", "tip"};
+   const struct
+   {
+      const char* file;
+      SequenceWriter::SequenceFileModel model;
+      S32 version;
+   } seeds[] = {
+      {"swingV17.bin", SequenceWriter::swing(), 17},
+      {"swingV21.bin", SequenceWriter::swing(), 21},
+      {"swingV24.bin", SequenceWriter::swing(), 24},
+      {"tipTwiceV24.bin", twice, 24},
+   };
+   const std::string shape = ShapeWriter::write(ShapeWriter::chain(), 24);
+   for (const auto& seed : seeds)
+   {
+      SCOPED_TRACE(seed.file);
+      std::string bytes;
+      MaterialListBytes::put(bytes, U32(shape.size()));
+      bytes += shape + SequenceWriter::write(seed.model, seed.version);
+      checkSeed(corpusFolder("sequenceImport") + seed.file, bytes);
    }
 }
 } // namespace

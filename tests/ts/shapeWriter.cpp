@@ -34,6 +34,8 @@ void quats(const std::vector<Quat16>& values)
    TSShape::smAlloc.copyToBuffer16(reinterpret_cast<const S16*>(values.data()), S32(values.size() * 4));
 }
 
+} // namespace
+
 void fillMesh(TSMesh& mesh, const MeshModel& model)
 {
    mesh.meshType = model.type | model.flags;
@@ -56,6 +58,8 @@ void fillMesh(TSMesh& mesh, const MeshModel& model)
       mesh.mRadius = model.radius;
 }
 
+namespace
+{
 void writeMesh(const MeshModel& model, bool typeWord)
 {
    TSShapeAlloc& alloc = TSShape::smAlloc;
@@ -118,10 +122,13 @@ void putIndexSet(std::string& out, const TSIndexSet& set)
       put(out, set.words()[i]);
 }
 
-void putSequence(std::string& out, const TSShape::Sequence& s, S32 version)
+} // namespace
+
+void putSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool withName)
 {
    typedef TSShape::Sequence Seq;
-   put(out, s.nameIndex);
+   if (withName)
+      put(out, s.nameIndex);
    if (version >= TSShape::ScaleVersion)
       put(out, s.flags);
    put(out, s.numKeyframes);
@@ -171,16 +178,6 @@ std::string materialList(const std::vector<MaterialModel>& materials, S32 versio
          put(out, 1.0f);
    return out;
 }
-
-// The model as the version stores it: older versions keep ground frames as node states past
-// the defaults, have no scales, and (when asked) a list of skins apart from the objects.
-struct Layout
-{
-   ShapeModel model;
-   std::vector<MeshModel> skins;
-   std::vector<S32> detailFirstSkin;
-   std::vector<S32> detailNumSkins;
-};
 
 Layout layoutFor(const ShapeModel& source, S32 version)
 {
@@ -234,7 +231,6 @@ Layout layoutFor(const ShapeModel& source, S32 version)
    }
    return layout;
 }
-} // namespace
 
 std::string write(const ShapeModel& source, S32 version, U32 exporterBits)
 {
@@ -343,19 +339,8 @@ std::string write(const ShapeModel& source, S32 version, U32 exporterBits)
       alloc.setGuard();
    }
 
-   // The 16- and 8-bit streams are padded to whole words.
-   std::vector<S32> buffer = alloc.written32();
-   U32 start16 = U32(buffer.size());
-   std::vector<S16> shorts = alloc.written16();
-   shorts.resize((shorts.size() + 1) / 2 * 2, 0);
-   buffer.resize(start16 + shorts.size() / 2);
-   std::memcpy(buffer.data() + start16, shorts.data(), shorts.size() * 2);
-   U32 start8 = U32(buffer.size());
-   std::vector<S8> bytes = alloc.written8();
-   bytes.resize((bytes.size() + 3) / 4 * 4, 0);
-   buffer.resize(start8 + bytes.size() / 4);
-   std::memcpy(buffer.data() + start8, bytes.data(), bytes.size());
-   alloc.clearWrite();
+   U32 start16 = 0, start8 = 0;
+   std::vector<S32> buffer = alloc.takeWritten(start16, start8);
    TSShape::smVersion = savedVersion;
 
    std::string out;

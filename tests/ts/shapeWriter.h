@@ -108,6 +108,28 @@ struct ShapeModel
 // the version word.
 std::string write(const ShapeModel& model, S32 version, U32 exporterBits = 0);
 
+// The shape file of the model in the older layout of versions 17 and 18, which stores its
+// sections one after another (oldShapeWriter.cpp).
+std::string writeOld(const ShapeModel& model, S32 version);
+
+// The model as the version stores it: older versions keep ground frames as node states past
+// the defaults, have no scales, and (when asked) a list of skins apart from the objects.
+struct Layout
+{
+   ShapeModel model;
+   std::vector<MeshModel> skins;
+   std::vector<S32> detailFirstSkin;
+   std::vector<S32> detailNumSkins;
+};
+Layout layoutFor(const ShapeModel& source, S32 version);
+// The material list as a shape file of the version stores it.
+std::string materialList(const std::vector<MaterialModel>& materials, S32 version);
+// A mesh holding the model's arrays (viewed in place) with its bounds computed.
+void fillMesh(TSMesh& mesh, const MeshModel& model);
+
+// Appends a sequence record in the layout of the version, its name index only when asked.
+void putSequence(std::string& out, const TSShape::Sequence& sequence, S32 version, bool withName = true);
+
 // The models: a cube; a three-node chain with a keyed sequence, triggers and ground frames; a
 // three-bone skin; a sorted mesh; two details with a billboard after them.
 ShapeModel cube();

@@ -46,6 +46,11 @@ TEST_F(TSShapeValidationTest, IndicesOutsideTheirTablesAreRefused)
    const Mutation mutations[] = {
       {"node parent", ShapeWriter::chain, [](ShapeModel& m) { m.nodes[1].parentIndex = 9; }},
       {"node is its own ancestor", ShapeWriter::chain, [](ShapeModel& m) { m.nodes[0].parentIndex = 2; }},
+      {"parent of a later node", ShapeWriter::chain,
+       [](ShapeModel& m) {
+          m.nodes[0].parentIndex = 2;
+          m.nodes[2].parentIndex = 100000;
+       }},
       {"node name", ShapeWriter::chain, [](ShapeModel& m) { m.nodes[0].nameIndex = 99; }},
       {"object node", ShapeWriter::chain, [](ShapeModel& m) { m.objects[0].nodeIndex = 3; }},
       {"object meshes", ShapeWriter::chain, [](ShapeModel& m) { m.objects[2].numMeshes = 2; }},
