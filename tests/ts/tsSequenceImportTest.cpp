@@ -109,6 +109,7 @@ SequenceFileModel overNodes(std::vector<std::string> nodeNames)
    file.nodeNames = nodeNames;
    SequenceWriter::NamedSequence turn{"turn", {}};
    turn.record.numKeyframes = 1;
+   turn.record.duration = 1.0f;
    for (U32 i = 0; i < nodeNames.size(); i++)
    {
       turn.record.rotationMatters.set(i);
