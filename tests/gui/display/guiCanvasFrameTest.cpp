@@ -1,14 +1,17 @@
 // Frames the canvas draws on Mesa under a virtual X server: the content and a pushed dialog
 // of a control cover the window, the software cursor without a cursor object is a 2 x 2 red
-// square at the cursor position, and a pre-render-only frame draws nothing. Each test saves its
+// square at the cursor position, a cursor object is drawn with its hot spot on the cursor
+// position, and a pre-render-only frame draws nothing. Each test saves its
 // frame as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include "gui/core/guiCursor.h"
 #include "gui/display/guiPixelProbe.h"
 
 namespace
 {
-constexpr U32 Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF, Grey = 0x404040, White = 0xFFFFFF;
+constexpr U32 Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF, Grey = 0x404040, White = 0xFFFFFF,
+              Yellow = 0xFFFF00;
 
 // A control that counts the pre-render passes it was given.
 class PreRenderCounter : public GuiControl
@@ -97,4 +100,25 @@ TEST_F(GuiCanvasFrame, AZeroSizedWindowGetsNoFrame)
    mCanvas->drawFrame(false, false);
    Platform::setWindowSize(Width, Height);
    EXPECT_EQ(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 0u);
+}
+
+TEST_F(GuiCanvasFrame, ACursorObjectIsDrawnWithItsHotSpotOnTheCursorPosition)
+{
+   mImages.writeImage("art/pointer.png", GuiFixtures::solidBitmap(8, 6, 'y'));
+   GuiCursor* cursor = new GuiCursor;
+   ASSERT_TRUE(cursor->registerObject());
+   cursor->setDataField(StringTable::insert("bitmapName"), nullptr, "art/pointer");
+   cursor->setDataField(StringTable::insert("hotSpot"), nullptr, "3 2");
+   buildScreen();
+   mCanvas->setCursor(cursor);
+   mCanvas->setCursorPos(Point2I(200, 150));
+   mCanvas->drawFrame(false, false);
+   saveShot("guiCanvasCursorObject.png");
+
+   EXPECT_EQ(pixelsDifferingIn(RectI(197, 148, 8, 6), Yellow), 0u);
+   expectPixels({
+      {196, 150, White, "left of the cursor"},
+      {205, 150, White, "right of the cursor"},
+      {200, 147, White, "above the cursor"},
+   });
 }
