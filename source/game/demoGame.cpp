@@ -3,6 +3,7 @@
 #include "game/demoGame.h"
 
 #include "dgl/textureManager.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
@@ -28,6 +29,12 @@ void DemoGame::resurrectTextures()
 
 DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
 {
+}
+
+void DemoGame::refreshWindow()
+{
+   if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+      canvas->resetDirtyRects();
 }
 
 void DemoGame::processInputEvent(const InputEvent* event)

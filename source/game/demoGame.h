@@ -12,8 +12,8 @@ public:
    // Longest real elapsed time one time event advances the game by.
    static constexpr U32 MaxTimeEventMs = 1024;
 
-   // The frame variables timeScale, timeAdvance and frameSkip (frameSkip is kept for scripts to
-   // set: nothing is drawn yet that it could thin out).
+   // The frame variables timeScale, timeAdvance and frameSkip (with frameSkip N, only every
+   // Nth frame is drawn; the others only pre-render the canvas's controls).
    static F32 smTimeScale;
    static S32 smTimeAdvance;
    static S32 smFrameSkip;
@@ -27,6 +27,8 @@ public:
    // Around a display change: every GL texture is killed before and re-created after.
    void releaseTextures() override;
    void resurrectTextures() override;
+   // The canvas, when there is one, redraws everything on the next frame.
+   void refreshWindow() override;
 
    // Offers the event to "GlobalActionMap", then to the other active maps from the most
    // recently pushed down; the first that takes it ends the dispatch.
@@ -54,7 +56,11 @@ public:
    void setRealClock(U32 (*clock)()) { mRealClock = clock; }
 
 private:
+   // Draws the canvas's frame while the window is active, skipping frames by frameSkip.
+   void renderFrame();
+
    U32 mServerTickAccum;
+   U32 mFrameCount = 0;
    FpsTracker mFps;
    U32 (*mRealClock)();
 };

@@ -2,9 +2,11 @@
 // timed script events and the ticking objects, and updates the frame-rate and clock variables.
 #include "console/console.h"
 #include "core/iTickable.h"
+#include "gui/core/guiCanvas.h"
 #include "game/demoGame.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
+#include "platformWin32/platformWin32.h"
 #include "sim/simEvents.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
@@ -55,7 +57,21 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
       clientProcess(timeDelta);
    }
    NetConnection::clientNetProcess();
+   renderFrame();
    NetInterface::get().expireConnections();
    mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
+}
+
+void DemoGame::renderFrame()
+{
+   GuiCanvas* canvas = GuiCanvas::getCanvas();
+   if (!canvas || !winState.windowActive)
+      return;
+   const bool skipRender = smFrameSkip != 0 && mFrameCount % U32(smFrameSkip) != 0;
+   {
+      PROFILE_SCOPE(RenderFrame);
+      canvas->drawFrame(skipRender, true);
+   }
+   mFrameCount++;
 }

@@ -3,6 +3,7 @@
 // mouse capture and the locked mouse.
 #include "platformWin32/winInput.h"
 
+#include "gui/core/guiCanvas.h"
 #include "platform/event.h"
 #include "platform/cursorManager.h"
 #include "platform/gameInterface.h"
@@ -88,9 +89,15 @@ void onMouseMove(LPARAM lParam)
       TRACKMOUSEEVENT request = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetForegroundWindow(), 0};
       winState.trackingMouseLeave = TrackMouseEvent(&request) != FALSE;
    }
-   // No canvas draws its own cursor yet, so the system's pointer stays visible.
-   showPointer(true);
-   Input::refreshCursor();
+   // While the canvas draws its own cursor the system's pointer stays hidden.
+   GuiCanvas* canvas = GuiCanvas::getCanvas();
+   if (canvas && canvas->isCursorOn())
+      showPointer(false);
+   else
+   {
+      Input::refreshCursor();
+      showPointer(true);
+   }
    if (winState.mouseLocked)
       return;
    MouseMoveEvent event;

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "gui/core/guiCanvas.h"
 #include "platformWin32/platformWin32.h"
 #include "support/engineStart.h"
 
 void WindowTest::resetWindowState()
 {
    EngineStart::startObjectModel();
+   deleteCanvas();
    winState.appWindow = nullptr;
    winState.platformInitialized = true;
    winState.windowActive = true;
@@ -28,4 +30,10 @@ void WindowTest::dispatch(unsigned message, unsigned long wParam, long lParam)
 {
    mainWindowProc(nullptr, message, wParam, lParam);
    processDeferredInput();
+}
+
+void WindowTest::deleteCanvas()
+{
+   if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+      canvas->deleteObject();
 }

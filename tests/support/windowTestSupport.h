@@ -22,6 +22,8 @@ namespace WindowTest
 // Starts the console and object model, and resets the window state to a started platform
 // without a window, a 1280 x 1024 work area and nothing pressed.
 void resetWindowState();
+// Deletes the program's canvas, when one was created, so the next test can create its own.
+void deleteCanvas();
 // Hands a message to the main window's procedure, then processes the deferred input, as the
 // pump does after each dispatch.
 void dispatch(unsigned message, unsigned long wParam, long lParam);

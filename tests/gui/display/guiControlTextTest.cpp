@@ -3,16 +3,7 @@
 // its text. Each test saves its frame as a PNG to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "core/frameAllocator.h"
-#include "gui/display/guiPixelProbe.h"
-
-// The platform fonts' shared drawing surface (platformWin32/winFont.h, whose GDI names clash
-// with the bitmap formats').
-void initFontSurface();
-void shutdownFontSurface();
+#include "gui/display/guiFontDisplayTest.h"
 
 namespace
 {
@@ -25,43 +16,9 @@ struct InkSpan
    S32 last = -1;
 };
 
-class GuiText : public GuiDisplayTest
+class GuiText : public GuiFontDisplayTest
 {
 protected:
-   void SetUp() override
-   {
-      if (!FrameAllocator::isInitialized())
-         FrameAllocator::init(FrameAllocator::DefaultSize);
-      // Font cache files go to the test's own folder.
-      const char* dataHome = std::getenv("XDG_DATA_HOME");
-      mOldDataHome = dataHome ? dataHome : "";
-      setenv("XDG_DATA_HOME", mImages.makeFolder("data").c_str(), 1);
-      mImages.makeFolder("fonts");
-      Con::setVariable("$GUI::fontCacheDirectory", "fonts");
-      GuiDisplayTest::SetUp();
-      initFontSurface();
-      registerFontResourceType();
-   }
-   void TearDown() override
-   {
-      GuiDisplayTest::TearDown();
-      shutdownFontSurface();
-      if (mOldDataHome.empty())
-         unsetenv("XDG_DATA_HOME");
-      else
-         setenv("XDG_DATA_HOME", mOldDataHome.c_str(), 1);
-   }
-
-   GuiControlProfile* textProfile(const char* name, S32 justify)
-   {
-      GuiControlProfile* profile = makeProfile(name);
-      profile->setDataField(StringTable::insert("fontType"), nullptr, "DejaVu Sans");
-      profile->mFontSize = 14;
-      profile->mAlignment = justify;
-      profile->mFontColors[0] = ColorI(255, 255, 255);
-      return profile;
-   }
-
    InkSpan inkColumns(const RectI& rect, U32 background) const
    {
       glFinish();
@@ -77,8 +34,6 @@ protected:
             }
       return span;
    }
-
-   std::string mOldDataHome;
 };
 } // namespace
 

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/platformMain.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 #include "support/consoleCapture.h"
+#include "support/simStart.h"
 #include "support/tempFolder.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winDisplay.h"
@@ -286,6 +288,7 @@ TEST_F(OpenGLDeviceTest, OnlySoftwareFormatsMeanNoDevice)
    EXPECT_NE(log.find("   Accelerated OpenGL display device not detected."), std::string::npos) << log;
    EXPECT_EQ(eval("getDisplayDeviceList()"), "");
    EXPECT_FALSE(IsWindow(winState.appWindow));
+   EXPECT_EQ(GuiCanvas::getCanvas(), nullptr) << "no device, no canvas";
    EXPECT_EQ(eval("setScreenMode(800, 600, 32, false)"), "0");
 }
 
@@ -335,3 +338,37 @@ TEST_F(OpenGLDeviceTest, FullScreenOnTheRealDisplayCoversIt)
    EXPECT_EQ(eval("isFullScreen()"), "0");
 }
 } // namespace
+
+TEST_F(OpenGLDeviceTest, AScriptsCanvasShowsItsDialogInTheWindow)
+{
+   // The whole object model, with the groups profiles and controls join.
+   SimStarted sim;
+   startVideo();
+   GuiCanvas* canvas = GuiCanvas::getCanvas();
+   ASSERT_NE(canvas, nullptr);
+   EXPECT_EQ(eval("Canvas.getId()"), std::to_string(canvas->getId()));
+   Con::evaluate("new GuiControlProfile(CanvasGreyProfile) { opaque = true; fillColor = \"64 64 64 255\"; };"
+                 "new GuiControlProfile(CanvasRedProfile) { opaque = true; fillColor = \"255 0 0 255\"; };"
+                 "new GuiControl(CanvasScreen) { profile = CanvasGreyProfile; };"
+                 "new GuiControl(CanvasDialog) {"
+                 "   new GuiControl() { profile = CanvasRedProfile; position = \"100 50\"; extent = \"40 30\"; };"
+                 "};"
+                 "Canvas.setContent(CanvasScreen); Canvas.pushDialog(CanvasDialog, 1); Canvas.cursorOff(); Canvas.repaint();");
+   EXPECT_EQ(canvas->getBounds(), RectI(0, 0, 640, 480));
+
+   // The window's format swaps by copying: the back buffer holds the frame on screen. GL rows
+   // count from the bottom.
+   auto pixelAt = [](S32 x, S32 y) {
+      U8 rgba[4] = {};
+      glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      return (U32(rgba[0]) << 16) | (U32(rgba[1]) << 8) | rgba[2];
+   };
+   EXPECT_EQ(pixelAt(5, 5), 0x404040u) << "the content covers the window";
+   EXPECT_EQ(pixelAt(100, 50), 0xFF0000u) << "the dialog's control, top left";
+   EXPECT_EQ(pixelAt(139, 79), 0xFF0000u) << "the dialog's control, bottom right";
+   EXPECT_EQ(pixelAt(140, 80), 0x404040u) << "past the control";
+
+   // There is one canvas: a second is a fatal error.
+   EXPECT_EXIT(Con::evaluate("createCanvas(\"Again\");"), testing::ExitedWithCode(1),
+               "CreateCanvas: canvas has already been instantiated");
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program opens its window on an X server (run under xvfb-run with a white root): the
-# window is mapped with its title, 800 x 600, centred in the 1280 x 1024 screen and black where
-# nothing is drawn; closing it the way a window manager does ends the program with status 0.
+# window is mapped with its title, 800 x 600, centred in the 1280 x 1024 screen, black where
+# nothing is drawn but for the canvas's software cursor, a 2 x 2 red square at its top-left
+# corner; closing it the way a window manager does ends the program with status 0.
 # Usage: windowProgram.sh <quorrel> <work folder>
 set -euo pipefail
 PROGRAM="$1"
@@ -45,7 +46,9 @@ import sys; sys.path.insert(0, '$HERE')
 import xwdToPng
 width, height, rows = xwdToPng.read_dump('$WORK/screen.xwd')
 def pixel(x, y): return tuple(rows[y][3 * x:3 * x + 3])
-inside = [pixel(x, y) for x, y in ((241, 213), (640, 512), (1038, 810))]
+inside = [pixel(x, y) for x, y in ((242, 214), (640, 512), (1038, 810))]
+cursor = [pixel(x, y) for x, y in ((240, 212), (241, 213))]
+assert all(p == (255, 0, 0) for p in cursor), cursor
 outside = [pixel(x, y) for x, y in ((5, 5), (238, 512), (1042, 512), (640, 814))]
 assert all(p == (0, 0, 0) for p in inside), inside
 assert all(p == (255, 255, 255) for p in outside), outside

@@ -50,6 +50,7 @@ TEST(VideoStart, TheWindowOpensInThePreferredWindowedMode)
       EXPECT_EQ(width, c.width);
       EXPECT_EQ(height, c.height);
       DestroyWindow(winState.appWindow);
+      WindowTest::deleteCanvas();
    }
    Platform::shutdown();
 }
