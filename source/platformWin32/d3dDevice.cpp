@@ -166,12 +166,7 @@ void applyCardDefaults()
    if (cardWasProfiled(vendor ? vendor : "", renderer ? renderer : ""))
       return;
    Con::setBoolVariable("$pref::Video::safeModeOn", true);
-   Con::setBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray", false);
-   Con::setBoolVariable("$pref::OpenGL::disableSubImage", false);
-   Con::setBoolVariable("$pref::OpenGL::noEnvColor", true);
-   Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", false);
-   Con::setBoolVariable("$pref::Interior::lockArrays", true);
-   Con::setBoolVariable("$pref::TS::skipFirstFog", false);
+   applyDefaultCardPreferences();
    Con::setBoolVariable("$pref::OpenGL::disableEXTFogCoord", false);
    Con::setVariable("$pref::Video::profiledVendor", vendor ? vendor : "");
    Con::setVariable("$pref::Video::profiledRenderer", renderer ? renderer : "");

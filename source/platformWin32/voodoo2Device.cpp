@@ -107,12 +107,7 @@ void applyBoardDefaults()
 {
    if (cardWasProfiled(glText(GL_VENDOR), glText(GL_RENDERER)))
       return;
-   Con::setBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray", false);
-   Con::setBoolVariable("$pref::OpenGL::disableSubImage", false);
-   Con::setBoolVariable("$pref::OpenGL::noEnvColor", true);
-   Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", false);
-   Con::setBoolVariable("$pref::Interior::lockArrays", true);
-   Con::setBoolVariable("$pref::TS::skipFirstFog", false);
+   applyDefaultCardPreferences();
    Con::setBoolVariable("$pref::OpenGL::noDrawArraysAlpha", true);
 }
 

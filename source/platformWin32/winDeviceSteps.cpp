@@ -206,6 +206,16 @@ bool cardWasProfiled(const char* vendor, const char* renderer)
           std::strcmp(renderer, Con::getVariable("$pref::Video::profiledRenderer")) == 0;
 }
 
+void applyDefaultCardPreferences()
+{
+   Con::setBoolVariable("$pref::OpenGL::disableEXTCompiledVertexArray", false);
+   Con::setBoolVariable("$pref::OpenGL::disableSubImage", false);
+   Con::setBoolVariable("$pref::OpenGL::noEnvColor", true);
+   Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", false);
+   Con::setBoolVariable("$pref::Interior::lockArrays", true);
+   Con::setBoolVariable("$pref::TS::skipFirstFog", false);
+}
+
 void buildGammaRamp(F32 gamma, U16 (&ramps)[3 * WinDeviceState::GammaRampSize])
 {
    constexpr U32 size = WinDeviceState::GammaRampSize;

@@ -71,6 +71,10 @@ void printDriverInformation();
 const char* glText(U32 name);
 // Whether the vendor and renderer are the ones the card profile was last applied for.
 bool cardWasProfiled(const char* vendor, const char* renderer);
+// The rendering preferences every device sets for a card without a profile of its own
+// (compiled arrays and sub-images on, no environment colour, compression on, locked interior
+// arrays, the first fog pass drawn).
+void applyDefaultCardPreferences();
 // The ramp for a gamma, the same for the three colours: (U16) (pow (i / 256, gamma) x 65535).
 void buildGammaRamp(F32 gamma, U16 (&ramps)[3 * WinDeviceState::GammaRampSize]);
 // Writes "w h bpp" of the mode into the preference.
