@@ -132,6 +132,12 @@ bool readPlainInteger(const char* text, S64& value)
    return true;
 }
 
+// Whether a plain integer's text is written as "%d" writes its value: no leading zeros, no "-0".
+bool hasPlainIntegerForm(const char* text)
+{
+   return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
+}
+
 // Held at the ends of the 32-bit range, as strToInt does.
 S32 clampToS32(S64 value)
 {
@@ -154,6 +160,15 @@ S32 Con::textToInt(const char* text)
    if (!readPlainInteger(text, whole))
       return strToInt(text);
    return clampToS32(whole);
+}
+
+bool Con::readIntegerText(const char* text, S32& value)
+{
+   S64 whole;
+   if (!readPlainInteger(text, whole) || whole < S32_MIN || whole > S32_MAX || !hasPlainIntegerForm(text))
+      return false;
+   value = S32(whole);
+   return true;
 }
 
 // ---- Entry -----------------------------------------------------------------------------------
@@ -288,22 +303,20 @@ const char* Dictionary::Entry::getStringValue()
    }
 }
 
-bool Dictionary::Entry::getElementIndex(U32& index) const
+bool Dictionary::Entry::getTextInteger(S32& value) const
 {
-   constexpr F64 IndexLimit = 2147483648.0;
    switch (type)
    {
    case TypeInternalInt:
-      index = U32(mIntValue);
-      return mIntValue >= 0;
+      value = mIntValue;
+      return true;
    case TypeInternalFloat:
       // A whole float's text is its integer's (-0 included, written "0").
-      index = mFloatValue >= 0 && mFloatValue < IndexLimit ? U32(mFloatValue) : 0;
-      return mFloatValue >= 0 && mFloatValue < IndexLimit && F64(index) == mFloatValue;
+      value = mIntValue;
+      return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
    case TypeInternalString:
-      index = U32(mIntValue);
-      return mPlainInteger && mIntValue >= 0 && F64(mIntValue) == mFloatValue && mStringValue[0] != '-' &&
-             (mStringValue[0] != '0' || mStringValue[1] == 0);
+      value = mIntValue;
+      return mPlainInteger && F64(mIntValue) == mFloatValue && hasPlainIntegerForm(mStringValue);
    default:
       return false;
    }

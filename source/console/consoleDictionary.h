@@ -21,6 +21,9 @@ F64 textToFloat(const char* text);
 // A text's number as atoi reads it (held at the ends of the 32-bit range); plain decimal
 // integers are read directly.
 S32 textToInt(const char* text);
+// True with the value when the text is exactly a 32-bit integer's decimal text as "%d" writes
+// it (no sign but a leading '-', no leading zeros, no "-0"), so the integer stands for the text.
+bool readIntegerText(const char* text, S32& value);
 } // namespace Con
 
 struct DenseArray;
@@ -91,10 +94,20 @@ public:
          value = mFloatValue;
          return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainInteger);
       }
+      // True with the integer when the variable's text is exactly that 32-bit integer's decimal
+      // text (see Con::readIntegerText), known without making the text of a number.
+      bool getTextInteger(S32& value) const;
       // True with the number when the variable's text is an array index as the element's name
-      // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros
-      // (known without making the text of a number).
-      bool getElementIndex(U32& index) const;
+      // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros.
+      bool getElementIndex(U32& index) const
+      {
+         S32 value;
+         index = 0;
+         if (!getTextInteger(value) || value < 0)
+            return false;
+         index = U32(value);
+         return true;
+      }
 
       void setIntValue(S32 value)
       {

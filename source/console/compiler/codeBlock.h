@@ -113,6 +113,8 @@ public:
       StringTableEntry name;
       U32 hash;
       bool arrayBase;
+      // The name is an array element's ('%a5'), which lives in its array's storage.
+      bool denseElement;
    };
    // Null for 0 and words out of range.
    const IdentName* getIdentName(U32 identWord) const

@@ -210,8 +210,7 @@ bool localsInSlots(const Run& run)
 Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
 {
    const CodeBlock::IdentName* variable = run.block->getIdentName(word);
-   U32 baseLength, index;
-   if (Dictionary::denseIndex(variable->name, baseLength, index))
+   if (variable->denseElement)
    {
       // An array element's name ('%a5') lives in its array's storage, where '%a[5]' finds it.
       Dictionary* frame = run.slotTable->owner;
@@ -924,6 +923,14 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
                gRegs.curObject = object;
                NEXT;
             }
+         // A variable whose text is an integer's is passed as that integer (see OpIntToStr).
+         S32 argument;
+         if (variable && code[ip] == OpPush && variable->getTextInteger(argument))
+         {
+            STR.pushInteger(argument);
+            ip++;
+            NEXT;
+         }
          STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }
@@ -1053,8 +1060,19 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       }
       CASE(OpLoadImmStr)
-         STR.setStringValue(run.strings + code[ip++]);
+      {
+         // A constant argument that is an integer's text goes as the integer, as a variable's.
+         const char* text = run.strings + code[ip++];
+         S32 argument;
+         if (code[ip] == OpPush && Con::readIntegerText(text, argument))
+         {
+            STR.pushInteger(argument);
+            ip++;
+            NEXT;
+         }
+         STR.setStringValue(text);
          NEXT;
+      }
       CASE(OpDocBlockStr)
          setDocBlock(run.strings + code[ip++]);
          NEXT;

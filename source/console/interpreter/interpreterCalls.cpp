@@ -168,6 +168,17 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    return next;
 }
 
+// A method's receiver: an id passed as an integer is found without its text (the parameter
+// %this then takes the integer), any other argument by its text.
+SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& integers)
+{
+   SimObject* object = nullptr;
+   if ((integers.pending & 2) && findReceiverByNumber(integers.values[1], object))
+      return object;
+   StringStack::writeIntegerArgument(argv, integers, 1);
+   return findReceiver(argv[1], false);
+}
+
 // The entry a resolved function call names, looked up again when namespaces or packages
 // changed since it was found.
 Namespace::Entry* resolvedEntry(const Run& run, U32 word, StringTableEntry fnName)
@@ -282,18 +293,16 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    const char** argv;
    StringStack::IntegerArguments integers;
    STR.getArgcArgv(fnName, &argc, &argv, integers);
-   // A method's receiver is found by its text.
-   if (kind == MethodCall)
-      StringStack::writeIntegerArgument(argv, integers, 1);
 
    SimObject* savedObject = gEvalState.thisObject;
    SimObject* object = nullptr;
    bool componentsHandled = false;
    if (kind == MethodCall)
    {
-      object = argc > 1 ? findReceiver(argv[1], false) : nullptr;
+      object = argc > 1 ? findMethodReceiver(argv, integers) : nullptr;
       if (!object)
       {
+         StringStack::writeIntegerArguments(argv, integers);
          Con::warnf(ConsoleLogEntry::General, "%s: Unable to find object: '%s' attempting to call function '%s'",
                     block->getFileLine(callIp), argc > 1 ? argv[1] : "", fnName);
          return failCall(next);

@@ -62,14 +62,18 @@ SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
    return findCachedId(id);
 }
 
+bool Interpreter::findReceiverByNumber(S64 value, SimObject*& object)
+{
+   if (value < 0 || value >= S64(MaxIdValue))
+      return false;
+   object = findCachedId(SimObjectId(value));
+   return true;
+}
+
 SimObject* Interpreter::findReceiverById(Dictionary::Entry* variable)
 {
-   // Whole numbers below 10^MaxIdDigits are written as their digits alone; a string must also
-   // start with a digit ("-0" names no id).
-   F64 value;
-   if (!variable->getExactFloat(value) || !(value >= 0 && value < MaxIdValue) || F64(U32(value)) != value)
-      return nullptr;
-   if (variable->type == Dictionary::TypeInternalString && !isDigitChar(U8(variable->getStringValue()[0])))
-      return nullptr;
-   return findCachedId(SimObjectId(value));
+   // Only a variable whose text is exactly the number's digits ("-0" and "007" are not).
+   S32 value;
+   SimObject* object = nullptr;
+   return variable->getTextInteger(value) && findReceiverByNumber(value, object) ? object : nullptr;
 }

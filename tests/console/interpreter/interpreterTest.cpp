@@ -417,6 +417,44 @@ TEST_F(Interpret, NumberArgumentsArriveAsTheirText)
    EXPECT_TRUE(printed(Level::Normal, "Entering interpShow(42, 8)"));
 }
 
+TEST_F(Interpret, VariablesAndConstantsPassedAsArgumentsKeepTheirText)
+{
+   // Arguments taken from variables and constants arrive as the texts they hold, whether those
+   // go as integers or as text: only a 32-bit integer's own digits stand for the text.
+   run("function interpEcho(%a, %b) { return %a @ \"|\" @ %b; }"
+       "function interpLengths(%a, %b) { return strlen(%a) @ strlen(%b); }"
+       "function InterpArgs::self(%this, %n) { return %this @ \":\" @ %this.v @ \":\" @ %n @ \":\" @ strlen(%this); }");
+   std::vector<ScriptCase> cases = {
+      {"%a = \"007\"; %b = \"-0\"; return interpEcho(%a, %b);", "007|-0"},
+      {"return interpEcho(\"007\", \"-0\") @ interpLengths(\"007\", \"-0\");", "007|-032"},
+      {"%a = \"2147483648\"; %b = \"-2147483649\"; return interpEcho(%a, %b) @ interpEcho(\"2147483647\", -2147483648);",
+       "2147483648|-21474836492147483647|-2147483648"},
+      {"%a = \"+5\"; %b = \" 5\"; return interpEcho(%a, %b) @ interpEcho(\"5 \", \"1e3\");", "+5| 55 |1e3"},
+      {"%a = 12; %b = 1.5; return interpEcho(%a, %b) @ interpLengths(%a, %b);", "12|1.523"},
+      {"%a = 1000000 * 1.0; %b = -0.0 * 1; return interpEcho(%a, %b);", "1000000|0"},
+      {"%a = -42; return interpEcho(%a, \"-42\") @ interpLengths(%a, \"-42\");", "-42|-4233"},
+      {"%a = 3; %e[%a] = \"x\"; return interpEcho(%e3, %e[\"3\"]);", "x|x"},
+   };
+   expectResults(cases);
+
+   // A method's receiver held as a number, as a string of its digits or written as a constant
+   // is the object; %this holds the id's text.
+   std::string id = run("return new ScriptObject() { class = InterpArgs; v = 9; };");
+   std::string self = id + ":9:2:" + std::to_string(id.size());
+   EXPECT_EQ(run("%o = " + id + "; return %o.self(2);"), self);
+   EXPECT_EQ(run("%o = \"" + id + "\"; return %o.self(\"2\");"), self);
+   EXPECT_EQ(run("%o = " + id + " * 1.0; return %o.self(1 + 1);"), self);
+   EXPECT_EQ(run("return \"" + id + "\".self(2);"), self);
+   EXPECT_EQ(run("%o = " + id + "; return %o.getId() @ \"|\" @ \"" + id + "\".getId();"), id + "|" + id);
+   // Other texts of the same number name the object as the text does.
+   EXPECT_EQ(run("%o = \"00" + id + "\"; return %o.self(2);"), "00" + id + ":9:2:" + std::to_string(id.size() + 2));
+   run(id + ".delete();");
+   // A number naming no object is reported by its text.
+   EXPECT_EQ(run("%o = -5; return %o.self(2) @ \"|\" @ \"" + id + "\".self(2);"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '-5'"));
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find object: '" + id + "'"));
+}
+
 TEST_F(Interpret, NativeCallMessagesNameTheCallingLine)
 {
    // The script the native runs prints a location of its own before the caller's message.
