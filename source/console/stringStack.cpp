@@ -66,12 +66,6 @@ void StringStack::releaseRetiredBuffers()
    mRetired.clear();
 }
 
-char* StringStack::reserveCurrent(U32 size)
-{
-   growBuffer(mStart + size);
-   return mBuffer + mStart;
-}
-
 // ---- The current string --------------------------------------------------------------------
 
 void StringStack::setStringValue(const char* text, U32 length)

@@ -129,8 +129,13 @@ private:
       while (mPendingIntegers.size() && mPendingIntegers.last().startIndex >= mStartStack.size())
          mPendingIntegers.pop_back();
    }
-   // The current string's place with room for size bytes.
-   char* reserveCurrent(U32 size);
+   // The current string's place with room for size bytes; growth is out of line, as it is rare.
+   char* reserveCurrent(U32 size)
+   {
+      if (mStart + size > mBufferSize)
+         growBuffer(mStart + size);
+      return mBuffer + mStart;
+   }
 
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
