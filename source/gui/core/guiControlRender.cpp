@@ -32,9 +32,8 @@ struct FrameCells
    const RectI* centre;
 };
 
-void drawFrame(const RectI& bounds, const FrameCells& cells, GuiControlProfile* profile)
+void drawFrame(const RectI& bounds, const FrameCells& cells, const TextureEntry* texture)
 {
-   const TextureEntry* texture = profile->mTextureHandle;
    const RectI& topLeft = *cells.cell[0];
    const RectI& top = *cells.cell[1];
    const RectI& topRight = *cells.cell[2];
@@ -82,9 +81,15 @@ void drawEightCellFrame(const RectI& bounds, GuiControlProfile* profile)
       return;
    FrameCells cells = {{&array[0], &array[1], &array[2], &array[3], &array[4], &array[5], &array[6], &array[7]},
                        nullptr};
-   drawFrame(bounds, cells, profile);
+   drawFrame(bounds, cells, profile->mTextureHandle);
 }
 } // namespace
+
+void drawCellFrame(const RectI& bounds, const RectI* const cells[8], const TextureEntry* texture)
+{
+   FrameCells frame = {{cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7]}, nullptr};
+   drawFrame(bounds, frame, texture);
+}
 
 void drawRaisedBox(const RectI& bounds, GuiControlProfile* profile)
 {
@@ -160,7 +165,7 @@ void drawNineCellFrameAt(const RectI& bounds, S32 firstCell, GuiControlProfile* 
       return;
    const RectI* c = &array[firstCell];
    FrameCells cells = {{&c[0], &c[1], &c[2], &c[3], &c[5], &c[6], &c[7], &c[8]}, &c[4]};
-   drawFrame(bounds, cells, profile);
+   drawFrame(bounds, cells, profile->mTextureHandle);
 }
 
 void drawNineCellFrame(const RectI& bounds, S32 state, GuiControlProfile* profile)

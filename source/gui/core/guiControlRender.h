@@ -6,6 +6,7 @@
 #include "math/mRect.h"
 
 class GuiControlProfile;
+struct TextureEntry;
 
 void drawRaisedBox(const RectI& bounds, GuiControlProfile* profile);
 void drawSunkenBox(const RectI& bounds, GuiControlProfile* profile);
@@ -19,5 +20,8 @@ void drawThreeCellBar(const RectI& bounds, S32 state, GuiControlProfile* profile
 void drawNineCellFrame(const RectI& bounds, S32 state, GuiControlProfile* profile);
 // A nine-cell frame from the group starting at that cell.
 void drawNineCellFrameAt(const RectI& bounds, S32 firstCell, GuiControlProfile* profile);
+// A frame of eight cells of the texture, given as top-left, top, top-right, left, right,
+// bottom-left, bottom, bottom-right: corners unscaled, edges stretched between them.
+void drawCellFrame(const RectI& bounds, const RectI* const cells[8], const TextureEntry* texture);
 // The border style of the profile's border value; nothing for values without one.
 void drawProfileBorder(const RectI& bounds, GuiControlProfile* profile);
