@@ -76,6 +76,7 @@ struct RecordReader
 {
    Stream& stream;
    bool ok = true;
+   bool reported = false; // the failure has printed its own message
 
    template <class T>
    void value(T& v)
@@ -164,6 +165,7 @@ void layout(Io& io, Record& r, U32 version)
          Con::warnf("h2dPhysics::loadStream() - Cannot load a %u edged collision polygon.  Maximum is %u!",
                     r.pointCount, h2dPhysics::MaxPolygonPoints);
          io.ok = false;
+         io.reported = true;
          return;
       }
    }
@@ -374,7 +376,8 @@ bool h2dPhysics::loadStream(Stream& stream)
    layout(reader, record, version);
    if (!reader.ok)
    {
-      Con::warnf("h2dPhysics::loadStream() - Could not read the Version %u record!", version);
+      if (!reader.reported)
+         Con::warnf("h2dPhysics::loadStream() - Could not read the Version %u record!", version);
       return false;
    }
    if (!h2dPhysicsStream::valid(record))
