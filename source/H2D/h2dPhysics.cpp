@@ -382,6 +382,12 @@ void h2dPhysics::setDensity(F32 density)
 
 void h2dPhysics::setMass(F32 mass)
 {
+   // A negative mass would turn every force and impulse around.
+   if (mass < 0.0f)
+   {
+      Con::warnf("h2dPhysics::setMass() - Invalid mass '%g'; a mass cannot be negative!", mass);
+      return;
+   }
    mMass = mass;
    mInverseMass = mIsZero(mass) ? 0.0f : 1.0f / mass;
 }

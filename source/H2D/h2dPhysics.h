@@ -76,6 +76,7 @@ public:
    void setDamping(F32 damping);
    void setAutoRotation(F32 rate);
    void setDensity(F32 density);
+   // A negative mass is refused with a warning.
    void setMass(F32 mass);
    void setInertia(F32 inertia);
    void setAutoMassInertia(bool on) { mAutoMassInertia = on; }

@@ -297,6 +297,11 @@ struct h2dPhysicsStream
                     r.detectionMode, r.responseMode);
          return false;
       }
+      if (r.mass < 0.0f)
+      {
+         Con::warnf("h2dPhysics::loadStream() - Invalid mass '%g'; a mass cannot be negative!", r.mass);
+         return false;
+      }
       if (!h2dPolygonIsConvex(r.points.size(), r.points.address()))
       {
          Con::warnf("h2dPhysics::loadStream() - Collision polygon is not convex!");

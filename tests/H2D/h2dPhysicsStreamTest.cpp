@@ -227,6 +227,8 @@ TEST_F(PhysicsStream, BadRecordsAreRefusedAndLeaveTheBodyAlone)
    // The square's second point moved inside: (1, -1) becomes (0, 0).
    for (U32 i = 0; i < 8; ++i)
       concave[points + 8 + i] = 0;
+   // Version 5 keeps the mass 84 bytes into the record, 92 into the level.
+   std::vector<U8> negativeMass = withU32(92, 0xC0000000); // -2.0f
    std::vector<U8> truncated(good.begin(), good.begin() + 60);
    std::vector<U8> noName(good.begin(), good.end() - 7);
 
@@ -249,6 +251,7 @@ TEST_F(PhysicsStream, BadRecordsAreRefusedAndLeaveTheBodyAlone)
        "h2dPhysics::loadStream() - Invalid collision mode (detection 4, response 3)!\n"},
       {"response mode", withU32(response, 7),
        "h2dPhysics::loadStream() - Invalid collision mode (detection 2, response 7)!\n"},
+      {"negative mass", negativeMass, "h2dPhysics::loadStream() - Invalid mass '-2'; a mass cannot be negative!\n"},
       {"short record", truncated, "h2dPhysics::loadStream() - Could not read the Version 5 record!\n"},
       {"no name", noName, "h2dPhysics::loadStream() - Could not read the Version 5 record!\n"},
    };

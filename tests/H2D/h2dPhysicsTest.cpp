@@ -228,6 +228,11 @@ TEST_F(Physics, DensityAndImmovableMakeStaticBodies)
    EXPECT_NEAR(manual.getMass(), 1.0f, 1e-6f);
    manual.setMass(4.0f);
    EXPECT_FLOAT_EQ(manual.getInverseMass(), 0.25f);
+   startConsoleCapture();
+   manual.setMass(-2.0f);
+   EXPECT_EQ(takeConsoleCapture(), "h2dPhysics::setMass() - Invalid mass '-2'; a mass cannot be negative!\n");
+   EXPECT_FLOAT_EQ(manual.getMass(), 4.0f);
+   EXPECT_FLOAT_EQ(manual.getInverseMass(), 0.25f);
 }
 
 TEST_F(Physics, LinearVelocityLimits)
