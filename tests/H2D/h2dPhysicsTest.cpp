@@ -499,3 +499,46 @@ TEST_F(Physics, PositionTargetStopsSnapsAndCallsBackOnce)
    body.setRotation(329.5f);
    EXPECT_FALSE(body.getRotationTargetActive()) << "placing the body within the margin reaches the target";
 }
+
+TEST_F(Physics, CollisionModesOutsideTheTablesAreRefused)
+{
+   const struct
+   {
+      bool detection;
+      U32 mode;
+      const char* message;
+      U32 stored;
+   } cases[] = {
+      {true, H2D_DETECTION_CIRCLE, "", H2D_DETECTION_CIRCLE},
+      {true, H2D_DETECTION_INVALID, "h2dPhysics::setCollisionDetection() - Invalid collision-detection mode!\n",
+       H2D_DETECTION_POLYGON},
+      {false, H2D_RESPONSE_KILL, "", H2D_RESPONSE_KILL},
+      {false, H2D_RESPONSE_NONE, "", H2D_RESPONSE_NONE},
+      {false, H2D_RESPONSE_INVALID, "h2dPhysics::setCollisionResponse() - Invalid collision-response mode!\n",
+       H2D_RESPONSE_CLAMP},
+   };
+   for (const auto& c : cases)
+   {
+      h2dPhysics body = initialisedBody();
+      body.setSpatialDirty(false);
+      startConsoleCapture();
+      if (c.detection)
+         body.setCollisionDetection(c.mode);
+      else
+         body.setCollisionResponse(c.mode);
+      EXPECT_EQ(takeConsoleCapture(), c.message) << c.mode;
+      EXPECT_EQ(c.detection ? body.getCollisionDetectionMode() : body.getCollisionResponseMode(), c.stored);
+      EXPECT_EQ(body.getSpatialDirty(), c.detection && !*c.message) << "a new detection mode changes the bounds";
+   }
+}
+
+TEST_F(Physics, SwitchingTheContactHistoryOffEmptiesIt)
+{
+   h2dPhysics body = initialisedBody();
+   body.setContactHistoryEnabled(true);
+   body.getContactHistory().push_back(h2dCollisionStatus());
+   EXPECT_EQ(body.getContactHistory().size(), 1u);
+   body.setContactHistoryEnabled(false);
+   EXPECT_FALSE(body.getContactHistoryEnabled());
+   EXPECT_EQ(body.getContactHistory().size(), 0u);
+}
