@@ -187,8 +187,8 @@ void h2dPhysics::setCollisionPolyPrimitive(U32 n)
 {
    if (n > MaxPolygonPoints)
    {
-      Con::warnf("h2dPhysics::setCollisionPolyPrimitive() - Cannot generate a %u edged collision polygon.  Maximum is %u!",
-                 n, MaxPolygonPoints);
+      Con::warnf("h2dPhysics::setCollisionPolyPrimitive() - Cannot generate a %d edged collision polygon.  Maximum is %d!",
+                 S32(n), S32(MaxPolygonPoints));
       return;
    }
    mCollisionPolyBasisList.setSize(n);
@@ -220,8 +220,8 @@ void h2dPhysics::setCollisionPolyCustom(U32 n, const Point2F* points)
 {
    if (n > MaxPolygonPoints)
    {
-      Con::warnf("h2dPhysics::setCollisionPolyCustom() - Cannot generate a %u edged collision polygon.  Maximum is %u!",
-                 n, MaxPolygonPoints);
+      Con::warnf("h2dPhysics::setCollisionPolyCustom() - Cannot generate a %d edged collision polygon.  Maximum is %d!",
+                 S32(n), S32(MaxPolygonPoints));
       return;
    }
    bool positive = true;

@@ -370,11 +370,11 @@ bool h2dPhysics::loadStream(Stream& stream)
    const VersionEntry* entry = stream.read(&version) ? findVersion(version) : nullptr;
    if (!entry)
    {
-      Con::warnf("h2dPhysics::loadStream() - Could not find handler for Version %u!", version);
+      Con::warnf("h2dPhysics::loadStream() - Could not find handler for Version %d!", S32(version));
       return false;
    }
    if (entry->deprecated && warnDeprecated())
-      Con::warnf("h2dPhysics::loadStream() - Loading Deprecated Version %u! (Save as higher version!)", version);
+      Con::warnf("h2dPhysics::loadStream() - Loading Deprecated Version %d! (Save as higher version!)", S32(version));
 
    Record record = h2dPhysicsStream::capture(*this);
    RecordReader reader{stream};
@@ -403,11 +403,11 @@ bool h2dPhysics::saveStreamVersion(Stream& stream, U32 serialiseKey, U32 version
    const VersionEntry* entry = findVersion(version);
    if (!entry)
    {
-      Con::warnf("h2dPhysics::saveStream() - Could not find handler for Version %u!", version);
+      Con::warnf("h2dPhysics::saveStream() - Could not find handler for Version %d!", S32(version));
       return false;
    }
    if (entry->deprecated && warnDeprecated())
-      Con::warnf("h2dPhysics::saveStream() - Saving Deprecated Version %u!", version);
+      Con::warnf("h2dPhysics::saveStream() - Saving Deprecated Version %d!", S32(version));
    mLastSerialiseKey = serialiseKey;
    if (!stream.write(HeaderId) || !stream.write(version))
    {
