@@ -116,11 +116,16 @@ void GuiTextListCtrl::setSize(Point2I size)
       }
       else
       {
-         if (mWidestRowStale)
+         // Scripts may set the columns at any time.
+         const bool columnsChanged =
+            mMeasuredColumns.size() != mColumnOffsets.size() ||
+            !std::equal(mColumnOffsets.begin(), mColumnOffsets.end(), mMeasuredColumns.begin());
+         if (mWidestRowStale || columnsChanged)
          {
             mWidestRow = 1;
             for (const Entry& row : mList)
                mWidestRow = std::max(mWidestRow, getRowWidth(row));
+            mMeasuredColumns = mColumnOffsets;
             mWidestRowStale = false;
          }
          mCellSize.x = S32(mWidestRow) + 8;
@@ -245,6 +250,8 @@ void GuiTextListCtrl::setValue(const char* value)
 
 void GuiTextListCtrl::onCellSelected(Point2I cell)
 {
+   if (!isValidRow(cell.y))
+      return;
    const Entry& row = mList[U32(cell.y)];
    char id[16];
    strFormat(id, sizeof(id), "%d", S32(row.id));

@@ -78,7 +78,9 @@ protected:
    Vector<S32> mColumnOffsets;
    bool mFitParentWidth = true;
    bool mClipColumnText = false;
-   // The widest row width known, and whether it must be measured again over every row.
+   // The widest row width known, the column starts it was measured with, and whether it must
+   // be measured again over every row.
    U32 mWidestRow = 1;
+   Vector<S32> mMeasuredColumns;
    bool mWidestRowStale = true;
 };

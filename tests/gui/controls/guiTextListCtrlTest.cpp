@@ -366,3 +366,27 @@ TEST_F(GuiArray, TheMouseTracksTheCellUnderItAndRightClicksReportTheCell)
    EXPECT_EQ(log(), "right 0,1 35 55;");
 }
 } // namespace
+
+namespace
+{
+TEST_F(GuiTextList, ScriptsMakeTheControlsWithTheirFields)
+{
+   Con::evaluate("new GuiScrollCtrl(ScriptScroll) { hScrollBar = \"dynamic\"; vScrollBar = \"alwaysOff\"; "
+                 "childMargin = \"2 3\"; willFirstRespond = false; constantThumbHeight = true;"
+                 "  new GuiTextListCtrl(ScriptList) { columns = \"0 50 -1\"; fitParentWidth = false; "
+                 "clipColumnText = true; enumerate = true; resizeCell = false; };"
+                 "};");
+   EXPECT_EQ(eval("ScriptScroll.hScrollBar"), "dynamic");
+   EXPECT_EQ(eval("ScriptScroll.vScrollBar"), "alwaysOff");
+   EXPECT_EQ(eval("ScriptScroll.childMargin"), "2 3");
+   EXPECT_EQ(eval("ScriptScroll.willFirstRespond"), "0");
+   EXPECT_EQ(eval("ScriptScroll.constantThumbHeight"), "1");
+   EXPECT_EQ(eval("ScriptList.getParent() == ScriptScroll.getId()"), "1");
+   EXPECT_EQ(eval("ScriptList.columns"), "0 50 -1");
+   EXPECT_EQ(eval("ScriptList.fitParentWidth"), "0");
+   EXPECT_EQ(eval("ScriptList.clipColumnText"), "1");
+   EXPECT_EQ(eval("ScriptList.enumerate"), "1");
+   EXPECT_EQ(eval("ScriptList.resizeCell"), "0");
+   EXPECT_EQ(eval("new GuiArrayCtrl(ScriptGrid).getClassName()"), "GuiArrayCtrl");
+}
+} // namespace

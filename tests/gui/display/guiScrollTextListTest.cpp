@@ -4,7 +4,9 @@
 // is saved as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,4 +131,56 @@ TEST_F(GuiScrollTextList, AScrolledTextListShowsBothBarsAndItsRows)
    mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
    saveShot("guiScrollTextListEnd.png");
    expectPixels({{250, 50, Blue, "trough above the moved thumb"}, {250, 140, Green, "thumb at the track's end"}});
+}
+
+TEST_F(GuiScrollTextList, TheCellWidthFollowsTheWidestRowAsRowsComeAndGo)
+{
+   GuiControlProfile* listProfile = textProfile("WidthTextProfile", GuiControlProfile::LeftJustify);
+   GuiTextListCtrl* list = makeControl<GuiTextListCtrl>(nullptr, RectI(0, 0, 10, 10), listProfile);
+   list->setField("fitParentWidth", "0");
+   mCanvas->addObject(list);
+   ASSERT_FALSE(listProfile->mFont.isNull());
+   // The width every row needs, measured afresh.
+   auto widest = [&] {
+      U32 width = 1;
+      for (U32 row = 0; row < list->getNumEntries(); row++)
+         width = std::max(width, list->getRowWidth(list->getEntry(row)));
+      return S32(width) + 8;
+   };
+   struct
+   {
+      const char* what;
+      std::function<void()> change;
+   } steps[] = {
+      {"rows added", [&] { for (U32 id = 0; id < 5; id++) list->addEntry(id, "short"); }},
+      {"a wide row added", [&] { list->addEntry(10, "a much wider row than the others"); }},
+      {"the wide row shortened", [&] { list->setEntry(10, "tiny"); }},
+      {"a wide row inserted", [&] { list->insertEntry(11, "another rather wide row", 2); }},
+      {"the wide row removed", [&] { list->removeEntry(11); }},
+      {"a second column shown", [&] { list->setField("columns", "0 200"); list->addEntry(12, "x\ty"); }},
+      {"every row cleared", [&] { list->clear(); }},
+   };
+   for (const auto& step : steps)
+   {
+      step.change();
+      EXPECT_EQ(list->getCellSize().x, widest()) << "after " << step.what;
+   }
+}
+
+TEST_F(GuiScrollTextList, WithoutTheSkinCellsTheBarsArePlainBoxes)
+{
+   // A skin of only three cells cannot supply the bar pieces.
+   mImages.writeImage("art/short.png", GuiFixtures::bitmapOf({"##############", "rrrr#gggg#bbbb", "rrrr#gggg#bbbb"}));
+   GuiControlProfile* profile = makeProfile("ShortSkinProfile");
+   profile->setDataField(StringTable::insert("bitmap"), nullptr, "art/short");
+   profile->mBorderColor = ColorI(255, 0, 0);
+   profile->mFillColorNA = ColorI(0, 0, 255);
+   GuiScrollCtrl* scroll = makeControl<GuiScrollCtrl>(nullptr, RectI(20, 20, 200, 150), profile);
+   makeControl(scroll, RectI(0, 0, 100, 1000));
+   mCanvas->addObject(scroll);
+   mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
+   saveShot("guiScrollPlainBars.png");
+   // Vertical bar at x 203..218: arrows and the thumb in the border colour, the trough in the
+   // inactive fill colour.
+   expectPixels({{210, 28, Red, "up arrow"}, {210, 45, Red, "thumb"}, {210, 120, Blue, "trough"}});
 }
