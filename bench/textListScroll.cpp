@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -248,5 +249,6 @@ int main(int argc, char** argv)
    WinGL::releaseDeviceContext(dc);
    SDL_DestroyWindow(window);
    SDL_Quit();
+   std::filesystem::remove_all(cacheFolder);
    return 0;
 }
