@@ -1,0 +1,254 @@
+// A text list inside a scroll control: adding rows (each measured with the font as it comes) and
+// drawing one frame scrolled to the middle, for lists of 10^3, 10^4 and 10^5 rows, beside a bare
+// loop that draws the same visible rows (highlight box and two columns of text) with the plain
+// drawing calls. Adding costs the same per row and a frame the same at every list length; the
+// closing lines give the frame over the bare loop's and the per-row cost of the longest list
+// over the shortest.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "core/frameAllocator.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "dgl/dgl.h"
+#include "dgl/dglText.h"
+#include "dgl/gFont.h"
+#include "dgl/textureManager.h"
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/controls/guiTextListCtrl.h"
+#include "gui/core/guiCanvas.h"
+#include "gui/core/guiControlRender.h"
+#include "gui/core/guiProfile.h"
+#include "platform/platformMain.h"
+#include "platformWin32/glBinding.h"
+#include "platformWin32/glEntryPoints.h"
+#include "platformWin32/platformWin32.h"
+#include "sim/simManager.h"
+#include "winapi/sdlGLContext.h"
+
+void initFontSurface();
+void shutdownFontSurface();
+
+namespace
+{
+constexpr S32 WindowWidth = 320;
+constexpr S32 WindowHeight = 240;
+const RectI ScrollBounds(0, 0, 300, 220);
+
+GuiCanvas* gCanvas;
+GuiControlProfile* gListProfile;
+
+std::string rowText(U32 row)
+{
+   return "Row " + std::to_string(row) + "\tsecond column " + std::to_string(row * 7);
+}
+
+// A scroll control on the canvas holding a text list of that many rows, scrolled to the middle.
+struct ScrolledList
+{
+   explicit ScrolledList(U32 rows)
+   {
+      scroll = new GuiScrollCtrl;
+      scroll->registerObject();
+      scroll->resize(ScrollBounds.point, ScrollBounds.extent);
+      list = new GuiTextListCtrl;
+      list->changeProfile(gListProfile);
+      list->registerObject();
+      list->setField("columns", "0 100");
+      list->setField("fitParentWidth", "0");
+      scroll->addObject(list);
+      gCanvas->addObject(scroll);
+      for (U32 row = 0; row < rows; row++)
+         list->addEntry(row, rowText(row).c_str());
+      list->setSelectedCell(Point2I(0, S32(rows / 2)));
+   }
+   ~ScrolledList() { scroll->deleteObject(); }
+
+   GuiScrollCtrl* scroll;
+   GuiTextListCtrl* list;
+};
+
+void AddRows(benchmark::State& state)
+{
+   const U32 rows = U32(state.range(0));
+   for (auto _ : state)
+   {
+      ScrolledList scrolled(rows);
+      benchmark::DoNotOptimize(scrolled.list->getExtent());
+   }
+   state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void DrawFrame(benchmark::State& state)
+{
+   ScrolledList scrolled(U32(state.range(0)));
+   for (auto _ : state)
+   {
+      gCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, WindowWidth, WindowHeight));
+      glFinish();
+   }
+}
+
+// The rows a frame shows, drawn straight: one highlight box and two text columns per row.
+void BareRows(benchmark::State& state)
+{
+   ScrolledList scrolled(1000);
+   const S32 rowHeight = scrolled.list->getCellSize().y;
+   const S32 width = scrolled.scroll->getContentExtent().x;
+   const S32 visible = scrolled.scroll->getContentExtent().y / rowHeight + 2;
+   std::vector<std::string> first, second;
+   for (S32 row = 0; row < visible; row++)
+   {
+      const std::string text = rowText(U32(row));
+      first.push_back(text.substr(0, text.find('\t')));
+      second.push_back(text.substr(text.find('\t') + 1));
+   }
+   GFont* font = gListProfile->mFont;
+   for (auto _ : state)
+   {
+      for (S32 row = 0; row < visible; row++)
+      {
+         const S32 y = 1 + row * rowHeight;
+         dgl::setClipRect(RectI(1, y, width, rowHeight));
+         if (row == visible / 2)
+            drawFramedFill(RectI(1, y - 1, width, rowHeight + 2), gListProfile->mBorderColorHL,
+                           gListProfile->mFillColorHL);
+         dgl::setBitmapModulation(gListProfile->mFontColors[0].toColorF());
+         dgl::drawTextN(font, Point2I(5, y), first[row].c_str(), U32(first[row].size()), gListProfile->mFontColors);
+         dgl::drawTextN(font, Point2I(105, y), second[row].c_str(), U32(second[row].size()),
+                        gListProfile->mFontColors);
+      }
+      glFinish();
+   }
+}
+
+// Prints as usual, then the frame over the bare rows and the per-row adding cost of the
+// longest list over the shortest's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+   RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+   void ReportRuns(const std::vector<Run>& runs) override
+   {
+      for (const Run& run : runs)
+         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+      ConsoleReporter::ReportRuns(runs);
+   }
+
+   void Finalize() override
+   {
+      ConsoleReporter::Finalize();
+      const double bare = mTimes["BareRows"];
+      for (const char* rows : {"1000", "10000", "100000"})
+      {
+         const double frame = mTimes[std::string("DrawFrame/") + rows];
+         if (bare > 0)
+            std::printf("text list frame of %s rows / bare rows = %.3f (%.1f us vs %.1f us)\n", rows, frame / bare,
+                        frame, bare);
+      }
+      const double few = mTimes["AddRows/1000"] / 1000, many = mTimes["AddRows/100000"] / 100000;
+      if (few > 0)
+         std::printf("adding rows: per-row cost at 10^5 rows / at 10^3 rows = %.3f (%.3f us vs %.3f us)\n",
+                     many / few, many, few);
+   }
+
+private:
+   std::map<std::string, double> mTimes;
+};
+
+bool openWindow(SDL_Window** window, HDC* dc, HGLRC* context)
+{
+   if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      return false;
+   WinGL::requestPixelFormat();
+   *window = SDL_CreateWindow("bench", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+   if (!*window || !bindGLLibrary("opengl32", "glu32"))
+      return false;
+   *dc = WinGL::deviceContextForWindow(*window);
+   PIXELFORMATDESCRIPTOR descriptor = {};
+   wglSetPixelFormat(*dc, wglChoosePixelFormat(*dc, &descriptor), &descriptor);
+   *context = wglCreateContext(*dc);
+   return *context && wglMakeCurrent(*dc, *context);
+}
+} // namespace
+
+BENCHMARK(AddRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+   benchmark::Initialize(&argc, argv);
+   SDL_Window* window = nullptr;
+   HDC dc = nullptr;
+   HGLRC context = nullptr;
+   if (!openWindow(&window, &dc, &context))
+   {
+      std::fprintf(stderr, "bench_textListScroll: cannot open a GL window (%s)\n", SDL_GetError());
+      return 1;
+   }
+   // The font cache files go to a folder of the run's own.
+   char cacheFolder[] = "/tmp/textListScrollXXXXXX";
+   if (!mkdtemp(cacheFolder))
+      return 1;
+   setenv("XDG_DATA_HOME", cacheFolder, 1);
+   StringTable::create();
+   Con::init();
+   FrameAllocator::init(FrameAllocator::DefaultSize);
+   Platform::setWindowSize(WindowWidth, WindowHeight);
+   winState.windowActive = true;
+   TextureManager::create();
+   ResourceManager::create();
+   registerFontResourceType();
+   initFontSurface();
+   Sim::init();
+   Con::setVariable("$GUI::fontCacheDirectory", cacheFolder);
+
+   GuiControlProfile* defaultProfile = new GuiControlProfile;
+   defaultProfile->registerObject("GuiDefaultProfile");
+   gListProfile = new GuiControlProfile;
+   gListProfile->registerObject("BenchListProfile");
+   gListProfile->setDataField(StringTable::insert("fontType"), nullptr, "DejaVu Sans");
+   gListProfile->mFontSize = 14;
+   gListProfile->mFontColors[0] = ColorI(255, 255, 255);
+   gListProfile->mFillColorHL = ColorI(40, 80, 160);
+   gListProfile->mBorderColorHL = ColorI(40, 80, 160);
+   gListProfile->addReference();
+   if (gListProfile->mFont.isNull())
+   {
+      std::fprintf(stderr, "bench_textListScroll: the face DejaVu Sans is not installed\n");
+      return 1;
+   }
+   gCanvas = new GuiCanvas;
+   gCanvas->registerObject();
+   gCanvas->resize(Point2I(0, 0), Point2I(WindowWidth, WindowHeight));
+   gCanvas->awaken();
+   dgl::setClipRect(RectI(0, 0, WindowWidth, WindowHeight));
+
+   RatioReporter reporter;
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+
+   gCanvas->deleteObject();
+   gListProfile->releaseReference();
+   Sim::shutdown();
+   shutdownFontSurface();
+   ResourceManager::destroy();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   wglMakeCurrent(nullptr, nullptr);
+   wglDeleteContext(context);
+   unbindGLLibrary();
+   WinGL::releaseDeviceContext(dc);
+   SDL_DestroyWindow(window);
+   SDL_Quit();
+   std::filesystem::remove_all(cacheFolder);
+   return 0;
+}
