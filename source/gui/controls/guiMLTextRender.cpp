@@ -69,7 +69,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
             const S32 runWidth = S32(font->getStrNWidthPrecise(text + start, end - start));
             const TextStyle* style = atom->style;
             ColorI color = atom->link ? (atom->link->pressed ? style->linkColorHL : style->linkColor) : style->color;
-            if (run == 1 && mProfile)
+            if (selected && run == 1 && mProfile)
             {
                dgl::drawRectFill(RectI(x, offset.y + line->y, runWidth + 1, line->height + 1), mProfile->mFillColorHL);
                color = mProfile->mFontColors[1];
