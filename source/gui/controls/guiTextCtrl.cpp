@@ -88,7 +88,8 @@ void GuiTextCtrl::setText(const char* text)
    if (!mFont.isNull())
    {
       autoSize();
-      setVariable(mText);
+      if (mayWriteVariable())
+         setVariable(mText);
       markDirty();
    }
    profile->releaseReference();

@@ -39,6 +39,8 @@ public:
 protected:
    // Sizes the control to its text when the profile asks for it.
    void autoSize();
+   // Whether the shown text may be written to the control's console variable.
+   virtual bool mayWriteVariable() const { return true; }
 
    StringTableEntry mInitialText;
    StringTableEntry mInitialTextID;

@@ -216,7 +216,7 @@ void GuiTextEditCtrl::showHistoryEntry()
 void GuiTextEditCtrl::runChangeCommand()
 {
    runScriptText(mConsoleCommand);
-   if (!mPasswordText)
+   if (mayWriteVariable())
       setVariable(getText8());
 }
 

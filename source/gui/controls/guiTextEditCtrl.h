@@ -89,7 +89,8 @@ protected:
    S32 displayAdvance(UTF16 character);
    // The text drawn: the buffer, or the mask once per character.
    WideStringBuffer displayText() const;
-   bool isPasswordText() const { return mPasswordText; }
+   // A password is never written to the console variable.
+   bool mayWriteVariable() const override { return !mPasswordText; }
 
    WideStringBuffer mTextBuffer;
    StringTableEntry mValidateCommand;

@@ -97,9 +97,10 @@ TEST_F(GuiMLTextEditTest, UpAndDownMoveBetweenLinesButNotPastThem)
    editor->onKeyDown(key(KEY_END));
    EXPECT_EQ(editor->getCursorPosition(), 12);
    editor->onKeyDown(key(KEY_UP));
-   EXPECT_LE(editor->getCursorPosition(), 5);
+   const S32 onFirst = editor->getCursorPosition();
+   EXPECT_LE(onFirst, 5);
    editor->onKeyDown(key(KEY_LEFT, Shift));
-   EXPECT_LE(editor->getCursorPosition(), 5) << "Shift with an arrow moves nothing";
+   EXPECT_EQ(editor->getCursorPosition(), onFirst) << "Shift with an arrow moves nothing";
 }
 
 TEST_F(GuiMLTextEditTest, TheEditorKeepsItsParentsHeight)

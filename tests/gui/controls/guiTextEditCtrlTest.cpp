@@ -187,12 +187,14 @@ TEST_F(GuiTextEditTest, APasswordStaysOutOfClipboardHistoryUndoAndVariable)
    EXPECT_STREQ(Platform::getClipboard(), "untouched");
    EXPECT_EQ(text(edit), "secret") << "a cut in password mode does nothing";
    EXPECT_STREQ(Con::getVariable("$secretOut"), "");
+   edit->setText("replaced");
+   EXPECT_STREQ(Con::getVariable("$secretOut"), "") << "setting the text writes no variable either";
    edit->onKeyDown(key(KEY_RETURN));
    EXPECT_EQ(edit->getHistoryLast(), -1);
    edit->onKeyDown(key(KEY_END));
    edit->onKeyDown(key(KEY_BACKSPACE));
    edit->onKeyDown(ctrlLetter('Z'));
-   EXPECT_EQ(text(edit), "secre") << "no undo state holds the password";
+   EXPECT_EQ(text(edit), "replace") << "no undo state holds the password";
 }
 
 TEST_F(GuiTextEditTest, ClicksPlaceTheCursorAndADoubleClickSelectsAll)
