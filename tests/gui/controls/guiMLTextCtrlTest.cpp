@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "gui/controls/guiMLTextCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/guiBitmapFixtures.h"
 #include "platform/platformClipboard.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
@@ -155,6 +156,39 @@ TEST_F(GuiMLTextTest, AClipEndsInAnEllipsis)
    EXPECT_TRUE(atom->ellipsis);
    EXPECT_LE(atom->width, 50);
    EXPECT_LT(atom->length, 10u);
+}
+
+TEST_F(GuiMLTextTest, TextFlowsBesideABitmapUntilItsBottom)
+{
+   writeImage("block.png", GuiFixtures::solidBitmap(40, 50, 'r'));
+   GuiMLTextCtrl* control = makeText("<bitmap:block>one\ntwo\nthree\nfour\nfive\n<bitmapk:block>six", 200);
+   const GuiMLTextCtrl::BitmapPlacement* first = control->getBitmapPlacements();
+   ASSERT_NE(first, nullptr);
+   ASSERT_NE(first->next, nullptr);
+   EXPECT_EQ(first->position, Point2I(0, 0));
+   EXPECT_EQ(first->extent, Point2I(40, 50));
+   S32 linesBeside = 0;
+   for (const GuiMLTextCtrl::LayoutLine* line = control->getLines(); line; line = line->next)
+   {
+      if (line->atoms && line->y + line->height <= 50)
+      {
+         linesBeside++;
+         EXPECT_GE(line->atoms->x, 40) << "text beside the bitmap starts right of it";
+      }
+   }
+   EXPECT_GE(linesBeside, 2);
+   const GuiMLTextCtrl::BitmapPlacement* second = first->next;
+   EXPECT_GE(second->position.y, 50) << "the 'k' form first moves below the floating bitmap";
+   EXPECT_EQ(second->position.x, 0);
+   EXPECT_GE(control->getExtent().y, second->position.y + 50) << "the content covers the last bitmap";
+}
+
+TEST_F(GuiMLTextTest, ABitmapWiderThanTheControlIsLeftOutEvenWithAFarRightMargin)
+{
+   writeImage("wide.png", GuiFixtures::solidBitmap(40, 10, 'r'));
+   GuiMLTextCtrl* control = makeText("<rmargin:1000><bitmap:wide>after", 30);
+   EXPECT_EQ(control->getBitmapPlacements(), nullptr);
+   EXPECT_EQ(shownText(control).substr(0, 2), "af");
 }
 
 TEST_F(GuiMLTextTest, MaxCharsLimitsSetAndAddedText)
