@@ -351,6 +351,9 @@ TEST_F(GuiCanvasInput, AControlDeletedByItsOwnHandlerGoesAfterTheEvent)
    EXPECT_EQ(Sim::findObject("P"), nullptr);
    EXPECT_EQ(Sim::findObject("D"), nullptr);
    EXPECT_EQ(mCanvas->getMouseControl(), nullptr);
+   // The focus was inside the deleted panel: the canvas forgets it, and keys find no control.
+   EXPECT_EQ(mCanvas->getFirstResponder(), nullptr);
+   EXPECT_FALSE(mCanvas->handleInput(key(KEY_A, SI_MAKE).event));
 
    // Outside a dispatch a script's delete is at once.
    GuiControl* other = makeControl(nullptr, RectI(0, 0, 10, 10));
