@@ -4,6 +4,7 @@
 // controls that scripts delete while an event is dispatched.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -327,7 +328,15 @@ TEST_P(GuiCanvasInputSequence, ReachesTheRightControls)
    EXPECT_EQ(gLog, c.log) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GuiCanvasInputSequence, testing::ValuesIn(InputCases));
+// Each case is named after what it checks.
+INSTANTIATE_TEST_SUITE_P(Cases, GuiCanvasInputSequence, testing::ValuesIn(InputCases),
+                         [](const testing::TestParamInfo<InputCase>& info) {
+                            std::string name = info.param.what;
+                            for (char& ch : name)
+                               if (!std::isalnum(U8(ch)))
+                                  ch = '_';
+                            return name;
+                         });
 
 TEST_F(GuiCanvasInput, AControlDeletedByItsOwnHandlerGoesAfterTheEvent)
 {
