@@ -124,6 +124,11 @@ void GuiControl::onRemove()
 {
    callScriptIfDefined("onRemove");
    clearFirstResponder();
+   // The children are removed without their parent, so they cannot clear the ancestors'
+   // focus themselves: an ancestor whose focus lies inside this control loses it here.
+   for (GuiControl* parent = getParent(); parent; parent = parent->getParent())
+      if (parent->mFirstResponder && containsControl(parent->mFirstResponder))
+         parent->mFirstResponder = nullptr;
    Parent::onRemove();
    if (GuiControl* parent = getParent())
       parent->onChildRemoved(this);
