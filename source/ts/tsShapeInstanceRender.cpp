@@ -5,6 +5,8 @@
 #include "dgl/dgl.h"
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glExtensions.h"
+#include "platform/profiler.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"
@@ -60,14 +62,20 @@ void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* o
       return;
    const TSShape::Detail& info = mShape->details[detail];
    const S32 subShape = info.subShapeNum;
+   TSRenderState::Data& state = TSRenderState::data();
    // Billboard details are drawn by their pictures; they have no objects of their own.
    if (subShape < 0)
+   {
+      PROFILE_SCOPE(TSShapeInstanceRenderBillboards);
+      state.objectScale = objectScale;
+      if (TSLastDetail* billboard = detail < S32(mShape->billboardDetails.size()) ? mShape->billboardDetails[detail] : nullptr)
+         billboard->render(mAlphaTranslucent ? mAlpha : 1.0f);
       return;
+   }
    const S32 objectDetail = info.objectDetailNum;
    const S32 first = mShape->subShapeFirstObject[subShape];
    const S32 end = first + mShape->subShapeNumObjects[subShape];
 
-   TSRenderState::Data& state = TSRenderState::data();
    state.nodeTransforms = mNodeTransforms.address();
    state.detail = detail;
    state.intraDetail = intraDetail;
