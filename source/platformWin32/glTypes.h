@@ -153,3 +153,4 @@ constexpr GLenum GL_OPERAND1_RGB_EXT = 0x8591;
 constexpr GLenum GL_OPERAND2_RGB_EXT = 0x8592;
 constexpr GLenum GL_OPERAND0_ALPHA_EXT = 0x8598;
 constexpr GLint GL_REPLACE = 0x1E01;
+constexpr GLenum GL_SOURCE1_ALPHA_EXT = 0x8589;

@@ -54,6 +54,7 @@ public:
    struct MeshObjectInstance : ObjectInstance
    {
       void render(S32 objectDetail, TSMaterialList* materials) override;
+      void renderDetailMap(S32 objectDetail, TSMaterialList* materials) override;
       // The object's mesh of an object detail, or null.
       TSMesh* getMesh(S32 objectDetail) const;
       // Pushes this object's node transform unless it is the one last multiplied.
@@ -165,6 +166,8 @@ private:
    void buildDecalInstances();
    void markDetailTextureMeshes();
    void checkCollisionNames() const;
+   // Chooses the detail-map method of a draw of the detail into the render state.
+   void setupTexturing(S32 detail, F32 intraDetail) const;
 
    // The vertex-buffer draw of a sub-shape at an object detail; false when the detail is to be
    // drawn the plain way (no device buffer, not sub-shape 0's detail 0, a translucent instance).

@@ -98,17 +98,51 @@ void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* o
             mMaterialList->remap(slot, source);
       }
 
+   setupTexturing(detail, intraDetail);
    TSRenderState::beginDetailDraw(mAlphaTranslucent ? mAlpha : 1.0f);
    if (!renderVertexBuffer(subShape, objectDetail))
       for (S32 i = first; i < end; i++)
          mMeshObjects[i].render(objectDetail, mMaterialList);
    TSRenderState::popTransform();
    TSRenderState::endDetailDraw();
+   if (state.detailMapMethod == TSRenderState::DetailMapTwoPass)
+   {
+      TSRenderState::beginDetailPass();
+      for (S32 i = first; i < end; i++)
+         mMeshObjects[i].renderDetailMap(objectDetail, mMaterialList);
+      TSRenderState::popTransform();
+      TSRenderState::endDetailPass();
+   }
 
    for (S32 i = first; i < end; i++)
       if (TSMesh* mesh = mMeshObjects[i].getMesh(objectDetail); mesh && !mesh->mergeIndices.empty())
          mesh->restoreMergeVerts(gMerge.verts.address(), gMerge.tverts.address());
    state.nodeTransforms = nullptr;
+}
+
+void TSShapeInstance::setupTexturing(S32 detail, F32 intraDetail) const
+{
+   TSRenderState::Data& state = TSRenderState::data();
+   const bool detailMapAllowed = detail <= mMaxDetailMapDL;
+   state.detailFade = detail < mMaxDetailMapDL || intraDetail > 0.5f ? 1.0f : 2 * intraDetail;
+   const bool multitexture = gGLExtensionState.arbMultitexture && gGLExtensionState.extTextureEnvCombine;
+   GLint units = 1;
+   if (multitexture && detailMapAllowed)
+      glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+   const TSRenderState::DetailMethod method =
+      TSRenderState::chooseDetailMethod(detailMapAllowed, state.detailFade, multitexture, units);
+   state.detailMapMethod = method.method;
+   state.baseTextureUnit = method.baseUnit;
+   state.detailTextureUnit = method.detailUnit;
+}
+
+void TSShapeInstance::MeshObjectInstance::renderDetailMap(S32 objectDetail, TSMaterialList* materials)
+{
+   TSMesh* mesh = getMesh(objectDetail);
+   if (visible <= 0.01f || !mesh || !(mesh->getFlags() & TSMesh::HasDetailTexture))
+      return;
+   applyTransform();
+   mesh->renderDetailMap(frame, matFrame, materials);
 }
 
 void TSShapeInstance::MeshObjectInstance::applyTransform() const
