@@ -18,6 +18,16 @@ ShapeWriter::ShapeModel cubeWithBillboard()
    model.addDetail("bb4", -1, 4 | (0 << 19) | (PictureSize << 23), 1.0f);
    return model;
 }
+
+// The same cube raised by 0.8 above the shape's center, in a radius that holds it: a picture
+// upside down would show it below.
+ShapeWriter::ShapeModel raisedCubeWithBillboard()
+{
+   ShapeWriter::ShapeModel model = cubeWithBillboard();
+   model.defaultTranslations[0] = Point3F(0, 0, 0.8f);
+   model.radius = 2.5f;
+   return model;
+}
 } // namespace
 
 TEST_F(BillboardTest, PicturesAreTheCubeOnATransparentGround)
@@ -89,4 +99,27 @@ TEST_F(BillboardTest, TheBillboardDetailDrawsThePictureInPlaceOfTheCube)
    };
    for (const Case& c : cases)
       EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)), c.colour) << c.x << ", " << c.z;
+}
+
+TEST_F(BillboardTest, TheBillboardShowsTheShapeTheRightWayUp)
+{
+   TSShapeInstance* instance = mShapes.instanceOf(raisedCubeWithBillboard(), "raised", true);
+   ASSERT_NE(instance, nullptr);
+   struct Case
+   {
+      F32 x, z;
+      U32 colour;
+   };
+   // The cube spans -1 to 1 across and -0.2 to 1.8 upward.
+   const Case cases[] = {{0, 1.6f, 0xFF0000}, {0, 0, 0xFF0000}, {0.8f, 1.5f, 0xFF0000},
+                         {0, -0.5f, 0x000000}, {0, -1.2f, 0x000000}, {1.3f, 0.8f, 0x000000}};
+   for (S32 detail : {0, 1})
+   {
+      instance->setCurrentDetail(detail, 1.0f);
+      draw(*instance);
+      if (detail == 1)
+         saveFrame((mFrameFolder + "/billboardRaised.png").c_str());
+      for (const Case& c : cases)
+         EXPECT_EQ(pixel(columnOf(c.x), rowOf(c.z)), c.colour) << "detail " << detail << " at " << c.x << ", " << c.z;
+   }
 }
