@@ -105,6 +105,9 @@ public:
    // Draws the frame with the material frame's texture coordinates through GL vertex arrays,
    // one glDrawElements per primitive, switching materials through the shape render state.
    virtual void render(S32 frame, S32 matFrame, TSMaterialList* materials);
+   // The second pass of the two-pass detail method: the primitives of each material that has a
+   // detail map drawn again with the map.
+   void renderDetailMap(S32 frame, S32 matFrame, TSMaterialList* materials);
    // The vertex-buffer path (a display device's extension): copies the frame and material
    // frame's vertices into the buffer from vertex `at` on (the first primitive's material set, as
    // the device takes it with the vertices); copies again those from vertex `start` of the frame
@@ -167,6 +170,12 @@ protected:
    // The vertex the bounds and shadow use for vertex index i of the frame's range.
    virtual const TSBlockArray<Point3F>& boundsVerts() const { return verts; }
    bool checkPrimitives(const TSMeshLimits& limits, S32 vertexLimit) const;
+   // Points the GL vertex, normal and texture-coordinate arrays (and the detail unit's texture
+   // coordinates, when a one-pass detail method uses one) at the arrays given.
+   static void pointArrays(const Point3F* vertices, const Point3F* normals, const Point2F* texCoords);
+   // Sets the primitive's material when it differs from the current one (turning depth writes
+   // back on after the switch when asked), then draws it.
+   void drawPrimitive(const TSDrawPrimitive& primitive, TSMaterialList* materials, bool keepDepthWrites = false) const;
 
 private:
    void readPrimitives();

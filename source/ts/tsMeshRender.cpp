@@ -4,6 +4,7 @@
 #include "dgl/dgl.h"
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glExtensions.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"
 
@@ -27,25 +28,61 @@ void TSMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
       glUnlockArraysEXT();
 }
 
+void TSMesh::pointArrays(const Point3F* vertices, const Point3F* normals, const Point2F* texCoords)
+{
+   glVertexPointer(3, GL_FLOAT, 0, vertices);
+   glNormalPointer(GL_FLOAT, 0, normals);
+   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+   const TSRenderState::Data& state = TSRenderState::data();
+   if (state.detailMapMethod != TSRenderState::DetailMapOneUnit &&
+       state.detailMapMethod != TSRenderState::DetailMapTwoUnits)
+      return;
+   glClientActiveTextureARB(GL_TEXTURE0_ARB + GLenum(state.detailTextureUnit));
+   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+   glClientActiveTextureARB(GL_TEXTURE0_ARB + GLenum(state.baseTextureUnit));
+}
+
 void TSMesh::setArrays(S32 frame, S32 matFrame, S32 first)
 {
    const S32 firstVert = vertsPerFrame * frame + first;
-   const S32 firstTVert = vertsPerFrame * matFrame + first;
-   glVertexPointer(3, GL_FLOAT, 0, &verts[firstVert]);
-   glNormalPointer(GL_FLOAT, 0, &norms[firstVert]);
-   glTexCoordPointer(2, GL_FLOAT, 0, &tverts[firstTVert]);
+   pointArrays(&verts[firstVert], &norms[firstVert], &tverts[vertsPerFrame * matFrame + first]);
+}
+
+void TSMesh::drawPrimitive(const TSDrawPrimitive& primitive, TSMaterialList* materials, bool keepDepthWrites) const
+{
+   // The material word without the kind and indexed bits.
+   const U32 word = primitive.matIndex & (TSDrawPrimitive::NoMaterial | TSDrawPrimitive::MaterialMask);
+   if (word != TSRenderState::data().materialIndex)
+   {
+      TSRenderState::setMaterial(word, materials);
+      if (keepDepthWrites)
+         glDepthMask(GL_TRUE);
+   }
+   glDrawElements(GL_TRIANGLES + (primitive.matIndex >> 30), primitive.numElements, GL_UNSIGNED_SHORT,
+                  &indices[primitive.start]);
 }
 
 void TSMesh::drawPrimitives(TSMaterialList* materials)
 {
-   TSRenderState::Data& state = TSRenderState::data();
-   for (S32 p = 0; p < primitives.size(); p++)
+   for (const TSDrawPrimitive& primitive : primitives)
+      drawPrimitive(primitive, materials);
+}
+
+void TSMesh::renderDetailMap(S32 frame, S32 matFrame, TSMaterialList* materials)
+{
+   if (vertsPerFrame <= 0 || !materials)
+      return;
+   setArrays(frame, matFrame, 0);
+   for (const TSDrawPrimitive& primitive : primitives)
    {
-      const TSDrawPrimitive& primitive = primitives[p];
-      // The material word without the kind and indexed bits.
-      const U32 word = primitive.matIndex & (TSDrawPrimitive::NoMaterial | TSDrawPrimitive::MaterialMask);
-      if (word != state.materialIndex)
-         TSRenderState::setMaterial(word, materials);
+      if (primitive.matIndex & TSDrawPrimitive::NoMaterial)
+         continue;
+      const U32 material = primitive.matIndex & TSDrawPrimitive::MaterialMask;
+      const TextureHandle* detailMap = material < materials->size() ? materials->getDetailMap(material) : nullptr;
+      if (!detailMap || detailMap->isNull())
+         continue;
+      glBindTexture(GL_TEXTURE_2D, detailMap->getGLName());
+      TSRenderState::setDetailTextureScale(materials->getDetailScale(material));
       glDrawElements(GL_TRIANGLES + (primitive.matIndex >> 30), primitive.numElements, GL_UNSIGNED_SHORT,
                      &indices[primitive.start]);
    }

@@ -43,6 +43,7 @@ void beginDetailDraw(F32 instanceAlpha)
    gData.fadeSet = false;
    gData.materialIndex = NoMaterialWord;
    gData.materialFlags = TSMaterialList::S_Wrap | TSMaterialList::T_Wrap;
+   setupDetailUnits();
    glEnable(GL_CULL_FACE);
    glFrontFace(GL_CW);
    glEnableClientState(GL_VERTEX_ARRAY);
@@ -59,6 +60,7 @@ void beginDetailDraw(F32 instanceAlpha)
 
 void endDetailDraw()
 {
+   resetDetailUnits();
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_NORMAL_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -127,6 +129,7 @@ void setMaterial(U32 word, TSMaterialList* materials)
    }
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, flags & TSMaterialList::S_Wrap ? GL_REPEAT : GL_CLAMP);
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, flags & TSMaterialList::T_Wrap ? GL_REPEAT : GL_CLAMP);
+   bindDetailMap(index, materials);
    gData.environmentFactor = flags & TSMaterialList::NeverEnvMap ? 1.0f : materials->getReflectionAmount(index);
    updateAlpha(false);
 }

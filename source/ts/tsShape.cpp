@@ -10,6 +10,7 @@
 #include "dgl/textureManager.h"
 #include "platform/platformString.h"
 #include "ts/tsDecalMesh.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 
@@ -53,11 +54,36 @@ TSShape::~TSShape()
    if (mVertexBufferCallbackSet)
       TextureManager::unregisterEventCallback(mVertexBufferCallback);
    delete materialList;
+   for (TSLastDetail* billboard : billboardDetails)
+      delete billboard;
    // Meshes live in the block: they are destroyed in place, never freed.
    for (TSMesh* mesh : meshes)
       if (mesh)
          mesh->~TSMesh();
    delete[] mMemoryBlock;
+}
+
+void TSShape::setupBillboardDetails(TSShapeInstance* instance)
+{
+   if (!billboardDetails.empty() || details.empty())
+      return;
+   billboardDetails.setSize(details.size());
+   for (S32 d = 0; d < details.size(); d++)
+   {
+      billboardDetails[d] = nullptr;
+      if (details[d].subShapeNum >= 0)
+         continue;
+      // A billboard detail packs its parameters into the object detail number.
+      const U32 packed = U32(details[d].objectDetailNum);
+      const U32 equatorSteps = packed & 0x7F;
+      const U32 polarSteps = (packed >> 7) & 0x3F;
+      const F32 polarAngle = F32((packed >> 13) & 0x3F) * 3.14159265358979f / 128.0f;
+      const S32 detailLevel = S32((packed >> 19) & 0xF);
+      const S32 dimension = S32((packed >> 23) & 0xFF);
+      const bool includePoles = (packed & 0x80000000u) != 0;
+      billboardDetails[d] =
+         new TSLastDetail(instance, equatorSteps, polarSteps, polarAngle, includePoles, detailLevel, dimension);
+   }
 }
 
 void TSShape::init()

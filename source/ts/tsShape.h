@@ -19,6 +19,8 @@ class Stream;
 class TSMesh;
 class TSDecalMesh;
 class TSMaterialList;
+class TSLastDetail;
+class TSShapeInstance;
 
 // A rotation as four S16, each component times 32767.
 struct Quat16
@@ -254,6 +256,9 @@ public:
    Vector<Trigger> triggers;
    Vector<F32> iflFrameOffTimes;
    Vector<StringTableEntry> names;
+   // The pictures of each billboard detail (null for the other details), made once with the
+   // first instance that loads its materials.
+   Vector<TSLastDetail*> billboardDetails;
 
    U8* mMemoryBlock = nullptr;
    TSMaterialList* materialList = nullptr;
@@ -277,6 +282,9 @@ public:
    S32 mVertexBuffer = -1;
    bool mVertexBufferCallbackSet = false;
    U32 mVertexBufferCallback = 0;
+
+   // Makes the pictures of every billboard detail from the instance, when none were made yet.
+   void setupBillboardDetails(TSShapeInstance* instance);
 
    // Frees the vertex buffer and forgets every object's merge refill.
    void dropVertexBuffer();

@@ -32,6 +32,8 @@ TSShapeInstance::TSShapeInstance(const Resource<TSShape>& shape, bool loadMateri
    setDirty(AllDirtyMask);
    for (S32 detail = 0; detail < mShape->details.size(); detail++)
       animate(detail);
+   if (loadMaterials)
+      mShape->setupBillboardDetails(this);
    checkCollisionNames();
 }
 

@@ -17,6 +17,7 @@ class TSMesh;
 class TSThread;
 class TSMaterialList;
 class TSDecalMesh;
+class GBitmap;
 
 class TSShapeInstance
 {
@@ -53,6 +54,7 @@ public:
    struct MeshObjectInstance : ObjectInstance
    {
       void render(S32 objectDetail, TSMaterialList* materials) override;
+      void renderDetailMap(S32 objectDetail, TSMaterialList* materials) override;
       // The object's mesh of an object detail, or null.
       TSMesh* getMesh(S32 objectDetail) const;
       // Pushes this object's node transform unless it is the one last multiplied.
@@ -105,6 +107,19 @@ public:
    // Draws the current detail, cross-faded with the next one where the detail's alphas ask.
    virtual void render(const Point3F* objectScale = nullptr);
 
+   // The instance drawn at the detail from the camera (looking along its y axis, 10 radii back
+   // from the shape center, orthographic over the shape's radius), as an RGBA bitmap of
+   // width x height whose alpha is the shape's coverage; null without a window to draw in. High
+   // quality draws at twice the size where the window holds it and averages the pixels down.
+   GBitmap* snapshot(U32 width, U32 height, bool mip, const MatrixF& cameraMatrix, S32 detail, F32 intraDetail,
+                     bool highQuality);
+   // The supersampling of a snapshot: 2 when high quality asks for it and the window holds the
+   // picture at twice its size, else 1.
+   static U32 snapshotFactor(U32 width, U32 height, S32 windowWidth, S32 windowHeight, bool highQuality);
+   // The RGBA pixels of a snapshot from the same picture drawn over black and over white, each
+   // result pixel from a factor x factor block of them.
+   static void combineSnapshots(const GBitmap& black, const GBitmap& white, U32 factor, GBitmap& result);
+
    TSShape* getShape() const { return mShape; }
    TSMaterialList* getMaterialList() const { return mMaterialList; }
    void setMaterialList(TSMaterialList* list);
@@ -151,6 +166,8 @@ private:
    void buildDecalInstances();
    void markDetailTextureMeshes();
    void checkCollisionNames() const;
+   // Chooses the detail-map method of a draw of the detail into the render state.
+   void setupTexturing(S32 detail, F32 intraDetail) const;
 
    // The vertex-buffer draw of a sub-shape at an object detail; false when the detail is to be
    // drawn the plain way (no device buffer, not sub-shape 0's detail 0, a translucent instance).

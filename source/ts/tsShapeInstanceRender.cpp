@@ -5,6 +5,8 @@
 #include "dgl/dgl.h"
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glExtensions.h"
+#include "platform/profiler.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"
@@ -60,14 +62,20 @@ void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* o
       return;
    const TSShape::Detail& info = mShape->details[detail];
    const S32 subShape = info.subShapeNum;
+   TSRenderState::Data& state = TSRenderState::data();
    // Billboard details are drawn by their pictures; they have no objects of their own.
    if (subShape < 0)
+   {
+      PROFILE_SCOPE(TSShapeInstanceRenderBillboards);
+      state.objectScale = objectScale;
+      if (TSLastDetail* billboard = detail < S32(mShape->billboardDetails.size()) ? mShape->billboardDetails[detail] : nullptr)
+         billboard->render(mAlphaTranslucent ? mAlpha : 1.0f);
       return;
+   }
    const S32 objectDetail = info.objectDetailNum;
    const S32 first = mShape->subShapeFirstObject[subShape];
    const S32 end = first + mShape->subShapeNumObjects[subShape];
 
-   TSRenderState::Data& state = TSRenderState::data();
    state.nodeTransforms = mNodeTransforms.address();
    state.detail = detail;
    state.intraDetail = intraDetail;
@@ -90,17 +98,51 @@ void TSShapeInstance::renderDetail(S32 detail, F32 intraDetail, const Point3F* o
             mMaterialList->remap(slot, source);
       }
 
+   setupTexturing(detail, intraDetail);
    TSRenderState::beginDetailDraw(mAlphaTranslucent ? mAlpha : 1.0f);
    if (!renderVertexBuffer(subShape, objectDetail))
       for (S32 i = first; i < end; i++)
          mMeshObjects[i].render(objectDetail, mMaterialList);
    TSRenderState::popTransform();
    TSRenderState::endDetailDraw();
+   if (state.detailMapMethod == TSRenderState::DetailMapTwoPass)
+   {
+      TSRenderState::beginDetailPass();
+      for (S32 i = first; i < end; i++)
+         mMeshObjects[i].renderDetailMap(objectDetail, mMaterialList);
+      TSRenderState::popTransform();
+      TSRenderState::endDetailPass();
+   }
 
    for (S32 i = first; i < end; i++)
       if (TSMesh* mesh = mMeshObjects[i].getMesh(objectDetail); mesh && !mesh->mergeIndices.empty())
          mesh->restoreMergeVerts(gMerge.verts.address(), gMerge.tverts.address());
    state.nodeTransforms = nullptr;
+}
+
+void TSShapeInstance::setupTexturing(S32 detail, F32 intraDetail) const
+{
+   TSRenderState::Data& state = TSRenderState::data();
+   const bool detailMapAllowed = detail <= mMaxDetailMapDL;
+   state.detailFade = detail < mMaxDetailMapDL || intraDetail > 0.5f ? 1.0f : 2 * intraDetail;
+   const bool multitexture = gGLExtensionState.arbMultitexture && gGLExtensionState.extTextureEnvCombine;
+   GLint units = 1;
+   if (multitexture && detailMapAllowed)
+      glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+   const TSRenderState::DetailMethod method =
+      TSRenderState::chooseDetailMethod(detailMapAllowed, state.detailFade, multitexture, units);
+   state.detailMapMethod = method.method;
+   state.baseTextureUnit = method.baseUnit;
+   state.detailTextureUnit = method.detailUnit;
+}
+
+void TSShapeInstance::MeshObjectInstance::renderDetailMap(S32 objectDetail, TSMaterialList* materials)
+{
+   TSMesh* mesh = getMesh(objectDetail);
+   if (visible <= 0.01f || !mesh || !(mesh->getFlags() & TSMesh::HasDetailTexture))
+      return;
+   applyTransform();
+   mesh->renderDetailMap(frame, matFrame, materials);
 }
 
 void TSShapeInstance::MeshObjectInstance::applyTransform() const

@@ -1,6 +1,10 @@
 // TSSortedMesh: its cluster arrays in the assembly streams and the walk over the clusters.
 #include "ts/tsSortedMesh.h"
 
+#include "dgl/dgl.h"
+#include "platformWin32/glEntryPoints.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsRenderState.h"
 #include "ts/tsShape.h"
 
 namespace
@@ -76,6 +80,26 @@ void TSSortedMesh::sortPrimitives(S32 frame, const Point3F& viewer, Vector<S32>&
       if (cluster.frontCluster != cluster.backCluster && mDot(cluster.normal, viewer) <= cluster.k)
          c = cluster.backCluster;
    }
+}
+
+void TSSortedMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
+{
+   if (!inRange(frame, firstVerts.size()) || numVerts[frame] <= 0)
+      return;
+   MatrixF modelview;
+   dgl::getModelview(&modelview);
+   Vector<S32> drawOrder;
+   sortPrimitives(frame, viewerPosition(modelview), drawOrder);
+   const S32 firstVert = firstVerts[frame];
+   pointArrays(&verts[firstVert], &norms[firstVert], &tverts[getFirstTVert(frame, matFrame)]);
+   const TSRenderState::Data& state = TSRenderState::data();
+   if (alwaysWriteDepth)
+      glDepthMask(GL_TRUE);
+   // A translucent material turns depth writes off; a mesh that always writes depth keeps them on.
+   for (S32 p : drawOrder)
+      drawPrimitive(primitives[p], materials, alwaysWriteDepth);
+   if (alwaysWriteDepth && (state.materialFlags & TSMaterialList::Translucent))
+      glDepthMask(GL_FALSE);
 }
 
 Point3F TSSortedMesh::viewerPosition(const MatrixF& modelview)

@@ -24,6 +24,10 @@ public:
    void disassemble() const override;
    // Counts every primitive met on the walk from cluster 0 along the front links as a strip.
    S32 getNumPolys() const override;
+   // Draws the frame's primitives in the order of the walk for the viewer of the current
+   // modelview matrix; with always-write-depth, depth writes stay on through translucent
+   // materials until the end.
+   void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
    bool checkIndices(const TSMeshLimits& limits) const override;
 
    // The primitives drawn, in order, for the viewer at the given place in mesh space: from the

@@ -168,11 +168,14 @@ std::string materialList(const std::vector<MaterialModel>& materials, S32 versio
    std::string out = MaterialListBytes::binary(names);
    for (const MaterialModel& m : materials)
       put(out, m.flags);
-   for (S32 map = 0; map < 3; map++)
+   // Reflectance and bump maps (none), then detail maps.
+   for (S32 map = 0; map < 2; map++)
       for (size_t i = 0; i < materials.size(); i++)
          put(out, S32(-1));
-   for (size_t i = 0; i < materials.size(); i++)
-      put(out, 1.0f);
+   for (const MaterialModel& m : materials)
+      put(out, m.detailMap);
+   for (const MaterialModel& m : materials)
+      put(out, m.detailScale);
    if (version >= 21)
       for (size_t i = 0; i < materials.size(); i++)
          put(out, 1.0f);

@@ -56,6 +56,9 @@ struct MaterialModel
 {
    std::string name;
    U32 flags = 0;
+   // The material serving as this one's detail map (none when negative) and its scale.
+   S32 detailMap = -1;
+   F32 detailScale = 1.0f;
 };
 
 struct ShapeModel
