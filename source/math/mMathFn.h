@@ -119,6 +119,22 @@ inline bool mLessThanOrEqual(F32 a, F32 b)
    return mIsEqual(a, b);
 }
 
+inline bool mGreaterThanOrEqual(F32 a, F32 b)
+{
+   if (a > b)
+      return true;
+   if (a < b)
+      return false;
+   return mIsEqual(a, b);
+}
+
+// The larger of a and b into larger, the smaller into smaller.
+inline void mOrderF(F32 a, F32 b, F32& larger, F32& smaller)
+{
+   larger = mMaxF(a, b);
+   smaller = mMinF(a, b);
+}
+
 // Degrees and radians, converted in double and narrowed to float.
 inline F32 mDegToRad(F32 degrees)
 {
