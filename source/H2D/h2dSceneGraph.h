@@ -71,6 +71,9 @@ public:
 
    // Queues the event for the destination delayMs of scene time from now; the event's id.
    U32 postSceneEvent(SimObject* destination, SimEvent* event, U32 delayMs);
+   // Schedules a script command on the destination: argv[0] is the command and the rest its
+   // arguments; the command is called with the destination's id first. The event's id.
+   U32 scheduleCommand(SimObject* destination, const char* delayText, S32 argc, const char** argv);
    bool cancelEvent(U32 id);
    SimEvent* findEvent(U32 id) const { return mSceneEvents.find(id); }
    SimEvent* findKeptEvent(U32 id) override { return findEvent(id); }
