@@ -11,6 +11,10 @@
 class SimObject;
 class Stream;
 
+// True when every corner of the polygon turns the same way (a corner whose edge cross product is
+// not above zero counts as turning negatively); positive, when given, receives that way.
+bool h2dPolygonIsConvex(U32 n, const Point2F* points, bool* positive = nullptr);
+
 class h2dPhysics
 {
 public:
@@ -32,6 +36,9 @@ public:
    virtual bool loadStream(Stream& stream);
    // Writes the body unless it was already written under serialiseKey.
    virtual bool saveStream(Stream& stream, U32 serialiseKey);
+   // saveStream in a chosen version of the table: older ones are kept readable and writable so
+   // files for older readers can still be made.
+   bool saveStreamVersion(Stream& stream, U32 serialiseKey, U32 version);
 
    // ---- Placement ----
    void setPosition(const h2dVector& position);
@@ -213,9 +220,11 @@ private:
    // position target; false when the closest approach lies outside the move.
    bool positionTargetClosest(const h2dVector& start, const h2dVector& end, F32& fraction) const;
    void rebuildRotationMatrices(F32 rotation);
-   // previous / current / render records of a tick step; previous is shifted by 360 when it lies
-   // more than 180 degrees from current, so interpolation takes the short way.
-   void shortestRotationPrevious();
+   // One tick step of the interpolation records: previous takes current, current the new value
+   // and render the old current. The previous rotation is then shifted by 360 when it lies more
+   // than 180 degrees from the current one, so interpolation takes the short way.
+   void stepTickPosition(const h2dVector& position);
+   void stepTickRotation(F32 rotation);
 
    // The version readers; each applies the fields it holds through the setters.
    friend struct h2dPhysicsStream;
