@@ -291,12 +291,6 @@ void h2dSceneGraph::processDeleteRequests(bool force)
 
 // ---- Scene events -----------------------------------------------------------------------------
 
-void h2dSceneGraph::setSceneTime(F32 seconds)
-{
-   const F64 ms = F64(seconds) * 1000.0 + 0.5;
-   mSceneTimeMs = ms > 0.0 ? (ms < F64(U32_MAX) ? U32(ms) : U32_MAX) : 0;
-}
-
 U32 h2dSceneGraph::postSceneEvent(SimObject* destination, SimEvent* event, U32 delayMs)
 {
    deleteNotify(destination);

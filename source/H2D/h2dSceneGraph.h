@@ -41,7 +41,6 @@ public:
    // records the container's layout and the sorting flags.
    void initialise(F32 containerBinSize = 20.0f, U32 containerBinCount = 256, bool useLayerSorting = true,
                    bool lastInFrontSorting = true);
-   bool isInitialised() const { return mInitialised; }
    // Places the object in this scene (out of any other first) and runs its first zero-length
    // integration; with callScript a registered object hears "onAddToScene".
    void addToScene(h2dSceneObject* object, bool callScript);
@@ -64,8 +63,6 @@ public:
    // Scene time in whole milliseconds: a count of ticks, so it never drifts.
    U32 getSceneTimeMs() const { return mSceneTimeMs; }
    F32 getSceneTime() const { return F32(mSceneTimeMs) / 1000.0f; }
-   // Places the clock, rounded to the millisecond (a loaded scene keeps the saved time).
-   void setSceneTime(F32 seconds);
    bool getScenePause() const { return mScenePaused; }
    void setScenePause(bool paused) { mScenePaused = paused; }
 
@@ -101,10 +98,6 @@ public:
    // Asks the container to re-bin an enabled object whose bounds changed. The container comes
    // with spatial queries; until then nothing is binned.
    void checkObjectBins(h2dSceneObject*) {}
-
-   // True while a scene file is read: loaded objects keep their saved serial sort keys.
-   bool getLoadingScene() const { return mLoadingScene; }
-   S32 getSerialSortKeyCounter() const { return mSerialSortKeyCounter; }
 
    // The scene that objects made with no scene of their own join (h2dBeginScene), or null.
    static h2dSceneGraph* getDefaultSceneGraph();

@@ -562,3 +562,22 @@ TEST_F(SceneGraph, RemovingTheGraphDeletesItsObjects)
    doomed->deleteObject();
    EXPECT_TRUE(watch.isNull());
 }
+
+TEST_F(SceneGraph, EachTickHandsOnItsStatisticsAndKeepsTheBinMaxima)
+{
+   h2dDebugStats& current = graph->getCurrentStats();
+   current.objectsPotentialCollisions = 4;
+   current.objectsActualCollisions = 1;
+   current.objectBinRelocations = 7;
+   current.objectBinCollisions = 2;
+   tick();
+   EXPECT_FLOAT_EQ(graph->getLastStats().objectsHitPercCollisions, 25.0f);
+   EXPECT_EQ(graph->getLastStats().objectBinRelocations, 7u);
+   EXPECT_EQ(graph->getCurrentStats().objectsActualCollisions, 0u) << "a new tick starts from zero";
+   graph->getCurrentStats().objectBinRelocations = 3;
+   graph->getCurrentStats().objectBinCollisions = 5;
+   tick();
+   EXPECT_FLOAT_EQ(graph->getLastStats().objectsHitPercCollisions, 100.0f) << "nothing tested counts as all hit";
+   EXPECT_EQ(graph->getMaxBinRelocations(), 7u);
+   EXPECT_EQ(graph->getMaxBinCollisions(), 5u);
+}
