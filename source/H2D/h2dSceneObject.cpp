@@ -23,6 +23,19 @@ void prepareWorldLimitBody(h2dPhysics& body, SimObject* owner)
    body.setCollisionDetection(H2D_DETECTION_POLYGON);
    body.setCollisionResponse(H2D_RESPONSE_NONE);
 }
+
+// Stores a layer or graph group number (0 to 31) beside its one-bit mask; a larger number is
+// refused with the warning, which names it.
+void storeNumberWithMask(U32 value, U32& number, U32& mask, const char* refusal)
+{
+   if (value >= h2dSceneObject::NumberCount)
+   {
+      Con::warnf(refusal, S32(value));
+      return;
+   }
+   number = value;
+   mask = 1u << value;
+}
 } // namespace
 
 U32 h2dCollisionIterationLimit(U32 maxIterations, U32 responseMode)
@@ -73,24 +86,12 @@ void h2dSceneObject::onRemove()
 
 void h2dSceneObject::setLayer(U32 layer)
 {
-   if (layer >= MaxLayers)
-   {
-      Con::warnf("h2dSceneObject::setLayer() - Invalid Layer '%d' (0-31).", S32(layer));
-      return;
-   }
-   mLayer = layer;
-   mLayerMask = 1u << layer;
+   storeNumberWithMask(layer, mLayer, mLayerMask, "h2dSceneObject::setLayer() - Invalid Layer '%d' (0-31).");
 }
 
 void h2dSceneObject::setGraphGroup(U32 group)
 {
-   if (group >= MaxGroups)
-   {
-      Con::warnf("h2dSceneObject::setGroup() - Invalid Group '%d' (0-31).", S32(group));
-      return;
-   }
-   mGraphGroup = group;
-   mGroupMask = 1u << group;
+   storeNumberWithMask(group, mGraphGroup, mGroupMask, "h2dSceneObject::setGroup() - Invalid Group '%d' (0-31).");
 }
 
 void h2dSceneObject::setLifetime(F32 seconds)

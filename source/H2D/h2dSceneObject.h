@@ -15,9 +15,8 @@ class h2dSceneObject : public BehaviorComponent
 public:
    DECLARE_CONSOLE_CLASS(h2dSceneObject, BehaviorComponent);
 
-   // Render layers and graph groups are numbered 0 to 31.
-   static constexpr U32 MaxLayers = 32;
-   static constexpr U32 MaxGroups = 32;
+   // Render layers and graph groups are each numbered 0 to 31.
+   static constexpr U32 NumberCount = 32;
 
    h2dSceneObject();
    ~h2dSceneObject() override;
