@@ -9,8 +9,6 @@
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
 #include "platformWin32/glEntryPoints.h"
-#include "sim/simBase.h"
-#include "sim/simObject.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -48,33 +46,12 @@ const char* h2dNextElement(const char* element)
 
 namespace
 {
-SimObjectPtr<SimObject>& defaultSceneGraph()
-{
-   static SimObjectPtr<SimObject> sceneGraph;
-   return sceneGraph;
-}
-
 // Bit n of a mask; n is taken modulo 32 (a negative n as its unsigned value).
 U32 maskBit(const char* text)
 {
    return 1u << (U32(std::strtol(text, nullptr, 10)) % 32u);
 }
 } // namespace
-
-SimObject* h2dGetDefaultSceneGraph()
-{
-   return defaultSceneGraph().getObject();
-}
-
-bool h2dSetDefaultSceneGraph(SimObject* sceneGraph)
-{
-   // The class is looked up by name: the scene graph sits beside this file in the same layer and
-   // is recognised by its registered representative, subclasses included.
-   const AbstractClassRep* graphClass = AbstractClassRep::findClassRep("h2dSceneGraph");
-   const bool isGraph = sceneGraph && graphClass && sceneGraph->getClassRep()->isClass(graphClass);
-   defaultSceneGraph() = isGraph ? sceneGraph : nullptr;
-   return isGraph;
-}
 
 ConsoleFunctionGroupBegin(h2dUtility, "H2D Utility functions.");
 
@@ -132,21 +109,6 @@ ConsoleFunction(h2dGetMin, F64, 3, 3, "(a, b) - Returns the smaller of the two n
 ConsoleFunction(h2dGetMax, F64, 3, 3, "(a, b) - Returns the larger of the two numbers.")
 {
    return mMaxF(strToFloat(argv[1]), strToFloat(argv[2]));
-}
-
-ConsoleFunction(h2dBeginScene, void, 1, 2,
-                "(sceneGraph) - Makes the scene graph the default one that scene objects join.")
-{
-   // Without an argument there is no scene graph to name: the default one is emptied, as for a
-   // name that finds none.
-   const char* name = argc > 1 ? argv[1] : "";
-   if (!h2dSetDefaultSceneGraph(Sim::findObject(name)))
-      Con::warnf("h2dBeginScene() - Couldn't find/Invalid Scene-Graph Object '%s'.", name);
-}
-
-ConsoleFunction(h2dEndScene, void, 1, 1, "() - Empties the default scene graph.")
-{
-   h2dSetDefaultSceneGraph(nullptr);
 }
 
 ConsoleFunction(h2dAssert, void, 3, 3, "(condition, message) - Does nothing; kept for scripts that call it.")

@@ -17,8 +17,3 @@ const char* h2dFormatResult(const char* format, ...) __attribute__((format(print
 const char* h2dFirstElement(const char* text);
 const char* h2dNextElement(const char* element);
 
-// The default scene graph: an object of class h2dSceneGraph (or a subclass), or none. It empties
-// itself when that object is deleted.
-SimObject* h2dGetDefaultSceneGraph();
-// Sets it; an object that is no scene graph leaves it empty. Answers whether it was taken.
-bool h2dSetDefaultSceneGraph(SimObject* sceneGraph);
