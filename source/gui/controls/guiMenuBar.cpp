@@ -41,16 +41,17 @@ void formatNumber(char (&buffer)[16], S32 value)
    strFormat(buffer, sizeof(buffer), "%d", value);
 }
 
-S32 textWidth(GuiControlProfile* profile, const std::string& text)
+} // namespace
+
+S32 GuiMenuBar::textWidth(const std::string& text) const
 {
-   return profile && !profile->mFont.isNull() ? S32(profile->mFont->getStrWidth(text.c_str())) : 0;
+   return mProfile && !mProfile->mFont.isNull() ? S32(mProfile->mFont->getStrWidth(text.c_str())) : 0;
 }
 
-S32 fontHeight(GuiControlProfile* profile)
+S32 GuiMenuBar::fontHeight() const
 {
-   return profile && !profile->mFont.isNull() ? S32(profile->mFont->getHeight()) : 0;
+   return mProfile && !mProfile->mFont.isNull() ? S32(mProfile->mFont->getHeight()) : 0;
 }
-} // namespace
 
 GuiMenuBar::GuiMenuBar()
 {
@@ -205,12 +206,12 @@ void GuiMenuBar::layoutMenus()
       const RectI* cell = bitmapCell(menu->bitmapIndex);
       const S32 cellWidth = cell ? cell->extent.x : 0;
       if (menu->bitmapIndex == -1)
-         menu->bounds = RectI(x, 0, textWidth(mProfile, menu->text) + 2 * mHorizontalMargin,
+         menu->bounds = RectI(x, 0, textWidth(menu->text) + 2 * mHorizontalMargin,
                               height - 2 * mVerticalMargin);
       else if (menu->drawBitmapOnly)
          menu->bounds = RectI(x, 0, cellWidth + 2 * mHorizontalMargin + mBitmapMargin, height + 2 * mVerticalMargin);
       else
-         menu->bounds = RectI(x, 0, textWidth(mProfile, menu->text) + cellWidth + 2 * mHorizontalMargin,
+         menu->bounds = RectI(x, 0, textWidth(menu->text) + cellWidth + 2 * mHorizontalMargin,
                               height + 2 * mVerticalMargin);
       x += menu->bounds.extent.x;
    }
@@ -238,7 +239,7 @@ void GuiMenuBar::renderMenu(const Menu& menu, const Point2I& offset)
 {
    const bool open = &menu == mOpenMenu;
    const bool hovered = &menu == mHoverMenu && !mOpenMenu;
-   const S32 textY = offset.y + menu.bounds.point.y + (menu.bounds.extent.y - fontHeight(mProfile)) / 2;
+   const S32 textY = offset.y + menu.bounds.point.y + (menu.bounds.extent.y - fontHeight()) / 2;
    if (menu.drawBorder && (open || hovered))
    {
       const RectI box(offset + menu.bounds.point + Point2I(1, 1), menu.bounds.extent - Point2I(2, 2));

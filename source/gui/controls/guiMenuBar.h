@@ -141,6 +141,9 @@ private:
    void renderMenu(const Menu& menu, const Point2I& offset);
    // The bitmap cell, or null when the profile has no such cell.
    const RectI* bitmapCell(S32 index) const;
+   // Text width and line height in the profile's font; 0 without a font.
+   S32 textWidth(const std::string& text) const;
+   S32 fontHeight() const;
    // Moves the hover to the menu (a new one restarts the hover count).
    void hoverOver(Menu* menu);
 

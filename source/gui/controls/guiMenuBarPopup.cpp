@@ -26,16 +26,6 @@ constexpr char SubmenuMarker = 2;
 // Room for a row's text and its ending zero.
 constexpr U32 RowBufferSize = 512;
 
-S32 fontHeight(GuiControlProfile* profile)
-{
-   return profile && !profile->mFont.isNull() ? S32(profile->mFont->getHeight()) : 0;
-}
-
-S32 textWidth(GuiControlProfile* profile, const std::string& text)
-{
-   return profile && !profile->mFont.isNull() ? S32(profile->mFont->getStrWidth(text.c_str())) : 0;
-}
-
 // The length of the text cut to at most limit bytes, backing off to the start of a UTF-8
 // character so that no character is split.
 size_t cutAtCharacter(const std::string& text, size_t limit)
@@ -76,8 +66,8 @@ void GuiMenuBar::fillList(GuiMenuTextListCtrl* list, const ItemList& items, bool
    for (const std::unique_ptr<MenuItem>& item : items)
       if (item->visible)
       {
-         widestText = std::max(widestText, textWidth(mProfile, item->text));
-         widestAccelerator = std::max(widestAccelerator, textWidth(mProfile, item->accelerator));
+         widestText = std::max(widestText, textWidth(item->text));
+         widestAccelerator = std::max(widestAccelerator, textWidth(item->accelerator));
       }
    list->setCellSize(Point2I(widestAccelerator + 2 * mMaxBitmapSize.x + widestText + 6, cellHeight));
    list->setMenuColumns(mMaxBitmapSize.x, widestText);
@@ -145,7 +135,7 @@ void GuiMenuBar::showMenu()
       mOpenMenu = mHoverMenu = menu;
    }
    mBackground = new GuiMenuBackgroundCtrl;
-   GuiControl* frame = buildPopup(mOpenMenu->items, false, mBackground, fontHeight(mProfile) + 2);
+   GuiControl* frame = buildPopup(mOpenMenu->items, false, mBackground, fontHeight() + 2);
    mItemList = mBackground->list;
    const Point2I title = localToCanvas(mOpenMenu->bounds.point);
    Point2I at(title.x, title.y + mOpenMenu->bounds.extent.y);
@@ -242,7 +232,7 @@ void GuiMenuBar::showSubmenu(S32 row, const Point2I& listOrigin, const Point2I& 
    }
    mSubmenuBackground = new GuiSubmenuBackgroundCtrl;
    GuiControl* frame =
-      buildPopup(mOpenSubmenuItem->submenuItems, true, mSubmenuBackground, fontHeight(mProfile) + 3);
+      buildPopup(mOpenSubmenuItem->submenuItems, true, mSubmenuBackground, fontHeight() + 3);
    mSubmenuList = mSubmenuBackground->list;
    const Point2I submenuList = mSubmenuList->getExtent();
    Point2I at(listOrigin.x + listExtent.x, row * cellSize.y + listOrigin.y - 6);
