@@ -243,6 +243,16 @@ void drawRectFill(const RectI& rect, const ColorI& color)
    drawRectFillPoints(rect.point, lowerRight, color);
 }
 
+void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color)
+{
+   beginFlatDrawing(color);
+   glBegin(GL_TRIANGLES);
+   glVertex2i(a.x, a.y);
+   glVertex2i(b.x, b.y);
+   glVertex2i(c.x, c.y);
+   glEnd();
+}
+
 void setClipRect(const RectI& rect)
 {
    glMatrixMode(GL_PROJECTION);

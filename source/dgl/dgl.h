@@ -48,6 +48,8 @@ void drawRect(const RectI& rect, const ColorI& color);
 // Fills from upperLeft up to lowerRight exclusive.
 void drawRectFillPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color);
 void drawRectFill(const RectI& rect, const ColorI& color);
+// Fills the triangle with those corners (menu arrows and pop-up markers).
+void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color);
 
 void setClipRect(const RectI& rect);
 const RectI& getClipRect();
