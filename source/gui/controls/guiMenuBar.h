@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/controls/guiTextListCtrl.h"
-#include "gui/controls/guiTickCtrl.h"
+#include "gui/utility/guiTickCtrl.h"
 
 class GuiMenuBackgroundCtrl;
 class GuiSubmenuBackgroundCtrl;
