@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
+#include "platformWin32/d3dDevice.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
@@ -212,10 +213,13 @@ void initVideo(S32 width, S32 height, const char* title)
    else
       Con::printf("   Accelerated OpenGL display device not detected.");
    peekMessages();
-   // durnix describes pixel formats here, but it cannot yet present into the engine's windows:
-   // the program does not provide the window host of its software device. Its probe would pass
-   // and the preferences would then choose a device that cannot draw, so it is not run.
-   Con::printf("   Accelerated D3D device not detected.");
+   if (Video::installDevice(D3DDevice::create()))
+   {
+      Con::printf("   Accelerated D3D device detected.");
+      Con::setVariable("$HAVE_D3D", "1");
+   }
+   else
+      Con::printf("   Accelerated D3D device not detected.");
    peekMessages();
    if (Video::installDevice(Voodoo2Device::create()))
       Con::printf("   Voodoo 2 display device detected.");
