@@ -14,6 +14,7 @@
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/voodoo2Device.h"
+#include "winapi/framePresenter.h"
 #include "winapi/winDisplay.h"
 #include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
@@ -213,7 +214,9 @@ void initVideo(S32 width, S32 height, const char* title)
    else
       Con::printf("   Accelerated OpenGL display device not detected.");
    peekMessages();
-   if (Video::installDevice(D3DDevice::create()))
+   // durnix draws into the program's windows only through the host the program gives its
+   // software device; without one the device is not offered.
+   if (FramePresenter::softDeviceHosted() && Video::installDevice(D3DDevice::create()))
    {
       Con::printf("   Accelerated D3D device detected.");
       Con::setVariable("$HAVE_D3D", "1");

@@ -8,6 +8,8 @@
 
 namespace
 {
+bool gSoftDeviceHosted = false;
+
 SDL_Window* windowOf(const void* dc)
 {
    const WinDeviceContext* context = static_cast<const WinDeviceContext*>(dc);
@@ -17,6 +19,16 @@ SDL_Window* windowOf(const void* dc)
 
 namespace FramePresenter
 {
+void setSoftDeviceHosted()
+{
+   gSoftDeviceHosted = true;
+}
+
+bool softDeviceHosted()
+{
+   return gSoftDeviceHosted;
+}
+
 bool clientSize(const void* dc, int32_t& width, int32_t& height)
 {
    SDL_Window* window = windowOf(dc);

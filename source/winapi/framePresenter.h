@@ -7,6 +7,11 @@
 
 namespace FramePresenter
 {
+// Whether this program hosts the software Direct3D device, so that durnix can present into its
+// windows: set by the program's host before start-up (test programs that load durnix without
+// it keep to the OpenGL device).
+void setSoftDeviceHosted();
+bool softDeviceHosted();
 // The client size of the window the device context draws into; false when it names none.
 bool clientSize(const void* dc, int32_t& width, int32_t& height);
 // The desktop's size and colour depth.

@@ -39,6 +39,9 @@ void showFrame(void*, SoftWindow* window, const U32* pixels, S32 width, S32 heig
       FramePresenter::show(gWindowDC, pixels, width, height);
 }
 
+// The program announces its host before start-up probes the display devices.
+const bool announced = (FramePresenter::setSoftDeviceHosted(), true);
+
 SoftHost* makeHost()
 {
    static SoftHost host;
