@@ -5,6 +5,9 @@ file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/source/*.cpp
   ${PROJECT_SOURCE_DIR}/source/*.c)
 list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/platformWin32/winMain.cpp)
+# The software Direct3D device's host is the program's alone: test programs that load durnix
+# provide hosts of their own.
+list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/winapi/softDeviceHost.cpp)
 
 # Allocator choice: exactly one of the two implementations of the Memory interface.
 if(QUORREL_SYSTEM_ALLOCATOR)

@@ -207,6 +207,9 @@ HRESULT SoftDevice::Present(const RECT*, const RECT*, HWND window, const void*)
          for (S32 y = 0; y < h; y++)
             std::memcpy(target->frame + size_t(y) * target->frameWidth, mColor.data() + size_t(y) * width(), size_t(w) * 4);
       }
+      SoftHost& host = softHost();
+      if (host.showFrame)
+         host.showFrame(host.user, target, mColor.data(), S32(width()), S32(height()));
       target->presentCount++;
    }
    return D3D_OK;

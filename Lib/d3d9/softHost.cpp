@@ -58,6 +58,9 @@ namespace SoftWin
 {
 HWND WindowFromDC(HDC dc)
 {
+   SoftHost& host = softHost();
+   if (host.windowFromDC)
+      return host.windowFromDC(host.user, dc);
    return dc ? dc->window : nullptr;
 }
 

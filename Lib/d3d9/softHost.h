@@ -38,6 +38,12 @@ struct SoftHost
    void* user;
    void (*debugOutput)(void* user, const char* text);   // null: standard error
    void (*trace)(void* user, const char* line);         // null: no trace
+   // A program whose device contexts are its own rather than SoftDC records answers for them:
+   // the window a DC draws into (its client rectangle brought up to date), and showing a
+   // presented X8R8G8B8 frame in that window. Null: DCs are SoftDC records and frames stay in
+   // the windows' memory.
+   SoftWindow* (*windowFromDC)(void* user, HDC dc);
+   void (*showFrame)(void* user, SoftWindow* window, const U32* pixels, S32 width, S32 height);
 };
 
 typedef SoftHost* (*SoftHostProvider)();

@@ -10,9 +10,11 @@ namespace
 // The one context's handle.
 HGLRC const contextHandle = reinterpret_cast<HGLRC>(1);
 
+// GL_EXT_vertex_buffer is not named: its entry points are answered by wd3dGetProcAddress but
+// hold no buffers (a lock gives no memory), so a caller that saw the name would draw nothing.
 const char* const extensionsWithMultitexture =
    "GL_ARB_multitexture GL_EXT_compiled_vertex_array GL_SGIS_multitexture GL_EXT_fog_coord "
-   "GL_EXT_texture_env_combine GL_EXT_vertex_buffer";
+   "GL_EXT_texture_env_combine";
 const char* const extensionsWithoutMultitexture = "GL_EXT_compiled_vertex_array GL_EXT_fog_coord";
 
 const GLubyte* glText(const char* text)

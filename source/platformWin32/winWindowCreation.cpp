@@ -9,10 +9,12 @@
 #include "console/console.h"
 #include "platform/platformMain.h"
 #include "platform/platformWindow.h"
+#include "platformWin32/d3dDevice.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/voodoo2Device.h"
+#include "winapi/framePresenter.h"
 #include "winapi/winDisplay.h"
 #include "winapi/winMenu.h"
 #include "winapi/winMessages.h"
@@ -212,10 +214,15 @@ void initVideo(S32 width, S32 height, const char* title)
    else
       Con::printf("   Accelerated OpenGL display device not detected.");
    peekMessages();
-   // durnix describes pixel formats here, but it cannot yet present into the engine's windows:
-   // the program does not provide the window host of its software device. Its probe would pass
-   // and the preferences would then choose a device that cannot draw, so it is not run.
-   Con::printf("   Accelerated D3D device not detected.");
+   // durnix draws into the program's windows only through the host the program gives its
+   // software device; without one the device is not offered.
+   if (FramePresenter::softDeviceHosted() && Video::installDevice(D3DDevice::create()))
+   {
+      Con::printf("   Accelerated D3D device detected.");
+      Con::setVariable("$HAVE_D3D", "1");
+   }
+   else
+      Con::printf("   Accelerated D3D device not detected.");
    peekMessages();
    if (Video::installDevice(Voodoo2Device::create()))
       Con::printf("   Voodoo 2 display device detected.");

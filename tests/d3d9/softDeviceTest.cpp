@@ -476,3 +476,67 @@ TEST_F(SoftDeviceTest, ResourcesOutliveTheirDeviceSafely)
    EXPECT_EQ(params.BackBufferWidth, targetWidth);   // a windowed device takes the client size
 }
 } // namespace
+
+namespace
+{
+// What a program's host was asked: the windows of its device contexts and the frames shown.
+struct ProgramHostRecord
+{
+   SoftWindow window;
+   HDC askedFor = nullptr;
+   SoftWindow* shownIn = nullptr;
+   std::vector<U32> shown;
+   S32 shownWidth = 0, shownHeight = 0;
+};
+
+SoftWindow* programWindow(void* user, HDC dc)
+{
+   ProgramHostRecord& record = *static_cast<ProgramHostRecord*>(user);
+   record.askedFor = dc;
+   record.window.clientRect = {0, 0, 20, 10};
+   return &record.window;
+}
+
+void programShow(void* user, SoftWindow* window, const U32* pixels, S32 width, S32 height)
+{
+   ProgramHostRecord& record = *static_cast<ProgramHostRecord*>(user);
+   record.shownIn = window;
+   record.shown.assign(pixels, pixels + size_t(width) * size_t(height));
+   record.shownWidth = width;
+   record.shownHeight = height;
+}
+} // namespace
+
+TEST_F(SoftDeviceTest, ProgramHostAnswersForItsDeviceContextsAndShowsEveryPresentedFrame)
+{
+   ProgramHostRecord record;
+   host.user = &record;
+   host.windowFromDC = programWindow;
+   host.showFrame = programShow;
+   // The device context is the program's own: the host names its window, whatever it points at.
+   int programContext = 0;
+   HDC dc = reinterpret_cast<HDC>(&programContext);
+   EXPECT_EQ(SoftWin::WindowFromDC(dc), &record.window);
+   EXPECT_EQ(record.askedFor, dc);
+   RECT client = {};
+   ASSERT_TRUE(SoftWin::GetClientRect(&record.window, &client));
+   EXPECT_EQ(client.right, 20);
+   EXPECT_EQ(client.bottom, 10);
+
+   ASSERT_EQ(drawRect(2, 3, 6, 7, 0, 0xFF112233), D3D_OK);
+   device->EndScene();
+   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+   EXPECT_EQ(record.shownIn, &window);
+   ASSERT_EQ(record.shownWidth, S32(targetWidth));
+   ASSERT_EQ(record.shownHeight, S32(targetHeight));
+   EXPECT_EQ(record.shown[4 * targetWidth + 4] & 0x00FFFFFF, 0x112233u);
+   EXPECT_EQ(record.shown[0] & 0x00FFFFFF, 0u);
+   EXPECT_EQ(window.presentCount, 1u);
+
+   // A lost device shows nothing.
+   record.shownIn = nullptr;
+   host.cooperativeLevel = D3DERR_DEVICELOST;
+   EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+   EXPECT_EQ(record.shownIn, nullptr);
+   host.cooperativeLevel = D3D_OK;
+}

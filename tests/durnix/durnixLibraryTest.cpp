@@ -69,7 +69,7 @@ TEST_F(DurnixLibraryTest, Strings)
    EXPECT_EQ(text(GL_RENDERER), "Direct3D");
    EXPECT_EQ(text(GL_VERSION), "1.1");
    EXPECT_EQ(text(GL_EXTENSIONS), "GL_ARB_multitexture GL_EXT_compiled_vertex_array GL_SGIS_multitexture GL_EXT_fog_coord "
-                                  "GL_EXT_texture_env_combine GL_EXT_vertex_buffer");
+                                  "GL_EXT_texture_env_combine");
    EXPECT_EQ(text(0x1234), "");
    EXPECT_EQ(debugText.substr(debugText.size() - 39), "Wrapper: Unimplemented GetString query\n");
    EXPECT_EQ(gl().glGetError(), GL_NO_ERROR);
@@ -298,6 +298,20 @@ TEST_F(DurnixLibraryTest, ProcAddressAnswersTheExtensionNames)
    EXPECT_EQ(gl().glAvailableVertexBufferEXT(), 1);
    EXPECT_EQ(gl().glAllocateVertexBufferEXT(100, 0x8703, 1), 0);
    EXPECT_EQ(gl().glAvailableVertexBufferEXT(), 1);
+}
+
+TEST_F(DurnixLibraryTest, VertexBufferExtensionIsNotAdvertisedWhileItHoldsNoBuffers)
+{
+   create();
+   // The functions are found by name, but a lock gives no memory to fill ...
+   using LockFunction = void* (*)(GLint, GLsizei);
+   auto lock = reinterpret_cast<LockFunction>(gl().wd3dGetProcAddress("glLockVertexBufferEXT"));
+   ASSERT_NE(lock, nullptr);
+   EXPECT_EQ(lock(0, 0), nullptr);
+   // ... so the extension string does not offer the extension, and callers keep to vertex arrays.
+   const std::string extensions = reinterpret_cast<const char*>(gl().glGetString(GL_EXTENSIONS));
+   EXPECT_EQ(extensions.find("GL_EXT_vertex_buffer"), std::string::npos) << extensions;
+   EXPECT_NE(extensions.find("GL_ARB_multitexture"), std::string::npos) << extensions;
 }
 
 TEST_F(DurnixLibraryTest, OrthoMatrixKeepsTheDepthRangeAndShiftsHalfAPixel)
