@@ -20,11 +20,14 @@ namespace
 class GuiToolControlsTest : public GuiTextureTest
 {
 protected:
+   // A registered object of the name in the GUI group, which the fixture empties before the
+   // textures go.
    template <class T>
    T* makeNamed(const char* name)
    {
       T* object = new T;
       EXPECT_TRUE(object->registerObject(name));
+      Sim::getGuiGroup()->addObject(object);
       return object;
    }
 
