@@ -1,6 +1,6 @@
 // A generated window skin: the 23 bitmap-array cells a window draws its frame from, each of
 // one colour so that a picture of the window reads at a glance. Buttons are 16 x 16 (close red,
-// maximize green, restore cyan, minimize blue, every pressed cell yellow), the title cells 20
+// maximize green, restore cyan, minimize teal, every pressed cell yellow), the title cells 20
 // high (white ends; blue middle when selected, black when not), the side edges green and the
 // bottom cells 4 high and yellow.
 #pragma once
@@ -39,7 +39,7 @@ inline void appendBand(std::vector<std::string>& rows, const std::vector<SkinCel
 // makes a skin the window refuses).
 inline std::vector<std::string> windowSkinRows(int buttonCells = 12)
 {
-   const char buttons[12] = {'r', 'y', 'k', 'g', 'y', 'k', 'c', 'y', 'k', 'b', 'y', 'k'};
+   const char buttons[12] = {'r', 'y', 'k', 'g', 'y', 'k', 'c', 'y', 'k', 'o', 'y', 'k'};
    std::vector<SkinCell> first;
    for (int i = 0; i < buttonCells; i++)
       first.push_back({16, 16, buttons[i]});
