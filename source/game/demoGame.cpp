@@ -1,5 +1,5 @@
-// DemoGame's event handlers: input to the action maps, packets to the network interface,
-// quitting, and console commands to the object model.
+// DemoGame's event handlers: input to the canvas and the action maps, packets to the network
+// interface, quitting, and console commands to the object model.
 #include "game/demoGame.h"
 
 #include "dgl/textureManager.h"
@@ -40,8 +40,17 @@ void DemoGame::refreshWindow()
 void DemoGame::processInputEvent(const InputEvent* event)
 {
    PROFILE_SCOPE(ProcessInputEvent);
+   if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+      if (canvas->handleInput(*event))
+         return;
    if (!ActionMap::handleEventGlobal(*event))
       ActionMap::handleEvent(*event);
+}
+
+void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)
+{
+   if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+      canvas->handleMouseMove(*event);
 }
 
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)

@@ -30,9 +30,12 @@ public:
    // The canvas, when there is one, redraws everything on the next frame.
    void refreshWindow() override;
 
-   // Offers the event to "GlobalActionMap", then to the other active maps from the most
-   // recently pushed down; the first that takes it ends the dispatch.
+   // Offers the event to the canvas, when there is one, then to "GlobalActionMap", then to the
+   // other active maps from the most recently pushed down; the first that takes it ends the
+   // dispatch.
    void processInputEvent(const InputEvent* event) override;
+   // The canvas, when there is one, moves its cursor toward the pointer.
+   void processMouseMoveEvent(const MouseMoveEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleEvent* event) override;

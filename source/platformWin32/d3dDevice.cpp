@@ -323,7 +323,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    SetForegroundWindow(winState.appWindow);
    SetFocus(winState.appWindow);
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Video::resetCanvas();
    return true;
 }
 

@@ -114,4 +114,8 @@ DisplayDevice* currentDevice();
 // The game's textures let go of, and made again, around a change of device or mode.
 void releaseTextures();
 void resurrectTextures();
+// After a device or mode change: runs the scripts' resetCanvas() when they define one. A game
+// without it needs nothing (the canvas redraws all of itself each frame), so none is called
+// and no error is printed.
+void resetCanvas();
 } // namespace Video

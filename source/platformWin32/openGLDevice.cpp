@@ -378,7 +378,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    if (fullScreen && !placeFullScreen(mode))
       return false;
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Video::resetCanvas();
    return true;
 }
 

@@ -208,7 +208,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
          gVideo.needTextureResurrect = false;
       }
       applyGamma();
-      Con::evaluate("resetCanvas();");
+      Video::resetCanvas();
    }
    GLint maxTextureSize = 0;
    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -411,4 +411,10 @@ void Video::resurrectTextures()
 {
    if (Game)
       Game->resurrectTextures();
+}
+
+void Video::resetCanvas()
+{
+   if (Con::isFunction("resetCanvas"))
+      Con::evaluate("resetCanvas();");
 }

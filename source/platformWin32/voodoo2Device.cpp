@@ -252,7 +252,7 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    writeModePreference("$pref::Video::resolution", mode);
    destroyCurtain();
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Video::resetCanvas();
    return true;
 }
 

@@ -194,6 +194,20 @@ TEST_F(VideoLayer, AFailedActivationKeepsTheDeviceCurrentAndWarnsAboutTheTexture
    EXPECT_EQ(log.find("resetCanvas"), std::string::npos) << log;
 }
 
+TEST_F(VideoLayer, AnActivationCallsTheScriptsResetCanvasOnlyWhenOneIsDefined)
+{
+   install("OpenGL");
+   startConsoleCapture();
+   ASSERT_TRUE(Video::setDevice("OpenGL", 640, 480, 16, false));
+   const std::string log = takeConsoleCapture();
+   EXPECT_EQ(log.find("resetCanvas"), std::string::npos) << log;
+
+   Con::evaluate("function resetCanvas() { $canvasResets++; }", false);
+   Con::setVariable("$canvasResets", "0");
+   ASSERT_TRUE(Video::setDevice("OpenGL", 800, 600, 16, false));
+   EXPECT_STREQ(Con::getVariable("$canvasResets"), "1");
+}
+
 TEST_F(VideoLayer, ClipHighRemovesLargeModesForGood)
 {
    install("OpenGL");

@@ -1,5 +1,5 @@
 // GuiCanvas: the process-wide canvas, the update region, the cursor, the hover control, the
-// mouse lock, the screen's focus and the accelerators.
+// screen's focus and the accelerators.
 #include "gui/core/guiCanvas.h"
 
 #include <algorithm>
@@ -136,13 +136,7 @@ void GuiCanvas::refreshHoverControl()
    findMouseControl(event);
 }
 
-// ---- Mouse lock, focus and accelerators ----------------------------------------------------
-
-void GuiCanvas::unlockMouse(GuiControl* control)
-{
-   if (mMouseCapturedControl == control)
-      mMouseCapturedControl = nullptr;
-}
+// ---- Focus and accelerators ----------------------------------------------------------------
 
 void GuiCanvas::setFirstResponder(GuiControl* child)
 {
@@ -154,5 +148,7 @@ void GuiCanvas::setFirstResponder(GuiControl* child)
 
 void GuiCanvas::addAccelerator(GuiControl* control, S32 index, U32 keyCode, U32 modifier)
 {
-   mAcceleratorMap.push_back({control, index, keyCode, modifier});
+   if (keyCode == 0 || !control)
+      return;
+   mAcceleratorMap.push_back({control, index, keyCode, modifier, control->getId()});
 }

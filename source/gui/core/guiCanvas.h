@@ -7,6 +7,9 @@
 #include "core/vector.h"
 #include "gui/core/guiControl.h"
 
+struct InputEvent;
+struct MouseMoveEvent;
+
 class GuiCanvas : public GuiControl
 {
 public:
@@ -18,6 +21,9 @@ public:
       S32 index;
       U32 keyCode;
       U32 modifier;
+      // The control's id: a key press finds the control through it, so a control deleted
+      // since the table was built is passed over rather than called.
+      SimObjectId ctrlId;
    };
 
    // Starts awake (the canvas is the root and never joins a parent) at 0 0 320 320.
@@ -84,18 +90,59 @@ public:
    virtual void showCursor(bool show);
    virtual bool isCursorShown() const { return mShowCursor; }
 
-   // ---- Mouse lock, focus and accelerators --------------------------------------------------
-   virtual void lockMouse(GuiControl* control) { mMouseCapturedControl = control; }
+   // ---- Input dispatch (guiCanvasInput.cpp) ----------------------------------------------
+   // Routes a key, button, relative motion or wheel event to the controls; true when the GUI
+   // consumed it (the wheel is never consumed, so the action maps see it too).
+   virtual bool handleInput(const InputEvent& event);
+   // Moves the software cursor toward the pointer and sends the move or drag.
+   virtual void handleMouseMove(const MouseMoveEvent& event);
+   // Routes every mouse event to the control until it unlocks; nothing while a lock is held.
+   virtual void lockMouse(GuiControl* control);
    // Releases the lock when that control holds it.
    virtual void unlockMouse(GuiControl* control);
    virtual GuiControl* getMouseLockControl() const { return mMouseCapturedControl; }
+   virtual bool isLeftMouseDown() const { return mMouseButtonDown; }
+   virtual bool isRightMouseDown() const { return mMouseRightButtonDown; }
+   // While the mouse is locked, only the locking control hears that the cursor left or
+   // re-entered it.
+   virtual void trackLockedMouseMove(const GuiEventRecord& event);
+   virtual void rootMouseUp(const GuiEventRecord& event);
+   virtual void rootMouseDown(const GuiEventRecord& event);
+   virtual void rootMouseMove(const GuiEventRecord& event);
+   virtual void rootMouseDragged(const GuiEventRecord& event);
+   virtual void rootRightMouseDown(const GuiEventRecord& event);
+   virtual void rootRightMouseUp(const GuiEventRecord& event);
+   virtual void rootRightMouseDragged(const GuiEventRecord& event);
+   virtual void rootMiddleMouseDown(const GuiEventRecord& event);
+   virtual void rootMiddleMouseUp(const GuiEventRecord& event);
+   virtual void rootMiddleMouseDragged(const GuiEventRecord& event);
+   virtual void rootMouseWheelUp(const GuiEventRecord& event);
+   virtual void rootMouseWheelDown(const GuiEventRecord& event);
+   // Moves the keyboard focus to the next (previous) focusable control of the top dialog,
+   // wrapping around; false when it did not move.
+   virtual bool focusNext();
+   virtual bool focusPrev();
 
    // The old first responder loses focus when the focus changes.
    void setFirstResponder(GuiControl* child) override;
    using GuiControl::setFirstResponder;
 
+   // Appends a key of the control to the table; a key code of 0 or no control is ignored.
    virtual void addAccelerator(GuiControl* control, S32 index, U32 keyCode, U32 modifier);
    const Vector<AccKeyMap>& getAccelerators() const { return mAcceleratorMap; }
+
+   // The record handed to the controls by the last event.
+   const GuiEventRecord& getLastEvent() const { return mLastEvent; }
+   // The fraction of the distance to the pointer the cursor moves per move event; it also
+   // scales relative motion.
+   void setMouseFactor(F32 factor) { mPixelsPerMickey = factor; }
+
+   // ---- Safe deletion -----------------------------------------------------------------------
+   // Whether an input event is being dispatched to the controls.
+   bool isDispatching() const { return mDispatchDepth > 0; }
+   // Deletes the control once the event being dispatched has reached every handler (at once
+   // when none is), so a handler that deletes its own control returns into a live object.
+   void safeDeleteControl(GuiControl* control);
 
    // ---- Double clicks -----------------------------------------------------------------------
    void setDoubleClickDelay(U32 delay) { mDoubleClickTime = delay; }
@@ -122,6 +169,26 @@ private:
    void renderTooltip();
    void renderCursor();
 
+   // Input helpers (guiCanvasInput.cpp).
+   bool handleKeyboard(const InputEvent& event);
+   bool handleMouseButton(const InputEvent& event);
+   bool handleRelativeMotion(const InputEvent& event);
+   // Counts a press of that button: a repeat within the delay and the move buffer adds one.
+   void countClick(bool& pendingFlag);
+   // The first accelerator of the key with those folded modifiers, null when none (or when
+   // its control is gone).
+   const AccKeyMap* findAccelerator(U32 keyCode, U32 foldedModifier) const;
+   // Sends the move or drag the held buttons call for.
+   void dispatchMove();
+   // The target of a button release or wheel turn: the lock, else the control under the point.
+   GuiControl* releaseTarget(const GuiEventRecord& event);
+   // The target of a move or drag: the lock (told when the cursor leaves or re-enters it), else
+   // the control under the point.
+   GuiControl* moveTarget(const GuiEventRecord& event);
+   // Deletes the controls queued while the outermost dispatch ran.
+   void endDispatch();
+   friend class CanvasDispatchScope;
+
    static GuiCanvas* smCanvas;
 
    RectI mUpdateRects[3] = {RectI(0, 0, 0, 0), RectI(0, 0, 0, 0), RectI(0, 0, 0, 0)};
@@ -138,6 +205,19 @@ private:
    Point2I mDoubleClickMoveBuffer;
    U32 mDoubleClickTime;
    Vector<AccKeyMap> mAcceleratorMap;
+   F32 mPixelsPerMickey = 1.0f;
+   bool mMouseButtonDown = false;
+   bool mMouseRightButtonDown = false;
+   bool mMouseMiddleButtonDown = false;
+   GuiEventRecord mLastEvent;
+   U8 mLastMouseClickCount = 0;
+   U32 mLastMouseDownTime = 0;
+   bool mLeftMouseLast = false;
+   bool mMiddleMouseLast = false;
+   bool mRightMouseLast = false;
+   Point2F mMouseDownPoint = Point2F(0.0f, 0.0f);
+   S32 mDispatchDepth = 0;
+   Vector<SimObjectId> mSafeDeleteQueue;
    U32 mHoverStartTime;
    GuiControl* mTooltipControl = nullptr;
    Point2I mTooltipPoint = Point2I(0, 0);

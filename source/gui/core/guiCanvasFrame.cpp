@@ -106,7 +106,7 @@ void GuiCanvas::drawFrame(bool preRenderOnly, bool bufferSwap)
    GuiCursor* cursor = nullptr;
    bool show = true;
    if (GuiControl* chooser = mMouseCapturedControl ? mMouseCapturedControl : mMouseControl)
-      chooser->chooseCursor(cursor, show, GuiEventRecord());
+      chooser->chooseCursor(cursor, show, mLastEvent);
    if (!cursor)
       cursor = mDefaultCursor;
    trackCursor(cursor, show);

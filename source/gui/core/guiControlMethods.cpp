@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
+#include "gui/core/guiCanvas.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiProfile.h"
 #include "platform/platformString.h"
@@ -175,4 +176,17 @@ ConsoleMethod(GuiControl, setFirstResponder, void, 2, 2, "() Takes keyboard focu
 ConsoleMethod(GuiControl, getScriptFile, const char*, 2, 2, "() The script file the control was made in.")
 {
    return object->getScriptFile() ? object->getScriptFile() : "";
+}
+
+ConsoleMethod(GuiControl, delete, void, 2, 2,
+              "() Deletes the control; while the canvas dispatches an event, once the event has been handled, so "
+              "a control may delete itself (or its dialog) from its own callback.")
+{
+   GuiCanvas* canvas = object->getRoot();
+   if (!canvas)
+      canvas = dynamic_cast<GuiCanvas*>(object);
+   if (canvas)
+      canvas->safeDeleteControl(object);
+   else
+      object->deleteObject();
 }

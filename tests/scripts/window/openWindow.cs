@@ -6,5 +6,9 @@ if (!createCanvas("Quorrel Window Test"))
    echo("The window did not open.");
    quit();
 }
+// A black content control repaints the whole window each frame, so only the cursor's square of
+// the latest frame shows.
+new GuiControlProfile(BlackFillProfile) { opaque = true; fillColor = "0 0 0 255"; };
+Canvas.setContent(new GuiControl(Blank) { profile = BlackFillProfile; });
 echo("Window open.");
 schedule(30000, 0, "quit");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program opens its window on an X server (run under xvfb-run with a white root): the
 # window is mapped with its title, 800 x 600, centred in the 1280 x 1024 screen, black where
-# nothing is drawn but for the canvas's software cursor, a 2 x 2 red square at its top-left
-# corner; closing it the way a window manager does ends the program with status 0.
+# nothing is drawn but for the canvas's software cursor, a 2 x 2 red square where the pointer was
+# moved to (100 50 in the window); closing it the way a window manager does ends the program with status 0.
 # Usage: windowProgram.sh <quorrel> <work folder>
 set -euo pipefail
 PROGRAM="$1"
@@ -37,6 +37,9 @@ echo "$geometry" | grep -q "Height: 600" || fail "height: $geometry"
 echo "$geometry" | grep -q "Absolute upper-left X:  240" || fail "not centred across: $geometry"
 echo "$geometry" | grep -q "Absolute upper-left Y:  212" || fail "not centred down: $geometry"
 
+# The canvas's cursor follows the pointer's moves.
+xdotool mousemove --window "$window" 100 50
+
 # A picture of the screen, kept beside the run as screen.png for people to look at.
 sleep 0.3
 xwd -root -silent > "$WORK/screen.xwd"
@@ -46,8 +49,8 @@ import sys; sys.path.insert(0, '$HERE')
 import xwdToPng
 width, height, rows = xwdToPng.read_dump('$WORK/screen.xwd')
 def pixel(x, y): return tuple(rows[y][3 * x:3 * x + 3])
-inside = [pixel(x, y) for x, y in ((242, 214), (640, 512), (1038, 810))]
-cursor = [pixel(x, y) for x, y in ((240, 212), (241, 213))]
+inside = [pixel(x, y) for x, y in ((242, 214), (338, 260), (640, 512), (1038, 810))]
+cursor = [pixel(x, y) for x, y in ((340, 262), (341, 263))]
 assert all(p == (255, 0, 0) for p in cursor), cursor
 outside = [pixel(x, y) for x, y in ((5, 5), (238, 512), (1042, 512), (640, 814))]
 assert all(p == (0, 0, 0) for p in inside), inside
