@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiRolloutCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiTestSupport.h"
 
 namespace
@@ -131,6 +132,25 @@ TEST_F(GuiRollout, AClickOnTheHeaderTogglesTheRollout)
    section->onMouseDown(at(50, 10));
    section->onMouseUp(at(50, 10));
    EXPECT_FALSE(section->isAnimating());
+}
+
+TEST_F(GuiRollout, InsideAScrolledStackAGrowingRolloutKeepsItselfInView)
+{
+   GuiScrollCtrl* scroll = makeControl<GuiScrollCtrl>(mCanvas, RectI(0, 0, 200, 100));
+   GuiControl* stack = makeControl(scroll, RectI(0, 0, 180, 400));
+   GuiRolloutCtrl* section = rollout();
+   mCanvas->removeObject(section);
+   stack->addObject(section);
+   section->resize(Point2I(0, 300), Point2I(180, 20));
+   makeControl(section, RectI(0, 0, 50, 76));
+   eval("Section.instantCollapse()");
+   const S32 start = scroll->getScrollPosition().y;
+   eval("Section.expand()");
+   tick(section, 3);
+   EXPECT_GT(scroll->getScrollPosition().y, start + 200) << "the rollout lies 300 down a 100-high view";
+   const S32 top = section->getPosition().y;
+   EXPECT_LE(scroll->getScrollPosition().y, top);
+   EXPECT_GT(scroll->getScrollPosition().y + scroll->getContentExtent().y, top) << "the rollout, taller than the view, shows from its top";
 }
 
 TEST_F(GuiRollout, DefaultsFromScript)
