@@ -1,8 +1,11 @@
 // Containers drawn on Mesa under a virtual X server: a skinned window with its title and
-// buttons beside a minimized one, and a tab book of two pages before and after a tab click.
-// Each frame is saved as a PNG to look at.
+// buttons beside a minimized one, a tab book of two pages before and after a tab click, a frame
+// set of four frames with its dividers, and a form with its caption bar. Each frame is saved
+// as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include "gui/containers/guiFormCtrl.h"
+#include "gui/containers/guiFrameSetCtrl.h"
 #include "gui/containers/guiTabBookCtrl.h"
 #include "gui/containers/guiTabPageCtrl.h"
 #include "gui/containers/guiWindowCtrl.h"
@@ -118,4 +121,66 @@ TEST_F(GuiContainersDisplay, ATabBookShowsTheActivePageUnderItsTabs)
       {200, 30, Grey, "the second tab, no longer active"},
       {60, 70, Red, "the first page's content"},
    });
+}
+
+TEST_F(GuiContainersDisplay, AFrameSetDrawsItsDividersBetweenItsFrames)
+{
+   GuiFrameSetCtrl* set = makeControl<GuiFrameSetCtrl>(mCanvas, RectI(10, 10, 300, 200));
+   set->setField("borderColor", "255 0 0");
+   const ColorI colours[4] = {ColorI(0, 0, 255), ColorI(0, 255, 0), ColorI(255, 255, 0), ColorI(0, 255, 255)};
+   const char* names[4] = {"BlueFill", "GreenFill", "YellowFill", "CyanFill"};
+   for (S32 i = 0; i < 4; i++)
+      makeControl(set, RectI(0, 0, 10, 10), fillProfile(names[i], colours[i]));
+   set->columnOffsets().push_back(0);
+   set->rowOffsets().push_back(0);
+   set->layoutFrames(true);
+
+   render();
+   saveShot("guiFrameSet.png");
+   // Columns 0 and 152 (band 148-151), rows 0 and 102 (band 98-101), inside the set at 10, 10.
+   expectPixels({
+      {159, 50, Red, "the column divider"},
+      {50, 109, Red, "the row divider"},
+      {159, 109, Red, "the crossing"},
+      {157, 50, Blue, "the top-left frame's last column"},
+      {162, 50, Green, "the top-right frame's first column"},
+      {80, 160, Yellow, "the bottom-left frame"},
+      {230, 160, Cyan, "the bottom-right frame"},
+      {309, 209, Cyan, "the bottom-right frame's last pixel"},
+   });
+}
+
+TEST_F(GuiContainersDisplay, AFormDrawsItsCaptionBarAboveItsContentArea)
+{
+   mImages.writeImage("art/bar.png", GuiFixtures::bitmapOf({
+                                        "##################################################################",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#wwww#bbbbbbbb#wwwwwwwwww#",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#wwww#bbbbbbbb#wwwwwwwwww#",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#wwww#bbbbbbbb#wwwwwwwwww#",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#wwww#bbbbbbbb#wwwwwwwwww#",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#####bbbbbbbb############",
+                                        "rrrrrrrrrrrrrrrrrrrr#gggggggggggggggggggg#####bbbbbbbb############",
+                                        "##################################################################",
+                                     }));
+   GuiControlProfile* profile = textProfile("FormProfile", GuiControlProfile::LeftJustify);
+   profile->setDataField(StringTable::insert("bitmap"), nullptr, "art/bar");
+   profile->mOpaque = true;
+   profile->mFillColor = ColorI(128, 128, 128);
+   GuiFormCtrl* form = makeControl<GuiFormCtrl>(mCanvas, RectI(10, 10, 200, 120), profile);
+   form->setCaption("Form");
+   const S32 bar = form->getBarSize().y;
+
+   render();
+   saveShot("guiForm.png");
+   // The bar's cells are 4, 6 and 4 high, centred in the caption bar from x 12 (the border
+   // thickness plus one in).
+   const S32 barTop = 10 + bar / 2 - 3;
+   expectPixels({
+      {13, barTop + 1, White, "the bar's left cap"},
+      {190, barTop + 2, Blue, "the bar's stretched middle"},
+      {205, barTop + 1, White, "the bar's right cap, at the form's right end"},
+      {11, barTop - 1, Black, "nothing above the bar"},
+      {100, 10 + bar + 60, Grey, "the content area's fill"},
+   });
+   EXPECT_TRUE(anyPixelNear(RectI(30, 10, 60, bar), White)) << "the caption right of the bar's inset";
 }
