@@ -140,6 +140,11 @@ public:
    // Clears the first responder of every parent up the chain that points at this control.
    void clearFirstResponder();
    GuiControl* getFirstResponder() const { return mFirstResponder; }
+   // Sets the child this control hands the keyboard back to, without telling anyone.
+   void rememberFirstResponder(GuiControl* control) { mFirstResponder = control; }
+   // Starts a focus search afresh: the previous and next searches forget what they had seen,
+   // for containers that run their own search over their children.
+   static void resetFocusSearch();
 
    // ---- State -------------------------------------------------------------------------------
    void setActive(bool value);

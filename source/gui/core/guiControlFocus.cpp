@@ -16,6 +16,12 @@ bool hasProfileFlag(GuiControlProfile* profile, bool GuiControlProfile::*flag)
 }
 } // namespace
 
+void GuiControl::resetFocusSearch()
+{
+   sLastFocusable = nullptr;
+   sFoundCurrent = false;
+}
+
 GuiControl* GuiControl::firstFocusable()
 {
    for (SimObject* object : *this)
