@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
+#include "core/iTickable.h"
 #include "dgl/dgl.h"
 #include "gui/containers/guiCaptionBar.h"
 #include "gui/core/guiCanvas.h"
@@ -65,6 +66,9 @@ bool GuiFormCtrl::onAdd()
       delete menu;
       return true;
    }
+   // The menu bar times its hover with the tick.
+   if (ITickable* ticking = dynamic_cast<ITickable*>(menu))
+      ticking->setProcessTicks(true);
    mMenuBar = menu;
    addObject(menu);
    return true;

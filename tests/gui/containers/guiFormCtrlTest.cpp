@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiFormCtrl.h"
+#include "core/iTickable.h"
 #include "gui/containers/guiPaneControl.h"
 #include "gui/controls/guiFontTest.h"
 #include "support/consoleCapture.h"
@@ -92,6 +93,22 @@ TEST_F(GuiForm, AFormTakesOneContentChildAndSavesOnlyNestedForms)
    EXPECT_FALSE(first->getCanSave()) << "content that is not a form is not saved";
    EXPECT_EQ(second->getParent(), withMenu) << "a form with a menu has room for the menu bar and one child";
    EXPECT_EQ(third->getParent(), holder);
+}
+
+TEST_F(GuiForm, AFormWithAMenuMakesATickingMenuBarOnAdd)
+{
+   Con::evaluate("new GuiFormCtrl(MenuForm) { HasMenu = 1; };");
+   GuiFormCtrl* form = dynamic_cast<GuiFormCtrl*>(Sim::findObject("MenuForm"));
+   ASSERT_NE(form, nullptr);
+   const std::string menuId = eval("MenuForm.getMenuID()");
+   SimObject* menu = Sim::findObject(menuId.c_str());
+   ASSERT_NE(menu, nullptr) << menuId;
+   EXPECT_STREQ(menu->getClassName(), "GuiMenuBar");
+   EXPECT_EQ(static_cast<GuiControl*>(menu)->getParent(), form);
+   ITickable* ticking = dynamic_cast<ITickable*>(menu);
+   ASSERT_NE(ticking, nullptr);
+   EXPECT_TRUE(ticking->isProcessingTicks());
+   form->deleteObject();
 }
 
 TEST_F(GuiForm, AMovableFormIsDraggedByItsCaptionBarInsideItsParent)
