@@ -302,9 +302,14 @@ HRESULT SoftDevice::setValueState(SoftStateEntry::Kind kind, U32 index, U32 type
 
 HRESULT SoftDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-   softTrace("SetTransform(%u)", U32(state));
    if (!matrix || !transform(state))
+   {
+      softTrace("SetTransform(%u)", U32(state));
       return D3DERR_INVALIDCALL;
+   }
+   const D3DMATRIX& m = *matrix;
+   softTrace("SetTransform(%u, %g %g %g %g, %g %g %g %g, %g %g %g %g, %g %g %g %g)", U32(state), m._11, m._12, m._13,
+             m._14, m._21, m._22, m._23, m._24, m._31, m._32, m._33, m._34, m._41, m._42, m._43, m._44);
    SoftStateEntry entry = {};
    entry.kind = SoftStateEntry::Transform;
    entry.index = state;

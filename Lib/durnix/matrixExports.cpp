@@ -59,8 +59,9 @@ void afterChange()
       gContext.device->GetTransform(gContext.matrixMode, kept);
       if (inTextureMode())
          gContext.textureMatrixChanged = true;
-      // The scissor box scales the projection: the next draw scales the new one.
-      else if (gContext.scissorEnabled)
+      // The device's projection is made from GL's with the viewport in force when drawing (the
+      // half-pixel shift of 2D drawing and the scissor box): the next draw makes it anew.
+      else
          gContext.viewportDirty = true;
    }
 }
@@ -201,13 +202,6 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
    matrix._33 = F32(-1 / (zFar - zNear));
    matrix._43 = F32(-zNear / (zFar - zNear));
    matrix._44 = 1;
-   // A flat projection (far at most 1) is taken for 2D drawing, whose GL pixel centres lie half
-   // a pixel right of and below Direct3D's: the picture moves half a window pixel up and left.
-   if (zFar <= 1.0 && gContext.viewport[2] > 0 && gContext.viewport[3] > 0)
-   {
-      matrix._41 -= 1.0f / F32(gContext.viewport[2]);
-      matrix._42 += 1.0f / F32(gContext.viewport[3]);
-   }
    multiplyCurrent(matrix);
 }
 

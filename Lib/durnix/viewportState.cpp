@@ -1,6 +1,6 @@
 // The device viewport from GL's viewport and scissor box. The device has no scissor test of
 // its own here: the scissor box becomes the viewport, and the projection is scaled and shifted
-// so that what lies inside the box is drawn where the full viewport would draw it. The scaled
+// so that what lies inside the box is drawn where the full viewport would draw it. The device's
 // projection is always made from the projection GL keeps, so applying it again never compounds.
 #include "durnix/viewportState.h"
 
@@ -30,6 +30,27 @@ bool sameBox(const Box& a, const Box& b)
    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// Whether a projection is taken for 2D drawing: orthographic, with its far plane at eye depth
+// 1 or nearer (Direct3D depth 1 lies at eye z = (1 - _43) / _33, minus the far distance).
+bool flatProjection(const D3DMATRIX& p)
+{
+   if (p._14 != 0 || p._24 != 0 || p._34 != 0 || p._44 != 1 || p._33 == 0)
+      return false;
+   return (p._43 - 1) / p._33 <= 1.0f + 1e-5f;
+}
+
+// GL's pixel centres lie half a pixel right of and below Direct3D's: a 2D picture moves half a
+// pixel of the viewport it is drawn in up and left, so that texels and edges land as GL puts
+// them. The shift is made here, from the viewport in force when drawing, so that the order in
+// which the projection and the viewport were set does not matter.
+void shiftToPixelCentres(D3DMATRIX& projection, const Box& view)
+{
+   if (!flatProjection(projection) || view.width <= 0 || view.height <= 0)
+      return;
+   projection._41 -= 1.0f / F32(view.width);
+   projection._42 += 1.0f / F32(view.height);
+}
+
 // Maps the viewport's clip space onto the box's so that the picture does not move.
 D3DMATRIX scissorMatrix(const Box& view, const Box& box)
 {
@@ -53,6 +74,7 @@ void applyViewport()
    const Box view = {c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]};
    Box shown = view;
    D3DMATRIX projection = c.glProjection;
+   shiftToPixelCentres(projection, view);
    if (c.scissorEnabled)
    {
       const Box box = overlap({c.scissorBox[0], c.scissorBox[1], c.scissorBox[2], c.scissorBox[3]}, view);
@@ -60,7 +82,8 @@ void applyViewport()
       {
          shown = box;
          const D3DMATRIX scale = scissorMatrix(view, box);
-         D3DXMatrixMultiply(&projection, &c.glProjection, &scale);
+         const D3DMATRIX unscaled = projection;
+         D3DXMatrixMultiply(&projection, &unscaled, &scale);
       }
    }
    device->SetTransform(D3DTS_PROJECTION, &projection);

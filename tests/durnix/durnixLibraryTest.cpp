@@ -314,17 +314,19 @@ TEST_F(DurnixLibraryTest, VertexBufferExtensionIsNotAdvertisedWhileItHoldsNoBuff
    EXPECT_NE(extensions.find("GL_ARB_multitexture"), std::string::npos) << extensions;
 }
 
-TEST_F(DurnixLibraryTest, OrthoMatrixKeepsTheDepthRangeAndShiftsHalfAPixel)
+TEST_F(DurnixLibraryTest, OrthoMatrixKeepsTheDepthRangeAndReadsBackUnshifted)
 {
    create();
    gl().glMatrixMode(GL_PROJECTION);
    gl().glLoadIdentity();
    gl().glOrtho(0, 640, 480, 0, -1, 1);
+   // GL reads back the volume it was given; the half-pixel shift of 2D drawing is the device's
+   // alone and is made when drawing, from the viewport in force then.
    std::vector<F32> m = matrix(GL_PROJECTION_MATRIX);
    EXPECT_FLOAT_EQ(m[0], 2.0f / 640);
-   EXPECT_FLOAT_EQ(m[12], -(640.5f + 0.5f) / 640);
+   EXPECT_FLOAT_EQ(m[12], -1.0f);
    EXPECT_FLOAT_EQ(m[5], 2.0f / -480);
-   EXPECT_FLOAT_EQ(m[13], -(0.5f + 480.5f) / -480);
+   EXPECT_FLOAT_EQ(m[13], 1.0f);
    // Eye depth +1 (near -1) maps to 0 and -1 (far 1) to 1: the whole range stays visible.
    EXPECT_FLOAT_EQ(m[10], -0.5f);
    EXPECT_FLOAT_EQ(m[14], 0.5f);
@@ -332,14 +334,6 @@ TEST_F(DurnixLibraryTest, OrthoMatrixKeepsTheDepthRangeAndShiftsHalfAPixel)
    EXPECT_FLOAT_EQ(m[10] * 1 + m[14], 0.0f);
    EXPECT_FLOAT_EQ(m[10] * -1 + m[14], 1.0f);
 
-   // The shift is half a window pixel whatever the units of the volume.
-   gl().glLoadIdentity();
-   gl().glOrtho(0, 1, 1, 0, -1, 1);
-   m = matrix(GL_PROJECTION_MATRIX);
-   EXPECT_FLOAT_EQ(m[12], -1.0f - 1.0f / 640);
-   EXPECT_FLOAT_EQ(m[13], 1.0f + 1.0f / 480);
-
-   // A deep volume is not taken for 2D drawing and is not shifted.
    gl().glLoadIdentity();
    gl().glOrtho(0, 640, 0, 480, 1, 100);
    m = matrix(GL_PROJECTION_MATRIX);

@@ -139,6 +139,51 @@ TEST_F(DurnixRenderStateTest, ScissorBoxCutsTheDrawingWithoutMovingIt)
    EXPECT_EQ(pixelAt(155, 155), 0x0000FFu);
 }
 
+TEST_F(DurnixRenderStateTest, HalfPixelShiftFollowsTheViewportWhicheverIsSetFirst)
+{
+   // A control's clip rectangle: a y-down 2D projection in pixels of a 200 x 100 viewport that
+   // differs from the one drawn in before, set in either order.
+   auto drawControl = [&](bool viewportFirst) {
+      s.glViewport(0, 0, 640, 480);
+      s.glColor3f(0, 0, 0);
+      s.glRecti(0, 0, 640, 480);
+      traceLines.clear();
+      if (viewportFirst)
+         s.glViewport(100, 50, 200, 100);
+      gl().glMatrixMode(GL_PROJECTION);
+      gl().glLoadIdentity();
+      gl().glOrtho(0, 200, 100, 0, 0, 1);
+      gl().glMatrixMode(GL_MODELVIEW);
+      if (!viewportFirst)
+         s.glViewport(100, 50, 200, 100);
+      s.glColor3f(1, 0, 0);
+      s.glRecti(10, 10, 50, 30);
+      present();
+      return traceStarting("SetTransform(3,").back();
+   };
+   const std::string projectionFirst = drawControl(false);
+   const std::vector<U32> frameProjectionFirst = frame;
+   const std::string viewportFirst = drawControl(true);
+   EXPECT_EQ(projectionFirst, viewportFirst);
+   EXPECT_EQ(frame, frameProjectionFirst);
+   // Half a pixel of this viewport: 1/200 of clip space left and 1/100 up.
+   char expected[160];
+   std::snprintf(expected, sizeof(expected), "SetTransform(3, %g 0 0 0, 0 %g 0 0, 0 0 %g 0, %g %g %g 1)", 2.0f / 200,
+                 2.0f / -100, -1.0f, -1.0f - 1.0f / 200, 1.0f + 1.0f / 100, 0.0f);
+   EXPECT_EQ(viewportFirst, expected);
+   // The rectangle covers its 40 x 20 pixels exactly, last column and row included: window
+   // columns 110..149, GL rows 120..139 (the viewport's top row is GL row 149).
+   struct Probe
+   {
+      S32 x, y;
+      U32 pixel;
+   };
+   const Probe probes[] = {{110, 130, 0xFF0000u}, {149, 130, 0xFF0000u}, {109, 130, 0u}, {150, 130, 0u},
+                           {130, 120, 0xFF0000u}, {130, 139, 0xFF0000u}, {130, 119, 0u}, {130, 140, 0u}};
+   for (const Probe& probe : probes)
+      EXPECT_EQ(pixelAt(probe.x, probe.y), probe.pixel) << probe.x << ", " << probe.y;
+}
+
 TEST_F(DurnixRenderStateTest, TextureIsPutOnItsStageBeforeTheDraw)
 {
    GLuint name = 0;

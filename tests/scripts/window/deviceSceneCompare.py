@@ -18,14 +18,12 @@ GLASS = tuple((255 + c) / 2 for c in BACKGROUND)
 CELL = 8
 
 
+def checker_colour(x, y):
+    return RED if (x // CELL + y // CELL) % 2 == 0 else YELLOW
+
+
 def checker_rows():
-    rows = []
-    for y in range(64):
-        row = bytearray()
-        for x in range(64):
-            row += bytes(RED if (x // CELL + y // CELL) % 2 == 0 else YELLOW)
-        rows.append(bytes(row))
-    return rows
+    return [b"".join(bytes(checker_colour(x, y)) for x in range(64)) for y in range(64)]
 
 
 def near(pixel, colour, tolerance):
@@ -44,6 +42,17 @@ def check_picture(name, width, rows):
     for (x, y), colour, tolerance in spots:
         if not near(pixel(x, y), colour, tolerance):
             problems.append(f"{name}: pixel {x},{y} is {pixel(x, y)}, not {colour}")
+    # Every texel of the pixel-aligned checker lands on its own pixel unmixed with its neighbours.
+    mixed = [(x, y) for y in range(40, 104) for x in range(40, 104) if pixel(x, y) != checker_colour(x - 40, y - 40)]
+    if mixed:
+        x, y = mixed[0]
+        problems.append(f"{name}: {len(mixed)} checker pixels are not their texel's colour, first {x},{y} {pixel(x, y)}")
+    # The blended rectangle (200, 40) to (359, 139) covers its edges, last column and row
+    # included, and nothing past them.
+    for x, y, colour in [(200, 90, GLASS), (359, 90, GLASS), (280, 40, GLASS), (280, 139, GLASS),
+                         (199, 90, BACKGROUND), (360, 90, BACKGROUND), (280, 39, BACKGROUND), (280, 140, BACKGROUND)]:
+        if not near(pixel(x, y), colour, 3):
+            problems.append(f"{name}: rectangle edge pixel {x},{y} is {pixel(x, y)}, not {colour}")
     ink = sum(1 for y in range(240, 288) for x in range(40, 280) if near(pixel(x, y), (255, 255, 0), 60))
     if ink < 40:
         problems.append(f"{name}: the caption shows {ink} ink pixels")
