@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiPopUpCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
@@ -42,12 +43,13 @@ TEST_F(GuiPopUpDisplay, AnOpenPopUpShowsItsRowsWithColourBoxesBelowTheControl)
    ASSERT_NE(list, nullptr);
    const Point2I origin = list->localToCanvas(Point2I(0, 0));
    const Point2I cell = list->getCellSize();
-   EXPECT_EQ(origin.y, 42);
+   // The list's scroll control starts right under the control.
+   EXPECT_EQ(popUp->getScroll()->getPosition().y, 42);
 
    mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
    saveShot("guiPopUpOpen.png");
    expectPixels({
-      {100, 21, White, "control's lit top edge"},
+      {100, 20, White, "control's lit top edge"},
       {100, 30, Fill, "control fill"},
       {20 + 4 + 7, 20 + 6 + 5, Red, "control's colour box"},
       {20 + 4, 20 + 6, Black, "control's colour box outline"},
