@@ -100,6 +100,7 @@ public:
    bool isHBarEnabled() const { return mHBarEnabled; }
    bool isVBarEnabled() const { return mVBarEnabled; }
    S32 getBarThickness() const { return mBarThickness; }
+   const Point2I& getChildMargin() const { return mChildMargin; }
    S32 getVThumbPos() const { return mVThumbPos; }
    S32 getVThumbSize() const { return mVThumbSize; }
    S32 getHThumbPos() const { return mHThumbPos; }
