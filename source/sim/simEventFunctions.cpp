@@ -128,14 +128,24 @@ ConsoleFunction(addProgressCallback, bool, 3, 6,
    const F32* fromGiven = argc > 3 ? &from : nullptr;
    const F32* toGiven = argc > 4 ? &to : nullptr;
 
-   // A scene graph keeps events of its own on scene time; no object keeps such events yet, so
-   // an event named in one is never found.
-   if (argc > 5 && *argv[5] && !Sim::findObject(argv[5]))
+   // A named event keeper (a scene graph) holds the event on a clock of its own.
+   bool found;
+   if (argc > 5 && *argv[5])
    {
-      Con::warnf("addProgressCallback: Couldn't find scenegraph '%s'!", argv[5]);
-      return false;
+      SimEventKeeper* keeper = dynamic_cast<SimEventKeeper*>(Sim::findObject(argv[5]));
+      if (!keeper)
+      {
+         Con::warnf("addProgressCallback: Couldn't find scenegraph '%s'!", argv[5]);
+         return false;
+      }
+      SimEvent* event = keeper->findKeptEvent(eventId);
+      if (event)
+         event->setProgress(callback, fromGiven, toGiven);
+      found = event != nullptr;
    }
-   if ((argc > 5 && *argv[5]) || !Sim::setEventProgress(eventId, callback, fromGiven, toGiven))
+   else
+      found = Sim::setEventProgress(eventId, callback, fromGiven, toGiven);
+   if (!found)
    {
       Con::warnf("addProgressCallback: Couldn't find event '%s'!", argv[2]);
       return false;

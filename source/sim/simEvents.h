@@ -37,6 +37,18 @@ public:
    F32 progressEnd = 1.0f;
 };
 
+// An object that keeps timed events of its own on a clock of its own (a 2D scene graph keeps
+// them on scene time). The progress-callback functions find such events through it.
+class SimEventKeeper
+{
+public:
+   // The pending event of that id that this object keeps, or null; it stays owned by the keeper.
+   virtual SimEvent* findKeptEvent(U32 eventSequence) = 0;
+
+protected:
+   ~SimEventKeeper() = default;
+};
+
 // An event that runs a script call: a method of the destination object, or a global function.
 class SimConsoleEvent : public SimEvent
 {

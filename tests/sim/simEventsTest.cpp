@@ -405,9 +405,9 @@ TEST_F(SimEvents, AddProgressCallbackErrors)
       {{"addProgressCallback", "cb", "9999"}, "addProgressCallback: Couldn't find event '9999'!"},
       {{"addProgressCallback", "cb", idText.c_str(), "0", "1", "NoSuchScene"},
        "addProgressCallback: Couldn't find scenegraph 'NoSuchScene'!"},
-      // An object that is no scene graph has no scene events.
+      // An object that is no scene graph keeps no scene events: it is no graph to search.
       {{"addProgressCallback", "cb", idText.c_str(), "0", "1", "RootGroup"},
-       "addProgressCallback: Couldn't find event '" + idText + "'!"},
+       "addProgressCallback: Couldn't find scenegraph 'RootGroup'!"},
    };
    for (const Case& c : cases)
    {

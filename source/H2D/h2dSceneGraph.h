@@ -1,0 +1,167 @@
+// h2dSceneGraph: one 2D scene. It keeps its scene objects on an intrusive ring, advances them
+// on the engine's fixed 32 ms tick against a scene clock of its own that stands still while the
+// scene is paused, runs script commands scheduled on that clock (scene events), and deletes the
+// objects that asked for deletion at the start of its next tick.
+#pragma once
+
+#include "H2D/h2dDebugStats.h"
+#include "H2D/h2dSceneEventList.h"
+#include "core/iTickable.h"
+#include "core/vector.h"
+#include "sim/simEvents.h"
+#include "sim/simSet.h"
+
+class h2dSceneObject;
+
+class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKeeper
+{
+public:
+   DECLARE_CONSOLE_CLASS(h2dSceneGraph, SimSet);
+
+   // The length of one scene tick.
+   static constexpr U32 TickMs = ITickable::TickMs;
+   static constexpr F32 TickSeconds = 0.032f;
+   // The highest layer an object may be on.
+   static constexpr U32 MaxLayer = 31;
+
+   h2dSceneGraph();
+   ~h2dSceneGraph() override;
+
+   // ---- Object model ------------------------------------------------------------------------
+   bool onAdd() override;
+   void onRemove() override;
+   // A deleted member leaves the set, and the first pending scene event aimed at it goes:
+   // every posted event asked for its own notification, so all of them go.
+   void onDeleteNotify(SimObject* object) override;
+   // Adding a scene object places it in this scene with the script call.
+   void addObject(SimObject* object) override;
+
+   // ---- Set-up and membership ---------------------------------------------------------------
+   // Empties the scene when already initialised (queueing its objects for deletion), then
+   // records the container's layout and the sorting flags.
+   void initialise(F32 containerBinSize = 20.0f, U32 containerBinCount = 256, bool useLayerSorting = true,
+                   bool lastInFrontSorting = true);
+   // Places the object in this scene (out of any other first) and runs its first zero-length
+   // integration; with callScript a registered object hears "onAddToScene".
+   void addToScene(h2dSceneObject* object, bool callScript);
+   void removeFromScene(h2dSceneObject* object);
+   // Removes every object, the last of the ring first; with deleteObjects each is queued for
+   // deletion at the next tick.
+   void clearScene(bool deleteObjects);
+   U32 getSceneObjectCount() const { return mSceneObjectCount; }
+   // The index-th object of the ring (from 0), or null.
+   h2dSceneObject* getSceneObject(U32 index) const;
+
+   // ---- Deferred deletion -------------------------------------------------------------------
+   // Queues the object once; it is deleted at the start of the next tick when ready.
+   void addDeleteRequest(h2dSceneObject* object);
+   // Deletes the queued objects that are ready (all of them with force), each after the
+   // graph's "onSafeDelete" with its id.
+   void processDeleteRequests(bool force);
+
+   // ---- Scene time and events ---------------------------------------------------------------
+   // Scene time in whole milliseconds: a count of ticks, so it never drifts.
+   U32 getSceneTimeMs() const { return mSceneTimeMs; }
+   F32 getSceneTime() const { return F32(mSceneTimeMs) / 1000.0f; }
+   bool getScenePause() const { return mScenePaused; }
+   void setScenePause(bool paused) { mScenePaused = paused; }
+
+   // Queues the event for the destination delayMs of scene time from now; the event's id.
+   U32 postSceneEvent(SimObject* destination, SimEvent* event, U32 delayMs);
+   // Schedules a script command on the destination: argv[0] is the command and the rest its
+   // arguments; the command is called with the destination's id first. The event's id.
+   U32 scheduleCommand(SimObject* destination, const char* delayText, S32 argc, const char** argv);
+   bool cancelEvent(U32 id);
+   SimEvent* findEvent(U32 id) const { return mSceneEvents.find(id); }
+   SimEvent* findKeptEvent(U32 id) override { return findEvent(id); }
+   // The elapsed fraction of a pending event (1 for one due when posted), or -1.
+   F32 getEventStatus(U32 id) const;
+
+   // ---- Scene-wide force --------------------------------------------------------------------
+   void setConstantForce(F32 x, F32 y, bool gravitic);
+   F32 getConstantForceX() const { return mConstantForceX; }
+   F32 getConstantForceY() const { return mConstantForceY; }
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   bool getConstantForceGravitic() const { return mConstantForceGravitic; }
+
+   // ---- The tick ----------------------------------------------------------------------------
+   void processTick() override;
+   void interpolateTick(F32 delta) override;
+   void advanceTime(F32) override {}
+
+   U32 getTickCount() const { return mTickCount; }
+   h2dDebugStats& getCurrentStats() { return mCurrentStats; }
+   const h2dDebugStats& getLastStats() const { return mLastStats; }
+   U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
+   U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
+
+   // Asks the container to re-bin an enabled object whose bounds changed. The container comes
+   // with spatial queries; until then nothing is binned.
+   void checkObjectBins(h2dSceneObject*) {}
+
+   // The scene that objects made with no scene of their own join (h2dBeginScene), or null.
+   static h2dSceneGraph* getDefaultSceneGraph();
+   static void setDefaultSceneGraph(h2dSceneGraph* graph);
+   // The graph most recently added and not yet post-initialised, or null.
+   static h2dSceneGraph* getPendingSceneGraph();
+   // Ends the post-initialisation: the pending graph becomes none.
+   void performPostInit();
+
+private:
+   struct DeleteRequest
+   {
+      SimObjectId objectId;
+      h2dSceneObject* object;
+      bool ready;
+   };
+   // A walk over the ring in progress; removals move its next object on.
+   struct RingWalk
+   {
+      h2dSceneObject* next;
+      RingWalk* outer;
+   };
+
+   void linkToRing(h2dSceneObject* object);
+   void unlinkFromRing(h2dSceneObject* object);
+   // Calls fn on every object of the ring in ring order, surviving removals by fn.
+   template <class Fn>
+   void forEachInRing(Fn fn);
+   // The three integration passes of one tick.
+   void integrateObjects();
+   // Runs the events due at the scene's now, stopping when one pauses the scene.
+   void runDueEvents();
+   // Moves each pending event's progress callback to the scene's now.
+   void updateEventProgress();
+   // Calls "onSafeDelete" with the object's id and deletes the object.
+   void deleteRequested(h2dSceneObject* object);
+   // Ends an event's delete notification and destroys it.
+   void discardEvent(SimEvent* event);
+   // True when the object is a member of this graph or of a group nested in it.
+   bool isNestedMember(SimObject* object);
+
+   bool mInitialised = false;
+   U32 mSceneObjectCount = 0;
+   U32 mSceneTimeMs = 0;
+   bool mScenePaused = false;
+   h2dSceneEventList mSceneEvents;
+   F32 mConstantForceX = 0;
+   F32 mConstantForceY = 0;
+   bool mConstantForceActive = false;
+   bool mConstantForceGravitic = false;
+   U32 mDebugMask = 0;
+   F32 mContainerBinSize = 20.0f;
+   U32 mContainerBinCount = 256;
+   U32 mMaxBinRelocations = 0;
+   U32 mMaxBinCollisions = 0;
+   h2dSceneObject* mObjectRing = nullptr;
+   RingWalk* mRingWalks = nullptr;
+   U32 mTickCount = 1;
+   S32 mSerialSortKeyCounter = 0;
+   bool mUseLayerSorting = true;
+   bool mLastInFrontSorting = true;
+   bool mLoadingScene = false;
+   h2dDebugStats mCurrentStats;
+   h2dDebugStats mLastStats;
+   Vector<DeleteRequest> mDeleteRequests;
+   Vector<DeleteRequest> mDeleteBatch;
+};
