@@ -36,6 +36,10 @@ public:
    virtual bool checkCollisionSend(F32 elapsed, h2dCollisionStatus& status, h2dDebugStats& stats);
    // A look ahead for the coming step; true when a collision is predicted.
    virtual bool castCollision(F32 elapsed, h2dCollisionStatus& status);
+   // The object's own collision test, for a body in CUSTOM detection mode; the base finds none.
+   virtual bool calculateCustomCollision(F32 elapsed, h2dCollisionStatus& status);
+   // The object's own response, for a side in CUSTOM response mode; the base marks it handled.
+   virtual void resolveCustomCollision(h2dCollisionStatus& status);
    // Places the body for drawing delta of a tick before the current one.
    virtual void interpolateTick(F32 delta);
    virtual void preIntegrate(F32 sceneTime, F32 elapsed, h2dDebugStats& stats);
@@ -67,6 +71,9 @@ public:
    void setAutoMountRotation(F32 degreesPerSecond);
    F32 getAutoMountRotation() const { return mAutoMountRotation; }
    F32 getMountRotation() const { return mMountRotation; }
+   // Set only by the trigger kind: collisions with it get no physical response.
+   bool getIsTrigger() const { return mIsTrigger; }
+   void setIsTrigger(bool trigger) { mIsTrigger = trigger; }
    bool getIsChild() const { return mIsChild; }
    void setIsChild(bool child) { mIsChild = child; }
 
@@ -130,6 +137,7 @@ protected:
    bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
 
    bool mIsChild = false;
+   bool mIsTrigger = false;
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
