@@ -6,6 +6,7 @@
 
 #include "H2D/h2dDebugStats.h"
 #include "H2D/h2dPhysics.h"
+#include "H2D/h2dSceneContainer.h"
 #include "component/behaviors/behaviorComponent.h"
 
 class h2dSceneGraph;
@@ -77,6 +78,22 @@ public:
    bool getIsChild() const { return mIsChild; }
    void setIsChild(bool child) { mIsChild = child; }
 
+   // ---- Spatial queries ------------------------------------------------------------------------
+   // Every kind but the tile map may be picked.
+   bool getPickable() const { return mPickable; }
+   void setPickable(bool pickable) { mPickable = pickable; }
+   // Kept in a list of the container instead of its bins, reported by every area query.
+   bool getAlwaysInScope() const { return mAlwaysInScope; }
+   void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
+   // The layers and groups this object collides with, one bit each.
+   U32 getCollisionLayers() const { return mCollisionLayers; }
+   void setCollisionLayers(U32 mask) { mCollisionLayers = mask; }
+   U32 getCollisionGroups() const { return mCollisionGroups; }
+   void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
+   bool getSendsCollisions() const { return sendsCollisions(); }
+   void setCollisionActiveSend(bool send) { mCollisionActiveSend = send; }
+   h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
+
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
    void setPendingDeletion(bool pending) { mPendingDeletion = pending; }
@@ -138,6 +155,11 @@ protected:
 
    bool mIsChild = false;
    bool mIsTrigger = false;
+   bool mPickable = true;
+   bool mAlwaysInScope = false;
+   U32 mCollisionLayers = 0xFFFFFFFF;
+   U32 mCollisionGroups = 0xFFFFFFFF;
+   h2dContainerEntry mContainerEntry;
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
