@@ -116,7 +116,29 @@ public:
    void moveTickPosition(const h2dVector& position);
    void moveTickRotation(F32 rotation);
 
+   // ---- Collision tests and responses ----
+   // Tests the status's source body against its destination body over elapsed seconds by their
+   // detection modes and fills the status with the time of impact, normal and contacts; true on
+   // a hit.
+   static bool calculateCollision(F32 elapsed, h2dCollisionStatus& status);
+   // The line from start to end against this body by its detection mode; on a hit, time is the
+   // fraction of the line and normal the surface's.
+   bool castLine(const h2dVector& start, const h2dVector& end, h2dVector& normal, F32& time) const;
+   // Applies the responses of one chosen collision to the sides that take them.
+   static void resolveCollision(h2dCollisionStatus& status);
+   // The destination's view of a status: objects, bodies and contact pairs exchanged.
+   static void swapCollisionStatus(const h2dCollisionStatus& from, h2dCollisionStatus& to);
+
+   // ---- Debug drawing, in the current GL colour and transform ----
+   // The collision circle and/or polygon, as the detection mode tests them.
+   void renderCollisionBounds() const;
+   // An arrow along the normal and a box at each recorded contact.
+   void renderContactHistory() const;
+
    // ---- Contact history ----
+   // Appends the status, first pushing out the oldest records beyond
+   // $pref::H2D::contactHistoryMax.
+   void addContactHistory(const h2dCollisionStatus& status);
    // Switching it off empties the history.
    void setContactHistoryEnabled(bool enabled);
    bool getContactHistoryEnabled() const { return mContactHistoryEnabled; }

@@ -36,7 +36,10 @@ void h2dSceneGraph::performPostInit()
    sPendingSceneGraph = nullptr;
 }
 
-h2dSceneGraph::h2dSceneGraph() = default;
+h2dSceneGraph::h2dSceneGraph()
+{
+   mSceneContainer.initialise(this, mContainerBinSize, mContainerBinCount);
+}
 
 h2dSceneGraph::~h2dSceneGraph()
 {
@@ -100,8 +103,12 @@ void h2dSceneGraph::initialise(F32 containerBinSize, U32 containerBinCount, bool
 {
    if (mInitialised)
       clearScene(true);
-   mContainerBinSize = containerBinSize;
-   mContainerBinCount = containerBinCount;
+   // Sizes from scene files are checked by the container, which keeps its layout when refusing.
+   if (mSceneContainer.initialise(this, containerBinSize, containerBinCount))
+   {
+      mContainerBinSize = containerBinSize;
+      mContainerBinCount = containerBinCount;
+   }
    mUseLayerSorting = useLayerSorting;
    mLastInFrontSorting = lastInFrontSorting;
    mInitialised = true;
@@ -207,6 +214,7 @@ void h2dSceneGraph::removeFromScene(h2dSceneObject* object)
    }
    if (object->isInRing())
       unlinkFromRing(object);
+   mSceneContainer.removeSceneObject(object);
    object->setSceneGraph(nullptr);
    if (isMember(object))
       removeObject(object);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "H2D/h2dDebugStats.h"
+#include "H2D/h2dSceneContainer.h"
 #include "H2D/h2dSceneEventList.h"
 #include "core/iTickable.h"
 #include "core/vector.h"
@@ -95,9 +96,9 @@ public:
    U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
    U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
 
-   // Asks the container to re-bin an enabled object whose bounds changed. The container comes
-   // with spatial queries; until then nothing is binned.
-   void checkObjectBins(h2dSceneObject*) {}
+   // Asks the container to re-bin an enabled object whose bounds changed.
+   void checkObjectBins(h2dSceneObject* object) { mSceneContainer.checkSceneObjectBins(object); }
+   h2dSceneContainer& getSceneContainer() { return mSceneContainer; }
 
    // The scene that objects made with no scene of their own join (h2dBeginScene), or null.
    static h2dSceneGraph* getDefaultSceneGraph();
@@ -151,6 +152,7 @@ private:
    U32 mDebugMask = 0;
    F32 mContainerBinSize = 20.0f;
    U32 mContainerBinCount = 256;
+   h2dSceneContainer mSceneContainer;
    U32 mMaxBinRelocations = 0;
    U32 mMaxBinCollisions = 0;
    h2dSceneObject* mObjectRing = nullptr;

@@ -206,6 +206,16 @@ bool h2dSceneObject::castCollision(F32, h2dCollisionStatus&)
    return false;
 }
 
+bool h2dSceneObject::calculateCustomCollision(F32, h2dCollisionStatus&)
+{
+   return false;
+}
+
+void h2dSceneObject::resolveCustomCollision(h2dCollisionStatus& status)
+{
+   status.mHandled = true;
+}
+
 void h2dSceneObject::applyTickForces(F32 elapsed)
 {
    if (isRigidlyMounted())

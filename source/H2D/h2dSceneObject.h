@@ -6,6 +6,7 @@
 
 #include "H2D/h2dDebugStats.h"
 #include "H2D/h2dPhysics.h"
+#include "H2D/h2dSceneContainer.h"
 #include "component/behaviors/behaviorComponent.h"
 
 class h2dSceneGraph;
@@ -35,6 +36,10 @@ public:
    virtual bool checkCollisionSend(F32 elapsed, h2dCollisionStatus& status, h2dDebugStats& stats);
    // A look ahead for the coming step; true when a collision is predicted.
    virtual bool castCollision(F32 elapsed, h2dCollisionStatus& status);
+   // The object's own collision test, for a body in CUSTOM detection mode; the base finds none.
+   virtual bool calculateCustomCollision(F32 elapsed, h2dCollisionStatus& status);
+   // The object's own response, for a side in CUSTOM response mode; the base marks it handled.
+   virtual void resolveCustomCollision(h2dCollisionStatus& status);
    // Places the body for drawing delta of a tick before the current one.
    virtual void interpolateTick(F32 delta);
    virtual void preIntegrate(F32 sceneTime, F32 elapsed, h2dDebugStats& stats);
@@ -66,8 +71,27 @@ public:
    void setAutoMountRotation(F32 degreesPerSecond);
    F32 getAutoMountRotation() const { return mAutoMountRotation; }
    F32 getMountRotation() const { return mMountRotation; }
+   // Set only by the trigger kind: collisions with it get no physical response.
+   bool getIsTrigger() const { return mIsTrigger; }
+   void setIsTrigger(bool trigger) { mIsTrigger = trigger; }
    bool getIsChild() const { return mIsChild; }
    void setIsChild(bool child) { mIsChild = child; }
+
+   // ---- Spatial queries ------------------------------------------------------------------------
+   // Every kind but the tile map may be picked.
+   bool getPickable() const { return mPickable; }
+   void setPickable(bool pickable) { mPickable = pickable; }
+   // Kept in a list of the container instead of its bins, reported by every area query.
+   bool getAlwaysInScope() const { return mAlwaysInScope; }
+   void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
+   // The layers and groups this object collides with, one bit each.
+   U32 getCollisionLayers() const { return mCollisionLayers; }
+   void setCollisionLayers(U32 mask) { mCollisionLayers = mask; }
+   U32 getCollisionGroups() const { return mCollisionGroups; }
+   void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
+   bool getSendsCollisions() const { return sendsCollisions(); }
+   void setCollisionActiveSend(bool send) { mCollisionActiveSend = send; }
+   h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
 
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
@@ -129,6 +153,12 @@ protected:
    bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
 
    bool mIsChild = false;
+   bool mIsTrigger = false;
+   bool mPickable = true;
+   bool mAlwaysInScope = false;
+   U32 mCollisionLayers = 0xFFFFFFFF;
+   U32 mCollisionGroups = 0xFFFFFFFF;
+   h2dContainerEntry mContainerEntry;
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
