@@ -1,7 +1,6 @@
 // GuiVectorFieldCtrl: its field, texture and screen capture, and the rectangle it draws.
 #include "gui/utility/guiVectorFieldCtrl.h"
 
-#include "dgl/dgl.h"
 #include "dgl/textureHandle.h"
 #include "dgl/textureManager.h"
 #include "dgl/vectorField.h"
@@ -76,7 +75,10 @@ void GuiVectorFieldCtrl::onRender(Point2I offset, const RectI&)
    glBlendEquationEXT(GL_FUNC_ADD);
    glBlendColorEXT(0.1f, 0.1f, 0.1f, 0.0f);
    glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
-   dgl::drawRectFill(RectI(offset, getExtent()), ColorI(0, 128, 0, 255));
+   // Drawn here rather than through dgl's filled rectangle, which sets a blend of its own: the
+   // fill is a tenth of the green added to what lies beneath.
+   glColor4ub(0, 128, 0, 255);
+   glRecti(offset.x, offset.y, offset.x + getExtent().x, offset.y + getExtent().y);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
 }
