@@ -65,6 +65,19 @@ protected:
       return control;
    }
 
+   // As makeControl, registered under a name (which links the name's script namespace).
+   template <class T>
+   static T* makeNamed(GuiControl* parent, const char* name, const RectI& bounds, GuiControlProfile* profile = nullptr)
+   {
+      T* control = new T;
+      control->changeProfile(profile);
+      EXPECT_TRUE(control->registerObject(name));
+      control->resize(bounds.point, bounds.extent);
+      if (parent)
+         parent->addObject(control);
+      return control;
+   }
+
    SimStarted mSim;
    GuiControlProfile* mDefaultProfile = nullptr;
    GuiCanvas* mCanvas = nullptr;
