@@ -154,3 +154,8 @@ constexpr GLenum GL_OPERAND2_RGB_EXT = 0x8592;
 constexpr GLenum GL_OPERAND0_ALPHA_EXT = 0x8598;
 constexpr GLint GL_REPLACE = 0x1E01;
 constexpr GLenum GL_SOURCE1_ALPHA_EXT = 0x8589;
+// The blend-colour extension, the blend equation and the texture border colour.
+constexpr GLenum GL_CONSTANT_COLOR = 0x8001;
+constexpr GLenum GL_BLEND_COLOR = 0x8005;
+constexpr GLenum GL_FUNC_ADD = 0x8006;
+constexpr GLenum GL_TEXTURE_BORDER_COLOR = 0x1004;

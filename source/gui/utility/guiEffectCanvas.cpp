@@ -10,11 +10,6 @@ IMPLEMENT_CONSOLE_CLASS(GuiEffectCanvas);
 
 namespace
 {
-// The GL names of the blend-colour extension and the border colour, which only this warp uses.
-constexpr GLenum GL_CONSTANT_COLOR = 0x8001;
-constexpr GLenum GL_BLEND_COLOR = 0x8005;
-constexpr GLenum GL_TEXTURE_BORDER_COLOR = 0x1004;
-
 constexpr S32 MeshColumns = 16;
 constexpr S32 MeshRows = 12;
 

@@ -10,10 +10,6 @@ IMPLEMENT_CONSOLE_CLASS(GuiVectorFieldCtrl);
 
 namespace
 {
-constexpr GLenum GL_TEXTURE_BORDER_COLOR = 0x1004;
-constexpr GLenum GL_FUNC_ADD = 0x8006;
-constexpr GLenum GL_CONSTANT_COLOR = 0x8001;
-
 // Points of the warp mesh across and down.
 const Point2I FieldDimensions(16, 21);
 } // namespace
