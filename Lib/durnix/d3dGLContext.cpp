@@ -324,14 +324,14 @@ void deleteContext()
    if (c.device)
    {
       endScene();
+      // A name bound and set up without an image has a sampler block but no texture.
       for (TextureSlot& slot : c.textures)
-         if (slot.texture)
-         {
-            release(slot.texture);
-            release(slot.stateBlock);
-            slot.dirty = false;
-            slot.paletted = false;
-         }
+      {
+         release(slot.texture);
+         release(slot.stateBlock);
+         slot.dirty = false;
+         slot.paletted = false;
+      }
       releaseEnvironmentBlocks();
       releaseVertexBuffers();
    }
