@@ -120,7 +120,8 @@ void h2dSceneObject::countMountedChild(h2dSceneObject* child, S32 delta)
    {
       if (entry.object == child)
       {
-         entry.count = U32(S32(entry.count) + delta);
+         if (delta > 0 || entry.count > 0)
+            entry.count = U32(S32(entry.count) + delta);
          return;
       }
    }
