@@ -137,6 +137,16 @@ void h2dSceneGraph::unlinkFromRing(h2dSceneObject* object)
    mSceneObjectCount--;
 }
 
+void h2dSceneGraph::moveAfterInRing(h2dSceneObject* object, h2dSceneObject* anchor)
+{
+   unlinkFromRing(object);
+   h2dSceneObject* next = anchor->getNextRing();
+   object->setRingLinks(next, anchor);
+   anchor->setRingLinks(object, anchor->getPreviousRing());
+   next->setRingLinks(next->getNextRing(), object);
+   mSceneObjectCount++;
+}
+
 template <class Fn>
 void h2dSceneGraph::forEachInRing(Fn fn)
 {
@@ -212,6 +222,7 @@ void h2dSceneGraph::removeFromScene(h2dSceneObject* object)
          object->getSceneGraph()->removeFromScene(object);
       return;
    }
+   object->leaveMounts();
    if (object->isInRing())
       unlinkFromRing(object);
    mSceneContainer.removeSceneObject(object);

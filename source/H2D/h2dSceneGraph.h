@@ -46,6 +46,9 @@ public:
    // integration; with callScript a registered object hears "onAddToScene".
    void addToScene(h2dSceneObject* object, bool callScript);
    void removeFromScene(h2dSceneObject* object);
+   // Moves an object of the ring to directly after anchor, so a mounted child is processed
+   // after its parent.
+   void moveAfterInRing(h2dSceneObject* object, h2dSceneObject* anchor);
    // Removes every object, the last of the ring first; with deleteObjects each is queued for
    // deletion at the next tick.
    void clearScene(bool deleteObjects);

@@ -79,6 +79,7 @@ void h2dSceneObject::onRemove()
    Con::executef(this, 1, "onRemove");
    if (mpSceneGraph)
       mpSceneGraph->removeFromScene(this);
+   removeAllLinkPoints();
    Parent::onRemove();
 }
 
@@ -161,8 +162,15 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       updateLocalPhysics(elapsed, stats);
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
-   mPhysics.updateTickPosition();
-   mPhysics.updateTickRotation();
+   if (mWorldLimitMode != WorldLimitOff)
+      updateWorldLimit();
+   if (mpMountParent)
+      updateMount(elapsed, false);
+   else
+   {
+      mPhysics.updateTickPosition();
+      mPhysics.updateTickRotation();
+   }
    mIntegratedOnce = true;
    if (mLifetimeActive)
       updateLifetime(elapsed);
@@ -300,9 +308,11 @@ void h2dSceneObject::updateLocalPhysics(F32 elapsed, h2dDebugStats& stats)
 
 // ---- Spatial data ---------------------------------------------------------------------------------
 
-void h2dSceneObject::updateSpatialConfig(bool)
+void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateSpatialConfig);
+   if (updateLinkPoints)
+      calculateLinkPoints();
    if (!mPhysics.getSpatialDirty() || !isEnabled() || !mpSceneGraph)
       return;
 

@@ -7,6 +7,7 @@
 #include "H2D/h2dDebugStats.h"
 #include "H2D/h2dPhysics.h"
 #include "H2D/h2dSceneContainer.h"
+#include "H2D/h2dVector.h"
 #include "component/behaviors/behaviorComponent.h"
 
 class h2dSceneGraph;
@@ -142,6 +143,108 @@ public:
    bool getFlipX() const { return mFlipX; }
    bool getFlipY() const { return mFlipY; }
 
+   // ---- Placement operations (h2dSceneObjectPlacement.cpp) ------------------------------------
+   // An axis-aligned area between two corners given in any order; it resets the rotation.
+   virtual void setArea(const h2dVector& cornerA, const h2dVector& cornerB);
+   // Moves the body without interpolating from the old place; rigid mounted children follow.
+   virtual void setPosition(const h2dVector& position);
+   // Stores the rotation modulo 360 (keeping its sign).
+   virtual void setRotation(F32 rotation);
+   virtual void setFlip(bool flipX, bool flipY);
+   virtual void setSize(const h2dVector& size);
+   void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
+   void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
+   // The point in local units (-1..+1 across the object) that layer sorting uses.
+   void setSortPoint(const h2dVector& point) { mSortPoint = point; }
+   const h2dVector& getSortPoint() const { return mSortPoint; }
+   void setMountRotation(F32 rotation) { mMountRotation = mFmodF(rotation, 360.0f); }
+   // Refuses a negative speed; moves only a forward-only body.
+   void setForwardSpeed(F32 speed);
+   // World point to local units and back; flips are not applied.
+   h2dVector getLocalPoint(const h2dVector& worldPoint) const;
+   h2dVector getWorldPoint(const h2dVector& localPoint) const;
+   // Sets the position target and a velocity of linearSpeed straight towards it.
+   void moveTo(const h2dVector& target, F32 linearSpeed, bool autoStop, bool callback, bool snap, F32 margin);
+   // Sets the rotation target and turns towards it the shorter way at angularSpeed.
+   void rotateTo(F32 rotation, F32 angularSpeed, bool autoStop, bool callback, bool snap, F32 margin);
+
+   // ---- World limit (h2dSceneObjectWorldLimit.cpp) ---------------------------------------------
+   enum WorldLimitMode : U32
+   {
+      WorldLimitOff,
+      WorldLimitNull,
+      WorldLimitRigid,
+      WorldLimitBounce,
+      WorldLimitClamp,
+      WorldLimitSticky,
+      WorldLimitKill,
+      WorldLimitInvalid
+   };
+   // A name compared without regard to case; WorldLimitInvalid when none matches.
+   static U32 getWorldLimitModeValue(const char* name);
+   // The empty string for a value not in the table.
+   static const char* getWorldLimitModeName(U32 mode);
+   // Refuses the invalid mode and (unless off) an area wider or taller than 10000.
+   void setWorldLimit(U32 mode, const h2dVector& min, const h2dVector& max, bool callback);
+   // A limit 25 times the object's size around it, keeping the mode and callback.
+   void setDefaultWorldLimit();
+   void setWorldLimitMin(const h2dVector& min);
+   void setWorldLimitMax(const h2dVector& max);
+   void setWorldLimitMode(U32 mode) { mWorldLimitMode = mode; }
+   void setWorldLimitCallback(bool callback) { mWorldLimitCallback = callback; }
+   U32 getWorldLimitMode() const { return mWorldLimitMode; }
+   const h2dVector& getWorldLimitMin() const { return mWorldLimitMin; }
+   const h2dVector& getWorldLimitMax() const { return mWorldLimitMax; }
+   bool getWorldLimitCallback() const { return mWorldLimitCallback; }
+
+   // ---- Link points and mounting (h2dSceneObjectMount.cpp) -------------------------------------
+   struct LinkPoint
+   {
+      S32 id;
+      U32 useCount;
+      h2dVector localOffset;
+      h2dVector worldPosition;
+   };
+   // An existing point at the same offset gains a use; a new one takes the smallest free id.
+   S32 addLinkPoint(const h2dVector& localOffset);
+   // Drops one use; at none left the point goes and the last point takes its place.
+   void removeLinkPoint(S32 id);
+   void removeAllLinkPoints();
+   bool setLinkPoint(S32 id, const h2dVector& localOffset);
+   // Null for an id that does not exist.
+   const LinkPoint* findLinkPoint(S32 id) const;
+   LinkPoint* findLinkPoint(S32 id)
+   {
+      return const_cast<LinkPoint*>(static_cast<const h2dSceneObject*>(this)->findLinkPoint(id));
+   }
+   const Vector<LinkPoint>& getLinkPoints() const { return mLinkPoints; }
+   // Mounts at a link point made (or shared) at the parent's local offset; answers its id or -1.
+   S32 mount(h2dSceneObject* parent, const h2dVector& offset, F32 force, bool trackRotation, bool sendToMount,
+             bool owned, bool inheritAttributes);
+   // Mounts at an existing link point of the parent; answers its id or -1.
+   S32 mountToLinkPoint(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount,
+                        bool owned, bool inheritAttributes);
+   bool dismount();
+   // The parent is leaving its scene: an owned child is deleted with it, and every child lets go.
+   virtual void onMountParentDeleted(h2dSceneObject* parent);
+   // Before the object leaves its scene: its children hear of it and it lets go of its parent.
+   void leaveMounts();
+   bool getIsMounted() const { return mpMountParent != nullptr; }
+   S32 getMountNodeId() const { return mMountNodeId; }
+   F32 getMountForce() const { return mpMountParent ? mMountForce : 0.0f; }
+   bool getMountTrackRotation() const { return mpMountParent && mMountTrackRotation; }
+   bool getMountOwned() const { return mpMountParent && mMountOwned; }
+   bool getMountInheritAttributes() const { return mpMountParent && mMountInheritAttributes; }
+   // These change the value only while mounted.
+   void setMountForce(F32 force);
+   void setMountTrackRotation(bool track);
+   void setMountOwned(bool owned);
+   void setMountInheritAttributes(bool inherit);
+   // The children mounted on this object (on one link point when linkPointId is not 0).
+   void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const;
+   // Follows the parent's link point for one step of elapsed seconds.
+   void updateMount(F32 elapsed, bool sendToMount);
+
 protected:
    // Places the world corners, clip and bounds for the body at position.
    void updateWorldClip(const h2dVector& position);
@@ -149,6 +252,24 @@ protected:
    void applyTickForces(F32 elapsed);
    // Counts down the lifetime; at its end the object is queued for deletion.
    void updateLifetime(F32 elapsed);
+   // Recomputes the link points' world positions from the body's placement and the flips.
+   void calculateLinkPoints();
+   // The rotation that turns link points: the body's plus the mount rotation.
+   h2dMatrix getLinkPointRotation() const;
+   h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
+   // Per tick: tests the sides the object crossed and responds by the limit's mode.
+   void updateWorldLimit();
+   // Places the four edge bodies with their inner sides on the limit lines.
+   void placeWorldLimitBodies();
+   // The mount's core once the parent and link point are known.
+   S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
+               bool inheritAttributes);
+   // Whether object is this one's mount parent, or its parent's, and so on up.
+   bool hasMountAncestor(const h2dSceneObject* object) const;
+   void countMountedChild(h2dSceneObject* child, S32 delta);
+   // Lets go of the children on that link point (on every point for 0) without touching it.
+   void releaseChildrenOf(S32 linkPointId);
+
    // Whether the object sends collisions this step.
    bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
 
@@ -165,6 +286,24 @@ protected:
    h2dSceneObject* mpMountParent = nullptr;
    F32 mMountForce = 0.0f;
    bool mMountOwned = true;
+   bool mMountTrackRotation = false;
+   bool mMountInheritAttributes = false;
+   F32 mMountRotationOffset = 0.0f;
+   S32 mMountNodeId = 0;
+   h2dVector mMountOffset;
+   struct MountedChild
+   {
+      h2dSceneObject* object;
+      U32 count;
+   };
+   // Entries whose count fell to 0 stay and are ignored.
+   Vector<MountedChild> mMountedChildren;
+   Vector<LinkPoint> mLinkPoints;
+   h2dVector mSortPoint;
+   U32 mWorldLimitMode = WorldLimitOff;
+   h2dVector mWorldLimitMin;
+   h2dVector mWorldLimitMax;
+   bool mWorldLimitCallback = false;
    F32 mMountRotation = 0.0f;
    bool mVisible = true;
    bool mPaused = false;

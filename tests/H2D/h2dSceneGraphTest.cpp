@@ -69,9 +69,7 @@ public:
 
    void mountTo(h2dSceneObject* parent, bool owned)
    {
-      mpMountParent = parent;
-      mMountOwned = owned;
-      mMountForce = 1.0f;
+      mount(parent, h2dVector(), 1.0f, false, false, owned, false);
    }
    void sendCollisions() { mCollisionActiveSend = true; }
 

@@ -1,0 +1,95 @@
+// The script-argument readers of the 2D engine: element counting and extraction over the
+// element walk of h2dUtility, and the vector, point and rectangle forms built on them.
+#include "H2D/h2dArguments.h"
+
+#include "H2D/h2dUtility.h"
+#include "platform/platformString.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr U32 ElementBufferSize = 4096;
+
+// The length of the element that starts at element.
+U32 elementLength(const char* element)
+{
+   return U32(std::strcspn(element, " \t\n"));
+}
+
+// The element of that index, or null when the text has fewer.
+const char* findElement(const char* text, U32 index)
+{
+   const char* element = h2dFirstElement(text);
+   for (U32 i = 0; i < index && *element; i++)
+      element = h2dNextElement(element);
+   return *element ? element : nullptr;
+}
+
+F32 elementFloat(const char* text, U32 index)
+{
+   return strToFloat(h2dStringElement(text, index));
+}
+} // namespace
+
+U32 h2dStringElementCount(const char* text)
+{
+   U32 count = 0;
+   for (const char* element = h2dFirstElement(text); *element; element = h2dNextElement(element))
+      count++;
+   return count;
+}
+
+const char* h2dStringElement(const char* text, U32 index)
+{
+   static char buffer[ElementBufferSize];
+   const char* element = findElement(text, index);
+   if (!element)
+      return " ";
+   U32 length = elementLength(element);
+   if (length >= ElementBufferSize)
+      length = ElementBufferSize - 1;
+   std::memcpy(buffer, element, length);
+   buffer[length] = 0;
+   return buffer;
+}
+
+h2dVector h2dParseVector(const char* text, U32 index)
+{
+   if (index + 1 >= h2dStringElementCount(text))
+      return h2dVector::getZero();
+   return h2dVector(elementFloat(text, index), elementFloat(text, index + 1));
+}
+
+void h2dParsePoint3F(const char* text, U32 index, F32 out[3])
+{
+   const bool present = index + 2 < h2dStringElementCount(text);
+   for (U32 i = 0; i < 3; i++)
+      out[i] = present ? elementFloat(text, index + i) : 0.0f;
+}
+
+void h2dParseRectI(const char* text, U32 index, S32 out[4])
+{
+   const bool present = index + 3 < h2dStringElementCount(text);
+   for (U32 i = 0; i < 4; i++)
+      out[i] = present ? S32(std::strtol(h2dStringElement(text, index + i), nullptr, 10)) : 0;
+}
+
+U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector)
+{
+   if (first >= argc)
+      return 0;
+   const U32 count = h2dStringElementCount(argv[first]);
+   if (count == 2)
+   {
+      vector = h2dParseVector(argv[first], 0);
+      return 1;
+   }
+   if (count == 1 && first + 1 < argc)
+   {
+      vector = h2dVector(strToFloat(argv[first]), strToFloat(argv[first + 1]));
+      return 2;
+   }
+   return 0;
+}

@@ -1,0 +1,23 @@
+// Reading script arguments that carry several numbers: a position may come as one argument
+// "x y" or as two, a rectangle as one argument of four numbers. Elements are separated by
+// blanks, tabs or newlines.
+#pragma once
+
+#include "H2D/h2dVector.h"
+
+// The number of elements in the text; runs of separators count once, an empty text has none.
+U32 h2dStringElementCount(const char* text);
+// The element of that 0-based index, copied into one shared buffer that the next call
+// overwrites; a single blank when there is no such element.
+const char* h2dStringElement(const char* text, U32 index);
+// Elements index and index + 1 as floats, or zero when the text has too few.
+h2dVector h2dParseVector(const char* text, U32 index);
+// Elements index to index + 2 as floats, or all zero when the text has too few.
+void h2dParsePoint3F(const char* text, U32 index, F32 out[3]);
+// Elements index to index + 3 as integers, or all zero when the text has too few.
+void h2dParseRectI(const char* text, U32 index, S32 out[4]);
+
+// A vector given either as one argument of two numbers or as two arguments, starting at
+// argv[first]; told apart by the element count of the first. Answers how many arguments the
+// vector took (1 or 2), or 0 when neither form fits.
+U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector);
