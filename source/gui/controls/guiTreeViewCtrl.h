@@ -195,6 +195,8 @@ protected:
    void unlinkItem(Item* item);
    void buildItem(Item* item, U32 level, bool force);
    void markItem(Item* item);
+   // Calls the script method on the tree with one number argument.
+   void callWithId(const char* method, S32 id);
    // The stored item with the id, else the inspector item whose object has it.
    Item* itemOrObjectItem(S32 id) const;
    void hoverFromHit(const Point2I& canvasPoint, const Point2I& cell);

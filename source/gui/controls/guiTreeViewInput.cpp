@@ -17,13 +17,6 @@ constexpr U8 ShiftKeys = SI_LSHIFT | SI_RSHIFT;
 constexpr U8 CtrlKeys = SI_LCTRL | SI_RCTRL;
 constexpr U8 AltKeys = SI_LALT | SI_RALT;
 
-void callWithId(SimObject* object, const char* method, S32 id)
-{
-   char text[16];
-   strFormat(text, sizeof(text), "%d", id);
-   Con::executef(object, 2, method, text);
-}
-
 // The set of the nearest inspector item among the item and its ancestors.
 SimSet* owningSet(Item* item)
 {
@@ -215,7 +208,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEventRecord& event)
       else
          addSelection(item->id);
       if (objectId != -1)
-         callWithId(this, wasSelected ? "onRemoveSelection" : "onAddSelection", objectId);
+         callWithId(wasSelected ? "onRemoveSelection" : "onAddSelection", objectId);
    }
    else if ((event.modifier & ShiftKeys) && !mSelectedItems.empty())
    {
@@ -230,7 +223,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEventRecord& event)
             continue;
          addSelection(each->id);
          if (each->isInspector() && each->object)
-            callWithId(this, "onAddSelection", S32(each->object->getId()));
+            callWithId("onAddSelection", S32(each->object->getId()));
       }
    }
    else if ((event.modifier & AltKeys) && objectId != -1)

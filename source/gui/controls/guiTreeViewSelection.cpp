@@ -15,14 +15,6 @@ namespace
 {
 using Item = GuiTreeViewCtrl::Item;
 
-// Calls the script method with one number argument.
-void callWithId(SimObject* object, const char* method, S32 id)
-{
-   char text[16];
-   strFormat(text, sizeof(text), "%d", id);
-   Con::executef(object, 2, method, text);
-}
-
 template <class T>
 void pushFrontUnique(Vector<T>& list, const T& value)
 {
@@ -30,6 +22,13 @@ void pushFrontUnique(Vector<T>& list, const T& value)
       list.push_front(value);
 }
 } // namespace
+
+void GuiTreeViewCtrl::callWithId(const char* method, S32 id)
+{
+   char text[16];
+   strFormat(text, sizeof(text), "%d", id);
+   Con::executef(this, 2, method, text);
+}
 
 Item* GuiTreeViewCtrl::itemOrObjectItem(S32 id) const
 {
@@ -41,9 +40,9 @@ Item* GuiTreeViewCtrl::itemOrObjectItem(S32 id) const
 void GuiTreeViewCtrl::notifyItemSelected(Item* item)
 {
    const S32 id = item->selectionId();
-   callWithId(this, "onSelect", id);
+   callWithId("onSelect", id);
    if (!item->isParent())
-      callWithId(this, "onInspect", id);
+      callWithId("onInspect", id);
    mLastSelectedId = item->id;
 }
 
@@ -53,7 +52,7 @@ void GuiTreeViewCtrl::markItem(Item* item)
    scrollVisible(item);
    pushFrontUnique(mSelectedItems, item);
    if (item->isInspector() && item->object)
-      callWithId(this, "onAddSelection", S32(item->object->getId()));
+      callWithId("onAddSelection", S32(item->object->getId()));
 }
 
 void GuiTreeViewCtrl::addSelection(S32 id)
@@ -87,7 +86,7 @@ void GuiTreeViewCtrl::removeSelection(S32 id)
    item->flags &= ~Item::Selected;
    removeFirst(mSelectedItems, item);
    if (item->isInspector() && item->object)
-      callWithId(this, "onRemoveSelection", S32(item->object->getId()));
+      callWithId("onRemoveSelection", S32(item->object->getId()));
 }
 
 bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
@@ -106,7 +105,7 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
    {
       removeFirst(mSelectedIds, id);
       item->flags &= ~Item::Selected;
-      callWithId(this, "onUnSelect", item->selectionId());
+      callWithId("onUnSelect", item->selectionId());
       removeFirst(mSelectedItems, item);
    }
    markDirty();
@@ -144,7 +143,7 @@ void GuiTreeViewCtrl::deleteSelection()
          if (!item)
             continue;
          item->flags &= ~Item::Selected;
-         callWithId(this, "onUnSelect", item->selectionId());
+         callWithId("onUnSelect", item->selectionId());
          if (!item->parent)
             continue;
          SimObjectPtr<SimObject> object = item->isInspector() ? item->object.getObject() : nullptr;
