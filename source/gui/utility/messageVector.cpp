@@ -98,6 +98,14 @@ bool MessageVector::dump(const char* fileName, const char* header)
    return true;
 }
 
+S32 MessageVector::findLineByTag(S32 tag) const
+{
+   for (U32 i = 0; i < mMessageLines.size(); ++i)
+      if (mMessageLines[i].messageTag == tag)
+         return S32(i);
+   return -1;
+}
+
 void MessageVector::registerSpectator(SpectatorCallback callback, void* spectator)
 {
    for (const Spectator& each : mSpectators)
@@ -185,20 +193,13 @@ ConsoleMethod(MessageVector, getNumLines, S32, 2, 2, "() The number of lines.")
 
 ConsoleMethod(MessageVector, getLineTextByTag, const char*, 3, 3, "(int tag) The text of the first line with the tag.")
 {
-   const S32 tag = strToInt(argv[2]);
-   for (U32 i = 0; i < object->getNumLines(); ++i)
-      if (object->getLine(i).messageTag == tag)
-         return object->getLine(i).message;
-   return "";
+   const S32 index = object->findLineByTag(strToInt(argv[2]));
+   return index < 0 ? "" : object->getLine(U32(index)).message;
 }
 
 ConsoleMethod(MessageVector, getLineIndexByTag, S32, 3, 3, "(int tag) The index of the first line with the tag, -1 when none.")
 {
-   const S32 tag = strToInt(argv[2]);
-   for (U32 i = 0; i < object->getNumLines(); ++i)
-      if (object->getLine(i).messageTag == tag)
-         return S32(i);
-   return -1;
+   return object->findLineByTag(strToInt(argv[2]));
 }
 
 ConsoleMethod(MessageVector, getLineText, const char*, 3, 3, "(int index) The line's text.")

@@ -43,6 +43,8 @@ public:
 
    U32 getNumLines() const { return mMessageLines.size(); }
    const MessageLine& getLine(U32 index) const { return mMessageLines[index]; }
+   // The index of the first line with the tag, -1 when none.
+   S32 findLineByTag(S32 tag) const;
 
    void registerSpectator(SpectatorCallback callback, void* spectator);
    void unregisterSpectator(void* spectator);
