@@ -1,6 +1,7 @@
 // The tree view without a screen: item ids and their reuse, refused parents, removal that keeps
 // inspected objects, the selection lists, and dragging items between sets through the mouse
-// handlers (drops into a dragged item's own subtree refused whole).
+// handlers (drops into a dragged item's own subtree refused whole), key navigation and Alt-arrow
+// restructuring, and the script look-ups with their refusals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "gui/controls/guiTreeViewCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "platform/event.h"
+#include "platform/keyCodes.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
 
@@ -235,5 +237,111 @@ TEST_F(GuiTreeView, ADropIntoTheDraggedItemsOwnSubtreeMovesNothing)
    EXPECT_TRUE(outer->isMember(inner));
    EXPECT_TRUE(top->isMember(outer));
    EXPECT_TRUE(top->isMember(other));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GuiTreeView, ArrowKeysWalkTheVisibleItems)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   const S32 a = tree->insertItem(0, "a", "", nullptr, 0, 0);
+   const S32 a1 = tree->insertItem(a, "a1", "", nullptr, 0, 0);
+   const S32 a2 = tree->insertItem(a, "a2", "", nullptr, 0, 0);
+   const S32 b = tree->insertItem(0, "b", "", nullptr, 0, 0);
+   tree->setItemExpanded(a, true);
+   tree->buildVisibleTree();
+   tree->setItemSelected(a, true);
+
+   struct Step
+   {
+      U8 key;
+      U8 modifier;
+      S32 selected;
+   };
+   const Step walk[] = {
+      {KEY_DOWN, 0, a1}, {KEY_DOWN, 0, a2}, {KEY_DOWN, 0, b}, {KEY_UP, 0, a2}, {KEY_LEFT, 0, a}, {KEY_RIGHT, 0, a1},
+   };
+   for (const Step& step : walk)
+   {
+      GuiEventRecord event;
+      event.keyCode = step.key;
+      event.modifier = step.modifier;
+      EXPECT_TRUE(tree->onKeyDown(event)) << int(step.key);
+      EXPECT_EQ(tree->getLastSelectedId(), step.selected) << int(step.key);
+      ASSERT_EQ(tree->getSelectedItems().size(), 1u);
+   }
+}
+
+TEST_F(GuiTreeView, AltRightMovesAnObjectIntoThePreviousSiblingsSet)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   SimGroup* top = makeObject<SimGroup>(nullptr, "AltTop");
+   SimGroup* box = makeObject<SimGroup>(top);
+   SimObject* loose = makeObject<SimObject>(top);
+   tree->open(top, true);
+   top->setExpanded(true);
+   tree->buildVisibleTree();
+   const S32 looseItem = tree->findItemByObjectId(S32(loose->getId()));
+   tree->setItemSelected(looseItem, true);
+   GuiEventRecord event;
+   event.keyCode = KEY_RIGHT;
+   event.modifier = SI_LALT;
+   EXPECT_TRUE(tree->onKeyDown(event));
+   EXPECT_TRUE(box->isMember(loose));
+   EXPECT_FALSE(top->isMember(loose));
+   EXPECT_EQ(tree->itemById(looseItem)->parent->id, tree->findItemByObjectId(S32(box->getId())));
+   event.keyCode = KEY_LEFT;
+   EXPECT_TRUE(tree->onKeyDown(event));
+   EXPECT_TRUE(top->isMember(loose));
+   EXPECT_FALSE(box->isMember(loose));
+}
+
+TEST_F(GuiTreeView, ScriptLookupsAndTheirRefusals)
+{
+   struct Case
+   {
+      const char* statement;
+      const char* result;
+      const char* message; // "" when none is expected
+   };
+   const Case cases[] = {
+      {"TestTree.getTextToRoot(3, \"/\")", "top/mid/leaf", ""},
+      {"TestTree.getTextToRoot(9, \"/\")", "", "GuiTreeViewCtrl::getTextToRoot: invalid start item id!"},
+      {"TestTree.findItemByName(\"mid\")", "2", ""},
+      {"TestTree.getChild(9)", "0", "GuiTreeViewCtrl::getChild: invalid item id!"},
+      {"TestTree.getParent(3)", "2", ""},
+      {"TestTree.getItemValue(2)", "v2", ""},
+      {"TestTree.editItem(2, \"middle\", \"w\")", "1", ""},
+      {"TestTree.expandItem(9)", "0", "GuiTreeViewCtrl::setItemExpanded: invalid item id!"},
+      {"TestTree.findItemByObjectId(1)", "-1", ""},
+   };
+   makeTree();
+   eval("TestTree.insertItem(0, \"top\")");
+   eval("TestTree.insertItem(1, \"mid\", \"v2\")");
+   eval("TestTree.insertItem(2, \"leaf\")");
+   for (const Case& c : cases)
+   {
+      startConsoleCapture();
+      EXPECT_EQ(eval(c.statement), c.result) << c.statement;
+      const std::string console = takeConsoleCapture();
+      if (c.message[0])
+         EXPECT_NE(console.find(c.message), std::string::npos) << c.statement;
+   }
+   startConsoleCapture();
+   eval("TestTree.moveItemUp(1)");
+   EXPECT_NE(takeConsoleCapture().find("GuiTreeViewCtrl::moveItemUp: Unable to move item up, bad data!"), std::string::npos);
+}
+
+TEST_F(GuiTreeView, ExpandingChangesNoRowUntilTheNextBuild)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   const S32 parent = tree->insertItem(0, "parent", "", nullptr, 0, 0);
+   tree->insertItem(parent, "child", "", nullptr, 0, 0);
+   EXPECT_EQ(tree->getVisibleItems().size(), 1u);
+   EXPECT_TRUE(tree->setItemExpanded(parent, true));
+   EXPECT_EQ(tree->getVisibleItems().size(), 1u);
+   tree->buildVisibleTree();
+   EXPECT_EQ(tree->getVisibleItems().size(), 2u);
 }
 } // namespace
