@@ -345,3 +345,23 @@ TEST_F(GuiTreeView, ExpandingChangesNoRowUntilTheNextBuild)
    EXPECT_EQ(tree->getVisibleItems().size(), 2u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GuiTreeView, IdsStopAtTheLargestSixteenBitId)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   // Children of a collapsed parent need no rebuild, so the store fills quickly.
+   const S32 parent = tree->insertItem(0, "parent", "", nullptr, 0, 0);
+   for (S32 i = 1; i < GuiTreeViewCtrl::MaxItems; ++i)
+      ASSERT_EQ(tree->insertItem(parent, "child", "", nullptr, 0, 0), i + 1);
+   startConsoleCapture();
+   EXPECT_EQ(tree->insertItem(parent, "one too many", "", nullptr, 0, 0), 0);
+   EXPECT_NE(takeConsoleCapture().find("GuiTreeViewCtrl::allocItem"), std::string::npos);
+   EXPECT_EQ(tree->getItemCount(), GuiTreeViewCtrl::MaxItems);
+   EXPECT_EQ(tree->itemById(GuiTreeViewCtrl::MaxItems + 1), nullptr);
+   // A freed id is taken again once the store is full.
+   EXPECT_TRUE(tree->removeItem(GuiTreeViewCtrl::MaxItems));
+   EXPECT_EQ(tree->insertItem(parent, "again", "", nullptr, 0, 0), GuiTreeViewCtrl::MaxItems);
+}
+} // namespace
