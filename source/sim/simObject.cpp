@@ -270,6 +270,11 @@ void SimObject::setSelected(bool selected)
    mFlags = selected ? (mFlags | Selected) : (mFlags & ~Selected);
 }
 
+void SimObject::setExpanded(bool expanded)
+{
+   mFlags = expanded ? (mFlags | Expanded) : (mFlags & ~Expanded);
+}
+
 void SimObject::setModStaticFields(bool allowed)
 {
    mFlags = allowed ? (mFlags | ModStaticFields) : (mFlags & ~ModStaticFields);

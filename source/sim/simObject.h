@@ -37,6 +37,7 @@ public:
       Removed = 2,           // unregisterObject has begun
       Added = 8,             // registered, and onAdd succeeded
       Selected = 0x10,       // chosen for writes restricted to selected objects
+      Expanded = 0x20,       // shown opened in object browsers (tree views)
       ModStaticFields = 0x40,  // static fields may be read and written by name
       ModDynamicFields = 0x80, // dynamic fields may be read and written
    };
@@ -146,6 +147,8 @@ public:
    bool isProperlyAdded() const { return (mFlags & Added) != 0; }
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool selected);
+   bool isExpanded() const { return (mFlags & Expanded) != 0; }
+   void setExpanded(bool expanded);
    void setModStaticFields(bool allowed);
    void setModDynamicFields(bool allowed);
 
