@@ -307,7 +307,9 @@ void GuiTreeViewCtrl::open(SimSet* set, bool editable)
    mTreeFlags = editable ? (mTreeFlags | EditAllowed) : (mTreeFlags & ~EditAllowed);
    if (!strToBool(Con::executef(this, 1, "onDefineIcons")))
       buildIconTable(nullptr);
-   addObjectItem(nullptr, set);
+   // Without a set there is nothing to inspect: the tree stays empty.
+   if (set)
+      addObjectItem(nullptr, set);
 }
 
 void GuiTreeViewCtrl::addObjectItem(Item* parent, SimObject* object)

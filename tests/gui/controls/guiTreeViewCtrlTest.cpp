@@ -117,6 +117,15 @@ TEST_F(GuiTreeView, IdsStartAtOneAndTheMostRecentlyFreedIdIsReused)
    EXPECT_EQ(eval("TestTree.removeItem(40000)"), "0");
 }
 
+TEST_F(GuiTreeView, OpeningWithoutASetLeavesTheTreeEmpty)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   EXPECT_EQ(eval("TestTree.insertItem(0, \"old\")"), "1");
+   tree->open(nullptr, false);
+   EXPECT_EQ(tree->getItemCount(), 0);
+   EXPECT_EQ(tree->getRoot(), nullptr);
+}
+
 TEST_F(GuiTreeView, InsertingUnderAMissingParentIsRefused)
 {
    struct Case
