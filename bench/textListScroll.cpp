@@ -7,34 +7,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "core/frameAllocator.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
 #include "dgl/dgl.h"
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
-#include "dgl/textureManager.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
-#include "gui/core/guiProfile.h"
-#include "platform/platformMain.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/platformWin32.h"
-#include "sim/simManager.h"
-#include "winapi/sdlGLContext.h"
-
-void initFontSurface();
-void shutdownFontSurface();
+#include "glBench.h"
+#include "guiBench.h"
 
 namespace
 {
@@ -163,21 +148,6 @@ public:
 private:
    std::map<std::string, double> mTimes;
 };
-
-bool openWindow(SDL_Window** window, HDC* dc, HGLRC* context)
-{
-   if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      return false;
-   WinGL::requestPixelFormat();
-   *window = SDL_CreateWindow("bench", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-   if (!*window || !bindGLLibrary("opengl32", "glu32"))
-      return false;
-   *dc = WinGL::deviceContextForWindow(*window);
-   PIXELFORMATDESCRIPTOR descriptor = {};
-   wglSetPixelFormat(*dc, wglChoosePixelFormat(*dc, &descriptor), &descriptor);
-   *context = wglCreateContext(*dc);
-   return *context && wglMakeCurrent(*dc, *context);
-}
 } // namespace
 
 BENCHMARK(AddRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -187,68 +157,20 @@ BENCHMARK(DrawFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicro
 int main(int argc, char** argv)
 {
    benchmark::Initialize(&argc, argv);
-   SDL_Window* window = nullptr;
-   HDC dc = nullptr;
-   HGLRC context = nullptr;
-   if (!openWindow(&window, &dc, &context))
-   {
-      std::fprintf(stderr, "bench_textListScroll: cannot open a GL window (%s)\n", SDL_GetError());
+   GLBench::HiddenWindow window("bench_textListScroll", WindowWidth, WindowHeight);
+   if (!window.isOpen)
       return 1;
-   }
-   // The font cache files go to a folder of the run's own.
-   char cacheFolder[] = "/tmp/textListScrollXXXXXX";
-   if (!mkdtemp(cacheFolder))
+   GuiBench::Engine engine(WindowWidth, WindowHeight);
+   if (!engine.isReady)
       return 1;
-   setenv("XDG_DATA_HOME", cacheFolder, 1);
-   StringTable::create();
-   Con::init();
-   FrameAllocator::init(FrameAllocator::DefaultSize);
-   Platform::setWindowSize(WindowWidth, WindowHeight);
-   winState.windowActive = true;
-   TextureManager::create();
-   ResourceManager::create();
-   registerFontResourceType();
-   initFontSurface();
-   Sim::init();
-   Con::setVariable("$GUI::fontCacheDirectory", cacheFolder);
-
-   GuiControlProfile* defaultProfile = new GuiControlProfile;
-   defaultProfile->registerObject("GuiDefaultProfile");
-   gListProfile = new GuiControlProfile;
-   gListProfile->registerObject("BenchListProfile");
-   gListProfile->setDataField(StringTable::insert("fontType"), nullptr, "DejaVu Sans");
-   gListProfile->mFontSize = 14;
-   gListProfile->mFontColors[0] = ColorI(255, 255, 255);
+   gCanvas = engine.canvas;
+   gListProfile = engine.fontProfile("BenchListProfile");
+   if (!gListProfile)
+      return 1;
    gListProfile->mFillColorHL = ColorI(40, 80, 160);
    gListProfile->mBorderColorHL = ColorI(40, 80, 160);
-   gListProfile->addReference();
-   if (gListProfile->mFont.isNull())
-   {
-      std::fprintf(stderr, "bench_textListScroll: the face DejaVu Sans is not installed\n");
-      return 1;
-   }
-   gCanvas = new GuiCanvas;
-   gCanvas->registerObject();
-   gCanvas->resize(Point2I(0, 0), Point2I(WindowWidth, WindowHeight));
-   gCanvas->awaken();
-   dgl::setClipRect(RectI(0, 0, WindowWidth, WindowHeight));
 
    RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-   gCanvas->deleteObject();
-   gListProfile->releaseReference();
-   Sim::shutdown();
-   shutdownFontSurface();
-   ResourceManager::destroy();
-   TextureManager::preDestroy();
-   TextureManager::destroy();
-   wglMakeCurrent(nullptr, nullptr);
-   wglDeleteContext(context);
-   unbindGLLibrary();
-   WinGL::releaseDeviceContext(dc);
-   SDL_DestroyWindow(window);
-   SDL_Quit();
-   std::filesystem::remove_all(cacheFolder);
    return 0;
 }

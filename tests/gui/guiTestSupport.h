@@ -118,6 +118,14 @@ public:
    // The working folder the test started in, where screenshots are left for a person.
    const std::filesystem::path& startFolder() const { return mPrevious; }
 
+   // Writes a file of that name and lets the resource manager find it; its full path.
+   std::string writeFile(const std::string& name, const std::string& contents)
+   {
+      const std::string path = mFolder.writeFile(name, contents);
+      gResourceManager->addPath(mFolder.path().c_str());
+      return path;
+   }
+
    // Writes the bitmap (deleted here) as a PNG file of that name and lets the resource
    // manager find it.
    void writeImage(const std::string& name, GBitmap* bitmap)

@@ -251,6 +251,7 @@ void GuiMLTextCtrl::reflow()
    if (isMethod("onResize"))
       Con::executef(this, 3, "onResize", width, contentHeight);
    mResizing = false;
+   scrollCursorIntoView();
 }
 
 void GuiMLTextCtrl::forceReflow()

@@ -147,6 +147,14 @@ public:
    const LineTag* getTags() const { return mTagList; }
    const BitmapPlacement* getBitmapPlacements() const { return mBitmapList; }
    bool needsReflow() const { return mDirty; }
+
+   // ---- Scrolling in a GuiScrollCtrl parent (nothing under any other parent) ----------------
+   void scrollToTop();
+   void scrollToBottom();
+   // Shows the line of the first "tag:" tag with the id; warns when there is none.
+   void scrollToTag(S32 id);
+   // Shows the cursor's line at the cursor.
+   void scrollCursorIntoView();
    S32 getFontCount() const { return S32(mFontList.size()); }
 
 protected:

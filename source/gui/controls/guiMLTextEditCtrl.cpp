@@ -198,6 +198,7 @@ bool GuiMLTextEditCtrl::onPlainKey(const GuiEventRecord& event)
    case KEY_RIGHT:
    case KEY_DOWN:
       moveCursor(event.keyCode);
+      scrollCursorIntoView();
       return true;
    default:
       return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
@@ -186,6 +187,9 @@ bool GuiTextEditCtrl::onPlainKey(const GuiEventRecord& event)
       mChangedSinceLastValid = false;
       runAltCommand();
       callScriptIfDefined("onReturn");
+      if (returnTab)
+         if (GuiCanvas* root = getRoot())
+            root->focusNext();
       return true;
    }
    case KEY_ESCAPE:

@@ -237,3 +237,28 @@ TEST_F(GuiTextEditTest, ScriptMethodsReadAndMoveTheText)
    EXPECT_STREQ(Con::evaluate("return ScriptEdit.getCursorPos();"), "6");
    EXPECT_STREQ(Con::evaluate("return ScriptEdit.getValue();"), "script");
 }
+
+TEST_F(GuiTextEditTest, ReturnWithReturnTabMovesTheFocusToTheNextField)
+{
+   GuiControl* dialog = makeControl(mCanvas, RectI(0, 0, 640, 480));
+   GuiControlProfile* profile = fontProfile("ReturnTabProfile");
+   profile->mReturnTab = true;
+   profile->mTabable = true;
+   GuiTextEditCtrl* fields[2];
+   for (S32 i = 0; i < 2; i++)
+   {
+      fields[i] = new GuiTextEditCtrl;
+      fields[i]->changeProfile(profile);
+      ASSERT_TRUE(fields[i]->registerObject());
+      fields[i]->resize(Point2I(10, 10 + 30 * i), Point2I(200, 24));
+      dialog->addObject(fields[i]);
+   }
+   fields[0]->setFirstResponder();
+   ASSERT_TRUE(fields[0]->isFirstResponder());
+   typeText(fields[0], "abc");
+   fields[0]->onKeyDown(key(KEY_RETURN));
+   EXPECT_TRUE(fields[1]->isFirstResponder());
+   EXPECT_FALSE(fields[0]->isFirstResponder());
+   fields[1]->onKeyDown(key(KEY_RETURN));
+   EXPECT_TRUE(fields[0]->isFirstResponder()) << "the focus wraps around the dialog";
+}

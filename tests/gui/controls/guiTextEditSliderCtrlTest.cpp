@@ -143,3 +143,19 @@ TEST_F(GuiNumberFieldTest, TypedTextIsReadWhenAnArrowIsNextUsed)
    field->onMouseUp(click(Point2I(105, 12)));
    EXPECT_STREQ(field->getText8(), "0.40");
 }
+
+TEST_F(GuiNumberFieldTest, ADragPastTheRightEdgeMovesTheCursorOnlyToTheLastCharacter)
+{
+   // The degree sign takes two bytes: the cursor stops at the character count, not the bytes.
+   GuiTextEditSliderCtrl* field = makeField();
+   EXPECT_TRUE(field->setField("format", "%.1f\xC2\xB0"));
+   field->setText("0.5");
+   ASSERT_STREQ(field->getText8(), "0.5\xC2\xB0");
+   field->onMouseDown(click(Point2I(12, 15)));
+   ASSERT_TRUE(field->isFirstResponder());
+   field->onMouseDragged(click(Point2I(300, 15)));
+   for (int frame = 0; frame < 10; frame++)
+      field->preRender();
+   EXPECT_EQ(field->getCursorPos(), 4);
+   field->onMouseUp(click(Point2I(300, 15)));
+}
