@@ -196,6 +196,15 @@ void h2dSceneObject::interpolateTick(F32 delta)
 
 // ---- Local physics ----------------------------------------------------------------------------
 
+void h2dSceneObject::renderObject(const RectF&, const RectF&) {}
+
+h2dVector h2dSceneObject::getSortPosition() const
+{
+   const h2dVector& position = mPhysics.getPosition();
+   const h2dVector& halfSize = mPhysics.getHalfSize();
+   return h2dVector(position.x + halfSize.x * mSortPoint.x, position.y + halfSize.y * mSortPoint.y);
+}
+
 bool h2dSceneObject::checkCollisionSend(F32, h2dCollisionStatus&, h2dDebugStats&)
 {
    return false;
