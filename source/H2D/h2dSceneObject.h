@@ -10,6 +10,7 @@
 #include "component/behaviors/behaviorComponent.h"
 
 class h2dSceneGraph;
+class h2dSceneWindow;
 
 class h2dSceneObject : public BehaviorComponent
 {
@@ -137,6 +138,11 @@ public:
    }
    bool isInRing() const { return mpNext != this; }
 
+   // The window whose camera follows this object, or null; the object's tick and interpolation
+   // move that camera.
+   h2dSceneWindow* getAttachedCamera() const { return mpAttachedCamera; }
+   void setAttachedCamera(h2dSceneWindow* window) { mpAttachedCamera = window; }
+
    // ---- Placement ------------------------------------------------------------------------------
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
@@ -202,6 +208,7 @@ protected:
    F32 mCollisionBounds[4] = {};
    F32 mWorldClip[4] = {};
    h2dSceneGraph* mpSceneGraph = nullptr;
+   h2dSceneWindow* mpAttachedCamera = nullptr;
    bool mIntegratedOnce = false;
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
