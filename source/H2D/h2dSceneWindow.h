@@ -6,7 +6,9 @@
 #include "H2D/h2dCameraView.h"
 #include "H2D/h2dVector.h"
 #include "core/iTickable.h"
+#include "core/resManager.h"
 #include "core/vector.h"
+#include "dgl/gFont.h"
 #include "gui/core/guiControl.h"
 #include "sim/simBase.h"
 
@@ -20,6 +22,8 @@ public:
 
    static constexpr U32 CameraHistoryLimit = 64;
    static constexpr F32 TickSeconds = 0.032f;
+   static constexpr const char* DefaultDebugFont = "Lucida Console";
+   static constexpr U32 DefaultDebugFontSize = 12;
 
    h2dSceneWindow();
    ~h2dSceneWindow() override;
@@ -94,6 +98,12 @@ public:
    void setDontRenderObject(h2dSceneObject* object);
    h2dSceneObject* getDontRenderObject() const;
 
+   // ---- Debug banner (h2dSceneWindowBanner.cpp) -------------------------------------------------
+   // The banner's font and colours (r, g, b, a); a font that cannot be made leaves the default.
+   // Without a call the default font is made when the banner is first drawn.
+   void setDebugBanner(const char* fontName, U32 fontSize, const F32 textColour[4], const F32 bannerColour[4]);
+   GFont* getDebugFont() const;
+
    // ---- ITickable -------------------------------------------------------------------------------
    void processTick() override;
    void interpolateTick(F32 fraction) override;
@@ -104,6 +114,10 @@ private:
    bool refusedWhileMounted(const char* method) const;
    // The current camera's area at the state of the move clock.
    void stepCameraMove();
+   // Makes the banner's font, the default one when the face cannot be made.
+   void setDebugFont(const char* fontName, U32 fontSize);
+   // Draws the banner of the graph's statistics over the top of the update rectangle.
+   void renderDebugBanner(const RectI& updateRect);
    // The current camera with its view calculated.
    h2dCameraView currentView() const;
    void clearMoveTimes(F32 value);
@@ -140,5 +154,8 @@ private:
    U32 mRenderLayerMask = 0xFFFFFFFF;
    U32 mRenderGroupMask = 0xFFFFFFFF;
    SimObjectPtr<h2dSceneObject> mDontRenderObject;
+   Resource<GFont> mDebugFont;
+   F32 mDebugTextColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+   F32 mDebugBannerColour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
    S32 mCameraInterpolationMode = H2D_CAMERA_SIGMOID;
 };

@@ -64,6 +64,8 @@ void h2dSceneWindow::onRender(Point2I offset, const RectI& updateRect)
       glPopMatrix();
       glMatrixMode(GL_MODELVIEW);
       glPopMatrix();
+      if (mSceneGraph->getDebugOn(0))
+         renderDebugBanner(updateRect);
    }
    mSceneGraph->setRenderingWindow(nullptr);
    renderChildren(offset, updateRect);

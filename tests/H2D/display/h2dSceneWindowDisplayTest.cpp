@@ -7,18 +7,18 @@
 #include "H2D/colouredQuadObject.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
-#include "gui/display/guiPixelProbe.h"
+#include "gui/display/guiFontDisplayTest.h"
 
 namespace
 {
 constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF;
 
-class SceneWindowDisplay : public GuiDisplayTest
+class SceneWindowDisplay : public GuiFontDisplayTest
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      GuiFontDisplayTest::SetUp();
       graph = new h2dSceneGraph;
       ASSERT_TRUE(graph->registerObject());
       // World (-50, -37.5) to (50, 37.5) over 320 x 240 pixels: 3.2 pixels a unit.
@@ -30,7 +30,7 @@ protected:
    {
       if (graph)
          graph->deleteObject();
-      GuiDisplayTest::TearDown();
+      GuiFontDisplayTest::TearDown();
    }
 
    void quad(U32 layer, F32 red, F32 green, F32 blue, F32 x, F32 y, F32 size)
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SceneWindowDisplay, QuadsLandWhereTheCameraPutsThem)
 {
-   window(RectI(0, 0, Width, Height), mCanvas);
+   h2dSceneWindow* control = window(RectI(0, 0, Width, Height), mCanvas);
    render();
    saveShot("sceneWindowFresh.png");
    // Red (-50, -37.5)-(-25, -12.5) covers pixels 0..79, 0..79; green (0, 0)-(25, 25) covers
@@ -76,6 +76,12 @@ TEST_F(SceneWindowDisplay, QuadsLandWhereTheCameraPutsThem)
       {268, 228, Blue, "blue's bottom-right"}, {158, 118, Black, "before green"},
       {275, 235, Black, "past blue"},
    });
+
+   // Hidden in this window only: the green under it shows, and the object stays visible.
+   control->setDontRenderObject(mObjects.back());
+   render();
+   expectPixels({{200, 160, Green, "green where blue was"}, {250, 210, Black, "nothing where blue alone was"}});
+   EXPECT_TRUE(mObjects.back()->getVisible());
 }
 
 TEST_F(SceneWindowDisplay, MovingAndZoomingTheCameraMovesTheQuads)
@@ -111,4 +117,27 @@ TEST_F(SceneWindowDisplay, AWindowInsideAnotherControlDrawsInItsOwnRectangle)
    control->setRenderMasks(~0u & ~1u, ~0u);
    render();
    expectPixels({{180, 140, Green, "layer 0 hidden: green shows"}, {82, 62, Red, "red still drawn"}});
+}
+
+TEST_F(SceneWindowDisplay, TheDebugBannerCoversTenLinesWithTextOnLinesTwoToNine)
+{
+   h2dSceneWindow* control = window(RectI(0, 0, Width, Height), mCanvas);
+   const F32 text[4] = {1, 1, 1, 1};
+   const F32 banner[4] = {0.5f, 0, 0.5f, 1};
+   control->setDebugBanner("DejaVu Sans Mono", 10, text, banner);
+   ASSERT_NE(control->getDebugFont(), nullptr);
+   graph->setDebugOn(0, true);
+   render();
+   saveShot("sceneWindowBanner.png");
+   const S32 line = S32(control->getDebugFont()->getHeight());
+   const S32 bannerHeight = 10 * line + 16;
+   constexpr U32 Purple = 0x800080;
+   expectPixels({
+      {316, 2, Purple, "the banner's top right"},
+      {316, bannerHeight - 1, Purple, "the banner's last row"},
+      {316, bannerHeight + 1, Black, "below the banner"},
+   });
+   EXPECT_EQ(pixelsDifferingIn(RectI(0, 0, Width, 8 + 2 * line), Purple), 0u) << "lines 0 and 1 stay empty";
+   EXPECT_GT(pixelsDifferingIn(RectI(8, 8 + 2 * line, 200, line), Purple), 20u) << "line 2 holds text";
+   EXPECT_GT(pixelsDifferingIn(RectI(8, 8 + 9 * line, 200, line), Purple), 20u) << "line 9 holds text";
 }
