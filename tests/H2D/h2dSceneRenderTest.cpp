@@ -199,7 +199,7 @@ TEST_F(SceneRender, ScriptFormsWarnOnBadObjectsAndCommands)
       const char* object;
       const char* command;
       const char* result;
-      const char* message;
+      std::string message;
    };
    const std::string id = a->getIdString();
    const Case cases[] = {
@@ -208,7 +208,7 @@ TEST_F(SceneRender, ScriptFormsWarnOnBadObjectsAndCommands)
       {graph, "setSceneDrawOrder", id.c_str(), "UPWARD", "0",
        "h2dSceneGraph::setSceneDrawOrder - Invalid Draw-Order Command! 'UPWARD'."},
       {other, "setLayerDrawOrder", id.c_str(), "front", "0",
-       ("h2dSceneGraph::setLayerDrawOrder - Selected object is not in specified scene! '" + id + "'.").c_str()},
+       "h2dSceneGraph::setLayerDrawOrder - Selected object is not in specified scene! '" + id + "'."},
       {graph, "setLayerDrawOrder", id.c_str(), "front", "1", ""},
    };
    for (const Case& c : cases)

@@ -270,6 +270,13 @@ TEST_F(SceneWindowCamera, ScriptMethodsTakeTheirArgumentForms)
       {{"setDontRenderObject", "noSuchObject"}, "1", ""},
       {{"getDontRenderObject"}, "0", ""},
       {{"setViewLimitOn", "0 0"}, "", "h2dSceneWindow::setViewLimitOn() - Invalid number of parameters!"},
+      {{"getCanvasPoint", "12.7 5"}, "12 5", ""},
+      {{"setDebugBanner", "DejaVu Sans Mono", "10", "1 1"}, "",
+       "h2dSceneWindow::setDebugBanner() - Invalid debug text colour specified; Must be at least three elements! "
+       "(1 1)"},
+      {{"setDebugBanner", "DejaVu Sans Mono", "10", "1 1 1", "0.5"}, "",
+       "h2dSceneWindow::setDebugBanner() - Invalid debug banner colour specified; Must be at least three elements! "
+       "(0.5)"},
    };
    for (const Case& c : cases)
    {
@@ -283,6 +290,13 @@ TEST_F(SceneWindowCamera, ScriptMethodsTakeTheirArgumentForms)
          EXPECT_NE(printed.find(c.message), std::string::npos) << c.call[0] << " printed: " << printed;
       }
    }
+}
+
+TEST_F(SceneWindowCamera, ResizingTellsTheWindowsScript)
+{
+   Con::evaluate("function h2dSceneWindow::onExtentChange(%this, %bounds) { $sceneWindowBounds = %bounds; }");
+   window->resize(Point2I(4, 8), Point2I(320, 200));
+   EXPECT_STREQ(Con::getVariable("$sceneWindowBounds"), "4 8 320 200");
 }
 
 TEST_F(SceneWindowMount, MountFromScriptWithOffsetForms)
