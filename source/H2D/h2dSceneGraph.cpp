@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "H2D/h2dSceneObject.h"
+#include "H2D/h2dSceneWindow.h"
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "sim/simBase.h"
@@ -67,6 +68,9 @@ bool h2dSceneGraph::onAdd()
 void h2dSceneGraph::onRemove()
 {
    Con::executef(this, 1, "onRemove");
+   // The windows showing the scene let go of it.
+   while (!mAttachedWindows.empty())
+      mAttachedWindows.last()->resetSceneGraph();
    Parent::onRemove();
    clearScene(true);
    processDeleteRequests(true);

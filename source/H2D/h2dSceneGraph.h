@@ -13,11 +13,13 @@
 #include "sim/simSet.h"
 
 class h2dSceneObject;
+class h2dSceneWindow;
 
 class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKeeper
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dSceneGraph, SimSet);
+   static void declareFields();
 
    // The length of one scene tick.
    static constexpr U32 TickMs = ITickable::TickMs;
@@ -88,6 +90,53 @@ public:
    bool getConstantForceActive() const { return mConstantForceActive; }
    bool getConstantForceGravitic() const { return mConstantForceGravitic; }
 
+   // ---- Drawing (h2dSceneGraphRender.cpp, h2dSceneGraphDrawOrder.cpp) -------------------
+   // How a layer orders its objects when layer sorting is on.
+   enum LayerSortMode : S32
+   {
+      SortNormal = 0, // ascending serial sort key
+      SortYAxis,
+      SortXAxis,
+      SortNegativeYAxis,
+      SortNegativeXAxis,
+   };
+   // The commands that move an object in the draw order.
+   enum DrawOrderCommand : S32
+   {
+      DrawOrderInvalid = -1,
+      DrawOrderFront = 0,
+      DrawOrderBack,
+      DrawOrderForward,
+      DrawOrderBackward,
+   };
+   // The command a text names (letter case ignored), or DrawOrderInvalid.
+   static DrawOrderCommand parseDrawOrderCommand(const char* text);
+
+   // Draws the objects overlapping the view rectangle (x, y, width, height) on the masked
+   // layers and groups, layer 31 first, counting into stats.
+   void renderView(const RectF& viewRect, U32 layerMask, U32 groupMask, h2dDebugStats& stats);
+   // Moves the object within its layer; false when it cannot move that way.
+   bool setLayerDrawOrder(h2dSceneObject* object, DrawOrderCommand command);
+   // Moves the object within the whole scene, changing its layer when its own has no room.
+   bool setSceneDrawOrder(h2dSceneObject* object, DrawOrderCommand command);
+   // The set's reorder; with layer sorting the direct members' serial keys then follow the
+   // member list.
+   bool reOrder(SimObject* object, SimObject* target = nullptr) override;
+   void setLayerSortMode(U32 layer, S32 mode) { mLayerSortMode[layer] = mode; }
+   S32 getLayerSortMode(U32 layer) const { return mLayerSortMode[layer]; }
+   bool getUseLayerSorting() const { return mUseLayerSorting; }
+   bool getLastInFrontSorting() const { return mLastInFrontSorting; }
+   // The window drawing this graph now, or null outside a window's drawing.
+   h2dSceneWindow* getRenderingWindow() const { return mRenderingWindow; }
+   void setRenderingWindow(h2dSceneWindow* window) { mRenderingWindow = window; }
+   // The windows showing this graph.
+   void attachWindow(h2dSceneWindow* window);
+   void detachWindow(h2dSceneWindow* window);
+   const Vector<h2dSceneWindow*>& getAttachedWindows() const { return mAttachedWindows; }
+   // Whether debug mode `mode` (0 the banner) is on.
+   bool getDebugOn(U32 mode) const { return mode < 32 && (mDebugMask & (1u << mode)) != 0; }
+   void setDebugOn(U32 mode, bool on);
+
    // ---- The tick ----------------------------------------------------------------------------
    void processTick() override;
    void interpolateTick(F32 delta) override;
@@ -143,6 +192,13 @@ private:
    // True when the object is a member of this graph or of a group nested in it.
    bool isNestedMember(SimObject* object);
 
+   // Sorts one layer's render list by the layer's mode.
+   void sortRenderLayer(U32 layer);
+   // The scene's objects on the layer, by ascending serial sort key.
+   void gatherLayerBySortKey(U32 layer, Vector<h2dSceneObject*>& objects);
+   // Called with every object the view's query finds.
+   static void collectForRender(h2dSceneObject* object, void* graph);
+
    bool mInitialised = false;
    U32 mSceneObjectCount = 0;
    U32 mSceneTimeMs = 0;
@@ -165,6 +221,10 @@ private:
    bool mUseLayerSorting = true;
    bool mLastInFrontSorting = true;
    bool mLoadingScene = false;
+   S32 mLayerSortMode[32] = {};
+   Vector<h2dSceneObject*> mRenderLayerLists[32];
+   h2dSceneWindow* mRenderingWindow = nullptr;
+   Vector<h2dSceneWindow*> mAttachedWindows;
    h2dDebugStats mCurrentStats;
    h2dDebugStats mLastStats;
    Vector<DeleteRequest> mDeleteRequests;

@@ -4,6 +4,7 @@
 #include "H2D/h2dSceneObject.h"
 
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dSceneWindow.h"
 #include "console/console.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -77,6 +78,8 @@ bool h2dSceneObject::onAdd()
 void h2dSceneObject::onRemove()
 {
    Con::executef(this, 1, "onRemove");
+   if (mpAttachedCamera)
+      mpAttachedCamera->dismountMe(this);
    if (mpSceneGraph)
       mpSceneGraph->removeFromScene(this);
    removeAllLinkPoints();
@@ -175,6 +178,8 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
    if (mLifetimeActive)
       updateLifetime(elapsed);
    updateSpatialConfig(true);
+   if (mpAttachedCamera)
+      mpAttachedCamera->updateMount(elapsed);
 }
 
 void h2dSceneObject::postIntegrate(F32, F32, h2dDebugStats&)
@@ -200,9 +205,20 @@ void h2dSceneObject::interpolateTick(F32 delta)
    mPhysics.interpolatePosition(delta);
    mPhysics.interpolateRotation(delta);
    updateWorldClip(mPhysics.getRenderTickPosition());
+   if (mpAttachedCamera)
+      mpAttachedCamera->interpolateMount(delta);
 }
 
 // ---- Local physics ----------------------------------------------------------------------------
+
+void h2dSceneObject::renderObject(const RectF&, const RectF&) {}
+
+h2dVector h2dSceneObject::getSortPosition() const
+{
+   const h2dVector& position = mPhysics.getPosition();
+   const h2dVector& halfSize = mPhysics.getHalfSize();
+   return h2dVector(position.x + halfSize.x * mSortPoint.x, position.y + halfSize.y * mSortPoint.y);
+}
 
 bool h2dSceneObject::checkCollisionSend(F32, h2dCollisionStatus&, h2dDebugStats&)
 {

@@ -11,6 +11,7 @@
 #include "component/behaviors/behaviorComponent.h"
 
 class h2dSceneGraph;
+class h2dSceneWindow;
 
 class h2dSceneObject : public BehaviorComponent
 {
@@ -48,6 +49,9 @@ public:
    virtual void postIntegrate(F32 sceneTime, F32 elapsed, h2dDebugStats& stats);
    // Forces, damping, the collision passes and the movement of one step.
    virtual void updateLocalPhysics(F32 elapsed, h2dDebugStats& stats);
+   // Draws the object for a window's view; clipRect is the part of the view its bounds cover.
+   // The base object has nothing to show.
+   virtual void renderObject(const RectF& viewRect, const RectF& clipRect);
 
    // ---- State ----------------------------------------------------------------------------------
    void setVisible(bool visible) { mVisible = visible; }
@@ -112,6 +116,15 @@ public:
    bool takesPartInInterpolation() const;
    S32 getSerialSortKey() const { return mSerialSortKey; }
    void setSerialSortKey(S32 key) { mSerialSortKey = key; }
+   // The local point (each coordinate -1 to 1) whose world place orders the object in a layer
+   // sorted by position.
+   const h2dVector& getSortPoint() const { return mSortPoint; }
+   void setSortPoint(const h2dVector& point) { mSortPoint = point; }
+   // The world place of the sort point, in single precision.
+   h2dVector getSortPosition() const;
+   // Set by kinds whose drawing reaches past their bounds: drawn whatever the view.
+   bool getDrawWithoutViewTest() const { return mDrawWithoutViewTest; }
+   void setDrawWithoutViewTest(bool draw) { mDrawWithoutViewTest = draw; }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
    bool isRigidlyMounted() const;
    h2dSceneObject* getMountParent() const { return mpMountParent; }
@@ -125,6 +138,11 @@ public:
       mpPrevious = previous;
    }
    bool isInRing() const { return mpNext != this; }
+
+   // The window whose camera follows this object, or null; the object's tick and interpolation
+   // move that camera.
+   h2dSceneWindow* getAttachedCamera() const { return mpAttachedCamera; }
+   void setAttachedCamera(h2dSceneWindow* window) { mpAttachedCamera = window; }
 
    // ---- Placement ------------------------------------------------------------------------------
    h2dPhysics& getPhysics() { return mPhysics; }
@@ -318,6 +336,8 @@ protected:
    bool mCollisionActiveSend = false;
    bool mCollisionSuppress = false;
    S32 mSerialSortKey = 0;
+   h2dVector mSortPoint;
+   bool mDrawWithoutViewTest = false;
    U32 mLayerMask = 1;
    U32 mGroupMask = 1;
    h2dVector mLocalCorners[4];
@@ -327,6 +347,7 @@ protected:
    F32 mCollisionBounds[4] = {};
    F32 mWorldClip[4] = {};
    h2dSceneGraph* mpSceneGraph = nullptr;
+   h2dSceneWindow* mpAttachedCamera = nullptr;
    bool mIntegratedOnce = false;
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
