@@ -172,9 +172,6 @@ public:
    virtual void setSize(const h2dVector& size);
    void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
    void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
-   // The point in local units (-1..+1 across the object) that layer sorting uses.
-   void setSortPoint(const h2dVector& point) { mSortPoint = point; }
-   const h2dVector& getSortPoint() const { return mSortPoint; }
    void setMountRotation(F32 rotation) { mMountRotation = mFmodF(rotation, 360.0f); }
    // Refuses a negative speed; moves only a forward-only body.
    void setForwardSpeed(F32 speed);
@@ -317,7 +314,6 @@ protected:
    // Entries whose count fell to 0 stay and are ignored.
    Vector<MountedChild> mMountedChildren;
    Vector<LinkPoint> mLinkPoints;
-   h2dVector mSortPoint;
    U32 mWorldLimitMode = WorldLimitOff;
    h2dVector mWorldLimitMin;
    h2dVector mWorldLimitMax;

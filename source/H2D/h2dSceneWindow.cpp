@@ -237,12 +237,7 @@ void h2dSceneWindow::interpolateTick(F32 fraction)
 
 h2dVector h2dSceneWindow::mountPointPosition() const
 {
-   const h2dPhysics& body = mMountObject->getPhysics();
-   const h2dVector local(mMountOffset.x * body.getHalfSize().x, mMountOffset.y * body.getHalfSize().y);
-   const h2dMatrix& turn = body.getRotationMatrix();
-   const h2dVector& position = body.getPosition();
-   return h2dVector(position.x + turn.m00 * local.x + turn.m01 * local.y,
-                    position.y + turn.m10 * local.x + turn.m11 * local.y);
+   return mMountObject->getWorldPoint(mMountOffset);
 }
 
 void h2dSceneWindow::mount(h2dSceneObject* object, const h2dVector& offset, F32 force, bool sendToMount)
