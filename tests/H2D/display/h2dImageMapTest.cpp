@@ -346,4 +346,40 @@ TEST_F(ImageMap, DatablockSetAndDump)
    EXPECT_EQ(h2dBaseDatablock::getDatablockSet().getId(), setId);
    EXPECT_EQ(Sim::findObject(setId), &h2dBaseDatablock::getDatablockSet());
 }
+TEST_F(ImageMap, FilteringWrappingAndResurrection)
+{
+   h2dImageMapDatablock* map = cellMap("filteredMap");
+   ASSERT_NE(map, nullptr);
+   const U32 glName = map->getFrameTextureHandle(0).getGLName();
+   ASSERT_NE(glName, 0u);
+   auto parameter = [&](GLenum name) {
+      GLint value = 0;
+      glBindTexture(GL_TEXTURE_2D, map->getFrameTextureHandle(0).getGLName());
+      glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+      return value;
+   };
+   EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GLint(GL_LINEAR));
+   ObjectModel::call(map, "setFilterMode", "none");
+   EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GLint(GL_NEAREST));
+   EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GLint(GL_NEAREST));
+   EXPECT_STREQ(ObjectModel::call(map, "getFilterMode"), "SMOOTH");
+   startConsoleCapture();
+   ObjectModel::call(map, "setFilterMode", "blurry");
+   EXPECT_NE(takeConsoleCapture().find("h2dImageMapDatablock::setFilterMode() - Invalid Filter Mode Specified! (blurry)"),
+             std::string::npos);
+
+   map->setTextureWrap(false, true);
+   EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GLint(GL_REPEAT));
+   EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GLint(GL_CLAMP_TO_EDGE));
+
+   // After the GL textures are killed and resurrected the pages hold their frames again.
+   TextureManager::kill();
+   TextureManager::resurrect();
+   EXPECT_TRUE(map->getTexturesLoaded());
+   GLint width = 0, height = 0;
+   const std::vector<U8> page = texels(map->getFrameTextureHandle(5).getGLName(), width, height);
+   const h2dOutputFrame& frame = map->getFrameInfo(5);
+   const U8* texel = &page[size_t((S32(frame.pageY) * width + S32(frame.pageX)) * 3)];
+   EXPECT_EQ(U32(texel[0]) << 16 | U32(texel[1]) << 8 | texel[2], pattern(U32(frame.srcX), U32(frame.srcY)));
+}
 } // namespace
