@@ -382,4 +382,48 @@ TEST_F(ImageMap, FilteringWrappingAndResurrection)
    const U8* texel = &page[size_t((S32(frame.pageY) * width + S32(frame.pageX)) * 3)];
    EXPECT_EQ(U32(texel[0]) << 16 | U32(texel[1]) << 8 | texel[2], pattern(U32(frame.srcX), U32(frame.srcY)));
 }
+TEST_F(ImageMap, RecompileAllCallsTheScriptHooksAndShowsPacking)
+{
+   h2dImageMapDatablock* map = cellMap("hookedMap");
+   ASSERT_NE(map, nullptr);
+   Con::evaluate("function onImageMapPackStart(%name) { $packLog = $packLog @ \"start \" @ %name @ \";\"; }"
+                 "function onImageMapPackEnd(%name) { $packLog = $packLog @ \"end \" @ %name @ \";\"; }"
+                 "function onImageMapError(%name, %code, %text) { $packLog = $packLog @ %code @ \" \" @ %text @ \";\"; }");
+   Con::setVariable("$packLog", "");
+   setField(map, "cellCountY", "1");
+   Con::setBoolVariable("$pref::H2D::imageMapShowPacking", true);
+   startConsoleCapture();
+   ObjectModel::call(nullptr, "recompileAllImageMaps");
+   const std::string console = takeConsoleCapture();
+   Con::setBoolVariable("$pref::H2D::imageMapShowPacking", false);
+   EXPECT_EQ(map->getFrameCount(), 4u);
+   EXPECT_STREQ(Con::getVariable("$packLog"), "start hookedMap;end hookedMap;");
+   EXPECT_NE(console.find("********* Packing ImageMap: 'hookedMap' *********"), std::string::npos) << console;
+   EXPECT_NE(console.find("Frame Input: 0003 at (0096,0000) sized 0032(w) x 0032(h) padded to size 0034(w) x 0034(h)"),
+             std::string::npos);
+   EXPECT_NE(console.find("Fitted in 0001 texture(s) in "), std::string::npos);
+
+   Con::setVariable("$packLog", "");
+   setField(map, "imageMode", "LINK");
+   EXPECT_STREQ(ObjectModel::call(map, "compile"), "0");
+   EXPECT_STREQ(Con::getVariable("$packLog"),
+                "start hookedMap;end hookedMap;21 No LINK mode image-maps selected!;");
+
+   // The image-map pointer type takes image maps only.
+   ConsoleBaseType* type = ConsoleBaseType::getType(Typeh2dImageMapDatablockPtr);
+   h2dBaseDatablock* base = new h2dBaseDatablock;
+   base->assignName("plainBlock");
+   ASSERT_TRUE(base->registerObject());
+   mObjects->track(base);
+   h2dImageMapDatablock* pointer = nullptr;
+   const char* good[] = {"hookedMap"};
+   type->setData(&pointer, 1, good, nullptr, 0);
+   EXPECT_EQ(pointer, map);
+   const char* wrong[] = {"plainBlock"};
+   startConsoleCapture();
+   type->setData(&pointer, 1, wrong, nullptr, 0);
+   EXPECT_NE(takeConsoleCapture().find("Object 'plainBlock' is not a member of the 'h2dImageMapDatablock' data block class"),
+             std::string::npos);
+   EXPECT_EQ(pointer, nullptr);
+}
 } // namespace
