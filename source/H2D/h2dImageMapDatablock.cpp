@@ -9,6 +9,7 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gPalette.h"
 #include "dgl/textureManager.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -464,6 +465,9 @@ GBitmap* h2dImageMapDatablock::buildPage(const h2dTexturePage& page) const
 {
    GBitmap* bitmap = new GBitmap(page.width, page.height, false, mSourceBitmap->getFormat());
    bitmap->force16Bit = mSourceBitmap->force16Bit;
+   // A paletted page needs the source's colours to be uploaded.
+   if (const GPalette* palette = mSourceBitmap->getPalette())
+      bitmap->setPalette(new GPalette(*palette));
    for (const h2dOutputFrame& frame : mFrames)
       if (frame.page == page.index)
          copyFrame(*bitmap, *mSourceBitmap, frame, mFilterPad);

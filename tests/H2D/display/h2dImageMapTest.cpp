@@ -426,4 +426,45 @@ TEST_F(ImageMap, RecompileAllCallsTheScriptHooksAndShowsPacking)
              std::string::npos);
    EXPECT_EQ(pointer, nullptr);
 }
+// An 8-bit BMP: its pixels are palette indices, and the pages take the palette with them.
+TEST_F(ImageMap, PalettedImagesKeepTheirColours)
+{
+   const U32 width = 8, height = 4, rowBytes = 8;
+   std::string bmp;
+   auto put = [&](U32 value, U32 bytes) {
+      for (U32 i = 0; i < bytes; i++)
+         bmp += char((value >> (8 * i)) & 0xFF);
+   };
+   const U32 pixelOffset = 14 + 40 + 256 * 4;
+   bmp += "BM";
+   put(pixelOffset + rowBytes * height, 4), put(0, 4), put(pixelOffset, 4);
+   put(40, 4), put(width, 4), put(height, 4), put(1, 2), put(8, 2), put(0, 4), put(rowBytes * height, 4);
+   put(2835, 4), put(2835, 4), put(256, 4), put(0, 4);
+   for (U32 i = 0; i < 256; i++)
+      put(i * 3 & 0xFF, 1), put(0x80, 1), put(255 - i, 1), put(0, 1); // blue, green, red
+   for (U32 y = 0; y < height; y++)
+      for (U32 x = 0; x < width; x++)
+         put(x + 8 * y, 1);
+   mFolder.writeFile("paletted.bmp", bmp);
+   gResourceManager->addPath(mFolder.path().c_str());
+   h2dImageMapDatablock* map = makeImageMap("palettedMap", [&](h2dImageMapDatablock* m) {
+      setField(m, "imageName", (mFolder / "paletted.bmp").c_str());
+      setField(m, "imageMode", "FULL");
+   });
+   ASSERT_NE(map, nullptr);
+   ASSERT_TRUE(map->getIsValid());
+   GLint pageWidth = 0, pageHeight = 0;
+   const std::vector<U8> page = texels(map->getFrameTextureHandle(0).getGLName(), pageWidth, pageHeight);
+   ASSERT_EQ(pageWidth, 8);
+   ASSERT_EQ(pageHeight, 4);
+   // Rows are stored bottom up: the top row holds the indices 24 to 31.
+   for (U32 x : {0u, 5u})
+   {
+      const U32 index = 24 + x;
+      const U8* texel = &page[size_t(x * 3)];
+      EXPECT_EQ(texel[0], 255 - index);
+      EXPECT_EQ(texel[1], 0x80);
+      EXPECT_EQ(texel[2], index * 3 & 0xFF);
+   }
+}
 } // namespace
