@@ -1,0 +1,33 @@
+// h2dAnimatedSprite: the scene object that plays an animation through the controller it embeds,
+// telling scripts when an animation starts and ends and, on request, when its frame changes.
+#pragma once
+
+#include "H2D/h2dAnimationController.h"
+#include "H2D/h2dSceneObject.h"
+
+class h2dAnimatedSprite : public h2dSceneObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(h2dAnimatedSprite, h2dSceneObject);
+   static void declareFields();
+
+   void integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stats) override;
+
+   // Starts an animation (startFrame -1: the datablock's own start) and, on success, calls
+   // "onAnimationStart" when the object has it.
+   bool playAnimation(const char* name, bool autoRestore, S32 startFrame, bool mergeTime);
+
+   h2dAnimationController& getController() { return mController; }
+   const h2dAnimationController& getController() const { return mController; }
+   void setFrameChangeCallback(bool enabled) { mFrameChangeCallback = enabled; }
+
+private:
+   static bool setAnimationNameField(ConsoleObject* object, const char* data);
+   static const char* getAnimationNameField(ConsoleObject* object, const char* data);
+
+   h2dAnimationController mController;
+   bool mEndReported = true;
+   bool mFrameChangeCallback = false;
+   // Storage the animationName field names; the field's own get and set go to the controller.
+   StringTableEntry mAnimationNameField = nullptr;
+};
