@@ -63,7 +63,7 @@ class HiddenWindow
 {
 public:
    // Prints why under the program's name and leaves isOpen false when it cannot.
-   explicit HiddenWindow(const char* program)
+   explicit HiddenWindow(const char* program, S32 width = 64, S32 height = 64)
    {
       if (SDL_Init(SDL_INIT_VIDEO) != 0)
       {
@@ -71,7 +71,7 @@ public:
          return;
       }
       WinGL::requestPixelFormat();
-      mWindow = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      mWindow = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
       mDC = WinGL::deviceContextForWindow(mWindow);
       if (!mWindow || !bindGLLibrary("opengl32", "glu32"))
       {
