@@ -8,6 +8,7 @@
 // closing lines give durnix's time over Mesa's, and each size's probe frame is checked to agree.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -58,7 +58,8 @@ private:
    std::map<std::string, double> mTimes;
 };
 
-// A hidden window whose GL context is current while it lives.
+// A hidden window of the size asked (64 x 64 unless said) whose GL context is current while it
+// lives.
 class HiddenWindow
 {
 public:

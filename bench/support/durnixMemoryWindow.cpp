@@ -41,7 +41,9 @@ bool open(const char* program, S32 width, S32 height)
    gWindow.frame = gFrame.data();
    gWindow.frameWidth = width;
    gWindow.frameHeight = height;
-   gLibrary = dlopen(DURNIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+   // The library stays loaded for the program's life; each window gets a context of its own.
+   if (!gLibrary)
+      gLibrary = dlopen(DURNIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
    if (!gLibrary)
    {
       std::fprintf(stderr, "%s: cannot load %s (%s)\n", program, DURNIX_LIBRARY_PATH, dlerror());
@@ -69,11 +71,6 @@ void endFrame()
 {
    gSwapBuffers(&gDC);
    gFinish();
-}
-
-U32 presentedPixel(S32 x, S32 y)
-{
-   return gFrame[size_t(y) * size_t(gWindow.frameWidth) + size_t(x)] & 0xFFFFFF;
 }
 
 void close()

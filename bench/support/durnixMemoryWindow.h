@@ -15,8 +15,6 @@ void* function(const char* name);
 // Ends the frame (the device's scene ends and the frame is presented into the window's memory)
 // and begins the next one.
 void endFrame();
-// The pixel at x, y (counted from the top) of the frame last presented, as 0x00RRGGBB.
-U32 presentedPixel(S32 x, S32 y);
 // Deletes the context.
 void close();
 } // namespace DurnixMemoryWindow
