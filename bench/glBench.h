@@ -58,12 +58,13 @@ private:
    std::map<std::string, double> mTimes;
 };
 
-// A hidden window whose GL context is current while it lives.
+// A hidden window of the size asked (64 x 64 unless said) whose GL context is current while it
+// lives.
 class HiddenWindow
 {
 public:
    // Prints why under the program's name and leaves isOpen false when it cannot.
-   explicit HiddenWindow(const char* program, int width = 64, int height = 64)
+   explicit HiddenWindow(const char* program, S32 width = 64, S32 height = 64)
    {
       if (SDL_Init(SDL_INIT_VIDEO) != 0)
       {
