@@ -246,6 +246,10 @@ public:
    void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const;
    // Follows the parent's link point for one step of elapsed seconds.
    void updateMount(F32 elapsed, bool sendToMount);
+   // After a scene saved as script was executed: an object whose dynamic field "mountToID" holds
+   // a non-zero number mounts on the object of its graph whose "mountID" holds that number (the
+   // last such in ring order), with its own mount values.
+   virtual void performPostInit();
 
    // ---- Object stream and copies (h2dSceneObjectStream.cpp, h2dSceneObjectCopy.cpp) --------------
    // Writes the serialise id and the "2DSO" level; nothing at all when the object was already

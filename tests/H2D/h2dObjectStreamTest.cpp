@@ -368,3 +368,22 @@ TEST_F(ObjectStream, CloneWithBehaviorsCallsOnAddOnce)
    EXPECT_FALSE(disabled->isEnabled());
    disabled->deleteObject();
 }
+
+TEST_F(ObjectStream, PostInitMountsOnTheLastObjectWithTheMatchingMountId)
+{
+   h2dSceneObject* child = addObject();
+   h2dSceneObject* first = addObject();
+   h2dSceneObject* last = addObject();
+   h2dSceneObject* other = addObject();
+   const StringTableEntry mountId = StringTable::insert("mountID");
+   first->setDataField(mountId, nullptr, "7");
+   last->setDataField(mountId, nullptr, "7");
+   other->setDataField(mountId, nullptr, "8");
+   child->setDataField(StringTable::insert("mountToID"), nullptr, "7");
+   child->performPostInit();
+   EXPECT_EQ(child->getMountParent(), last);
+
+   h2dSceneObject* unmarked = addObject();
+   unmarked->performPostInit();
+   EXPECT_FALSE(unmarked->getIsMounted()) << "no mountToID, no mount";
+}
