@@ -387,3 +387,14 @@ TEST_F(ObjectStream, PostInitMountsOnTheLastObjectWithTheMatchingMountId)
    unmarked->performPostInit();
    EXPECT_FALSE(unmarked->getIsMounted()) << "no mountToID, no mount";
 }
+
+TEST_F(ObjectStream, ARotationTargetAHairBelowZeroIsStoredAsZero)
+{
+   h2dSceneObject* object = addObject();
+   object->getPhysics().setRotationTarget(-1.0e-6f, false, false, false, 1.0f);
+   EXPECT_EQ(object->getPhysics().getRotationTarget(), 0.0f) << "not 360, which would load as 0";
+   const std::vector<U8> first = save(object);
+   h2dSceneObject* copy = addObject();
+   ASSERT_TRUE(load(copy, first, {}, false));
+   EXPECT_EQ(save(copy), first);
+}
