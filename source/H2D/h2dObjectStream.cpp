@@ -2,6 +2,8 @@
 // warnings each level prints under its own class name.
 #include "H2D/h2dObjectStream.h"
 
+#include "console/console.h"
+
 namespace
 {
 bool warnDeprecated()

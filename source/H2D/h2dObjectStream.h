@@ -6,7 +6,6 @@
 #pragma once
 
 #include "H2D/h2dVector.h"
-#include "console/console.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
