@@ -20,8 +20,6 @@ class h2dPhysics
 public:
    // The most points a collision polygon has.
    static constexpr U32 MaxPolygonPoints = 64;
-   // The newest "2DPM" version, the only one written.
-   static constexpr U32 StreamVersion = 5;
 
    h2dPhysics();
    virtual ~h2dPhysics();

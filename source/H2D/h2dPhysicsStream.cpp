@@ -3,37 +3,16 @@
 // reader or a writer, so a field's place is written down once. A record is read whole before
 // any of it is applied, so a load that fails leaves the body as it was.
 #include "H2D/h2dPhysics.h"
+#include "H2D/h2dObjectStream.h"
 
 #include "console/console.h"
 #include "core/stream.h"
 #include "math/mConstants.h"
 
-#include <type_traits>
-
 namespace
 {
-// "2DPM" with its first character in the low byte.
-constexpr U32 HeaderId = U32('2') | U32('D') << 8 | U32('P') << 16 | U32('M') << 24;
-
-struct VersionEntry
-{
-   U32 version;
-   bool deprecated;
-};
-constexpr VersionEntry Versions[] = {{2, true}, {3, true}, {4, true}, {5, false}};
-
-const VersionEntry* findVersion(U32 version)
-{
-   for (const VersionEntry& entry : Versions)
-      if (entry.version == version)
-         return &entry;
-   return nullptr;
-}
-
-bool warnDeprecated()
-{
-   return Con::getBoolVariable("$pref::H2D::warnFileDeprecated", false);
-}
+constexpr h2dStreamVersion Versions[] = {{2, true}, {3, true}, {4, true}, {5, false}};
+constexpr h2dStreamLevel Level{"h2dPhysics", h2dStreamHeaderId("2DPM"), Versions};
 
 // Every field any version of the record holds.
 struct Record
@@ -71,29 +50,10 @@ struct Record
    StringTableEntry name = nullptr;
 };
 
-// Reads a record's fields; after the first failure it reads nothing more.
-struct RecordReader
+// The physics record adds one field form to the shared ones: an angular velocity that version 3
+// holds in radians.
+struct RecordReader : h2dStreamRecordReader
 {
-   Stream& stream;
-   bool ok = true;
-   bool reported = false; // the failure has printed its own message
-
-   template <class T>
-   void value(T& v)
-   {
-      ok = ok && stream.read(&v);
-   }
-   void vector(h2dVector& v)
-   {
-      value(v.x);
-      value(v.y);
-   }
-   void spare(F32)
-   {
-      F32 unused;
-      value(unused);
-   }
-   // An angular velocity the record holds in radians.
    void radians(F32& degrees)
    {
       F32 r = 0.0f;
@@ -101,54 +61,14 @@ struct RecordReader
       if (ok)
          degrees = F32(F64(r) * 180.0 / M_PI_D);
    }
-   void points(Vector<h2dVector>& list, U32 n)
-   {
-      // The count was checked against the polygon limit before the rest of the record was read.
-      list.setSize(ok ? n : 0);
-      for (U32 i = 0; ok && i < n; ++i)
-         vector(list[i]);
-   }
-   void name(StringTableEntry& text)
-   {
-      if (!ok)
-         return;
-      text = stream.readSTString(true);
-      ok = stream.getStatus() == Stream::Ok;
-   }
 };
 
-struct RecordWriter
+struct RecordWriter : h2dStreamRecordWriter
 {
-   Stream& stream;
-   bool ok = true;
-
-   template <class T>
-   void value(T& v)
-   {
-      ok = ok && stream.write(v);
-   }
-   void vector(h2dVector& v)
-   {
-      value(v.x);
-      value(v.y);
-   }
-   void spare(F32 fixed) { value(fixed); }
    void radians(F32& degrees)
    {
       F32 r = F32(F64(degrees) * M_PI_D / 180.0);
       value(r);
-   }
-   void points(Vector<h2dVector>& list, U32)
-   {
-      for (h2dVector& point : list)
-         vector(point);
-   }
-   void name(StringTableEntry& text)
-   {
-      if (!ok)
-         return;
-      stream.writeString(text);
-      ok = stream.getStatus() == Stream::Ok;
    }
 };
 
@@ -158,14 +78,13 @@ template <class Io>
 void layout(Io& io, Record& r, U32 version)
 {
    io.value(r.pointCount);
-   if constexpr (std::is_same_v<Io, RecordReader>)
+   if constexpr (Io::reading)
    {
       if (io.ok && r.pointCount > h2dPhysics::MaxPolygonPoints)
       {
          Con::warnf("h2dPhysics::loadStream() - Cannot load a %u edged collision polygon.  Maximum is %u!",
                     r.pointCount, h2dPhysics::MaxPolygonPoints);
-         io.ok = false;
-         io.reported = true;
+         io.refuse();
          return;
       }
    }
@@ -360,24 +279,12 @@ struct h2dPhysicsStream
 
 bool h2dPhysics::loadStream(Stream& stream)
 {
-   U32 header = 0;
-   if (!stream.read(&header) || header != HeaderId)
-   {
-      Con::warnf("h2dPhysics::loadStream() - Invalid Stream Header ID!");
-      return false;
-   }
    U32 version = 0;
-   const VersionEntry* entry = stream.read(&version) ? findVersion(version) : nullptr;
-   if (!entry)
-   {
-      Con::warnf("h2dPhysics::loadStream() - Could not find handler for Version %d!", S32(version));
+   if (!Level.readHeader(stream, version))
       return false;
-   }
-   if (entry->deprecated && warnDeprecated())
-      Con::warnf("h2dPhysics::loadStream() - Loading Deprecated Version %d! (Save as higher version!)", S32(version));
 
    Record record = h2dPhysicsStream::capture(*this);
-   RecordReader reader{stream};
+   RecordReader reader{{stream}};
    layout(reader, record, version);
    if (!reader.ok)
    {
@@ -393,29 +300,18 @@ bool h2dPhysics::loadStream(Stream& stream)
 
 bool h2dPhysics::saveStream(Stream& stream, U32 serialiseKey)
 {
-   return saveStreamVersion(stream, serialiseKey, StreamVersion);
+   return saveStreamVersion(stream, serialiseKey, Level.currentVersion());
 }
 
 bool h2dPhysics::saveStreamVersion(Stream& stream, U32 serialiseKey, U32 version)
 {
    if (serialiseKey == mLastSerialiseKey)
       return true;
-   const VersionEntry* entry = findVersion(version);
-   if (!entry)
-   {
-      Con::warnf("h2dPhysics::saveStream() - Could not find handler for Version %d!", S32(version));
+   if (!Level.writeHeader(stream, version))
       return false;
-   }
-   if (entry->deprecated && warnDeprecated())
-      Con::warnf("h2dPhysics::saveStream() - Saving Deprecated Version %d!", S32(version));
    mLastSerialiseKey = serialiseKey;
-   if (!stream.write(HeaderId) || !stream.write(version))
-   {
-      Con::warnf("h2dPhysics::saveStream() - Couldn't Save Stream Header/Version!");
-      return false;
-   }
    Record record = h2dPhysicsStream::capture(*this);
-   RecordWriter writer{stream};
+   RecordWriter writer{{stream}};
    layout(writer, record, version);
    return writer.ok;
 }

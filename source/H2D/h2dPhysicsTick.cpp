@@ -145,6 +145,9 @@ void h2dPhysics::setRotationTarget(F32 angle, bool autoStop, bool callback, bool
    F32 target = mFmodF(angle, 360.0f);
    if (target < 0.0f)
       target += 360.0f;
+   // A tiny negative angle rounds up to 360 when turned positive; that is 0.
+   if (target >= 360.0f)
+      target = 0.0f;
    mRotationTarget = target;
    mRotationTargetAutoStop = autoStop;
    mRotationTargetCallback = callback;

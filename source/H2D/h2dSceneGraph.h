@@ -57,6 +57,9 @@ public:
    U32 getSceneObjectCount() const { return mSceneObjectCount; }
    // The index-th object of the ring (from 0), or null.
    h2dSceneObject* getSceneObject(U32 index) const;
+   // A fresh key for one save, copy or clone: an object writes itself at most once per key. The
+   // first is 3, so no key equals the last key of a new object (1).
+   U32 nextSerialiseKey() { return ++mSerialiseKeyCounter; }
 
    // ---- Deferred deletion -------------------------------------------------------------------
    // Queues the object once; it is deleted at the start of the next tick when ready.
@@ -218,6 +221,7 @@ private:
    RingWalk* mRingWalks = nullptr;
    U32 mTickCount = 1;
    S32 mSerialSortKeyCounter = 0;
+   U32 mSerialiseKeyCounter = 2;
    bool mUseLayerSorting = true;
    bool mLastInFrontSorting = true;
    bool mLoadingScene = false;

@@ -9,7 +9,9 @@
 #include "H2D/h2dSceneContainer.h"
 #include "H2D/h2dVector.h"
 #include "component/behaviors/behaviorComponent.h"
+#include "math/mColor.h"
 
+class Stream;
 class h2dSceneGraph;
 class h2dSceneWindow;
 
@@ -259,8 +261,57 @@ public:
    void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const;
    // Follows the parent's link point for one step of elapsed seconds.
    void updateMount(F32 elapsed, bool sendToMount);
+   // After a scene saved as script was executed: an object whose dynamic field "mountToID" holds
+   // a non-zero number mounts on the object of its graph whose "mountID" holds that number (the
+   // last such in ring order), with its own mount values.
+   virtual void performPostInit();
+
+   // ---- Object stream and copies (h2dSceneObjectStream.cpp, h2dSceneObjectCopy.cpp) --------------
+   // Writes the serialise id and the "2DSO" level; nothing at all when the object was already
+   // written under serialiseKey. Kinds call this first and then write their own level.
+   virtual bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId);
+   // Reads what saveStream wrote. The whole level is read and checked before any of it is
+   // applied; a mount parent is looked up by serialise id among loadedObjects. Copying keeps
+   // the serial sort key the graph gave this object.
+   virtual bool loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
+                           bool copying);
+   U32 getSerialiseId() const { return mSerialiseId; }
+   U32 getLastSerialiseKey() const { return mLastSerialiseKey; }
+   // Takes the source's state through an object stream; both must be of one class and the
+   // source in a scene. With assignFields the persistent fields are assigned too.
+   virtual bool copy(h2dSceneObject* source, bool assignFields);
+   // A registered object of this class in this scene with this object's state, or null.
+   h2dSceneObject* clone(bool assignFields);
+   // Copies the whole state, behaviors included, into an object of the same class, then calls
+   // "onAdd" on it (and "onAddToScene" when it is in a scene).
+   void copyTo(SimObject* object) override;
+   // A registered object of this class with this object's state and copies of its behaviors, or
+   // null; "onAdd" runs once, at its registration. Unless disable, the new object is enabled.
+   h2dSceneObject* cloneWithBehaviors(bool disable);
+   // The object stream of this object alone, in a file that replaces the old one only when
+   // complete; and the reverse, which leaves the object as it was when the file is refused.
+   bool saveCopy(const char* fileName);
+   bool loadCopy(const char* fileName);
+
+   // ---- Blending and mouse events --------------------------------------------------------------
+   void setBlending(bool enabled, U32 srcFactor, U32 dstFactor)
+   {
+      mBlendingEnabled = enabled;
+      mSrcBlendFactor = srcFactor;
+      mDstBlendFactor = dstFactor;
+   }
+   bool getBlendingEnabled() const { return mBlendingEnabled; }
+   U32 getSrcBlendFactor() const { return mSrcBlendFactor; }
+   U32 getDstBlendFactor() const { return mDstBlendFactor; }
+   void setBlendColor(const ColorF& color) { mBlendColor = color; }
+   const ColorF& getBlendColor() const { return mBlendColor; }
+   void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
+   bool getUseMouseEvents() const { return mUseMouseEvents; }
 
 protected:
+   friend struct h2dSceneObjectStream;
+   // copyTo without its script calls.
+   void copyStateTo(h2dSceneObject& destination);
    // Places the world corners, clip and bounds for the body at position.
    void updateWorldClip(const h2dVector& position);
    // The tick's forces: the graph's and the object's constant force, then the velocities.
@@ -350,6 +401,18 @@ protected:
    h2dPhysics mPhysics;
    h2dPhysics mWorldLimitPhysics[4];
    Vector<h2dPhysics*> mCollisionPhysicsList;
+   bool mCollisionActiveReceive = false;
+   bool mCollisionPhysicsSend = true;
+   bool mCollisionPhysicsReceive = true;
+   bool mCollisionCallback = false;
+   // The object's number within the last save or load, and the key of the last save.
+   U32 mSerialiseId = 0;
+   U32 mLastSerialiseKey = 1;
+   bool mBlendingEnabled = true;
+   U32 mSrcBlendFactor = 0x0302; // source alpha
+   U32 mDstBlendFactor = 0x0303; // one minus source alpha
+   ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   bool mUseMouseEvents = false;
 };
 
 // How many collision passes one step may take: the body's limit, at least one, and at least

@@ -3,6 +3,7 @@
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
 #include "console/console.h"
+#include "platform/platformString.h"
 #include "platform/profiler.h"
 
 // ---- Link points ----------------------------------------------------------------------------------
@@ -327,4 +328,21 @@ void h2dSceneObject::updateMount(F32 elapsed, bool sendToMount)
       setPaused(mpMountParent->mPaused);
    }
    updateSpatialConfig(false);
+}
+
+void h2dSceneObject::performPostInit()
+{
+   if (!mpSceneGraph)
+      return;
+   const S32 wanted = strToInt(getDataField(StringTable::insert("mountToID"), nullptr));
+   if (wanted == 0)
+      return;
+   const StringTableEntry mountIdField = StringTable::insert("mountID");
+   h2dSceneObject* parent = nullptr;
+   h2dSceneObject* walk = mpSceneGraph->getSceneObject(0);
+   for (U32 i = 0; walk && i < mpSceneGraph->getSceneObjectCount(); i++, walk = walk->getNextRing())
+      if (walk != this && strToInt(walk->getDataField(mountIdField, nullptr)) == wanted)
+         parent = walk;
+   if (parent)
+      mount(parent, mMountOffset, mMountForce, mMountTrackRotation, true, mMountOwned, mMountInheritAttributes);
 }

@@ -1,0 +1,60 @@
+// The header and version checks that every level of the 2D object stream shares, with the
+// warnings each level prints under its own class name.
+#include "H2D/h2dObjectStream.h"
+
+#include "console/console.h"
+
+namespace
+{
+bool warnDeprecated()
+{
+   return Con::getBoolVariable("$pref::H2D::warnFileDeprecated", false);
+}
+} // namespace
+
+const h2dStreamVersion* h2dStreamLevel::find(U32 version) const
+{
+   for (const h2dStreamVersion& entry : versions)
+      if (entry.version == version)
+         return &entry;
+   return nullptr;
+}
+
+bool h2dStreamLevel::readHeader(Stream& stream, U32& version) const
+{
+   U32 header = 0;
+   if (!stream.read(&header) || header != headerId)
+   {
+      Con::warnf("%s::loadStream() - Invalid Stream Header ID!", className);
+      return false;
+   }
+   version = 0;
+   const h2dStreamVersion* entry = stream.read(&version) ? find(version) : nullptr;
+   if (!entry)
+   {
+      Con::warnf("%s::loadStream() - Could not find handler for Version %d!", className, S32(version));
+      return false;
+   }
+   if (entry->deprecated && warnDeprecated())
+      Con::warnf("%s::loadStream() - Loading Deprecated Version %d! (Save as higher version!)", className,
+                 S32(version));
+   return true;
+}
+
+bool h2dStreamLevel::writeHeader(Stream& stream, U32 version) const
+{
+   const h2dStreamVersion* entry = find(version);
+   if (!entry)
+   {
+      Con::warnf("%s::saveStream() - Could not find handler for Version %d!", className, S32(version));
+      return false;
+   }
+   if (!stream.write(headerId) || !stream.write(version))
+   {
+      Con::warnf("%s::saveStream() - Couldn't Save Stream Header/Version!", className);
+      return false;
+   }
+   if (entry->deprecated && warnDeprecated())
+      Con::warnf("%s::saveStream() - Saving Deprecated Version %d!", className, S32(version));
+   return true;
+}
