@@ -785,7 +785,7 @@ void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
       frame = new Dictionary(this);
    else
    {
-      frame = mFramePool.last();
+      frame = mFramePool.lastInRange();
       mFramePool.pop_back();
    }
    frame->mScopeName = frameName;
@@ -803,7 +803,7 @@ void EvalState::pushFrameRef(U32 index)
 
 void EvalState::popFrame()
 {
-   Dictionary* frame = stack.last();
+   Dictionary* frame = stack.lastInRange();
    stack.pop_back();
    // A frame with a table of its own is emptied and kept for the next call; the pool holds
    // as many as the deepest recursion used.

@@ -128,12 +128,12 @@ void StringStack::advanceChar(char c)
 void StringStack::rewind()
 {
    // A string joined onto an integer argument reads the integer's text.
-   if (mPendingIntegers.size() && mPendingIntegers.last().startIndex + 1 >= mStartStack.size())
+   if (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex + 1 >= mStartStack.size())
       writePendingIntegersFrom(mStartStack.size() - 1);
    // The string below ends where the current one starts (or at the separator before it), so
    // the joined length is known; a NUL separator (an argument's) ends the joined text there.
-   U32 joined = mStart - mStartStack.last();
-   mStart = mStartStack.last();
+   U32 joined = mStart - mStartStack.lastInRange();
+   mStart = mStartStack.lastInRange();
    mStartStack.pop_back();
    if (joined && mBuffer[mStart + joined - 1] == 0)
       mLength = strLength(mBuffer + mStart);
@@ -150,10 +150,10 @@ void StringStack::rewindTerminate()
 
 bool StringStack::compare()
 {
-   if (mPendingIntegers.size() && mPendingIntegers.last().startIndex + 1 >= mStartStack.size())
+   if (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex + 1 >= mStartStack.size())
       writePendingIntegersFrom(mStartStack.size() - 1);
    U32 right = mStart;
-   mStart = mStartStack.last();
+   mStart = mStartStack.lastInRange();
    mStartStack.pop_back();
    bool equal = strCompareNoCase(mBuffer + mStart, mBuffer + right) == 0;
    mBuffer[mStart] = 0;
@@ -174,9 +174,9 @@ void StringStack::pushFrame()
 
 void StringStack::popFrame()
 {
-   U32 starts = mFrameStack.last();
+   U32 starts = mFrameStack.lastInRange();
    mFrameStack.pop_back();
-   mStart = mStartStack[starts];
+   mStart = mStartStack.inRange(starts);
    mStartStack.setSize(starts);
    mLength = 0;
    dropGonePendingIntegers();
@@ -184,8 +184,15 @@ void StringStack::popFrame()
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
-   writePendingIntegersFrom(mFrameStack.last() + 1);
-   U32 first = mFrameStack.last() + 1;
+   U32 first = mFrameStack.lastInRange() + 1;
+   writePendingIntegersFrom(first);
+   collectArguments(name, first, argc, argv);
+   if (popStackFrame)
+      popFrame();
+}
+
+void StringStack::collectArguments(const char* name, U32 first, U32* argc, const char*** argv)
+{
    U32 count = mStartStack.size() - first;
    if (count > MaxArgs - 1)
    {
@@ -196,16 +203,21 @@ void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, b
    // Each frame depth has its own vector, so that a nested call never overwrites the
    // arguments of a native callback still running below it.
    U32 depth = mFrameStack.size() - 1;
-   while (mArgVectors.size() <= depth)
-      mArgVectors.push_back(static_cast<const char**>(Memory::alloc(sizeof(const char*) * MaxArgs)));
-   const char** vector = mArgVectors[depth];
+   if (depth >= mArgVectors.size())
+      addArgVectors(depth);
+   const char** vector = mArgVectors.inRange(depth);
    vector[0] = name;
+   const U32* starts = mStartStack.address() + first;
    for (U32 i = 0; i < count; i++)
-      vector[i + 1] = mBuffer + mStartStack[first + i];
+      vector[i + 1] = mBuffer + starts[i];
    *argc = count + 1;
    *argv = vector;
-   if (popStackFrame)
-      popFrame();
+}
+
+void StringStack::addArgVectors(U32 depth)
+{
+   while (mArgVectors.size() <= depth)
+      mArgVectors.push_back(static_cast<const char**>(Memory::alloc(sizeof(const char*) * MaxArgs)));
 }
 
 void StringStack::pushInteger(S32 value)
@@ -219,22 +231,23 @@ void StringStack::pushInteger(S32 value)
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers)
 {
-   U32 first = mFrameStack.last() + 1;
+   U32 first = mFrameStack.lastInRange() + 1;
    integers.pending = 0;
    U32 kept = mPendingIntegers.size();
-   while (kept && mPendingIntegers[kept - 1].startIndex >= first)
+   while (kept && mPendingIntegers.inRange(kept - 1).startIndex >= first)
       kept--;
    for (U32 i = kept; i < mPendingIntegers.size(); i++)
    {
       // Arguments beyond the most a call passes are left out with their texts.
-      U32 index = mPendingIntegers[i].startIndex - first + 1;
+      const PendingInteger& pending = mPendingIntegers.inRange(i);
+      U32 index = pending.startIndex - first + 1;
       if (index >= MaxArgs)
          break;
       integers.pending |= U64(1) << index;
-      integers.values[index] = mPendingIntegers[i].value;
+      integers.values[index] = pending.value;
    }
    mPendingIntegers.setSize(kept);
-   getArgcArgv(name, argc, argv);
+   collectArguments(name, first, argc, argv);
 }
 
 void StringStack::writeIntegerArgument(const char** argv, IntegerArguments& integers, U32 index)
@@ -254,11 +267,11 @@ void StringStack::writeIntegerArguments(const char** argv, IntegerArguments& int
 
 void StringStack::writePendingIntegersFrom(U32 startIndex)
 {
-   while (mPendingIntegers.size() && mPendingIntegers.last().startIndex >= startIndex)
+   while (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex >= startIndex)
    {
-      const PendingInteger& pending = mPendingIntegers.last();
+      const PendingInteger& pending = mPendingIntegers.lastInRange();
       if (pending.startIndex < mStartStack.size())
-         Number::formatInt(mBuffer + mStartStack[pending.startIndex], pending.value);
+         Number::formatInt(mBuffer + mStartStack.inRange(pending.startIndex), pending.value);
       mPendingIntegers.pop_back();
    }
 }

@@ -120,13 +120,18 @@ private:
    // Makes the buffer hold at least size bytes, keeping what it held.
    void growBuffer(U32 size);
    void growLargeResult(U32 size);
+   // The argument vector of the innermost frame, whose first argument's start is at the
+   // start-stack index first (the frame's own start lies just below it).
+   void collectArguments(const char* name, U32 first, U32* argc, const char*** argv);
+   // Makes argument vectors up to the frame depth; out of line, as only new depths need it.
+   void addArgVectors(U32 depth);
    // Writes the texts of integer arguments pushed at or above the start-stack index, and
    // forgets them.
    void writePendingIntegersFrom(U32 startIndex);
    // Forgets integer arguments whose starts are gone from the start stack.
    void dropGonePendingIntegers()
    {
-      while (mPendingIntegers.size() && mPendingIntegers.last().startIndex >= mStartStack.size())
+      while (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex >= mStartStack.size())
          mPendingIntegers.pop_back();
    }
    // The current string's place with room for size bytes; growth is out of line, as it is rare.

@@ -73,6 +73,21 @@ public:
       return mArray[index];
    }
 
+   // Element access for code that keeps the index in bounds itself: checked in debug builds
+   // only (AssertDebug).
+   T& inRange(U32 index)
+   {
+      AssertDebug(index < mElementCount, "Vector::inRange - index out of range");
+      return mArray[index];
+   }
+   const T& inRange(U32 index) const
+   {
+      AssertDebug(index < mElementCount, "Vector::inRange - index out of range");
+      return mArray[index];
+   }
+   T& lastInRange() { return inRange(mElementCount - 1); }
+   const T& lastInRange() const { return inRange(mElementCount - 1); }
+
    iterator begin() { return mArray; }
    iterator end() { return mArray + mElementCount; }
    const_iterator begin() const { return mArray; }

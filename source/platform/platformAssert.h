@@ -70,3 +70,11 @@ const char* formatToScratch(const char* format, ...) __attribute__((format(print
 #define AssertISV(condition, message) QUORREL_ASSERT_CHECK(::PlatformAssert::Fatal_ISV, condition, message)
 #define AssertFatal(condition, message) QUORREL_ASSERT_CHECK(::PlatformAssert::Fatal, condition, message)
 #define AssertWarn(condition, message) QUORREL_ASSERT_CHECK(::PlatformAssert::Warning, condition, message)
+// Checks of what the calling code already proves (an index its own guard keeps in bounds),
+// made in debug builds only: they sit in the interpreter's hottest paths, where release builds
+// should not pay for them.
+#ifdef QUORREL_DEBUG_CHECKS
+#define AssertDebug(condition, message) AssertFatal(condition, message)
+#else
+#define AssertDebug(condition, message) static_cast<void>(sizeof(!(condition)))
+#endif

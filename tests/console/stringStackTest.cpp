@@ -164,6 +164,48 @@ TEST_F(StringStackTest, ManyArgumentsUpToTheRegistrationLimit)
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "many: called with 70 arguments; only the first 62 are passed."));
 }
 
+// Integer arguments collected for a script call: none, a few beside texts, and more than a call
+// passes (the excess left out, the kept ones marked and valued).
+TEST_F(StringStackTest, IntegerArgumentsCollectedAtEveryCount)
+{
+   ConsoleTest::Capture capture;
+   for (U32 count : {0u, 1u, 3u, 62u, 70u})
+   {
+      stack.pushFrame();
+      for (U32 i = 0; i < count; i++)
+         if (i % 2)
+         {
+            stack.setStringValue(std::to_string(i).c_str());
+            stack.push();
+         }
+         else
+            stack.pushInteger(S32(i) * 10);
+      U32 argc;
+      const char** argv;
+      StringStack::IntegerArguments integers;
+      stack.getArgcArgv("ints", &argc, &argv, integers);
+      U32 kept = count < StringStack::MaxArgs ? count : StringStack::MaxArgs - 1;
+      ASSERT_EQ(argc, kept + 1) << count;
+      EXPECT_STREQ(argv[0], "ints");
+      for (U32 i = 0; i < kept; i++)
+      {
+         bool pending = (integers.pending >> (i + 1)) & 1;
+         EXPECT_EQ(pending, i % 2 == 0) << count << " " << i;
+         if (pending)
+            EXPECT_EQ(integers.values[i + 1], S32(i) * 10);
+         else
+            EXPECT_STREQ(argv[i + 1], std::to_string(i).c_str());
+      }
+      EXPECT_EQ(integers.pending >> (kept + 1), 0u) << count;
+      StringStack::writeIntegerArguments(argv, integers);
+      for (U32 i = 0; i < kept; i += 2)
+         EXPECT_STREQ(argv[i + 1], std::to_string(i * 10).c_str());
+      stack.popFrame();
+      EXPECT_EQ(stack.getFrameCount(), 0u);
+   }
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "ints: called with 70 arguments; only the first 62 are passed."));
+}
+
 TEST_F(StringStackTest, GrowthKeepsLentTextsReadable)
 {
    U32 initial = stack.getBufferSize();

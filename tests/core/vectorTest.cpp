@@ -310,6 +310,24 @@ TEST(VectorDeathTest, IndexOutOfRangeIsFatal)
    EXPECT_EXIT(v.insert(2, 0), testing::ExitedWithCode(1), "index out of range");
 }
 
+// The access for indexes the caller keeps in bounds reads the elements, and checks the index
+// in debug builds only.
+TEST(VectorDeathTest, InRangeAccessChecksInDebugBuilds)
+{
+   Vector<S32> v = makeVector({1, 2});
+   v.inRange(0) = 5;
+   EXPECT_EQ(v[0], 5);
+   EXPECT_EQ(v.lastInRange(), 2);
+   const Vector<S32>& constant = v;
+   EXPECT_EQ(constant.inRange(1), 2);
+   EXPECT_EQ(constant.lastInRange(), 2);
+#ifdef QUORREL_DEBUG_CHECKS
+   EXPECT_EXIT(v.inRange(2) = 0, testing::ExitedWithCode(1), "index out of range");
+   Vector<S32> empty;
+   EXPECT_EXIT(empty.lastInRange() = 0, testing::ExitedWithCode(1), "index out of range");
+#endif
+}
+
 TEST(VectorDeathTest, OverflowingCountIsFatal)
 {
    Vector<S32> v = makeVector({1});

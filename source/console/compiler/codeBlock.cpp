@@ -156,7 +156,7 @@ U32 CodeBlock::addCallSite(const CallSite& site)
 
 CodeBlock::CallSite* CodeBlock::getCallSite(U32 word)
 {
-   return word && word < mCallEntries.size() ? &mCallEntries[word] : nullptr;
+   return word && word < mCallEntries.size() ? &mCallEntries.inRange(word) : nullptr;
 }
 
 U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)

@@ -89,7 +89,7 @@ public:
    // Every local ('%') identifier of the block has a slot: a run keeps the variables it
    // selects by name in its frame's slots, so that later uses skip the name look-up.
    static constexpr U32 NoSlot = ~U32(0);
-   U32 getLocalSlot(U32 identWord) const { return identWord < mLocalSlots.size() ? mLocalSlots[identWord] : NoSlot; }
+   U32 getLocalSlot(U32 identWord) const { return identWord < mLocalSlots.size() ? mLocalSlots.inRange(identWord) : NoSlot; }
    U32 getLocalSlotCount() const { return mLocalSlotCount; }
    // A global ('$') identifier's variable as last found, with the global table's removal
    // count then; null for other words.
@@ -100,8 +100,9 @@ public:
    };
    GlobalVariableCache* getGlobalCache(U32 identWord)
    {
-      return identWord < mGlobalCaches.size() && mGlobalCaches[identWord].removals != NoSlot ? &mGlobalCaches[identWord]
-                                                                                              : nullptr;
+      return identWord < mGlobalCaches.size() && mGlobalCaches.inRange(identWord).removals != NoSlot
+                ? &mGlobalCaches.inRange(identWord)
+                : nullptr;
    }
 
    // An identifier's name with its Dictionary::hashName, found once when the block is loaded
@@ -119,7 +120,8 @@ public:
    // Null for 0 and words out of range.
    const IdentName* getIdentName(U32 identWord) const
    {
-      return identWord < mIdentNames.size() && mIdentNames[identWord].name ? &mIdentNames[identWord] : nullptr;
+      return identWord < mIdentNames.size() && mIdentNames.inRange(identWord).name ? &mIdentNames.inRange(identWord)
+                                                                                   : nullptr;
    }
    // Null for words that name no array base.
    const IdentName* getArrayBase(U32 identWord) const

@@ -171,7 +171,7 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
    if (name[0] == '$')
       scope = &gEvalState.globalVars;
    else if (gEvalState.stack.size())
-      scope = gEvalState.stack.last();
+      scope = gEvalState.stack.lastInRange();
    else if (create)
    {
       Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
@@ -306,7 +306,7 @@ bool selectElement(Run& run, const U32* code, U32 ip)
    if (base->name[0] == '$')
       scope = &gEvalState.globalVars;
    else if (gEvalState.stack.size())
-      scope = gEvalState.stack.last();
+      scope = gEvalState.stack.lastInRange();
    Dictionary::Entry* indexVariable = scope ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
    U32 index;
    if (!indexVariable || !indexVariable->getElementIndex(index))

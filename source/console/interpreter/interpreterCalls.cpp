@@ -286,8 +286,9 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
 
    if (gEvalState.stack.size())
    {
-      gEvalState.stack.last()->mCode = block;
-      gEvalState.stack.last()->mIp = callIp;
+      Dictionary* frame = gEvalState.stack.lastInRange();
+      frame->mCode = block;
+      frame->mIp = callIp;
    }
    U32 argc;
    const char** argv;
