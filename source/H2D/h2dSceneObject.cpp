@@ -196,16 +196,6 @@ void h2dSceneObject::interpolateTick(F32 delta)
 
 // ---- Local physics ----------------------------------------------------------------------------
 
-bool h2dSceneObject::checkCollisionSend(F32, h2dCollisionStatus&, h2dDebugStats&)
-{
-   return false;
-}
-
-bool h2dSceneObject::castCollision(F32, h2dCollisionStatus&)
-{
-   return false;
-}
-
 bool h2dSceneObject::calculateCustomCollision(F32, h2dCollisionStatus&)
 {
    return false;
