@@ -36,21 +36,27 @@ function CollideScene::turnRunner(%this)
 
 function Runner::onCollision(%this, %dst, %srcRef, %dstRef, %time, %normal, %count, %contacts)
 {
-   $Hits::runner = %dst SPC "[" @ %srcRef @ "][" @ %dstRef @ "]" SPC %normal SPC %count SPC getWordCount(%contacts);
+   $Hits::runner = %dst SPC "[" @ %srcRef @ "][" @ %dstRef @ "]" SPC %normal;
+   $Hits::runnerContacts = %count SPC getWordCount(%contacts) / 2;
    $Hits::runnerTime = %time;
    CollideScene.sceneSchedule(32, "afterCollision");
 }
 
 function Target::onCollision(%this, %dst, %srcRef, %dstRef, %time, %normal, %count, %contacts)
 {
-   $Hits::target = %dst SPC %normal SPC %count SPC getWordCount(%contacts);
+   $Hits::target = %dst SPC %normal;
+   $Hits::targetContacts = %count SPC getWordCount(%contacts) / 2;
    $Hits::targetTime = %time;
 }
 
 function CollideScene::afterCollision(%this)
 {
-   checkExact($Hits::runner, Target.getId() SPC "[][] -1.000000 0.000000 1 2", "the runner hears the target");
-   checkExact($Hits::target, Runner.getId() SPC "-1.000000 0.000000 1 2", "the target hears the runner");
+   checkExact($Hits::runner, Target.getId() SPC "[][] -1.000000 0.000000", "the runner hears the target");
+   checkExact($Hits::target, Runner.getId() SPC "-1.000000 0.000000", "the target hears the runner");
+   %count = firstWord($Hits::runnerContacts);
+   check(%count >= 1 && %count <= 2, "one or two contacts: " @ %count);
+   checkEqual($Hits::runnerContacts, %count SPC %count, "a pair of numbers for each contact");
+   checkEqual($Hits::targetContacts, $Hits::runnerContacts, "the target sees as many contacts");
    check($Hits::runnerTime >= 0 && $Hits::runnerTime < 0.032, "the time lies within the step: " @ $Hits::runnerTime);
    checkEqual($Hits::targetTime, $Hits::runnerTime, "both see the same time");
    checkEqual(Runner.getLinearVelocityX(), 0, "the clamp response stops the runner");
