@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,24 +227,9 @@ TEST_F(SceneObjectCollision, TwoObjectsCollideInATickingSceneAndBothHearIt)
    // Both callbacks, the source's first, each naming the other; the wall sees the reversed contacts.
    EXPECT_EQ(seen.rfind("Rammer>Bulwark|||", 0), 0u) << seen;
    EXPECT_NE(seen.find(";Bulwark>Rammer|||"), std::string::npos) << seen;
-   // The normal points back at the mover; every contact lies on the wall's left edge, and the
-   // contact count says how many pairs of numbers follow it.
-   EXPECT_NE(seen.find("|-1.000000 0.000000|"), std::string::npos) << seen;
-   const std::string firstCall = seen.substr(0, seen.find(';'));
-   const size_t countAt = firstCall.rfind('|', firstCall.rfind('|') - 1) + 1;
-   const U32 count = U32(std::stoul(firstCall.substr(countAt)));
-   const std::string contacts = firstCall.substr(firstCall.rfind('|') + 1);
-   EXPECT_GE(count, 1u);
-   std::istringstream numbers(contacts);
-   F32 x, y;
-   U32 pairs = 0;
-   while (numbers >> x >> y)
-   {
-      EXPECT_NEAR(x, -5.0f, 0.01f) << seen;
-      EXPECT_LE(std::fabs(y), 5.0f) << seen;
-      pairs++;
-   }
-   EXPECT_EQ(pairs, count) << seen;
+   // The faces meet along the wall's left edge; the response merges the two corner contacts
+   // into their midpoint before the callbacks run, so each hears one contact.
+   EXPECT_NE(seen.find("|-1.000000 0.000000|1|-5.000000 0.000000;"), std::string::npos) << seen;
    // The default response (clamp) stops the mover at the wall.
    EXPECT_NEAR(mover->getPhysics().getLinearVelocity().x, 0.0f, 0.001f);
    EXPECT_LE(mover->getPhysics().getPosition().x, -10.0f + 0.01f);

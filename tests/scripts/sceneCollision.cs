@@ -53,10 +53,9 @@ function CollideScene::afterCollision(%this)
 {
    checkExact($Hits::runner, Target.getId() SPC "[][] -1.000000 0.000000", "the runner hears the target");
    checkExact($Hits::target, Runner.getId() SPC "-1.000000 0.000000", "the target hears the runner");
-   %count = firstWord($Hits::runnerContacts);
-   check(%count >= 1 && %count <= 2, "one or two contacts: " @ %count);
-   checkEqual($Hits::runnerContacts, %count SPC %count, "a pair of numbers for each contact");
-   checkEqual($Hits::targetContacts, $Hits::runnerContacts, "the target sees as many contacts");
+   // The response merges the two corner contacts of the meeting faces into one.
+   checkEqual($Hits::runnerContacts, "1 1", "one contact, given as one pair of numbers");
+   checkEqual($Hits::targetContacts, "1 1", "the target hears the same one contact");
    check($Hits::runnerTime >= 0 && $Hits::runnerTime < 0.032, "the time lies within the step: " @ $Hits::runnerTime);
    checkEqual($Hits::targetTime, $Hits::runnerTime, "both see the same time");
    checkEqual(Runner.getLinearVelocityX(), 0, "the clamp response stops the runner");
