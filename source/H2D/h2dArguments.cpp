@@ -3,6 +3,8 @@
 #include "H2D/h2dArguments.h"
 
 #include "H2D/h2dUtility.h"
+#include "console/console.h"
+#include "console/stringStack.h"
 #include "platform/platformString.h"
 
 #include <cstdlib>
@@ -92,4 +94,24 @@ U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector)
       return 2;
    }
    return 0;
+}
+
+const char* h2dIdListResult(const Vector<U32>& ids, const char* overflowWarning)
+{
+   constexpr U32 size = 4096;
+   char* buffer = Con::getReturnBuffer(size);
+   buffer[0] = 0;
+   U32 used = 0;
+   for (U32 id : ids)
+   {
+      const S32 written = strFormat(buffer + used, size - used, "%u ", id);
+      if (written < 0 || U32(written) >= size - used)
+      {
+         buffer[used] = 0;
+         Con::warnf("%s", overflowWarning);
+         break;
+      }
+      used += U32(written);
+   }
+   return buffer;
 }

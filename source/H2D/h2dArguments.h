@@ -4,6 +4,7 @@
 #pragma once
 
 #include "H2D/h2dVector.h"
+#include "core/vector.h"
 
 // The number of elements in the text; runs of separators count once, an empty text has none.
 U32 h2dStringElementCount(const char* text);
@@ -11,7 +12,7 @@ U32 h2dStringElementCount(const char* text);
 // overwrites; a single blank when there is no such element.
 const char* h2dStringElement(const char* text, U32 index);
 // Elements index and index + 1 as floats, or zero when the text has too few.
-h2dVector h2dParseVector(const char* text, U32 index);
+h2dVector h2dParseVector(const char* text, U32 index = 0);
 // Elements index to index + 2 as floats, or all zero when the text has too few.
 void h2dParsePoint3F(const char* text, U32 index, F32 out[3]);
 // Elements index to index + 3 as integers, or all zero when the text has too few.
@@ -21,3 +22,7 @@ void h2dParseRectI(const char* text, U32 index, S32 out[4]);
 // argv[first]; told apart by the element count of the first. Answers how many arguments the
 // vector took (1 or 2), or 0 when neither form fits.
 U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector);
+
+// The ids each followed by a space, in a result of 4096 characters; the ids that do not fit are
+// left out after the warning.
+const char* h2dIdListResult(const Vector<U32>& ids, const char* overflowWarning);

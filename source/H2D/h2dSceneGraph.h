@@ -151,6 +151,24 @@ public:
    U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
    U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
 
+   // ---- Picking ----------------------------------------------------------------------------
+   // Each pick empties the pick lists, leaves the objects found in the pick list and answers
+   // their count. Masks have one bit per group or layer; invisible objects are found only with
+   // includeInvisible; the excluded object never is. Point, rectangle and circle picks order
+   // their result from the front layer (0) back, line picks by where the line meets each object.
+   U32 pickPoint(const h2dVector& point, U32 groupMask, U32 layerMask, bool includeInvisible,
+                 const h2dSceneObject* excluded);
+   U32 pickLine(const h2dVector& start, const h2dVector& end, U32 groupMask, U32 layerMask, bool includeInvisible,
+                const h2dSceneObject* excluded);
+   // The corners may be any two opposite ones.
+   U32 pickRect(const h2dVector& corner, const h2dVector& opposite, U32 groupMask, U32 layerMask,
+                bool includeInvisible, const h2dSceneObject* excluded);
+   // A radius of zero or less is refused with a warning and finds nothing.
+   U32 pickRadius(const h2dVector& centre, F32 radius, U32 groupMask, U32 layerMask, bool includeInvisible,
+                  const h2dSceneObject* excluded);
+   const Vector<h2dSceneObject*>& getPickList() const { return mPickList; }
+   void clearPickLayerLists();
+
    // Asks the container to re-bin an enabled object whose bounds changed.
    void checkObjectBins(h2dSceneObject* object) { mSceneContainer.checkSceneObjectBins(object); }
    h2dSceneContainer& getSceneContainer() { return mSceneContainer; }
@@ -184,6 +202,12 @@ private:
    void forEachInRing(Fn fn);
    // The three integration passes of one tick.
    void integrateObjects();
+   // Reports a container candidate into the pick layer list of its layer.
+   static void addToPickLayerList(h2dSceneObject* object, void* graph);
+   // Visits the pick layer lists front to back (each sorted by descending serial sort key when
+   // layer sorting is on) and moves the candidates that pass into the pick list.
+   template <class Accept>
+   void collectPickLayers(Accept accept);
    // Runs the events due at the scene's now, stopping when one pauses the scene.
    void runDueEvents();
    // Moves each pending event's progress callback to the scene's now.
@@ -233,4 +257,6 @@ private:
    h2dDebugStats mLastStats;
    Vector<DeleteRequest> mDeleteRequests;
    Vector<DeleteRequest> mDeleteBatch;
+   Vector<h2dSceneObject*> mPickList;
+   Vector<h2dSceneObject*> mPickLayerLists[MaxLayer + 1];
 };

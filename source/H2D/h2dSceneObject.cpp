@@ -220,16 +220,6 @@ h2dVector h2dSceneObject::getSortPosition() const
    return h2dVector(position.x + halfSize.x * mSortPoint.x, position.y + halfSize.y * mSortPoint.y);
 }
 
-bool h2dSceneObject::checkCollisionSend(F32, h2dCollisionStatus&, h2dDebugStats&)
-{
-   return false;
-}
-
-bool h2dSceneObject::castCollision(F32, h2dCollisionStatus&)
-{
-   return false;
-}
-
 bool h2dSceneObject::calculateCustomCollision(F32, h2dCollisionStatus&)
 {
    return false;

@@ -8,6 +8,7 @@
 #include "H2D/h2dPhysics.h"
 #include "H2D/h2dSceneContainer.h"
 #include "H2D/h2dVector.h"
+#include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"
 
@@ -35,10 +36,12 @@ public:
    virtual void safeDelete();
    // Rebuilds the corners, bounds and clip after the body moved, turned or resized.
    virtual void updateSpatialConfig(bool updateLinkPoints);
-   // A collision step: true when a hit was found and handled into status. Objects learn to
-   // collide with the collision issue; until then a step finds nothing.
+   // A collision step: gathers the hits of the step; when this object takes a physical response
+   // the earliest is processed into status and the answer is true, otherwise every hit is
+   // processed for its callbacks and the answer is false.
    virtual bool checkCollisionSend(F32 elapsed, h2dCollisionStatus& status, h2dDebugStats& stats);
-   // A look ahead for the coming step; true when a collision is predicted.
+   // A look ahead for the coming step; true when a collision is predicted, with the earliest
+   // (of equal times the last found) in status. Nothing is resolved.
    virtual bool castCollision(F32 elapsed, h2dCollisionStatus& status);
    // The object's own collision test, for a body in CUSTOM detection mode; the base finds none.
    virtual bool calculateCustomCollision(F32 elapsed, h2dCollisionStatus& status);
@@ -97,8 +100,59 @@ public:
    U32 getCollisionGroups() const { return mCollisionGroups; }
    void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
    bool getSendsCollisions() const { return sendsCollisions(); }
-   void setCollisionActiveSend(bool send) { mCollisionActiveSend = send; }
    h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
+
+   // ---- Collision settings ----------------------------------------------------------------------
+   // A flag the kind does not allow is refused with a warning and stored as false.
+   void setCollisionActive(bool send, bool receive);
+   void setCollisionActiveSend(bool send);
+   void setCollisionActiveReceive(bool receive);
+   // The effective flags: the stored ones unless collision or physics is suppressed.
+   bool getCollisionActiveSend() const { return sendsCollisions(); }
+   bool getCollisionActiveReceive() const { return mCollisionActiveReceive && !mCollisionSuppress; }
+   bool getCollisionPhysicsSend() const { return mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress(); }
+   bool getCollisionPhysicsReceive() const { return mCollisionPhysicsReceive && !mPhysics.getPhysicsSuppress(); }
+   void setCollisionPhysics(bool send, bool receive);
+   // Each stores the other flag as its effective value.
+   void setCollisionPhysicsSend(bool send);
+   void setCollisionPhysicsReceive(bool receive);
+   void setCollisionCallback(bool on) { mCollisionCallback = on; }
+   bool getCollisionCallback() const { return mCollisionCallback; }
+   void setCollisionSuppress(bool suppress) { mCollisionSuppress = suppress; }
+   bool getCollisionSuppress() const { return mCollisionSuppress; }
+   // Kinds that may not send or receive collisions clear these.
+   void setCollisionAllowed(bool send, bool receive);
+   // A convex polygon of at most 64 points in local units (-1 to +1); a point outside is
+   // refused with a warning and nothing changes.
+   virtual void setCollisionPolyCustom(U32 count, const Point2F* points);
+
+   // ---- Physics settings ---------------------------------------------------------------------------
+   // Each refuses a value out of its range with a warning and leaves the body unchanged.
+   void setFriction(F32 friction);
+   void setRestitution(F32 restitution);
+   void setDensity(F32 density);
+   void setDamping(F32 damping);
+   // Applies the values of the named h2dCollisionMaterialDatablock through the setters above and
+   // the body's, in order; an empty name does nothing.
+   void setCollisionMaterial(const char* name);
+
+   // ---- Collision steps --------------------------------------------------------------------------
+   // The bodies that others test against within area (the swept area of their query); the base
+   // hands over its own body.
+   virtual const Vector<h2dPhysics*>& getCollisionPhysics(const RectF& area);
+   // Processes one chosen collision: statistics, contact history, the response, the script
+   // callbacks and onCollision on both objects.
+   virtual void processCollisionStatus(h2dCollisionStatus& status, h2dDebugStats& stats);
+   // Processes every hit in time order; only destinations may take a physical response.
+   virtual void processAllCollisionStatus(Vector<h2dCollisionStatus>& hits, h2dDebugStats& stats);
+   // The script callback "onCollision" with the status seen from this object.
+   virtual void onScriptCollision(const h2dCollisionStatus& status);
+   // Called on both objects of every processed collision after the script callbacks.
+   virtual void onCollision(h2dCollisionStatus& status);
+   // Gathers the hits of the coming elapsed seconds, sorted by time, into the hit list; true when
+   // there are any. The caller empties the list after reading it.
+   virtual bool castCollisionList(F32 elapsed);
+   Vector<h2dCollisionStatus>& getCollisionHitList() { return mCollisionHits; }
 
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
@@ -413,6 +467,20 @@ protected:
    U32 mDstBlendFactor = 0x0303; // one minus source alpha
    ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool mUseMouseEvents = false;
+   bool mSendCollisionAllowed = true;
+   bool mReceiveCollisionAllowed = true;
+   Vector<h2dSceneObject*> mCollisionCandidates;
+   Vector<h2dCollisionStatus> mCollisionHits;
+
+private:
+   // Fills the candidate list from the container and the hit list with the candidates' bodies
+   // that this object's body would hit within elapsed.
+   void gatherCollisionHits(F32 elapsed, bool skipPendingDeletion);
+   // Marks whether each side of a chosen collision takes a physical response.
+   void setPhysicsActive(h2dCollisionStatus& status, bool sourceActive) const;
+   // The response, callbacks and onCollision of one hit, with actualCollisions added to the
+   // statistic when a side takes a response.
+   void processHit(h2dCollisionStatus& status, h2dDebugStats& stats, U32 actualCollisions);
 };
 
 // How many collision passes one step may take: the body's limit, at least one, and at least
