@@ -12,6 +12,8 @@ public:
    static void declareFields();
 
    void integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stats) override;
+   // The shown frame of the animation over the object's four corners; nothing without one.
+   void renderObject(const RectF& viewRect, const RectF& clipRect) override;
 
    // Starts an animation (startFrame -1: the datablock's own start) and, on success, calls
    // "onAnimationStart" when the object has it.

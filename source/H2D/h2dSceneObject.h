@@ -57,6 +57,9 @@ public:
    // Draws the object for a window's view; clipRect is the part of the view its bounds cover.
    // The base object has nothing to show.
    virtual void renderObject(const RectF& viewRect, const RectF& clipRect);
+   // The GL blend state a drawing kind sets just before it draws its textures: blending on,
+   // source alpha over one minus source alpha, in opaque white.
+   void setBlendOptions() const;
 
    // ---- State ----------------------------------------------------------------------------------
    void setVisible(bool visible) { mVisible = visible; }
