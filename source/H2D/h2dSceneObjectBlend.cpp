@@ -1,12 +1,19 @@
-// The blend state scene objects draw with.
+// The blend state scene objects draw with: the object's own factors and colour, or plain opaque
+// drawing when its blending is off.
 #include "H2D/h2dSceneObject.h"
 
 #include "platformWin32/glEntryPoints.h"
 
 void h2dSceneObject::setBlendOptions() const
 {
-   static const F32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+   if (!mBlendingEnabled)
+   {
+      glDisable(GL_BLEND);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      return;
+   }
+   const F32 colour[4] = {mBlendColor.red, mBlendColor.green, mBlendColor.blue, mBlendColor.alpha};
    glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glColor4fv(white);
+   glBlendFunc(GLenum(mSrcBlendFactor), GLenum(mDstBlendFactor));
+   glColor4fv(colour);
 }

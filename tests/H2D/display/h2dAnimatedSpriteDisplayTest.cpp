@@ -147,3 +147,17 @@ TEST_F(AnimatedSpriteDisplay, ASpriteWithoutAnAnimationDrawsNothing)
    expectSprite(Black, Black, "no animation");
    EXPECT_EQ(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 0u);
 }
+
+TEST_F(AnimatedSpriteDisplay, TheBlendColourTintsTheSpriteAndBlendingOffDrawsItOpaque)
+{
+   ASSERT_TRUE(mSprite->playAnimation("twoCells", false, -1, false));
+   // Cyan takes the red out: red turns black and yellow green.
+   mSprite->setBlendColor(ColorF(0.0f, 1.0f, 1.0f, 1.0f));
+   render("animatedSpriteTinted.png");
+   expectSprite(Black, Green, "tinted cyan");
+
+   // Without blending the sprite draws in its own colours whatever the blend colour.
+   mSprite->setBlending(false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   render("animatedSpriteOpaque.png");
+   expectSprite(Red, Yellow, "blending off");
+}
