@@ -379,8 +379,8 @@ struct Owner
       size.base.setBounds(1.0f, 0.0f, 10.0f, 2.0f);
       size.variation.setBounds(1.0f, 0.0f, 10.0f, 0.0f);
       list.add("lifetime", life);
-      list.add("sizeX_base", size.base);
-      list.add("sizeX_var", size.variation);
+      list.add("Width_Base", size.base);
+      list.add("Width_Var", size.variation);
    }
    h2dGraphField life;
    h2dGraphField_BV size;
@@ -392,15 +392,15 @@ TEST_F(GraphField, SelectionIsByNameWithoutCase)
 {
    Owner owner(h2dParticleEffectGraphMessages);
    EXPECT_EQ(owner.list.getSelectedGraph(), nullptr);
-   EXPECT_TRUE(owner.list.selectGraph("SIZEX_Var"));
+   EXPECT_TRUE(owner.list.selectGraph("WIDTH_var"));
    EXPECT_EQ(owner.list.getSelectedGraph(), &owner.size.variation);
    // Names differing only in case share one interned text: the spelling the owner gave.
-   EXPECT_STREQ(owner.list.getSelectedGraphName(), "sizeX_var");
+   EXPECT_STREQ(owner.list.getSelectedGraphName(), "Width_Var");
    startConsoleCapture();
    EXPECT_FALSE(owner.list.selectGraph("colour"));
    EXPECT_EQ(takeConsoleCapture(), "h2dParticleEffect::selectGraph() - Invalid Graph Selected! (colour)\n");
    EXPECT_EQ(owner.list.getSelectedGraph(), nullptr);
-   EXPECT_STREQ(owner.list.getSelectedGraphName(), "sizeX_var");
+   EXPECT_STREQ(owner.list.getSelectedGraphName(), "Width_Var");
 }
 
 TEST_F(GraphField, EditingOperationsWorkOnTheSelectedCurve)
@@ -500,7 +500,7 @@ TEST_F(GraphField, NamedCurvesRoundTripWithTheSelection)
    original.life.addDataKey(100.0f, 60.0f);
    original.size.base.setValueScale(3.0f);
    original.size.variation.addDataKey(1.0f, 4.0f);
-   original.list.selectGraph("sizex_base");
+   original.list.selectGraph("width_base");
 
    std::vector<U8> bytes(4096);
    MemStream stream(U32(bytes.size()), bytes.data());
@@ -513,7 +513,7 @@ TEST_F(GraphField, NamedCurvesRoundTripWithTheSelection)
    EXPECT_FLOAT_EQ(copy.size.base.getValueScale(), 3.0f);
    EXPECT_EQ(keysOf(copy.size.variation), keysOf(original.size.variation));
    EXPECT_EQ(copy.list.getSelectedGraph(), &copy.size.base);
-   EXPECT_STREQ(copy.list.getSelectedGraphName(), "sizeX_base");
+   EXPECT_STREQ(copy.list.getSelectedGraphName(), "Width_Base");
 
    // Without a selection the record ends after the flag.
    Owner plain(h2dParticleEffectGraphMessages);
