@@ -3,13 +3,13 @@
 // leaves the curve as it was; applying it goes through setBounds and addDataKey with their checks.
 #include "H2D/h2dGraphField.h"
 
-#include "H2D/h2dStreamVersionTable.h"
+#include "H2D/h2dObjectStream.h"
 #include "core/stream.h"
 
 namespace
 {
 constexpr h2dStreamVersion Versions[] = {{1, false}, {2, false}};
-constexpr h2dStreamVersionTable Level = {"h2dGraphField", h2dHeaderId("2DGF"), Versions, 2};
+constexpr h2dStreamLevel Level = {"h2dGraphField", h2dStreamHeaderId("2DGF"), Versions};
 
 struct Record
 {

@@ -28,8 +28,11 @@ bool h2dStreamLevel::readHeader(Stream& stream, U32& version) const
       Con::warnf("%s::loadStream() - Invalid Stream Header ID!", className);
       return false;
    }
-   version = 0;
-   const h2dStreamVersion* entry = stream.read(&version) ? find(version) : nullptr;
+   // A version cut short by the end of the stream is reported as 0, not as its partial bytes.
+   U32 stored = 0;
+   const bool complete = stream.read(&stored);
+   version = complete ? stored : 0;
+   const h2dStreamVersion* entry = complete ? find(version) : nullptr;
    if (!entry)
    {
       Con::warnf("%s::loadStream() - Could not find handler for Version %d!", className, S32(version));

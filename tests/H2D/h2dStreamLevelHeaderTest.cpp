@@ -1,6 +1,6 @@
 // Tests of a stream level's header: the id and version written and read back, and the warnings
 // for a wrong id, an unknown version and a deprecated one.
-#include "H2D/h2dStreamVersionTable.h"
+#include "H2D/h2dObjectStream.h"
 
 #include "console/console.h"
 #include "core/memStream.h"
@@ -15,10 +15,10 @@
 namespace
 {
 constexpr h2dStreamVersion Versions[] = {{1, true}, {3, false}};
-constexpr h2dStreamVersionTable Level = {"h2dTestLevel", h2dHeaderId("2DTX"), Versions, 2};
+constexpr h2dStreamLevel Level = {"h2dTestLevel", h2dStreamHeaderId("2DTX"), Versions};
 } // namespace
 
-TEST(StreamVersionTable, HeadersRoundTripWithTheirWarnings)
+TEST(StreamLevelHeader, HeadersRoundTripWithTheirWarnings)
 {
    EngineStart::startConsole();
    const struct
@@ -61,7 +61,7 @@ TEST(StreamVersionTable, HeadersRoundTripWithTheirWarnings)
    Con::setBoolVariable("$pref::H2D::warnFileDeprecated", false);
 }
 
-TEST(StreamVersionTable, WrongIdsUnknownVersionsAndShortStreamsAreRefused)
+TEST(StreamLevelHeader, WrongIdsUnknownVersionsAndShortStreamsAreRefused)
 {
    EngineStart::startConsole();
    const struct
