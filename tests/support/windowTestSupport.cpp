@@ -1,8 +1,11 @@
 #include "support/windowTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gui/core/guiCanvas.h"
+#include "platform/platformMain.h"
+#include "platform/platformTime.h"
 #include "platformWin32/platformWin32.h"
 #include "support/engineStart.h"
 
@@ -36,4 +39,41 @@ void WindowTest::deleteCanvas()
 {
    if (GuiCanvas* canvas = GuiCanvas::getCanvas())
       canvas->deleteObject();
+}
+
+std::string WindowTest::runCommand(const std::string& command)
+{
+   std::string output;
+   FILE* pipe = popen(command.c_str(), "r");
+   if (!pipe)
+      return output;
+   char buffer[256];
+   while (std::fgets(buffer, sizeof(buffer), pipe))
+      output += buffer;
+   pclose(pipe);
+   return output;
+}
+
+std::string WindowTest::xWindowId(const char* title)
+{
+   std::string id = runCommand(std::string("xdotool search --sync --name '^") + title + "$' | head -1");
+   while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+      id.pop_back();
+   return id;
+}
+
+void WindowTest::pumpUntil(GameInterface& game, unsigned milliseconds, const std::function<bool()>& done)
+{
+   const U32 end = Platform::getRealMilliseconds() + milliseconds;
+   while (Platform::getRealMilliseconds() < end && !done())
+   {
+      Platform::process();
+      game.processEvents();
+      Platform::sleep(5);
+   }
+}
+
+void WindowTest::pumpFor(GameInterface& game, unsigned milliseconds)
+{
+   pumpUntil(game, milliseconds, [] { return false; });
 }

@@ -2,6 +2,8 @@
 // for tests that hand messages to the main window's procedure.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gameInterface.h"
@@ -27,4 +29,13 @@ void deleteCanvas();
 // Hands a message to the main window's procedure, then processes the deferred input, as the
 // pump does after each dispatch.
 void dispatch(unsigned message, unsigned long wParam, long lParam);
+
+// Runs frames of the platform step and the game's event dispatch for that long, or until done
+// says to stop.
+void pumpUntil(GameInterface& game, unsigned milliseconds, const std::function<bool()>& done);
+void pumpFor(GameInterface& game, unsigned milliseconds);
+// The output of one of the tests' own fixed commands, run through the shell.
+std::string runCommand(const std::string& command);
+// The X window id of the window with exactly this title, as decimal text (xdotool waits for it).
+std::string xWindowId(const char* title);
 } // namespace WindowTest

@@ -77,39 +77,12 @@ protected:
    template <typename Done>
    void pumpUntil(U32 milliseconds, Done done)
    {
-      const U32 end = SDL_GetTicks() + milliseconds;
-      while (SDL_GetTicks() < end && !done())
-      {
-         Platform::process();
-         mGame.processEvents();
-         SDL_Delay(5);
-      }
+      WindowTest::pumpUntil(mGame, milliseconds, done);
    }
-   void pumpFor(U32 milliseconds)
-   {
-      pumpUntil(milliseconds, [] { return false; });
-   }
+   void pumpFor(U32 milliseconds) { WindowTest::pumpFor(mGame, milliseconds); }
 
-   static std::string run(const std::string& command)
-   {
-      std::string output;
-      FILE* pipe = popen(command.c_str(), "r");
-      if (!pipe)
-         return output;
-      char buffer[256];
-      while (std::fgets(buffer, sizeof(buffer), pipe))
-         output += buffer;
-      pclose(pipe);
-      return output;
-   }
 
-   static std::string windowId()
-   {
-      std::string id = run(std::string("xdotool search --sync --name '^") + Title + "$' | head -1");
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-         id.pop_back();
-      return id;
-   }
+   static std::string windowId() { return WindowTest::xWindowId(Title); }
 
    static std::string probeLog() { return Con::getVariable("$probeLog"); }
 
@@ -122,7 +95,7 @@ TEST_F(CanvasRealInput, ADoubleClickReachesTheControlsScriptCallback)
 {
    const std::string window = windowId();
    ASSERT_FALSE(window.empty());
-   run("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 50 60 click --repeat 2 --delay 80 1");
+   WindowTest::runCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 50 60 click --repeat 2 --delay 80 1");
    pumpUntil(5000, [] { return probeLog().size() >= std::string("50 60 c1;50 60 c2;").size(); });
    EXPECT_EQ(probeLog(), "50 60 c1;50 60 c2;");
 }

@@ -50,45 +50,15 @@ protected:
 
    void TearDown() override { Platform::shutdown(); }
 
-   // Runs frames of the platform step and the game's event dispatch for that long, or until
-   // done says to stop.
    template <typename Done>
    void pumpUntil(U32 milliseconds, Done done)
    {
-      const U32 end = SDL_GetTicks() + milliseconds;
-      while (SDL_GetTicks() < end && !done())
-      {
-         Platform::process();
-         game.processEvents();
-         SDL_Delay(5);
-      }
+      WindowTest::pumpUntil(game, milliseconds, done);
    }
-   void pumpFor(U32 milliseconds)
-   {
-      pumpUntil(milliseconds, [] { return false; });
-   }
+   void pumpFor(U32 milliseconds) { WindowTest::pumpFor(game, milliseconds); }
 
-   static std::string run(const std::string& command)
-   {
-      std::string output;
-      FILE* pipe = popen(command.c_str(), "r");
-      if (!pipe)
-         return output;
-      char buffer[256];
-      while (std::fgets(buffer, sizeof(buffer), pipe))
-         output += buffer;
-      pclose(pipe);
-      return output;
-   }
 
-   // The X window id of the test's window, as decimal text.
-   static std::string windowId()
-   {
-      std::string id = run(std::string("xdotool search --sync --name '^") + Title + "$' | head -1");
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-         id.pop_back();
-      return id;
-   }
+   static std::string windowId() { return WindowTest::xWindowId(Title); }
 
    std::vector<InputEvent> keyboardEvents() const
    {
@@ -104,7 +74,7 @@ TEST_F(RealWindow, AShiftedKeyAndAClickArriveAsEvents)
 {
    const std::string window = windowId();
    ASSERT_FALSE(window.empty());
-   run("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 50 60 key shift+a click 1");
+   WindowTest::runCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window + " 50 60 key shift+a click 1");
    pumpUntil(5000, [&] { return game.inputs.size() >= 6; });
 
    const std::vector<InputEvent> keys = keyboardEvents();
@@ -144,7 +114,7 @@ TEST_F(RealWindow, WithDirectInputTheKeyboardDevicePostsEachKeyOnce)
    ASSERT_TRUE(Input::isKeyboardInUse());
    const std::string window = windowId();
    ASSERT_FALSE(window.empty());
-   run("xdotool windowfocus --sync " + window + " key shift+a");
+   WindowTest::runCommand("xdotool windowfocus --sync " + window + " key shift+a");
    pumpUntil(5000, [&] { return keyboardEvents().size() >= 4; });
    pumpFor(100);
 
@@ -164,7 +134,7 @@ TEST_F(RealWindow, ClosingTheWindowPostsTheQuitEvent)
 {
    const std::string window = windowId();
    ASSERT_FALSE(window.empty());
-   run(std::string("python3 " QUORREL_TEST_DATA "/../scripts/window/closeWindow.py ") + window);
+   WindowTest::runCommand(std::string("python3 " QUORREL_TEST_DATA "/../scripts/window/closeWindow.py ") + window);
    pumpUntil(5000, [&] { return game.quits > 0; });
    EXPECT_EQ(game.quits, 1);
    EXPECT_FALSE(IsWindow(winState.appWindow));
