@@ -257,8 +257,9 @@ void OldShapeConverter::convertNodeStates()
 
 void OldShapeConverter::convertDecalStates()
 {
-   // Files before version 14 store no default state per decal: each gets -1 (no frame).
-   S32 defaults = mVersion < TSShape::DefaultDecalStateVersion ? mHeader[DecalCount] : 0;
+   // Files before version 14 store no default state per decal: each gets -1 (no frame). The
+   // decal count is trusted only once its records were read.
+   S32 defaults = mOk && mVersion < TSShape::DefaultDecalStateVersion ? mHeader[DecalCount] : 0;
    reserveWords(defaults);
    S32 n = count();
    mHeader[DecalStateCount] = S32(std::min<S64>(S64(n) + defaults, 0x7FFFFFFF));

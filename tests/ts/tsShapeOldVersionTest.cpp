@@ -244,6 +244,11 @@ TEST_F(TSShapeOldVersionTest, RefusedOldFiles)
    ShapeModel longName = ShapeWriter::cube();
    longName.addName(std::string(256, 'n'));
    const std::string good = ShapeWriter::writeOld(ShapeWriter::chain(), 18);
+   // A version-13 cube claiming 2^31 - 1 decals: the version word, 11 words of bounds, the node
+   // count and its node (two words and a byte), the object count and its object come first.
+   std::string manyDecals = ShapeWriter::writeOld(ShapeWriter::cube(), 13);
+   const S32 decalCount = 0x7FFFFFFF;
+   std::memcpy(&manyDecals[4 + 44 + 4 + 9 + 4 + 16], &decalCount, 4);
    const struct
    {
       const char* what;
@@ -252,6 +257,7 @@ TEST_F(TSShapeOldVersionTest, RefusedOldFiles)
    } cases[] = {
       {"name of 256 bytes", ShapeWriter::writeOld(longName, 18), "Error: bad shape file."},
       {"cut short", good.substr(0, good.size() / 2), "Error: bad shape file."},
+      {"decal count past the file's end", manyDecals, "Error: bad shape file."},
    };
    for (const auto& c : cases)
    {
