@@ -43,7 +43,6 @@ void beginDetailDraw(F32 instanceAlpha)
    gData.fadeSet = false;
    gData.materialIndex = NoMaterialWord;
    gData.materialFlags = TSMaterialList::S_Wrap | TSMaterialList::T_Wrap;
-   setupDetailUnits();
    glEnable(GL_CULL_FACE);
    glFrontFace(GL_CW);
    glEnableClientState(GL_VERTEX_ARRAY);
@@ -51,6 +50,10 @@ void beginDetailDraw(F32 instanceAlpha)
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   // The detail units come after unit 0's coordinate array and plain environment: set up
+   // before, unit 1 of method 6 (left selected) would lose its combiner to the plain one, and
+   // unit 0 (its detail map) would get no coordinates.
+   setupDetailUnits();
    glDisable(GL_BLEND);
    glDepthMask(GL_TRUE);
    gData.lightingWasOn = glIsEnabled(GL_LIGHTING);
@@ -126,6 +129,7 @@ void setMaterial(U32 word, TSMaterialList* materials)
          glDisable(GL_LIGHTING);
       else if (gData.lightingWasOn)
          glEnable(GL_LIGHTING);
+      switchLighting(flags & TSMaterialList::SelfIlluminating);
    }
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, flags & TSMaterialList::S_Wrap ? GL_REPEAT : GL_CLAMP);
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, flags & TSMaterialList::T_Wrap ? GL_REPEAT : GL_CLAMP);

@@ -18,6 +18,8 @@ enum : S32
    DetailMapTwoUnits = 6,
    DetailMapTwoPass = 7,
 };
+// The unit of method 6 that multiplies by the lit colour.
+constexpr S32 LightingUnit = 2;
 // The material word of no material, current after set-up.
 constexpr U32 NoMaterialWord = 0x10000000;
 
@@ -44,6 +46,8 @@ struct Data
    F32 detailFade = 1;
    // The scale the detail unit's texture matrix holds.
    F32 detailTextureScale = 1;
+   // The white texture method 6 binds on its lighting unit (a GL name).
+   U32 lightingTexture = 0;
    F32 fadeFactor = 1;
    F32 environmentFactor = 1;
    F32 fogFactor = 1;
@@ -70,6 +74,8 @@ void setFade(F32 visibility);
 // material's detail map at each material switch, put back at the end.
 void setupDetailUnits();
 void bindDetailMap(U32 materialIndex, TSMaterialList* materials);
+// Method 6: the lighting unit multiplies by the lit colour for lit materials only.
+void switchLighting(bool selfIlluminating);
 void resetDetailUnits();
 // Scales the active unit's texture matrix to the detail scale when it changed noticeably.
 void setDetailTextureScale(F32 scale);

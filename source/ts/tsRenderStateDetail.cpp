@@ -37,6 +37,21 @@ void setEnvironmentGrey(F32 grey, F32 alpha)
    const GLfloat colour[4] = {grey, grey, grey, alpha};
    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
 }
+
+// The lighting unit of method 6 (the active unit): a lit material multiplies what the units
+// before made by the lit colour, colour and alpha; a self-illuminating one leaves it as it is
+// (modulated by the unit's white texture).
+void setLightingEnvironment(bool selfIlluminating)
+{
+   if (selfIlluminating)
+   {
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+      return;
+   }
+   combineUnit(GL_MODULATE, GL_PREVIOUS_EXT, GL_PRIMARY_COLOR_EXT, 1);
+   glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_MODULATE);
+   glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT);
+}
 } // namespace
 
 DetailMethod chooseDetailMethod(bool detailMapAllowed, F32 detailFade, bool multitexture, S32 textureUnits)
@@ -80,15 +95,25 @@ void setupDetailUnits()
    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_EXT, GL_CONSTANT_EXT);
    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_EXT, GL_SRC_ALPHA);
    setEnvironmentGrey(0.5f, state.detailFade);
-   selectUnit(2);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   // A unit runs its combiner only with a complete texture bound: the lighting unit gets a white
+   // one. It reads no coordinates (one texel), so it gets no coordinate array either.
+   selectUnit(LightingUnit);
+   glBindTexture(GL_TEXTURE_2D, state.lightingTexture);
    glEnable(GL_TEXTURE_2D);
-   combineUnit(GL_MODULATE, GL_PREVIOUS_EXT, GL_PRIMARY_COLOR_EXT, 1);
-   glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_MODULATE);
-   glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT);
+   setLightingEnvironment(false);
    selectUnit(1);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    combineUnit(GL_MODULATE, GL_PREVIOUS_EXT, GL_TEXTURE, 2);
+}
+
+void switchLighting(bool selfIlluminating)
+{
+   Data& state = data();
+   if (state.detailMapMethod != DetailMapTwoUnits)
+      return;
+   selectUnit(LightingUnit);
+   setLightingEnvironment(selfIlluminating);
+   selectUnit(state.baseTextureUnit);
 }
 
 void bindDetailMap(U32 materialIndex, TSMaterialList* materials)
@@ -133,6 +158,8 @@ void resetDetailUnits()
    for (S32 unit = 0; unit < (state.detailMapMethod == DetailMapTwoUnits ? 3 : 2); unit++)
    {
       selectUnit(unit);
+      if (unit == LightingUnit)
+         glBindTexture(GL_TEXTURE_2D, 0);
       if (unit != 0)
       {
          glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -13,10 +13,6 @@ namespace
 {
 // The longest name a shape or sequence file holds.
 constexpr U32 MaxNameLength = 255;
-// The oldest sequence file version read: older files keep their keys per key frame.
-constexpr S32 MinImportVersion = 17;
-// Sequence files from this version on carry their own trigger list.
-constexpr S32 TriggerVersion = 9;
 
 // Reads a U32 count followed by that many values of T, appending them. Each value is read
 // before it is kept, so a count beyond the stream ends at the stream's end.
@@ -156,13 +152,6 @@ bool TSShape::importSequences(Stream& stream)
    if (versionWord > U32(MaxVersion))
       return fail("Sequence import failed:  shape exporter newer than running executable.", "");
    const S32 version = S32(versionWord);
-   if (version < MinImportVersion)
-   {
-      Con::errorf("Sequence import failed: version %i sequence files are not read; version %i is the oldest read.",
-                  version, MinImportVersion);
-      rollBackTo(mark);
-      return false;
-   }
 
    // Each use of a name maps to the next shape node of that name.
    U32 sequenceNodeCount = 0;
@@ -194,6 +183,20 @@ bool TSShape::importSequences(Stream& stream)
    U32 unused = 0, exporterObjectStates = 0;
    stream.read(&unused);
    stream.read(&exporterObjectStates);
+   // Older files find their keys through a key-frame list, which counts from the start of the
+   // file's node keys (appended after the shape's) and of the exporter's object states.
+   Vector<OldKeyframe> oldKeyframes;
+   if (version < KeyframeCountVersion)
+   {
+      if (!readOldKeyframes(stream, oldKeyframes))
+         return fail(nullptr, "");
+      const S64 objectStateShift = S64(objectStates.size()) - S64(exporterObjectStates);
+      for (OldKeyframe& record : oldKeyframes)
+      {
+         record.nodeState = moved(record.nodeState, S64(nodeRotations.size()));
+         record.objectState = moved(record.objectState, objectStateShift);
+      }
+   }
 
    // Key indices in the file count from the start of its own key lists; older files count the
    // sequence nodes' default states first.
@@ -216,8 +219,11 @@ bool TSShape::importSequences(Stream& stream)
       Sequence sequence;
       if (!readName(stream, true, sequence.nameIndex) || !sequence.read(stream, version, false))
          return fail(nullptr, "");
-      sequence.baseRotation = moved(sequence.baseRotation, rotationOffset);
-      sequence.baseTranslation = moved(sequence.baseTranslation, translationOffset);
+      if (version >= KeyframeCountVersion)
+      {
+         sequence.baseRotation = moved(sequence.baseRotation, rotationOffset);
+         sequence.baseTranslation = moved(sequence.baseTranslation, translationOffset);
+      }
       if (version >= ScaleVersion)
       {
          U32 kind = sequence.testFlags(Sequence::ArbitraryScale) ? 2 : sequence.testFlags(Sequence::AlignedScale) ? 1 : 0;
@@ -230,6 +236,10 @@ bool TSShape::importSequences(Stream& stream)
       sequence.firstTrigger = moved(sequence.firstTrigger, triggerOffset);
       sequences.push_back(sequence);
    }
+   if (version < KeyframeCountVersion)
+      for (U32 i = firstNew; i < sequences.size(); i++)
+         if (!rewriteOldKeyLayout(sequences[i], oldKeyframes, 0, false))
+            return fail(nullptr, "");
    // Older files keep ground frames as node states.
    if (version < ScaleVersion && !appendGroundFramesFromNodes(firstNew, rotationOffset))
       return fail(nullptr, "");

@@ -166,6 +166,16 @@ public:
    static constexpr S32 ScaleVersion = 22;
    static constexpr S32 SkinAsMeshVersion = 23;
    static constexpr S32 GroundFrameVersion = 24;
+   // The first versions storing, in a sequence record, the IFL set; tool begin; triggers; the
+   // decal set; the key frame count (older ones a range of the old key-frame list, with their
+   // keys per key frame); the file's meshes without an index list; decal states for every decal.
+   static constexpr S32 IflSetVersion = 6;
+   static constexpr S32 ToolBeginVersion = 8;
+   static constexpr S32 TriggerVersion = 9;
+   static constexpr S32 DecalSetVersion = 11;
+   static constexpr S32 KeyframeCountVersion = 17;
+   static constexpr S32 MeshListVersion = 16;
+   static constexpr S32 DefaultDecalStateVersion = 14;
    // Cross-fade constants of the detail set-up; a negative alpha means no cross-fade.
    static constexpr F32 AlphaOutLastDetail = -1.0f;
    static constexpr F32 AlphaInBillboard = 0.15f;
@@ -202,6 +212,19 @@ public:
    // and when the name is not there and add is false. False when the stream fails or the
    // length is above 255.
    bool readName(Stream& stream, bool add, S32& nameIndex);
+
+   // A record of the key-frame list of files before version 17: where one key frame's node,
+   // object and decal states start.
+   struct OldKeyframe
+   {
+      S32 nodeState;
+      S32 objectState;
+      S32 decalState;
+   };
+   // The key-frame list of the shape file being read (empty unless it is older than version 17).
+   static Vector<OldKeyframe> smOldKeyframes;
+   // Reads a key-frame list of files before version 17 (a U32 count, three words each).
+   static bool readOldKeyframes(Stream& stream, Vector<OldKeyframe>& list);
 
    // The sizes of every growable array; rolling back to a mark drops what was appended since.
    struct AppendMark
@@ -299,15 +322,26 @@ private:
    // One pass of the assembly over the streams set up in smAlloc.
    void assembleShape();
    void assembleHeader(S32 counts[]);
-   void assembleMeshes(S32 meshCount);
+   // The meshes, or with a list (files before version 16) one entry per list entry.
+   void assembleMeshes(S32 meshCount, const S32* meshList = nullptr);
    void assembleNames(S32 nameCount);
    void assembleOldSkins(S32 numSkins, S32 numMeshes);
    void buildGroundFramesFromNodes();
+   // Rewrites every sequence of a file before version 17 to the current key layout.
+   void rewriteOldSequences();
    // Appends, per sequence from first on, its ground frames taken from the node keys at its first
    // ground frame plus keyOffset, and points the sequence at them. False when a frame lies
    // outside the node keys.
    bool appendGroundFramesFromNodes(U32 firstSequence, S64 keyOffset);
    bool importKeyData(Stream& stream, S32 version);
+   // Moves the keys of a sequence of a file before version 17 from per key frame for all
+   // members to per member for all key frames, and places it at the states its start record in
+   // list names. Node states are found at the record's index plus nodeStateOffset. Object and
+   // decal states are rewritten only when withStates is set: a sequence file brings none, and
+   // the shape's own must not be reordered. False when the record or the keys lie outside the
+   // shape's arrays.
+   bool rewriteOldKeyLayout(Sequence& sequence, const Vector<OldKeyframe>& list, S64 nodeStateOffset,
+                            bool withStates);
    bool readSequences(Stream& stream);
    // False when an index anywhere in the shape names something that does not exist.
    bool checkIndices() const;

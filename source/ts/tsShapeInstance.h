@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/vector.h"
+#include "dgl/textureHandle.h"
 #include "math/mMatrix.h"
 #include "ts/tsIndexSet.h"
 #include "ts/tsRenderState.h"
@@ -207,6 +208,8 @@ private:
    TSMaterialList* mMaterialList = nullptr;
    bool mOwnMaterialList = false;
    S32 mMaxDetailMapDL = -1;
+   // The white texture of the lighting unit of detail method 6, made with its first use.
+   mutable TextureHandle mLightingTexture;
    bool mAlphaTranslucent = false;
    F32 mAlpha = 1.0f;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dgl/dgl.h"
+#include "dgl/gBitmap.h"
 #include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glExtensions.h"
 #include "platform/profiler.h"
@@ -134,6 +135,14 @@ void TSShapeInstance::setupTexturing(S32 detail, F32 intraDetail) const
    state.detailMapMethod = method.method;
    state.baseTextureUnit = method.baseUnit;
    state.detailTextureUnit = method.detailUnit;
+   if (method.method == TSRenderState::DetailMapTwoUnits && mLightingTexture.isNull())
+   {
+      // Kept with its bitmap, so that it is uploaded again when the textures come back.
+      auto* white = new GBitmap(1, 1, false, RGBA);
+      std::fill_n(white->getWritableBits(), 4, U8(255));
+      mLightingTexture = TextureHandle(nullptr, white, TextureKindKeepBitmap);
+   }
+   state.lightingTexture = mLightingTexture.isNull() ? 0 : mLightingTexture.getGLName();
 }
 
 void TSShapeInstance::MeshObjectInstance::renderDetailMap(S32 objectDetail, TSMaterialList* materials)

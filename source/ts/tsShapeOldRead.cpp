@@ -15,9 +15,6 @@
 
 namespace
 {
-// The oldest version converted: older files keep their keys per key frame and their meshes
-// behind an index list.
-constexpr S32 MinOldVersion = 17;
 // Versions from this one on store primitives and indices as 16-bit values.
 constexpr S32 ShortPrimitiveVersion = 18;
 // Translucent materials of older exporters get zero-border mip maps.
@@ -105,9 +102,10 @@ private:
 
    // A section of records: a count, then per record the stored words and room for the derived
    // ones; a checkpoint ends it.
-   void convertRecords(HeaderSlot slot, S32 storedWords, S32 derivedWords);
+   void convertRecords(HeaderSlot slot, S32 storedWords, S32 derivedWords, S32 droppedBytes = 0);
    void convertSubShapes();
    void convertNodeStates();
+   void convertDecalStates();
    void convertDetails();
    void convertMesh(U32 type);
    void convertPrimitives();
@@ -123,13 +121,19 @@ private:
    std::vector<S32> mFirstSkin, mSkinCounts;
 };
 
-void OldShapeConverter::convertRecords(HeaderSlot slot, S32 storedWords, S32 derivedWords)
+void OldShapeConverter::convertRecords(HeaderSlot slot, S32 storedWords, S32 derivedWords, S32 droppedBytes)
 {
    S32 n = count();
    mHeader[slot] = n;
    for (S32 i = 0; i < n && mOk; i++)
    {
       copyWords(storedWords);
+      for (S32 b = 0; b < droppedBytes; b++)
+      {
+         U8 unused = 0;
+         if (!mStream.read(&unused))
+            mOk = false;
+      }
       reserveWords(derivedWords);
    }
    alloc().setGuard();
@@ -142,14 +146,20 @@ void OldShapeConverter::convertHead()
    alloc().setGuard();
    copyWords(11); // radius, tube radius, center, bounds
    alloc().setGuard();
-   convertRecords(NodeCount, 2, 3);
+   // Files before version 17 store a byte per node that nothing uses.
+   convertRecords(NodeCount, 2, 3, mVersion < TSShape::KeyframeCountVersion ? 1 : 0);
    convertRecords(ObjectCount, 4, 2);
    convertRecords(DecalCount, 4, 1);
    convertRecords(IflCount, 2, 3);
    convertSubShapes();
+   if (mVersion < TSShape::MeshListVersion)
+      copyCounted(1);
+   TSShape::smOldKeyframes.clear();
+   if (mOk && mVersion < TSShape::KeyframeCountVersion && !TSShape::readOldKeyframes(mStream, TSShape::smOldKeyframes))
+      mOk = false;
    convertNodeStates();
    convertRecords(ObjectStateCount, 3, 0);
-   convertRecords(DecalStateCount, 1, 0);
+   convertDecalStates();
    convertRecords(TriggerCount, 2, 0);
    convertDetails();
 }
@@ -242,6 +252,18 @@ void OldShapeConverter::convertNodeStates()
          translations.push_back(word());
    }
    alloc().copyToBuffer32(translations.data(), S32(translations.size()));
+   alloc().setGuard();
+}
+
+void OldShapeConverter::convertDecalStates()
+{
+   // Files before version 14 store no default state per decal: each gets -1 (no frame). The
+   // decal count is trusted only once its records were read.
+   S32 defaults = mOk && mVersion < TSShape::DefaultDecalStateVersion ? mHeader[DecalCount] : 0;
+   reserveWords(defaults);
+   S32 n = count();
+   mHeader[DecalStateCount] = S32(std::min<S64>(S64(n) + defaults, 0x7FFFFFFF));
+   copyWords(n);
    alloc().setGuard();
 }
 
@@ -411,12 +433,6 @@ void OldShapeConverter::convertSkins(S32 numDetails)
 
 bool TSShape::readOldShape(Stream& stream)
 {
-   if (smReadVersion < MinOldVersion)
-   {
-      Con::errorf("Error: version %i shapes are not read; version %i is the oldest read.", smReadVersion,
-                  MinOldVersion);
-      return false;
-   }
    OldShapeConverter converter(stream, smReadVersion);
    converter.convertHead();
    bool ok = readSequences(stream);
@@ -425,5 +441,7 @@ bool TSShape::readOldShape(Stream& stream)
    std::vector<S32> buffer;
    U32 start16 = 0, start8 = 0;
    ok = converter.finish(buffer, start16, start8) && ok;
-   return assembleFromBuffer(ok, buffer, start16, start8);
+   ok = assembleFromBuffer(ok, buffer, start16, start8);
+   smOldKeyframes.clear();
+   return ok;
 }

@@ -69,7 +69,16 @@ bool TSShape::Sequence::read(Stream& stream, S32 version, bool readNameIndex)
    flags = 0;
    if (version >= ScaleVersion)
       stream.read(&flags);
-   stream.read(&numKeyframes);
+   if (version >= KeyframeCountVersion)
+      stream.read(&numKeyframes);
+   else
+   {
+      // Older files name a range of their key-frame list; its start places the keys.
+      S32 endKeyframe = 0;
+      stream.read(&startKeyframe);
+      stream.read(&endKeyframe);
+      numKeyframes = offsetBy(endKeyframe, -S64(startKeyframe));
+   }
    stream.read(&duration);
    if (version < ScaleVersion)
    {
@@ -91,18 +100,34 @@ bool TSShape::Sequence::read(Stream& stream, S32 version, bool readNameIndex)
       stream.read(&baseTranslation);
       stream.read(&baseScale);
    }
-   else
+   else if (version >= KeyframeCountVersion)
    {
       stream.read(&baseRotation);
       baseTranslation = baseRotation;
       baseScale = 0;
    }
-   stream.read(&baseObjectState);
-   stream.read(&baseDecalState);
-   stream.read(&firstTrigger);
-   stream.read(&numTriggers);
-   stream.read(&toolBegin);
+   else
+      // Older files place the keys through the old key-frame list instead.
+      baseRotation = baseTranslation = baseScale = baseObjectState = baseDecalState = 0;
+   if (version >= KeyframeCountVersion)
+   {
+      stream.read(&baseObjectState);
+      stream.read(&baseDecalState);
+   }
+   firstTrigger = numTriggers = 0;
+   if (version >= TriggerVersion)
+   {
+      stream.read(&firstTrigger);
+      stream.read(&numTriggers);
+   }
+   toolBegin = 0;
+   if (version >= ToolBeginVersion)
+      stream.read(&toolBegin);
 
+   // Sets a version does not store stay empty; older files store two sets nothing uses.
+   TSIndexSet unused;
+   decalMatters.clearAll();
+   iflMatters.clearAll();
    bool ok = rotationMatters.read(stream);
    if (version >= ScaleVersion)
       ok = ok && translationMatters.read(stream) && scaleMatters.read(stream);
@@ -111,8 +136,10 @@ bool TSShape::Sequence::read(Stream& stream, S32 version, bool readNameIndex)
       translationMatters = rotationMatters;
       scaleMatters.clearAll();
    }
-   ok = ok && decalMatters.read(stream) && iflMatters.read(stream) && visMatters.read(stream) &&
-        frameMatters.read(stream) && matFrameMatters.read(stream);
+   const bool unusedSets = version < KeyframeCountVersion;
+   ok = ok && (!unusedSets || unused.read(stream)) && (version < DecalSetVersion || decalMatters.read(stream)) &&
+        (version < IflSetVersion || iflMatters.read(stream)) && visMatters.read(stream) &&
+        frameMatters.read(stream) && matFrameMatters.read(stream) && (!unusedSets || unused.read(stream));
 
    dirtyFlags = 0;
    if (rotationMatters.testAll() || translationMatters.testAll() || scaleMatters.testAll())
@@ -284,6 +311,16 @@ void TSShape::assembleShape()
    copyRecords(subShapeNumDecals, numSubShapes);
    alloc.checkGuard();
    subShapeFirstTranslucentObject.set(alloc.allocShape32(numSubShapes), numSubShapes);
+   // Files before version 16 list their meshes: a negative entry is an empty one, not stored.
+   S32 meshListCount = -1;
+   const S32* meshList = nullptr;
+   if (version < MeshListVersion)
+   {
+      meshListCount = alloc.get32();
+      meshList = alloc.getPointer32(meshListCount);
+      if (meshListCount < 0)
+         alloc.fail();
+   }
 
    defaultRotations.set(reinterpret_cast<Quat16*>(alloc.copyToShape16(scaled(numNodes, 4))), numNodes);
    alloc.align32();
@@ -323,9 +360,13 @@ void TSShape::assembleShape()
 
    if (alloc.failed())
       return;
-   assembleMeshes(numMeshes);
+   if (version < MeshListVersion)
+      numMeshes = meshListCount;
+   assembleMeshes(numMeshes, meshList);
    alloc.checkGuard();
    assembleNames(numNames);
+   if (version < KeyframeCountVersion)
+      rewriteOldSequences();
    if (version < SkinAsMeshVersion)
       assembleOldSkins(numSkins, numMeshes);
    if (version < ScaleVersion)
@@ -335,13 +376,19 @@ void TSShape::assembleShape()
    alphaOut.set(reinterpret_cast<F32*>(alloc.allocShape32(numDetails)), numDetails);
 }
 
-void TSShape::assembleMeshes(S32 numMeshes)
+void TSShape::assembleMeshes(S32 numMeshes, const S32* meshList)
 {
    TSShapeAlloc& alloc = smAlloc;
    meshes.set(alloc.reserve<TSMesh*>(numMeshes), numMeshes);
    decalMeshes.set(alloc.reserve<TSDecalMesh*>(numMeshes), numMeshes);
    for (S32 i = 0; i < numMeshes && !alloc.failed(); i++)
    {
+      if (meshList && meshList[i] < 0)
+      {
+         // The entry stays null, as the block's reserved entries start.
+         TSMesh::recordUnsharedEntry();
+         continue;
+      }
       U32 type = U32(alloc.get32());
       if (type == TSMesh::DecalMeshType)
       {
@@ -383,6 +430,19 @@ void TSShape::assembleNames(S32 numNames)
       alloc.fail();
    alloc.align32();
    alloc.checkGuard();
+}
+
+void TSShape::rewriteOldSequences()
+{
+   if (smAlloc.isCounting())
+      return;
+   // The list's node states count the nodes' defaults first, which the node keys leave out.
+   for (Sequence& sequence : sequences)
+      if (!rewriteOldKeyLayout(sequence, smOldKeyframes, -S64(nodes.size()), true))
+      {
+         smAlloc.fail();
+         return;
+      }
 }
 
 void TSShape::buildGroundFramesFromNodes()

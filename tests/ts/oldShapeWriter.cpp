@@ -1,6 +1,9 @@
-// The test shape writer's older layout (versions 17 and 18): the sections one after another,
+// The test shape writer's older layout (versions 18 and below): the sections one after another,
 // counts before their records, meshes with their normals counted and their skin weights in four
 // lists, and no checkpoints; the same model loads to the same shape as in the current layout.
+// Versions below 17 add a byte per node and the key-frame list with keys stored per key frame,
+// below 16 a list of the meshes (the empty ones left out of the mesh section), and below 14 no
+// default decal states.
 #include <cstring>
 
 #include "support/materialListBytes.h"
@@ -95,11 +98,15 @@ void putOldMesh(std::string& out, const MeshModel& model, S32 version, bool type
 }
 
 template <class Record>
-void putRecords(std::string& out, const std::vector<Record>& records, size_t storedWords)
+void putRecords(std::string& out, const std::vector<Record>& records, size_t storedWords, size_t from = 0,
+                size_t extraBytes = 0)
 {
-   put(out, U32(records.size()));
-   for (const Record& record : records)
-      putAll(out, reinterpret_cast<const S32*>(&record), storedWords);
+   put(out, U32(records.size() - from));
+   for (size_t i = from; i < records.size(); i++)
+   {
+      putAll(out, reinterpret_cast<const S32*>(&records[i]), storedWords);
+      out.append(extraBytes, char(0x5A));
+   }
 }
 } // namespace
 
@@ -112,7 +119,7 @@ std::string writeOld(const ShapeModel& source, S32 version)
    for (F32 value : {m.radius, m.tubeRadius, m.center.x, m.center.y, m.center.z, m.bounds.min.x, m.bounds.min.y,
                      m.bounds.min.z, m.bounds.max.x, m.bounds.max.y, m.bounds.max.z})
       put(out, value);
-   putRecords(out, m.nodes, 2);
+   putRecords(out, m.nodes, 2, 0, version < TSShape::KeyframeCountVersion ? 1 : 0);
    putRecords(out, m.objects, 4);
    putRecords(out, m.decals, 4);
    putRecords(out, m.iflMaterials, 2);
@@ -123,6 +130,16 @@ std::string writeOld(const ShapeModel& source, S32 version)
    putAll(out, m.subShapeFirstObject.data(), m.subShapeFirstObject.size());
    put(out, S32(0));
    putAll(out, m.subShapeFirstDecal.data(), m.subShapeFirstDecal.size());
+
+   if (version < TSShape::MeshListVersion)
+   {
+      put(out, U32(m.meshes.size()));
+      S32 stored = 0;
+      for (const MeshModel& mesh : m.meshes)
+         put(out, mesh.null ? S32(-1) : stored++);
+   }
+   if (version < TSShape::KeyframeCountVersion)
+      putOldKeyframes(out, layout.oldKeyframes);
 
    // Node states: the defaults, then the keys.
    std::vector<Quat16> rotations = m.defaultRotations;
@@ -136,7 +153,7 @@ std::string writeOld(const ShapeModel& source, S32 version)
       put(out, translations[i]);
    }
    putRecords(out, m.objectStates, 3);
-   putRecords(out, m.decalStates, 1);
+   putRecords(out, m.decalStates, 1, version < TSShape::DefaultDecalStateVersion ? m.decals.size() : 0);
    putRecords(out, m.triggers, 2);
    putRecords(out, m.details, 4);
 
@@ -144,9 +161,13 @@ std::string writeOld(const ShapeModel& source, S32 version)
    for (const TSShape::Sequence& s : m.sequences)
       putSequence(out, s, version);
 
-   put(out, U32(m.meshes.size()));
+   std::vector<const MeshModel*> stored;
    for (const MeshModel& mesh : m.meshes)
-      putOldMesh(out, mesh, version, true);
+      if (!mesh.null || version >= TSShape::MeshListVersion)
+         stored.push_back(&mesh);
+   put(out, U32(stored.size()));
+   for (const MeshModel* mesh : stored)
+      putOldMesh(out, *mesh, version, true);
    put(out, U32(m.names.size()));
    for (const std::string& name : m.names)
    {

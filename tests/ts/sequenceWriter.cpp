@@ -34,6 +34,15 @@ std::string write(const SequenceFileModel& model, S32 version, U32 extraBits)
 {
    const bool nodeStates = version < TSShape::ScaleVersion;
    const S32 defaults = S32(model.nodeNames.size());
+   // Files before version 17 store their keys key frame by key frame, found through a list
+   // whose node states count from the file's first key.
+   std::vector<Quat16> rotations = model.rotations;
+   std::vector<Point3F> translations = model.translations;
+   std::vector<NamedSequence> sequences = model.sequences;
+   std::vector<TSShape::OldKeyframe> oldKeyframes;
+   if (version < TSShape::KeyframeCountVersion)
+      for (NamedSequence& named : sequences)
+         ShapeWriter::toKeyframeLayout(named.record, {rotations, translations, nullptr, nullptr, 0}, oldKeyframes);
    std::string out;
    put(out, U32(version) | extraBits);
    put(out, U32(model.nodeNames.size()));
@@ -41,10 +50,10 @@ std::string write(const SequenceFileModel& model, S32 version, U32 extraBits)
       putName(out, name);
    put(out, U32(0));
    put(out, U32(0));
+   if (version < TSShape::KeyframeCountVersion)
+      ShapeWriter::putOldKeyframes(out, oldKeyframes);
    if (nodeStates)
    {
-      std::vector<Quat16> rotations = model.rotations;
-      std::vector<Point3F> translations = model.translations;
       rotations.insert(rotations.end(), model.groundRotations.begin(), model.groundRotations.end());
       translations.insert(translations.end(), model.groundTranslations.begin(), model.groundTranslations.end());
       put(out, U32(rotations.size()));
@@ -56,8 +65,8 @@ std::string write(const SequenceFileModel& model, S32 version, U32 extraBits)
    }
    else
    {
-      putCounted(out, model.rotations);
-      putCounted(out, model.translations);
+      putCounted(out, rotations);
+      putCounted(out, translations);
       putCounted(out, model.uniformScales);
       putCounted(out, model.alignedScales);
       putCounted(out, model.arbitraryScaleRots);
@@ -66,8 +75,8 @@ std::string write(const SequenceFileModel& model, S32 version, U32 extraBits)
       putValues(out, model.groundRotations);
    }
    put(out, U32(0));
-   put(out, U32(model.sequences.size()));
-   for (const NamedSequence& named : model.sequences)
+   put(out, U32(sequences.size()));
+   for (const NamedSequence& named : sequences)
    {
       TSShape::Sequence record = named.record;
       if (nodeStates)
@@ -80,7 +89,8 @@ std::string write(const SequenceFileModel& model, S32 version, U32 extraBits)
       putName(out, named.name);
       ShapeWriter::putSequence(out, record, version, false);
    }
-   putCounted(out, model.triggers);
+   if (version >= TSShape::TriggerVersion)
+      putCounted(out, model.triggers);
    return out;
 }
 

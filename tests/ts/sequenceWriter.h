@@ -1,5 +1,5 @@
 // Sequence files (".dsq") made by the tests: the nodes a file animates by name, its key data,
-// its sequences and triggers, written in the layout of any version from 17 to 24.
+// its sequences and triggers, written in the layout of any version up to 24.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// The seed corpora of the shape file and sequence import fuzz targets are the test writers'
-// output: each seed file is checked against the model and version it was written from. With
+// The seed corpora of the shape file and sequence import fuzz targets, and the shape and
+// sequence files under tests/data/ts that the script tests load, are the test writers' output:
+// each file is checked against the model and version it was written from. With
 // QUORREL_WRITE_SHAPE_CORPUS set in the environment the files are written afresh instead (after
 // a change of a writer or a layout).
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ const Seed Seeds[] = {
    {"skinOldListV17.dts", ShapeWriter::skin, 17, true},
    {"sortedV18.dts", ShapeWriter::sorted, 18, false},
    {"detailsV17.dts", ShapeWriter::detailsWithBillboard, 17, false},
+   {"chainV16.dts", ShapeWriter::chain, 16, false},
+   {"chainV13.dts", ShapeWriter::chain, 13, false},
+   {"skinOldListV15.dts", ShapeWriter::skin, 15, true},
+   {"sortedV16.dts", ShapeWriter::sorted, 16, false},
+   {"detailsV13.dts", ShapeWriter::detailsWithBillboard, 13, false},
 };
 
 // Compares the stored seed with the bytes, or stores them when asked to write the corpus.
@@ -83,6 +89,8 @@ TEST(ShapeCorpusTest, SequenceImportSeedsAreTheWritersOutput)
       SequenceWriter::SequenceFileModel model;
       S32 version;
    } seeds[] = {
+      {"swingV13.bin", SequenceWriter::swing(), 13},
+      {"swingV16.bin", SequenceWriter::swing(), 16},
       {"swingV17.bin", SequenceWriter::swing(), 17},
       {"swingV21.bin", SequenceWriter::swing(), 21},
       {"swingV24.bin", SequenceWriter::swing(), 24},
@@ -96,6 +104,34 @@ TEST(ShapeCorpusTest, SequenceImportSeedsAreTheWritersOutput)
       MaterialListBytes::put(bytes, U32(shape.size()));
       bytes += shape + SequenceWriter::write(seed.model, seed.version);
       checkSeed(corpusFolder("sequenceImport") + seed.file, bytes);
+   }
+}
+
+// The files the script tests load: the chain in the current layout, in version 21 and in an old
+// layout; sequence files over it, an old one among them, and one over a node it does not have.
+TEST(ShapeCorpusTest, ScriptTestFilesAreTheWritersOutput)
+{
+   EngineStart::startConsole();
+   SequenceWriter::SequenceFileModel kick = SequenceWriter::swing();
+   kick.sequences[0].name = "kick";
+   SequenceWriter::SequenceFileModel stray = SequenceWriter::swing();
+   stray.nodeNames[1] = "hand";
+   const struct
+   {
+      const char* file;
+      std::string bytes;
+   } files[] = {
+      {"chain.dts", ShapeWriter::write(ShapeWriter::chain(), 24)},
+      {"chain21.dts", ShapeWriter::write(ShapeWriter::chain(), 21)},
+      {"oldChain.dts", ShapeWriter::writeOld(ShapeWriter::chain(), 15)},
+      {"swing.dsq", SequenceWriter::write(SequenceWriter::swing(), 16)},
+      {"kick.dsq", SequenceWriter::write(kick, 24)},
+      {"stray.dsq", SequenceWriter::write(stray, 24)},
+   };
+   for (const auto& file : files)
+   {
+      SCOPED_TRACE(file.file);
+      checkSeed(std::string(QUORREL_TEST_DATA) + "/ts/" + file.file, file.bytes);
    }
 }
 } // namespace

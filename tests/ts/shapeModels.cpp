@@ -51,6 +51,14 @@ ShapeModel cube()
    return model;
 }
 
+ShapeModel detailMappedCube()
+{
+   ShapeModel model = cube();
+   model.materials = {{"stone", TSMaterialList::S_Wrap | TSMaterialList::T_Wrap, 1, 4.0f},
+                      {"grain", TSMaterialList::DetailMapOnly}};
+   return model;
+}
+
 ShapeModel chain()
 {
    ShapeModel model;

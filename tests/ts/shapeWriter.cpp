@@ -131,7 +131,13 @@ void putSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool
       put(out, s.nameIndex);
    if (version >= TSShape::ScaleVersion)
       put(out, s.flags);
-   put(out, s.numKeyframes);
+   if (version >= TSShape::KeyframeCountVersion)
+      put(out, s.numKeyframes);
+   else
+   {
+      put(out, s.startKeyframe);
+      put(out, s.startKeyframe + s.numKeyframes);
+   }
    put(out, s.duration);
    if (version < TSShape::ScaleVersion)
       for (U32 flag : {U32(Seq::Blend), U32(Seq::Cyclic), U32(Seq::MakePath)})
@@ -139,25 +145,90 @@ void putSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool
    put(out, s.priority);
    put(out, s.firstGroundFrame);
    put(out, s.numGroundFrames);
-   put(out, s.baseRotation);
-   if (version >= TSShape::ScaleVersion)
+   // Older files find their keys through the old key-frame list instead of base indices.
+   if (version >= TSShape::KeyframeCountVersion)
    {
-      put(out, s.baseTranslation);
-      put(out, s.baseScale);
+      put(out, s.baseRotation);
+      if (version >= TSShape::ScaleVersion)
+      {
+         put(out, s.baseTranslation);
+         put(out, s.baseScale);
+      }
+      put(out, s.baseObjectState);
+      put(out, s.baseDecalState);
    }
-   put(out, s.baseObjectState);
-   put(out, s.baseDecalState);
-   put(out, s.firstTrigger);
-   put(out, s.numTriggers);
-   put(out, s.toolBegin);
+   if (version >= TSShape::TriggerVersion)
+   {
+      put(out, s.firstTrigger);
+      put(out, s.numTriggers);
+   }
+   if (version >= TSShape::ToolBeginVersion)
+      put(out, s.toolBegin);
    putIndexSet(out, s.rotationMatters);
    if (version >= TSShape::ScaleVersion)
    {
       putIndexSet(out, s.translationMatters);
       putIndexSet(out, s.scaleMatters);
    }
-   for (const TSIndexSet* set : {&s.decalMatters, &s.iflMatters, &s.visMatters, &s.frameMatters, &s.matFrameMatters})
+   // Files before version 17 hold two more sets, here one with a member, which the reader drops.
+   TSIndexSet unused;
+   unused.set(3);
+   if (version < TSShape::KeyframeCountVersion)
+      putIndexSet(out, unused);
+   if (version >= TSShape::DecalSetVersion)
+      putIndexSet(out, s.decalMatters);
+   if (version >= TSShape::IflSetVersion)
+      putIndexSet(out, s.iflMatters);
+   for (const TSIndexSet* set : {&s.visMatters, &s.frameMatters, &s.matFrameMatters})
       putIndexSet(out, *set);
+   if (version < TSShape::KeyframeCountVersion)
+      putIndexSet(out, unused);
+}
+
+void putOldKeyframes(std::string& out, const std::vector<TSShape::OldKeyframe>& list)
+{
+   put(out, U32(list.size()));
+   for (const TSShape::OldKeyframe& record : list)
+   {
+      put(out, record.nodeState);
+      put(out, record.objectState);
+      put(out, record.decalState);
+   }
+}
+
+namespace
+{
+// Rewrites the keys at base from members x frames (one row per member) to frames x members.
+template <class T>
+void toFrameMajor(std::vector<T>& keys, S64 base, U32 members, S32 frames)
+{
+   if (members == 0)
+      return;
+   const std::vector<T> rows(keys.begin() + base, keys.begin() + base + S64(members) * frames);
+   for (U32 member = 0; member < members; member++)
+      for (S32 frame = 0; frame < frames; frame++)
+         keys[size_t(base + S64(frame) * members + member)] = rows[size_t(S64(member) * frames + frame)];
+}
+} // namespace
+
+void toKeyframeLayout(TSShape::Sequence& s, const OldKeyBlocks& blocks, std::vector<TSShape::OldKeyframe>& list)
+{
+   TSIndexSet objectMembers = s.visMatters;
+   objectMembers.overlap(s.frameMatters);
+   objectMembers.overlap(s.matFrameMatters);
+   const U32 nodes = s.rotationMatters.count(), objects = objectMembers.count(), decals = s.decalMatters.count();
+   const TSShape::OldKeyframe start = {s.baseRotation, s.baseObjectState, s.baseDecalState};
+   const S64 nodeKey = S64(s.baseRotation) + blocks.nodeStateOffset;
+   toFrameMajor(blocks.rotations, nodeKey, nodes, s.numKeyframes);
+   toFrameMajor(blocks.translations, nodeKey, nodes, s.numKeyframes);
+   if (blocks.objectStates)
+      toFrameMajor(*blocks.objectStates, s.baseObjectState, objects, s.numKeyframes);
+   if (blocks.decalStates)
+      toFrameMajor(*blocks.decalStates, s.baseDecalState, decals, s.numKeyframes);
+   s.startKeyframe = S32(list.size());
+   for (S32 frame = 0; frame < s.numKeyframes; frame++)
+      list.push_back({start.nodeState + frame * S32(nodes), start.objectState + frame * S32(objects),
+                      start.decalState + frame * S32(decals)});
 }
 
 std::string materialList(const std::vector<MaterialModel>& materials, S32 version)
@@ -184,7 +255,7 @@ std::string materialList(const std::vector<MaterialModel>& materials, S32 versio
 
 Layout layoutFor(const ShapeModel& source, S32 version)
 {
-   Layout layout{source, {}, {}, {}};
+   Layout layout{source, {}, {}, {}, {}};
    ShapeModel& m = layout.model;
    S32 numNodes = S32(m.nodes.size());
    for (TSShape::Sequence& s : m.sequences)
@@ -213,6 +284,13 @@ Layout layoutFor(const ShapeModel& source, S32 version)
    {
       m.groundRotations.clear();
       m.groundTranslations.clear();
+   }
+   if (version < TSShape::KeyframeCountVersion)
+   {
+      const OldKeyBlocks blocks = {m.nodeRotations, m.nodeTranslations, &m.objectStates, &m.decalStates,
+                                   -S64(numNodes)};
+      for (TSShape::Sequence& s : m.sequences)
+         toKeyframeLayout(s, blocks, layout.oldKeyframes);
    }
    if (m.oldSkinList && version < TSShape::SkinAsMeshVersion)
    {

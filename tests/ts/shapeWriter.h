@@ -111,7 +111,7 @@ struct ShapeModel
 // the version word.
 std::string write(const ShapeModel& model, S32 version, U32 exporterBits = 0);
 
-// The shape file of the model in the older layout of versions 17 and 18, which stores its
+// The shape file of the model in the older layout of versions 18 and below, which stores its
 // sections one after another (oldShapeWriter.cpp).
 std::string writeOld(const ShapeModel& model, S32 version);
 
@@ -123,6 +123,8 @@ struct Layout
    std::vector<MeshModel> skins;
    std::vector<S32> detailFirstSkin;
    std::vector<S32> detailNumSkins;
+   // Files before version 17: the key-frame list the sequences start in.
+   std::vector<TSShape::OldKeyframe> oldKeyframes;
 };
 Layout layoutFor(const ShapeModel& source, S32 version);
 // The material list as a shape file of the version stores it.
@@ -133,9 +135,30 @@ void fillMesh(TSMesh& mesh, const MeshModel& model);
 // Appends a sequence record in the layout of the version, its name index only when asked.
 void putSequence(std::string& out, const TSShape::Sequence& sequence, S32 version, bool withName = true);
 
+// The key arrays that files before version 17 store key frame by key frame.
+struct OldKeyBlocks
+{
+   std::vector<Quat16>& rotations;
+   std::vector<Point3F>& translations;
+   // Left out (null) by sequence files, which carry no object or decal states.
+   std::vector<TSShape::ObjectState>* objectStates;
+   std::vector<TSShape::DecalState>* decalStates;
+   // Where a node state of the sequence's base rotation lies in rotations and translations.
+   S64 nodeStateOffset;
+};
+// Rewrites the sequence's keys in the blocks from per member to per key frame, points its start
+// key frame at the end of the list and appends a record per key frame there.
+void toKeyframeLayout(TSShape::Sequence& sequence, const OldKeyBlocks& blocks,
+                      std::vector<TSShape::OldKeyframe>& list);
+// Appends the old key-frame list: a count, then three words per record.
+void putOldKeyframes(std::string& out, const std::vector<TSShape::OldKeyframe>& list);
+
 // The models: a cube; a three-node chain with a keyed sequence, triggers and ground frames; a
 // three-bone skin; a sorted mesh; two details with a billboard after them.
 ShapeModel cube();
+// The cube whose material "stone" has the detail map "grain" (material 1, used only as that map)
+// at a scale of 4.
+ShapeModel detailMappedCube();
 ShapeModel chain();
 ShapeModel skin();
 ShapeModel sorted();

@@ -46,7 +46,7 @@ bool sameQuat(const Quat16& a, const Quat16& b) { return a.x == b.x && a.y == b.
 TEST_F(TSSequenceImportTest, SequenceJoinsTheShapeInEveryVersion)
 {
    const SequenceFileModel file = SequenceWriter::swing();
-   for (S32 version : {17, 19, 21, 22, 23, 24})
+   for (S32 version : {13, 16, 17, 19, 21, 22, 23, 24})
    {
       SCOPED_TRACE("version " + std::to_string(version));
       auto shape = ShapeTestSupport::load(ShapeWriter::write(ShapeWriter::chain(), 24));

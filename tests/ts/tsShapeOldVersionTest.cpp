@@ -1,6 +1,7 @@
-// TSShape: shape files of the older layout (versions 17 and 18) load to the same shape as the
+// TSShape: shape files of the older layout (versions 18 and below) load to the same shape as the
 // same model written in the current layout of version 21 (the newest without scales or skins as
-// objects), and the older layout's own rules (smallest visible detail, names, versions refused).
+// objects), and the older layout's own rules (smallest visible detail, default decal states,
+// names, malformed files).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,9 +112,22 @@ void expectSameShape(const TSShape& a, const TSShape& b)
       EXPECT_EQ(sa.nameIndex, sb.nameIndex);
       EXPECT_EQ(sa.numKeyframes, sb.numKeyframes);
       EXPECT_EQ(sa.flags, sb.flags);
-      EXPECT_EQ(sa.baseRotation, sb.baseRotation);
-      EXPECT_EQ(sa.baseTranslation, sb.baseTranslation);
-      EXPECT_EQ(sa.baseObjectState, sb.baseObjectState);
+      // A base index matters only where the sequence animates members of its kind.
+      if (sb.rotationMatters.testAll())
+      {
+         EXPECT_EQ(sa.baseRotation, sb.baseRotation);
+         EXPECT_EQ(sa.baseTranslation, sb.baseTranslation);
+      }
+      if (sb.visMatters.testAll() || sb.frameMatters.testAll() || sb.matFrameMatters.testAll())
+      {
+         EXPECT_EQ(sa.baseObjectState, sb.baseObjectState);
+      }
+      if (sb.decalMatters.testAll())
+      {
+         EXPECT_EQ(sa.baseDecalState, sb.baseDecalState);
+      }
+      EXPECT_EQ(sa.firstTrigger, sb.firstTrigger);
+      EXPECT_EQ(sa.numTriggers, sb.numTriggers);
       EXPECT_EQ(sa.firstGroundFrame, sb.firstGroundFrame);
       EXPECT_EQ(sa.numGroundFrames, sb.numGroundFrames);
       EXPECT_TRUE(sameBytes(sa.rotationMatters.words(), sb.rotationMatters.words(), TSIndexSet::WordCount));
@@ -150,9 +164,22 @@ void expectSameShape(const TSShape& a, const TSShape& b)
          U32 flags = b.materialList->getFlags(i);
          if ((flags & TSMaterialList::Translucent) && !(flags & (TSMaterialList::S_Wrap | TSMaterialList::T_Wrap)))
             flags |= TSMaterialList::MipMap_ZeroBorder;
+         // Files that store no environment-map flag never map translucent materials.
+         if ((flags & TSMaterialList::Translucent) && a.mReadVersion < TSMaterialList::EnvMapFlagStoredVersion)
+            flags |= TSMaterialList::NeverEnvMap;
          EXPECT_EQ(a.materialList->getFlags(i), flags);
       }
    }
+}
+
+// The chain with an empty mesh for a second detail of its last object.
+ShapeModel chainWithEmptyMesh()
+{
+   ShapeModel model = ShapeWriter::chain();
+   model.meshes.emplace_back();
+   model.meshes.back().null = true;
+   model.objects.back().numMeshes++;
+   return model;
 }
 
 struct Model
@@ -165,6 +192,7 @@ struct Model
 const Model Models[] = {
    {"cube", ShapeWriter::cube, false},
    {"chain", ShapeWriter::chain, false},
+   {"chain with an empty mesh", chainWithEmptyMesh, false},
    {"skin", ShapeWriter::skin, false},
    {"skin in the skin list", ShapeWriter::skin, true},
    {"sorted", ShapeWriter::sorted, false},
@@ -174,7 +202,7 @@ const Model Models[] = {
 TEST_F(TSShapeOldVersionTest, OldFilesLoadToTheSameShapeAsTheirCurrentTwin)
 {
    for (const Model& model : Models)
-      for (S32 version : {17, 18})
+      for (S32 version : {13, 15, 16, 17, 18})
       {
          SCOPED_TRACE(std::string(model.name) + " version " + std::to_string(version));
          ShapeModel shapeModel = model.make();
@@ -182,6 +210,9 @@ TEST_F(TSShapeOldVersionTest, OldFilesLoadToTheSameShapeAsTheirCurrentTwin)
          // The older layout has no merge indices.
          for (ShapeWriter::MeshModel& mesh : shapeModel.meshes)
             mesh.mergeIndices.clear();
+         // Files before version 14 store no default decal states; the reader makes them -1.
+         for (size_t decal = 0; decal < shapeModel.decals.size(); decal++)
+            shapeModel.decalStates[decal].frameIndex = -1;
          auto twin = load(ShapeWriter::write(shapeModel, 21));
          ASSERT_TRUE(twin);
          startConsoleCapture();
@@ -213,15 +244,20 @@ TEST_F(TSShapeOldVersionTest, RefusedOldFiles)
    ShapeModel longName = ShapeWriter::cube();
    longName.addName(std::string(256, 'n'));
    const std::string good = ShapeWriter::writeOld(ShapeWriter::chain(), 18);
+   // A version-13 cube claiming 2^31 - 1 decals: the version word, 11 words of bounds, the node
+   // count and its node (two words and a byte), the object count and its object come first.
+   std::string manyDecals = ShapeWriter::writeOld(ShapeWriter::cube(), 13);
+   const S32 decalCount = 0x7FFFFFFF;
+   std::memcpy(&manyDecals[4 + 44 + 4 + 9 + 4 + 16], &decalCount, 4);
    const struct
    {
       const char* what;
       std::string bytes;
       const char* message;
    } cases[] = {
-      {"version 16", ShapeWriter::writeOld(ShapeWriter::cube(), 16), "version 16 shapes are not read"},
       {"name of 256 bytes", ShapeWriter::writeOld(longName, 18), "Error: bad shape file."},
       {"cut short", good.substr(0, good.size() / 2), "Error: bad shape file."},
+      {"decal count past the file's end", manyDecals, "Error: bad shape file."},
    };
    for (const auto& c : cases)
    {

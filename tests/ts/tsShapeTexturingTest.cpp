@@ -68,13 +68,24 @@ protected:
       return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(call, 0) == 0; });
    }
 
-   // The cube whose material has a detail map (material 1, used only as that map).
-   static ShapeWriter::ShapeModel detailMappedCube()
+   // The calls made while the selector call (glActiveTextureARB or glClientActiveTextureARB) had
+   // the unit selected, up to the first call starting with until; unit 0 is selected at first.
+   static std::vector<std::string> callsOnUnit(const std::vector<std::string>& calls, const std::string& selector,
+                                               S32 unit, const std::string& until = "")
    {
-      ShapeWriter::ShapeModel model = ShapeWriter::cube();
-      model.materials = {{"stone", TSMaterialList::S_Wrap | TSMaterialList::T_Wrap, 1, 4.0f},
-                         {"grain", TSMaterialList::DetailMapOnly}};
-      return model;
+      std::vector<std::string> found;
+      const std::string prefix = selector + " ";
+      S32 selected = 0;
+      for (const std::string& call : calls)
+      {
+         if (!until.empty() && call.rfind(until, 0) == 0)
+            break;
+         if (call.rfind(prefix, 0) == 0)
+            selected = std::stoi(call.substr(prefix.size())) - 33984;
+         else if (selected == unit)
+            found.push_back(call);
+      }
+      return found;
    }
 };
 } // namespace
@@ -127,7 +138,7 @@ TEST_F(ShapeTexturing, EachMethodDrawsItsWay)
    {
       offerMultitexture(c.multitexture, c.units);
       TSShapeInstance* instance =
-         instanceOf(c.detailMap ? detailMappedCube() : ShapeWriter::cube(), c.detailMap ? "mapped" : "plain", true);
+         instanceOf(c.detailMap ? ShapeWriter::detailMappedCube() : ShapeWriter::cube(), c.detailMap ? "mapped" : "plain", true);
       ASSERT_NE(instance, nullptr);
       EXPECT_EQ(instance->getMaxDetailMapDetail(), c.detailMap ? 0 : -1);
       const std::vector<std::string> calls = drawCalls(*instance, c.fraction);
@@ -173,6 +184,46 @@ TEST_F(ShapeTexturing, SortedMeshKeepsDepthWritesOnWhenItAlwaysWritesDepth)
                                            "draw", "draw", "glDepthMask 0", "glDepthMask 1"}
                 : std::vector<std::string>{"glDepthMask 1", "draw", "glDepthMask 0", "draw", "draw", "glDepthMask 1"};
       EXPECT_EQ(depthAndDraws, expected) << always;
+      mInstance.reset();
+   }
+}
+
+TEST_F(ShapeTexturing, MethodSixLightsOnlyLitMaterialsOnItsThirdUnit)
+{
+   // GL_TEXTURE_ENV_MODE set to GL_COMBINE_EXT or GL_MODULATE; GL_TEXTURE_COORD_ARRAY.
+   const std::string combine = "glTexEnvi 8960 8704 34160", modulate = "glTexEnvi 8960 8704 8448";
+   const std::string primaryColourSource = "glTexEnvi 8960 34177 34167";
+   offerMultitexture(true, 4);
+   for (bool selfLit : {false, true})
+   {
+      ShapeWriter::ShapeModel model = ShapeWriter::detailMappedCube();
+      if (selfLit)
+         model.materials[0].flags |= TSMaterialList::SelfIlluminating;
+      TSShapeInstance* instance = instanceOf(model, selfLit ? "selfLit" : "lit", true);
+      ASSERT_NE(instance, nullptr);
+      const std::vector<std::string> calls = drawCalls(*instance, 0.3f);
+      ASSERT_EQ(TSRenderState::data().detailMapMethod, TSRenderState::DetailMapTwoUnits);
+
+      // Before the draw, unit 2 gets a texture (without one its combiner would not run; the
+      // screen test sees it work) and ends set up for the material: lit materials times the
+      // primary (lit) colour.
+      const std::vector<std::string> beforeDraw = callsOnUnit(calls, "glActiveTextureARB", 2, "glDrawElements");
+      EXPECT_EQ(countOf(beforeDraw, "glBindTexture 3553 "), 1u) << selfLit;
+      EXPECT_EQ(countOf(beforeDraw, "glEnable 3553"), 1u) << selfLit;
+      const auto lastMode = std::find_if(beforeDraw.rbegin(), beforeDraw.rend(), [&](const std::string& call) {
+         return call == combine || call == modulate;
+      });
+      ASSERT_NE(lastMode, beforeDraw.rend()) << selfLit;
+      EXPECT_EQ(*lastMode, selfLit ? modulate : combine);
+      EXPECT_EQ(countOf(beforeDraw, primaryColourSource), 1u) << "set up lit, then switched when self-lit";
+
+      // The unit reads no coordinates, so it gets no coordinate array; after the draw its
+      // texture is taken off and texturing turned off.
+      EXPECT_EQ(countOf(callsOnUnit(calls, "glClientActiveTextureARB", 2), "glEnableClientState 32888"), 0u);
+      const std::vector<std::string> all = callsOnUnit(calls, "glActiveTextureARB", 2);
+      EXPECT_EQ(countOf(all, "glBindTexture 3553 "), 2u);
+      EXPECT_EQ(all.back(), "glTexEnvi 8960 8704 8448") << "the unit is put back to modulate";
+      EXPECT_EQ(countOf(all, "glDisable 3553"), 1u);
       mInstance.reset();
    }
 }
