@@ -310,13 +310,21 @@ void h2dPhysics::calculateMassInertia()
    setInertia(inertia);
 }
 
+namespace
+{
+// The relative amount by which a float speed may exceed the maximum through rounding alone.
+constexpr F32 MaxSpeedRounding = 1.0e-6f;
+} // namespace
+
 // ---- Velocities, forces and material -------------------------------------------------------------
 
 void h2dPhysics::setLinearVelocity(const h2dVector& velocity)
 {
    h2dVector v = velocity;
    const F32 speed = v.len();
-   if (speed > mMaxLinearVelocity)
+   // A velocity cut to the maximum measures a rounding step either side of it; one counted as
+   // over it would be cut again at every save and load, drifting a little each time.
+   if (speed > mMaxLinearVelocity * (1.0f + MaxSpeedRounding))
       v.normalise(mMaxLinearVelocity);
    else if (speed < mMinLinearVelocity)
       v.setZero();

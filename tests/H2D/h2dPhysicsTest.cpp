@@ -268,6 +268,22 @@ TEST_F(Physics, LinearVelocityLimits)
    EXPECT_EQ(body.getMinLinearVelocity(), 20.0f);
 }
 
+TEST_F(Physics, AVelocityCutToTheMaximumStaysAsItIsWhenSetAgain)
+{
+   // Cut to 10000 a diagonal measures a rounding step off the maximum; setting it again (as a
+   // load does) must keep its bits, or every save and load would move it.
+   for (const h2dVector& in : {h2dVector(-1.0e6f, 1.0e-8f), h2dVector(3.0e7f, 3.0e7f), h2dVector(12345.0f, -67890.0f)})
+   {
+      h2dPhysics body = initialisedBody();
+      body.setLinearVelocity(in);
+      const h2dVector once = body.getLinearVelocity();
+      EXPECT_NEAR(once.len(), 10000.0f, 0.01f);
+      body.setLinearVelocity(once);
+      EXPECT_EQ(body.getLinearVelocity().x, once.x);
+      EXPECT_EQ(body.getLinearVelocity().y, once.y);
+   }
+}
+
 TEST_F(Physics, AngularVelocityLimits)
 {
    const struct
