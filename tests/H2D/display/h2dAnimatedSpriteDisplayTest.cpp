@@ -81,9 +81,7 @@ protected:
 
    void render(const char* shot)
    {
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
+      GuiDisplayTest::render();
       saveShot(shot);
    }
 

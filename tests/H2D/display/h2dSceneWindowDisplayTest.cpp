@@ -50,13 +50,6 @@ protected:
       return control;
    }
 
-   void render()
-   {
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
-   }
-
    h2dSceneGraph* graph = nullptr;
    std::vector<ColouredQuadObject*> mObjects;
 };

@@ -25,8 +25,6 @@ protected:
       GuiDisplayTest::TearDown();
    }
 
-   void render() { mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height)); }
-
    // 64 x 64 in quadrants: red, blue over green, yellow.
    static GBitmap* quadrants()
    {

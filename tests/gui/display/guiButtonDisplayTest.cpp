@@ -21,14 +21,6 @@ constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000F
 class GuiButtonDisplay : public GuiFontDisplayTest
 {
 protected:
-   void render() { mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height)); }
-
-   // Whether some pixel of the rectangle is near the colour (a caption's glyphs).
-   bool anyPixelNear(const RectI& rect, U32 rgb)
-   {
-      return pixelsDifferingIn(rect, rgb) < U32(rect.extent.x * rect.extent.y);
-   }
-
    // The first row of the rectangle with a pixel near the colour; -1 when none.
    S32 topmostRowNear(const RectI& rect, U32 rgb)
    {

@@ -20,15 +20,6 @@ constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000F
 class GuiContainersDisplay : public GuiFontDisplayTest
 {
 protected:
-   void render()
-   {
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
-   }
-
-   bool anyPixelNear(const RectI& rect, U32 rgb) { return pixelsDifferingIn(rect, rgb) < U32(rect.extent.x * rect.extent.y); }
-
    // An opaque profile of one fill colour.
    GuiControlProfile* fillProfile(const char* name, const ColorI& color)
    {

@@ -33,6 +33,14 @@ protected:
    // The frame as a PNG in the folder the test started in (the test works in its own).
    void saveShot(const char* name) { saveFrame((mImages.startFolder() / name).c_str()); }
 
+   // Clears the frame to the grey level and draws the whole canvas over it.
+   void render(F32 clearGrey = 0.0f)
+   {
+      glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
+   }
+
    // Whether each channel of the pixel is within the tolerance of the expected colour.
    bool pixelNear(S32 x, S32 y, U32 expected, S32 tolerance = 8) const
    {
@@ -60,6 +68,12 @@ protected:
          for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
             differing += !pixelNear(x, y, rgb);
       return differing;
+   }
+
+   // Whether some pixel of the rectangle is near the colour (a caption's glyphs).
+   bool anyPixelNear(const RectI& rect, U32 rgb) const
+   {
+      return pixelsDifferingIn(rect, rgb) < U32(rect.extent.x * rect.extent.y);
    }
 
    GuiImageFolder mImages;

@@ -22,12 +22,7 @@ protected:
       mCanvas->resize(Point2I(0, 0), Point2I(Width, Height));
    }
 
-   void render()
-   {
-      glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
-   }
+   void render() { GuiDisplayTest::render(0.5f); }
 
    GuiControlProfile* fillProfile(const char* name, const ColorI& fill)
    {

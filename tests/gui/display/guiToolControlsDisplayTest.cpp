@@ -13,14 +13,7 @@ constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000F
 
 class GuiToolControlsDisplay : public GuiDisplayTest
 {
-protected:
-   void render()
-   {
-      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      mCanvas->renderChildren(Point2I(0, 0), RectI(0, 0, Width, Height));
-   }
-};
+protected:};
 } // namespace
 
 TEST_F(GuiToolControlsDisplay, TheSeparatorFilterAndGraphDrawTheirParts)
