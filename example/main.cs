@@ -9,6 +9,9 @@
 //   -quitAfter <ms>     quits <ms> milliseconds after start-up
 //   -device <name>      draws through that display device ("OpenGL" or "D3D")
 
+// The player's preferences are kept in the user's data folder under these names.
+setCompanyAndProduct("Quorrel Examples", "Harbour Run");
+
 exec("game/prefs.cs");
 exec("game/audio.cs");
 exec("game/input.cs");

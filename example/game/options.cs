@@ -10,22 +10,15 @@ new GuiControl(OptionsDialog)
    position = "0 0";
    extent = "640 480";
 
-   new GuiWindowCtrl(OptionsWindow)
+   new GuiControl(OptionsPanel)
    {
       profile = HarbourWindowProfile;
       horizSizing = "center";
       vertSizing = "center";
       position = "120 60";
       extent = "400 360";
-      text = "Options";
-      canMove = false;
-      canClose = true;
-      canMinimize = false;
-      canMaximize = false;
-      resizeWidth = false;
-      resizeHeight = false;
-      closeCommand = "Options::close();";
 
+      new GuiTextCtrl() { profile = HarbourWindowProfile; position = "2 8"; extent = "396 28"; text = "Options"; };
       new GuiTextCtrl() { profile = HarbourTextProfile; position = "24 48"; extent = "120 20"; text = "Volume"; };
       new GuiSliderCtrl(OptionsVolume)
       {

@@ -1,4 +1,5 @@
-// Preferences: the defaults, then what the player saved last time in prefs/prefs.cs.
+// Preferences: the defaults, then what the player saved last time in prefs/prefs.cs (in the
+// user's data folder: $XDG_DATA_HOME/Quorrel Examples/Harbour Run/, ~/.local/share by default).
 
 $Harbour::prefsFile = "prefs/prefs.cs";
 

@@ -1,5 +1,15 @@
 // The look of the GUI: colours and the game's own typeface, "Harbour Pixel".
 
+// Every profile starts from the default profile: controls take the mouse (modal) and write in
+// the game's typeface unless their profile says otherwise.
+new GuiControlProfile(GuiDefaultProfile)
+{
+   modal = true;
+   fontType = "Harbour Pixel";
+   fontSize = 16;
+   fontColor = "240 240 230";
+};
+
 new GuiCursor(HarbourCursor)
 {
    hotSpot = "1 1";
@@ -76,9 +86,8 @@ new GuiControlProfile(HarbourWindowProfile)
 
 new GuiControlProfile(HarbourCheckProfile : HarbourTextProfile)
 {
-   fillColor = "230 230 230";
-   borderColor = "220 230 240";
-   border = true;
+   bitmap = "art/checkBox";
+   fontColorHL = "255 240 160";
 };
 
 new GuiControlProfile(HarbourSliderProfile : HarbourTextProfile)

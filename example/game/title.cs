@@ -68,8 +68,8 @@ new GuiControl(TitleScreen)
       profile = HarbourCentredTextProfile;
       horizSizing = "center";
       vertSizing = "top";
-      position = "70 440";
-      extent = "500 20";
+      position = "20 440";
+      extent = "600 20";
       text = "Arrow keys steer. Pick up buoys, mind the rocks.";
    };
 };

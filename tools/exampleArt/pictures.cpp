@@ -1,6 +1,7 @@
 // The example game's pictures: the boat (four frames of its wake), the buoy (its light on and
 // off), a rock, the tiles of the harbour (water, deep water, quay planks, sand), a spark for
-// the wake's particles, the lighthouse, the mouse pointer and the title screen's backdrop.
+// the wake's particles, the lighthouse, the mouse pointer, the check box and the title screen's
+// backdrop.
 #include "pictures.h"
 
 #include <cmath>
@@ -185,6 +186,27 @@ ArtImage drawCursor()
    return cursor;
 }
 
+// The check box's four pictures (off, on, off pressed, on pressed) as a GUI bitmap array: a row
+// of the separator colour (the colour of the top left pixel) above and below the cells, and a
+// column of it after each cell.
+ArtImage drawCheckBoxArray()
+{
+   constexpr U32 Cell = 20;
+   const ArtColour separator = {1, 0, 1, 1};
+   ArtImage array(4 * (Cell + 1), Cell + 2, separator);
+   for (U32 cell = 0; cell < 4; cell++)
+   {
+      const bool on = cell % 2 == 1;
+      const bool pressed = cell >= 2;
+      ArtImage box(Cell, Cell, {0.86f, 0.9f, 0.94f, 1});
+      box.fillRect(2, 2, 18, 18, pressed ? ArtColour{0.55f, 0.7f, 0.85f, 1} : ArtColour{0.1f, 0.25f, 0.4f, 1});
+      if (on)
+         box.fillPolygon({4, 10, 8, 14, 16, 5, 17, 7, 8, 17, 3, 12}, {1, 0.85f, 0.3f, 1});
+      box.drawOnto(array, cell * (Cell + 1), 1);
+   }
+   return array;
+}
+
 bool writeSheet(const std::string& path, U32 cells, U32 cellWidth, U32 cellHeight,
                 ArtImage (*drawCell)(U32 cell))
 {
@@ -206,5 +228,6 @@ bool drawPictures(const std::string& folder)
    written &= drawLighthouse().writePng(folder + "/lighthouse.png");
    written &= drawTitleBackdrop().writePng(folder + "/title.png");
    written &= drawCursor().writePng(folder + "/cursor.png");
+   written &= drawCheckBoxArray().writePng(folder + "/checkBox.png");
    return written;
 }
