@@ -49,7 +49,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
       serverProcess(timeDelta);
    }
    {
-      PROFILE_SCOPE(SimAdvanceTime);
+      PROFILE_SCOPE(GameAdvanceSimTime);
       Sim::advanceTime(timeDelta);
    }
    {

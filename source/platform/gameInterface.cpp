@@ -55,8 +55,6 @@ void GameInterface::postEvent(const Event& event)
 
    MutexHandle lock;
    lock.lock(gEventQueueMutex);
-   if (getJournalMode() == JournalSave)
-      journalWriteBlock(event.size, &event);
    Event* copy = static_cast<Event*>(Memory::alloc(event.size));
    std::memcpy(copy, &event, event.size);
    mCurEventQueue->push_back(copy);
@@ -75,6 +73,11 @@ void GameInterface::processEvents()
    for (U32 i = 0; i < queue->size(); i++)
    {
       Event* event = (*queue)[i];
+      // A record is journalled as it is processed, not as it is posted: the results of the
+      // journalled calls its processing makes follow it in the journal, where playback, which
+      // processes one record at a time, reads them. (Posted records can queue up behind it.)
+      if (getJournalMode() == JournalSave)
+         journalWriteBlock(event->size, event);
       game->processEvent(event);
       Memory::free(event);
    }

@@ -98,8 +98,15 @@ bool buildLine(Vector<char>& line, const char* mapName, const char* deviceName, 
    }
    else
    {
-      ActionMapText::append(line, ", ");
-      ActionMapText::append(line, node.consoleFunction);
+      // A plain name is written bare, as maps have always been written; a namespaced name
+      // ("Boat::forward") is no bare word to the script parser, so it is written as a string.
+      if (strstr(node.consoleFunction, "::"))
+         appendQuoted(line, node.consoleFunction);
+      else
+      {
+         ActionMapText::append(line, ", ");
+         ActionMapText::append(line, node.consoleFunction);
+      }
       if (node.objectId && !appendTarget(line, node.objectId))
          return false;
    }

@@ -134,6 +134,8 @@ TEST_F(Journal, ARecordedRunReplaysToTheSameDispatchSequence)
       gLiveValue = 77;
       game.post(timeEvent(16));
       game.post(key(30));
+      // Queued behind the key: the key's journalled call still comes before it in the journal.
+      game.post(timeEvent(4));
       game.processEvents();
       gLiveValue = 5;
       game.post(timeEvent(5000));
@@ -143,7 +145,8 @@ TEST_F(Journal, ARecordedRunReplaysToTheSameDispatchSequence)
       live = game.seen;
       GameInterface::getJournalStream()->close();
    }
-   ASSERT_EQ(live, (std::vector<std::string>{"time:16", "input:30:77", "time:5000", "console:quit();", "input:31:5"}));
+   ASSERT_EQ(live, (std::vector<std::string>{"time:16", "input:30:77", "time:4", "time:5000", "console:quit();",
+                                           "input:31:5"}));
 
    JournalGame replay;
    ASSERT_TRUE(replay.journalPlay(path.c_str(), false));
@@ -285,6 +288,7 @@ TEST_F(Journal, ScriptFunctionsStartRecordingAndPlayback)
       Con::execute(2, save);
       EXPECT_EQ(game.getJournalMode(), GameInterface::JournalSave);
       game.post(timeEvent(7));
+      game.processEvents();
       GameInterface::getJournalStream()->close();
    }
    JournalGame game;

@@ -238,6 +238,7 @@ for (%i = 0; %i < 300; %i++)
 saveMap.bind(joystick2, zaxis, "SDI", "-0.25 0.5", 1.5, steer);
 saveMap.bindCmd(keyboard, "shift-alt f", "echo(\"quoted \\\\ text\\n\");", $long);
 saveMap.bindObj(mouse0, button1, fire, Shooter);
+saveMap.bind(keyboard, "up", "Boat::forward");
 saveMap.save("full.cs");
 saveMap.delete();
 exec("full.cs");
@@ -250,6 +251,7 @@ check(saveMap.isInverted(joystick2, zaxis), "its inversion");
 checkExact(saveMap.getCommand(keyboard, "shift-alt f"), "echo(\"quoted \\\\ text\\n\");\t" @ $long,
            "a command binding loads back whole, quotes and all");
 checkExact(saveMap.getBinding(fire), "mouse0\tbutton1", "a bindObj binding loads back");
+checkExact(saveMap.getCommand(keyboard, "up"), "Boat::forward", "a namespaced function's binding loads back");
 
 // Names that are not identifiers never reach the file as code.
 saveMap.bind(keyboard, "g", "quit(); echo");

@@ -1,0 +1,225 @@
+// The game itself: a harbour of water tiles with a quay along the bottom, rocks, three buoys
+// and the player's boat, seen through a scene window, with the score and the time left over it.
+// The boat is pushed and turned by the steering actions; running into a buoy scores a point and
+// moves the buoy, running into a rock bounces the boat off it. The run lasts 60 seconds.
+
+$Play::length = 60;
+// The harbour's edges in scene units: the camera shows exactly this area.
+$Play::area = "-40 -30 40 30";
+$Play::waterArea = "-40 -30 40 20";
+
+new GuiControl(PlayScreen)
+{
+   profile = HarbourBackProfile;
+   horizSizing = "width";
+   vertSizing = "height";
+   position = "0 0";
+   extent = "640 480";
+
+   new h2dSceneWindow(PlayWindow)
+   {
+      profile = HarbourBackProfile;
+      horizSizing = "width";
+      vertSizing = "height";
+      position = "0 0";
+      extent = "640 480";
+   };
+   new GuiTextCtrl(PlayScore)
+   {
+      profile = HarbourHudProfile;
+      position = "12 8";
+      extent = "200 28";
+      text = "Score 0";
+   };
+   new GuiTextCtrl(PlayClock)
+   {
+      profile = HarbourHudProfile;
+      horizSizing = "left";
+      position = "480 8";
+      extent = "150 28";
+      text = "Time 60";
+   };
+   new GuiTextCtrl(PlayMessage)
+   {
+      profile = HarbourTitleProfile;
+      horizSizing = "center";
+      vertSizing = "center";
+      position = "20 200";
+      extent = "600 60";
+      text = "";
+      visible = false;
+   };
+};
+
+// Pictures and animations of the scene.
+datablock h2dImageMapDatablock(BoatImageMap) { imageName = "art/boat"; imageMode = "CELL"; cellWidth = 64; cellHeight = 64; };
+datablock h2dImageMapDatablock(BuoyImageMap) { imageName = "art/buoy"; imageMode = "CELL"; cellWidth = 32; cellHeight = 32; };
+datablock h2dImageMapDatablock(TileImageMap) { imageName = "art/tiles"; imageMode = "CELL"; cellWidth = 32; cellHeight = 32; };
+datablock h2dImageMapDatablock(RockImageMap) { imageName = "art/rock"; imageMode = "FULL"; };
+datablock h2dImageMapDatablock(LighthouseImageMap) { imageName = "art/lighthouse"; imageMode = "FULL"; };
+
+datablock h2dAnimationDatablock(BoatWakeAnimation) { imageMap = BoatImageMap; animationFrames = "0 1 2 3"; animationTime = 0.6; animationCycle = true; };
+datablock h2dAnimationDatablock(BuoyBlinkAnimation) { imageMap = BuoyImageMap; animationFrames = "0 1"; animationTime = 1.2; animationCycle = true; randomStart = true; };
+datablock h2dAnimationDatablock(RockAnimation) { imageMap = RockImageMap; animationFrames = "0"; animationTime = 1; animationCycle = false; };
+datablock h2dAnimationDatablock(LighthouseAnimation) { imageMap = LighthouseImageMap; animationFrames = "0"; animationTime = 1; animationCycle = false; };
+datablock h2dAnimationDatablock(WaterAnimation) { imageMap = TileImageMap; animationFrames = "0 1"; animationTime = 2.0; animationCycle = true; animationPingPong = true; };
+datablock h2dAnimationDatablock(QuayAnimation) { imageMap = TileImageMap; animationFrames = "2"; animationTime = 1; animationCycle = false; };
+
+// A sprite of the scene playing the animation, placed and sized in scene units.
+function Play::addSprite(%animation, %position, %size, %layer, %name)
+{
+   %sprite = new h2dAnimatedSprite(%name);
+   HarbourScene.addToScene(%sprite);
+   %sprite.playAnimation(%animation);
+   %sprite.setPosition(%position);
+   %sprite.setSize(%size);
+   %sprite.setLayer(%layer);
+   return %sprite;
+}
+
+function Play::buildHarbour()
+{
+   if (isObject(HarbourScene))
+      HarbourScene.delete();
+   new h2dSceneGraph(HarbourScene);
+   PlayWindow.setSceneGraph(HarbourScene);
+   PlayWindow.setCurrentCameraArea($Play::area);
+
+   // The water, ten units a tile, and the quay along the bottom edge.
+   for (%y = -25; %y < 30; %y += 10)
+      for (%x = -35; %x < 40; %x += 10)
+         Play::addSprite(%y > 20 ? QuayAnimation : WaterAnimation, %x SPC %y, "10 10", 30);
+
+   %lighthouse = Play::addSprite(LighthouseAnimation, "34 14", "5 16", 10);
+   Play::makeObstacle(%lighthouse);
+   %rocks = "-20 -12" TAB "16 -14" TAB "-8 12" TAB "24 -2";
+   for (%i = 0; %i < getFieldCount(%rocks); %i++)
+      Play::makeObstacle(Play::addSprite(RockAnimation, getField(%rocks, %i), "9 9", 10));
+
+   %boat = Play::addSprite(BoatWakeAnimation, "0 12", "7 7", 5, PlayerBoat);
+   %boat.setCollisionActive(true, false);
+   %boat.setCollisionCallback(true);
+   %boat.setCollisionResponse("BOUNCE");
+   %boat.setCollisionPolyPrimitive(6);
+   %boat.setDamping(1.2);
+   %boat.setMaxLinearVelocity(30);
+   %boat.setRestitution(0.6);
+   // The boat stays on the water: the quay is the harbour's bottom edge.
+   %boat.setWorldLimit("CLAMP", $Play::waterArea);
+   %boat.enableUpdateCallback();
+
+   for (%i = 0; %i < 3; %i++)
+   {
+      %buoy = Play::addSprite(BuoyBlinkAnimation, "0 0", "4 4", 8);
+      %buoy.setCollisionActive(false, true);
+      %buoy.setCollisionPhysics(false, false);
+      %buoy.setCollisionDetection("CIRCLE");
+      %buoy.isBuoy = true;
+      Play::placeBuoy(%buoy);
+   }
+}
+
+function Play::makeObstacle(%sprite)
+{
+   %sprite.setCollisionActive(false, true);
+   %sprite.setCollisionDetection("CIRCLE");
+   %sprite.setCollisionCircleScale(0.8);
+   %sprite.setImmovable();
+}
+
+// Puts a buoy somewhere on open water, clear of the rocks and the boat.
+function Play::placeBuoy(%buoy)
+{
+   for (%try = 0; %try < 20; %try++)
+   {
+      %spot = getRandom(-34, 34) SPC getRandom(-24, 15);
+      // Every group, the layers in front of the water (0 to 29).
+      if (HarbourScene.pickRadius(%spot, 7, -1, 1073741823) $= "")
+         break;
+   }
+   %buoy.setPosition(%spot);
+}
+
+function Play::start()
+{
+   // The same harbour each run: journals and tests replay it exactly.
+   setRandomSeed(20261217);
+   $Play::score = 0;
+   $Play::timeLeft = $Play::length;
+   $Boat::thrust = 0;
+   $Boat::turnLeft = 0;
+   $Boat::turnRight = 0;
+   $Boat::stickTurn = 0;
+   Play::buildHarbour();
+   PlayScore.setText("Score 0");
+   PlayClock.setText("Time " @ $Play::timeLeft);
+   PlayMessage.setVisible(false);
+   Canvas.setContent(PlayScreen);
+   Canvas.cursorOff();
+   BoatMap.push();
+   $Play::running = true;
+   $Play::clockEvent = schedule(1000, 0, "Play::tickClock");
+}
+
+function Play::tickClock()
+{
+   if (!$Play::running)
+      return;
+   $Play::timeLeft--;
+   PlayClock.setText("Time " @ $Play::timeLeft);
+   if ($Play::timeLeft <= 0)
+      Play::timeUp();
+   else
+      $Play::clockEvent = schedule(1000, 0, "Play::tickClock");
+}
+
+function Play::timeUp()
+{
+   $Play::running = false;
+   alxPlay(TimeUpSound);
+   HarbourScene.setScenePause(true);
+   if ($Play::score > $pref::Harbour::bestScore)
+      $pref::Harbour::bestScore = $Play::score;
+   PlayMessage.setText("Time up! Score " @ $Play::score);
+   PlayMessage.setVisible(true);
+   BoatMap.pop();
+   schedule(4000, 0, "Play::leave");
+}
+
+// Back to the title: at the end of a run, or when the player presses escape.
+function Play::leave()
+{
+   if (Canvas.getContent() != PlayScreen.getId())
+      return;
+   $Play::running = false;
+   cancel($Play::clockEvent);
+   BoatMap.pop();
+   if (isObject(HarbourScene))
+      HarbourScene.delete();
+   Title::show();
+}
+
+// Each tick the boat turns and pushes as its actions say.
+function PlayerBoat::onUpdate(%this)
+{
+   %turn = $Boat::turnRight - $Boat::turnLeft + $Boat::stickTurn;
+   %this.setAngularVelocity(%turn * 160);
+   if ($Boat::thrust != 0)
+      %this.setImpulseForcePolar(%this.getRotation(), $Boat::thrust * 1.6);
+}
+
+function PlayerBoat::onCollision(%this, %other, %srcRef, %dstRef, %time, %normal, %count, %contacts)
+{
+   if (%other.isBuoy)
+   {
+      $Play::score++;
+      PlayScore.setText("Score " @ $Play::score);
+      alxPlay(PickupSound);
+      Play::placeBuoy(%other);
+      return;
+   }
+   %now = getSimTime();
+   if (%now - $Play::lastBump > 300)
+      alxPlay(BumpSound);
+   $Play::lastBump = %now;
+}

@@ -1,0 +1,33 @@
+// Preferences: the defaults, then what the player saved last time in prefs/prefs.cs (in the
+// user's data folder: $XDG_DATA_HOME/Quorrel Examples/Harbour Run/, ~/.local/share by default).
+
+$Harbour::prefsFile = "prefs/prefs.cs";
+
+// The display: a window, drawn through OpenGL unless the player asks for Direct3D.
+$pref::Video::allowOpenGL = true;
+$pref::Video::allowD3D = true;
+$pref::Video::preferOpenGL = true;
+$pref::Video::displayDevice = "OpenGL";
+$pref::Video::windowedRes = "640 480 32";
+$pref::Video::fullScreen = false;
+
+$pref::Audio::masterVolume = 0.8;
+$pref::Audio::musicOn = true;
+$pref::Harbour::bestScore = 0;
+
+// Fonts come from the game's own font cache files.
+$GUI::fontCacheDirectory = "fonts";
+
+function Prefs::load()
+{
+   if (isFile($Harbour::prefsFile))
+      exec($Harbour::prefsFile);
+   // A device named on the command line wins over the saved one.
+   if ($Harbour::device !$= "")
+      $pref::Video::displayDevice = $Harbour::device;
+}
+
+function Prefs::save()
+{
+   export("$pref::*", $Harbour::prefsFile, false);
+}

@@ -1,0 +1,97 @@
+// The look of the GUI: colours and the game's own typeface, "Harbour Pixel".
+
+// Every profile starts from the default profile: controls take the mouse (modal) and write in
+// the game's typeface unless their profile says otherwise.
+new GuiControlProfile(GuiDefaultProfile)
+{
+   modal = true;
+   fontType = "Harbour Pixel";
+   fontSize = 16;
+   fontColor = "240 240 230";
+};
+
+new GuiCursor(HarbourCursor)
+{
+   hotSpot = "1 1";
+   bitmapName = "art/cursor";
+};
+
+new GuiControlProfile(HarbourBackProfile)
+{
+   opaque = true;
+   fillColor = "10 40 70";
+   fontType = "Harbour Pixel";
+   fontSize = 16;
+};
+
+new GuiControlProfile(HarbourTitleProfile)
+{
+   fontType = "Harbour Pixel";
+   fontSize = 48;
+   fontColor = "255 240 200";
+   justify = "center";
+};
+
+new GuiControlProfile(HarbourTextProfile)
+{
+   fontType = "Harbour Pixel";
+   fontSize = 16;
+   fontColor = "240 240 230";
+   justify = "left";
+};
+
+new GuiControlProfile(HarbourCentredTextProfile : HarbourTextProfile)
+{
+   justify = "center";
+};
+
+new GuiControlProfile(HarbourHudProfile)
+{
+   fontType = "Harbour Pixel";
+   fontSize = 24;
+   fontColor = "255 255 255";
+   justify = "left";
+};
+
+new GuiControlProfile(HarbourButtonProfile)
+{
+   opaque = true;
+   border = true;
+   fillColor = "30 90 140";
+   fillColorHL = "60 130 190";
+   fillColorNA = "40 50 60";
+   borderColor = "220 230 240";
+   fontType = "Harbour Pixel";
+   fontSize = 24;
+   fontColor = "255 255 255";
+   fontColorHL = "255 240 160";
+   justify = "center";
+   canKeyFocus = true;
+   soundButtonDown = ButtonClickSound;
+};
+
+new GuiControlProfile(HarbourWindowProfile)
+{
+   opaque = true;
+   border = true;
+   fillColor = "20 50 80";
+   fillColorHL = "20 50 80";
+   fillColorNA = "20 50 80";
+   borderColor = "220 230 240";
+   fontType = "Harbour Pixel";
+   fontSize = 24;
+   fontColor = "255 240 200";
+   justify = "center";
+};
+
+new GuiControlProfile(HarbourCheckProfile : HarbourTextProfile)
+{
+   bitmap = "art/checkBox";
+   fontColorHL = "255 240 160";
+};
+
+new GuiControlProfile(HarbourSliderProfile : HarbourTextProfile)
+{
+   fillColor = "230 230 230";
+   borderColor = "220 230 240";
+};

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Plays the example game from its recorded journal, once through the OpenGL display device and
+# once through the Direct3D device (durnix), and compares each run's screenshot at 11 seconds
+# with the reference picture made by recording the journal. The journal replays the run's input
+# and its clock exactly, so both runs must show the same moment of the same game.
+# Usage: playJournal.sh <quorrel> <libdurnix.so> <libtolvane.so> <example folder> <art folder> <work folder>
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$6"
+GAME="$WORK/game"
+"$HERE/prepareGame.sh" "$1" "$2" "$3" "$4" "$5" "$GAME"
+mkdir -p "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+cp "$HERE/harbourRun.journal" "$GAME/"
+cd "$GAME"
+
+status=0
+for device in OpenGL D3D; do
+  rm -rf prefs "$WORK/Quorrel Examples"
+  if ! timeout 300 ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" 11000 \
+      > "$WORK/$device.txt" 2>&1; then
+    cat "$WORK/$device.txt"
+    echo "FAIL ($device): the game did not end cleanly"
+    exit 1
+  fi
+  for line in "Harbour Run wrote $WORK/$device.png." "Thanks for playing Harbour Run."; do
+    grep -qF "$line" "$WORK/$device.txt" || { cat "$WORK/$device.txt"; echo "FAIL ($device): no \"$line\""; exit 1; }
+  done
+  if grep -q "playback stops\|Register object failed\|Unknown command\|parse error" "$WORK/$device.txt"; then
+    grep "playback stops\|Register object failed\|Unknown command\|parse error" "$WORK/$device.txt"
+    echo "FAIL ($device): the game reported errors"
+    status=1
+  fi
+  python3 "$HERE/compareShots.py" "$HERE/reference.png" "$WORK/$device.png" "$device" || status=1
+done
+# The run saved its preferences (the volume the journal set in the options) and its key bindings
+# where the game reads them back.
+grep -q '^\$pref::Audio::masterVolume = "\?0\.[0-7]' "$WORK/Quorrel Examples/Harbour Run/prefs/prefs.cs" ||
+  { echo "FAIL: the preferences were not saved with the volume set in the options"; status=1; }
+grep -q 'BoatMap.bind(keyboard, "up", boatforward);' prefs/keys.cs || { echo "FAIL: no key bindings saved"; status=1; }
+exit $status
