@@ -20,13 +20,11 @@ new GuiControlProfile(HarbourBackProfile)
 {
    opaque = true;
    fillColor = "10 40 70";
-   fontType = "Harbour Pixel";
    fontSize = 16;
 };
 
 new GuiControlProfile(HarbourTitleProfile)
 {
-   fontType = "Harbour Pixel";
    fontSize = 48;
    fontColor = "255 240 200";
    justify = "center";
@@ -34,7 +32,6 @@ new GuiControlProfile(HarbourTitleProfile)
 
 new GuiControlProfile(HarbourTextProfile)
 {
-   fontType = "Harbour Pixel";
    fontSize = 16;
    fontColor = "240 240 230";
    justify = "left";
@@ -47,7 +44,6 @@ new GuiControlProfile(HarbourCentredTextProfile : HarbourTextProfile)
 
 new GuiControlProfile(HarbourHudProfile)
 {
-   fontType = "Harbour Pixel";
    fontSize = 24;
    fontColor = "255 255 255";
    justify = "left";
@@ -61,7 +57,6 @@ new GuiControlProfile(HarbourButtonProfile)
    fillColorHL = "60 130 190";
    fillColorNA = "40 50 60";
    borderColor = "220 230 240";
-   fontType = "Harbour Pixel";
    fontSize = 24;
    fontColor = "255 255 255";
    fontColorHL = "255 240 160";
@@ -70,18 +65,13 @@ new GuiControlProfile(HarbourButtonProfile)
    soundButtonDown = ButtonClickSound;
 };
 
-new GuiControlProfile(HarbourWindowProfile)
+new GuiControlProfile(HarbourWindowProfile : HarbourButtonProfile)
 {
-   opaque = true;
-   border = true;
    fillColor = "20 50 80";
    fillColorHL = "20 50 80";
    fillColorNA = "20 50 80";
-   borderColor = "220 230 240";
-   fontType = "Harbour Pixel";
-   fontSize = 24;
    fontColor = "255 240 200";
-   justify = "center";
+   canKeyFocus = false;
 };
 
 new GuiControlProfile(HarbourCheckProfile : HarbourTextProfile)

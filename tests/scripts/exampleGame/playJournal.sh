@@ -5,6 +5,7 @@
 # and its clock exactly, so both runs must show the same moment of the same game.
 # Usage: playJournal.sh <quorrel> <libdurnix.so> <libtolvane.so> <example folder> <art folder> <work folder>
 set -euo pipefail
+trap 'echo "FAIL: the command at line $LINENO of playJournal.sh failed"' ERR
 HERE="$(cd "$(dirname "$0")" && pwd)"
 WORK="$6"
 GAME="$WORK/game"
