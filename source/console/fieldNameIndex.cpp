@@ -1,18 +1,6 @@
 // FieldNameIndex (see fieldNameIndex.h).
 #include "console/fieldNameIndex.h"
 
-#include <cstdint>
-
-namespace
-{
-// Interned names are distinct addresses; the multiplier spreads their aligned low bits.
-U32 hashName(StringTableEntry name)
-{
-   U64 bits = U64(reinterpret_cast<std::uintptr_t>(name));
-   return U32((bits * 0x9E3779B97F4A7C15ull) >> 32);
-}
-} // namespace
-
 void FieldNameIndex::reset(U32 count)
 {
    U32 size = 8;
@@ -21,12 +9,14 @@ void FieldNameIndex::reset(U32 count)
    mSlots.setSize(size);
    for (Slot& slot : mSlots)
       slot = Slot{nullptr, 0};
+   for (StringTableEntry& missed : mRecentMisses)
+      missed = nullptr;
 }
 
-U32 FieldNameIndex::slotOf(StringTableEntry name) const
+U32 FieldNameIndex::slotOf(StringTableEntry name, U32 hash) const
 {
    U32 mask = mSlots.size() - 1;
-   U32 slot = hashName(name) & mask;
+   U32 slot = hash & mask;
    while (mSlots[slot].name && mSlots[slot].name != name)
       slot = (slot + 1) & mask;
    return slot;
@@ -34,15 +24,19 @@ U32 FieldNameIndex::slotOf(StringTableEntry name) const
 
 void FieldNameIndex::add(StringTableEntry name, U32 position)
 {
-   Slot& slot = mSlots[slotOf(name)];
+   Slot& slot = mSlots[slotOf(name, hashName(name))];
    if (!slot.name)
       slot = Slot{name, position};
 }
 
-S32 FieldNameIndex::find(StringTableEntry name) const
+S32 FieldNameIndex::findProbing(StringTableEntry name, U32 hash) const
 {
-   if (mSlots.empty() || !name)
-      return -1;
-   const Slot& slot = mSlots[slotOf(name)];
-   return slot.name ? S32(slot.position) : -1;
+   if (!mSlots.empty())
+   {
+      const Slot& slot = mSlots[slotOf(name, hash)];
+      if (slot.name)
+         return S32(slot.position);
+   }
+   mRecentMisses[hash >> (32 - MissCacheBits)] = name;
+   return -1;
 }

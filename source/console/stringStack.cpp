@@ -223,10 +223,15 @@ void StringStack::addArgVectors(U32 depth)
 void StringStack::pushInteger(S32 value)
 {
    mPendingIntegers.push_back({U32(mStartStack.size()), value});
-   // Room for the text and its end; until the text is written the argument reads "".
-   reserveCurrent(NumberTextSize + 1)[0] = 0;
-   mLength = NumberTextSize;
-   push();
+   // The argument's room for its text and end, then the separator that push writes; until the
+   // text is written the argument reads "".
+   mStartStack.push_back(mStart);
+   char* place = reserveCurrent(NumberTextSize + 2);
+   place[0] = 0;
+   place[NumberTextSize] = 0;
+   place[NumberTextSize + 1] = 0;
+   mStart += NumberTextSize + 1;
+   mLength = 0;
 }
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers)

@@ -85,6 +85,30 @@ public:
    static void writeIntegerArgument(const char** argv, IntegerArguments& integers, U32 index);
    static void writeIntegerArguments(const char** argv, IntegerArguments& integers);
 
+   // ---- Arguments read in place ---------------------------------------------------------------
+
+   // The number of arguments pushed in the innermost frame.
+   U32 getFrameArgumentCount() const { return mStartStack.size() - mFrameStack.lastInRange() - 1; }
+   // Hands the first count arguments of the innermost frame to visit(index, text, integer) in
+   // order, read where they lie without an argument vector: an integer pushed without its text
+   // comes as a null text and its value. Nothing is written or forgotten.
+   template <typename Visit>
+   void visitFrameArguments(U32 count, Visit&& visit) const
+   {
+      U32 first = mFrameStack.lastInRange() + 1;
+      U32 pending = mPendingIntegers.size();
+      while (pending && mPendingIntegers.inRange(pending - 1).startIndex >= first)
+         pending--;
+      for (U32 i = 0; i < count; i++)
+      {
+         U32 startIndex = first + i;
+         if (pending < mPendingIntegers.size() && mPendingIntegers.inRange(pending).startIndex == startIndex)
+            visit(i, static_cast<const char*>(nullptr), mPendingIntegers.inRange(pending++).value);
+         else
+            visit(i, static_cast<const char*>(mBuffer + mStartStack.inRange(startIndex)), S32(0));
+      }
+   }
+
    // ---- Buffers lent to callbacks -----------------------------------------------------------
 
    char* getReturnBuffer(U32 size);

@@ -24,14 +24,18 @@ bool isMarker(const AbstractClassRep::Field& field)
 class TextCopy
 {
 public:
-   // Short texts, nearly every field value, are copied on the stack.
-   explicit TextCopy(const char* text)
+   // Short texts, nearly every field value and element name, are copied on the stack. A suffix
+   // is joined straight after the text.
+   explicit TextCopy(const char* text, const char* suffix = "")
    {
       if (!text)
          text = "";
-      U32 size = strLength(text) + 1;
+      U32 length = strLength(text);
+      U32 suffixSize = strLength(suffix) + 1;
+      U32 size = length + suffixSize;
       mText = size <= sizeof(mLocal) ? mLocal : static_cast<char*>(Memory::alloc(size));
-      std::memcpy(mText, text, size);
+      std::memcpy(mText, text, length);
+      std::memcpy(mText + length, suffix, suffixSize);
    }
    ~TextCopy()
    {
@@ -54,14 +58,8 @@ StringTableEntry elementName(StringTableEntry fieldName, const char* array, bool
 {
    if (!array || !*array)
       return fieldName;
-   U32 nameLength = strLength(fieldName);
-   U32 indexLength = strLength(array);
-   char* joined = static_cast<char*>(Memory::alloc(nameLength + indexLength + 1));
-   std::memcpy(joined, fieldName, nameLength);
-   std::memcpy(joined + nameLength, array, indexLength + 1);
-   StringTableEntry name = insert ? StringTable::insert(joined) : StringTable::lookup(joined);
-   Memory::free(joined);
-   return name;
+   TextCopy joined(fieldName, array);
+   return insert ? StringTable::insert(joined.get()) : StringTable::lookup(joined.get());
 }
 
 void* fieldAddress(SimObject* object, const AbstractClassRep::Field& field)
@@ -144,12 +142,12 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
 {
    if (!fieldName)
       return;
-   TextCopy valueCopy(value);
    if (mFlags & ModStaticFields)
       if (const AbstractClassRep::Field* field = findField(fieldName))
       {
          if (isMarker(*field))
             return;
+         TextCopy valueCopy(value);
          S32 element = array ? strToInt(array) : 0;
          if (element >= 0 && element < field->elementCount)
             setStaticElement(*field, element, valueCopy.get());
@@ -159,8 +157,9 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
          return;
       }
 
+   // The dictionary copies the text itself, even from inside the field's own old value.
    if (mFlags & ModDynamicFields)
-      fieldDictionary()->setFieldValue(elementName(fieldName, array, true), valueCopy.get());
+      fieldDictionary()->setFieldValue(elementName(fieldName, array, true), value);
 }
 
 U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const

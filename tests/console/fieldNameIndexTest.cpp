@@ -57,3 +57,22 @@ TEST_F(FieldNameIndexTest, EmptyAndRebuiltIndexesHoldOnlyTheirList)
    index.build(second, 0, &Record::name);
    EXPECT_EQ(index.find(name("gamma")), -1);
 }
+
+TEST_F(FieldNameIndexTest, NamesMissedBeforeStayMissingAndPresentNamesStayFound)
+{
+   std::vector<Record> records;
+   for (U32 i = 0; i < 40; i++)
+      records.push_back({name("presentField" + std::to_string(i))});
+   FieldNameIndex index;
+   index.build(records.data(), U32(records.size()), &Record::name);
+   for (U32 round = 0; round < 3; round++)
+      for (U32 i = 0; i < 200; i++)
+      {
+         EXPECT_EQ(index.find(name("absentField" + std::to_string(i))), -1);
+         EXPECT_EQ(index.find(records[i % 40].name), S32(i % 40));
+      }
+   // A rebuild that adds a name missed before finds it.
+   records.push_back({name("absentField3")});
+   index.build(records.data(), U32(records.size()), &Record::name);
+   EXPECT_EQ(index.find(name("absentField3")), 40);
+}

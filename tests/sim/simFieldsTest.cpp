@@ -81,6 +81,34 @@ TEST_F(SimFields, ADynamicArrayElementJoinsNameAndIndex)
    EXPECT_STREQ(object->getDataField(name("slot"), "77"), "");
 }
 
+TEST_F(SimFields, ObjectStoresTakeTheirOwnTextAndLongElementNames)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setDataField(name("story"), nullptr, "head and tail");
+   object->setDataField(name("story"), nullptr, object->getDataField(name("story"), nullptr) + 5);
+   EXPECT_STREQ(object->getDataField(name("story"), nullptr), "and tail");
+   // An element name longer than any stack copy is joined all the same.
+   std::string index(400, '7');
+   object->setDataField(name("slot"), index.c_str(), "far");
+   EXPECT_STREQ(object->getDataField(name(("slot" + index).c_str()), nullptr), "far");
+   EXPECT_STREQ(object->getDataField(name("slot"), index.c_str()), "far");
+}
+
+TEST_F(SimFields, StaticFieldsStayFoundAfterManyDynamicNamesMissed)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   for (int round = 0; round < 3; round++)
+      for (int i = 0; i < 100; i++)
+      {
+         std::string field = "dynamic" + std::to_string(i);
+         object->setDataField(name(field.c_str()), nullptr, std::to_string(i + round).c_str());
+         EXPECT_STREQ(object->getDataField(name(field.c_str()), nullptr), std::to_string(i + round).c_str());
+         object->setDataField(name("count"), nullptr, std::to_string(i).c_str());
+         EXPECT_EQ(object->count, i);
+      }
+   EXPECT_EQ(object->getFieldDictionary()->getFieldCount(), 100u);
+}
+
 TEST_F(SimFields, StaticFieldsWinOverDynamicOnes)
 {
    SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);

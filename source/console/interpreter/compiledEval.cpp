@@ -32,7 +32,7 @@ U32 gIntTop = 0;
 U32 gFloatTop = 0;
 Registers gRegs;
 NumberResult gNumberResult;
-StringStack::IntegerArguments* gCallIntegers = nullptr;
+CallArguments gCallArguments;
 } // namespace Interpreter
 
 using namespace Interpreter;
@@ -453,38 +453,52 @@ U32 parameterCount(U32 params, U32 argc)
    return params < passed ? params : passed;
 }
 
-// Creates the local variables of the parameters the call passed, in the frame and its slots;
-// an argument passed as an integer without its text sets its parameter to the integer.
-void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const StringStack::IntegerArguments* integers)
+// Creates the local variables of the parameters the call passed, in the frame and its slots:
+// each takes its argument's text, or the integer of an argument passed as one without its text.
+// The arguments come from argv, or from the string stack's innermost frame in place.
+void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArguments& arguments)
 {
    CodeBlock* block = run.block;
    Dictionary* frame = gEvalState.stack.last();
-   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
-   for (U32 i = 0; i < count; i++)
-   {
+   auto bind = [&](U32 i, const char* text, S32 integer) {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
       const CodeBlock::IdentName* variable = block->getIdentName(word);
       if (!variable)
-         continue;
+         return;
       U32 slot = block->getLocalSlot(word);
       Dictionary::Entry* entry;
+      // A run's locals start empty: a parameter in a slot takes its record there at once.
       if (slot != CodeBlock::NoSlot && localsInSlots(run))
-         entry = findNamedVariableSlowly(run, word, true, false);
+         entry = slotLocal(run, slot, word, true, false);
       else
          entry = frame->add(variable->name, variable->hash);
-      if (integers && (integers->pending >> (i + 1)) & 1)
-         entry->setIntValue(integers->values[i + 1]);
+      if (text)
+         entry->setStringValue(text);
       else
-         entry->setStringValue(argv[i + 1]);
+         entry->setIntValue(integer);
       if (run.slots && slot != CodeBlock::NoSlot)
          run.slots[slot] = {entry, run.slotStamp};
+   };
+   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   if (arguments.inFrame)
+   {
+      STR.visitFrameArguments(count, bind);
+      return;
+   }
+   const StringStack::IntegerArguments* integers = arguments.integers;
+   for (U32 i = 0; i < count; i++)
+   {
+      if (integers && (integers->pending >> (i + 1)) & 1)
+         bind(i, nullptr, integers->values[i + 1]);
+      else
+         bind(i, argv[i + 1] ? argv[i + 1] : "", 0);
    }
 }
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction.
-U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv,
-             const StringStack::IntegerArguments* integers, S32 setFrame)
+U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
+             S32 setFrame)
 {
    CodeBlock* block = run.block;
    U32 firstIp = ip;
@@ -547,7 +561,7 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv,
       }
    }
    if (argv)
-      setParameters(run, ip, argc, argv, integers);
+      setParameters(run, ip, argc, argv, arguments);
    ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
@@ -606,8 +620,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    // Only a script function's run answers its caller's wish for a number.
    bool wantsNumber = gNumberResult.callerWantsNumber && argv && !gEvalState.traceOn;
    gNumberResult.callerWantsNumber = false;
-   StringStack::IntegerArguments* integers = argv ? gCallIntegers : nullptr;
-   gCallIntegers = nullptr;
+   CallArguments arguments = argv ? gCallArguments : CallArguments{};
+   gCallArguments = {};
    if (gAborting || !roomForRun(block, ip))
    {
       // A block nothing else holds goes, as after a run.
@@ -622,7 +636,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
               noCalls, wantsNumber, nullptr, 0, nullptr, 0};
    RunState state;
-   ip = enterRun(run, state, ip, argc, argv, integers, setFrame);
+   ip = enterRun(run, state, ip, argc, argv, arguments, setFrame);
 
    U32* code = run.code;
    S64* intStack = gIntStack;

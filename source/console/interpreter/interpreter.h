@@ -48,10 +48,17 @@ struct NumberResult
 };
 extern NumberResult gNumberResult;
 
-// The integer arguments of a script-to-script call whose texts were never written, handed by
-// the call to the run it starts (taken, and cleared, as that run begins): the parameters take
-// the integers themselves.
-extern StringStack::IntegerArguments* gCallIntegers;
+// What a script-to-script call hands the run it starts beside its argument vector (taken, and
+// cleared, as that run begins): the integer arguments whose texts were never written, which the
+// parameters take themselves; or, with inFrame, no vector at all (argv holds the name alone):
+// the parameters read every argument in place from the string stack's innermost frame, which
+// the call keeps until the run ends.
+struct CallArguments
+{
+   StringStack::IntegerArguments* integers = nullptr;
+   bool inFrame = false;
+};
+extern CallArguments gCallArguments;
 
 struct Registers
 {

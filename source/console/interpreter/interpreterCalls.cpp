@@ -168,6 +168,28 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    return next;
 }
 
+// Runs a script function and delivers its result as the next instruction wants it; returns the
+// ip to go on at. The call's argument frame goes when the run ends.
+U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
+               CallArguments arguments, U32 next)
+{
+   if (!entry->mFunctionOffset || !entry->mCode)
+      return failCall(next);
+   gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
+   gNumberResult.isNumber = false;
+   gCallArguments = arguments;
+   const char* result =
+      entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
+   gNumberResult.callerWantsNumber = false;
+   // The frame's pop leaves the result's bytes where they are.
+   STR.popFrame();
+   if (!gNumberResult.isNumber)
+      return deliverScriptResult(run, result, next);
+   gNumberResult.isNumber = false;
+   gFloatStack[++gFloatTop] = gNumberResult.value;
+   return next + 1;
+}
+
 // A method's receiver: an id passed as an integer is found without its text (the parameter
 // %this then takes the integer), any other argument by its text.
 SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& integers)
@@ -177,6 +199,38 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
       return object;
    StringStack::writeIntegerArgument(argv, integers, 1);
    return findReceiver(argv[1], false);
+}
+
+// The receiver of a method call read in place from the innermost argument frame, as
+// findMethodReceiver finds it; none when the call has no arguments, no object answers, or the
+// receiver is a number that only its text can name.
+SimObject* frameReceiver()
+{
+   SimObject* object = nullptr;
+   if (STR.getFrameArgumentCount() == 0)
+      return nullptr;
+   STR.visitFrameArguments(1, [&](U32, const char* text, S32 integer) {
+      if (text)
+         object = findReceiver(text, false);
+      else if (!findReceiverByNumber(integer, object))
+         object = nullptr;
+   });
+   return object;
+}
+
+// Whether the object hands the method to its components.
+bool routesToComponents(SimObject* object, StringTableEntry fnName)
+{
+   const char* routing = nullptr;
+   return object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0;
+}
+
+// The entry a Parent:: call names: the function in the parent of the running function's
+// namespace.
+Namespace::Entry* parentEntry(const Run& run, StringTableEntry fnName)
+{
+   Namespace* ns = run.thisNamespace;
+   return ns && ns->mParent ? ns->mParent->lookup(fnName) : nullptr;
 }
 
 // The entry a resolved function call names, looked up again when namespaces or packages
@@ -290,6 +344,27 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       frame->mCode = block;
       frame->mIp = callIp;
    }
+   // A script function's parameters read the arguments where they lie, with no argument vector
+   // made. Tracing prints the arguments, and every other case (natives, components, missing
+   // receivers and functions, too many arguments) reads them as a vector below.
+   SimObject* receiver = nullptr;
+   if (!run.noCalls && !gEvalState.traceOn && STR.getFrameArgumentCount() < StringStack::MaxArgs)
+   {
+      receiver = kind == MethodCall ? frameReceiver() : nullptr;
+      Namespace::Entry* direct = kind == FunctionCall ? entry : kind == ParentCall ? parentEntry(run, fnName) : nullptr;
+      if (receiver && !routesToComponents(receiver, fnName))
+         direct = methodEntry(run, ip, receiver->getNamespace(), fnName);
+      if (direct && direct->mType == Namespace::Entry::ScriptFunctionType)
+      {
+         SimObject* savedObject = gEvalState.thisObject;
+         if (receiver)
+            gEvalState.thisObject = receiver;
+         const char* nameOnly[] = {fnName};
+         next = callScript(run, direct, fnName, STR.getFrameArgumentCount() + 1, nameOnly, {nullptr, true}, next);
+         gEvalState.thisObject = savedObject;
+         return next;
+      }
+   }
    U32 argc;
    const char** argv;
    StringStack::IntegerArguments integers;
@@ -300,7 +375,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    bool componentsHandled = false;
    if (kind == MethodCall)
    {
-      object = argc > 1 ? findMethodReceiver(argv, integers) : nullptr;
+      object = receiver ? receiver : argc > 1 ? findMethodReceiver(argv, integers) : nullptr;
       if (!object)
       {
          StringStack::writeIntegerArguments(argv, integers);
@@ -309,8 +384,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       gEvalState.thisObject = object;
-      const char* routing = nullptr;
-      if (object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0)
+      if (routesToComponents(object, fnName))
       {
          StringStack::writeIntegerArguments(argv, integers);
          componentsHandled = DynamicConsoleMethodComponent::forwardToComponents(object, S32(argc), argv);
@@ -318,10 +392,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
       entry = methodEntry(run, ip, object->getNamespace(), fnName);
    }
    else if (kind == ParentCall)
-   {
-      Namespace* ns = run.thisNamespace;
-      entry = ns && ns->mParent ? ns->mParent->lookup(fnName) : nullptr;
-   }
+      entry = parentEntry(run, fnName);
 
    if (!entry || entry->mType == Namespace::Entry::InvalidFunctionType ||
        entry->mType == Namespace::Entry::GroupMarker || run.noCalls)
@@ -347,29 +418,8 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    if (!passIntegers)
       StringStack::writeIntegerArguments(argv, integers);
    if (entry->mType == Namespace::Entry::ScriptFunctionType)
-   {
-      if (!entry->mFunctionOffset || !entry->mCode)
-         failCall(next);
-      else
-      {
-         gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
-         gNumberResult.isNumber = false;
-         gCallIntegers = passIntegers && integers.pending ? &integers : nullptr;
-         const char* result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv,
-                                                 false, entry->mPackage, -1);
-         gNumberResult.callerWantsNumber = false;
-         // The frame's pop leaves the result's bytes where they are.
-         STR.popFrame();
-         if (gNumberResult.isNumber)
-         {
-            gNumberResult.isNumber = false;
-            gFloatStack[++gFloatTop] = gNumberResult.value;
-            next++;
-         }
-         else
-            next = deliverScriptResult(run, result, next);
-      }
-   }
+      next = callScript(run, entry, fnName, argc, argv, {passIntegers && integers.pending ? &integers : nullptr, false},
+                        next);
    else
       next = callNative(run, entry, fnName, argc, argv, next);
 

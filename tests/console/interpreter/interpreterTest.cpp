@@ -498,6 +498,50 @@ TEST_F(Interpret, ManyArgumentsArriveOrAreReported)
    EXPECT_TRUE(printed(Level::Error, "called with 70 arguments; only the first 62 are passed."));
 }
 
+TEST_F(Interpret, ScriptCallsTakeTheirArgumentsWhereTheyLie)
+{
+   // A script function's parameters read the call's arguments from the string stack: integers,
+   // texts and the results of nested calls, across a growth of the stack's buffer, by name
+   // through eval, and passed on to natives.
+   run("function interpJoin3(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
+       "function interpEvalArgs(%a, %b) { return eval(\"return %a @ %b;\"); }"
+       "function interpLen(%a, %b) { return strlen(%a) + %b; }"
+       "function interpWords(%a, %b) { return getWordCount(%a SPC %b SPC %a) @ %a @ %b; }");
+   std::vector<ScriptCase> cases = {
+      {"return interpJoin3(1 + 0, interpJoin3(2 + 0, \"x\", 3 * 1), \"y\");", "1|2|x|3|y"},
+      {"%i = 7; return interpJoin3(%i, \"t\" @ %i, %i * 2);", "7|t7|14"},
+      {"return interpJoin3(interpJoin3(1 + 0), interpJoin3(), 5 + 0);", "1||||||5"},
+      {"return interpEvalArgs(4 + 0, \"z\");", "4z"},
+      {"return interpWords(3 + 0, \"b c\");", "43b c"},
+      {"%s = \"abcdefghij\"; for (%i = 0; %i < 14; %i++) %s = %s @ %s; return interpLen(%s @ %s, interpLen(%s, 1 + 0));",
+       "491521"},
+   };
+   expectResults(cases);
+
+   // A method's receiver read in place, by name or as a number, with script and native methods.
+   std::string id = run("return new ScriptObject(InterpInPlace) { class = InterpInPlaceClass; v = 4; };");
+   run("function InterpInPlaceClass::sum(%this, %a, %b) { return %this.v + %a + %b @ \":\" @ %this; }");
+   EXPECT_EQ(run("return InterpInPlace.sum(1 + 0, \"2\");"), "7:InterpInPlace");
+   EXPECT_EQ(run("%o = " + id + "; return %o.sum(1, 2 * 1) @ \"|\" @ (%o.getId() == " + id + ");"),
+             "7:" + id + "|1");
+   run("InterpInPlace.delete();");
+
+   // As many arguments as a call passes arrive; more are reported and left out.
+   std::string params;
+   for (int i = 0; i < 62; i++)
+      params += (i ? ", %p" : "%p") + std::to_string(i);
+   run("function interpManyParams(" + params + ") { return %p0 @ \"|\" @ %p30 @ \"|\" @ %p61; }");
+   auto callWith = [](int count) {
+      std::string call = "return interpManyParams(";
+      for (int i = 0; i < count; i++)
+         call += (i ? ", " : "") + (i % 2 ? std::to_string(i) + " + 0" : "\"t" + std::to_string(i) + "\"");
+      return call + ");";
+   };
+   EXPECT_EQ(run(callWith(62)), "t0|t30|61");
+   EXPECT_EQ(run(callWith(70)), "t0|t30|61");
+   EXPECT_TRUE(printed(Level::Error, "interpManyParams: called with 70 arguments; only the first 62 are passed."));
+}
+
 TEST_F(Interpret, LongNativeResultsAreCopied)
 {
    std::string result = run("return interpreterTestLongResult() @ \"!\";");
