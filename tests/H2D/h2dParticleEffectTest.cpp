@@ -521,3 +521,41 @@ TEST_F(ParticleEffect, EmitterScriptMethodsUseTheirNameTables)
    EXPECT_STREQ(call(e, "addDataKey", "1", "1"), "-1");
    EXPECT_NE(takeConsoleCapture().find("h2dParticleEmitter::addDataKey() - No Graph Selected!"), std::string::npos);
 }
+
+TEST_F(ParticleEffect, ParticlesHittingAnObjectAnswerTheEffectsResponse)
+{
+   struct Case
+   {
+      U32 response;
+      U32 liveAfter;
+      bool stopped;
+   };
+   const Case cases[] = {{H2D_RESPONSE_KILL, 0, false}, {H2D_RESPONSE_STICKY, 1, true}};
+   for (const Case& c : cases)
+   {
+      // A wall across y = 10 and an effect at the origin whose particles go straight down at 50
+      // units a second.
+      h2dSceneObject* wall = objects.add(new h2dSceneObject);
+      wall->setPosition(h2dVector(0, 11));
+      wall->setSize(h2dVector(100, 2));
+      graph->addToScene(wall, true);
+      h2dParticleEffect* effect = addEffect();
+      setCurve(effect->getGraphList(), "emissionangle_base", 180.0f);
+      setCurve(effect->getGraphList(), "emissionarc_base", 0.0f);
+      effect->getPhysics().setCollisionResponse(c.response);
+      ASSERT_TRUE(effect->playEffect(true));
+      tick(effect, 0.1f);
+      ASSERT_EQ(emitter(effect)->getParticleCount(), 1u);
+      EXPECT_NEAR(emitter(effect)->firstParticle()->velocity.y, 5.0f, 1e-4f);
+
+      EXPECT_TRUE(emitter(effect)->checkParticleCollisions(1.0f)) << c.response;
+      EXPECT_EQ(emitter(effect)->getParticleCount(), c.liveAfter) << c.response;
+      if (c.stopped)
+      {
+         const h2dParticle* p = emitter(effect)->firstParticle();
+         EXPECT_NEAR(p->position.y, 10.0f, 0.05f) << "stuck at the wall's face";
+         EXPECT_EQ(p->velocity.y, 0.0f);
+      }
+      wall->deleteObject();
+   }
+}
