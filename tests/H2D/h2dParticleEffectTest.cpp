@@ -559,3 +559,96 @@ TEST_F(ParticleEffect, ParticlesHittingAnObjectAnswerTheEffectsResponse)
       wall->deleteObject();
    }
 }
+
+TEST_F(ParticleEffect, SingleParticleModeKeepsOneStillParticleUntilEmissionStops)
+{
+   h2dParticleEffect* effect = addEffect();
+   emitter(effect)->setSingleParticle(true);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.5f, 10);
+   ASSERT_EQ(emitter(effect)->getParticleCount(), 1u) << "five seconds, beyond the 2 s lifetime";
+   const h2dParticle* p = emitter(effect)->firstParticle();
+   EXPECT_EQ(p->position.x, 0.0f);
+   EXPECT_EQ(p->position.y, 0.0f);
+   effect->stopEffect(true, false);
+   EXPECT_EQ(emitter(effect)->getParticleCount(), 0u);
+}
+
+TEST_F(ParticleEffect, KeptAlignedParticlesFaceTheirMotion)
+{
+   h2dParticleEffect* effect = addEffect();
+   setCurve(effect->getGraphList(), "emissionangle_base", 180.0f);
+   setCurve(effect->getGraphList(), "emissionarc_base", 0.0f);
+   h2dParticleEmitterSettings& settings = emitter(effect)->getSettings();
+   settings.particleOrientationMode = H2D_PARTICLE_ALIGNED;
+   settings.alignKeepAligned = true;
+   settings.alignAngleOffset = 10.0f;
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f, 2);
+   ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
+   EXPECT_NEAR(emitter(effect)->firstParticle()->orientation, -190.0f, 1e-3f) << "moving straight down";
+}
+
+TEST_F(ParticleEffect, InterpolationPlacesParticlesBetweenTicksUnlessDisabled)
+{
+   h2dParticleEffect* effect = addEffect();
+   setCurve(effect->getGraphList(), "emissionangle_base", 90.0f);
+   setCurve(effect->getGraphList(), "emissionarc_base", 0.0f);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f);
+   tick(effect, 0.1f);
+   const h2dParticle* p = emitter(effect)->firstParticle();
+   ASSERT_NE(p, nullptr);
+   const h2dParticle* oldest = p;
+   while (emitter(effect)->nextParticle(oldest))
+      oldest = emitter(effect)->nextParticle(oldest);
+   // Moving right at 50 units a second: half a tick back is 2.5 units behind the tick position.
+   const h2dVector tickCorner = oldest->corners[0];
+   Con::setBoolVariable("$pref::H2D::disableParticleInterpolation", true);
+   effect->interpolateTick(0.5f);
+   EXPECT_EQ(oldest->corners[0].x, tickCorner.x) << "disabled: drawn at the tick position";
+   Con::setBoolVariable("$pref::H2D::disableParticleInterpolation", false);
+   effect->interpolateTick(0.5f);
+   EXPECT_NEAR(oldest->corners[0].x, tickCorner.x - 2.5f, 1e-3f);
+}
+
+TEST_F(ParticleEffect, AttachingAndDetachingPositionsLeavesParticlesInPlace)
+{
+   h2dParticleEffect* effect = addEffect();
+   effect->setPosition(h2dVector(30, -20));
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f, 5);
+   const std::vector<ParticleView> before = particlesOf(emitter(effect));
+   ASSERT_FALSE(before.empty());
+   emitter(effect)->setAttachPositionToEmitter(true);
+   EXPECT_NEAR(emitter(effect)->firstParticle()->position.x, before[0].position.x - 30.0f, 1e-4f);
+   emitter(effect)->setAttachPositionToEmitter(true);
+   emitter(effect)->setAttachPositionToEmitter(false);
+   const std::vector<ParticleView> after = particlesOf(emitter(effect));
+   ASSERT_EQ(after.size(), before.size());
+   for (size_t i = 0; i < after.size(); ++i)
+   {
+      EXPECT_NEAR(after[i].position.x, before[i].position.x, 1e-4f) << i;
+      EXPECT_NEAR(after[i].position.y, before[i].position.y, 1e-4f) << i;
+   }
+}
+
+TEST_F(ParticleEffect, EffectFileFieldJoinsThePendingSceneOrOnlyKeepsTheName)
+{
+   graph->performPostInit();
+   ASSERT_EQ(h2dSceneGraph::getPendingSceneGraph(), nullptr);
+   h2dParticleEffect* effect = objects.add(new h2dParticleEffect);
+   effect->setDataField(StringTable::insert("effectFile"), nullptr, "flames.eff");
+   EXPECT_NE(std::string(effect->getEffectFile()).find("flames.eff"), std::string::npos);
+   EXPECT_EQ(effect->getSceneGraph(), nullptr);
+
+   // A scene being loaded is pending: the effect joins it and loads the file.
+   h2dSceneGraph* loading = objects.add(new h2dSceneGraph);
+   ASSERT_EQ(h2dSceneGraph::getPendingSceneGraph(), loading);
+   h2dParticleEffect* joining = objects.add(new h2dParticleEffect);
+   startConsoleCapture();
+   joining->setDataField(StringTable::insert("effectFile"), nullptr, "missing.eff");
+   EXPECT_NE(takeConsoleCapture().find("h2dParticleEffect::loadEffect() - Could not Open File"), std::string::npos);
+   EXPECT_EQ(joining->getSceneGraph(), loading);
+   loading->performPostInit();
+}
