@@ -223,6 +223,12 @@ void h2dGraphFieldTriple::copyTo(h2dGraphFieldTriple& other) const
 
 F32 h2dGraphFieldTriple::getRandomValue(F32 time) const
 {
-   const F32 value = varied(base, variation, time) * life.getGraphValue(time);
+   return h2dRandomScaledValue(base, variation, life, time);
+}
+
+F32 h2dRandomScaledValue(const h2dGraphField& base, const h2dGraphField& variation, const h2dGraphField& scale,
+                         F32 time)
+{
+   const F32 value = varied(base, variation, time) * scale.getGraphValue(time);
    return mClampF(value, base.getMinValue(), base.getMaxValue());
 }

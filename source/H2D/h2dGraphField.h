@@ -98,6 +98,12 @@ public:
    h2dGraphField variation;
 };
 
+// (base(t) plus a random offset within half the variation(t) either side) times scale(t), clamped
+// to the base curve's value range: what a particle is born with, the scale being its own life
+// curve or one of its effect's curves.
+F32 h2dRandomScaledValue(const h2dGraphField& base, const h2dGraphField& variation, const h2dGraphField& scale,
+                         F32 time);
+
 // A base curve with a variation and a factor over the particle's life.
 class h2dGraphFieldTriple
 {
