@@ -3,11 +3,33 @@
 #include "H2D/h2dSceneObject.h"
 
 #include "console/consoleConstructor.h"
+#include "core/vector.h"
 #include "platform/platformString.h"
 #include "sim/simSet.h"
 
+namespace
+{
+// The objects whose datablock is being applied: a datablock value that chooses another
+// configuration for the same object would otherwise apply datablocks without end.
+Vector<const h2dSceneObject*> gConfiguring;
+
+bool isConfiguring(const h2dSceneObject* object)
+{
+   for (const h2dSceneObject* walk : gConfiguring)
+      if (walk == object)
+         return true;
+   return false;
+}
+} // namespace
+
 void h2dSceneObject::setConfigDatablock(const char* name)
 {
+   if (isConfiguring(this))
+   {
+      Con::warnf("h2dSceneObject::setConfigDatablock() - Cannot change the configuration of '%s' while it is applied!",
+                 getIdString());
+      return;
+   }
    if (mConfigDatablock && mConfigDatablock->getUsers())
       mConfigDatablock->getUsers()->removeObject(this);
    if (!name || !*name)
@@ -19,7 +41,9 @@ void h2dSceneObject::setConfigDatablock(const char* name)
    // An unknown name keeps the old datablock as the configuration, out of its users.
    if (!datablock)
       return;
+   gConfiguring.push_back(this);
    datablock->applyTo(*this);
+   gConfiguring.pop_back();
    if (datablock->getUsers())
       datablock->getUsers()->addObject(this);
    mConfigDatablock = datablock;
@@ -36,7 +60,12 @@ void h2dSceneObject::copyConfigDatablockTo(h2dSceneObject& destination) const
 
 bool h2dSceneObject::writeField(StringTableEntry fieldName, const char* value)
 {
+   static StringTableEntry massName = StringTable::insert("mass");
+   static StringTableEntry inertiaName = StringTable::insert("inertia");
    if (!Parent::writeField(fieldName, value))
+      return false;
+   // Mass and inertia follow from the shape while they are worked out automatically.
+   if ((fieldName == massName || fieldName == inertiaName) && mPhysics.getAutoMassInertia())
       return false;
    h2dSceneObjectDatablock* reference = mConfigDatablock;
    if (!reference)

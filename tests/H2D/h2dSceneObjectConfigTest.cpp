@@ -10,6 +10,7 @@
 #include "core/memStream.h"
 #include "platform/platformString.h"
 #include "sim/simSet.h"
+#include "support/consoleCapture.h"
 #include "support/objectModel.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ public:
                         &getLayerField);
       addProtectedField("Position", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setPositionField,
                         &getPositionField);
+      addProtectedField("config", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setConfigField,
+                        &getConfigField);
       addProtectedField("Friction", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setFrictionField,
                         &getFrictionField);
    }
@@ -63,6 +66,16 @@ private:
    {
       const h2dVector& position = kind(object)->getPhysics().getPosition();
       return format("%g %g", position.x, position.y);
+   }
+   static bool setConfigField(ConsoleObject* object, const char* data)
+   {
+      kind(object)->setConfigDatablock(data);
+      return false;
+   }
+   static const char* getConfigField(ConsoleObject* object, const char*)
+   {
+      h2dSceneObjectDatablock* datablock = kind(object)->getConfigDatablock();
+      return datablock ? datablock->getName() : "";
    }
    static bool setFrictionField(ConsoleObject* object, const char* data)
    {
@@ -261,4 +274,34 @@ TEST_F(Configuration, FieldsEqualToTheConfigurationAreNotWritten)
    text.resize(stream.getPosition());
    EXPECT_EQ(text.find("Friction"), std::string::npos) << text;
    EXPECT_NE(text.find("Layer = \"7\""), std::string::npos) << text;
+}
+
+TEST_F(Configuration, ADatablockChoosingAnotherConfigurationIsRefusedWhileApplied)
+{
+   h2dSceneObjectDatablock* loop = addDatablock("loopBlock", "6");
+   loop->setDataField(StringTable::insert("config"), nullptr, "loopBlock");
+   addDatablock("otherBlock", "8");
+   h2dConfigTestKind* object = addObject();
+   startConsoleCapture();
+   object->setConfigDatablock("loopBlock");
+   EXPECT_NE(takeConsoleCapture().find("Cannot change the configuration of '" + std::string(object->getIdString()) +
+                                       "' while it is applied!"),
+             std::string::npos);
+   EXPECT_EQ(object->getLayer(), 6u);
+   EXPECT_EQ(object->getConfigDatablock(), loop);
+   // Outside the application the field chooses a configuration as usual.
+   object->setDataField(StringTable::insert("config"), nullptr, "otherBlock");
+   EXPECT_EQ(object->getLayer(), 8u);
+   EXPECT_STREQ(ObjectModel::call(object, "getConfigDatablock"), "otherBlock");
+}
+
+TEST_F(Configuration, MassAndInertiaAreNotWrittenWhileWorkedOutAutomatically)
+{
+   h2dConfigTestKind* object = addObject();
+   object->getPhysics().setAutoMassInertia(true);
+   EXPECT_FALSE(object->writeField(StringTable::insert("Mass"), "2"));
+   EXPECT_FALSE(object->writeField(StringTable::insert("Inertia"), "3"));
+   object->getPhysics().setAutoMassInertia(false);
+   EXPECT_TRUE(object->writeField(StringTable::insert("Mass"), "2"));
+   EXPECT_TRUE(object->writeField(StringTable::insert("Inertia"), "3"));
 }
