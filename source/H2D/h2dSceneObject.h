@@ -7,6 +7,7 @@
 #include "H2D/h2dDebugStats.h"
 #include "H2D/h2dPhysics.h"
 #include "H2D/h2dSceneContainer.h"
+#include "H2D/h2dSceneObjectDatablock.h"
 #include "H2D/h2dVector.h"
 #include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
@@ -15,6 +16,7 @@
 class Stream;
 class h2dSceneGraph;
 class h2dSceneWindow;
+class h2dSceneObjectGroup;
 
 class h2dSceneObject : public BehaviorComponent
 {
@@ -365,6 +367,29 @@ public:
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
 
+   // ---- Configuration datablock (h2dSceneObjectConfig.cpp) ---------------------------------------
+   // Leaves the current datablock's users; an empty name ends the configuration, a name of an
+   // h2dSceneObjectDatablock applies it and makes it the configuration.
+   void setConfigDatablock(const char* name);
+   h2dSceneObjectDatablock* getConfigDatablock() const { return mConfigDatablock; }
+   // Hands the configuration on to a copy, which joins the datablock's users.
+   void copyConfigDatablockTo(h2dSceneObject& destination) const;
+   // Leaves out of the written script the fields whose value equals the configuration
+   // datablock's (the default datablock's when there is no configuration).
+   bool writeField(StringTableEntry fieldName, const char* value) override;
+   // Whether the world point lies inside the object's collision shape.
+   bool getIsPointInObject(const h2dVector& worldPoint) const;
+
+   // ---- Path following -------------------------------------------------------------------------
+   // The path this object follows, or null; it clears itself when the path is deleted.
+   SimObject* getAttachedToPath() const { return mAttachedToPath; }
+   void setAttachedToPath(SimObject* path) { mAttachedToPath = path; }
+
+   // ---- Scene object groups (h2dSceneObjectGroup.cpp) --------------------------------------------
+   // The one group the object belongs to, or null; it clears itself when the group is deleted.
+   h2dSceneObjectGroup* getSceneObjectGroup() const;
+   void setSceneObjectGroup(h2dSceneObjectGroup* group);
+
 protected:
    friend struct h2dSceneObjectStream;
    // copyTo without its script calls.
@@ -474,6 +499,10 @@ protected:
    bool mReceiveCollisionAllowed = true;
    Vector<h2dSceneObject*> mCollisionCandidates;
    Vector<h2dCollisionStatus> mCollisionHits;
+   // The configuration datablock; it clears itself when the datablock is deleted.
+   SimObjectPtr<h2dSceneObjectDatablock> mConfigDatablock;
+   SimObjectPtr<SimObject> mAttachedToPath;
+   SimObjectPtr<SimObject> mSceneObjectGroup;
 
 private:
    // Fills the candidate list from the container and the hit list with the candidates' bodies

@@ -113,3 +113,11 @@ void h2dSceneObject::rotateTo(F32 rotation, F32 angularSpeed, bool autoStop, boo
       return;
    mPhysics.setAngularVelocity(speed * shorterTurn(current, goal));
 }
+
+bool h2dSceneObject::getIsPointInObject(const h2dVector& worldPoint) const
+{
+   // A line of no length from the point: it hits only when the point lies inside the shape.
+   h2dVector normal;
+   F32 time = 0.0f;
+   return mPhysics.castLine(worldPoint, worldPoint, normal, time);
+}

@@ -476,3 +476,12 @@ ConsoleMethod(h2dSceneObject, setDefaultWorldLimit, void, 2, 2, "() A limit 25 t
 {
    object->setDefaultWorldLimit();
 }
+
+ConsoleMethod(h2dSceneObject, getIsPointInObject, bool, 3, 4,
+              "(float x, float y) Whether the world point lies inside the object's collision shape.")
+{
+   h2dVector point;
+   if (!readOnlyVector(argc, argv, point, "getIsPointInObject"))
+      return false;
+   return object->getIsPointInObject(point);
+}
