@@ -15,6 +15,7 @@
 class Stream;
 class h2dSceneGraph;
 class h2dSceneWindow;
+class h2dPath;
 
 class h2dSceneObject : public BehaviorComponent
 {
@@ -365,6 +366,11 @@ public:
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
 
+   // ---- Path following (h2dPath) -----------------------------------------------------------------
+   // The path this object follows, or null: an object is on at most one path.
+   h2dPath* getAttachedToPath() const { return mpAttachedToPath; }
+   void setAttachedToPath(h2dPath* path) { mpAttachedToPath = path; }
+
 protected:
    friend struct h2dSceneObjectStream;
    // copyTo without its script calls.
@@ -474,6 +480,8 @@ protected:
    bool mReceiveCollisionAllowed = true;
    Vector<h2dSceneObject*> mCollisionCandidates;
    Vector<h2dCollisionStatus> mCollisionHits;
+   // Path following.
+   h2dPath* mpAttachedToPath = nullptr;
 
 private:
    // Fills the candidate list from the container and the hit list with the candidates' bodies
