@@ -1,6 +1,7 @@
 // Fuzzes the object-stream levels of the trigger ("2DTR") and the shape vector ("2DSV") after
 // the scene object's level; the first byte picks the kind. A stream that loads must save and
-// load again into the same bytes; a stream that is refused must leave the object as it was.
+// load again into the same bytes; after a refused stream the object must still save (the scene
+// object's level may already have been taken when the kind's own level is refused).
 #include <cstdint>
 #include <vector>
 
@@ -64,10 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    sceneGraph();
    const bool shapeVector = (data[0] & 1) != 0;
    SceneObject first(shapeVector);
-   const std::vector<U8> before = saved(*first.object);
    if (!loaded(*first.object, std::vector<U8>(data + 1, data + size)))
    {
-      check(saved(*first.object) == before);
+      saved(*first.object);
       return 0;
    }
    // What a loaded object saves loads again and saves the same bytes.
