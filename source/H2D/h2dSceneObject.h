@@ -17,6 +17,7 @@ class Stream;
 class h2dSceneGraph;
 class h2dSceneWindow;
 class h2dSceneObjectGroup;
+class h2dPath;
 
 class h2dSceneObject : public BehaviorComponent
 {
@@ -380,10 +381,11 @@ public:
    // Whether the world point lies inside the object's collision shape.
    bool getIsPointInObject(const h2dVector& worldPoint) const;
 
-   // ---- Path following -------------------------------------------------------------------------
-   // The path this object follows, or null; it clears itself when the path is deleted.
-   SimObject* getAttachedToPath() const { return mAttachedToPath; }
-   void setAttachedToPath(SimObject* path) { mAttachedToPath = path; }
+   // ---- Path following (h2dSceneObjectMiscMethods.cpp) --------------------------------------------
+   // The path this object follows, or null: an object is on at most one path, and the reference
+   // clears itself when the path is deleted.
+   h2dPath* getAttachedToPath() const;
+   void setAttachedToPath(h2dPath* path);
 
    // ---- Scene object groups (h2dSceneObjectGroup.cpp) --------------------------------------------
    // The one group the object belongs to, or null; it clears itself when the group is deleted.

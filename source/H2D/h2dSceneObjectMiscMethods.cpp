@@ -1,4 +1,5 @@
-// The scene object's script methods for its behaviors and the path it follows.
+// The scene object's script methods for its behaviors, and the path it follows.
+#include "H2D/h2dPath.h"
 #include "H2D/h2dSceneObject.h"
 
 #include "component/behaviors/behaviorInstance.h"
@@ -16,8 +17,18 @@ ConsoleMethod(h2dSceneObject, behavior, S32, 3, 3,
    return instance ? S32(instance->getId()) : 0;
 }
 
+h2dPath* h2dSceneObject::getAttachedToPath() const
+{
+   return static_cast<h2dPath*>(mAttachedToPath.getObject());
+}
+
+void h2dSceneObject::setAttachedToPath(h2dPath* path)
+{
+   mAttachedToPath = path;
+}
+
 ConsoleMethod(h2dSceneObject, getAttachedToPath, S32, 2, 2, "() - The id of the path the object follows, 0 when none.")
 {
-   SimObject* path = object->getAttachedToPath();
+   h2dPath* path = object->getAttachedToPath();
    return path ? S32(path->getId()) : 0;
 }

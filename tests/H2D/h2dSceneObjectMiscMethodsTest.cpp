@@ -1,5 +1,6 @@
 // Tests of the scene object's point test, its behavior look-up by template name and the path it
 // follows, through their script methods.
+#include "H2D/h2dPath.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
 
@@ -84,7 +85,7 @@ TEST_F(SceneObjectQueries, ABehaviorIsFoundByItsTemplateName)
 TEST_F(SceneObjectQueries, TheAttachedPathIsReportedUntilItGoes)
 {
    EXPECT_STREQ(ObjectModel::call(object, "getAttachedToPath"), "0");
-   SimObject* path = objects.add(new SimObject);
+   h2dPath* path = objects.add(new h2dPath);
    object->setAttachedToPath(path);
    EXPECT_EQ(std::string(ObjectModel::call(object, "getAttachedToPath")), path->getIdString());
    path->deleteObject();

@@ -1,0 +1,207 @@
+// The path grid: its cells built from the tiles' custom data, the routes it creates and owns,
+// and the debug markers of their nodes.
+#include "H2D/h2dPathGrid.h"
+
+#include "H2D/h2dPathAStar.h"
+#include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dShapeVector.h"
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "math/mMathFn.h"
+
+IMPLEMENT_CONSOLE_CLASS(pathGrid2d);
+
+pathGrid2d::~pathGrid2d()
+{
+   deleteAllPaths();
+   deleteMarkers();
+}
+
+void pathGrid2d::onRemove()
+{
+   deleteAllPaths();
+   deleteMarkers();
+   Parent::onRemove();
+}
+
+bool pathGrid2d::setTiles(const h2dPathGridTiles* tiles)
+{
+   mTiles = tiles;
+   const U32 width = tiles ? tiles->getTileCountX() : 0;
+   const U32 height = tiles ? tiles->getTileCountY() : 0;
+   mSearch.resize(width, height);
+   if (width == 0 || height == 0)
+   {
+      Con::errorf("Tile Layer Size is invalid");
+      mTiles = nullptr;
+      return false;
+   }
+   rebuildCells();
+   return true;
+}
+
+void pathGrid2d::rebuildCells()
+{
+   if (!mTiles)
+      return;
+   for (U32 y = 0; y < getHeight(); ++y)
+      for (U32 x = 0; x < getWidth(); ++x)
+         mSearch.resetCell(S32(x), S32(y), mTiles->getTileCustomNumber(x, y));
+}
+
+bool pathGrid2d::pickTile(const h2dVector& worldPoint, h2dGridTile& tile) const
+{
+   if (!mTiles)
+      return false;
+   // The grid is sized and placed over its layer, so its local space is the layer's.
+   const h2dVector local = getLocalPoint(worldPoint);
+   const F32 x = mFloorF((local.x + 1.0f) * 0.5f * F32(getWidth()));
+   const F32 y = mFloorF((local.y + 1.0f) * 0.5f * F32(getHeight()));
+   if (!(x >= 0.0f && y >= 0.0f && x < F32(getWidth()) && y < F32(getHeight())))
+      return false;
+   tile = h2dGridTile{S32(x), S32(y)};
+   return true;
+}
+
+h2dVector pathGrid2d::tileToLocal(const h2dGridTile& tile) const
+{
+   const F32 stepX = 2.0f / F32(getWidth());
+   const F32 stepY = 2.0f / F32(getHeight());
+   return h2dVector(F32(tile.x) * stepX + stepX * 0.5f - 1.0f, F32(tile.y) * stepY + stepY * 0.5f - 1.0f);
+}
+
+// ---- Routes -------------------------------------------------------------------------------------
+
+S32 pathGrid2d::createPath(const h2dVector& start, const h2dVector& destination, bool cutCorners, bool optimise)
+{
+   if (mDebugDraw)
+      deleteMarkers();
+   pathAStar2d* path = new pathAStar2d(this, start, destination, mNoDiagonals);
+   path->setIsChild(true);
+   if (!path->registerObject())
+   {
+      delete path;
+      return 0;
+   }
+   if (!path->calculate(start, destination, cutCorners, optimise))
+   {
+      path->deleteObject();
+      return 0;
+   }
+   deleteNotify(path);
+   mPaths.push_back(path);
+   return S32(path->getId());
+}
+
+S32 pathGrid2d::findPath(SimObjectId id) const
+{
+   for (U32 i = 0; i < mPaths.size(); ++i)
+      if (mPaths[i]->getId() == id)
+         return S32(i);
+   return -1;
+}
+
+bool pathGrid2d::warnInvalidPath(U32 index) const
+{
+   if (index < mPaths.size())
+      return false;
+   Con::warnf("pathGrid2d::getPath( index ) - Invalid Path '%d'! Currently '%d' Paths available.", S32(index),
+              S32(mPaths.size()));
+   return true;
+}
+
+bool pathGrid2d::deletePath(U32 index)
+{
+   if (warnInvalidPath(index))
+      return false;
+   pathAStar2d* path = mPaths[index];
+   mPaths.erase(index);
+   clearNotify(path);
+   path->deleteObject();
+   return true;
+}
+
+bool pathGrid2d::deletePathId(SimObjectId id)
+{
+   const S32 index = findPath(id);
+   if (index < 0)
+   {
+      Con::warnf("pathGrid2d::deletePathId() - Invalid Path ID! (%d)", S32(id));
+      return false;
+   }
+   return deletePath(U32(index));
+}
+
+void pathGrid2d::deleteAllPaths()
+{
+   while (!mPaths.empty())
+      deletePath(mPaths.size() - 1);
+}
+
+S32 pathGrid2d::getPath(U32 index) const
+{
+   return warnInvalidPath(index) ? -1 : S32(mPaths[index]->getId());
+}
+
+void pathGrid2d::onDeleteNotify(SimObject* object)
+{
+   // A route deleted by a script leaves the list; so does a marker.
+   const S32 index = findPath(object->getId());
+   if (index >= 0)
+      mPaths.erase(U32(index));
+   for (U32 i = 0; i < mMarkers.size(); ++i)
+      if (mMarkers[i] == object)
+         mMarkers.erase(i--);
+   Parent::onDeleteNotify(object);
+}
+
+// ---- Debug markers ------------------------------------------------------------------------------
+
+void pathGrid2d::setDebugDraw(bool on)
+{
+   if (mDebugDraw && !on)
+      deleteMarkers();
+   mDebugDraw = on;
+}
+
+void pathGrid2d::clearSymbols()
+{
+   if (mDebugDraw)
+      deleteMarkers();
+}
+
+void pathGrid2d::deleteMarkers()
+{
+   while (!mMarkers.empty())
+   {
+      h2dSceneObject* marker = mMarkers.last();
+      mMarkers.pop_back();
+      clearNotify(marker);
+      marker->deleteObject();
+   }
+}
+
+void pathGrid2d::addMarker(const h2dVector& localPosition, F32 angle)
+{
+   h2dShapeVector* marker = new h2dShapeVector;
+   marker->setIsChild(true);
+   if (!marker->registerObject())
+   {
+      delete marker;
+      return;
+   }
+   if (getSceneGraph())
+      getSceneGraph()->addToScene(marker, false);
+   const h2dVector tileSize(getPhysics().getSize().x / F32(getWidth()), getPhysics().getSize().y / F32(getHeight()));
+   marker->setPolyCustom(3, "0 -1 1 1 -1 1");
+   marker->setSize(h2dVector(tileSize.x * 0.25f, tileSize.y * 0.5f));
+   marker->setLineColour(ColorF(0, 0, 255, 1));
+   marker->setFillColour(ColorF(0, 0, 255, 1));
+   marker->setFillMode(true);
+   marker->setLineAlpha(0.5f);
+   marker->setFillAlpha(0.25f);
+   marker->setRotation(angle);
+   marker->mount(this, localPosition, 0.0f, false, true, true, false);
+   deleteNotify(marker);
+   mMarkers.push_back(marker);
+}
