@@ -29,6 +29,7 @@ const char* const DrawOrderCommandNames[] = {"FRONT", "BACK", "FORWARD", "BACKWA
 void h2dSceneGraph::declareFields()
 {
    Parent::declareFields();
+   addField("UseLayerSorting", TypeBool, FieldOffset(mUseLayerSorting, h2dSceneGraph));
    static char names[32][16];
    for (U32 layer = 0; layer < 32; layer++)
    {
@@ -36,6 +37,7 @@ void h2dSceneGraph::declareFields()
       addField(names[layer], TypeEnum, U32(FieldOffset(mLayerSortMode, h2dSceneGraph) + layer * sizeof(S32)), 1,
                &LayerSortModeTable);
    }
+   addField("DebugRendering", TypeS32, FieldOffset(mDebugMask, h2dSceneGraph));
 }
 
 h2dSceneGraph::DrawOrderCommand h2dSceneGraph::parseDrawOrderCommand(const char* text)

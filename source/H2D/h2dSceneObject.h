@@ -365,6 +365,17 @@ public:
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
 
+   // ---- Persistent fields (h2dSceneObjectFields.cpp) ----------------------------------------------
+   static void declareFields();
+   // The link points' local offsets as "x y x y ...", three decimals each.
+   const char* getLinkPointsText() const;
+   // Leaves out "scenegraph", the mount values while unmounted, and mass and inertia while they
+   // follow from the density.
+   bool writeField(StringTableEntry fieldName, const char* value) override;
+   // A mounted object writes its rotation relative to its parent and names the parent by its
+   // "mountID" in the dynamic field "mountToID".
+   void writeFields(Stream& stream, U32 tabStop) override;
+
 protected:
    friend struct h2dSceneObjectStream;
    // copyTo without its script calls.
@@ -474,6 +485,17 @@ protected:
    bool mReceiveCollisionAllowed = true;
    Vector<h2dSceneObject*> mCollisionCandidates;
    Vector<h2dCollisionStatus> mCollisionHits;
+   // Storage the console types of the fields held by the body point at; the fields' own get and
+   // set go to the body, so it is never read as a value.
+   struct FieldProxy
+   {
+      F32 number = 0.0f;
+      bool flag = false;
+      S32 integer = 0;
+      Point2F point = Point2F(0.0f, 0.0f);
+      Vector<Point2F> points;
+      SimObject* object = nullptr;
+   } mFieldProxy;
 
 private:
    // Fills the candidate list from the container and the hit list with the candidates' bodies
