@@ -67,7 +67,7 @@ bool h2dSceneGraph::onAdd()
    if (!Parent::onAdd())
       return false;
    if (!mInitialised)
-      initialise();
+      initialiseFromConfig();
    mObjectRing = new h2dSceneObject;
    mSceneEvents.clear();
    sPendingSceneGraph = this;

@@ -12,6 +12,7 @@
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
 
+class h2dBaseDatablock;
 class h2dSceneObject;
 class Stream;
 class h2dSceneWindow;
@@ -205,6 +206,9 @@ public:
    S32 getSerialSortKeyCounter() const { return mSerialSortKeyCounter; }
    // The debug modes 0 to 7 are bits of the debug mask.
    U32 getDebugMask() const { return mDebugMask; }
+   // Lays the scene out as its "config" datablock says when that names a valid scene-graph
+   // datablock, else with the defaults (20, 256, true, true).
+   void initialiseFromConfig();
    // The scene as script text. Each object carries the dynamic field "mountID" (its number in
    // ring order) while it is written, so that mounted objects can name their parent by
    // "mountToID"; performPostInit mounts them again once the text has run.
@@ -290,6 +294,8 @@ private:
    bool mLoadingScene = false;
    // The key of the last saveStream, so a graph is written once per save.
    U32 mLastSaveKey = 0;
+   // The "config" field: the datablock the graph is laid out by when it is added.
+   h2dBaseDatablock* mConfigDatablock = nullptr;
    S32 mLayerSortMode[32] = {};
    Vector<h2dSceneObject*> mRenderLayerLists[32];
    h2dSceneWindow* mRenderingWindow = nullptr;

@@ -2,6 +2,7 @@
 // constant force, the debug modes, and loading and saving scene files.
 #include "H2D/h2dArguments.h"
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dSceneGraphDatablock.h"
 #include "H2D/h2dSceneObject.h"
 
 #include "console/console.h"
@@ -12,6 +13,18 @@
 
 #include <cmath>
 #include <cstdlib>
+
+void h2dSceneGraph::initialiseFromConfig()
+{
+   const h2dSceneGraphDatablock* config = dynamic_cast<h2dSceneGraphDatablock*>(mConfigDatablock);
+   if (!h2dIsDatablockValid(config))
+   {
+      initialise();
+      return;
+   }
+   initialise(config->mContainerBinSize, U32(config->mContainerBinCount), config->mUseLayerSorting,
+              config->mLastInFrontSorting);
+}
 
 void h2dSceneGraph::resizeContainerBins(F32 binSize, U32 binCount)
 {
