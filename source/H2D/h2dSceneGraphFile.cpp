@@ -84,6 +84,9 @@ bool h2dSceneGraph::saveStream(Stream& stream, U32 serialiseKey, U32 firstSerial
 {
    if (serialiseKey == mLastSaveKey)
       return true;
+   // Only a graph in the object model has a ring of objects.
+   if (!mObjectRing)
+      return false;
    mLastSaveKey = serialiseKey;
    if (!Level.writeHeader(stream, Level.currentVersion()))
       return false;
@@ -256,6 +259,8 @@ bool h2dSceneGraph::trialLoad(const U8* bytes, U32 size)
 
 bool h2dSceneGraph::loadSceneStream(Stream& stream)
 {
+   if (!mObjectRing)
+      return false;
    const U32 size = stream.getStreamSize() - stream.getPosition();
    if (size > LargestSceneFile)
    {

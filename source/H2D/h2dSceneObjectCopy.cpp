@@ -121,6 +121,7 @@ h2dSceneObject* h2dSceneObject::clone(bool assignFields)
 void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
 {
    Parent::copyTo(&destination);
+   // The configuration datablock, when the object has one, is passed on here, before the values.
    destination.setUseMouseEvents(mUseMouseEvents);
    destination.setPaused(mPaused);
    destination.setVisible(mVisible);
