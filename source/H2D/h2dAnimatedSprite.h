@@ -15,6 +15,14 @@ public:
    // The shown frame of the animation over the object's four corners; nothing without one.
    void renderObject(const RectF& viewRect, const RectF& clipRect) override;
 
+   // ---- Object stream and copies (h2dAnimatedSpriteStream.cpp) ----------------------------------
+   // The "2DAS" level after the scene object's: the end-reported flag and the controller's level.
+   bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId) override;
+   bool loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
+                   bool copying) override;
+   // The scene object's copy, then the destination starts this sprite's animation from its start.
+   void copyTo(SimObject* object) override;
+
    // Starts an animation (startFrame -1: the datablock's own start) and, on success, calls
    // "onAnimationStart" when the object has it.
    bool playAnimation(const char* name, bool autoRestore, S32 startFrame, bool mergeTime);

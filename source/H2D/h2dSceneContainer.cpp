@@ -70,11 +70,16 @@ void h2dSceneContainer::releaseStorage()
    mAlwaysInScope.clear();
 }
 
-bool h2dSceneContainer::initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount)
+bool h2dSceneContainer::isValidLayout(F32 binSize, U32 binCount)
 {
    // Bins far larger than any world would make the grid's span overflow to infinity.
-   if (!std::isfinite(binSize) || binSize <= 0.0f || !std::isfinite(binSize * F32(binCount)) || binCount < 1 ||
-       binCount > MaxBinCount)
+   return std::isfinite(binSize) && binSize > 0.0f && std::isfinite(binSize * F32(binCount)) && binCount >= 1 &&
+          binCount <= MaxBinCount;
+}
+
+bool h2dSceneContainer::initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount)
+{
+   if (!isValidLayout(binSize, binCount))
    {
       Con::warnf("h2dSceneContainer::initialise() - Invalid bin size '%g' or bin count '%u' (1-%u)!", binSize,
                  binCount, MaxBinCount);

@@ -42,6 +42,8 @@ public:
    // outside 1 to MaxBinCount, is refused with a warning and the old layout kept. Objects must
    // have been removed first.
    bool initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount);
+   // Whether initialise would take the bin size and count.
+   static bool isValidLayout(F32 binSize, U32 binCount);
    // Frees every reference block and the bins.
    void destroy();
 

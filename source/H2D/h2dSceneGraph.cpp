@@ -34,6 +34,16 @@ h2dSceneGraph* h2dSceneGraph::getPendingSceneGraph()
 
 void h2dSceneGraph::performPostInit()
 {
+   if (mObjectRing)
+   {
+      // A list first: mounting moves children within the ring.
+      Vector<h2dSceneObject*> objects;
+      for (h2dSceneObject* object = mObjectRing->getNextRing(); object != mObjectRing; object = object->getNextRing())
+         objects.push_back(object);
+      for (h2dSceneObject* object : objects)
+         object->performPostInit();
+      clearMountIdentifiers();
+   }
    sPendingSceneGraph = nullptr;
 }
 
@@ -57,7 +67,7 @@ bool h2dSceneGraph::onAdd()
    if (!Parent::onAdd())
       return false;
    if (!mInitialised)
-      initialise();
+      initialiseFromConfig();
    mObjectRing = new h2dSceneObject;
    mSceneEvents.clear();
    sPendingSceneGraph = this;

@@ -12,7 +12,9 @@
 #include "sim/simEvents.h"
 #include "sim/simSet.h"
 
+class h2dBaseDatablock;
 class h2dSceneObject;
+class Stream;
 class h2dSceneWindow;
 
 class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKeeper
@@ -181,6 +183,37 @@ public:
    // Ends the post-initialisation: the pending graph becomes none.
    void performPostInit();
 
+   // ---- Scene files and scene-wide settings (h2dSceneGraphFile.cpp, h2dSceneGraphSettings.cpp) -----
+   // The settings a scene file holds before its objects.
+   struct SceneSettings;
+   // The "2DSG" level: the scene's settings, then every object that is not a child with its class
+   // name and its own levels. Nothing is written when the graph was already written under the key.
+   bool saveStream(Stream& stream, U32 serialiseKey, U32 firstSerialiseId);
+   // Reads the "2DSG" level into this graph, replacing its scene; each object read is appended
+   // to loadedObjects, where mounts find their parents. On failure the scene is cleared.
+   bool loadStream(Stream& stream, Vector<h2dSceneObject*>& loadedObjects);
+   // Reads a whole scene file from stream. The file is first read into objects of a scene of
+   // its own, so a damaged file leaves the current scene untouched.
+   bool loadSceneStream(Stream& stream);
+   bool loadScene(const char* fileName);
+   // Writes a temporary file that replaces the old one only once complete.
+   bool saveScene(const char* fileName);
+   bool getLoadingScene() const { return mLoadingScene; }
+   // Lays the container out again, re-entering every object of the scene.
+   void resizeContainerBins(F32 binSize, U32 binCount);
+   F32 getContainerBinSize() const { return mContainerBinSize; }
+   U32 getContainerBinCount() const { return mContainerBinCount; }
+   S32 getSerialSortKeyCounter() const { return mSerialSortKeyCounter; }
+   // The debug modes 0 to 7 are bits of the debug mask.
+   U32 getDebugMask() const { return mDebugMask; }
+   // Lays the scene out as its "config" datablock says when that names a valid scene-graph
+   // datablock, else with the defaults (20, 256, true, true).
+   void initialiseFromConfig();
+   // The scene as script text. Each object carries the dynamic field "mountID" (its number in
+   // ring order) while it is written, so that mounted objects can name their parent by
+   // "mountToID"; performPostInit mounts them again once the text has run.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+
 private:
    struct DeleteRequest
    {
@@ -218,6 +251,16 @@ private:
    void discardEvent(SimEvent* event);
    // True when the object is a member of this graph or of a group nested in it.
    bool isNestedMember(SimObject* object);
+   // Scene files: the settings record and the objects, read into this graph. With
+   // registerObjects the objects are registered and hear their script calls; without, they
+   // stay outside the object model (the trial read of a file).
+   bool readSceneSettings(Stream& stream, SceneSettings& settings);
+   void applySceneSettings(const SceneSettings& settings);
+   bool readSceneObjects(Stream& stream, Vector<h2dSceneObject*>& loadedObjects, bool registerObjects);
+   // Reads the file's bytes in a scene of its own first; true when all of it loads.
+   static bool trialLoad(const U8* bytes, U32 size);
+   // Clears the dynamic fields "mountID" and "mountToID" of every object of the ring.
+   void clearMountIdentifiers();
 
    // Sorts one layer's render list by the layer's mode.
    void sortRenderLayer(U32 layer);
@@ -249,6 +292,10 @@ private:
    bool mUseLayerSorting = true;
    bool mLastInFrontSorting = true;
    bool mLoadingScene = false;
+   // The key of the last saveStream, so a graph is written once per save.
+   U32 mLastSaveKey = 0;
+   // The "config" field: the datablock the graph is laid out by when it is added.
+   h2dBaseDatablock* mConfigDatablock = nullptr;
    S32 mLayerSortMode[32] = {};
    Vector<h2dSceneObject*> mRenderLayerLists[32];
    h2dSceneWindow* mRenderingWindow = nullptr;

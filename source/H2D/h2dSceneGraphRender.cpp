@@ -3,6 +3,7 @@
 // sort modes and the windows attached to the graph.
 #include <algorithm>
 
+#include "H2D/h2dBaseDatablock.h"
 #include "H2D/h2dQuadBatch.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
@@ -29,6 +30,8 @@ const char* const DrawOrderCommandNames[] = {"FRONT", "BACK", "FORWARD", "BACKWA
 void h2dSceneGraph::declareFields()
 {
    Parent::declareFields();
+   addField("config", Typeh2dBaseDatablockPtr, FieldOffset(mConfigDatablock, h2dSceneGraph));
+   addField("UseLayerSorting", TypeBool, FieldOffset(mUseLayerSorting, h2dSceneGraph));
    static char names[32][16];
    for (U32 layer = 0; layer < 32; layer++)
    {
@@ -36,6 +39,7 @@ void h2dSceneGraph::declareFields()
       addField(names[layer], TypeEnum, U32(FieldOffset(mLayerSortMode, h2dSceneGraph) + layer * sizeof(S32)), 1,
                &LayerSortModeTable);
    }
+   addField("DebugRendering", TypeS32, FieldOffset(mDebugMask, h2dSceneGraph));
 }
 
 h2dSceneGraph::DrawOrderCommand h2dSceneGraph::parseDrawOrderCommand(const char* text)

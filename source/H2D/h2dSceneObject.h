@@ -375,9 +375,9 @@ public:
    h2dSceneObjectDatablock* getConfigDatablock() const { return mConfigDatablock; }
    // Hands the configuration on to a copy, which joins the datablock's users.
    void copyConfigDatablockTo(h2dSceneObject& destination) const;
-   // Leaves out of the written script the fields whose value equals the configuration
-   // datablock's (the default datablock's when there is no configuration).
-   bool writeField(StringTableEntry fieldName, const char* value) override;
+   // Whether the value is the one the configuration datablock (the default datablock when there
+   // is no configuration) gives the field, so that writing the field can be left out.
+   bool holdsConfiguredValue(StringTableEntry fieldName, const char* value) const;
    // Whether the world point lies inside the object's collision shape.
    bool getIsPointInObject(const h2dVector& worldPoint) const;
 
@@ -391,6 +391,17 @@ public:
    // The one group the object belongs to, or null; it clears itself when the group is deleted.
    h2dSceneObjectGroup* getSceneObjectGroup() const;
    void setSceneObjectGroup(h2dSceneObjectGroup* group);
+
+   // ---- Persistent fields (h2dSceneObjectFields.cpp) ----------------------------------------------
+   static void declareFields();
+   // The link points' local offsets as "x y x y ...", three decimals each.
+   const char* getLinkPointsText() const;
+   // Leaves out "scenegraph", the mount values while unmounted, mass and inertia while they
+   // follow from the density, and values the configuration gives the field anyway.
+   bool writeField(StringTableEntry fieldName, const char* value) override;
+   // A mounted object writes its rotation relative to its parent and names the parent by its
+   // "mountID" in the dynamic field "mountToID".
+   void writeFields(Stream& stream, U32 tabStop) override;
 
 protected:
    friend struct h2dSceneObjectStream;
@@ -505,6 +516,17 @@ protected:
    SimObjectPtr<h2dSceneObjectDatablock> mConfigDatablock;
    SimObjectPtr<SimObject> mAttachedToPath;
    SimObjectPtr<SimObject> mSceneObjectGroup;
+   // Storage the console types of the fields held by the body point at; the fields' own get and
+   // set go to the body, so it is never read as a value.
+   struct FieldProxy
+   {
+      F32 number = 0.0f;
+      bool flag = false;
+      S32 integer = 0;
+      Point2F point = Point2F(0.0f, 0.0f);
+      Vector<Point2F> points;
+      SimObject* object = nullptr;
+   } mFieldProxy;
 
 private:
    // Fills the candidate list from the container and the hit list with the candidates' bodies

@@ -58,19 +58,12 @@ void h2dSceneObject::copyConfigDatablockTo(h2dSceneObject& destination) const
       mConfigDatablock->getUsers()->addObject(&destination);
 }
 
-bool h2dSceneObject::writeField(StringTableEntry fieldName, const char* value)
+bool h2dSceneObject::holdsConfiguredValue(StringTableEntry fieldName, const char* value) const
 {
-   static StringTableEntry massName = StringTable::insert("mass");
-   static StringTableEntry inertiaName = StringTable::insert("inertia");
-   if (!Parent::writeField(fieldName, value))
-      return false;
-   // Mass and inertia follow from the shape while they are worked out automatically.
-   if ((fieldName == massName || fieldName == inertiaName) && mPhysics.getAutoMassInertia())
-      return false;
    h2dSceneObjectDatablock* reference = mConfigDatablock;
    if (!reference)
       reference = h2dSceneObjectDatablock::getDefault();
-   return !reference || !reference->holdsValue(fieldName, value);
+   return reference && reference->holdsValue(fieldName, value);
 }
 
 ConsoleMethod(h2dSceneObject, setConfigDatablock, void, 2, 3,

@@ -121,6 +121,9 @@ h2dSceneObject* h2dSceneObject::clone(bool assignFields)
 void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
 {
    Parent::copyTo(&destination);
+   // The configuration datablock, when the object has one, is passed on first: the values below
+   // then overwrite what it applied.
+   copyConfigDatablockTo(destination);
    destination.setUseMouseEvents(mUseMouseEvents);
    destination.setPaused(mPaused);
    destination.setVisible(mVisible);

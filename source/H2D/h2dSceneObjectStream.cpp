@@ -188,6 +188,29 @@ struct h2dSceneObjectStream
       return m;
    }
 
+   // Mounts a loaded object on its parent with the stored rotation offset. The rotation is turned
+   // to the offset only for the mount to take it, then the loaded rotation comes back, so the
+   // object is as it was saved; the rotation target is held aside meanwhile, as those turns
+   // restore state and must neither reach the target nor call its script callback.
+   static bool remount(h2dSceneObject& o, h2dSceneObject& parent, const MountRecord& m, U32 version)
+   {
+      h2dPhysics& body = o.mPhysics;
+      const bool targetActive = body.getRotationTargetActive();
+      const F32 loadedRotation = body.getRotation();
+      body.clearRotationTarget();
+      // A version 8 record keeps no rotation offset: the loaded rotation serves as one.
+      if (version >= 9)
+         o.setRotation(m.rotationOffset);
+      const bool mounted =
+         o.mount(&parent, m.offset, m.force, m.trackRotation, false, m.owned, m.inheritAttributes) >= 0;
+      o.setRotation(loadedRotation);
+      if (targetActive)
+         body.setRotationTarget(body.getRotationTarget(), body.getRotationTargetAutoStop(),
+                                body.getRotationTargetCallback(), body.getRotationTargetSnap(),
+                                body.getRotationTargetMargin());
+      return mounted;
+   }
+
    // Applies the record through the setters, in the order their side effects need.
    static void apply(h2dSceneObject& o, const Record& r, bool copying)
    {
@@ -281,15 +304,8 @@ bool h2dSceneObject::loadStream(Stream& stream, h2dSceneGraph*, const Vector<h2d
       for (h2dSceneObject* loaded : loadedObjects)
          if (loaded != this && loaded->getSerialiseId() == mount.parentId)
             parent = loaded;
-      if (parent)
-      {
-         // A version 8 record keeps no rotation offset: the loaded rotation serves as one.
-         if (version >= 9)
-            setRotation(mount.rotationOffset);
-         if (this->mount(parent, mount.offset, mount.force, mount.trackRotation, false, mount.owned,
-                         mount.inheritAttributes) < 0)
-            return false;
-      }
+      if (parent && !h2dSceneObjectStream::remount(*this, *parent, mount, version))
+         return false;
    }
    updateSpatialConfig(true);
    return true;

@@ -17,79 +17,6 @@
 
 #include <string>
 
-// A kind with a few of the scene object's persistent fields, each set through its setter, so
-// that configuration has fields to apply.
-class h2dConfigTestKind : public h2dSceneObject
-{
-public:
-   DECLARE_CONSOLE_CLASS(h2dConfigTestKind, h2dSceneObject);
-
-   static void declareFields()
-   {
-      Parent::declareFields();
-      addProtectedField("Layer", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setLayerField,
-                        &getLayerField);
-      addProtectedField("Position", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setPositionField,
-                        &getPositionField);
-      addProtectedField("config", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setConfigField,
-                        &getConfigField);
-      addProtectedField("Friction", TypeString, FieldOffset(mFieldText, h2dConfigTestKind), &setFrictionField,
-                        &getFrictionField);
-   }
-
-private:
-   static h2dConfigTestKind* kind(ConsoleObject* object) { return static_cast<h2dConfigTestKind*>(object); }
-   static const char* format(const char* pattern, F32 a, F32 b = 0.0f)
-   {
-      char* text = Con::getReturnBuffer(64);
-      strFormat(text, 64, pattern, a, b);
-      return text;
-   }
-   static bool setLayerField(ConsoleObject* object, const char* data)
-   {
-      kind(object)->setLayer(U32(strToInt(data)));
-      return false;
-   }
-   static const char* getLayerField(ConsoleObject* object, const char*)
-   {
-      return format("%g", F32(kind(object)->getLayer()));
-   }
-   static bool setPositionField(ConsoleObject* object, const char* data)
-   {
-      F32 x = 0.0f, y = 0.0f;
-      strScan(data, "%g %g", &x, &y);
-      kind(object)->setPosition(h2dVector(x, y));
-      kind(object)->updateSpatialConfig(true);
-      return false;
-   }
-   static const char* getPositionField(ConsoleObject* object, const char*)
-   {
-      const h2dVector& position = kind(object)->getPhysics().getPosition();
-      return format("%g %g", position.x, position.y);
-   }
-   static bool setConfigField(ConsoleObject* object, const char* data)
-   {
-      kind(object)->setConfigDatablock(data);
-      return false;
-   }
-   static const char* getConfigField(ConsoleObject* object, const char*)
-   {
-      h2dSceneObjectDatablock* datablock = kind(object)->getConfigDatablock();
-      return datablock ? datablock->getName() : "";
-   }
-   static bool setFrictionField(ConsoleObject* object, const char* data)
-   {
-      kind(object)->setFriction(strToFloat(data));
-      return false;
-   }
-   static const char* getFrictionField(ConsoleObject* object, const char*)
-   {
-      return format("%g", kind(object)->getPhysics().getFriction());
-   }
-
-   StringTableEntry mFieldText = StringTable::insert("");
-};
-IMPLEMENT_CONSOLE_CLASS(h2dConfigTestKind);
 
 namespace
 {
@@ -104,9 +31,9 @@ protected:
    }
    void TearDown() override { h2dSceneObjectDatablock::setDefault(nullptr); }
 
-   h2dConfigTestKind* addObject()
+   h2dSceneObject* addObject()
    {
-      h2dConfigTestKind* object = objects.add(new h2dConfigTestKind);
+      h2dSceneObject* object = objects.add(new h2dSceneObject);
       graph->addToScene(object, true);
       return object;
    }
@@ -168,7 +95,7 @@ TEST_F(Configuration, TheDatablockStartsWithTheDefaults)
 TEST_F(Configuration, ValuesApplyOnlyWhereTheyDifferFromTheDefaultDatablock)
 {
    addDatablock("layerFive", "5");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->setLayer(2);
    ObjectModel::call(object, "setConfigDatablock", "layerFive");
    EXPECT_EQ(object->getLayer(), 5u);
@@ -177,7 +104,7 @@ TEST_F(Configuration, ValuesApplyOnlyWhereTheyDifferFromTheDefaultDatablock)
    // With a default datablock of the same layer the value is not applied.
    addDatablock("defaultLayerFive", "5");
    ObjectModel::call(nullptr, "setDefaultSceneObjectDatablock", "defaultLayerFive");
-   h2dConfigTestKind* other = addObject();
+   h2dSceneObject* other = addObject();
    other->setLayer(2);
    ObjectModel::call(other, "setConfigDatablock", "layerFive");
    EXPECT_EQ(other->getLayer(), 2u);
@@ -192,7 +119,7 @@ TEST_F(Configuration, APositionIsPlacedWithItsBoundsAtOnce)
 {
    h2dSceneObjectDatablock* datablock = addDatablock("placedBlock");
    datablock->setDataField(StringTable::insert("Position"), nullptr, "10 20");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->setConfigDatablock("placedBlock");
    EXPECT_FLOAT_EQ(object->getPhysics().getPosition().x, 10.0f);
    EXPECT_FLOAT_EQ(object->getPhysics().getPosition().y, 20.0f);
@@ -206,13 +133,13 @@ TEST_F(Configuration, DynamicFieldsAreCopiedAndUsersKept)
 {
    h2dSceneObjectDatablock* datablock = addDatablock("dynamicBlock");
    datablock->setDataField(StringTable::insert("health"), nullptr, "42");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->setConfigDatablock("dynamicBlock");
    EXPECT_EQ(field(object, "health"), "42");
    ASSERT_NE(datablock->getUsers(), nullptr);
    EXPECT_TRUE(datablock->getUsers()->isMember(object));
 
-   h2dConfigTestKind* copy = addObject();
+   h2dSceneObject* copy = addObject();
    object->copyConfigDatablockTo(*copy);
    EXPECT_EQ(copy->getConfigDatablock(), datablock);
    EXPECT_TRUE(datablock->getUsers()->isMember(copy));
@@ -224,7 +151,7 @@ TEST_F(Configuration, NoneOrNoArgumentClearsTheConfiguration)
    const char* clears[][2] = {{"setConfigDatablock", "NONE"}, {"setConfigDatablock", "none"}, {"setConfigDatablock", nullptr}};
    for (const auto& clear : clears)
    {
-      h2dConfigTestKind* object = addObject();
+      h2dSceneObject* object = addObject();
       object->setConfigDatablock("clearedBlock");
       ASSERT_EQ(object->getConfigDatablock(), datablock);
       if (clear[1])
@@ -240,7 +167,7 @@ TEST_F(Configuration, NoneOrNoArgumentClearsTheConfiguration)
 TEST_F(Configuration, ADeletedDatablockLeavesNoConfiguration)
 {
    h2dSceneObjectDatablock* datablock = addDatablock("shortLivedBlock", "3");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->setConfigDatablock("shortLivedBlock");
    datablock->deleteObject();
    EXPECT_EQ(object->getConfigDatablock(), nullptr);
@@ -251,14 +178,14 @@ TEST_F(Configuration, FieldsEqualToTheConfigurationAreNotWritten)
 {
    h2dSceneObjectDatablock* datablock = addDatablock("frictionBlock");
    datablock->setDataField(StringTable::insert("Friction"), nullptr, "0.5");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->setConfigDatablock("frictionBlock");
    EXPECT_FLOAT_EQ(object->getPhysics().getFriction(), 0.5f);
    EXPECT_FALSE(object->writeField(StringTable::insert("Friction"), "0.5"));
    EXPECT_TRUE(object->writeField(StringTable::insert("Friction"), "0.7"));
 
    // Without a configuration the default datablock is the reference.
-   h2dConfigTestKind* plain = addObject();
+   h2dSceneObject* plain = addObject();
    EXPECT_TRUE(plain->writeField(StringTable::insert("Friction"), "0.3"));
    addDatablock("referenceBlock");
    h2dSceneObjectDatablock::setDefault(static_cast<h2dSceneObjectDatablock*>(Sim::findObject("referenceBlock")));
@@ -281,7 +208,7 @@ TEST_F(Configuration, ADatablockChoosingAnotherConfigurationIsRefusedWhileApplie
    h2dSceneObjectDatablock* loop = addDatablock("loopBlock", "6");
    loop->setDataField(StringTable::insert("config"), nullptr, "loopBlock");
    addDatablock("otherBlock", "8");
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    startConsoleCapture();
    object->setConfigDatablock("loopBlock");
    EXPECT_NE(takeConsoleCapture().find("Cannot change the configuration of '" + std::string(object->getIdString()) +
@@ -297,7 +224,7 @@ TEST_F(Configuration, ADatablockChoosingAnotherConfigurationIsRefusedWhileApplie
 
 TEST_F(Configuration, MassAndInertiaAreNotWrittenWhileWorkedOutAutomatically)
 {
-   h2dConfigTestKind* object = addObject();
+   h2dSceneObject* object = addObject();
    object->getPhysics().setAutoMassInertia(true);
    EXPECT_FALSE(object->writeField(StringTable::insert("Mass"), "2"));
    EXPECT_FALSE(object->writeField(StringTable::insert("Inertia"), "3"));

@@ -1,0 +1,330 @@
+// Static sprites drawn by a scene window on Mesa under a virtual X server from the frames of a
+// two-cell image map: the whole frame, the part a render rectangle picks out, nothing for a
+// rectangle outside the object; and the sprites' image map, frame, stream level, copies and a
+// scene file holding them, loaded and drawn again. Each drawing test saves its frame as a PNG.
+#include <gtest/gtest.h>
+
+#include "H2D/h2dAnimatedSprite.h"
+#include "H2D/h2dAnimationDatablock.h"
+#include "H2D/h2dImageMapDatablock.h"
+#include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dSceneWindow.h"
+#include "H2D/h2dStaticSprite.h"
+#include "core/memStream.h"
+#include "dgl/gBitmap.h"
+#include "gui/display/guiPixelProbe.h"
+#include "support/consoleCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr U32 Black = 0x000000, Red = 0xFF0000, Yellow = 0xFFFF00, Blue = 0x0000FF, Green = 0x00FF00;
+
+class StaticSpriteDisplay : public GuiDisplayTest
+{
+protected:
+   void SetUp() override
+   {
+      GuiDisplayTest::SetUp();
+      if (HasFatalFailure())
+         return;
+      // Two 32 x 32 cells side by side: cell 0 red on its left half and yellow on its right,
+      // cell 1 blue on its left half and green on its right.
+      GBitmap* bitmap = new GBitmap(64, 32, false, RGB);
+      for (U32 y = 0; y < 32; y++)
+         for (U32 x = 0; x < 64; x++)
+         {
+            const U32 colour = x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
+            U8* texel = bitmap->getAddress(S32(x), S32(y));
+            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
+         }
+      mImages.writeImage("cells.png", bitmap);
+      ASSERT_FALSE(HasFatalFailure());
+      mImageMap = registered(new h2dImageMapDatablock, "cellMap",
+                             {{"imageName", "cells.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}});
+      ASSERT_NE(mImageMap, nullptr);
+      ASSERT_EQ(mImageMap->getFrameCount(), 2u);
+      mAnimation = registered(new h2dAnimationDatablock, "twoCells", {{"imageMap", "cellMap"}, {"animationTime", "0.2"}});
+      ASSERT_NE(mAnimation, nullptr);
+
+      mGraph = new h2dSceneGraph;
+      ASSERT_TRUE(mGraph->registerObject());
+      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
+      // pixels a unit; the sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
+      mSprite = addSprite<h2dStaticSprite>();
+      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
+   }
+
+   void TearDown() override
+   {
+      if (mGraph)
+         mGraph->deleteObject();
+      for (SimObject* object : {static_cast<SimObject*>(mAnimation), static_cast<SimObject*>(mImageMap)})
+         if (object)
+            object->deleteObject();
+      GuiDisplayTest::TearDown();
+   }
+
+   template <class T>
+   static T* registered(T* object, const char* name, std::vector<std::pair<const char*, const char*>> fields)
+   {
+      for (const auto& [field, value] : fields)
+         object->setDataField(StringTable::insert(field), nullptr, value);
+      if (object->registerObject(name))
+         return object;
+      delete object;
+      return nullptr;
+   }
+
+   template <class Sprite>
+   Sprite* addSprite()
+   {
+      Sprite* sprite = new Sprite;
+      EXPECT_TRUE(sprite->registerObject());
+      sprite->setSize(h2dVector(20, 20));
+      sprite->setPosition(h2dVector(10, 5));
+      mGraph->addToScene(sprite, false);
+      return sprite;
+   }
+
+   void render(const char* shot)
+   {
+      GuiDisplayTest::render();
+      saveShot(shot);
+   }
+
+   // The sprite's left and right halves, and black just outside its four sides.
+   void expectWholeSprite(U32 left, U32 right, const char* what)
+   {
+      SCOPED_TRACE(what);
+      expectPixels({
+         {164, 108, left, "top-left"},          {188, 164, left, "left half's bottom"},
+         {196, 108, right, "right half's top"}, {220, 164, right, "bottom-right"},
+         {156, 136, Black, "left of it"},       {228, 136, Black, "right of it"},
+         {192, 100, Black, "above it"},         {192, 172, Black, "below it"},
+      });
+   }
+
+   std::vector<U8> saved(h2dSceneObject& object)
+   {
+      std::vector<U8> bytes(4096);
+      MemStream stream(U32(bytes.size()), bytes.data());
+      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
+      bytes.resize(stream.getPosition());
+      return bytes;
+   }
+
+   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
+   {
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      return object.loadStream(stream, mGraph, {}, true);
+   }
+
+   std::vector<U8> savedScene()
+   {
+      std::vector<U8> bytes(1 << 16);
+      MemStream stream(U32(bytes.size()), bytes.data());
+      EXPECT_TRUE(mGraph->saveStream(stream, mGraph->nextSerialiseKey(), 1));
+      bytes.resize(stream.getPosition());
+      return bytes;
+   }
+
+   h2dImageMapDatablock* mImageMap = nullptr;
+   h2dAnimationDatablock* mAnimation = nullptr;
+   h2dSceneGraph* mGraph = nullptr;
+   h2dStaticSprite* mSprite = nullptr;
+};
+
+// What the console printed while fn ran.
+template <class Fn>
+std::string consoleOf(Fn fn)
+{
+   startConsoleCapture();
+   fn();
+   return takeConsoleCapture();
+}
+
+bool mentions(const std::string& text, const std::string& line)
+{
+   return text.find(line) != std::string::npos;
+}
+
+// Where the "2DSS" level starts: after the scene object's level, found as its header bytes.
+size_t spriteLevelAt(const std::vector<U8>& bytes)
+{
+   const std::string text(bytes.begin(), bytes.end());
+   return text.find("2DSS");
+}
+} // namespace
+
+TEST_F(StaticSpriteDisplay, DrawsTheWholeFrameOverTheObject)
+{
+   ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
+   render("staticSpriteFrame1.png");
+   expectWholeSprite(Blue, Green, "frame 1");
+
+   ASSERT_TRUE(mSprite->setFrame(0));
+   mSprite->setFlipX(true);
+   mGraph->processTick();
+   render("staticSpriteFrame0Flipped.png");
+   expectWholeSprite(Yellow, Red, "frame 0 mirrored");
+}
+
+TEST_F(StaticSpriteDisplay, ARenderRectangleDrawsThatPartOfTheFrameOverThatPartOfTheObject)
+{
+   ASSERT_TRUE(mSprite->setImageMap("cellMap", 0));
+   // The central quarter of frame 0 (red, then yellow from its middle) over the object's
+   // central quarter, pixels (176, 120) to (208, 152).
+   mSprite->setDataField(StringTable::insert("renderRectMin"), nullptr, "-0.5 -0.5");
+   mSprite->setDataField(StringTable::insert("renderRectMax"), nullptr, "0.5 0.5");
+   render("staticSpriteRenderRect.png");
+   expectPixels({
+      {180, 124, Red, "quarter's top-left"},
+      {188, 148, Red, "quarter's left half"},
+      {196, 124, Yellow, "quarter's right half"},
+      {204, 148, Yellow, "quarter's bottom-right"},
+      {168, 136, Black, "object outside the quarter, left"},
+      {216, 136, Black, "object outside the quarter, right"},
+      {192, 112, Black, "object above the quarter"},
+      {192, 160, Black, "object below the quarter"},
+   });
+
+   // The whole frame through the rectangle, as the whole-frame quad draws it.
+   mSprite->setRenderRect(Point2F(-1, -1), Point2F(1, 1));
+   render("staticSpriteRenderRectWhole.png");
+   expectWholeSprite(Red, Yellow, "rectangle -1..1");
+
+   // A corner beyond the object draws nothing.
+   mSprite->setRenderRect(Point2F(-1.5f, -1), Point2F(1, 1));
+   render("staticSpriteRenderRectOutside.png");
+   EXPECT_EQ(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 0u);
+}
+
+TEST_F(StaticSpriteDisplay, ImageMapAndFrameAreCheckedAndKeptOnFailure)
+{
+   EXPECT_EQ(consoleOf([&] {
+                EXPECT_FALSE(mSprite->setImageMap("", 0));
+                EXPECT_FALSE(mSprite->setImageMap(nullptr, 0));
+             }),
+             "");
+   EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_FALSE(mSprite->setFrame(0)); }),
+                        "h2dStaticSprite::setFrame() - Cannot set Frame without existing h2dImageMapDatablock Datablock!"));
+
+   // By id: the text is stored, the query answers the datablock's name.
+   ASSERT_TRUE(mSprite->setImageMap(mImageMap->getIdString(), 1));
+   EXPECT_STREQ(mSprite->getImageMapText(), mImageMap->getIdString());
+   EXPECT_STREQ(mSprite->getImageMapName(), "cellMap");
+
+   struct Refusal
+   {
+      const char* name;
+      S32 frame;
+      const char* warning;
+   };
+   const Refusal refusals[] = {
+      {"noSuchMap", 0, "h2dStaticSprite::setImageMap() - h2dImageMapDatablock Datablock is invalid! (noSuchMap)"},
+      {"twoCells", 0, "h2dStaticSprite::setImageMap() - h2dImageMapDatablock Datablock is invalid! (twoCells)"},
+      {"cellMap", -1, "h2dStaticSprite::setImageMap() - Invalid Frame #-1 for h2dImageMapDatablock Datablock! (cellMap)"},
+      {"cellMap", 2, "h2dStaticSprite::setImageMap() - Invalid Frame #2 for h2dImageMapDatablock Datablock! (cellMap)"},
+   };
+   for (const Refusal& refusal : refusals)
+   {
+      SCOPED_TRACE(refusal.warning);
+      EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_FALSE(mSprite->setImageMap(refusal.name, refusal.frame)); }),
+                           refusal.warning));
+      EXPECT_EQ(mSprite->getFrame(), 1);
+      EXPECT_EQ(mSprite->getValidImageMap(), mImageMap);
+   }
+   EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_FALSE(mSprite->setFrame(-1)); }),
+                        std::string("h2dStaticSprite::setFrame() - Invalid Frame #-1 for h2dImageMapDatablock "
+                                    "Datablock! (") + mSprite->getIdString() + ")"));
+
+   // The 3D class names itself.
+   h2dStaticSprite3D* sprite3D = addSprite<h2dStaticSprite3D>();
+   EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_FALSE(sprite3D->setImageMap("cellMap", 5)); }),
+                        "h2dStaticSprite3D::setImageMap() - Invalid Frame #5 for h2dImageMapDatablock Datablock! (cellMap)"));
+}
+
+TEST_F(StaticSpriteDisplay, TheStreamLevelHoldsTheImageMapNameAndFrame)
+{
+   // Without an image map the level is the flag 0 alone after its header and version.
+   const std::vector<U8> empty = saved(*mSprite);
+   const size_t level = spriteLevelAt(empty);
+   ASSERT_NE(level, std::string::npos);
+   EXPECT_EQ(empty.size(), level + 9);
+   EXPECT_EQ(empty[level + 4], 3u);
+   EXPECT_EQ(empty.back(), 0u);
+
+   ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
+   const std::vector<U8> bytes = saved(*mSprite);
+   for (h2dStaticSprite* copy : {static_cast<h2dStaticSprite*>(addSprite<h2dStaticSprite>()),
+                                 static_cast<h2dStaticSprite*>(addSprite<h2dStaticSprite3D>())})
+   {
+      SCOPED_TRACE(copy->getClassName());
+      ASSERT_TRUE(mSprite->getClassRep() == copy->getClassRep() ? copy->copy(mSprite, false)
+                                                                 : loaded(*copy, bytes));
+      EXPECT_STREQ(copy->getImageMapName(), "cellMap");
+      EXPECT_EQ(copy->getFrame(), 1);
+      // One "2DSS" level, the same bytes from either class.
+      const std::vector<U8> again = saved(*copy);
+      EXPECT_EQ(std::string(again.begin() + spriteLevelAt(again), again.end()),
+                std::string(bytes.begin() + spriteLevelAt(bytes), bytes.end()));
+      EXPECT_EQ(std::string(again.begin(), again.end()).find("2DSS", spriteLevelAt(again) + 4), std::string::npos);
+   }
+
+   // A static sprite does not copy into an animated one.
+   h2dAnimatedSprite* animated = addSprite<h2dAnimatedSprite>();
+   EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_FALSE(animated->copy(mSprite, false)); }),
+                        "h2dSceneObject::copy() - Cannot Copy; Objects are not the same type! "
+                        "(h2dStaticSprite)->(h2dAnimatedSprite)"));
+}
+
+TEST_F(StaticSpriteDisplay, CopyToCarriesTheImageMapAndAnimatedSpritesStartAfresh)
+{
+   ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
+   h2dStaticSprite* target = addSprite<h2dStaticSprite>();
+   mSprite->copyTo(target);
+   EXPECT_STREQ(target->getImageMapName(), "cellMap");
+   EXPECT_EQ(target->getFrame(), 1);
+
+   h2dAnimatedSprite* source = addSprite<h2dAnimatedSprite>();
+   ASSERT_TRUE(source->playAnimation("twoCells", false, -1, false));
+   for (U32 i = 0; i < 4; i++)
+      mGraph->processTick();
+   ASSERT_EQ(source->getController().getFrameIndex(), 1u);
+   h2dAnimatedSprite* copy = addSprite<h2dAnimatedSprite>();
+   source->copyTo(copy);
+   EXPECT_STREQ(copy->getController().getAnimationName(), "twoCells");
+   EXPECT_EQ(copy->getController().getFrameIndex(), 0u);
+}
+
+TEST_F(StaticSpriteDisplay, ASceneFileOfSpritesLoadsAndSavesTheSameBytesAndDrawsAgain)
+{
+   ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
+   h2dStaticSprite3D* sprite3D = addSprite<h2dStaticSprite3D>();
+   ASSERT_TRUE(sprite3D->setImageMap("cellMap", 0));
+   sprite3D->setPosition(h2dVector(-30, 5));
+   h2dAnimatedSprite* animated = addSprite<h2dAnimatedSprite>();
+   ASSERT_TRUE(animated->playAnimation("twoCells", false, -1, false));
+   animated->setPosition(h2dVector(-30, -25));
+   ASSERT_GE(sprite3D->mount(animated, h2dVector(0.5f, 0), 0.0f, false, false, true, true), 0);
+   mGraph->processTick();
+
+   const std::vector<U8> first = savedScene();
+   MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
+   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 3u);
+   EXPECT_EQ(savedScene(), first);
+   // The replaced sprites go at this tick.
+   mGraph->processTick();
+
+   // The loaded scene draws the static sprite's frame 1 where the first one was.
+   render("staticSpriteSceneLoaded.png");
+   expectPixels({{164, 108, Blue, "loaded sprite's left half"}, {220, 164, Green, "loaded sprite's right half"}});
+   h2dSceneObject* loadedChild = mGraph->getSceneObject(2);
+   ASSERT_NE(loadedChild, nullptr);
+   EXPECT_STREQ(loadedChild->getClassName(), "h2dStaticSprite3D");
+   EXPECT_EQ(loadedChild->getMountParent(), mGraph->getSceneObject(1));
+}
