@@ -17,7 +17,6 @@
 
 #include <string>
 
-
 namespace
 {
 class Configuration : public ::testing::Test
