@@ -48,6 +48,7 @@ h2dSceneGraph::~h2dSceneGraph()
    if (mObjectRing)
       clearScene(false);
    delete mObjectRing;
+   mMouseLockedObjects.clear();
 }
 
 // ---- Object model -----------------------------------------------------------------------------
@@ -227,6 +228,7 @@ void h2dSceneGraph::removeFromScene(h2dSceneObject* object)
       return;
    }
    object->leaveMounts();
+   object->setMouseLocked(false);
    if (object->isInRing())
       unlinkFromRing(object);
    mSceneContainer.removeSceneObject(object);
