@@ -93,3 +93,34 @@ TEST_F(SceneWindowRealInput, TheCursorIsPlacedAndReadInWorldUnits)
    EXPECT_STREQ(Con::evaluate("return ClickWindow.getMousePosition();", false), "10.000000 5.000000");
    EXPECT_EQ(GuiCanvas::getCanvas()->getCursorPos(), Point2I(240, 170));
 }
+
+TEST_F(SceneWindowRealInput, ALockedMouseKeepsDraggingOutsideTheWindow)
+{
+   // The scene window covers the top-left quarter of the canvas and holds the mouse while a
+   // button is down.
+   Con::evaluate("new GuiControl(DragHolder) { profile = SceneProfile; position = \"0 0\"; extent = \"400 300\"; };"
+                 "new h2dSceneWindow(DragWindow) { profile = SceneProfile; position = \"0 0\"; extent = \"200 150\";"
+                 "  lockMouse = true; };"
+                 "DragHolder.add(DragWindow);"
+                 "Canvas.setContent(DragHolder);"
+                 "$dragLog = \"\";"
+                 "function DragWindow::onMouseDown(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"down \"; }"
+                 "function DragWindow::onMouseDragged(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"drag \"; }"
+                 "function DragWindow::onMouseUp(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"up \"; }"
+                 "function DragWindow::onMouseMove(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"move \"; }",
+                 false);
+   pumpFor(200);
+   const std::string window = WindowTest::xWindowId(Title);
+   ASSERT_FALSE(window.empty());
+   WindowTest::runCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window +
+                          " 100 75 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " + window +
+                          " 300 250 sleep 0.2 mouseup 1 sleep 0.2 mousemove --window " + window + " 320 260");
+   const auto log = [] { return std::string(Con::getVariable("$dragLog")); };
+   WindowTest::pumpUntil(mGame, 5000, [&] { return log().find("up ") != std::string::npos; });
+   pumpFor(300);
+   const std::string text = log();
+   ASSERT_NE(text.find("down "), std::string::npos) << text;
+   const std::string afterDown = text.substr(text.find("down "));
+   EXPECT_NE(afterDown.find("drag "), std::string::npos) << "dragged outside, still heard: " << text;
+   EXPECT_EQ(afterDown.substr(afterDown.size() - 3), "up ") << "nothing after the release outside: " << text;
+}
