@@ -89,15 +89,15 @@ ConsoleMethod(h2dSceneObject, setBlending, void, 3, 5,
               "(bool blendStatus?, [srcBlendFactor = GL_SRC_ALPHA], [dstBlendFactor = GL_ONE_MINUS_SRC_ALPHA]) "
               "The blend switch and factors.")
 {
-   const U32 source =
-      argc > 3 ? factorOr(&h2dSceneObject::getSrcBlendFactorValue, argv[3], 0x0302,
-                                 "h2dSceneObject::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!")
-               : 0x0302;
-   const U32 destination =
-      argc > 4 ? factorOr(&h2dSceneObject::getDstBlendFactorValue, argv[4], 0x0303,
-                                 "h2dSceneObject::setBlending() - Invalid dstBlendFactor '%s', defaulting to "
-                                 "ONE_MINUS_SRC_ALPHA!")
-               : 0x0303;
+   constexpr U32 SourceAlpha = 0x0302, OneMinusSourceAlpha = 0x0303;
+   const U32 source = argc > 3 ? factorOr(&h2dSceneObject::getSrcBlendFactorValue, argv[3], SourceAlpha,
+                                          "h2dSceneObject::setBlending() - Invalid srcBlendFactor '%s', "
+                                          "defaulting to SRC_ALPHA!")
+                               : SourceAlpha;
+   const U32 destination = argc > 4 ? factorOr(&h2dSceneObject::getDstBlendFactorValue, argv[4], OneMinusSourceAlpha,
+                                               "h2dSceneObject::setBlending() - Invalid dstBlendFactor '%s', "
+                                               "defaulting to ONE_MINUS_SRC_ALPHA!")
+                                    : OneMinusSourceAlpha;
    object->setBlending(strToBool(argv[2]), source, destination);
 }
 

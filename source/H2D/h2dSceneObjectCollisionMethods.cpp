@@ -186,13 +186,15 @@ ConsoleMethod(h2dSceneObject, setCollisionAgainst, void, 3, 4,
 ConsoleMethod(h2dSceneObject, setCollisionGroups, void, 3, 34, "(groups$) The graph groups collided with.")
 {
    object->setCollisionGroups(
-      h2dReadNumberMask(argc, argv, 31, "h2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"));
+      h2dReadNumberMask(argc, argv, 31,
+                        "h2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"));
 }
 
 ConsoleMethod(h2dSceneObject, setCollisionLayers, void, 3, 34, "(layers$) The layers collided with.")
 {
    object->setCollisionLayers(
-      h2dReadNumberMask(argc, argv, 31, "h2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
+      h2dReadNumberMask(argc, argv, 31,
+                        "h2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
 }
 
 ConsoleMethod(h2dSceneObject, getCollisionGroups, const char*, 2, 2, "() The graph groups collided with.")

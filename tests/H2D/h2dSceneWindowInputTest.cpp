@@ -95,6 +95,13 @@ TEST_F(SceneWindowInput, AFreshWindowCallsItselfOnlyAndTheSwitchesReverseThat)
    EXPECT_EQ(log(), "Window.onMouseEnter ") << "entering the control always reaches the window";
 }
 
+TEST_F(SceneWindowInput, TheWheelReachesTheWindowAndIsReportedHandled)
+{
+   EXPECT_TRUE(window->onMouseWheelUp(at(0, 0)));
+   EXPECT_TRUE(window->onMouseWheelDown(at(0, 0)));
+   EXPECT_EQ(log(), "Window.onMouseWheelUp Window.onMouseWheelDown ");
+}
+
 TEST_F(SceneWindowInput, EnterAndLeaveOverTwoOverlappingObjects)
 {
    window->setUseWindowMouseEvents(false);
@@ -147,13 +154,15 @@ TEST_F(SceneWindowInput, AMouseLockedObjectHearsEveryEventOnce)
    window->setUseWindowMouseEvents(false);
    window->setUseObjectMouseEvents(true);
    h2dSceneObject* a = add("MouseA", 0, 0, 20);
-   a->setMouseLocked(true);
+   ObjectModel::call(a, "setMouseLocked", "true");
+   EXPECT_STREQ(ObjectModel::call(a, "getMouseLocked"), "1");
    EXPECT_EQ(graph->getMouseLockedObjects().size(), 1u);
    window->onMouseDragged(at(-40, -30));
    EXPECT_EQ(log(), "A.onMouseDragged ") << "away from the object";
    window->onMouseDragged(at(5, 5));
    EXPECT_EQ(log(), "A.onMouseDragged A.onMouseEnter Graph.onMouseDragged ") << "under the mouse: once";
-   a->setUseMouseEvents(false);
+   ObjectModel::call(a, "setUseMouseEvents", "0");
+   EXPECT_STREQ(ObjectModel::call(a, "getUseMouseEvents"), "0");
    window->onMouseUp(at(-40, -30));
    EXPECT_EQ(log(), "A.onMouseUp ") << "locked objects hear events whatever their own switch says";
    graph->removeFromScene(a);
@@ -196,7 +205,8 @@ TEST_F(SceneWindowInput, FiltersChooseWhichObjectsHearTheMouse)
    EXPECT_EQ(log(), "B.onMouseEnter B.onMouseMove Graph.onMouseMove ");
    startConsoleCapture();
    ObjectModel::call(window, "setObjectMouseEventGroupFilter", "");
-   EXPECT_EQ(takeConsoleCapture(), "h2dSceneWindow::setObjectMouseEventGroupFilter() - Invalid number of parameters!\n");
+   EXPECT_EQ(takeConsoleCapture(),
+             "h2dSceneWindow::setObjectMouseEventGroupFilter() - Invalid number of parameters!\n");
    EXPECT_EQ(window->getObjectMouseGroupFilter(), 32u);
 }
 

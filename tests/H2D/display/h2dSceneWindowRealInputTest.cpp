@@ -45,7 +45,8 @@ protected:
       Con::evaluate("new GuiControlProfile(GuiDefaultProfile);"
                     "new GuiControlProfile(SceneProfile) { modal = true; };"
                     "new h2dSceneGraph(ClickScene);"
-                    "new h2dSceneWindow(ClickWindow) { profile = SceneProfile; position = \"0 0\"; extent = \"400 300\";"
+                    "new h2dSceneWindow(ClickWindow) { profile = SceneProfile; position = \"0 0\";"
+                    "  extent = \"400 300\";"
                     "  useObjectMouseEvents = true; useWindowMouseEvents = false; };"
                     "ClickWindow.setSceneGraph(ClickScene);"
                     "new h2dSceneObject(ClickTarget);"
@@ -104,10 +105,10 @@ TEST_F(SceneWindowRealInput, ALockedMouseKeepsDraggingOutsideTheWindow)
                  "DragHolder.add(DragWindow);"
                  "Canvas.setContent(DragHolder);"
                  "$dragLog = \"\";"
-                 "function DragWindow::onMouseDown(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"down \"; }"
-                 "function DragWindow::onMouseDragged(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"drag \"; }"
-                 "function DragWindow::onMouseUp(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"up \"; }"
-                 "function DragWindow::onMouseMove(%this, %modifier, %point, %clicks) { $dragLog = $dragLog @ \"move \"; }",
+                 "function DragWindow::onMouseDown(%this) { $dragLog = $dragLog @ \"down \"; }"
+                 "function DragWindow::onMouseDragged(%this) { $dragLog = $dragLog @ \"drag \"; }"
+                 "function DragWindow::onMouseUp(%this) { $dragLog = $dragLog @ \"up \"; }"
+                 "function DragWindow::onMouseMove(%this) { $dragLog = $dragLog @ \"move \"; }",
                  false);
    pumpFor(200);
    const std::string window = WindowTest::xWindowId(Title);
