@@ -115,3 +115,22 @@ const char* h2dIdListResult(const Vector<U32>& ids, const char* overflowWarning)
    }
    return buffer;
 }
+
+U32 h2dReadNumberMask(S32 argc, const char** argv, U32 highest, const char* refusal)
+{
+   U32 mask = 0;
+   const auto add = [&](const char* text) {
+      const S32 number = strToInt(text);
+      if (number < 0 || U32(number) > highest)
+         Con::warnf(refusal, number);
+      else
+         mask |= 1u << number;
+   };
+   if (argc == 3)
+      for (const char* element = h2dFirstElement(argv[2]); *element; element = h2dNextElement(element))
+         add(element);
+   else
+      for (S32 i = 2; i < argc; i++)
+         add(argv[i]);
+   return mask;
+}

@@ -26,3 +26,8 @@ U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector)
 // The ids each followed by a space, in a result of 4096 characters; the ids that do not fit are
 // left out after the warning.
 const char* h2dIdListResult(const Vector<U32>& ids, const char* overflowWarning);
+
+// A mask of the numbers 0 to highest named from argv[2] on: one argument is a list of words,
+// several are one number each. A number out of range is skipped with the refusal, which takes
+// it as its one "%d".
+U32 h2dReadNumberMask(S32 argc, const char** argv, U32 highest, const char* refusal);

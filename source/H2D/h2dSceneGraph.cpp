@@ -58,6 +58,7 @@ h2dSceneGraph::~h2dSceneGraph()
    if (mObjectRing)
       clearScene(false);
    delete mObjectRing;
+   mMouseLockedObjects.clear();
 }
 
 // ---- Object model -----------------------------------------------------------------------------
@@ -237,6 +238,7 @@ void h2dSceneGraph::removeFromScene(h2dSceneObject* object)
       return;
    }
    object->leaveMounts();
+   object->setMouseLocked(false);
    if (object->isInRing())
       unlinkFromRing(object);
    mSceneContainer.removeSceneObject(object);

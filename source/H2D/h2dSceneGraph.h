@@ -140,6 +140,8 @@ public:
    const Vector<h2dSceneWindow*>& getAttachedWindows() const { return mAttachedWindows; }
    // Whether debug mode `mode` (0 the banner) is on.
    bool getDebugOn(U32 mode) const { return mode < 32 && (mDebugMask & (1u << mode)) != 0; }
+   // All debug modes, one bit each; the objects add theirs when they draw their overlays.
+   U32 getDebugMask() const { return mDebugMask; }
    void setDebugOn(U32 mode, bool on);
 
    // ---- The tick ----------------------------------------------------------------------------
@@ -170,6 +172,10 @@ public:
                   const h2dSceneObject* excluded);
    const Vector<h2dSceneObject*>& getPickList() const { return mPickList; }
    void clearPickLayerLists();
+
+   // ---- Mouse-locked objects (h2dSceneObjectMouse.cpp) -----------------------------------------
+   // The objects that hear every mouse event of this graph's windows, in the order they locked.
+   SimSet& getMouseLockedObjects() { return mMouseLockedObjects; }
 
    // Asks the container to re-bin an enabled object whose bounds changed.
    void checkObjectBins(h2dSceneObject* object) { mSceneContainer.checkSceneObjectBins(object); }
@@ -306,4 +312,5 @@ private:
    Vector<DeleteRequest> mDeleteBatch;
    Vector<h2dSceneObject*> mPickList;
    Vector<h2dSceneObject*> mPickLayerLists[MaxLayer + 1];
+   SimSet mMouseLockedObjects;
 };

@@ -131,8 +131,7 @@ void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
          }
          h2dQuadBatch::flushAll(true);
       }
-      glDisable(GL_BLEND);
-      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      h2dSceneObject::resetBlendOptions();
    }
 
    stats.objectsHitPercRender = stats.objectsPotentialRender == 0

@@ -78,6 +78,7 @@ bool h2dSceneObject::onAdd()
 void h2dSceneObject::onRemove()
 {
    Con::executef(this, 1, "onRemove");
+   detachGui();
    if (mpAttachedCamera)
       mpAttachedCamera->dismountMe(this);
    if (mpSceneGraph)
@@ -178,6 +179,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
    if (mLifetimeActive)
       updateLifetime(elapsed);
    updateSpatialConfig(true);
+   updateAttachedGui();
    if (mpAttachedCamera)
       mpAttachedCamera->updateMount(elapsed);
 }
@@ -205,13 +207,12 @@ void h2dSceneObject::interpolateTick(F32 delta)
    mPhysics.interpolatePosition(delta);
    mPhysics.interpolateRotation(delta);
    updateWorldClip(mPhysics.getRenderTickPosition());
+   updateAttachedGui();
    if (mpAttachedCamera)
       mpAttachedCamera->interpolateMount(delta);
 }
 
 // ---- Local physics ----------------------------------------------------------------------------
-
-void h2dSceneObject::renderObject(const RectF&, const RectF&) {}
 
 h2dVector h2dSceneObject::getSortPosition() const
 {

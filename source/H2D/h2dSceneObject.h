@@ -13,6 +13,8 @@
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"
 
+class GuiControl;
+struct GuiEventRecord;
 class Stream;
 class h2dSceneGraph;
 class h2dSceneWindow;
@@ -58,7 +60,8 @@ public:
    // Forces, damping, the collision passes and the movement of one step.
    virtual void updateLocalPhysics(F32 elapsed, h2dDebugStats& stats);
    // Draws the object for a window's view; clipRect is the part of the view its bounds cover.
-   // The base object has nothing to show.
+   // The base draws the debug overlays of the object's modes and its graph's; drawing kinds
+   // call it after drawing themselves.
    virtual void renderObject(const RectF& viewRect, const RectF& clipRect);
    // The GL blend state a drawing kind sets just before it draws its textures: blending on,
    // source alpha over one minus source alpha, in opaque white.
@@ -403,6 +406,35 @@ public:
    // "mountID" in the dynamic field "mountToID".
    void writeFields(Stream& stream, U32 tabStop) override;
 
+   // ---- Timer, mouse events, attached GUI, blend names and debug drawing ---------------------
+   // (h2dSceneObjectTimers.cpp, h2dSceneObjectMouse.cpp, h2dSceneObjectAttachedGui.cpp,
+   // h2dSceneObjectBlend.cpp, h2dSceneObjectDebugRender.cpp)
+   // Runs "onTimer" every periodMs of simulation time, replacing a running timer; a period below
+   // 1 ms is refused with a warning, since such a timer would run for ever within one time step.
+   bool setTimerOn(F32 periodMs);
+   void setTimerOff();
+   bool getTimerOn() const { return mTimerEventId != 0; }
+   // The timer event that just ran posts its successor, whose id the object keeps.
+   void setTimerEventId(U32 id) { mTimerEventId = id; }
+   // Locking needs a graph: a locked object hears every mouse event of the graph's windows.
+   void setMouseLocked(bool locked);
+   bool getMouseLocked() const { return mMouseLocked; }
+   // Calls the script callback with the modifier flags, the world point and the click count.
+   virtual void onMouseEvent(const char* callback, const GuiEventRecord& event, const h2dVector& worldPoint);
+   // Keeps the control over the object on the window, the control made a child of the window;
+   // with sizeControl the control covers the object's world bounds.
+   void attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl);
+   // The control stays where it is.
+   void detachGui();
+   GuiControl* getAttachedGuiControl() const;
+   // Moves the attached control to the object's place on its window.
+   void updateAttachedGui();
+   // The blend state for no object: blending off, opaque white.
+   static void resetBlendOptions();
+   // Debug drawing modes 0 to 7, one bit each; the graph's modes are added when drawing.
+   void setDebugModes(U32 modes) { mDebugModes = modes; }
+   U32 getDebugModes() const { return mDebugModes; }
+
 protected:
    friend struct h2dSceneObjectStream;
    // copyTo without its script calls.
@@ -508,6 +540,12 @@ protected:
    U32 mDstBlendFactor = 0x0303; // one minus source alpha
    ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool mUseMouseEvents = false;
+   U32 mTimerEventId = 0;
+   bool mMouseLocked = false;
+   SimObjectPtr<GuiControl> mAttachedControl;
+   SimObjectPtr<h2dSceneWindow> mAttachedWindow;
+   bool mAttachedSizeControl = false;
+   U32 mDebugModes = 0;
    bool mSendCollisionAllowed = true;
    bool mReceiveCollisionAllowed = true;
    Vector<h2dSceneObject*> mCollisionCandidates;
@@ -538,6 +576,11 @@ private:
    // statistic when a side takes a response.
    void processHit(h2dCollisionStatus& status, h2dDebugStats& stats, U32 actualCollisions);
 };
+
+// Calls a mouse callback of a window, object or graph with the three arguments all of them
+// take: the event's modifier flags, the world point and the click count.
+void h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
+                          const h2dVector& worldPoint);
 
 // How many collision passes one step may take: the body's limit, at least one, and at least
 // three for rigid-body responses, whose impulses settle over several passes.

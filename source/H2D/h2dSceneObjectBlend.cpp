@@ -8,12 +8,17 @@ void h2dSceneObject::setBlendOptions() const
 {
    if (!mBlendingEnabled)
    {
-      glDisable(GL_BLEND);
-      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      resetBlendOptions();
       return;
    }
    const F32 colour[4] = {mBlendColor.red, mBlendColor.green, mBlendColor.blue, mBlendColor.alpha};
    glEnable(GL_BLEND);
    glBlendFunc(GLenum(mSrcBlendFactor), GLenum(mDstBlendFactor));
    glColor4fv(colour);
+}
+
+void h2dSceneObject::resetBlendOptions()
+{
+   glDisable(GL_BLEND);
+   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

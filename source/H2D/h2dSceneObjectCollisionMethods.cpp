@@ -12,26 +12,6 @@
 
 namespace
 {
-// A mask rebuilt from group or layer numbers: one list argument or one number per argument.
-U32 readNumberMask(S32 argc, const char** argv, const char* refusal)
-{
-   U32 mask = 0;
-   const auto add = [&](const char* text) {
-      const S32 number = strToInt(text);
-      if (number < 0 || number > 31)
-         Con::warnf(refusal, number);
-      else
-         mask |= 1u << number;
-   };
-   if (argc == 3)
-      for (const char* element = h2dFirstElement(argv[2]); *element; element = h2dNextElement(element))
-         add(element);
-   else
-      for (S32 i = 2; i < argc; i++)
-         add(argv[i]);
-   return mask;
-}
-
 // The numbers of the set bits in increasing order, separated by single blanks.
 const char* maskNumbers(U32 mask)
 {
@@ -206,13 +186,15 @@ ConsoleMethod(h2dSceneObject, setCollisionAgainst, void, 3, 4,
 ConsoleMethod(h2dSceneObject, setCollisionGroups, void, 3, 34, "(groups$) The graph groups collided with.")
 {
    object->setCollisionGroups(
-      readNumberMask(argc, argv, "h2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"));
+      h2dReadNumberMask(argc, argv, 31,
+                        "h2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"));
 }
 
 ConsoleMethod(h2dSceneObject, setCollisionLayers, void, 3, 34, "(layers$) The layers collided with.")
 {
    object->setCollisionLayers(
-      readNumberMask(argc, argv, "h2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
+      h2dReadNumberMask(argc, argv, 31,
+                        "h2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
 }
 
 ConsoleMethod(h2dSceneObject, getCollisionGroups, const char*, 2, 2, "() The graph groups collided with.")

@@ -5,6 +5,7 @@
 // Written as script, mounts are carried by the dynamic field "mountToID" and the mount values
 // appear only while the object is mounted.
 #include "H2D/h2dArguments.h"
+#include "H2D/h2dBlendFactorNames.h"
 #include "H2D/h2dCollisionModeNames.h"
 #include "H2D/h2dPoint2FVectorType.h"
 #include "H2D/h2dSceneGraph.h"
@@ -314,6 +315,30 @@ void h2dSceneObject::declareFields()
 
    // ---- Blending ----
    addField("BlendingEnabled", TypeBool, FieldOffset(mBlendingEnabled, Object));
+   addProtectedField(
+      "SrcBlendFactor", TypeString, FieldOffset(mFieldProxy.object, Object),
+      [](ConsoleObject* object, const char* data) {
+         h2dSceneObject& sceneObject = self(object);
+         const S32 factor = h2dGetSrcBlendFactorValue(data);
+         if (factor < 0)
+            Con::warnf("h2dSceneObject - Invalid SrcBlendFactor '%s'; kept!", data);
+         else
+            sceneObject.setBlending(sceneObject.getBlendingEnabled(), U32(factor), sceneObject.getDstBlendFactor());
+         return false;
+      },
+      [](ConsoleObject* object, const char*) { return h2dGetSrcBlendFactorName(self(object).getSrcBlendFactor()); });
+   addProtectedField(
+      "DstBlendFactor", TypeString, FieldOffset(mFieldProxy.object, Object),
+      [](ConsoleObject* object, const char* data) {
+         h2dSceneObject& sceneObject = self(object);
+         const S32 factor = h2dGetDstBlendFactorValue(data);
+         if (factor < 0)
+            Con::warnf("h2dSceneObject - Invalid DstBlendFactor '%s'; kept!", data);
+         else
+            sceneObject.setBlending(sceneObject.getBlendingEnabled(), sceneObject.getSrcBlendFactor(), U32(factor));
+         return false;
+      },
+      [](ConsoleObject* object, const char*) { return h2dGetDstBlendFactorName(self(object).getDstBlendFactor()); });
    addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlendColor, Object),
                      [](ConsoleObject* object, const char* data) {
                         // Three numbers are opaque; any other count changes nothing.

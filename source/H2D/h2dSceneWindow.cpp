@@ -21,6 +21,7 @@ h2dSceneWindow::h2dSceneWindow()
 h2dSceneWindow::~h2dSceneWindow()
 {
    resetSceneGraph();
+   mMouseOverObjects.clear();
 }
 
 bool h2dSceneWindow::onAdd()
@@ -54,6 +55,7 @@ void h2dSceneWindow::setSceneGraph(h2dSceneGraph* graph)
    resetSceneGraph();
    graph->attachWindow(this);
    mSceneGraph = graph;
+   mMouseOverObjects.clear();
 }
 
 void h2dSceneWindow::resetSceneGraph()

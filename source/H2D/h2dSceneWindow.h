@@ -11,6 +11,7 @@
 #include "dgl/gFont.h"
 #include "gui/core/guiControl.h"
 #include "sim/simBase.h"
+#include "sim/simSet.h"
 
 class h2dSceneGraph;
 class h2dSceneObject;
@@ -104,6 +105,48 @@ public:
    void setDebugBanner(const char* fontName, U32 fontSize, const F32 textColour[4], const F32 bannerColour[4]);
    GFont* getDebugFont() const;
 
+   // ---- Mouse input (h2dSceneWindowInput.cpp) -----------------------------------------------------
+   // The fields "lockMouse", "useWindowMouseEvents" and "useObjectMouseEvents"; the class also
+   // defines the "$EventModifier::" script variables.
+   static void declareFields();
+   void onMouseDown(const GuiEventRecord& event) override;
+   void onMouseUp(const GuiEventRecord& event) override;
+   void onMouseMove(const GuiEventRecord& event) override;
+   void onMouseDragged(const GuiEventRecord& event) override;
+   void onRightMouseDown(const GuiEventRecord& event) override;
+   void onRightMouseUp(const GuiEventRecord& event) override;
+   void onRightMouseDragged(const GuiEventRecord& event) override;
+   bool onMouseWheelUp(const GuiEventRecord& event) override;
+   bool onMouseWheelDown(const GuiEventRecord& event) override;
+   void onMouseEnter(const GuiEventRecord& event) override;
+   void onMouseLeave(const GuiEventRecord& event) override;
+   // The event to the window's own script callback and to the objects under the mouse, each
+   // when its switch is on.
+   void dispatchMouseEvent(const char* callback, const GuiEventRecord& event);
+   void sendWindowMouseEvent(const char* callback, const GuiEventRecord& event);
+   // To the mouse-locked objects, enter and leave to the objects the mouse came onto or left,
+   // the event to those under it and, when it hit any, to the graph.
+   void sendObjectMouseEvents(const char* callback, const GuiEventRecord& event);
+   // The world point of a canvas point; the window pixel itself without a graph.
+   h2dVector getMouseWorldPoint(const Point2I& canvasPoint) const;
+   // The canvas cursor placed over a world point, and the world point under the cursor.
+   void setMousePosition(const h2dVector& worldPoint);
+   h2dVector getMousePosition() const;
+   void setUseWindowMouseEvents(bool use) { mUseWindowMouseEvents = use; }
+   bool getUseWindowMouseEvents() const { return mUseWindowMouseEvents; }
+   void setUseObjectMouseEvents(bool use) { mUseObjectMouseEvents = use; }
+   bool getUseObjectMouseEvents() const { return mUseObjectMouseEvents; }
+   void setLockMouse(bool lock) { mLockMouse = lock; }
+   bool getLockMouse() const { return mLockMouse; }
+   // Which objects may hear the mouse: graph groups and layers one bit each, and whether
+   // invisible objects are picked.
+   void setObjectMouseEventFilter(U32 groupMask, U32 layerMask, bool useInvisible);
+   U32 getObjectMouseGroupFilter() const { return mObjectMouseGroupFilter; }
+   U32 getObjectMouseLayerFilter() const { return mObjectMouseLayerFilter; }
+   bool getObjectMouseInvisibleFilter() const { return mObjectMouseInvisibleFilter; }
+   // The objects under the mouse after the last object mouse event, front first.
+   const SimSet& getMouseOverObjects() const { return mMouseOverObjects; }
+
    // ---- ITickable -------------------------------------------------------------------------------
    void processTick() override;
    void interpolateTick(F32 fraction) override;
@@ -158,4 +201,11 @@ private:
    F32 mDebugTextColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
    F32 mDebugBannerColour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
    S32 mCameraInterpolationMode = H2D_CAMERA_SIGMOID;
+   bool mLockMouse = false;
+   bool mUseWindowMouseEvents = true;
+   bool mUseObjectMouseEvents = false;
+   U32 mObjectMouseGroupFilter = 0xFFFFFFFF;
+   U32 mObjectMouseLayerFilter = 0xFFFFFFFF;
+   bool mObjectMouseInvisibleFilter = false;
+   SimSet mMouseOverObjects;
 };

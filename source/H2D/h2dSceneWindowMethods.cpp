@@ -2,6 +2,7 @@
 // shaking, view limits, what is drawn, and points converted between window and world.
 #include <cmath>
 
+#include "H2D/h2dArguments.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
 #include "H2D/h2dSceneWindow.h"
@@ -101,22 +102,10 @@ void setMaskFromScript(h2dSceneWindow* window, bool layers, S32 argc, const char
       Con::warnf("h2dSceneWindow::%s() - Invalid number of parameters!", method);
       return;
    }
-   U32 mask = 0;
-   auto add = [&](const char* text) {
-      const S32 number = strToInt(text);
-      if (number < 0 || number > 31)
-         Con::warnf(layers ? "h2dSceneWindow::setRenderLayers() - Invalid layer specified (%d); skipped!"
-                           : "h2dSceneWindow::setRenderGroups() - Invalid group specified (%d); skipped!",
-                    number);
-      else
-         mask |= 1u << number;
-   };
-   if (argc == 3)
-      for (const char* element = h2dFirstElement(argv[2]); *element; element = h2dNextElement(element))
-         add(element);
-   else
-      for (S32 i = 2; i < argc; i++)
-         add(argv[i]);
+   const U32 mask =
+      h2dReadNumberMask(argc, argv, 31,
+                        layers ? "h2dSceneWindow::setRenderLayers() - Invalid layer specified (%d); skipped!"
+                               : "h2dSceneWindow::setRenderGroups() - Invalid group specified (%d); skipped!");
    if (layers)
       window->setRenderMasks(mask, window->getRenderGroupMask());
    else

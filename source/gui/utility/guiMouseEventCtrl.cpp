@@ -13,7 +13,11 @@ void GuiMouseEventCtrl::declareFields()
 {
    Parent::declareFields();
    addField("lockMouse", TypeBool, FieldOffset(mLockMouse, GuiMouseEventCtrl));
+   defineModifierVariables();
+}
 
+void GuiMouseEventCtrl::defineModifierVariables()
+{
    // The modifier bits of the records the callbacks pass on, by name for scripts.
    Con::setIntVariable("$EventModifier::LSHIFT", SI_LSHIFT);
    Con::setIntVariable("$EventModifier::RSHIFT", SI_RSHIFT);

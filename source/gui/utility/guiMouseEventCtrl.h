@@ -11,6 +11,9 @@ public:
    DECLARE_CONSOLE_CLASS(GuiMouseEventCtrl, GuiControl);
 
    static void declareFields();
+   // Sets the "$EventModifier::" script variables to the modifier bits of the event records; the
+   // classes that pass mouse events to script call it when they are initialised.
+   static void defineModifierVariables();
 
    void onMouseUp(const GuiEventRecord& event) override;
    void onMouseDown(const GuiEventRecord& event) override;
