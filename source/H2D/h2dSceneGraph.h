@@ -210,8 +210,6 @@ public:
    F32 getContainerBinSize() const { return mContainerBinSize; }
    U32 getContainerBinCount() const { return mContainerBinCount; }
    S32 getSerialSortKeyCounter() const { return mSerialSortKeyCounter; }
-   // The debug modes 0 to 7 are bits of the debug mask.
-   U32 getDebugMask() const { return mDebugMask; }
    // Lays the scene out as its "config" datablock says when that names a valid scene-graph
    // datablock, else with the defaults (20, 256, true, true).
    void initialiseFromConfig();
