@@ -3,6 +3,7 @@
 #include "H2D/h2dTrigger.h"
 
 #include "H2D/h2dCollisionStatus.h"
+#include "H2D/h2dSceneObjectDatablock.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
@@ -46,7 +47,17 @@ void h2dTriggerContactSet::appendIds(Vector<U32>& ids) const
 
 // ---- Trigger ----------------------------------------------------------------------------------
 
-h2dTrigger::h2dTrigger() = default;
+h2dTrigger::h2dTrigger()
+{
+   // The default datablock learns the trigger's callback switches, so that datablocks compared
+   // with it configure triggers by their differences too.
+   if (h2dSceneObjectDatablock* defaults = h2dSceneObjectDatablock::getDefault())
+   {
+      defaults->setDataField(StringTable::insert("EnterCallback"), nullptr, "1");
+      defaults->setDataField(StringTable::insert("StayCallback"), nullptr, "0");
+      defaults->setDataField(StringTable::insert("LeaveCallback"), nullptr, "1");
+   }
+}
 
 void h2dTrigger::declareFields()
 {

@@ -1,6 +1,7 @@
 // Tests of the trigger: enter, stay and leave reported over ticks of a scene, contacts counted
 // once per tick, the callback switches and their fields, and the trigger's object-stream level.
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dSceneObjectDatablock.h"
 #include "H2D/h2dTrigger.h"
 
 #include "console/console.h"
@@ -161,6 +162,17 @@ TEST_F(Trigger, CallbackFieldsSetAndReadTheFlags)
    EXPECT_FALSE(trigger->getLeaveCallback());
    EXPECT_EQ(std::string(trigger->getDataField(StringTable::insert("EnterCallback"), nullptr)), "1");
    EXPECT_EQ(std::string(trigger->getDataField(StringTable::insert("LeaveCallback"), nullptr)), "0");
+}
+
+TEST_F(Trigger, AConstructedTriggerGivesTheDefaultDatablockItsCallbackFields)
+{
+   h2dSceneObjectDatablock* defaults = objects.add(new h2dSceneObjectDatablock, "TriggerDefaults");
+   h2dSceneObjectDatablock::setDefault(defaults);
+   objects.add(new h2dTrigger);
+   h2dSceneObjectDatablock::setDefault(nullptr);
+   EXPECT_EQ(std::string(defaults->getDataField(StringTable::insert("EnterCallback"), nullptr)), "1");
+   EXPECT_EQ(std::string(defaults->getDataField(StringTable::insert("StayCallback"), nullptr)), "0");
+   EXPECT_EQ(std::string(defaults->getDataField(StringTable::insert("LeaveCallback"), nullptr)), "1");
 }
 
 TEST_F(Trigger, TheStreamLevelKeepsTheFlagsAndStartsWithNoContacts)
