@@ -1,6 +1,7 @@
 // The scene graph's script methods for its membership, its clock and its scene events.
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
+#include "H2D/h2dSceneObjectGroup.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
@@ -15,27 +16,28 @@ U32 eventIdFromText(const char* text)
 }
 } // namespace
 
-ConsoleMethod(h2dSceneGraph, addToScene, void, 3, 3, "(object) Places a scene object in this scene.")
+ConsoleMethod(h2dSceneGraph, addToScene, void, 3, 3,
+              "(object) Places a scene object, or a scene object group with its members, in this scene.")
 {
-   h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(Sim::findObject(argv[2]));
-   if (!sceneObject)
-   {
+   SimObject* found = Sim::findObject(argv[2]);
+   if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(found))
+      object->addToScene(sceneObject, true);
+   else if (h2dSceneObjectGroup* group = dynamic_cast<h2dSceneObjectGroup*>(found))
+      group->addToSceneGraph(object);
+   else
       Con::warnf("h2dSceneGraph::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
-      return;
-   }
-   object->addToScene(sceneObject, true);
 }
 
-ConsoleMethod(h2dSceneGraph, removeFromScene, void, 3, 3, "(object) Takes a scene object out of this scene.")
+ConsoleMethod(h2dSceneGraph, removeFromScene, void, 3, 3,
+              "(object) Takes a scene object, or a scene object group with its members, out of this scene.")
 {
-   h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(Sim::findObject(argv[2]));
-   if (!sceneObject)
-   {
-      if (Con::getBoolVariable("$pref::H2D::warnSceneOccupancy", false))
-         Con::warnf("h2dSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", argv[2]);
-      return;
-   }
-   object->removeFromScene(sceneObject);
+   SimObject* found = Sim::findObject(argv[2]);
+   if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(found))
+      object->removeFromScene(sceneObject);
+   else if (h2dSceneObjectGroup* group = dynamic_cast<h2dSceneObjectGroup*>(found))
+      group->removeFromSceneGraph(object);
+   else if (Con::getBoolVariable("$pref::H2D::warnSceneOccupancy", false))
+      Con::warnf("h2dSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", argv[2]);
 }
 
 ConsoleMethod(h2dSceneGraph, clearScene, void, 2, 3,

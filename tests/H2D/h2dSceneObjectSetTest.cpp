@@ -275,6 +275,27 @@ TEST_F(SceneObjectSet, GroupsBringTheirMembersIntoTheirScene)
              std::string::npos);
 }
 
+TEST_F(SceneObjectSet, TheGraphsScriptMethodsTakeGroupsWithTheirMembers)
+{
+   h2dSceneGraph* other = objects.add(new h2dSceneGraph);
+   h2dSceneObjectGroup* group = objects.add(new h2dSceneObjectGroup);
+   h2dSceneObject* member = addObject(0.0f, 0.0f);
+   group->addObject(member);
+
+   ObjectModel::call(other, "addToScene", group->getIdString());
+   EXPECT_EQ(group->getSceneGraph(), other);
+   EXPECT_EQ(member->getSceneGraph(), other);
+
+   ObjectModel::call(other, "removeFromScene", group->getIdString());
+   EXPECT_EQ(group->getSceneGraph(), nullptr);
+   EXPECT_EQ(member->getSceneGraph(), nullptr);
+
+   startConsoleCapture();
+   ObjectModel::call(other, "addToScene", "noSuchObject");
+   EXPECT_NE(takeConsoleCapture().find("h2dSceneGraph::addToScene - Couldn't find/Invalid object 'noSuchObject'."),
+             std::string::npos);
+}
+
 TEST_F(SceneObjectSet, WritingAGroupNumbersItsObjects)
 {
    h2dSceneObjectGroup* group = objects.add(new h2dSceneObjectGroup);
