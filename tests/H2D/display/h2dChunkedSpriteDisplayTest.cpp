@@ -316,3 +316,27 @@ TEST_F(ChunkedSpriteDisplay, TheStreamLevelKeepsThePictureAndRepeatsAndCapsReadC
    render("chunkedSpriteDatablockDeleted.png");
    EXPECT_EQ(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 0u);
 }
+
+TEST_F(ChunkedSpriteDisplay, ASceneFileOfAChunkedSpriteLoadsSavesTheSameBytesAndDrawsAgain)
+{
+   ASSERT_TRUE(mSprite->setChunkedImage("widePicture"));
+   mSprite->setRepeat(2, 1);
+   const auto savedScene = [&] {
+      std::vector<U8> bytes(1 << 16);
+      MemStream stream(U32(bytes.size()), bytes.data());
+      EXPECT_TRUE(mGraph->saveStream(stream, mGraph->nextSerialiseKey(), 1));
+      bytes.resize(stream.getPosition());
+      return bytes;
+   };
+   const std::vector<U8> first = savedScene();
+   MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
+   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   EXPECT_EQ(savedScene(), first);
+   // The replaced sprite goes at this tick.
+   mGraph->processTick();
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);
+
+   render("chunkedSpriteSceneLoaded.png");
+   expectPicture(10, 45, 150, 150);
+   expectPicture(160, 45, 150, 150);
+}

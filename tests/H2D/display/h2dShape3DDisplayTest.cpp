@@ -580,3 +580,29 @@ TEST_F(Shape3DDisplay, TheTextureListNamesTheMaterialsPictures)
       << list;
    EXPECT_EQ(list.find('\t'), std::string::npos) << list;
 }
+
+TEST_F(Shape3DDisplay, ASceneFileOfAShapeLoadsAndDrawsItAgain)
+{
+   ASSERT_TRUE(mShape->setShape("shapes/cube.dts"));
+   call("setShapeScale(0.5)");
+   call("setShapeRotation(0, 0, 45)");
+   std::vector<U8> scene(1 << 16);
+   MemStream out(U32(scene.size()), scene.data());
+   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
+   scene.resize(out.getPosition());
+
+   MemStream file(U32(scene.size()), scene.data(), true, false);
+   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   // The replaced object goes at this tick.
+   mGraph->processTick();
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);
+   h2dShape3D* loadedShape = dynamic_cast<h2dShape3D*>(mGraph->getSceneObject(0));
+   ASSERT_NE(loadedShape, nullptr);
+   ASSERT_NE(loadedShape->getShapeInstance(), nullptr);
+
+   // The half-size cube turned to a diamond reaching 0.71 of the rectangle's half width.
+   render("shape3DSceneLoaded.png");
+   expectPixels({{160, 120, Red, "centre"},         {130, 120, Red, "diamond's left point"},
+                 {160, 150, Red, "diamond's bottom point"}, {136, 96, Black, "outside the diamond's edge"},
+                 {122, 120, Black, "left of the diamond"}});
+}
