@@ -24,7 +24,19 @@ bool onDirect3DDevice()
    return strCompareNoCase(Con::getVariable("$pref::Video::displayDevice"), "D3D") == 0;
 }
 
-// Writes depth 1 everywhere in the viewport and no colour.
+// A window coordinate truncated toward zero, kept within reach of S32 arithmetic (an object far
+// larger than the window still gives its rectangle).
+S32 windowPixel(F32 coordinate)
+{
+   constexpr S32 Limit = 1 << 30;
+   // Written so that a NaN goes to the lower limit.
+   if (!(coordinate > -F32(Limit)))
+      return -Limit;
+   return coordinate < F32(Limit) ? S32(coordinate) : Limit;
+}
+
+// Writes the depth of the plane z = 0, the middle of the depth range, over the whole viewport
+// and no colour: the shape in front of it then draws whatever the frame held before.
 void resetDepth()
 {
    glEnable(GL_DEPTH_TEST);
@@ -58,12 +70,15 @@ void h2dShape3D::renderShape()
       // The world clip's corners on the canvas.
       const h2dVector windowMin = window->sceneToWindowPoint(h2dVector(mWorldClip[0], mWorldClip[2]));
       const h2dVector windowMax = window->sceneToWindowPoint(h2dVector(mWorldClip[1], mWorldClip[3]));
-      const Point2I min = window->localToCanvas(Point2I(S32(windowMin.x), S32(windowMin.y)));
-      const Point2I max = window->localToCanvas(Point2I(S32(windowMax.x), S32(windowMax.y)));
+      const Point2I min = window->localToCanvas(Point2I(windowPixel(windowMin.x), windowPixel(windowMin.y)));
+      const Point2I max = window->localToCanvas(Point2I(windowPixel(windowMax.x), windowPixel(windowMax.y)));
       const RectI screen(min.x, min.y, max.x - min.x, max.y - min.y);
-      dgl::setViewport(screen);
       RectI scissor = screen;
-      scissor.intersect(savedViewport);
+      // Nothing of the object shows in the window's view: a scissor of no size would leave GL's
+      // last one in place.
+      if (!scissor.intersect(savedViewport))
+         return;
+      dgl::setViewport(screen);
       S32 windowWidth = 0, windowHeight = 0;
       Platform::getWindowSize(windowWidth, windowHeight);
       glEnable(GL_SCISSOR_TEST);
