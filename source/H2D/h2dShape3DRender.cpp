@@ -1,6 +1,6 @@
 // The 3D shape object's drawing: the shape in an orthographic projection fitted to its bounds,
 // drawn into the screen rectangle the object covers on its graph's rendering window, with its
-// own orientation, scale and offset and a depth buffer cleared over that rectangle alone.
+// own orientation, scale and offset and a depth buffer reset over that rectangle alone.
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dShape3D.h"
@@ -36,7 +36,8 @@ S32 windowPixel(F32 coordinate)
 }
 
 // Writes the depth of the plane z = 0, the middle of the depth range, over the whole viewport
-// and no colour: the shape in front of it then draws whatever the frame held before.
+// and no colour, so that the shape, nearer than that plane, draws over whatever depth the frame
+// held there before.
 void resetDepth()
 {
    glEnable(GL_DEPTH_TEST);
