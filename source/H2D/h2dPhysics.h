@@ -156,6 +156,8 @@ public:
    const h2dVector& getSize() const { return mSize; }
    const h2dVector& getHalfSize() const { return mHalfSize; }
    F32 getRotation() const { return mRotation; }
+   // The stored angle alone: the rotation matrices and the interpolation keep what they hold.
+   void setRotationValue(F32 rotation) { mRotation = rotation; }
    const h2dMatrix& getRotationMatrix() const { return mRotationMatrix; }
    const h2dMatrix& getInverseRotationMatrix() const { return mInverseRotationMatrix; }
    // (0, -1) turned by the rotation: up at 0 degrees, right at 90.
