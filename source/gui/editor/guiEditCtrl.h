@@ -127,6 +127,9 @@ private:
    void callback(const char* name, S32 id);
    // Reports a callback whose argument is the refilled selection set's id.
    void callbackWithSelectionSet(const char* name);
+   // The control of the edited tree under a point in the editor's coordinates, among the
+   // children of layers up to the given one (all for a negative one).
+   GuiControl* controlAt(const Point2I& point, S32 layer) const;
    // The control's box in the editor's coordinates.
    RectI boxInEditor(GuiControl* control) const;
    RectI boxOnCanvas(GuiControl* control) const;

@@ -39,6 +39,13 @@ S32 GuiEditCtrl::hitKnob(const Point2I& point, const RectI& box)
    return NoKnob;
 }
 
+GuiControl* GuiEditCtrl::controlAt(const Point2I& point, S32 layer) const
+{
+   // The root's hit test takes the point in the root's own coordinates, wherever the root lies
+   // under the editor.
+   return mRoot->findHitControl(mRoot->canvasToLocal(localToCanvas(point)), layer);
+}
+
 RectI GuiEditCtrl::boxInEditor(GuiControl* control) const
 {
    return RectI(canvasToLocal(control->localToCanvas(Point2I(0, 0))), control->getExtent());
@@ -73,7 +80,7 @@ void GuiEditCtrl::onMouseDown(const GuiEventRecord& event)
    {
       if (!mCurrentAddSet)
          setAddSet(mRoot);
-      GuiControl* hit = mRoot->findHitControl(mLastMousePoint, mCurrentAddSet->getLayer());
+      GuiControl* hit = controlAt(mLastMousePoint, mCurrentAddSet->getLayer());
       if (hit->editorMouseDown(event, localToCanvas(Point2I(0, 0))))
          return;
       const bool shift = (event.modifier & ShiftModifiers) != 0;
@@ -129,7 +136,7 @@ void GuiEditCtrl::onMouseDragged(const GuiEventRecord& event)
       return;
    }
    const Point2I point = canvasToLocal(event.mousePoint);
-   GuiControl* hit = mRoot->findHitControl(point, mCurrentAddSet->getLayer());
+   GuiControl* hit = controlAt(point, mCurrentAddSet->getLayer());
    if (hit->editorMouseDragged(event, localToCanvas(Point2I(0, 0))))
       return;
    if (mMouseMode == SizingSelection && !mSelection.empty())
@@ -230,7 +237,7 @@ GuiControl* GuiEditCtrl::containerUnder(const Point2I& point)
 {
    for (GuiControl* control : mSelection)
       control->setVisible(false);
-   GuiControl* hit = mRoot->findHitControl(point, mCurrentAddSet->getLayer());
+   GuiControl* hit = controlAt(point, mCurrentAddSet->getLayer());
    for (GuiControl* control : mSelection)
       control->setVisible(true);
    while (hit && !hit->isContainer())
@@ -245,7 +252,7 @@ void GuiEditCtrl::onMouseUp(const GuiEventRecord& event)
       Parent::onMouseUp(event);
       return;
    }
-   GuiControl* hit = mRoot->findHitControl(mLastMousePoint, mCurrentAddSet->getLayer());
+   GuiControl* hit = controlAt(mLastMousePoint, mCurrentAddSet->getLayer());
    if (hit->editorMouseUp(event, localToCanvas(Point2I(0, 0))))
       return;
    unlockMouse();
@@ -284,7 +291,7 @@ void GuiEditCtrl::onRightMouseDown(const GuiEventRecord& event)
       return;
    }
    setFirstResponder();
-   GuiControl* hit = mRoot->findHitControl(canvasToLocal(event.mousePoint), mLayer - 1);
+   GuiControl* hit = controlAt(canvasToLocal(event.mousePoint), mLayer - 1);
    if (hit != mCurrentAddSet)
    {
       clearSelectedWithCallback();

@@ -4,12 +4,17 @@
 // controls. Each frame is saved as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/containers/guiScrollCtrl.h"
+#include "gui/containers/guiWindowSkin.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiEditorRuler.h"
 #include "gui/editor/guiInspector.h"
+#include "gui/editor/guiInspectorField.h"
 #include "gui/editor/guiInspectorGroup.h"
 
 namespace
@@ -38,7 +43,10 @@ protected:
       mDefaultProfile->mModal = true;
       mScreen = makeNamed<GuiControl>(mCanvas, "Screen", RectI(40, 40, 240, 160));
       mBox = makeControl(mScreen, RectI(60, 40, 60, 40), fillProfile("BoxProfile", ColorI(0, 0, 255)));
-      mEditor = makeNamed<GuiEditCtrl>(mCanvas, "Editor", RectI(0, 0, Width, Height));
+      // The editor takes the keyboard focus when pressed.
+      GuiControlProfile* editorProfile = makeProfile("EditorProfile");
+      editorProfile->mCanKeyFocus = true;
+      mEditor = makeNamed<GuiEditCtrl>(mCanvas, "Editor", RectI(0, 0, Width, Height), editorProfile);
       mEditor->setRoot(mScreen);
    }
 
@@ -126,7 +134,7 @@ TEST_F(GuiEditorDisplay, TheGridShowsWhileASelectedControlMoves)
 
 TEST_F(GuiEditorDisplay, TheRulerMarksEveryTenPixelsFollowingItsScrollControl)
 {
-   GuiEditorRuler* ruler = makeControl<GuiEditorRuler>(mCanvas, RectI(10, 10, 200, 12));
+   makeControl<GuiEditorRuler>(mCanvas, RectI(10, 10, 200, 12));
    GuiEditorRuler* shifted = makeControl<GuiEditorRuler>(mCanvas, RectI(10, 40, 200, 12));
    GuiScrollCtrl* scroll = makeNamed<GuiScrollCtrl>(mCanvas, "Scrolled", RectI(0, 100, 100, 100));
    GuiControl* content = makeControl(scroll, RectI(0, 0, 400, 400));
@@ -152,9 +160,18 @@ TEST_F(GuiEditorDisplay, TheRulerMarksEveryTenPixelsFollowingItsScrollControl)
 TEST_F(GuiEditorDisplay, TheInspectorDrawsCaptionsLeftOfTheMiddle)
 {
    textProfile("GuiInspectorFieldProfile", GuiControlProfile::LeftJustify);
+   // Groups are rollouts, drawn from a skin: three blue header cells, then a frame of nine
+   // cells whose top row (as high as the header) is blue and the rest black.
+   std::vector<std::string> skin{std::string(32, '#')};
+   GuiFixtures::appendBand(skin, {{4, 20, 'b'}, {4, 20, 'b'}, {4, 20, 'b'}});
+   GuiFixtures::appendBand(skin, {{2, 20, 'b'}, {2, 20, 'b'}, {2, 20, 'b'}});
+   GuiFixtures::appendBand(skin, {{2, 2, 'k'}, {2, 2, 'k'}, {2, 2, 'k'}});
+   GuiFixtures::appendBand(skin, {{2, 2, 'k'}, {2, 2, 'k'}, {2, 2, 'k'}});
+   for (std::string& row : skin)
+      row.resize(32, '#');
+   mImages.writeImage("art/rollout.png", GuiFixtures::bitmapOf(skin));
    GuiControlProfile* group = textProfile("GuiInspectorGroupProfile", GuiControlProfile::LeftJustify);
-   group->mOpaque = true;
-   group->mFillColor = ColorI(0, 0, 128);
+   group->setDataField(StringTable::insert("bitmap"), nullptr, "art/rollout");
    GuiControlProfile* edit = textProfile("GuiInspectorTextEditProfile", GuiControlProfile::LeftJustify);
    edit->mOpaque = true;
    edit->mFillColor = ColorI(128, 128, 128);
@@ -170,8 +187,8 @@ TEST_F(GuiEditorDisplay, TheInspectorDrawsCaptionsLeftOfTheMiddle)
    saveShot("guiInspector.png");
 
    GuiInspectorGroup* first = inspector->getGroups()[0];
-   ASSERT_FALSE(first->getFields().empty());
-   GuiInspectorField* row = first->getFields()[0];
+   GuiInspectorField* row = first->findField("internalName");
+   ASSERT_NE(row, nullptr);
    const Point2I corner = row->localToCanvas(Point2I(0, 0));
    const S32 column = row->captionColumn();
    const S32 height = row->getExtent().y;
