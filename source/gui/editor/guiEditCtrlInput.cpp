@@ -235,11 +235,16 @@ void GuiEditCtrl::moveSelectionTo(const GuiEventRecord& event, const Point2I& po
 
 GuiControl* GuiEditCtrl::containerUnder(const Point2I& point)
 {
+   // Each control gets its own visibility back: a hidden control stays hidden.
+   Vector<bool> wasVisible;
    for (GuiControl* control : mSelection)
+   {
+      wasVisible.push_back(control->isVisible());
       control->setVisible(false);
+   }
    GuiControl* hit = controlAt(point, mCurrentAddSet->getLayer());
-   for (GuiControl* control : mSelection)
-      control->setVisible(true);
+   for (U32 i = 0; i < mSelection.size() && i < wasVisible.size(); i++)
+      mSelection[i]->setVisible(wasVisible[i]);
    while (hit && !hit->isContainer())
       hit = hit->getParent();
    return hit;

@@ -15,6 +15,7 @@
 #include "core/fileStream.h"
 #include "gui/containers/guiTabBookCtrl.h"
 #include "gui/containers/guiTabPageCtrl.h"
+#include "gui/core/guiCursor.h"
 #include "gui/editor/guiControlListPopUp.h"
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/guiTestSupport.h"
@@ -434,6 +435,84 @@ TEST_F(GuiEditor, TheAwakeEditorHearsInspectorAppliesAndTabPresses)
    box->inspectPostApply();
    EXPECT_EQ(takeLog(), "") << "no editor awake";
    mCanvas->addObject(mEditor);
+}
+
+TEST_F(GuiEditor, ABookBeingEditedHandsItsActivePageToTheEditor)
+{
+   GuiTabBookCtrl* book = makeControl<GuiTabBookCtrl>(mScreen, RectI(200, 200, 200, 150));
+   GuiTabPageCtrl* page = makeControl<GuiTabPageCtrl>(book, RectI(0, 0, 10, 10));
+   ASSERT_EQ(book->getActivePage(), page);
+   EXPECT_FALSE(book->editorMouseDown(at(300, 320), Point2I(0, 0)));
+   EXPECT_TRUE(mEditor->getSelection().empty()) << "the book is not the add set";
+   mEditor->setCurrentAddSet(book);
+   EXPECT_FALSE(book->editorMouseDown(at(300, 320), Point2I(0, 0))) << "no tab under the press";
+   ASSERT_EQ(mEditor->getSelection().size(), 1u);
+   EXPECT_EQ(mEditor->getSelection()[0], page);
+}
+
+TEST_F(GuiEditor, TheKnobUnderTheMouseChoosesTheSizingCursor)
+{
+   for (const char* name : {"MoveCursor", "UpDownCursor", "LeftRightCursor", "DefaultCursor", "NESWCursor", "NWSECursor"})
+   {
+      GuiCursor* cursor = new GuiCursor;
+      ASSERT_TRUE(cursor->registerObject(name));
+   }
+   auto cursorAt = [&](S32 x, S32 y) {
+      GuiCursor* cursor = nullptr;
+      bool show = false;
+      mEditor->chooseCursor(cursor, show, at(x, y));
+      EXPECT_TRUE(show);
+      return std::string(cursor ? cursor->getName() : "none");
+   };
+   child(RectI(100, 100, 50, 30));
+   EXPECT_EQ(cursorAt(96, 96), "none") << "nothing selected";
+   click(110, 110);
+   const struct
+   {
+      Point2I point;
+      const char* cursor;
+   } cases[] = {
+      {Point2I(96, 96), "NWSECursor"},      {Point2I(153, 133), "NWSECursor"}, {Point2I(153, 96), "NESWCursor"},
+      {Point2I(96, 133), "NESWCursor"},     {Point2I(96, 114), "LeftRightCursor"},
+      {Point2I(124, 96), "UpDownCursor"},   {Point2I(124, 114), "none"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(cursorAt(c.point.x, c.point.y), c.cursor) << c.point.x << "," << c.point.y;
+   press(110, 110);
+   EXPECT_EQ(cursorAt(124, 114), "MoveCursor") << "while moving";
+   release(110, 110);
+}
+
+TEST_F(GuiEditor, WakingReadsTheGridPreferencesAndWritesThemBack)
+{
+   const struct
+   {
+      const char* snap;
+      const char* size;
+      Point2I grid;
+      const char* writtenSnap;
+      const char* writtenSize;
+   } cases[] = {
+      {nullptr, nullptr, Point2I(0, 0), "0", "8"},
+      {"1", nullptr, Point2I(8, 8), "1", "8"},
+      {"1", "5", Point2I(5, 5), "1", "5"},
+      {"0", "5", Point2I(0, 0), "0", "5"},
+   };
+   for (const auto& c : cases)
+   {
+      mCanvas->removeObject(mEditor);
+      Con::removeVariable("$pref::GuiEditor::snap2grid");
+      Con::removeVariable("$pref::GuiEditor::snap2gridsize");
+      if (c.snap)
+         Con::setVariable("$pref::GuiEditor::snap2grid", c.snap);
+      if (c.size)
+         Con::setVariable("$pref::GuiEditor::snap2gridsize", c.size);
+      mCanvas->addObject(mEditor);
+      EXPECT_EQ(mEditor->getGridSnap(), c.grid);
+      EXPECT_STREQ(Con::getVariable("$pref::GuiEditor::snap2grid"), c.writtenSnap);
+      EXPECT_STREQ(Con::getVariable("$pref::GuiEditor::snap2gridsize"), c.writtenSize);
+      EXPECT_EQ(mEditor->getCurrentAddSet(), nullptr) << "the next press starts from the root";
+   }
 }
 
 TEST_F(GuiEditor, ADeletedControlLeavesTheSelection)
