@@ -348,6 +348,11 @@ void GuiEditCtrl::justifySelection(S32 mode)
 {
    if (mSelection.size() < 2)
       return;
+   if (mode == SpacingVertical || mode == SpacingHorizontal)
+   {
+      spaceEvenly(mode == SpacingVertical);
+      return;
+   }
    S32 left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
    for (GuiControl* control : mSelection)
    {
@@ -368,8 +373,6 @@ void GuiEditCtrl::justifySelection(S32 mode)
       case JustifyRight: position.x = right - extent.x; break;
       case JustifyTop: position.y = top; break;
       case JustifyBottom: position.y = bottom - extent.y; break;
-      case SpacingVertical: spaceEvenly(true); return;
-      case SpacingHorizontal: spaceEvenly(false); return;
       default: return;
       }
       control->resize(position, extent);
