@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/controls/guiCheckBoxCtrl.h"
 #include "gui/controls/guiPopUpCtrl.h"
@@ -456,4 +457,12 @@ TEST_F(GuiInspectorFixture, SetNameNamesTheInspectedObject)
    mInspector->inspectObject(mThing);
    Con::evaluate("Inspector.setName(\"Renamed\");");
    EXPECT_STREQ(mThing->getName(), "Renamed");
+}
+
+TEST_F(GuiInspectorFixture, InsideAScrollControlTheInspectorLeavesRoomForTheScrollBar)
+{
+   GuiScrollCtrl* scroll = makeControl<GuiScrollCtrl>(mCanvas, RectI(0, 0, 200, 300));
+   GuiInspector* inside = makeControl<GuiInspector>(scroll, RectI(0, 0, 100, 20));
+   scroll->resize(Point2I(0, 0), Point2I(260, 300));
+   EXPECT_EQ(inside->getExtent().x, 260 - scroll->getBarThickness() - 4);
 }
