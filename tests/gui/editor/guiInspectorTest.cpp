@@ -466,3 +466,24 @@ TEST_F(GuiInspectorFixture, InsideAScrollControlTheInspectorLeavesRoomForTheScro
    scroll->resize(Point2I(0, 0), Point2I(260, 300));
    EXPECT_EQ(inside->getExtent().x, 260 - scroll->getBarThickness() - 4);
 }
+
+TEST_F(GuiInspectorFixture, RowsOfADeletedObjectReadNothingAndApplyNothing)
+{
+   mThing->setDataField(StringTable::insert("extra"), nullptr, "x");
+   mInspector->inspectObject(mThing);
+   GuiInspectorField* speed = row("General", "speed");
+   GuiInspectorField* extra = group("Dynamic Fields")->findField("extra");
+   mThing->deleteObject();
+   EXPECT_STREQ(speed->readValue(), "");
+   EXPECT_STREQ(extra->readValue(), "");
+   speed->applyValue("5");
+   extra->applyValue("5");
+   static_cast<GuiInspectorDynamicField*>(extra)->renameField("other");
+   EXPECT_EQ(eval("Inspector.getInspectObject()"), "");
+
+   InspectedGroupedOnly* next = new InspectedGroupedOnly;
+   ASSERT_TRUE(next->registerObject());
+   Sim::getRootGroup()->addObject(next);
+   mInspector->inspectObject(next);
+   EXPECT_EQ(groupCaptions(), (std::vector<std::string>{"Only", "Dynamic Fields"}));
+}
