@@ -34,10 +34,15 @@ public:
    // Starts an animation toward the height, half the distance per tick.
    void animateTo(S32 height);
 
+   StringTableEntry getCaption() const { return mCaption; }
+   void setCaption(const char* caption) { mCaption = StringTable::insert(caption, true); }
    bool isExpanded() const { return mIsExpanded; }
    bool isAnimating() const { return mIsAnimating; }
    const RectI& getHeaderRect() const { return mHeader; }
    const RectI& getExpandedRect() const { return mExpanded; }
+
+protected:
+   StringTableEntry mCaption;
 
 private:
    GuiControl* content() const { return empty() ? nullptr : static_cast<GuiControl*>(at(0)); }
@@ -46,7 +51,6 @@ private:
    static bool setCollapsedField(ConsoleObject* object, const char* data);
    static const char* getCollapsedField(ConsoleObject* object, const char* data);
 
-   StringTableEntry mCaption;
    RectI mHeader;
    RectI mExpanded = RectI(0, 0, 200, 60);
    RectI mChildRect;

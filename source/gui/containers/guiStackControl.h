@@ -36,6 +36,8 @@ public:
    // Switches re-stacking off (on = true) so that many children can be added at once; the
    // caller switches it back on and calls updateStack.
    void setStacking(bool on) { mStacking = on; }
+   // The gap after each child.
+   void setPadding(S32 padding) { mPadding = padding; }
 
 private:
    void stackHorizontal();

@@ -9,6 +9,7 @@
 #include "gui/containers/guiTabPageCtrl.h"
 #include "gui/core/guiControlRender.h"
 #include "gui/core/guiProfile.h"
+#include "gui/editor/guiEditCtrl.h"
 
 namespace
 {
@@ -107,8 +108,11 @@ void GuiTabBookCtrl::onMouseLeave(const GuiEventRecord&)
 bool GuiTabBookCtrl::editorMouseDown(const GuiEventRecord& event, Point2I)
 {
    GuiTabPageCtrl* page = tabAt(canvasToLocal(event.mousePoint));
-   if (!page)
-      return false;
-   activatePage(page);
-   return true;
+   if (page)
+      activatePage(page);
+   // A book being edited hands the editor its active page to select.
+   GuiEditCtrl* editor = GuiEditCtrl::getAwakeEditor();
+   if (editor && editor->getCurrentAddSet() == this && mActivePage)
+      editor->selectOnly(mActivePage);
+   return page != nullptr;
 }

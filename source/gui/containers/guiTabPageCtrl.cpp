@@ -3,6 +3,7 @@
 #include "gui/containers/guiTabPageCtrl.h"
 
 #include "gui/containers/guiFocusWithin.h"
+#include "gui/editor/guiEditCtrl.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiTabPageCtrl);
 
@@ -25,6 +26,13 @@ void GuiTabPageCtrl::onMouseDown(const GuiEventRecord& event)
    GuiControl* hit = findHitControl(canvasToLocal(event.mousePoint));
    if (hit && hit != this)
       hit->onMouseDown(event);
+}
+
+bool GuiTabPageCtrl::editorMouseDown(const GuiEventRecord&, Point2I)
+{
+   if (GuiEditCtrl* editor = GuiEditCtrl::getAwakeEditor())
+      editor->selectOnly(this);
+   return false;
 }
 
 GuiControl* GuiTabPageCtrl::prevFocusable(GuiControl* current, bool firstCall)

@@ -13,6 +13,8 @@ public:
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEventRecord& event) override;
+   // A press in the GUI editor selects the page alone; the editor goes on handling it.
+   bool editorMouseDown(const GuiEventRecord& event, Point2I offset) override;
    GuiControl* prevFocusable(GuiControl* current, bool firstCall = true) override;
    GuiControl* nextFocusable(GuiControl* current, bool firstCall = true) override;
    // Also marks the parent dirty, so that a book measures its tabs again.

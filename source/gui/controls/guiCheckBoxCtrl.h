@@ -24,6 +24,8 @@ public:
    // Below 0 makes the box inactive (with the inactive state in use); 0 and above make it
    // active, then off or on.
    void setStateOn(S32 state);
+   // How far the check bitmap sits from the left edge.
+   void setIndent(S32 indent) { mIndent = indent; }
 
 protected:
    S32 mIndent = 0;

@@ -12,6 +12,7 @@
 #include "console/mathConsoleTypes.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
+#include "gui/editor/guiEditCtrl.h"
 #include "i18n/langTable.h"
 #include "platform/cursorManager.h"
 #include "platform/platformString.h"
@@ -136,6 +137,8 @@ void GuiControl::onRemove()
 
 void GuiControl::inspectPreApply()
 {
+   if (GuiEditCtrl* editor = GuiEditCtrl::getAwakeEditor())
+      editor->controlInspectPreApply(this);
    if (mAwake && !dynamic_cast<GuiCanvas*>(this))
    {
       onSleep();
@@ -151,6 +154,8 @@ void GuiControl::inspectPostApply()
       mAwake = false;
       onWake();
    }
+   if (GuiEditCtrl* editor = GuiEditCtrl::getAwakeEditor())
+      editor->controlInspectPostApply(this);
 }
 
 void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)

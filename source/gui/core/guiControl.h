@@ -156,6 +156,9 @@ public:
    void setSizing(S32 horizontal, S32 vertical);
    bool getCanSave() const { return mCanSave; }
    void setCanSave(bool value) { mCanSave = value; }
+   // Whether the GUI editor may drop controls into this one.
+   bool isContainer() const { return mIsContainer; }
+   void setIsContainer(bool value) { mIsContainer = value; }
    S32 getLayer() const { return mLayer; }
    void setLayer(S32 layer) { mLayer = layer; }
    S32 getHoverTime() const { return mTipHoverTime; }
