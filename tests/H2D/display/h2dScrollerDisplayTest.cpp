@@ -421,3 +421,57 @@ TEST_F(ScrollerDisplay, TheStreamLevelCarriesRepeatsSpeedsAndImageMapButNotTheSo
    EXPECT_FLOAT_EQ(copy->getScrollPosition().x, mScroller->getScrollPosition().x);
    EXPECT_FALSE(copy->getUseSourceRect());
 }
+
+TEST_F(ScrollerDisplay, AStillSinglePictureClampsItsEdgesAndScrollingRepeatsThem)
+{
+   // Four texels across, red then blue, stretched 64 times: sampled smoothly, an edge pixel
+   // takes its colour from the edge texel alone when clamped, and half from the opposite edge's
+   // texel when the texture repeats.
+   GBitmap* bitmap = new GBitmap(4, 4, false, RGB);
+   for (U32 y = 0; y < 4; y++)
+      for (U32 x = 0; x < 4; x++)
+      {
+         U8* texel = bitmap->getAddress(S32(x), S32(y));
+         texel[0] = x < 2 ? 0xFF : 0, texel[1] = 0, texel[2] = x < 2 ? 0 : 0xFF;
+      }
+   mImages.writeImage("halves.png", bitmap);
+   h2dImageMapDatablock* halves = registered(new h2dImageMapDatablock, "halvesMap",
+                                             {{"imageName", "halves.png"}, {"imageMode", "FULL"},
+                                              {"filterMode", "SMOOTH"}, {"filterPad", "0"}});
+   ASSERT_NE(halves, nullptr);
+   ASSERT_TRUE(mScroller->setImageMap("halvesMap"));
+
+   render("scrollerClamped.png");
+   expectPixels({{32, 120, Red, "left edge, clamped"}, {287, 120, Blue, "right edge, clamped"}});
+
+   // Scrolling across (not yet moved) repeats across only.
+   mScroller->setScroll(5, 0);
+   render("scrollerRepeatingAcross.png");
+   expectPixels({{32, 120, 0x800080, "left edge, repeating"}, {287, 120, 0x800080, "right edge, repeating"}});
+   mScroller->setScroll(0, 0);
+   render("scrollerClampedAgain.png");
+   expectPixels({{32, 120, Red, "left edge, clamped again"}});
+   halves->deleteObject();
+}
+
+TEST_F(ScrollerDisplay, ASceneOfAScrollerLoadsAndSavesTheSameBytesAndDrawsAgain)
+{
+   ASSERT_TRUE(mScroller->setImageMap("quarterMap"));
+   mScroller->setRepeat(2, 3);
+   std::vector<U8> first(1 << 16);
+   MemStream out(U32(first.size()), first.data());
+   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
+   first.resize(out.getPosition());
+
+   MemStream file(U32(first.size()), first.data(), true, false);
+   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   // The replaced scroller goes at this tick.
+   mGraph->processTick();
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);
+   h2dScroller* loaded = dynamic_cast<h2dScroller*>(mGraph->getSceneObject(0));
+   ASSERT_NE(loaded, nullptr);
+   EXPECT_STREQ(loaded->getImageMapName(), "quarterMap");
+   EXPECT_FLOAT_EQ(loaded->getRepeatY(), 3.0f);
+   render("scrollerSceneLoaded.png");
+   expectRow({{0.1f, Blue}, {0.4f, Yellow}, {0.6f, Blue}, {0.9f, Yellow}}, {{0.1f, Red}, {0.4f, Green}});
+}

@@ -9,6 +9,7 @@
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dTextObject.h"
+#include "core/memStream.h"
 #include "core/unicode.h"
 #include "gui/display/guiFontDisplayTest.h"
 #include "support/consoleCapture.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -670,4 +672,53 @@ TEST_F(TextObjectDisplay, AJustifiedParagraphShowsItsLinesInsideTheObject)
    set(mText, "snapToInteger", "0");
    render("textParagraphUnsnapped.png");
    EXPECT_TRUE(anyInk(RectI(32, 56, 256, S32(6 * PixelsPerUnit)), 0xC0));
+}
+
+TEST_F(TextObjectDisplay, AStreamCarriesOnlyTheSceneObjectsLevel)
+{
+   // The text object's state lives in its fields: its stream is the scene object's level alone,
+   // and a scene of it loads back a text object in the same place.
+   setUpFont(mText);
+   set(mText, "text", "Hello");
+   std::vector<U8> bytes(1 << 16);
+   MemStream out(U32(bytes.size()), bytes.data());
+   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
+   bytes.resize(out.getPosition());
+   // The levels written: the scene's, the scene object's and its body's, and no other.
+   const std::string text(bytes.begin(), bytes.end());
+   std::set<std::string> levels;
+   for (size_t at = text.find("2D"); at != std::string::npos; at = text.find("2D", at + 1))
+      levels.insert(text.substr(at, 4));
+   EXPECT_EQ(levels, (std::set<std::string>{"2DSG", "2DSO", "2DPM"}));
+
+   MemStream file(U32(bytes.size()), bytes.data(), true, false);
+   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   mGraph->processTick();
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);
+   h2dTextObject* loaded = dynamic_cast<h2dTextObject*>(mGraph->getSceneObject(0));
+   ASSERT_NE(loaded, nullptr);
+   EXPECT_NEAR(loaded->getPhysics().getSize().x, mText->getPhysics().getSize().x, Tolerance);
+   EXPECT_EQ(loaded->getText().length(), 0u);
+}
+
+TEST_F(TextObjectDisplay, WrittenAsScriptItComesBackWithItsTextFontAndSizes)
+{
+   setUpFont(mText, "24 48");
+   set(mText, "textAlign", "Center");
+   set(mText, "textColor", "0 0 1");
+   set(mText, "text", "Hello there");
+   std::vector<U8> bytes(1 << 16);
+   MemStream out(U32(bytes.size()), bytes.data());
+   mText->write(out, 0);
+   std::string script(bytes.begin(), bytes.begin() + out.getPosition());
+   // Made again by class name, as a scene saved as script is.
+   script = "$TextObjectTest::made = " + script;
+   Con::evaluate(script.c_str(), false, nullptr);
+   h2dTextObject* made = dynamic_cast<h2dTextObject*>(Sim::findObject(Con::getVariable("$TextObjectTest::made")));
+   ASSERT_NE(made, nullptr) << script;
+   for (const char* field : {"text", "font", "fontSizes", "textAlign", "lineHeight", "textColor", "Size"})
+      EXPECT_EQ(get(made, field), get(mText, field)) << field;
+   EXPECT_NEAR(made->getCharacterBox(5).x - made->getPhysics().getPosition().x,
+               mText->getCharacterBox(5).x - mText->getPhysics().getPosition().x, Tolerance);
+   made->deleteObject();
 }
