@@ -32,6 +32,8 @@ bool h2dTextObject::addFontSize(S32 size)
    for (UTF16 code = 32; code <= 127; code++)
       font->getCharInfo(code);
    mFontEntries.push_back(FontEntry{font, size});
+   // The first size measures the layout: the boxes are measured again should it be new.
+   mLayoutDirty = true;
    return true;
 }
 
@@ -43,6 +45,7 @@ void h2dTextObject::removeFontSize(S32 size)
          if (&entry != &mFontEntries.back())
             entry = mFontEntries.back();
          mFontEntries.pop_back();
+         mLayoutDirty = true;
          return;
       }
    Con::warnf("h2dTextObject::removeFontSize - Unable to remove font size %d. This size doesn't exist.", size);
@@ -51,6 +54,7 @@ void h2dTextObject::removeFontSize(S32 size)
 void h2dTextObject::removeAllFontSizes()
 {
    mFontEntries.clear();
+   mLayoutDirty = true;
 }
 
 bool h2dTextObject::addAutoFontSize(S32 screenHeight, F32 cameraHeight, F32 characterHeight)

@@ -222,10 +222,14 @@ TEST_F(TextObjectDisplay, FontSizesAreMadeChosenAndRemoved)
       EXPECT_STREQ(font->getFaceName(), "DejaVu Sans");
    }
 
-   // The last entry takes the removed one's place, and the layout font is the new first.
+   // The last entry takes the removed one's place, and the layout font is the new first: the
+   // boxes are measured with it.
+   set(mText, "lineHeight", "10");
+   set(mText, "text", "Hi");
    call(mText, "removeFontSize", "12");
    EXPECT_EQ(get(mText, "fontSizes"), "48 24");
    EXPECT_EQ(mText->chooseFont(0)->getFontSize(), 48u);
+   EXPECT_NEAR(localBox(mText, 0).w, metrics(mText, 10).advance('H'), Tolerance);
    EXPECT_TRUE(mentions(consoleOf([&] { call(mText, "removeFontSize", "12"); }),
                         "h2dTextObject::removeFontSize - Unable to remove font size 12. This size doesn't exist."));
 
