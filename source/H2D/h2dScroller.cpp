@@ -26,6 +26,11 @@ F32 wrapped(F32 position)
 {
    return mFmodF(position, 1.0f);
 }
+
+h2dScroller& self(ConsoleObject* object)
+{
+   return *static_cast<h2dScroller*>(object);
+}
 } // namespace
 
 h2dScroller::h2dScroller()
@@ -57,14 +62,6 @@ void h2dScroller::declareFields()
    addProtectedField("sourceRect", TypeRectI, FieldOffset(mSourceRect, h2dScroller), &setSourceRectField, nullptr);
    Parent::declareFields();
 }
-
-namespace
-{
-h2dScroller& self(ConsoleObject* object)
-{
-   return *static_cast<h2dScroller*>(object);
-}
-} // namespace
 
 bool h2dScroller::setImageMapField(ConsoleObject* object, const char* data)
 {

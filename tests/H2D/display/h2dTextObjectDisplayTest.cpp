@@ -695,13 +695,16 @@ TEST_F(TextObjectDisplay, AStreamCarriesOnlyTheSceneObjectsLevel)
       levels.insert(text.substr(at, 4));
    EXPECT_EQ(levels, (std::set<std::string>{"2DSG", "2DSO", "2DPM"}));
 
+   // The loaded scene replaces the text object, which goes at the next tick.
+   const F32 width = mText->getPhysics().getSize().x;
    MemStream file(U32(bytes.size()), bytes.data(), true, false);
    ASSERT_TRUE(mGraph->loadSceneStream(file));
    mGraph->processTick();
+   mText = nullptr;
    ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);
    h2dTextObject* loaded = dynamic_cast<h2dTextObject*>(mGraph->getSceneObject(0));
    ASSERT_NE(loaded, nullptr);
-   EXPECT_NEAR(loaded->getPhysics().getSize().x, mText->getPhysics().getSize().x, Tolerance);
+   EXPECT_NEAR(loaded->getPhysics().getSize().x, width, Tolerance);
    EXPECT_EQ(loaded->getText().length(), 0u);
 }
 
