@@ -30,7 +30,8 @@ ConsoleMethod(h2dScroller, getImageMap, const char*, 2, 2, "() @return The name 
    return name ? name : "";
 }
 
-ConsoleMethod(h2dScroller, setRepeatX, void, 3, 3, "(repeatX) Sets the number of times to repeat the texture over x direction")
+ConsoleMethod(h2dScroller, setRepeatX, void, 3, 3,
+              "(repeatX) Sets the number of times to repeat the texture over x direction")
 {
    object->setRepeat(strToFloat(argv[2]), object->getRepeatY());
 }
@@ -71,12 +72,14 @@ ConsoleMethod(h2dScroller, getScrollY, F64, 2, 2, "() @return The scroll speed i
    return object->getScrollY();
 }
 
-ConsoleMethod(h2dScroller, setScrollPositionX, void, 3, 3, "(ScrollPositionX) Set the texture's position in x direction")
+ConsoleMethod(h2dScroller, setScrollPositionX, void, 3, 3,
+              "(ScrollPositionX) Set the texture's position in x direction")
 {
    object->setScrollPositionAxis(0, strToFloat(argv[2]));
 }
 
-ConsoleMethod(h2dScroller, setScrollPositionY, void, 3, 3, "(ScrollPositionY) Set the texture's position in y direction")
+ConsoleMethod(h2dScroller, setScrollPositionY, void, 3, 3,
+              "(ScrollPositionY) Set the texture's position in y direction")
 {
    object->setScrollPositionAxis(1, strToFloat(argv[2]));
 }
@@ -91,7 +94,8 @@ ConsoleMethod(h2dScroller, getScrollPositionY, F64, 2, 2, "() @return The textur
    return object->getScrollPosition().y;
 }
 
-ConsoleMethod(h2dScroller, setRepeat, void, 3, 4, "(repeatX / repeatY) Sets the Repeat X/Y repetition in each direction.")
+ConsoleMethod(h2dScroller, setRepeat, void, 3, 4,
+              "(repeatX / repeatY) Sets the Repeat X/Y repetition in each direction.")
 {
    h2dVector repeat;
    if (pairArgument(argc, argv, "setRepeat", repeat))
@@ -119,7 +123,8 @@ ConsoleMethod(h2dScroller, setScrollPosition, void, 3, 4, "(positionX / position
       object->setScrollPosition(position.x, position.y);
 }
 
-ConsoleMethod(h2dScroller, setSourceRect, void, 6, 6, "(S32 x, S32 y, S32 w, S32 h) Set the source rect for the object")
+ConsoleMethod(h2dScroller, setSourceRect, void, 6, 6,
+              "(S32 x, S32 y, S32 w, S32 h) Set the source rect for the object")
 {
    object->setSourceRect(RectI(strToInt(argv[2]), strToInt(argv[3]), strToInt(argv[4]), strToInt(argv[5])));
 }

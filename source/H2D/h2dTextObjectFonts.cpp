@@ -74,10 +74,15 @@ GFont* h2dTextObject::chooseFont(S32 pixelSize) const
    if (mFontEntries.empty())
       return nullptr;
    const FontEntry* best = &mFontEntries.front();
-   if (pixelSize > 0)
-      for (const FontEntry& entry : mFontEntries)
-         if ((entry.size >= pixelSize && entry.size < best->size) || (best->size < pixelSize && entry.size > best->size))
-            best = &entry;
+   if (pixelSize <= 0)
+      return best->font;
+   for (const FontEntry& entry : mFontEntries)
+   {
+      const bool smallerAndLargeEnough = entry.size >= pixelSize && entry.size < best->size;
+      const bool largerWhileTooSmall = best->size < pixelSize && entry.size > best->size;
+      if (smallerAndLargeEnough || largerWhileTooSmall)
+         best = &entry;
+   }
    return best->font;
 }
 

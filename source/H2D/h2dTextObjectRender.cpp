@@ -29,6 +29,13 @@ bool clipQuad(Quad& quad, const F32* clip)
    quad = Quad{left, top, right - left, bottom - top};
    return true;
 }
+
+// A pixel count as an integer, truncated; 0 (the first font) for what is not a positive number,
+// and held below sizes no font reaches.
+S32 wholePixels(F32 pixels)
+{
+   return pixels >= 1.0f ? S32(mMinF(pixels, 1.0e6f)) : 0;
+}
 } // namespace
 
 void h2dTextObject::renderObject(const RectF& viewRect, const RectF& clipRect)
@@ -41,8 +48,8 @@ void h2dTextObject::renderObject(const RectF& viewRect, const RectF& clipRect)
    // The font size nearest above the line's height on screen, in pixels.
    const h2dSceneGraph* graph = getSceneGraph();
    const h2dSceneWindow* window = graph ? graph->getRenderingWindow() : nullptr;
-   const S32 pixelSize = window ? S32(mLineHeight / window->getCurrentCamera().viewScale[1] + 0.5f)
-                                : S32(viewRect.extent.x);
+   const S32 pixelSize = window ? wholePixels(mLineHeight / window->getCurrentCamera().viewScale[1] + 0.5f)
+                                : wholePixels(viewRect.extent.x);
    GFont* font = chooseFont(pixelSize);
 
    setBlendOptions();

@@ -62,7 +62,8 @@ protected:
          }
       mImages.writeImage("quarters.png", bitmap);
       ASSERT_FALSE(HasFatalFailure());
-      mImageMap = registered(new h2dImageMapDatablock, "quarterMap", {{"imageName", "quarters.png"}, {"imageMode", "FULL"}});
+      mImageMap =
+         registered(new h2dImageMapDatablock, "quarterMap", {{"imageName", "quarters.png"}, {"imageMode", "FULL"}});
       ASSERT_NE(mImageMap, nullptr);
       mCellMap = registered(new h2dImageMapDatablock, "quarterCells",
                             {{"imageName", "quarters.png"}, {"imageMode", "CELL"}, {"cellWidth", "128"},
@@ -298,7 +299,8 @@ TEST_F(ScrollerDisplay, ImageMapsAndRepeatsAreCheckedWithTheirWarnings)
    const Refusal refusals[] = {
       {"noSuchMap", "h2dScroller::setImageMap() - Invalid h2dImageMapDatablock datablock (noSuchMap)"},
       {"", "h2dScroller::setImageMap() - Invalid h2dImageMapDatablock datablock ()"},
-      {"quarterCells", "h2dScroller::setImageMap() - h2dImageMapDatablock datablock *must* be in FULL mode! (quarterCells)"},
+      {"quarterCells",
+       "h2dScroller::setImageMap() - h2dImageMapDatablock datablock *must* be in FULL mode! (quarterCells)"},
    };
    ASSERT_TRUE(mScroller->setImageMap("quarterMap"));
    for (const Refusal& refusal : refusals)
@@ -399,7 +401,8 @@ TEST_F(ScrollerDisplay, TheStreamLevelCarriesRepeatsSpeedsAndImageMapButNotTheSo
    EXPECT_FALSE(read->getUseSourceRect());
    EXPECT_FLOAT_EQ(read->getScrollPosition().x, 0.0f);
    const std::vector<U8> again = saved(*read);
-   EXPECT_EQ(std::vector<U8>(again.begin() + S32(level), again.end()), std::vector<U8>(bytes.begin() + S32(level), bytes.end()));
+   EXPECT_EQ(std::vector<U8>(again.begin() + S32(level), again.end()),
+             std::vector<U8>(bytes.begin() + S32(level), bytes.end()));
 
    // A record cut short, or holding a value that is not a number, fails and changes nothing.
    h2dScroller* refused = addScroller();

@@ -65,7 +65,8 @@ protected:
       mGraph = new h2dSceneGraph;
       ASSERT_TRUE(mGraph->registerObject());
       mText = addText();
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
+      mWindow = makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height));
+      mWindow->setSceneGraph(mGraph);
    }
 
    void TearDown() override
@@ -180,7 +181,17 @@ protected:
       return false;
    }
 
+   // The GL name of the texture bound last, which is the last glyph's sheet once the text
+   // object alone has drawn.
+   static U32 boundTexture()
+   {
+      GLint name = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+      return U32(name);
+   }
+
    h2dSceneGraph* mGraph = nullptr;
+   h2dSceneWindow* mWindow = nullptr;
    h2dTextObject* mText = nullptr;
 };
 
@@ -205,12 +216,12 @@ TEST_F(TextObjectDisplay, FontSizesAreMadeChosenAndRemoved)
 
    set(mText, "fontSizes", "12 24\t48");
    EXPECT_EQ(get(mText, "fontSizes"), "12 24 48");
+   const std::string refusal = "h2dTextObject::addFontSize - Unable to create font ";
    EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_STREQ(call(mText, "addFontSize", "24"), "0"); }),
-                        "h2dTextObject::addFontSize - Unable to create font at size 24. The font size already exists."));
+                        refusal + "at size 24. The font size already exists."));
    for (const char* size : {"0", "-3", "100000"})
       EXPECT_TRUE(mentions(consoleOf([&] { EXPECT_STREQ(call(mText, "addFontSize", size), "0"); }),
-                           std::string("h2dTextObject::addFontSize - Unable to create font DejaVu Sans at size ") + size +
-                              ". Font generation failed."));
+                           refusal + "DejaVu Sans at size " + size + ". Font generation failed."));
 
    // The smallest size not below the pixel size, else the largest; the first for none.
    const std::pair<S32, U32> choices[] = {{20, 24}, {60, 48}, {10, 12}, {0, 12}, {24, 24}, {48, 48}, {49, 48}};
@@ -239,7 +250,8 @@ TEST_F(TextObjectDisplay, FontSizesAreMadeChosenAndRemoved)
    const char* const invalid[][3] = {{"0", "75", "5"}, {"768", "0", "5"}, {"768", "75", "0"}, {"768", "-1", "5"}};
    for (const auto& arguments : invalid)
       EXPECT_TRUE(mentions(consoleOf([&] {
-                              EXPECT_STREQ(call(mText, "addAutoFontSize", arguments[0], arguments[1], arguments[2]), "0");
+                              const auto& [screen, camera, character] = arguments;
+                              EXPECT_STREQ(call(mText, "addAutoFontSize", screen, camera, character), "0");
                            }),
                            "h2dTextObject::addAutoFontSize() - invalid screenHeight, cameraHeight or characterHeight"));
    EXPECT_EQ(get(mText, "fontSizes"), "48 24 51");
@@ -540,6 +552,17 @@ TEST_F(TextObjectDisplay, GlyphsAreDrawnWhereTheFontsMetricsPlaceThem)
       {pixelX((first.left + first.right) / 2), pixelY(first.bottom) + 3, Black, "below the text"},
    });
    EXPECT_FALSE(anyPixelNear(RectI(0, 0, Width, pixelY(first.top) - 2), Red));
+   EXPECT_EQ(boundTexture(), drawing->getTextureHandle(drawing->getCharInfo(0x2588).sheetIndex).getGLName());
+
+   // Seen from four times as far, a line is 8 pixels high and the 12-pixel font draws it.
+   const F32 farArea[4] = {-200, -150, 400, 300};
+   mWindow->setCurrentCameraArea(farArea);
+   render("textBlocksFar.png");
+   GFont* small = mText->chooseFont(8);
+   ASSERT_EQ(small->getFontSize(), 12u);
+   EXPECT_EQ(boundTexture(), small->getTextureHandle(small->getCharInfo(0x2588).sheetIndex).getGLName());
+   const F32 nearArea[4] = {-50, -37.5f, 100, 75};
+   mWindow->setCurrentCameraArea(nearArea);
 
    // Half transparent with a fourth number.
    set(mText, "textColor", "1 0 0 0.5");
