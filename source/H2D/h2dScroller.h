@@ -59,7 +59,6 @@ public:
    const Point2F& getScrollPosition() const { return mScrollPosition; }
    const Point2F& getRenderPosition() const { return mRenderPosition; }
    bool getUseSourceRect() const { return mUseSourceRect; }
-   const RectI& getSourceRect() const { return mSourceRect; }
    // The texture coordinates drawn: x0, y0, x1, y1.
    const F32* getTextureArea() const { return mTextureArea; }
 

@@ -243,24 +243,6 @@ void h2dTextObject::setAspectRatio(F32 ratio)
    mLayoutDirty = true;
 }
 
-void h2dTextObject::setTextAlign(S32 align)
-{
-   mTextAlign = align;
-   mLayoutDirty = true;
-}
-
-void h2dTextObject::setLineSpacing(F32 spacing)
-{
-   mLineSpacing = spacing;
-   mLayoutDirty = true;
-}
-
-void h2dTextObject::setCharacterSpacing(F32 spacing)
-{
-   mCharacterSpacing = spacing;
-   mLayoutDirty = true;
-}
-
 void h2dTextObject::resizeObject(const h2dVector& size)
 {
    h2dSceneObject::setSize(size);

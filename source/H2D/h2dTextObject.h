@@ -88,29 +88,18 @@ public:
    // ---- Settings ---------------------------------------------------------------------------------
    // Switching wrapping on stops auto-sizing; switching it off fits the object to the text.
    void setWordWrap(bool wrap);
-   // Once the object has been ticked and while not wrapping, these first scale the object: both
-   // sides by the new line height over the old, or the width by the new aspect ratio over the old.
+   // Once the object has been integrated (joining a scene does it) and while not wrapping, these
+   // first scale the object: both sides by the new line height over the old, or the width by the
+   // new aspect ratio over the old. The other settings are the persistent fields.
    void setLineHeight(F32 height);
    void setAspectRatio(F32 ratio);
-   void setTextAlign(S32 align);
-   void setLineSpacing(F32 spacing);
-   void setCharacterSpacing(F32 spacing);
-   void setHideOverflow(bool hide) { mHideOverflow = hide; }
-   void setAutoSize(bool autoSize) { mAutoSize = autoSize; }
-   void setBilinearFilter(bool filter) { mBilinearFilter = filter; }
-   void setSnapToInteger(bool snap) { mSnapToInteger = snap; }
    void setShowCursor(bool show) { mShowCursor = show; }
    void setCursor(S32 cursor) { mCursor = cursor; }
 
    const WideStringBuffer& getText() const { return mText; }
    StringTableEntry getFont() const { return mFont; }
-   bool getWordWrap() const { return mWordWrap; }
-   bool getHideOverflow() const { return mHideOverflow; }
-   S32 getTextAlign() const { return mTextAlign; }
    F32 getLineHeight() const { return mLineHeight; }
    F32 getAspectRatio() const { return mAspectRatio; }
-   F32 getLineSpacing() const { return mLineSpacing; }
-   F32 getCharacterSpacing() const { return mCharacterSpacing; }
    bool getAutoSize() const { return mAutoSize; }
    S32 getActualLineCount() const { return mActualLineCount; }
    F32 getActualTextHeight() const { return mActualTextHeight; }
