@@ -1,0 +1,74 @@
+// The scroller's "2DSC" level of the 2D object stream: repeats, speeds and, when one is held, the
+// image map's name. The scroll position and the source rectangle are not part of it. The whole
+// record is read before any of it is applied, so a load that fails leaves the object as it was.
+#include "H2D/h2dObjectStream.h"
+#include "H2D/h2dScroller.h"
+#include "console/console.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr h2dStreamVersion Versions[] = {{4, false}};
+constexpr h2dStreamLevel Level{"h2dScroller", h2dStreamHeaderId("2DSC"), Versions};
+
+struct Record
+{
+   F32 repeatX = 1.0f, repeatY = 1.0f;
+   F32 scrollX = 0.0f, scrollY = 0.0f;
+   bool hasImageMap = false;
+   StringTableEntry imageMap = nullptr;
+};
+
+// The record field by field, walked once to read and once to write.
+template <class Io>
+void layout(Io& io, Record& r)
+{
+   io.value(r.repeatX);
+   io.value(r.repeatY);
+   io.value(r.scrollX);
+   io.value(r.scrollY);
+   io.value(r.hasImageMap);
+   if (r.hasImageMap)
+      io.name(r.imageMap);
+}
+} // namespace
+
+bool h2dScroller::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
+{
+   // An object already written under this key is written only once.
+   if (serialiseKey == getLastSerialiseKey())
+      return true;
+   if (!Parent::saveStream(stream, serialiseKey, serialiseId) || !Level.writeHeader(stream, Level.currentVersion()))
+      return false;
+   const char* name = getImageMapName();
+   Record record{mRepeatX, mRepeatY, mScrollX, mScrollY, name != nullptr, name ? StringTable::insert(name) : nullptr};
+   h2dStreamRecordWriter writer{stream};
+   layout(writer, record);
+   return writer.ok;
+}
+
+bool h2dScroller::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
+                             bool copying)
+{
+   U32 version = 0;
+   if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readHeader(stream, version))
+      return false;
+   Record record;
+   h2dStreamRecordReader reader{stream};
+   layout(reader, record);
+   if (!reader.ok)
+      return false;
+   for (F32 value : {record.repeatX, record.repeatY, record.scrollX, record.scrollY})
+      if (!std::isfinite(value))
+      {
+         Con::warnf("h2dScroller::loadStream() - Invalid repeat or scroll value!");
+         return false;
+      }
+   // An image map that is gone or changed is reported by setImageMap and does not fail the load.
+   if (record.hasImageMap)
+      setImageMap(record.imageMap);
+   setRepeat(record.repeatX, record.repeatY);
+   setScroll(record.scrollX, record.scrollY);
+   return true;
+}
