@@ -19,7 +19,7 @@ cd "$GAME"
 status=0
 for device in OpenGL D3D; do
   rm -rf prefs "$WORK/Quorrel Examples"
-  if ! timeout 300 ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" 11000 \
+  if ! timeout "${QUORREL_EXAMPLE_RUN_SECONDS:-300}" ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" 11000 \
       > "$WORK/$device.txt" 2>&1; then
     cat "$WORK/$device.txt"
     echo "FAIL ($device): the game did not end cleanly"
