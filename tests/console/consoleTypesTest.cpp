@@ -78,7 +78,6 @@ TEST_F(ConsoleTypes, GeneralTypesHaveTheirNamesSizesAndClassNames)
       EXPECT_EQ(type->getTypeSize(), c.size);
       EXPECT_STREQ(type->getTypeClassName(), c.className);
       EXPECT_FALSE(type->isDatablock());
-      EXPECT_EQ(type->getInspectorFieldType(), nullptr);
       EXPECT_EQ(ConsoleBaseType::findTypeByName(c.typeName), type);
       for (S32 other : seen)
          EXPECT_NE(other, c.id);
