@@ -53,7 +53,8 @@ bool h2dActiveTile::onAdd()
       return false;
    if (mDatablock && !h2dIsDatablockValid(mDatablock))
    {
-      Con::warnf("h2dActiveTile::onAdd() - h2dActiveTile Datablock is invalid! (%s)", mDatablock->getName());
+      Con::warnf("h2dActiveTile::onAdd() - h2dActiveTile Datablock is invalid! (%s)",
+                 mDatablock->getName() ? mDatablock->getName() : mDatablock->getIdString());
       return false;
    }
    return true;
@@ -118,7 +119,7 @@ bool h2dGunTurret::setFrame(S32 frame)
    if (frame < 0 || U32(frame) >= imageMap->getFrameCount())
    {
       Con::warnf("h2dGunTurret::setFrame() - Invalid Frame #%d for h2dImageMapDatablock Datablock! (%s)", frame,
-                 imageMap->getName());
+                 imageMap->getName() ? imageMap->getName() : imageMap->getIdString());
       return false;
    }
    mFrame = U32(frame);

@@ -238,7 +238,7 @@ const char* h2dTileLayer::getTileType(U32 x, U32 y) const
    {
       const h2dTileMap::cStaticTileNode* node = static_cast<const h2dTileMap::cStaticTileNode*>(tile->mNode);
       if (const h2dImageMapDatablock* imageMap = node->mImageMap.getValidImageMap())
-         strFormat(buffer, 256, "static %s %d", imageMap->getName(), S32(node->mFrame));
+         strFormat(buffer, 256, "static %s %d", h2dTileMap::datablockName(imageMap), S32(node->mFrame));
       break;
    }
    case h2dTileMap::AnimatedNode:

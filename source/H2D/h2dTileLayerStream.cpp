@@ -18,13 +18,6 @@ namespace
 {
 constexpr h2dStreamVersion Versions[] = {{2, true}, {3, false}};
 constexpr h2dStreamLevel Level{"h2dTileLayer", h2dStreamHeaderId("2DTL"), Versions};
-
-// The name a static node writes: its image map's, empty when that is gone or not valid.
-const char* staticNodeName(const h2dTileMap::cStaticTileNode& node)
-{
-   const h2dImageMapDatablock* imageMap = node.mImageMap.getValidImageMap();
-   return imageMap && imageMap->getName() ? imageMap->getName() : "";
-}
 } // namespace
 
 // Reads and writes the layer's fields and tiles; the layer's private parts are its friends'.
@@ -50,7 +43,8 @@ struct h2dTileLayerStreamIo
       case h2dTileMap::StaticNode:
       {
          const h2dTileMap::cStaticTileNode* staticNode = static_cast<h2dTileMap::cStaticTileNode*>(node);
-         stream.writeString(staticNodeName(*staticNode));
+         // An image map that is gone or not valid is written as an empty name.
+         stream.writeString(h2dTileMap::datablockName(staticNode->mImageMap.getValidImageMap()));
          if (!stream.write(staticNode->mFrame))
             return false;
          break;
@@ -59,7 +53,7 @@ struct h2dTileLayerStreamIo
       {
          const h2dAnimationController* controller = static_cast<h2dTileMap::cAnimationTileNode*>(node)->mController;
          const h2dAnimationDatablock* animation = controller->getAnimation();
-         stream.writeString(animation && animation->getName() ? animation->getName() : "");
+         stream.writeString(h2dTileMap::datablockName(animation));
          if (!stream.write(U8(node->mUseCount <= 1 ? 1 : 0)))
             return false;
          break;
@@ -69,7 +63,7 @@ struct h2dTileLayerStreamIo
          h2dActiveTile* object = static_cast<h2dTileMap::cActiveTileNode*>(node)->mActiveTile;
          stream.writeString(object->getClassName());
          const h2dActiveTileDatablock* datablock = object->getDatablock();
-         stream.writeString(datablock && datablock->getName() ? datablock->getName() : "");
+         stream.writeString(h2dTileMap::datablockName(datablock));
          if (!object->saveStream(stream, serialiseKey, serialiseId))
             return false;
          break;

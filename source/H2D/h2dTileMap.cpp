@@ -295,6 +295,13 @@ h2dTileMap::cActiveTileNode* h2dTileMap::createActiveTileNode(const char* classN
    return node;
 }
 
+const char* h2dTileMap::datablockName(const SimObject* datablock)
+{
+   if (!datablock)
+      return "";
+   return datablock->getName() ? datablock->getName() : datablock->getIdString();
+}
+
 void h2dTileMap::releaseTileNode(cRootTileNode* node)
 {
    if (node->mUseCount-- != 1)

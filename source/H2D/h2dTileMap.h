@@ -105,6 +105,9 @@ public:
    cActiveTileNode* createActiveTileNode(const char* className, const char* datablockName);
    // One tile lets go of the node; the last one releases it and what it holds.
    void releaseTileNode(cRootTileNode* node);
+   // The name a tile gives its datablock in files and queries: its name, its id when it has
+   // none, the empty text without a datablock.
+   static const char* datablockName(const SimObject* datablock);
    const Vector<cRootTileNode*>& getNodes() const { return mNodes; }
    const Vector<h2dAnimationController*>& getAnimationControllers() const { return mAnimationControllers; }
    const Vector<h2dActiveTile*>& getActiveTiles() const { return mActiveTiles; }

@@ -166,6 +166,44 @@ TEST_F(TileLayerDisplay, GridLinesSeparateTheTiles)
                  {140, 120, Red, "tile 0"}});
 }
 
+TEST_F(TileLayerDisplay, IconsMarkCustomDataScriptsAndTheCursor)
+{
+   // Four 16 x 16 icons: white (custom data), magenta (script), grey (unused), orange (cursor).
+   GBitmap* icons = new GBitmap(64, 16, false, RGB);
+   const U32 iconColours[4] = {0xFFFFFF, 0xFF00FF, 0x808080, 0xFF8000};
+   for (U32 y = 0; y < 16; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         U8* texel = icons->getAddress(S32(x), S32(y));
+         const U32 colour = iconColours[x / 16];
+         texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
+      }
+   mImages.writeImage("icons.png", icons);
+   h2dImageMapDatablock* iconMap = new h2dImageMapDatablock;
+   for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
+           {"imageName", "icons.png"}, {"imageMode", "CELL"}, {"cellWidth", "16"}, {"cellHeight", "16"}})
+      iconMap->setDataField(StringTable::insert(field), nullptr, value);
+   ASSERT_TRUE(iconMap->registerObject("tileIcons"));
+   ASSERT_TRUE(mLayer->setTileIcons("tileIcons"));
+   ASSERT_TRUE(mLayer->setTileCustomData(0, 0, "gold"));
+   ASSERT_TRUE(mLayer->setTileScript(0, 0, "openDoor"));
+   mLayer->setCustomIconActive(true);
+   mLayer->setScriptIconActive(true);
+   mLayer->setCursorIconActive(true, 0.25f);
+   mLayer->setCursorPosition(1, 0);
+   render("tileLayerIcons.png");
+   // Tile 0: the script icon over its top-left quarter, the custom-data icon over its top-right
+   // quarter, its own frame below; tile 1 is covered by the cursor.
+   expectPixels({{112, 96, 0xFF00FF, "script icon"},
+                 {144, 96, 0xFFFFFF, "custom-data icon"},
+                 {112, 140, Red, "tile 0's lower half"},
+                 {180, 100, 0xFF8000, "cursor"},
+                 {200, 140, 0xFF8000, "cursor"}});
+   mGraph->deleteObject();
+   mGraph = nullptr;
+   iconMap->deleteObject();
+}
+
 TEST_F(TileLayerDisplay, AScriptTileIsReportedOnceAfterTheFrame)
 {
    Con::setVariable("$tileScripts", "");
