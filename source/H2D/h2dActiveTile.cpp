@@ -152,12 +152,12 @@ void h2dGunTurret::render(const RectF&, const RectF&, const h2dVector (&corners)
    glBindTexture(GL_TEXTURE_2D, imageMap->getFrameTextureHandle(frame).getGLName());
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
-   // The angle that turns the picture's top edge toward the target.
+   // The angle that turns the picture's top edge toward the target: 0 for a target straight
+   // above, turning clockwise on the screen (as scene objects turn) for one to the right.
    const h2dVector centre = (corners[0] + corners[2]) * 0.5f;
    const h2dVector aim = target->getPhysics().getRenderTickPosition();
    const F32 turn = mAtan2F(aim.x - centre.x, centre.y - aim.y);
-   const F32 angle = -(turn * 180.0f / F32(M_PI_D));
-   const h2dMatrix rotation(angle);
+   const h2dMatrix rotation(turn * 180.0f / F32(M_PI_D));
    const h2dVector turned[4] = {
       h2dRotatePointAround(rotation, corners[0], centre), h2dRotatePointAround(rotation, corners[1], centre),
       h2dRotatePointAround(rotation, corners[2], centre), h2dRotatePointAround(rotation, corners[3], centre)};

@@ -45,6 +45,14 @@ h2dTileMap::h2dTileMap()
 
 h2dTileMap::~h2dTileMap()
 {
+   // A map that was never registered (one of a trial scene read) still owns its layers: they go
+   // first, then every layer that still points here lets its tiles go while the nodes live.
+   const Vector<h2dTileLayer*> layers = mLayers;
+   for (h2dTileLayer* layer : layers)
+      if (!layer->isProperlyAdded())
+         delete layer;
+   clearAllNotifications();
+   processDeleteNotifies();
    for (cRootTileNode* node : mNodes)
       delete node;
 }

@@ -45,7 +45,8 @@ bool h2dTileMap::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h
       h2dTileLayer* layer = new h2dTileLayer;
       layer->setOwningMap(this);
       layer->setIsChild(true);
-      if (!layer->registerObject())
+      // A map read outside the object model (a trial scene read) keeps its layers outside too.
+      if (isProperlyAdded() && !layer->registerObject())
       {
          delete layer;
          return false;

@@ -218,3 +218,28 @@ TEST_F(TileFiles, ActiveTileLevelsHaveTheirSizes)
       EXPECT_EQ(stream.getPosition(), c.bytes) << c.tile->getClassName();
    }
 }
+
+TEST_F(TileFiles, ASceneFileCarriesTheTileMapWithItsLayers)
+{
+   h2dTileLayer* layer = newLayer(2, 1);
+   ASSERT_TRUE(layer->setStaticTile(1, 0, "tileCells", 1));
+   std::vector<U8> bytes(1 << 16);
+   MemStream out(U32(bytes.size()), bytes.data());
+   ASSERT_TRUE(graph->saveStream(out, graph->nextSerialiseKey(), 1));
+   bytes.resize(out.getPosition());
+
+   // The file is read twice (a trial outside the object model first); the replaced objects,
+   // the old tile map among them, go at the next tick.
+   MemStream in(U32(bytes.size()), bytes.data(), true, false);
+   ASSERT_TRUE(graph->loadSceneStream(in));
+   graph->processTick();
+   EXPECT_EQ(graph->getGlobalTileMap(), nullptr);
+   ASSERT_EQ(graph->getSceneObjectCount(), 2u);
+   h2dTileMap* loadedMap = dynamic_cast<h2dTileMap*>(graph->getSceneObject(0));
+   ASSERT_NE(loadedMap, nullptr);
+   ASSERT_EQ(loadedMap->getTileLayerCount(), 1u);
+   h2dTileLayer* loadedLayer = loadedMap->getTileLayerObject(0);
+   EXPECT_EQ(graph->getSceneObject(1), loadedLayer);
+   EXPECT_TRUE(loadedLayer->isProperlyAdded());
+   EXPECT_EQ(tileType(loadedLayer, 1, 0), "static tileCells 1");
+}

@@ -153,6 +153,50 @@ TEST_F(TileLayerDisplay, AnActiveTestTileDrawsItsColour)
    expectRow({{100, Red}, {180, expected}, {220, expected}}, "test tile");
 }
 
+TEST_F(TileLayerDisplay, AGunTurretTurnsItsFrameTowardItsTarget)
+{
+   const S32 id = mLayer->setActiveTile(1, 0, "h2dGunTurret", "");
+   h2dGunTurret* turret = dynamic_cast<h2dGunTurret*>(Sim::findObject(SimObjectId(id)));
+   ASSERT_NE(turret, nullptr);
+   render("tileLayerTurretWithoutTarget.png");
+   expectRow({{100, Red}, {180, Black}, {220, Black}}, "no image map or target: nothing");
+
+   ASSERT_TRUE(turret->setImageMap("tileCells", 0));
+   h2dSceneObject* target = new h2dSceneObject;
+   ASSERT_TRUE(target->registerObject());
+   mGraph->addToScene(target, false);
+   ASSERT_TRUE(turret->setTrackObject(target->getIdString()));
+   struct Case
+   {
+      h2dVector place;
+      const char* shot;
+      // Where the frame's yellow marker (its right quarter when unturned) ends up.
+      std::vector<std::pair<S32, S32>> yellow, red;
+   };
+   // Tile 1 covers pixels (160, 88) to (224, 152), its centre world (10, 0).
+   const Case cases[] = {
+      {h2dVector(10, -30), "tileLayerTurretUp.png", {{216, 120}}, {{168, 120}, {192, 96}}},
+      {h2dVector(40, 0), "tileLayerTurretRight.png", {{192, 146}}, {{192, 96}, {168, 120}}},
+      {h2dVector(-30, 0), "tileLayerTurretLeft.png", {{192, 94}}, {{192, 146}, {216, 120}}},
+   };
+   for (const Case& c : cases)
+   {
+      target->setPosition(c.place);
+      mGraph->processTick();
+      render(c.shot);
+      std::vector<PixelExpectation> expected;
+      for (const auto& [x, y] : c.yellow)
+         expected.push_back({x, y, Yellow, c.shot});
+      for (const auto& [x, y] : c.red)
+         expected.push_back({x, y, Red, c.shot});
+      expectPixels(expected);
+   }
+   // With its target gone it draws nothing again.
+   target->deleteObject();
+   render("tileLayerTurretTargetGone.png");
+   expectRow({{180, Black}, {220, Black}}, "target deleted");
+}
+
 TEST_F(TileLayerDisplay, GridLinesSeparateTheTiles)
 {
    mLayer->setGridActive(true);
