@@ -243,3 +243,58 @@ TEST_F(TileFiles, ASceneFileCarriesTheTileMapWithItsLayers)
    EXPECT_TRUE(loadedLayer->isProperlyAdded());
    EXPECT_EQ(tileType(loadedLayer, 1, 0), "static tileCells 1");
 }
+
+TEST_F(TileFiles, TheOlderLayerVersionLoadsWithItsWarning)
+{
+   // Without tiles the two versions hold the same bytes but for the version number.
+   h2dTileLayer* layer = newLayer(2, 2);
+   layer->setPanPosition(3, 0);
+   std::vector<U8> bytes = saved(*layer);
+   const U32 headerId = h2dStreamHeaderId("2DTL");
+   size_t header = 0;
+   for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+      if (std::memcmp(&bytes[i], &headerId, 4) == 0)
+         header = i;
+   ASSERT_NE(header, 0u);
+   const U32 older = 2;
+   std::memcpy(&bytes[header + 4], &older, 4);
+   const bool before = Con::getBoolVariable("$pref::H2D::warnFileDeprecated", false);
+   for (const bool warn : {true, false})
+   {
+      Con::setBoolVariable("$pref::H2D::warnFileDeprecated", warn);
+      h2dTileLayer* copy = newLayer(1, 1);
+      const std::string console = consoleOf([&] { EXPECT_TRUE(loaded(*copy, bytes)); });
+      EXPECT_EQ(console, warn ? "h2dTileLayer::loadStream() - Loading Deprecated Version 2! (Save as higher version!)\n" : "");
+      EXPECT_EQ(copy->getTileCountX(), 2u);
+      EXPECT_FLOAT_EQ(copy->getPanX(), 3.0f);
+   }
+   Con::setBoolVariable("$pref::H2D::warnFileDeprecated", before);
+}
+
+TEST_F(TileFiles, ATestTileKeepsItsTimeThroughAStreamAndAFileLoadResetsIt)
+{
+   h2dTileLayer* layer = newLayer(1, 1);
+   h2dTestTile* tile = dynamic_cast<h2dTestTile*>(Sim::findObject(SimObjectId(layer->setActiveTile(0, 0, "h2dTestTile", ""))));
+   ASSERT_NE(tile, nullptr);
+   h2dDebugStats stats;
+   for (U32 tick = 0; tick < 5; ++tick)
+      map->integrateObject(0.0f, 0.032f, stats);
+   const std::vector<U8> bytes = saved(*layer);
+   h2dTileLayer* copy = newLayer(1, 1);
+   ASSERT_TRUE(loaded(*copy, bytes));
+   h2dTileLayer::cTileObject* copied = nullptr;
+   ASSERT_TRUE(copy->getTileObject(0, 0, copied));
+   ASSERT_NE(copied, nullptr);
+   const h2dTestTile* copiedTile = dynamic_cast<const h2dTestTile*>(
+      static_cast<h2dTileMap::cActiveTileNode*>(copied->mNode)->mActiveTile.getObject());
+   ASSERT_NE(copiedTile, nullptr);
+   EXPECT_FLOAT_EQ(copiedTile->getTime(), tile->getTime());
+
+   ASSERT_TRUE(layer->saveTileLayer("testTile.lyr"));
+   ASSERT_TRUE(copy->loadTileLayer("testTile.lyr"));
+   ASSERT_TRUE(copy->getTileObject(0, 0, copied));
+   copiedTile = dynamic_cast<const h2dTestTile*>(
+      static_cast<h2dTileMap::cActiveTileNode*>(copied->mNode)->mActiveTile.getObject());
+   ASSERT_NE(copiedTile, nullptr);
+   EXPECT_FLOAT_EQ(copiedTile->getTime(), 0.0f);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "H2D/h2dActiveTile.h"
+#include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
@@ -123,6 +124,49 @@ TEST_F(TileLayerDisplay, APanMovesTheTilesInsideTheLayerAndWrapFillsTheGap)
    mLayer->setPanPosition(-20, 0);
    render("tileLayerPanMinusOne.png");
    expectRow({{100, Blue}, {152, Green}, {164, Red}, {216, Yellow}}, "panned one tile back");
+}
+
+TEST_F(TileLayerDisplay, OutsideAWindowEveryTileCoversTheLayerWhateverThePan)
+{
+   mLayer->setPanPosition(10, 0);
+   mLayer->setGridActive(true);
+   // The window's own projection, drawn straight from the graph with no window drawing it.
+   glClearColor(0, 0, 0, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glViewport(0, 0, Width, Height);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(-50, 50, 37.5, -37.5, 0, 32);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   h2dDebugStats stats;
+   mGraph->renderView(RectF(-50, -37.5f, 100, 75), ~0u, ~0u, stats);
+   saveShot("tileLayerWithoutWindow.png");
+   // Unpanned, and no grid lines.
+   expectRow({{92, Black}, {100, Red}, {152, Yellow}, {164, Blue}, {216, Green}, {228, Black}}, "without a window");
+   expectPixels({{159, 120, Yellow, "no grid line"}});
+}
+
+TEST_F(TileLayerDisplay, AnAnimatedTileShowsItsCurrentFrame)
+{
+   h2dAnimationDatablock* animation = new h2dAnimationDatablock;
+   for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
+           {"imageMap", "tileCells"}, {"animationFrames", "0 1"}, {"animationTime", "1"}})
+      animation->setDataField(StringTable::insert(field), nullptr, value);
+   ASSERT_TRUE(animation->registerObject("tileSpin"));
+   ASSERT_TRUE(mLayer->setAnimatedTile(0, 0, "tileSpin", false));
+   ASSERT_TRUE(mLayer->setAnimatedTile(1, 0, "tileSpin", false));
+   render("tileLayerAnimatedFirst.png");
+   expectRow({{100, Red}, {164, Red}}, "first frame");
+   // Half the animation later both tiles show the second frame, flipped where the tile is.
+   ASSERT_TRUE(mLayer->setTileFlip(1, 0, true, false));
+   for (U32 tick = 0; tick < 17; ++tick)
+      mGraph->processTick();
+   render("tileLayerAnimatedSecond.png");
+   expectRow({{100, Blue}, {152, Green}, {164, Green}, {216, Blue}}, "second frame");
+   mGraph->deleteObject();
+   mGraph = nullptr;
+   animation->deleteObject();
 }
 
 TEST_F(TileLayerDisplay, FlipsMirrorATilesFrame)
