@@ -5,6 +5,7 @@
 
 #include "H2D/h2dSceneObject.h"
 #include "H2D/h2dSceneWindow.h"
+#include "H2D/h2dTileMap.h"
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "sim/simBase.h"
@@ -71,9 +72,31 @@ bool h2dSceneGraph::onAdd()
       initialiseFromConfig();
    mObjectRing = new h2dSceneObject;
    mSceneEvents.clear();
+   createGlobalTileMap();
    sPendingSceneGraph = this;
    Con::executef(this, 1, "onAdd");
    return true;
+}
+
+void h2dSceneGraph::createGlobalTileMap()
+{
+   h2dSceneObject* map = dynamic_cast<h2dSceneObject*>(ConsoleObject::create("h2dTileMap"));
+   if (!map)
+      return;
+   if (!map->registerObject())
+   {
+      delete map;
+      return;
+   }
+   map->setModStaticFields(true);
+   map->setModDynamicFields(true);
+   addToScene(map, true);
+   mGlobalTileMap = map;
+}
+
+h2dTileMap* h2dSceneGraph::getGlobalTileMap() const
+{
+   return static_cast<h2dTileMap*>(static_cast<SimObject*>(mGlobalTileMap));
 }
 
 void h2dSceneGraph::onRemove()

@@ -16,6 +16,7 @@ class h2dBaseDatablock;
 class h2dSceneObject;
 class Stream;
 class h2dSceneWindow;
+class h2dTileMap;
 
 class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKeeper
 {
@@ -188,6 +189,8 @@ public:
    static h2dSceneGraph* getPendingSceneGraph();
    // Ends the post-initialisation: the pending graph becomes none.
    void performPostInit();
+   // The tile map every graph makes when it is added, or null once it is deleted.
+   h2dTileMap* getGlobalTileMap() const;
 
    // ---- Scene files and scene-wide settings (h2dSceneGraphFile.cpp, h2dSceneGraphSettings.cpp) -----
    // The settings a scene file holds before its objects.
@@ -232,6 +235,8 @@ private:
       RingWalk* outer;
    };
 
+   // Makes the global tile map by its class name and places it in the scene.
+   void createGlobalTileMap();
    void linkToRing(h2dSceneObject* object);
    void unlinkFromRing(h2dSceneObject* object);
    // Calls fn on every object of the ring in ring order, surviving removals by fn.
@@ -311,4 +316,6 @@ private:
    Vector<h2dSceneObject*> mPickList;
    Vector<h2dSceneObject*> mPickLayerLists[MaxLayer + 1];
    SimSet mMouseLockedObjects;
+   // Clears itself when the map is deleted (a loaded scene or a cleared one deletes it).
+   SimObjectPtr<SimObject> mGlobalTileMap;
 };

@@ -1,5 +1,6 @@
 // The scene graph's script methods for its membership, its clock and its scene events.
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dTileMap.h"
 #include "H2D/h2dSceneObject.h"
 #include "H2D/h2dSceneObjectGroup.h"
 #include "console/console.h"
@@ -60,6 +61,12 @@ ConsoleMethod(h2dSceneGraph, getScenePause, bool, 2, 2, "() Whether the scene is
 ConsoleMethod(h2dSceneGraph, getSceneTime, F64, 2, 2, "() The scene clock in seconds.")
 {
    return object->getSceneTime();
+}
+
+ConsoleMethod(h2dSceneGraph, getGlobalTileMap, S32, 2, 2, "() The id of the scene's tile map, 0 when none.")
+{
+   const h2dTileMap* map = object->getGlobalTileMap();
+   return map ? S32(map->getId()) : 0;
 }
 
 ConsoleMethod(h2dSceneGraph, getSceneObjectCount, S32, 2, 2, "() The number of objects in the scene.")

@@ -1,6 +1,7 @@
 // The scene graph written as script text, with the mount identifiers that let mounts survive
 // the text being run again.
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dTileMap.h"
 #include "H2D/h2dSceneObject.h"
 
 #include "core/stringTable.h"
@@ -35,8 +36,15 @@ void h2dSceneGraph::write(Stream& stream, U32 tabStop, U32 flags)
       strFormat(text, sizeof(text), "%d", S32(number++));
       object->setDataField(mountIdField(), nullptr, text);
    }
+   // The global tile map is the graph's own: it is made again with the graph, never written.
+   SimObject* globalTileMap = getGlobalTileMap();
+   const bool tileMapListed = globalTileMap && isMember(globalTileMap);
+   if (tileMapListed)
+      removeObject(globalTileMap);
    Parent::write(stream, tabStop, flags);
    clearMountIdentifiers();
+   if (tileMapListed)
+      addObject(globalTileMap);
 }
 
 void h2dSceneGraph::clearMountIdentifiers()

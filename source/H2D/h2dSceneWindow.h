@@ -77,6 +77,8 @@ public:
    void stopCameraShake();
    bool getIsCameraShaking() const { return mCameraShaking; }
    F32 getShakeMagnitude() const { return mShakeMagnitude; }
+   // The offset the shake gives the current frame's projection (none while not shaking).
+   h2dVector getFrameShakeOffset() const { return mCameraShaking ? mShakeOffset : h2dVector(); }
    void setViewLimitOn(F32 x1, F32 y1, F32 x2, F32 y2);
    void setViewLimitOff() { mViewLimitActive = false; }
 

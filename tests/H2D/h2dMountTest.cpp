@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "sceneGraphWithoutTileMap.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
    void SetUp() override
    {
       ObjectModel::start();
-      graph = objects.add(new h2dSceneGraph);
+      graph = addSceneGraphWithoutTileMap(objects);
    }
 
    h2dSceneObject* addObject(h2dSceneGraph* into = nullptr)
@@ -135,7 +136,7 @@ TEST_F(Mounting, AForceMountCoversItsShareOfTheDistanceEachTick)
 
 TEST_F(Mounting, RefusedMountsWarnAndLeaveTheObjectUnmounted)
 {
-   h2dSceneGraph* other = objects.add(new h2dSceneGraph);
+   h2dSceneGraph* other = addSceneGraphWithoutTileMap(objects);
    h2dSceneObject* parent = addObject();
    h2dSceneObject* child = addObject();
    h2dSceneObject* elsewhere = addObject(other);

@@ -14,6 +14,7 @@
 #include "core/resManager.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "sceneGraphWithoutTileMap.h"
 #include "support/tempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
    void SetUp() override
    {
       ObjectModel::start();
-      graph = objects.add(new h2dSceneGraph);
+      graph = addSceneGraphWithoutTileMap(objects);
    }
 
    template <class Kind = h2dSceneObject>
@@ -329,10 +330,12 @@ TEST_F(SceneFile, AScriptSavedSceneKeepsItsMountsAndLeavesNoIdentifiers)
    h2dSceneGraph* loaded = dynamic_cast<h2dSceneGraph*>(Sim::findObject("ScriptSavedScene"));
    ASSERT_NE(loaded, nullptr);
    ObjectModel::call(loaded, "performPostInit");
-   ASSERT_EQ(loaded->getSceneObjectCount(), 3u);
-   h2dSceneObject* la = loaded->getSceneObject(0);
-   h2dSceneObject* lb = loaded->getSceneObject(1);
-   h2dSceneObject* lc = loaded->getSceneObject(2);
+   // The graph the text makes has its own tile map first (the text holds none), then the three.
+   ASSERT_EQ(loaded->getSceneObjectCount(), 4u);
+   EXPECT_EQ(loaded->getSceneObject(0), static_cast<h2dSceneObject*>(loaded->getGlobalTileMap()));
+   h2dSceneObject* la = loaded->getSceneObject(1);
+   h2dSceneObject* lb = loaded->getSceneObject(2);
+   h2dSceneObject* lc = loaded->getSceneObject(3);
    EXPECT_EQ(lb->getMountParent(), la);
    EXPECT_EQ(lc->getMountParent(), lb);
    EXPECT_FLOAT_EQ(lc->getMountForce(), 3.0f);

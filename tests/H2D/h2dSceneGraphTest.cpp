@@ -9,6 +9,7 @@
 #include "platform/platformString.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "sceneGraphWithoutTileMap.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
                     "function h2dSceneGraph::onUpdateSceneTick(%this) { $SceneGraphTest::sceneTicks++; }");
       Con::setVariable("SceneGraphTest::deleted", "");
       Con::setVariable("SceneGraphTest::sceneTicks", "0");
-      graph = objects.add(new h2dSceneGraph);
+      graph = addSceneGraphWithoutTileMap(objects);
    }
 
    void tick(U32 count = 1)
@@ -479,7 +480,7 @@ TEST_F(SceneGraph, RemovalAndClearing)
 TEST_F(SceneGraph, AnObjectMovesFromOneSceneToAnother)
 {
    h2dSceneObject* object = addObject();
-   h2dSceneGraph* other = objects.add(new h2dSceneGraph);
+   h2dSceneGraph* other = addSceneGraphWithoutTileMap(objects);
    other->addToScene(object, true);
    EXPECT_EQ(object->getSceneGraph(), other);
    EXPECT_EQ(graph->getSceneObjectCount(), 0u);
@@ -552,7 +553,7 @@ TEST_F(SceneGraph, ObjectsScheduleScriptCommandsOnSceneTime)
 
 TEST_F(SceneGraph, RemovingTheGraphDeletesItsObjects)
 {
-   h2dSceneGraph* doomed = objects.add(new h2dSceneGraph);
+   h2dSceneGraph* doomed = addSceneGraphWithoutTileMap(objects);
    h2dSceneObject* object = objects.add(new h2dSceneObject);
    doomed->addToScene(object, true);
    SimObjectPtr<h2dSceneObject> watch(object);

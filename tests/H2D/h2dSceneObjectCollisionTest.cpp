@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "sceneGraphWithoutTileMap.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
    void SetUp() override
    {
       ObjectModel::start();
-      graph = objects.add(new h2dSceneGraph);
+      graph = addSceneGraphWithoutTileMap(objects);
       Con::setVariable("Collisions", "");
       Con::evaluate("function h2dSceneObject::onCollision(%this, %dst, %srcRef, %dstRef, %time, %normal, %count, "
                     "%contacts) { $Collisions = $Collisions @ %this.getName() @ \">\" @ %dst.getName() @ \"|\" @ "

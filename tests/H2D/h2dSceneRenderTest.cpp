@@ -14,6 +14,7 @@
 #include "platformWin32/glRecordingModule.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "sceneGraphWithoutTileMap.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ protected:
       GLRecording::registerModule("sceneRenderGLU", "wgl");
       GLRecording::registerModule("sceneRenderGL", "wgl");
       ASSERT_TRUE(bindGLLibrary("sceneRenderGL", "sceneRenderGLU"));
-      graph = objects.add(new h2dSceneGraph);
+      graph = addSceneGraphWithoutTileMap(objects);
    }
    void TearDown() override { unbindGLLibrary(); }
 
@@ -191,7 +192,7 @@ TEST_F(SceneRender, ScriptFormsWarnOnBadObjectsAndCommands)
 {
    ColouredQuadObject* a = add(1, 0);
    add(2, 0);
-   h2dSceneGraph* other = objects.add(new h2dSceneGraph);
+   h2dSceneGraph* other = addSceneGraphWithoutTileMap(objects);
    struct Case
    {
       SimObject* graph;

@@ -34,7 +34,9 @@ function ChainScene::record(%this, %what)
 ChainScene.addToScene(%early);
 ChainScene.addToScene(%late);
 checkEqual(%early.getSceneGraph(), ChainScene.getId(), "the object knows its scene");
-checkEqual(ChainScene.getSceneObjectList(), %early.getId() @ " " @ %late.getId() @ " ", "objects in adding order");
+// The scene's own tile map, made with it, comes first.
+checkEqual(ChainScene.getSceneObjectList(), ChainScene.getGlobalTileMap() @ " " @ %early.getId() @ " " @ %late.getId() @ " ",
+           "objects in adding order");
 %late.setLifetime(0.05);
 %early.enableUpdateCallback();
 $Chain::lateId = %late.getId();
@@ -102,7 +104,7 @@ function ChainScene::afterDeletion(%this)
    checkEqual(ChainScene.fadeLevel, 1, "the progress callback ends at its final value");
    check(!isObject(Early), "the queued object was deleted at the next tick");
    checkEqual(getWordCount($Chain::safeDeleted), 2, "onSafeDelete ran once for an object queued twice");
-   checkEqual(%this.getSceneObjectCount(), 0, "the scene is empty");
+   checkEqual(%this.getSceneObjectCount(), 1, "the scene holds only its tile map");
    check(%this.isEventPending(%this.sceneSchedule(1000, "record", "never")), "a new event is pending");
    finishChecks();
 }

@@ -315,7 +315,9 @@ TEST_F(StaticSpriteDisplay, ASceneFileOfSpritesLoadsAndSavesTheSameBytesAndDraws
    const std::vector<U8> first = savedScene();
    MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
    ASSERT_TRUE(mGraph->loadSceneStream(file));
-   ASSERT_EQ(mGraph->getSceneObjectCount(), 3u);
+   // The file holds the scene's tile map first (loaded as a map of its own), then the sprites.
+   ASSERT_EQ(mGraph->getSceneObjectCount(), 4u);
+   EXPECT_STREQ(mGraph->getSceneObject(0)->getClassName(), "h2dTileMap");
    EXPECT_EQ(savedScene(), first);
    // The replaced sprites go at this tick.
    mGraph->processTick();
@@ -323,8 +325,8 @@ TEST_F(StaticSpriteDisplay, ASceneFileOfSpritesLoadsAndSavesTheSameBytesAndDraws
    // The loaded scene draws the static sprite's frame 1 where the first one was.
    render("staticSpriteSceneLoaded.png");
    expectPixels({{164, 108, Blue, "loaded sprite's left half"}, {220, 164, Green, "loaded sprite's right half"}});
-   h2dSceneObject* loadedChild = mGraph->getSceneObject(2);
+   h2dSceneObject* loadedChild = mGraph->getSceneObject(3);
    ASSERT_NE(loadedChild, nullptr);
    EXPECT_STREQ(loadedChild->getClassName(), "h2dStaticSprite3D");
-   EXPECT_EQ(loadedChild->getMountParent(), mGraph->getSceneObject(1));
+   EXPECT_EQ(loadedChild->getMountParent(), mGraph->getSceneObject(2));
 }

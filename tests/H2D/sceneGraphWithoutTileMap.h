@@ -1,0 +1,15 @@
+// A registered scene graph without the tile map every graph makes for itself, for the tests
+// that count, index, draw or save exactly the objects they place.
+#pragma once
+
+#include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dTileMap.h"
+#include "support/objectModel.h"
+
+inline h2dSceneGraph* addSceneGraphWithoutTileMap(ObjectModel::Objects& objects)
+{
+   h2dSceneGraph* graph = objects.add(new h2dSceneGraph);
+   if (h2dTileMap* map = graph->getGlobalTileMap())
+      map->deleteObject();
+   return graph;
+}
