@@ -6,10 +6,16 @@
 #include "H2D/h2dTileMap.h"
 #include "support/objectModel.h"
 
+// Deletes the tile map a registered graph made for itself.
+inline void dropGlobalTileMap(h2dSceneGraph* graph)
+{
+   if (h2dTileMap* map = graph->getGlobalTileMap())
+      map->deleteObject();
+}
+
 inline h2dSceneGraph* addSceneGraphWithoutTileMap(ObjectModel::Objects& objects)
 {
    h2dSceneGraph* graph = objects.add(new h2dSceneGraph);
-   if (h2dTileMap* map = graph->getGlobalTileMap())
-      map->deleteObject();
+   dropGlobalTileMap(graph);
    return graph;
 }

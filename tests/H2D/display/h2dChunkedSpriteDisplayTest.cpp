@@ -8,6 +8,7 @@
 #include "H2D/h2dChunkedSprite.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
+#include "H2D/sceneGraphWithoutTileMap.h"
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
 #include "gui/display/guiPixelProbe.h"
@@ -50,6 +51,8 @@ protected:
 
       mGraph = new h2dSceneGraph;
       ASSERT_TRUE(mGraph->registerObject());
+      // The scenes these tests save and count hold only the objects they place.
+      dropGlobalTileMap(mGraph);
       // One world unit a pixel, the origin at the window's centre: the sprite covers world
       // (-150, -75) to (150, 75), pixels (10, 45) to (310, 195), half the picture's size.
       mSprite = new h2dChunkedSprite;

@@ -9,6 +9,7 @@
 #include "H2D/h2dSceneObjectDatablock.h"
 #include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dScroller.h"
+#include "H2D/sceneGraphWithoutTileMap.h"
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
 #include "gui/display/guiPixelProbe.h"
@@ -72,6 +73,8 @@ protected:
 
       mGraph = new h2dSceneGraph;
       ASSERT_TRUE(mGraph->registerObject());
+      // The scenes these tests save and count hold only the objects they place.
+      dropGlobalTileMap(mGraph);
       // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
       // pixels a unit; the scroller covers world (-40, -20) to (40, 20), pixels (32, 56) to (288, 184).
       mScroller = addScroller();

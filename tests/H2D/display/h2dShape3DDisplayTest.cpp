@@ -8,6 +8,7 @@
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dShape3D.h"
+#include "H2D/sceneGraphWithoutTileMap.h"
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
 #include "gui/display/guiPixelProbe.h"
@@ -76,6 +77,8 @@ protected:
 
       mGraph = new h2dSceneGraph;
       ASSERT_TRUE(mGraph->registerObject());
+      // The scenes these tests save and count hold only the objects they place.
+      dropGlobalTileMap(mGraph);
       // One world unit a pixel, the origin at the window's centre: the object covers world
       // (-50, -50) to (50, 50), pixels (110, 70) to (210, 170).
       mShape = addShape();

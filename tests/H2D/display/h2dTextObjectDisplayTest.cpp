@@ -9,6 +9,7 @@
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dTextObject.h"
+#include "H2D/sceneGraphWithoutTileMap.h"
 #include "core/memStream.h"
 #include "core/unicode.h"
 #include "gui/display/guiFontDisplayTest.h"
@@ -64,6 +65,8 @@ protected:
          return;
       mGraph = new h2dSceneGraph;
       ASSERT_TRUE(mGraph->registerObject());
+      // The scenes these tests save and count hold only the objects they place.
+      dropGlobalTileMap(mGraph);
       mText = addText();
       mWindow = makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height));
       mWindow->setSceneGraph(mGraph);
