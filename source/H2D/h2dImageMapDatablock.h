@@ -137,6 +137,7 @@ private:
    U64 mPackedTexels = 0;
    F32 mCompileSeconds = 0.0f;
    bool mTexturesLoaded = false;
+   // The texture-event registration's key; 0 while the map is not registered.
    U32 mTextureCallbackKey = 0;
    U32 mLastError = 0;
 };

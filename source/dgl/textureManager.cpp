@@ -38,7 +38,8 @@ struct ManagerState
    TextureEntry* list = nullptr;
    TextureEntry** buckets = nullptr;
    std::vector<EventListener> listeners;
-   U32 nextKey = 0;
+   // Keys start at 1: holders keep 0 to mean "no listener registered".
+   U32 nextKey = 1;
 };
 
 ManagerState gState;
@@ -106,12 +107,28 @@ void deleteGLNames(TextureEntry* entry)
    entry->glName2 = 0;
 }
 
+const EventListener* findListener(U32 key)
+{
+   for (const EventListener& listener : gState.listeners)
+      if (listener.key == key)
+         return &listener;
+   return nullptr;
+}
+
 void fireEvent(U32 event)
 {
-   // A copy: a listener may register or unregister while it is told.
-   const std::vector<EventListener> listeners = gState.listeners;
-   for (const EventListener& listener : listeners)
-      listener.callback(event, listener.userData);
+   // A listener may register or unregister listeners while it is told. The keys are taken
+   // first and each is looked up again before its call: a listener removed by an earlier one
+   // is not called (its data may be gone), one added waits for the next event.
+   std::vector<U32> keys;
+   for (const EventListener& listener : gState.listeners)
+      keys.push_back(listener.key);
+   for (U32 key : keys)
+      if (const EventListener* found = findListener(key))
+      {
+         const EventListener listener = *found;
+         listener.callback(event, listener.userData);
+      }
 }
 
 // Removes the last folder of a path (a/b/c/x becomes a/b/x) into out; false when the path has

@@ -114,6 +114,8 @@ public:
    // Frees the kind-4 entries nothing holds; returns how many.
    static U32 clearHolds();
 
+   // The key to unregister the callback with, never 0. A callback unregistered while an event is
+   // being told is not called for it any more.
    static U32 registerEventCallback(TextureEventCallback callback, void* userData);
    static void unregisterEventCallback(U32 key);
 

@@ -382,6 +382,21 @@ TEST_F(ImageMap, FilteringWrappingAndResurrection)
    const U8* texel = &page[size_t((S32(frame.pageY) * width + S32(frame.pageX)) * 3)];
    EXPECT_EQ(U32(texel[0]) << 16 | U32(texel[1]) << 8 | texel[2], pattern(U32(frame.srcX), U32(frame.srcY)));
 }
+TEST_F(ImageMap, ADeletedMapIsNoLongerToldOfTextureEvents)
+{
+   // The first map registered in the process, deleted before the textures are killed and
+   // resurrected: only the map that remains is told, and its pages come back.
+   h2dImageMapDatablock* gone = cellMap("goneMap");
+   ASSERT_NE(gone, nullptr);
+   gone->deleteObject();
+   h2dImageMapDatablock* kept = cellMap("keptMap");
+   ASSERT_NE(kept, nullptr);
+
+   TextureManager::kill();
+   TextureManager::resurrect();
+   EXPECT_TRUE(kept->getTexturesLoaded());
+   EXPECT_NE(kept->getFrameTextureHandle(0).getGLName(), 0u);
+}
 TEST_F(ImageMap, RecompileAllCallsTheScriptHooksAndShowsPacking)
 {
    h2dImageMapDatablock* map = cellMap("hookedMap");

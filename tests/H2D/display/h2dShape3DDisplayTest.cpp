@@ -69,6 +69,7 @@ protected:
       if (HasFatalFailure())
          return;
       registerShapeResourceTypes();
+      mDisplayDevice = Con::getVariable("$pref::Video::displayDevice");
       mImages.writeImage("shapes/stone.png", plainPicture(Red));
       mImages.writeImage("shapes/blue/blue.png", plainPicture(Blue));
       mImages.writeFile("shapes/cube.dts", ShapeWriter::write(ShapeWriter::cube(), 24));
@@ -89,6 +90,8 @@ protected:
 
    void TearDown() override
    {
+      // A test that draws as another device leaves the next one drawing as before.
+      Con::setVariable("$pref::Video::displayDevice", mDisplayDevice.c_str());
       if (mGraph)
          mGraph->deleteObject();
       GuiDisplayTest::TearDown();
@@ -146,6 +149,7 @@ protected:
 
    h2dSceneGraph* mGraph = nullptr;
    h2dShape3D* mShape = nullptr;
+   std::string mDisplayDevice;
 };
 
 bool mentions(const std::string& text, const std::string& line)

@@ -1,5 +1,6 @@
 // Textures and 2D drawing on Mesa under a virtual X server: padding seen in the uploaded texels,
-// rectangles, blits with flips and rotation, the viewport, and the texture events of a flush.
+// rectangles, blits with flips and rotation, the viewport, and the texture events of a flush with
+// the listeners it tells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +208,38 @@ TEST_F(TextureDraw, AFlushTellsListenersInOrderAndRestoresKeptBitmaps)
    TextureManager::unregisterEventCallback(key);
    TextureManager::flush();
    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(TextureDraw, ListenersRemovedDuringAnEventAreNotToldAndAddedOnesWaitForTheNext)
+{
+   // On the kill, the first listener removes the one registered after it and adds another.
+   struct Listeners
+   {
+      U32 removedKey = 0, addedKey = 0;
+      std::vector<U32> removedEvents, addedEvents;
+   } listeners;
+   const U32 changerKey = TextureManager::registerEventCallback(
+      [](U32 event, void* data) {
+         Listeners* l = static_cast<Listeners*>(data);
+         if (event != TextureEventKill)
+            return;
+         TextureManager::unregisterEventCallback(l->removedKey);
+         l->addedKey = TextureManager::registerEventCallback(
+            [](U32 added, void* addedData) { static_cast<Listeners*>(addedData)->addedEvents.push_back(added); },
+            l);
+      },
+      &listeners);
+   listeners.removedKey = TextureManager::registerEventCallback(
+      [](U32 event, void* data) { static_cast<Listeners*>(data)->removedEvents.push_back(event); }, &listeners);
+
+   TextureManager::flush();
+   EXPECT_TRUE(listeners.removedEvents.empty());
+   EXPECT_EQ(listeners.addedEvents, (std::vector<U32>{TextureEventResurrectStart, TextureEventResurrectDone}));
+   // Holders keep 0 for "no listener": no registration gets it.
+   for (U32 key : {changerKey, listeners.removedKey, listeners.addedKey})
+      EXPECT_NE(key, 0u);
+   TextureManager::unregisterEventCallback(changerKey);
+   TextureManager::unregisterEventCallback(listeners.addedKey);
 }
 
 TEST_F(TextureDraw, ATextureMadeWhileInactiveUploadsWhenTheWindowReturns)
