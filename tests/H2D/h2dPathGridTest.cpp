@@ -5,6 +5,8 @@
 #include "H2D/h2dPathAStar.h"
 #include "H2D/h2dPathGrid.h"
 #include "H2D/h2dSceneGraph.h"
+#include "H2D/h2dTileLayer.h"
+#include "H2D/h2dTileMap.h"
 
 #include "console/console.h"
 #include "support/consoleCapture.h"
@@ -20,21 +22,6 @@ using ObjectModel::call;
 
 namespace
 {
-class GridTiles : public h2dPathGridTiles
-{
-public:
-   GridTiles(U32 width, U32 height) : mWidth(width), mHeight(height), mNumbers(width * height, 0) {}
-   U32 getTileCountX() const override { return mWidth; }
-   U32 getTileCountY() const override { return mHeight; }
-   S32 getTileCustomNumber(U32 x, U32 y) const override { return mNumbers[x + y * mWidth]; }
-   void set(U32 x, U32 y, S32 number) { mNumbers[x + y * mWidth] = number; }
-
-private:
-   U32 mWidth;
-   U32 mHeight;
-   std::vector<S32> mNumbers;
-};
-
 class PathGrid : public ::testing::Test
 {
 protected:
@@ -42,12 +29,33 @@ protected:
    {
       ObjectModel::start();
       graph = objects.add(new h2dSceneGraph);
+      h2dTileMap* map = graph->getGlobalTileMap();
+      ASSERT_NE(map, nullptr);
+      layer = dynamic_cast<h2dTileLayer*>(Sim::findObject(SimObjectId(map->createTileLayer(10, 10, 10, 10))));
+      ASSERT_NE(layer, nullptr);
+      layer->setSize(h2dVector(100, 100));
+      layer->setPosition(h2dVector(0, 0));
+      layer->updateSpatialConfig(false);
+      // Tiles that show nothing: the grid reads only their custom data.
+      node = map->createStaticTileNode();
       grid = objects.add(new pathGrid2d);
       graph->addToScene(grid, false);
-      grid->setSize(h2dVector(100, 100));
-      grid->setPosition(h2dVector(0, 0));
-      ASSERT_TRUE(grid->setTiles(&tiles));
+      ASSERT_EQ(std::string(call(grid, "setTileLayer", std::to_string(layer->getId()).c_str())), "1");
    }
+
+   // Puts a tile with that custom data at a position of the layer.
+   void setCustomData(U32 x, U32 y, const char* data)
+   {
+      h2dTileLayer::cTileObject* tile = nullptr;
+      ASSERT_TRUE(layer->getTileObject(x, y, tile));
+      if (!tile)
+      {
+         node->mUseCount++;
+         layer->createTileObject(x, y, node);
+      }
+      ASSERT_TRUE(layer->setTileCustomData(x, y, data));
+   }
+   void setCustomNumber(U32 x, U32 y, S32 number) { setCustomData(x, y, std::to_string(number).c_str()); }
 
    // The world centre of a tile.
    static std::string centre(S32 x, S32 y) { return std::to_string(x * 10 - 45) + " " + std::to_string(y * 10 - 45); }
@@ -78,9 +86,10 @@ protected:
       return takeConsoleCapture();
    }
 
-   GridTiles tiles{10, 10};
    ObjectModel::Objects objects;
    h2dSceneGraph* graph = nullptr;
+   h2dTileLayer* layer = nullptr;
+   h2dTileMap::cStaticTileNode* node = nullptr;
    pathGrid2d* grid = nullptr;
 };
 
@@ -115,7 +124,7 @@ TEST_F(PathGrid, DiagonalRoutesAndTheirOptimisation)
 
 TEST_F(PathGrid, ADiagonalPastABlockedCornerNeedsCutCorners)
 {
-   tiles.set(1, 0, 10);
+   setCustomNumber(1, 0, 10);
    EXPECT_EQ(tilesOf(route(centre(0, 0), centre(1, 1), "0")), (TileList{{0, 1}, {1, 1}}));
    EXPECT_EQ(tilesOf(route(centre(0, 0), centre(1, 1), "1")), (TileList{{1, 1}}));
 }
@@ -123,14 +132,14 @@ TEST_F(PathGrid, ADiagonalPastABlockedCornerNeedsCutCorners)
 TEST_F(PathGrid, CostlyTilesAreWalkedAroundWhenADetourIsCheaper)
 {
    call(grid, "setDiagonalMovement", "0");
-   tiles.set(5, 5, 5);
+   setCustomNumber(5, 5, 5);
    const TileList around = tilesOf(route(centre(0, 5), centre(9, 5)));
    EXPECT_EQ(around.size(), 11u);
    for (const auto& tile : around)
       EXPECT_NE(tile, std::make_pair(5, 5));
    // Through a wall of costly tiles the straight way is the cheapest.
    for (U32 y = 0; y < 10; ++y)
-      tiles.set(5, y, 5);
+      setCustomNumber(5, y, 5);
    EXPECT_EQ(tilesOf(route(centre(0, 5), centre(9, 5))).size(), 9u);
 }
 
@@ -139,7 +148,7 @@ TEST_F(PathGrid, BlockedAndUnreachableEnds)
    for (S32 dy = -1; dy <= 1; ++dy)
       for (S32 dx = -1; dx <= 1; ++dx)
          if (dx != 0 || dy != 0)
-            tiles.set(U32(5 + dx), U32(5 + dy), 10);
+            setCustomNumber(U32(5 + dx), U32(5 + dy), 10);
    grid->rebuildCells();
    EXPECT_EQ(warnings([&] { EXPECT_EQ(route(centre(0, 0), centre(5, 5)), nullptr); }), "");
    EXPECT_EQ(warnings([&] { EXPECT_EQ(route(centre(0, 0), centre(5, 4)), nullptr); }),
@@ -228,8 +237,6 @@ TEST_F(PathGrid, RoutesWithoutAGridAnswerWithFailures)
              "pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!\n");
    EXPECT_EQ(warnings([&] { EXPECT_EQ(std::string(call(grid, "createPath", "0", "1 1")), "0"); }),
              "pathGrid2d::calculate( sX / sy , dX dY ) - Invalid number of parameters!\n");
-   GridTiles empty(0, 4);
-   EXPECT_EQ(warnings([&] { EXPECT_FALSE(bare->setTiles(&empty)); }), "Tile Layer Size is invalid\n");
 
    Con::evaluate("$PathGridTest::lone = new pathAStar2d();");
    pathAStar2d* lone = dynamic_cast<pathAStar2d*>(Sim::findObject(Con::getVariable("PathGridTest::lone")));
