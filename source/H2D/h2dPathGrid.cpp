@@ -71,9 +71,14 @@ void pathGrid2d::rebuildCells()
 
 void pathGrid2d::followLayerCounts()
 {
-   if (!mLayer || (mLayer->getTileCountX() == getWidth() && mLayer->getTileCountY() == getHeight()))
+   if (!mLayer)
       return;
-   mSearch.resize(mLayer->getTileCountX(), mLayer->getTileCountY());
+   // Counts too many for the layer to keep a grid give no cells either.
+   const U32 width = mLayer->hasGrid() ? mLayer->getTileCountX() : 0;
+   const U32 height = mLayer->hasGrid() ? mLayer->getTileCountY() : 0;
+   if (width == getWidth() && height == getHeight())
+      return;
+   mSearch.resize(width, height);
    rebuildCells();
 }
 

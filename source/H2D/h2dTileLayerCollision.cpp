@@ -58,6 +58,16 @@ std::vector<Point2F> clipToTileSquare(const std::vector<Point2F>& polygon)
       distinct.pop_back();
    return distinct;
 }
+
+// The distance along one axis from the layer's corner to where pickTile finds a tile's centre.
+F64 tileCentreOffset(U32 index, U32 count, F32 tileSize, F32 pan, bool wrap)
+{
+   const F64 offset = (F64(index) + 0.5) * tileSize - pan;
+   if (!wrap)
+      return offset;
+   const F64 period = F64(count) * tileSize;
+   return offset - std::floor(offset / period) * period;
+}
 } // namespace
 
 bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY) const
@@ -89,19 +99,6 @@ bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY)
    tileY = S32(h2dWrapTileIndex(S64(h2dWrapTileIndex(wholeY, mTileCountY)) + stepsY, mTileCountY));
    return true;
 }
-
-namespace
-{
-// The distance along one axis from the layer's corner to where pickTile finds a tile's centre.
-F64 tileCentreOffset(U32 index, U32 count, F32 tileSize, F32 pan, bool wrap)
-{
-   const F64 offset = (F64(index) + 0.5) * tileSize - pan;
-   if (!wrap)
-      return offset;
-   const F64 period = F64(count) * tileSize;
-   return offset - std::floor(offset / period) * period;
-}
-} // namespace
 
 h2dVector h2dTileLayer::getTileCentre(U32 tileX, U32 tileY) const
 {

@@ -1,6 +1,6 @@
 // Tests of the path grid's tile layer: routes in world coordinates across a layer that is moved,
 // wider than its tiles, panned, wrapped or turned after the grid took it; a layer deleted or
-// resized under the grid; and what setTileLayer refuses.
+// resized under the grid; what setTileLayer refuses; and debug markers sized by the tiles.
 #include "pathGridFixture.h"
 
 #include <cstdlib>
@@ -118,6 +118,14 @@ TEST_F(PathGrid, AResizedLayerGivesTheGridItsNewCounts)
    ASSERT_NE(path, nullptr);
    EXPECT_EQ(std::string(call(path, "getNodeWorldCoords", std::to_string(path->getSteps()).c_str())),
              "65.000000 -45.000000");
+
+   // Made again with more tiles than a layer keeps: no tiles, and no cells.
+   startConsoleCapture();
+   layer->createLayer(4096, 4096, 1, 1);
+   takeConsoleCapture();
+   EXPECT_EQ(warnings([&] { EXPECT_EQ(route(centre(0, 0), centre(1, 0)), nullptr); }),
+             "PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are not on the grid\n");
+   EXPECT_EQ(grid->getWidth(), 0u);
 }
 
 TEST_F(PathGrid, SetTileLayerRefusesWhatIsNotALayerWithTiles)
@@ -149,4 +157,17 @@ TEST_F(PathGrid, SetTileLayerRefusesWhatIsNotALayerWithTiles)
    // A refused layer leaves the grid without one.
    EXPECT_EQ(std::string(call(grid, "getTileLayer")), "0");
    EXPECT_EQ(grid->getMountParent(), nullptr);
+}
+
+TEST_F(PathGrid, MarkersTakeTheLayersTileSize)
+{
+   // Tiles smaller than the area divided by the counts.
+   layer->setTileSize(8, 6);
+   call(grid, "setDebugDraw", "1");
+   ASSERT_NE(route("-46 -47", "-30 -47"), nullptr);
+   Vector<h2dSceneObject*> markers;
+   grid->getMountedChildren(markers);
+   ASSERT_EQ(markers.size(), 3u);
+   for (const h2dSceneObject* marker : markers)
+      expectNear(marker->getPhysics().getSize(), h2dVector(2, 3));
 }
