@@ -38,13 +38,14 @@ void pathAStar2d::emptyRoute()
 
 bool pathAStar2d::calculate(const h2dVector& start, const h2dVector& destination, bool cutCorners, bool optimise)
 {
-   if (!mGrid || !mGrid->hasTiles())
+   if (!mGrid || !mGrid->getTileLayer())
    {
       Con::warnf("pathAStar2d::calculate() - The path has no grid with tiles!");
       emptyRoute();
       return false;
    }
    mGrid->deleteMarkers();
+   mGrid->followLayerCounts();
    h2dGridTile startTile{}, destinationTile{};
    if (!mGrid->pickTile(start, startTile) || !mGrid->pickTile(destination, destinationTile))
    {
@@ -81,7 +82,7 @@ void pathAStar2d::clear()
 
 h2dVector pathAStar2d::getNodeWorldPosition(U32 index) const
 {
-   return mGrid->getWorldPoint(mNodes[index].position);
+   return mGrid->localToWorld(mNodes[index].position);
 }
 
 void pathAStar2d::buildRoute(const h2dGridTile& start, const h2dGridTile& destination, const h2dVector& startPoint,
@@ -94,16 +95,16 @@ void pathAStar2d::buildRoute(const h2dGridTile& start, const h2dGridTile& destin
    {
       RouteNode last;
       last.position = mGrid->tileToLocal(current);
-      last.angle = angleBetween(mGrid->getWorldPoint(mGrid->tileToLocal(search.parentOf(current))),
-                                mGrid->getWorldPoint(last.position));
+      last.angle = angleBetween(mGrid->localToWorld(mGrid->tileToLocal(search.parentOf(current))),
+                                mGrid->localToWorld(last.position));
       mNodes.push_front(last);
       for (h2dGridTile parent = search.parentOf(current); !(parent == start); parent = search.parentOf(current))
       {
          current = parent;
          RouteNode node;
          node.position = mGrid->tileToLocal(current);
-         const h2dVector here = mGrid->getWorldPoint(node.position);
-         const h2dVector following = mGrid->getWorldPoint(mNodes.first().position);
+         const h2dVector here = mGrid->localToWorld(node.position);
+         const h2dVector following = mGrid->localToWorld(mNodes.first().position);
          node.angle = angleBetween(here, following);
          node.distance = (following - here).len();
          mDistance += node.distance;
@@ -117,8 +118,8 @@ void pathAStar2d::buildRoute(const h2dGridTile& start, const h2dGridTile& destin
       mNodes.push_front(only);
    }
    RouteNode first;
-   first.position = mGrid->getLocalPoint(startPoint);
-   const h2dVector following = mGrid->getWorldPoint(mNodes.first().position);
+   first.position = mGrid->worldToLocal(startPoint);
+   const h2dVector following = mGrid->localToWorld(mNodes.first().position);
    first.angle = angleBetween(startPoint, following);
    first.distance = (following - startPoint).len();
    mDistance += first.distance;

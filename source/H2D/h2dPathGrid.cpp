@@ -5,9 +5,10 @@
 #include "H2D/h2dPathAStar.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dShapeVector.h"
+#include "H2D/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "math/mMathFn.h"
+#include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(pathGrid2d);
 
@@ -24,50 +25,85 @@ void pathGrid2d::onRemove()
    Parent::onRemove();
 }
 
-bool pathGrid2d::setTiles(const h2dPathGridTiles* tiles)
+bool pathGrid2d::setTileLayer(h2dTileLayer* layer)
 {
-   mTiles = tiles;
-   const U32 width = tiles ? tiles->getTileCountX() : 0;
-   const U32 height = tiles ? tiles->getTileCountY() : 0;
-   mSearch.resize(width, height);
-   if (width == 0 || height == 0)
+   releaseTileLayer();
+   // A layer whose counts were too many for a grid has no tiles to lay cells over either.
+   const bool hasTiles = layer && layer->hasGrid() && layer->getTileCountX() > 0 && layer->getTileCountY() > 0;
+   if (!hasTiles)
    {
       Con::errorf("Tile Layer Size is invalid");
-      mTiles = nullptr;
+      mSearch.resize(0, 0);
       return false;
    }
+   mLayer = layer;
+   deleteNotify(layer);
+   mSearch.resize(layer->getTileCountX(), layer->getTileCountY());
    rebuildCells();
+   setSize(layer->getPhysics().getSize());
+   mount(layer, h2dVector(0.0f, 0.0f), 0.0f, true, true, false, true);
    return true;
+}
+
+void pathGrid2d::releaseTileLayer()
+{
+   if (!mLayer)
+      return;
+   clearNotify(mLayer);
+   if (getMountParent() == mLayer)
+      dismount();
+   mLayer = nullptr;
 }
 
 void pathGrid2d::rebuildCells()
 {
-   if (!mTiles)
+   if (!mLayer)
       return;
    for (U32 y = 0; y < getHeight(); ++y)
       for (U32 x = 0; x < getWidth(); ++x)
-         mSearch.resetCell(S32(x), S32(y), mTiles->getTileCustomNumber(x, y));
+      {
+         // No tile, or a tile without custom data, reads as 0.
+         h2dTileLayer::cTileObject* tile = nullptr;
+         const bool hasData = mLayer->getTileObject(x, y, tile) && tile && tile->mCustomData;
+         mSearch.resetCell(S32(x), S32(y), hasData ? strToInt(tile->mCustomData) : 0);
+      }
+}
+
+void pathGrid2d::followLayerCounts()
+{
+   if (!mLayer)
+      return;
+   // Counts too many for the layer to keep a grid give no cells either.
+   const U32 width = mLayer->hasGrid() ? mLayer->getTileCountX() : 0;
+   const U32 height = mLayer->hasGrid() ? mLayer->getTileCountY() : 0;
+   if (width == getWidth() && height == getHeight())
+      return;
+   mSearch.resize(width, height);
+   rebuildCells();
 }
 
 bool pathGrid2d::pickTile(const h2dVector& worldPoint, h2dGridTile& tile) const
 {
-   if (!mTiles)
+   S32 x = 0, y = 0;
+   if (!mLayer || !mLayer->pickTile(worldPoint, x, y) || !mSearch.contains(x, y))
       return false;
-   // The grid is sized and placed over its layer, so its local space is the layer's.
-   const h2dVector local = getLocalPoint(worldPoint);
-   const F32 x = mFloorF((local.x + 1.0f) * 0.5f * F32(getWidth()));
-   const F32 y = mFloorF((local.y + 1.0f) * 0.5f * F32(getHeight()));
-   if (!(x >= 0.0f && y >= 0.0f && x < F32(getWidth()) && y < F32(getHeight())))
-      return false;
-   tile = h2dGridTile{S32(x), S32(y)};
+   tile = h2dGridTile{x, y};
    return true;
 }
 
 h2dVector pathGrid2d::tileToLocal(const h2dGridTile& tile) const
 {
-   const F32 stepX = 2.0f / F32(getWidth());
-   const F32 stepY = 2.0f / F32(getHeight());
-   return h2dVector(F32(tile.x) * stepX + stepX * 0.5f - 1.0f, F32(tile.y) * stepY + stepY * 0.5f - 1.0f);
+   return mLayer ? mLayer->getTileCentre(U32(tile.x), U32(tile.y)) : h2dVector(0.0f, 0.0f);
+}
+
+h2dVector pathGrid2d::localToWorld(const h2dVector& localPoint) const
+{
+   return mLayer ? mLayer->getWorldPoint(localPoint) : getWorldPoint(localPoint);
+}
+
+h2dVector pathGrid2d::worldToLocal(const h2dVector& worldPoint) const
+{
+   return mLayer ? mLayer->getLocalPoint(worldPoint) : getLocalPoint(worldPoint);
 }
 
 // ---- Routes -------------------------------------------------------------------------------------
@@ -145,6 +181,12 @@ S32 pathGrid2d::getPath(U32 index) const
 
 void pathGrid2d::onDeleteNotify(SimObject* object)
 {
+   if (object == mLayer)
+   {
+      // The layer has already let the grid go from its mount.
+      mLayer = nullptr;
+      mSearch.resize(0, 0);
+   }
    // A route deleted by a script leaves the list; so does a marker.
    const S32 index = findPath(object->getId());
    if (index >= 0)
@@ -183,6 +225,8 @@ void pathGrid2d::deleteMarkers()
 
 void pathGrid2d::addMarker(const h2dVector& localPosition, F32 angle)
 {
+   if (!mLayer)
+      return;
    h2dShapeVector* marker = new h2dShapeVector;
    marker->setIsChild(true);
    if (!marker->registerObject())
@@ -192,7 +236,7 @@ void pathGrid2d::addMarker(const h2dVector& localPosition, F32 angle)
    }
    if (getSceneGraph())
       getSceneGraph()->addToScene(marker, false);
-   const h2dVector tileSize(getPhysics().getSize().x / F32(getWidth()), getPhysics().getSize().y / F32(getHeight()));
+   const h2dVector tileSize(mLayer->getTileSizeX(), mLayer->getTileSizeY());
    marker->setPolyCustom(3, "0 -1 1 1 -1 1");
    marker->setSize(h2dVector(tileSize.x * 0.25f, tileSize.y * 0.5f));
    marker->setLineColour(ColorF(0, 0, 255, 1));

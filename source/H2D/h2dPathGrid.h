@@ -6,18 +6,8 @@
 #include "H2D/h2dGridSearch.h"
 #include "H2D/h2dSceneObject.h"
 
+class h2dTileLayer;
 class pathAStar2d;
-
-// What the grid reads from the tiles it covers: their counts and each tile's custom data as a
-// number (0 when the tile or its text is missing).
-class h2dPathGridTiles
-{
-public:
-   virtual ~h2dPathGridTiles() = default;
-   virtual U32 getTileCountX() const = 0;
-   virtual U32 getTileCountY() const = 0;
-   virtual S32 getTileCustomNumber(U32 x, U32 y) const = 0;
-};
 
 class pathGrid2d : public h2dSceneObject
 {
@@ -27,22 +17,30 @@ public:
    ~pathGrid2d() override;
    // Deletes every route and marker.
    void onRemove() override;
+   // Routes and markers deleted elsewhere leave their lists; a deleted layer leaves the grid
+   // without a layer and without cells.
    void onDeleteNotify(SimObject* object) override;
 
-   // Takes the tiles' counts and builds the cells; refuses tiles with no rows or columns.
-   bool setTiles(const h2dPathGridTiles* tiles);
-   bool hasTiles() const { return mTiles != nullptr; }
-   const h2dPathGridTiles* getTiles() const { return mTiles; }
+   // Takes the layer's tile counts and builds the cells, takes the layer's size and rides on it;
+   // refuses a layer without tiles, and is then left without a layer.
+   bool setTileLayer(h2dTileLayer* layer);
+   h2dTileLayer* getTileLayer() const { return mLayer; }
    U32 getWidth() const { return mSearch.getWidth(); }
    U32 getHeight() const { return mSearch.getHeight(); }
    h2dGridSearch& getSearch() { return mSearch; }
 
    // Opens every cell and sets its passage from its tile's custom data.
    void rebuildCells();
-   // The tile under a world point; false off the grid.
+   // A layer resized since the cells were built: the cells take its new counts and are rebuilt.
+   void followLayerCounts();
+   // The tile under a world point; false off the layer or off the cells.
    bool pickTile(const h2dVector& worldPoint, h2dGridTile& tile) const;
-   // The centre of a tile in the grid's local space (-1 to +1 across the grid).
+   // The centre of a tile in the grid's local space (-1 to +1 across the layer).
    h2dVector tileToLocal(const h2dGridTile& tile) const;
+   // The grid's local space and the world: the layer's placement while there is one (the grid
+   // rides on it, but takes its rotation only from the next tick on), the grid's own after.
+   h2dVector localToWorld(const h2dVector& localPoint) const;
+   h2dVector worldToLocal(const h2dVector& worldPoint) const;
 
    // The new route's id, or 0 when none was found.
    S32 createPath(const h2dVector& start, const h2dVector& destination, bool cutCorners, bool optimise);
@@ -61,7 +59,8 @@ public:
    bool getDebugDraw() const { return mDebugDraw; }
    void clearSymbols();
    void deleteMarkers();
-   // A triangle turned to angle (degrees) at a point of the grid's local space.
+   // A triangle a quarter of a tile wide and half a tile high, turned to angle (degrees), at a
+   // point of the grid's local space.
    void addMarker(const h2dVector& localPosition, F32 angle);
    U32 getMarkerCount() const { return mMarkers.size(); }
 
@@ -70,7 +69,10 @@ private:
    S32 findPath(SimObjectId id) const;
    bool warnInvalidPath(U32 index) const;
 
-   const h2dPathGridTiles* mTiles = nullptr;
+   // Forgets the layer: no delete notification, and no longer riding on it.
+   void releaseTileLayer();
+
+   h2dTileLayer* mLayer = nullptr;
    h2dGridSearch mSearch;
    Vector<pathAStar2d*> mPaths;
    Vector<h2dSceneObject*> mMarkers;

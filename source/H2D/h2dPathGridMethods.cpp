@@ -2,6 +2,7 @@
 #include "H2D/h2dArguments.h"
 #include "H2D/h2dPathAStar.h"
 #include "H2D/h2dPathGrid.h"
+#include "H2D/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
@@ -33,8 +34,19 @@ const char* pointResult(const h2dVector& point)
 
 ConsoleMethod(pathGrid2d, getTileLayer, S32, 2, 2, "returns the assigned tile layer")
 {
-   const SimObject* layer = dynamic_cast<const SimObject*>(object->getTiles());
+   const h2dTileLayer* layer = object->getTileLayer();
    return layer ? S32(layer->getId()) : 0;
+}
+
+ConsoleMethod(pathGrid2d, setTileLayer, bool, 3, 3, "(layer Name) - Sets the layer")
+{
+   h2dTileLayer* layer = dynamic_cast<h2dTileLayer*>(Sim::findObject(argv[2]));
+   if (!layer)
+   {
+      Con::warnf("pathGrid2d::setTileLayer - Couldn't find object '%s'.", argv[2]);
+      return false;
+   }
+   return object->setTileLayer(layer);
 }
 
 ConsoleMethod(pathGrid2d, setDebugDraw, void, 3, 3, "(bool) - Sets debug draw flag")
@@ -55,7 +67,7 @@ ConsoleMethod(pathGrid2d, setDiagonalMovement, void, 3, 3, "(bool) - Enable/Disa
 ConsoleMethod(pathGrid2d, createPath, S32, 4, 6,
               "(startX / startY, destX / destY, [cut corners?], [optimise?]) - creates a path")
 {
-   if (!object->hasTiles())
+   if (!object->getTileLayer())
    {
       Con::warnf("pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!");
       return -1;

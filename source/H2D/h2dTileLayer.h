@@ -56,6 +56,10 @@ public:
    void renderObject(const RectF& viewRect, const RectF& clipRect) override;
    // The tile under a world point.
    bool pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY) const;
+   // Where pickTile finds a tile's centre, in the layer's local space (-1 to +1 across its area):
+   // the tile size from the layer's corner, shifted back by the pan; on a wrapping axis the first
+   // repeat at or after the corner. The area's centre when no tile can be placed.
+   h2dVector getTileCentre(U32 tileX, U32 tileY) const;
    // The bodies of the tiles with collision on within area.
    const Vector<h2dPhysics*>& getCollisionPhysics(const RectF& area) override;
    // A layer never sends collisions.

@@ -1,6 +1,6 @@
-// Tile layer picking and collision: the world point to tile conversion, the tile bodies other
-// objects collide with (placed lazily, once per tick), and a convex polygon over the whole layer
-// spread onto its tiles by clipping it to each tile's square.
+// Tile layer picking and collision: the world point to tile conversion and back, the tile bodies
+// other objects collide with (placed lazily, once per tick), and a convex polygon over the whole
+// layer spread onto its tiles by clipping it to each tile's square.
 #include "H2D/h2dGeometry.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dTileGrid.h"
@@ -58,6 +58,16 @@ std::vector<Point2F> clipToTileSquare(const std::vector<Point2F>& polygon)
       distinct.pop_back();
    return distinct;
 }
+
+// The distance along one axis from the layer's corner to where pickTile finds a tile's centre.
+F64 tileCentreOffset(U32 index, U32 count, F32 tileSize, F32 pan, bool wrap)
+{
+   const F64 offset = (F64(index) + 0.5) * tileSize - pan;
+   if (!wrap)
+      return offset;
+   const F64 period = F64(count) * tileSize;
+   return offset - std::floor(offset / period) * period;
+}
 } // namespace
 
 bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY) const
@@ -88,6 +98,16 @@ bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY)
    tileX = S32(h2dWrapTileIndex(S64(h2dWrapTileIndex(wholeX, mTileCountX)) + stepsX, mTileCountX));
    tileY = S32(h2dWrapTileIndex(S64(h2dWrapTileIndex(wholeY, mTileCountY)) + stepsY, mTileCountY));
    return true;
+}
+
+h2dVector h2dTileLayer::getTileCentre(U32 tileX, U32 tileY) const
+{
+   const h2dVector& size = getPhysics().getSize();
+   if (!hasPlaceableTiles() || !(size.x > 0.0f && size.y > 0.0f))
+      return h2dVector(0.0f, 0.0f);
+   const F64 x = tileCentreOffset(tileX, mTileCountX, mTileSizeX, mPanX, mWrapX);
+   const F64 y = tileCentreOffset(tileY, mTileCountY, mTileSizeY, mPanY, mWrapY);
+   return h2dVector(F32(x / size.x * 2.0 - 1.0), F32(y / size.y * 2.0 - 1.0));
 }
 
 const Vector<h2dPhysics*>& h2dTileLayer::getCollisionPhysics(const RectF& searched)

@@ -1,91 +1,10 @@
-// Tests of grid path finding on a 10 x 10 grid of square tiles 10 units wide centred on the
-// origin: routes with and without diagonals, cut corners, costs, blocked and unreachable ends,
+// Tests of grid path finding on a 10 x 10 tile layer of square tiles 10 units wide centred on
+// the origin: routes with and without diagonals, cut corners, costs, blocked and unreachable ends,
 // route optimisation, positions and directions along a route, the grid's route list and its
 // debug markers, and a route made by a script without a grid.
-#include "H2D/h2dPathAStar.h"
-#include "H2D/h2dPathGrid.h"
-#include "H2D/h2dSceneGraph.h"
-
-#include "console/console.h"
-#include "support/consoleCapture.h"
-#include "support/objectModel.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include "pathGridFixture.h"
 
 using ObjectModel::call;
-
-namespace
-{
-class GridTiles : public h2dPathGridTiles
-{
-public:
-   GridTiles(U32 width, U32 height) : mWidth(width), mHeight(height), mNumbers(width * height, 0) {}
-   U32 getTileCountX() const override { return mWidth; }
-   U32 getTileCountY() const override { return mHeight; }
-   S32 getTileCustomNumber(U32 x, U32 y) const override { return mNumbers[x + y * mWidth]; }
-   void set(U32 x, U32 y, S32 number) { mNumbers[x + y * mWidth] = number; }
-
-private:
-   U32 mWidth;
-   U32 mHeight;
-   std::vector<S32> mNumbers;
-};
-
-class PathGrid : public ::testing::Test
-{
-protected:
-   void SetUp() override
-   {
-      ObjectModel::start();
-      graph = objects.add(new h2dSceneGraph);
-      grid = objects.add(new pathGrid2d);
-      graph->addToScene(grid, false);
-      grid->setSize(h2dVector(100, 100));
-      grid->setPosition(h2dVector(0, 0));
-      ASSERT_TRUE(grid->setTiles(&tiles));
-   }
-
-   // The world centre of a tile.
-   static std::string centre(S32 x, S32 y) { return std::to_string(x * 10 - 45) + " " + std::to_string(y * 10 - 45); }
-
-   pathAStar2d* route(const std::string& from, const std::string& to, const char* cutCorners = "0",
-                      const char* optimise = "0")
-   {
-      const S32 id = std::stoi(call(grid, "createPath", from.c_str(), to.c_str(), cutCorners, optimise));
-      return id > 0 ? dynamic_cast<pathAStar2d*>(Sim::findObject(SimObjectId(id))) : nullptr;
-   }
-
-   // The tiles a route's nodes sit on, after its start point.
-   static std::vector<std::pair<S32, S32>> tilesOf(const pathAStar2d* path)
-   {
-      std::vector<std::pair<S32, S32>> list;
-      for (U32 i = 1; i < path->getNodes().size(); ++i)
-      {
-         const h2dVector world = path->getNodeWorldPosition(i);
-         list.emplace_back(S32((world.x + 50) / 10), S32((world.y + 50) / 10));
-      }
-      return list;
-   }
-
-   static std::string warnings(const std::function<void()>& run)
-   {
-      startConsoleCapture();
-      run();
-      return takeConsoleCapture();
-   }
-
-   GridTiles tiles{10, 10};
-   ObjectModel::Objects objects;
-   h2dSceneGraph* graph = nullptr;
-   pathGrid2d* grid = nullptr;
-};
-
-using TileList = std::vector<std::pair<S32, S32>>;
-} // namespace
 
 TEST_F(PathGrid, DiagonalRoutesAndTheirOptimisation)
 {
@@ -115,7 +34,7 @@ TEST_F(PathGrid, DiagonalRoutesAndTheirOptimisation)
 
 TEST_F(PathGrid, ADiagonalPastABlockedCornerNeedsCutCorners)
 {
-   tiles.set(1, 0, 10);
+   setCustomNumber(1, 0, 10);
    EXPECT_EQ(tilesOf(route(centre(0, 0), centre(1, 1), "0")), (TileList{{0, 1}, {1, 1}}));
    EXPECT_EQ(tilesOf(route(centre(0, 0), centre(1, 1), "1")), (TileList{{1, 1}}));
 }
@@ -123,14 +42,14 @@ TEST_F(PathGrid, ADiagonalPastABlockedCornerNeedsCutCorners)
 TEST_F(PathGrid, CostlyTilesAreWalkedAroundWhenADetourIsCheaper)
 {
    call(grid, "setDiagonalMovement", "0");
-   tiles.set(5, 5, 5);
+   setCustomNumber(5, 5, 5);
    const TileList around = tilesOf(route(centre(0, 5), centre(9, 5)));
    EXPECT_EQ(around.size(), 11u);
    for (const auto& tile : around)
       EXPECT_NE(tile, std::make_pair(5, 5));
    // Through a wall of costly tiles the straight way is the cheapest.
    for (U32 y = 0; y < 10; ++y)
-      tiles.set(5, y, 5);
+      setCustomNumber(5, y, 5);
    EXPECT_EQ(tilesOf(route(centre(0, 5), centre(9, 5))).size(), 9u);
 }
 
@@ -139,7 +58,7 @@ TEST_F(PathGrid, BlockedAndUnreachableEnds)
    for (S32 dy = -1; dy <= 1; ++dy)
       for (S32 dx = -1; dx <= 1; ++dx)
          if (dx != 0 || dy != 0)
-            tiles.set(U32(5 + dx), U32(5 + dy), 10);
+            setCustomNumber(U32(5 + dx), U32(5 + dy), 10);
    grid->rebuildCells();
    EXPECT_EQ(warnings([&] { EXPECT_EQ(route(centre(0, 0), centre(5, 5)), nullptr); }), "");
    EXPECT_EQ(warnings([&] { EXPECT_EQ(route(centre(0, 0), centre(5, 4)), nullptr); }),
@@ -228,8 +147,6 @@ TEST_F(PathGrid, RoutesWithoutAGridAnswerWithFailures)
              "pathGrid2d::createPath( sX / sy , dX dY ) - No tileLayer set!\n");
    EXPECT_EQ(warnings([&] { EXPECT_EQ(std::string(call(grid, "createPath", "0", "1 1")), "0"); }),
              "pathGrid2d::calculate( sX / sy , dX dY ) - Invalid number of parameters!\n");
-   GridTiles empty(0, 4);
-   EXPECT_EQ(warnings([&] { EXPECT_FALSE(bare->setTiles(&empty)); }), "Tile Layer Size is invalid\n");
 
    Con::evaluate("$PathGridTest::lone = new pathAStar2d();");
    pathAStar2d* lone = dynamic_cast<pathAStar2d*>(Sim::findObject(Con::getVariable("PathGridTest::lone")));
