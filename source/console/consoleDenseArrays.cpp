@@ -16,6 +16,9 @@ namespace
 {
 constexpr U32 ChunkShift = 6;
 constexpr U32 ChunkSize = 1u << ChunkShift;
+// Chunks start on a cache line, so that the first 32 bytes of every entry (what an element's
+// look-up and number reads and writes touch) lie within one line.
+constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
 // An emptied frame keeps the arrays whose directories are this small, for the next calls.
 constexpr U32 KeptDirectorySize = 16;
@@ -31,7 +34,7 @@ void freeChunk(Dictionary::Entry* chunk)
 {
    for (U32 i = 0; i < ChunkSize; i++)
       chunk[i].~Entry();
-   Memory::free(chunk);
+   ::operator delete(chunk, std::align_val_t(ChunkAlignment));
 }
 
 // Whether the first length bytes of a and b are the same ignoring ASCII case.
@@ -79,7 +82,8 @@ struct DenseArray
       }
       if (!chunks[number] && create)
       {
-         auto* made = static_cast<Dictionary::Entry*>(Memory::alloc(sizeof(Dictionary::Entry) * ChunkSize));
+         auto* made = static_cast<Dictionary::Entry*>(
+            ::operator new(sizeof(Dictionary::Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
          for (U32 i = 0; i < ChunkSize; i++)
          {
             new (made + i) Dictionary::Entry(nullptr, 0, false);

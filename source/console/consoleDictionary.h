@@ -39,7 +39,7 @@ public:
       TypeInternalInt = -3,
    };
 
-   class Entry
+   class alignas(32) Entry
    {
    public:
       enum : U8
@@ -49,16 +49,16 @@ public:
          HomeDense,
       };
 
+      // What a lookup and a number read or write touch comes first, in the first 32 bytes:
+      // the name, the type, the hash and the number forms.
+
       // The interned name, or for a name an array access built, the entry's own copy of it.
       const char* name;
-      Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
       // The name's case-blind hash.
       U32 hash;
 
    private:
-      // What a lookup and a number read touch comes first, within one cache line of 64 bytes
-      // for most entries: the name, the type, the number forms and a short name kept inside.
       S32 mIntValue = 0;
       // A number's text in mStringValue is up to date.
       bool mNumberTextValid = false;
@@ -70,6 +70,11 @@ public:
       // The string is a plain decimal integer, which mFloatValue holds as its text reads.
       bool mPlainInteger = false;
       F64 mFloatValue = 0.0;
+
+   public:
+      Entry* nextEntry = nullptr;
+
+   private:
       char mInlineName[24];
 
    public:
