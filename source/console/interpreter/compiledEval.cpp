@@ -320,6 +320,33 @@ bool selectElement(Run& run, const U32* code, U32 ip)
    return true;
 }
 
+// ---- Fused instructions ----------------------------------------------------------------------
+
+// Opcodes the interpreter writes over the first opcode of a common pair of instructions once it
+// has run it, so that later runs do the pair's work in one dispatch. They lie above OpInvalid,
+// so no compiled code holds them; the pair's other words stay as they were (a jump to the
+// second instruction still finds it), and the block keeps the original opcode for writing the
+// code out. A breakpoint written over a fused opcode runs, and leaves behind, the original.
+enum FusedInstructions : U32
+{
+   OpSetCurVarLoadFloat = OpInvalid + 1, // OpSetCurVar, OpLoadVarFloat
+   OpSetCurVarCreateLoadFloat,           // OpSetCurVarCreate, OpLoadVarFloat
+   OpSetCurVarLoadInt,                   // OpSetCurVar, OpLoadVarInt
+   OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
+   OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
+   OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
+   OpFusedEnd,
+};
+
+// Writes fused over the opcode at ip, which must still be original (not a breakpoint).
+void fuseAt(const Run& run, U32 ip, U32 original, U32 fused)
+{
+   if (run.code[ip] != original)
+      return;
+   run.block->noteRewrittenOpcode(ip, original);
+   run.code[ip] = fused;
+}
+
 // ---- Tagged strings and documentation --------------------------------------------------------
 
 // Rewrites a tagged-string literal in place as byte 1 and its tag number, within the room the
@@ -649,8 +676,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 #define SYNC_IN() (it = gIntTop, ft = gFloatTop)
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
-// (one indirect jump per handler predicts far better than one shared switch); words at or
-// above OpInvalid end the run.
+// (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
+// words above the fused opcodes end the run.
    static void* const handlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
@@ -735,8 +762,14 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpPushFrame,
       &&L_OpBreak,
       &&Invalid,
+      &&L_OpSetCurVarLoadFloat,
+      &&L_OpSetCurVarCreateLoadFloat,
+      &&L_OpSetCurVarLoadInt,
+      &&L_OpSetCurVarObject,
+      &&L_OpSaveVarFloatDrop,
+      &&L_OpSaveVarIntDrop,
    };
-   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpInvalid + 1, "one handler per opcode");
+   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpFusedEnd, "one handler per opcode");
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
@@ -744,7 +777,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    do                                                        \
    {                                                         \
       op = code[ip++];                                       \
-      goto* handlers[op < OpInvalid ? op : U32(OpInvalid)]; \
+      goto* handlers[op < OpFusedEnd ? op : U32(OpInvalid)]; \
    } while (0)
 
    for (;;)
@@ -903,9 +936,50 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       // ---- Variables ------------------------------------------------------------------------
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
+         if (code[ip + 1] == OpLoadVarFloat)
+            fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
+         else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
+            fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
+         else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
+            fuseAt(run, ip - 1, op, OpSetCurVarObject);
          clearSelections();
          gEvalState.currentVariable = findNamedVariable(run, code[ip++], op == OpSetCurVarCreate);
          NEXT;
+      CASE(OpSetCurVarLoadFloat)
+      CASE(OpSetCurVarCreateLoadFloat)
+      {
+         clearSelections();
+         Dictionary::Entry* variable = findNamedVariable(run, code[ip], op == OpSetCurVarCreateLoadFloat);
+         gEvalState.currentVariable = variable;
+         floatStack[++ft] = variable ? variable->getFloatValue() : 0;
+         ip += 2;
+         NEXT;
+      }
+      CASE(OpSetCurVarObject)
+      {
+         // The object whose id the variable holds; any other case goes on as the pair's first
+         // instruction alone.
+         clearSelections();
+         Dictionary::Entry* variable = findNamedVariable(run, code[ip], false);
+         gEvalState.currentVariable = variable;
+         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
+         {
+            gRegs.curObject = object;
+            ip += 3;
+         }
+         else
+            ip++;
+         NEXT;
+      }
+      CASE(OpSetCurVarLoadInt)
+      {
+         clearSelections();
+         Dictionary::Entry* variable = findNamedVariable(run, code[ip], false);
+         gEvalState.currentVariable = variable;
+         intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
+         ip += 2;
+         NEXT;
+      }
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
@@ -949,12 +1023,28 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       }
       CASE(OpSaveVarInt)
+         if (code[ip] == OpIntToNone)
+            fuseAt(run, ip - 1, op, OpSaveVarIntDrop);
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setIntValue(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
+         if (code[ip] == OpFloatToNone)
+            fuseAt(run, ip - 1, op, OpSaveVarFloatDrop);
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         NEXT;
+      CASE(OpSaveVarIntDrop)
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         it--;
+         ip++;
+         NEXT;
+      CASE(OpSaveVarFloatDrop)
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         ft--;
+         ip++;
          NEXT;
       CASE(OpSaveVarStr)
          if (gEvalState.currentVariable)

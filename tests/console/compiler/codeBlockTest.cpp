@@ -482,6 +482,30 @@ TEST_F(CodeBlockFiles, FunctionArgs)
    delete block;
 }
 
+TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile(
+      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + %i * 2; %n--; return %s; }");
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "ran.cs");
+   ASSERT_NE(block, nullptr);
+   // Held here, as a declared function holds its block, so that a run does not free it.
+   block->incRefCount();
+   U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
+   const char* argv[] = {"sum", "10"};
+   for (int run = 0; run < 2; run++)
+      EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90") << "run " << run;
+   // The interpreter rewrites instructions of code it has run for its own use; the file it
+   // writes is still the one it read, breakpoints or not.
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->setAllBreaks();
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->clearAllBreaks();
+   EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
+   block->decRefCount();
+}
+
 TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
 {
    ConsoleTest::TempWorkingFolder folder;
