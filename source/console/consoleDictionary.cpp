@@ -132,12 +132,6 @@ bool readPlainInteger(const char* text, S64& value)
    return true;
 }
 
-// Whether a plain integer's text is written as "%d" writes its value: no leading zeros, no "-0".
-bool hasPlainIntegerForm(const char* text)
-{
-   return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
-}
-
 // Held at the ends of the 32-bit range, as strToInt does.
 S32 clampToS32(S64 value)
 {
@@ -165,7 +159,7 @@ S32 Con::textToInt(const char* text)
 bool Con::readIntegerText(const char* text, S32& value)
 {
    S64 whole;
-   if (!readPlainInteger(text, whole) || whole < S32_MIN || whole > S32_MAX || !hasPlainIntegerForm(text))
+   if (!readPlainInteger(text, whole) || whole < S32_MIN || whole > S32_MAX || !Con::hasPlainIntegerForm(text))
       return false;
    value = S32(whole);
    return true;
@@ -300,25 +294,6 @@ const char* Dictionary::Entry::getStringValue()
       return mStringValue;
    default:
       return readBound(type, mDataPtr);
-   }
-}
-
-bool Dictionary::Entry::getTextInteger(S32& value) const
-{
-   switch (type)
-   {
-   case TypeInternalInt:
-      value = mIntValue;
-      return true;
-   case TypeInternalFloat:
-      // A whole float's text is its integer's (-0 included, written "0").
-      value = mIntValue;
-      return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
-   case TypeInternalString:
-      value = mIntValue;
-      return mPlainInteger && F64(mIntValue) == mFloatValue && hasPlainIntegerForm(mStringValue);
-   default:
-      return false;
    }
 }
 

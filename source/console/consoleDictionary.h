@@ -24,6 +24,11 @@ S32 textToInt(const char* text);
 // True with the value when the text is exactly a 32-bit integer's decimal text as "%d" writes
 // it (no sign but a leading '-', no leading zeros, no "-0"), so the integer stands for the text.
 bool readIntegerText(const char* text, S32& value);
+// Whether a plain integer's text is written as "%d" writes its value: no leading zeros, no "-0".
+inline bool hasPlainIntegerForm(const char* text)
+{
+   return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
+}
 } // namespace Con
 
 struct DenseArray;
@@ -101,7 +106,22 @@ public:
       }
       // True with the integer when the variable's text is exactly that 32-bit integer's decimal
       // text (see Con::readIntegerText), known without making the text of a number.
-      bool getTextInteger(S32& value) const;
+      bool getTextInteger(S32& value) const
+      {
+         value = mIntValue;
+         switch (type)
+         {
+         case TypeInternalInt:
+            return true;
+         case TypeInternalFloat:
+            // A whole float's text is its integer's (-0 included, written "0").
+            return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
+         case TypeInternalString:
+            return mPlainInteger && F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(mStringValue);
+         default:
+            return false;
+         }
+      }
       // True with the number when the variable's text is an array index as the element's name
       // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros.
       bool getElementIndex(U32& index) const
