@@ -159,7 +159,7 @@ S32 Con::textToInt(const char* text)
 bool Con::readIntegerText(const char* text, S32& value)
 {
    S64 whole;
-   if (!readPlainInteger(text, whole) || whole < S32_MIN || whole > S32_MAX || !Con::hasPlainIntegerForm(text))
+   if (!readPlainInteger(text, whole) || whole < S32_MIN || whole > S32_MAX || !hasPlainIntegerForm(text))
       return false;
    value = S32(whole);
    return true;

@@ -11,6 +11,7 @@ class SimObject;
 
 namespace Interpreter
 {
+// The cache itself, whose hits are found inline on the interpreter's hot paths.
 namespace ReceiverCache
 {
 constexpr U32 Size = 1024;
