@@ -486,7 +486,7 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
 {
    ConsoleTest::TempWorkingFolder folder;
    std::string written = CodeTest::compileToFile(
-      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + %i * 2; %n--; return %s; }");
+      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + %i * 2; if (%n) %n--; return %s; }");
    ASSERT_FALSE(written.empty());
    CodeBlock* block = CodeTest::readDso(written, "ran.cs");
    ASSERT_NE(block, nullptr);
@@ -496,13 +496,18 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
    const char* argv[] = {"sum", "10"};
    for (int run = 0; run < 2; run++)
       EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90") << "run " << run;
-   // The interpreter rewrites instructions of code it has run for its own use; the file it
-   // writes is still the one it read, breakpoints or not.
+   // The interpreter rewrites instructions of code it has run for its own use (the if's first
+   // instruction, where a breakpoint goes, among them); the file it writes is still the one it
+   // read.
    EXPECT_EQ(CodeTest::writeDso(*block), written);
+   // Breakpoints over rewritten instructions run the instructions they replaced, and clearing
+   // them leaves code that runs the same.
    block->setAllBreaks();
+   EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
    EXPECT_EQ(CodeTest::writeDso(*block), written);
    block->clearAllBreaks();
    EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
    block->decRefCount();
 }
 

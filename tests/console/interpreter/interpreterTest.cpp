@@ -665,6 +665,11 @@ TEST_F(Interpret, ObjectsNamedByVariablesAsTheirTextNamesThem)
       {"%o = 987654321; return %o.x @ \"|\" @ %o.y;", "987654321|"},
       {"%o = $interpHeld; %i = 2; return %o.list[%i] @ %o.pos.y;", "two2"},
       {"%o = $interpHeld; %o.w = \"set\"; %o.list[3] = %o.w @ %o.list[2]; return %o.list3;", "settwo"},
+      // The same field access run again and again, its variable holding the id in one form,
+      // then another, then texts that name no object.
+      {"%r = \"\"; for (%k = 0; %k < 5; %k++) { if (%k < 2) %o = $interpHeld; else if (%k == 2) %o = \"00\" @ "
+       "$interpHeld; else if (%k == 3) %o = \"-0\"; else %o = \"5 6 7\"; %r = %r @ %o.v @ %o.y @ \",\"; } return %r;",
+       "4,4,4,,6,"},
    };
    expectResults(cases);
    run("$interpHeld.delete();");
