@@ -213,6 +213,25 @@ Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U3
 
 Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create)
 {
+   // An existing element of the array the table reached last is found here at once.
+   DenseArray* array = mHashTable->lastArray;
+   if (!array || array->internedBase != base)
+      array = internedArray(base, baseHash, create);
+   if (array)
+   {
+      U32 number = index >> ChunkShift;
+      if (number < array->chunkCount && array->chunks[number])
+      {
+         Entry* entry = array->chunks[number] + (index & (ChunkSize - 1));
+         if (entry->name)
+            return entry;
+      }
+   }
+   return elementOf(array, index, create, nullptr);
+}
+
+DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool create)
+{
    HashTable& table = *mHashTable;
    DenseArray* array = nullptr;
    if (table.arrayBucketCount)
@@ -220,7 +239,9 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
          array = walk->internedBase == base ? walk : nullptr;
    if (!array && (array = findArray(base, strLength(base), baseHash, create)))
       array->internedBase = base;
-   return elementOf(array, index, create, nullptr);
+   if (array)
+      table.lastArray = array;
+   return array;
 }
 
 Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create, const char* name)
@@ -253,6 +274,7 @@ void Dictionary::collectDenseEntries(Vector<Entry*>& entries) const
 void Dictionary::resetArrays(bool keepSmall)
 {
    HashTable& table = *mHashTable;
+   table.lastArray = nullptr;
    for (U32 b = 0; b < table.arrayBucketCount; b++)
       for (DenseArray** link = &table.arrays[b]; *link;)
       {

@@ -367,6 +367,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->arrays = nullptr;
    mHashTable->arrayBucketCount = 0;
    mHashTable->arrayCount = 0;
+   mHashTable->lastArray = nullptr;
    markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
@@ -438,17 +439,8 @@ bool Dictionary::joinElementName(char (&name)[ElementNameSize], const char* base
    return true;
 }
 
-Dictionary::Entry* Dictionary::lookupElement(StringTableEntry base, U32 baseHash, U32 index)
+Dictionary::Entry* Dictionary::addSparseElement(StringTableEntry base, U32 baseHash, U32 index)
 {
-   if (index < DenseIndexLimit)
-      return internedElement(base, baseHash, index, false);
-   return findElement(base, baseHash + index, index);
-}
-
-Dictionary::Entry* Dictionary::addElement(StringTableEntry base, U32 baseHash, U32 index)
-{
-   if (index < DenseIndexLimit)
-      return internedElement(base, baseHash, index, true);
    U32 hash = baseHash + index;
    if (Entry* existing = findElement(base, hash, index))
       return existing;

@@ -202,6 +202,9 @@ public:
       DenseArray** arrays;
       U32 arrayBucketCount;
       U32 arrayCount;
+      // The array an interned base reached last (none once arrays were emptied or freed), so
+      // that a loop over one array finds it without a look-up.
+      DenseArray* lastArray;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -222,8 +225,16 @@ public:
    // must not end in a digit) with its hashName, and the index whose digits follow it. The same
    // entry as the joined name finds, found without building the name; a new entry keeps the
    // joined name. Null from addElement only for a base too long to join.
-   Entry* lookupElement(StringTableEntry base, U32 baseHash, U32 index);
-   Entry* addElement(StringTableEntry base, U32 baseHash, U32 index);
+   Entry* lookupElement(StringTableEntry base, U32 baseHash, U32 index)
+   {
+      return index < DenseIndexLimit ? internedElement(base, baseHash, index, false)
+                                     : findElement(base, baseHash + index, index);
+   }
+   Entry* addElement(StringTableEntry base, U32 baseHash, U32 index)
+   {
+      return index < DenseIndexLimit ? internedElement(base, baseHash, index, true)
+                                     : addSparseElement(base, baseHash, index);
+   }
    // The case-blind hash of a variable name. A name ending in digits hashes as its leading
    // part's hash plus the number they spell, so elements of one array lie in neighbouring
    // buckets and an element's hash is found from its base's.
@@ -287,6 +298,8 @@ private:
    void linkEntry(Entry* entry);
    Entry* find(const char* text, U32 hash);
    Entry* findElement(const char* base, U32 hash, U32 index);
+   // addElement of an index beyond the dense storage's, in a bucket.
+   Entry* addSparseElement(StringTableEntry base, U32 baseHash, U32 index);
    // Room for an element's joined name built on the stack; longer bases are not stored.
    static constexpr U32 ElementNameSize = 256;
    // The base's first baseLength bytes followed by the index's digits; false when too long.
@@ -298,6 +311,8 @@ private:
                        const char* name);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
+   // The array of an interned base, made with create; it becomes the table's last array.
+   DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
    Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
    void growArrayBuckets();
    void collectDenseEntries(Vector<Entry*>& entries) const;

@@ -9,6 +9,7 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeTestSupport.h"
+#include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
@@ -509,6 +510,9 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
    EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
    EXPECT_EQ(CodeTest::writeDso(*block), written);
    block->decRefCount();
+   // The runs named their file in the file variables, which no caller put back.
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
 }
 
 TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)

@@ -224,6 +224,14 @@ TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
       {"function interpEvalElements() { for (%i = 0; %i < 3; %i++) %e[%i] = %i * 2;"
        " eval(\"%r = %e2; %e7 = 9;\"); %i = 7; return %r @ %e[%i]; } return interpEvalElements();",
        "49"},
+      // Arrays used in turn, and one array spelt in several cases, stay apart and one.
+      {"for (%i = 0; %i < 100; %i++) { %a[%i] = %i; %b[%i] = %a[%i] * 2; } return %a[%i - 1] + %b[%i - 1] + %a[50];",
+       "347"},
+      {"%i = 3; %arr[%i] = 5; %ARR[%i] += 1; return %Arr[%i] @ %b[%i] @ \"|\" @ %arr3;", "6|6"},
+      // A function's large array goes with its frame; the next call starts without it.
+      {"function interpBigArray(%n) { %r = %big[%n] @ \"|\"; for (%i = 0; %i <= %n; %i++) %big[%i] = %i;"
+       " return %r @ %big[%n] @ \"|\"; } return interpBigArray(5000) @ interpBigArray(5000) @ interpBigArray(10);",
+       "|5000||5000||10|"},
    };
    expectResults(cases);
 }
