@@ -286,6 +286,15 @@ inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, boo
    return findNamedVariableSlowly(run, word, create, warn);
 }
 
+// Makes the variable an identifier word names the current one, as OpSetCurVar(Create) does.
+inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
+{
+   clearSelections();
+   Dictionary::Entry* variable = findNamedVariable(run, word, create);
+   gEvalState.currentVariable = variable;
+   return variable;
+}
+
 // Selects an array element indexed by a variable ('%a[%i]') without building its name, when
 // the code at ip is the whole selection: the base identifier's word, then OpAdvanceStr,
 // OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). The
@@ -335,8 +344,33 @@ enum FusedInstructions : U32
    OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
    OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
    OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
+   // An assignment: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or OpSaveVarStr, and
+   // in the Drop forms the value's OpIntToNone, OpFloatToNone or OpStrToNone after it.
+   OpAssignInt,
+   OpAssignIntDrop,
+   OpAssignFloat,
+   OpAssignFloatDrop,
+   OpAssignStr,
+   OpAssignStrDrop,
    OpFusedEnd,
 };
+
+// The assignment opcode of a variable selection followed by the store at code[0] and the
+// instruction after it at code[1], or 0 when that is no store.
+U32 assignmentOpcode(const U32* code)
+{
+   switch (code[0])
+   {
+   case OpSaveVarInt:
+      return code[1] == OpIntToNone ? OpAssignIntDrop : OpAssignInt;
+   case OpSaveVarFloat:
+      return code[1] == OpFloatToNone ? OpAssignFloatDrop : OpAssignFloat;
+   case OpSaveVarStr:
+      return code[1] == OpStrToNone ? OpAssignStrDrop : OpAssignStr;
+   default:
+      return 0;
+   }
+}
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
 void fuseAt(const Run& run, U32 ip, U32 original, U32 fused)
@@ -768,6 +802,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpSetCurVarObject,
       &&L_OpSaveVarFloatDrop,
       &&L_OpSaveVarIntDrop,
+      &&L_OpAssignInt,
+      &&L_OpAssignIntDrop,
+      &&L_OpAssignFloat,
+      &&L_OpAssignFloatDrop,
+      &&L_OpAssignStr,
+      &&L_OpAssignStrDrop,
    };
    static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpFusedEnd, "one handler per opcode");
 #define CASE(opcode) \
@@ -942,15 +982,14 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarObject);
-         clearSelections();
-         gEvalState.currentVariable = findNamedVariable(run, code[ip++], op == OpSetCurVarCreate);
+         else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
+            fuseAt(run, ip - 1, op, assignment);
+         selectVariable(run, code[ip++], op == OpSetCurVarCreate);
          NEXT;
       CASE(OpSetCurVarLoadFloat)
       CASE(OpSetCurVarCreateLoadFloat)
       {
-         clearSelections();
-         Dictionary::Entry* variable = findNamedVariable(run, code[ip], op == OpSetCurVarCreateLoadFloat);
-         gEvalState.currentVariable = variable;
+         Dictionary::Entry* variable = selectVariable(run, code[ip], op == OpSetCurVarCreateLoadFloat);
          floatStack[++ft] = variable ? variable->getFloatValue() : 0;
          ip += 2;
          NEXT;
@@ -959,9 +998,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       {
          // The object whose id the variable holds; any other case goes on as the pair's first
          // instruction alone.
-         clearSelections();
-         Dictionary::Entry* variable = findNamedVariable(run, code[ip], false);
-         gEvalState.currentVariable = variable;
+         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
          if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
             gRegs.curObject = object;
@@ -973,11 +1010,46 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       }
       CASE(OpSetCurVarLoadInt)
       {
-         clearSelections();
-         Dictionary::Entry* variable = findNamedVariable(run, code[ip], false);
-         gEvalState.currentVariable = variable;
+         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
          intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
          ip += 2;
+         NEXT;
+      }
+      CASE(OpAssignInt)
+      CASE(OpAssignIntDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setIntValue(S32(intStack[it]));
+         ip += 2;
+         if (op == OpAssignIntDrop)
+         {
+            it--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignFloat)
+      CASE(OpAssignFloatDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setFloatValue(floatStack[ft]);
+         ip += 2;
+         if (op == OpAssignFloatDrop)
+         {
+            ft--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignStr)
+      CASE(OpAssignStrDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setStringValue(STR.getStringValue());
+         ip += op == OpAssignStrDrop ? 3 : 2;
          NEXT;
       }
       CASE(OpSetCurVarArray)
