@@ -16,6 +16,9 @@ namespace
 {
 constexpr U32 ChunkShift = 6;
 constexpr U32 ChunkSize = 1u << ChunkShift;
+// Chunks start on a cache line, so that the first 32 bytes of every entry (what an element's
+// look-up and number reads and writes touch) lie within one line.
+constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
 // An emptied frame keeps the arrays whose directories are this small, for the next calls.
 constexpr U32 KeptDirectorySize = 16;
@@ -31,7 +34,7 @@ void freeChunk(Dictionary::Entry* chunk)
 {
    for (U32 i = 0; i < ChunkSize; i++)
       chunk[i].~Entry();
-   Memory::free(chunk);
+   ::operator delete(chunk, std::align_val_t(ChunkAlignment));
 }
 
 // Whether the first length bytes of a and b are the same ignoring ASCII case.
@@ -79,7 +82,8 @@ struct DenseArray
       }
       if (!chunks[number] && create)
       {
-         auto* made = static_cast<Dictionary::Entry*>(Memory::alloc(sizeof(Dictionary::Entry) * ChunkSize));
+         auto* made = static_cast<Dictionary::Entry*>(
+            ::operator new(sizeof(Dictionary::Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
          for (U32 i = 0; i < ChunkSize; i++)
          {
             new (made + i) Dictionary::Entry(nullptr, 0, false);
@@ -209,6 +213,25 @@ Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U3
 
 Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create)
 {
+   // An existing element of the array the table reached last is found here at once.
+   DenseArray* array = mHashTable->lastArray;
+   if (!array || array->internedBase != base)
+      array = internedArray(base, baseHash, create);
+   if (array)
+   {
+      U32 number = index >> ChunkShift;
+      if (number < array->chunkCount && array->chunks[number])
+      {
+         Entry* entry = array->chunks[number] + (index & (ChunkSize - 1));
+         if (entry->name)
+            return entry;
+      }
+   }
+   return elementOf(array, index, create, nullptr);
+}
+
+DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool create)
+{
    HashTable& table = *mHashTable;
    DenseArray* array = nullptr;
    if (table.arrayBucketCount)
@@ -216,7 +239,9 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
          array = walk->internedBase == base ? walk : nullptr;
    if (!array && (array = findArray(base, strLength(base), baseHash, create)))
       array->internedBase = base;
-   return elementOf(array, index, create, nullptr);
+   if (array)
+      table.lastArray = array;
+   return array;
 }
 
 Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create, const char* name)
@@ -249,6 +274,7 @@ void Dictionary::collectDenseEntries(Vector<Entry*>& entries) const
 void Dictionary::resetArrays(bool keepSmall)
 {
    HashTable& table = *mHashTable;
+   table.lastArray = nullptr;
    for (U32 b = 0; b < table.arrayBucketCount; b++)
       for (DenseArray** link = &table.arrays[b]; *link;)
       {

@@ -132,12 +132,6 @@ bool readPlainInteger(const char* text, S64& value)
    return true;
 }
 
-// Whether a plain integer's text is written as "%d" writes its value: no leading zeros, no "-0".
-bool hasPlainIntegerForm(const char* text)
-{
-   return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
-}
-
 // Held at the ends of the 32-bit range, as strToInt does.
 S32 clampToS32(S64 value)
 {
@@ -303,25 +297,6 @@ const char* Dictionary::Entry::getStringValue()
    }
 }
 
-bool Dictionary::Entry::getTextInteger(S32& value) const
-{
-   switch (type)
-   {
-   case TypeInternalInt:
-      value = mIntValue;
-      return true;
-   case TypeInternalFloat:
-      // A whole float's text is its integer's (-0 included, written "0").
-      value = mIntValue;
-      return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
-   case TypeInternalString:
-      value = mIntValue;
-      return mPlainInteger && F64(mIntValue) == mFloatValue && hasPlainIntegerForm(mStringValue);
-   default:
-      return false;
-   }
-}
-
 void Dictionary::Entry::setBoundInt(S32 value)
 {
    char text[Number::TextSize];
@@ -392,6 +367,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->arrays = nullptr;
    mHashTable->arrayBucketCount = 0;
    mHashTable->arrayCount = 0;
+   mHashTable->lastArray = nullptr;
    markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);
@@ -463,17 +439,8 @@ bool Dictionary::joinElementName(char (&name)[ElementNameSize], const char* base
    return true;
 }
 
-Dictionary::Entry* Dictionary::lookupElement(StringTableEntry base, U32 baseHash, U32 index)
+Dictionary::Entry* Dictionary::addSparseElement(StringTableEntry base, U32 baseHash, U32 index)
 {
-   if (index < DenseIndexLimit)
-      return internedElement(base, baseHash, index, false);
-   return findElement(base, baseHash + index, index);
-}
-
-Dictionary::Entry* Dictionary::addElement(StringTableEntry base, U32 baseHash, U32 index)
-{
-   if (index < DenseIndexLimit)
-      return internedElement(base, baseHash, index, true);
    U32 hash = baseHash + index;
    if (Entry* existing = findElement(base, hash, index))
       return existing;

@@ -24,6 +24,11 @@ S32 textToInt(const char* text);
 // True with the value when the text is exactly a 32-bit integer's decimal text as "%d" writes
 // it (no sign but a leading '-', no leading zeros, no "-0"), so the integer stands for the text.
 bool readIntegerText(const char* text, S32& value);
+// Whether a plain integer's text is written as "%d" writes its value: no leading zeros, no "-0".
+inline bool hasPlainIntegerForm(const char* text)
+{
+   return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
+}
 } // namespace Con
 
 struct DenseArray;
@@ -39,7 +44,7 @@ public:
       TypeInternalInt = -3,
    };
 
-   class Entry
+   class alignas(32) Entry
    {
    public:
       enum : U8
@@ -49,16 +54,16 @@ public:
          HomeDense,
       };
 
+      // What a lookup and a number read or write touch comes first, in the first 32 bytes:
+      // the name, the type, the hash and the number forms.
+
       // The interned name, or for a name an array access built, the entry's own copy of it.
       const char* name;
-      Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
       // The name's case-blind hash.
       U32 hash;
 
    private:
-      // What a lookup and a number read touch comes first, within one cache line of 64 bytes
-      // for most entries: the name, the type, the number forms and a short name kept inside.
       S32 mIntValue = 0;
       // A number's text in mStringValue is up to date.
       bool mNumberTextValid = false;
@@ -70,6 +75,11 @@ public:
       // The string is a plain decimal integer, which mFloatValue holds as its text reads.
       bool mPlainInteger = false;
       F64 mFloatValue = 0.0;
+
+   public:
+      Entry* nextEntry = nullptr;
+
+   private:
       char mInlineName[24];
 
    public:
@@ -96,7 +106,22 @@ public:
       }
       // True with the integer when the variable's text is exactly that 32-bit integer's decimal
       // text (see Con::readIntegerText), known without making the text of a number.
-      bool getTextInteger(S32& value) const;
+      bool getTextInteger(S32& value) const
+      {
+         value = mIntValue;
+         switch (type)
+         {
+         case TypeInternalInt:
+            return true;
+         case TypeInternalFloat:
+            // A whole float's text is its integer's (-0 included, written "0").
+            return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
+         case TypeInternalString:
+            return mPlainInteger && F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(mStringValue);
+         default:
+            return false;
+         }
+      }
       // True with the number when the variable's text is an array index as the element's name
       // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros.
       bool getElementIndex(U32& index) const
@@ -177,6 +202,9 @@ public:
       DenseArray** arrays;
       U32 arrayBucketCount;
       U32 arrayCount;
+      // The array an interned base reached last (none once arrays were emptied or freed), so
+      // that a loop over one array finds it without a look-up.
+      DenseArray* lastArray;
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -197,8 +225,16 @@ public:
    // must not end in a digit) with its hashName, and the index whose digits follow it. The same
    // entry as the joined name finds, found without building the name; a new entry keeps the
    // joined name. Null from addElement only for a base too long to join.
-   Entry* lookupElement(StringTableEntry base, U32 baseHash, U32 index);
-   Entry* addElement(StringTableEntry base, U32 baseHash, U32 index);
+   Entry* lookupElement(StringTableEntry base, U32 baseHash, U32 index)
+   {
+      return index < DenseIndexLimit ? internedElement(base, baseHash, index, false)
+                                     : findElement(base, baseHash + index, index);
+   }
+   Entry* addElement(StringTableEntry base, U32 baseHash, U32 index)
+   {
+      return index < DenseIndexLimit ? internedElement(base, baseHash, index, true)
+                                     : addSparseElement(base, baseHash, index);
+   }
    // The case-blind hash of a variable name. A name ending in digits hashes as its leading
    // part's hash plus the number they spell, so elements of one array lie in neighbouring
    // buckets and an element's hash is found from its base's.
@@ -262,6 +298,8 @@ private:
    void linkEntry(Entry* entry);
    Entry* find(const char* text, U32 hash);
    Entry* findElement(const char* base, U32 hash, U32 index);
+   // addElement of an index beyond the dense storage's, in a bucket.
+   Entry* addSparseElement(StringTableEntry base, U32 baseHash, U32 index);
    // Room for an element's joined name built on the stack; longer bases are not stored.
    static constexpr U32 ElementNameSize = 256;
    // The base's first baseLength bytes followed by the index's digits; false when too long.
@@ -273,6 +311,8 @@ private:
                        const char* name);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
+   // The array of an interned base, made with create; it becomes the table's last array.
+   DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
    Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
    void growArrayBuckets();
    void collectDenseEntries(Vector<Entry*>& entries) const;

@@ -51,15 +51,19 @@ private:
    char* mText;
 };
 
-// The name of a dynamic array element: the field name followed directly by the index text
-// ("pos" and "2" give "pos2"). insert interns a new name; otherwise a name never interned
-// gives none.
-StringTableEntry elementName(StringTableEntry fieldName, const char* array, bool insert)
+// The interned name of a field name joined with an index text; see elementName.
+StringTableEntry joinedElementName(StringTableEntry fieldName, const char* array, bool insert)
 {
-   if (!array || !*array)
-      return fieldName;
    TextCopy joined(fieldName, array);
    return insert ? StringTable::insert(joined.get()) : StringTable::lookup(joined.get());
+}
+
+// The name of a dynamic array element: the field name followed directly by the index text
+// ("pos" and "2" give "pos2"); a field without an index is its own name, found without
+// joining. insert interns a new name; otherwise a name never interned gives none.
+inline StringTableEntry elementName(StringTableEntry fieldName, const char* array, bool insert)
+{
+   return !array || !*array ? fieldName : joinedElementName(fieldName, array, insert);
 }
 
 void* fieldAddress(SimObject* object, const AbstractClassRep::Field& field)

@@ -82,6 +82,7 @@ void CodeBlock::freeTables()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
+   mRewrittenOpcodes.clear();
    mLocalSlots.clear();
    mGlobalCaches.clear();
    mLocalSlotCount = 0;

@@ -83,6 +83,9 @@ public:
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range.
    CallSite* getCallSite(U32 word);
+   // The interpreter wrote an opcode of its own over the opcode at ip, which was original:
+   // writing the block puts the original back.
+   void noteRewrittenOpcode(U32 ip, U32 original) { mRewrittenOpcodes.push_back({ip, original}); }
 
    // ---- Variables resolved when the block is loaded ---------------------------------------
 
@@ -246,5 +249,11 @@ private:
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;
+   struct RewrittenOpcode
+   {
+      U32 ip;
+      U32 original;
+   };
+   Vector<RewrittenOpcode> mRewrittenOpcodes;
    bool mGlobalTablesFreed = false;
 };

@@ -273,12 +273,14 @@ bool CodeBlock::write(Stream& stream) const
    if (!codeSize || mGlobalTablesFreed)
       return false;
 
-   // The code as it was read: breakpoints taken out, then identifier words back to 0 with
-   // their ips listed by name.
+   // The code as it was read: the interpreter's own opcodes and breakpoints taken out, then
+   // identifier words back to 0 with their ips listed by name.
    Vector<U32> plainCode;
    plainCode.setSize(codeSize);
    for (U32 i = 0; i < codeSize; i++)
       plainCode[i] = code[i];
+   for (const RewrittenOpcode& rewritten : mRewrittenOpcodes)
+      plainCode[rewritten.ip] = rewritten.original;
    Vector<U32> plainPairs;
    plainPairs.setSize(lineBreakPairCount * 2);
    for (U32 i = 0; i < lineBreakPairCount; i++)

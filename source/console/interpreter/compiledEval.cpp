@@ -286,6 +286,15 @@ inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, boo
    return findNamedVariableSlowly(run, word, create, warn);
 }
 
+// Makes the variable an identifier word names the current one, as OpSetCurVar(Create) does.
+inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
+{
+   clearSelections();
+   Dictionary::Entry* variable = findNamedVariable(run, word, create);
+   gEvalState.currentVariable = variable;
+   return variable;
+}
+
 // Selects an array element indexed by a variable ('%a[%i]') without building its name, when
 // the code at ip is the whole selection: the base identifier's word, then OpAdvanceStr,
 // OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). The
@@ -318,6 +327,58 @@ bool selectElement(Run& run, const U32* code, U32 ip)
    clearSelections();
    gEvalState.currentVariable = element;
    return true;
+}
+
+// ---- Fused instructions ----------------------------------------------------------------------
+
+// Opcodes the interpreter writes over the first opcode of a common pair of instructions once it
+// has run it, so that later runs do the pair's work in one dispatch. They lie above OpInvalid,
+// so no compiled code holds them; the pair's other words stay as they were (a jump to the
+// second instruction still finds it), and the block keeps the original opcode for writing the
+// code out. A breakpoint written over a fused opcode runs, and leaves behind, the original.
+enum FusedInstructions : U32
+{
+   OpSetCurVarLoadFloat = OpInvalid + 1, // OpSetCurVar, OpLoadVarFloat
+   OpSetCurVarCreateLoadFloat,           // OpSetCurVarCreate, OpLoadVarFloat
+   OpSetCurVarLoadInt,                   // OpSetCurVar, OpLoadVarInt
+   OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
+   OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
+   OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
+   // An assignment: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or OpSaveVarStr, and
+   // in the Drop forms the value's OpIntToNone, OpFloatToNone or OpStrToNone after it.
+   OpAssignInt,
+   OpAssignIntDrop,
+   OpAssignFloat,
+   OpAssignFloatDrop,
+   OpAssignStr,
+   OpAssignStrDrop,
+   OpFusedEnd,
+};
+
+// The assignment opcode of a variable selection followed by the store at code[0] and the
+// instruction after it at code[1], or 0 when that is no store.
+U32 assignmentOpcode(const U32* code)
+{
+   switch (code[0])
+   {
+   case OpSaveVarInt:
+      return code[1] == OpIntToNone ? OpAssignIntDrop : OpAssignInt;
+   case OpSaveVarFloat:
+      return code[1] == OpFloatToNone ? OpAssignFloatDrop : OpAssignFloat;
+   case OpSaveVarStr:
+      return code[1] == OpStrToNone ? OpAssignStrDrop : OpAssignStr;
+   default:
+      return 0;
+   }
+}
+
+// Writes fused over the opcode at ip, which must still be original (not a breakpoint).
+void fuseAt(const Run& run, U32 ip, U32 original, U32 fused)
+{
+   if (run.code[ip] != original)
+      return;
+   run.block->noteRewrittenOpcode(ip, original);
+   run.code[ip] = fused;
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
@@ -649,8 +710,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 #define SYNC_IN() (it = gIntTop, ft = gFloatTop)
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
-// (one indirect jump per handler predicts far better than one shared switch); words at or
-// above OpInvalid end the run.
+// (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
+// words above the fused opcodes end the run.
    static void* const handlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
@@ -735,8 +796,20 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpPushFrame,
       &&L_OpBreak,
       &&Invalid,
+      &&L_OpSetCurVarLoadFloat,
+      &&L_OpSetCurVarCreateLoadFloat,
+      &&L_OpSetCurVarLoadInt,
+      &&L_OpSetCurVarObject,
+      &&L_OpSaveVarFloatDrop,
+      &&L_OpSaveVarIntDrop,
+      &&L_OpAssignInt,
+      &&L_OpAssignIntDrop,
+      &&L_OpAssignFloat,
+      &&L_OpAssignFloatDrop,
+      &&L_OpAssignStr,
+      &&L_OpAssignStrDrop,
    };
-   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpInvalid + 1, "one handler per opcode");
+   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpFusedEnd, "one handler per opcode");
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
@@ -744,7 +817,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    do                                                        \
    {                                                         \
       op = code[ip++];                                       \
-      goto* handlers[op < OpInvalid ? op : U32(OpInvalid)]; \
+      goto* handlers[op < OpFusedEnd ? op : U32(OpInvalid)]; \
    } while (0)
 
    for (;;)
@@ -903,9 +976,82 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       // ---- Variables ------------------------------------------------------------------------
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
-         clearSelections();
-         gEvalState.currentVariable = findNamedVariable(run, code[ip++], op == OpSetCurVarCreate);
+         if (code[ip + 1] == OpLoadVarFloat)
+            fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
+         else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
+            fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
+         else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
+            fuseAt(run, ip - 1, op, OpSetCurVarObject);
+         else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
+            fuseAt(run, ip - 1, op, assignment);
+         selectVariable(run, code[ip++], op == OpSetCurVarCreate);
          NEXT;
+      CASE(OpSetCurVarLoadFloat)
+      CASE(OpSetCurVarCreateLoadFloat)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], op == OpSetCurVarCreateLoadFloat);
+         floatStack[++ft] = variable ? variable->getFloatValue() : 0;
+         ip += 2;
+         NEXT;
+      }
+      CASE(OpSetCurVarObject)
+      {
+         // The object whose id the variable holds; any other case goes on as the pair's first
+         // instruction alone.
+         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
+         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
+         {
+            gRegs.curObject = object;
+            ip += 3;
+         }
+         else
+            ip++;
+         NEXT;
+      }
+      CASE(OpSetCurVarLoadInt)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
+         intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
+         ip += 2;
+         NEXT;
+      }
+      CASE(OpAssignInt)
+      CASE(OpAssignIntDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setIntValue(S32(intStack[it]));
+         ip += 2;
+         if (op == OpAssignIntDrop)
+         {
+            it--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignFloat)
+      CASE(OpAssignFloatDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setFloatValue(floatStack[ft]);
+         ip += 2;
+         if (op == OpAssignFloatDrop)
+         {
+            ft--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignStr)
+      CASE(OpAssignStrDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         if (variable)
+            variable->setStringValue(STR.getStringValue());
+         ip += op == OpAssignStrDrop ? 3 : 2;
+         NEXT;
+      }
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
@@ -949,12 +1095,28 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       }
       CASE(OpSaveVarInt)
+         if (code[ip] == OpIntToNone)
+            fuseAt(run, ip - 1, op, OpSaveVarIntDrop);
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setIntValue(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
+         if (code[ip] == OpFloatToNone)
+            fuseAt(run, ip - 1, op, OpSaveVarFloatDrop);
          if (gEvalState.currentVariable)
             gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         NEXT;
+      CASE(OpSaveVarIntDrop)
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         it--;
+         ip++;
+         NEXT;
+      CASE(OpSaveVarFloatDrop)
+         if (gEvalState.currentVariable)
+            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         ft--;
+         ip++;
          NEXT;
       CASE(OpSaveVarStr)
          if (gEvalState.currentVariable)

@@ -6,23 +6,12 @@
 #include "platform/platformString.h"
 #include "sim/simBase.h"
 
+using namespace Interpreter::ReceiverCache;
+
+Interpreter::ReceiverCache::CachedObject Interpreter::ReceiverCache::gCache[Size];
+
 namespace
 {
-constexpr U32 CacheSize = 1024;
-// Ids of at most this many digits are read here; longer texts go the general way.
-constexpr U32 MaxIdDigits = 9;
-constexpr F64 MaxIdValue = 1e9;
-
-struct CachedObject
-{
-   SimObjectId id;
-   U32 sequence;
-   SimObject* object;
-};
-
-// Direct-mapped by id; an entry with no object is empty.
-CachedObject gCache[CacheSize];
-
 // True with the id when the whole text is a decimal id of at most MaxIdDigits digits.
 bool readId(const char* text, SimObjectId& id)
 {
@@ -39,19 +28,6 @@ bool readId(const char* text, SimObjectId& id)
    id = value;
    return true;
 }
-
-// The object of an id, through the cache.
-SimObject* findCachedId(SimObjectId id)
-{
-   CachedObject& cached = gCache[id % CacheSize];
-   U32 sequence = Sim::getIdSequence();
-   if (cached.object && cached.id == id && cached.sequence == sequence)
-      return cached.object;
-   SimObject* object = Sim::findObject(id);
-   if (object)
-      cached = {id, sequence, object};
-   return object;
-}
 } // namespace
 
 SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
@@ -59,21 +35,13 @@ SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
    SimObjectId id;
    if (!readId(text, id))
       return wordOnly && std::strchr(text, ' ') ? nullptr : Sim::findObject(text);
-   return findCachedId(id);
+   return find(id);
 }
 
-bool Interpreter::findReceiverByNumber(S64 value, SimObject*& object)
+SimObject* Interpreter::ReceiverCache::findAndKeep(SimObjectId id)
 {
-   if (value < 0 || value >= S64(MaxIdValue))
-      return false;
-   object = findCachedId(SimObjectId(value));
-   return true;
-}
-
-SimObject* Interpreter::findReceiverById(Dictionary::Entry* variable)
-{
-   // Only a variable whose text is exactly the number's digits ("-0" and "007" are not).
-   S32 value;
-   SimObject* object = nullptr;
-   return variable->getTextInteger(value) && findReceiverByNumber(value, object) ? object : nullptr;
+   SimObject* object = Sim::findObject(id);
+   if (object)
+      gCache[id % Size] = {id, Sim::getIdSequence(), object};
+   return object;
 }

@@ -5,20 +5,64 @@
 #pragma once
 
 #include "console/consoleDictionary.h"
+#include "sim/simBase.h"
 
 class SimObject;
 
 namespace Interpreter
 {
+// The cache itself, whose hits are found inline on the interpreter's hot paths.
+namespace ReceiverCache
+{
+constexpr U32 Size = 1024;
+// Ids of at most this many digits are read here; longer texts go the general way.
+constexpr U32 MaxIdDigits = 9;
+constexpr F64 MaxIdValue = 1e9;
+
+struct CachedObject
+{
+   SimObjectId id;
+   U32 sequence;
+   SimObject* object;
+};
+
+// Direct-mapped by id; an entry with no object is empty.
+extern CachedObject gCache[Size];
+
+// The object of an id found again and kept in the cache.
+SimObject* findAndKeep(SimObjectId id);
+
+// The object of an id, through the cache.
+inline SimObject* find(SimObjectId id)
+{
+   const CachedObject& cached = gCache[id % Size];
+   if (cached.object && cached.id == id && cached.sequence == Sim::getIdSequence())
+      return cached.object;
+   return findAndKeep(id);
+}
+} // namespace ReceiverCache
+
 // The object of an id, name or path, as Sim::findObject finds it; with wordOnly a text holding
 // a space (a vector's components) names none.
 SimObject* findReceiver(const char* text, bool wordOnly);
 // The object of a whole number that stands for its text: true with the object (null when no
 // object has that id) when the text is an id read here, false when the text must decide (a
 // negative number, or more digits than an id read here has).
-bool findReceiverByNumber(S64 value, SimObject*& object);
+inline bool findReceiverByNumber(S64 value, SimObject*& object)
+{
+   if (value < 0 || value >= S64(ReceiverCache::MaxIdValue))
+      return false;
+   object = ReceiverCache::find(SimObjectId(value));
+   return true;
+}
 // The object whose id a variable holds as a number or as the text of a plain id, found without
 // the variable's text; none when the variable holds anything else or no object has that id
 // (the text then decides, through findReceiver).
-SimObject* findReceiverById(Dictionary::Entry* variable);
+inline SimObject* findReceiverById(Dictionary::Entry* variable)
+{
+   // Only a variable whose text is exactly the number's digits ("-0" and "007" are not).
+   S32 value;
+   SimObject* object = nullptr;
+   return variable->getTextInteger(value) && findReceiverByNumber(value, object) ? object : nullptr;
+}
 } // namespace Interpreter

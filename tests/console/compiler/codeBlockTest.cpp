@@ -9,6 +9,7 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeTestSupport.h"
+#include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
@@ -480,6 +481,39 @@ TEST_F(CodeBlockFiles, FunctionArgs)
    block->getFunctionArgs(buffer, 8, 1);
    EXPECT_STREQ(buffer, "var a, ");
    delete block;
+}
+
+TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile(
+      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + %i * 2; if (%n) %n--; %t = %s @ \"\";"
+      " return %t; }");
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "ran.cs");
+   ASSERT_NE(block, nullptr);
+   // Held here, as a declared function holds its block, so that a run does not free it.
+   block->incRefCount();
+   U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
+   const char* argv[] = {"sum", "10"};
+   for (int run = 0; run < 2; run++)
+      EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90") << "run " << run;
+   // The interpreter rewrites instructions of code it has run for its own use (the if's first
+   // instruction, where a breakpoint goes, among them); the file it writes is still the one it
+   // read.
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   // Breakpoints over rewritten instructions run the instructions they replaced, and clearing
+   // them leaves code that runs the same.
+   block->setAllBreaks();
+   EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->clearAllBreaks();
+   EXPECT_STREQ(block->exec(function, "sum", nullptr, 2, argv, false, nullptr), "90");
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->decRefCount();
+   // The runs named their file in the file variables, which no caller put back.
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
 }
 
 TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)

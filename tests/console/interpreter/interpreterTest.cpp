@@ -224,6 +224,14 @@ TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
       {"function interpEvalElements() { for (%i = 0; %i < 3; %i++) %e[%i] = %i * 2;"
        " eval(\"%r = %e2; %e7 = 9;\"); %i = 7; return %r @ %e[%i]; } return interpEvalElements();",
        "49"},
+      // Arrays used in turn, and one array spelt in several cases, stay apart and one.
+      {"for (%i = 0; %i < 100; %i++) { %a[%i] = %i; %b[%i] = %a[%i] * 2; } return %a[%i - 1] + %b[%i - 1] + %a[50];",
+       "347"},
+      {"%i = 3; %arr[%i] = 5; %ARR[%i] += 1; return %Arr[%i] @ %b[%i] @ \"|\" @ %arr3;", "6|6"},
+      // A function's large array goes with its frame; the next call starts without it.
+      {"function interpBigArray(%n) { %r = %big[%n] @ \"|\"; for (%i = 0; %i <= %n; %i++) %big[%i] = %i;"
+       " return %r @ %big[%n] @ \"|\"; } return interpBigArray(5000) @ interpBigArray(5000) @ interpBigArray(10);",
+       "|5000||5000||10|"},
    };
    expectResults(cases);
 }
@@ -665,6 +673,11 @@ TEST_F(Interpret, ObjectsNamedByVariablesAsTheirTextNamesThem)
       {"%o = 987654321; return %o.x @ \"|\" @ %o.y;", "987654321|"},
       {"%o = $interpHeld; %i = 2; return %o.list[%i] @ %o.pos.y;", "two2"},
       {"%o = $interpHeld; %o.w = \"set\"; %o.list[3] = %o.w @ %o.list[2]; return %o.list3;", "settwo"},
+      // The same field access run again and again, its variable holding the id in one form,
+      // then another, then texts that name no object.
+      {"%r = \"\"; for (%k = 0; %k < 5; %k++) { if (%k < 2) %o = $interpHeld; else if (%k == 2) %o = \"00\" @ "
+       "$interpHeld; else if (%k == 3) %o = \"-0\"; else %o = \"5 6 7\"; %r = %r @ %o.v @ %o.y @ \",\"; } return %r;",
+       "4,4,4,,6,"},
    };
    expectResults(cases);
    run("$interpHeld.delete();");
