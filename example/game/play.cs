@@ -190,7 +190,7 @@ function Play::setCurve(%emitter, %curve, %keys)
 }
 
 // The beacon: a lit marker on the water with a trigger around it. The first time the boat
-// enters the trigger's circle the run gets more time and the beacon goes dark.
+// enters the trigger's area the run gets more time and the beacon goes dark.
 function Play::addBeacon(%spot)
 {
    %marker = Play::addSprite(BeaconGlowAnimation, %spot, "6 6", 9, HarbourBeacon);
@@ -198,9 +198,10 @@ function Play::addBeacon(%spot)
    HarbourScene.addToScene(%trigger);
    %trigger.setPosition(%spot);
    %trigger.setSize("6 6");
-   // The circle inside the square, the size of the marker's glow.
-   %trigger.setCollisionDetection("CIRCLE");
-   %trigger.setCollisionCircleSuperscribed(false);
+   // A twelve-sided polygon the size of the marker's glow: unlike a collision circle, it also
+   // meets the boat when the boat's polygon covers it whole.
+   %trigger.setCollisionDetection("POLYGON");
+   %trigger.setCollisionPolyPrimitive(12);
    // It only sends, and only to the boat's layer, so the boat's own collisions with rocks and
    // buoys never meet it.
    %trigger.setCollisionActive(true, false);
