@@ -1,9 +1,16 @@
-// The game itself: a harbour of water tiles with a quay along the bottom, rocks, three buoys
-// and the player's boat, seen through a scene window, with the score and the time left over it.
-// The boat is pushed and turned by the steering actions; running into a buoy scores a point and
-// moves the buoy, running into a rock bounces the boat off it. The run lasts 60 seconds.
+// The game itself: a harbour of water tiles with a quay along the bottom, rocks, three buoys,
+// a beacon and the player's boat, seen through a scene window, with the score and the time left
+// over it. The boat is pushed and turned by the steering actions and leaves a wake of foam
+// while it moves; running into a buoy scores a point and moves the buoy, running into a rock
+// bounces the boat off it. The run lasts 60 seconds; reaching the beacon adds 10 more, once.
 
 $Play::length = 60;
+$Play::beaconBonus = 10;
+$Play::beaconSpot = "-15 -5";
+// How long a notice stays on the screen, in milliseconds.
+$Play::noticeTime = 3000;
+// The wake is made while the boat moves faster than this, in scene units a second.
+$Boat::wakeSpeed = 2;
 // The harbour's edges in scene units: the camera shows exactly this area.
 $Play::area = "-40 -30 40 30";
 $Play::waterArea = "-40 -30 40 20";
@@ -39,6 +46,15 @@ new GuiControl(PlayScreen)
       extent = "150 28";
       text = "Time 60";
    };
+   new GuiTextCtrl(PlayNotice)
+   {
+      profile = HarbourNoticeProfile;
+      horizSizing = "center";
+      position = "20 40";
+      extent = "600 28";
+      text = "";
+      visible = false;
+   };
    new GuiTextCtrl(PlayMessage)
    {
       profile = HarbourTitleProfile;
@@ -57,10 +73,14 @@ datablock h2dImageMapDatablock(BuoyImageMap) { imageName = "art/buoy"; imageMode
 datablock h2dImageMapDatablock(TileImageMap) { imageName = "art/tiles"; imageMode = "CELL"; cellWidth = 32; cellHeight = 32; };
 datablock h2dImageMapDatablock(RockImageMap) { imageName = "art/rock"; imageMode = "FULL"; };
 datablock h2dImageMapDatablock(LighthouseImageMap) { imageName = "art/lighthouse"; imageMode = "FULL"; };
+datablock h2dImageMapDatablock(BeaconImageMap) { imageName = "art/beacon"; imageMode = "CELL"; cellWidth = 64; cellHeight = 64; };
+datablock h2dImageMapDatablock(SparkImageMap) { imageName = "art/spark"; imageMode = "FULL"; };
 
 datablock h2dAnimationDatablock(BoatWakeAnimation) { imageMap = BoatImageMap; animationFrames = "0 1 2 3"; animationTime = 0.6; animationCycle = true; };
 datablock h2dAnimationDatablock(BuoyBlinkAnimation) { imageMap = BuoyImageMap; animationFrames = "0 1"; animationTime = 1.2; animationCycle = true; randomStart = true; };
 datablock h2dAnimationDatablock(RockAnimation) { imageMap = RockImageMap; animationFrames = "0"; animationTime = 1; animationCycle = false; };
+datablock h2dAnimationDatablock(BeaconGlowAnimation) { imageMap = BeaconImageMap; animationFrames = "0 1"; animationTime = 1.0; animationCycle = true; };
+datablock h2dAnimationDatablock(BeaconSpentAnimation) { imageMap = BeaconImageMap; animationFrames = "2"; animationTime = 1; animationCycle = false; };
 datablock h2dAnimationDatablock(LighthouseAnimation) { imageMap = LighthouseImageMap; animationFrames = "0"; animationTime = 1; animationCycle = false; };
 datablock h2dAnimationDatablock(WaterAnimation) { imageMap = TileImageMap; animationFrames = "0 1"; animationTime = 2.0; animationCycle = true; animationPingPong = true; };
 datablock h2dAnimationDatablock(QuayAnimation) { imageMap = TileImageMap; animationFrames = "2"; animationTime = 1; animationCycle = false; };
@@ -96,8 +116,12 @@ function Play::buildHarbour()
    for (%i = 0; %i < getFieldCount(%rocks); %i++)
       Play::makeObstacle(Play::addSprite(RockAnimation, getField(%rocks, %i), "9 9", 10));
 
+   // Before the buoys, which are placed clear of it.
+   Play::addBeacon($Play::beaconSpot);
+
    %boat = Play::addSprite(BoatWakeAnimation, "0 12", "7 7", 5, PlayerBoat);
-   %boat.setCollisionActive(true, false);
+   // The boat receives collisions from the beacon's trigger only: nothing else sends them.
+   %boat.setCollisionActive(true, true);
    %boat.setCollisionCallback(true);
    %boat.setCollisionResponse("BOUNCE");
    %boat.setCollisionPolyPrimitive(6);
@@ -107,6 +131,7 @@ function Play::buildHarbour()
    // The boat stays on the water: the quay is the harbour's bottom edge.
    %boat.setWorldLimit("CLAMP", $Play::waterArea);
    %boat.enableUpdateCallback();
+   Play::addWake(%boat);
 
    for (%i = 0; %i < 3; %i++)
    {
@@ -117,6 +142,99 @@ function Play::buildHarbour()
       %buoy.isBuoy = true;
       Play::placeBuoy(%buoy);
    }
+}
+
+// The wake: foam that the boat's stern leaves on the water. The effect rides on the boat, turns
+// with it and spreads its particles across the stern's width; the particles stay where they
+// were made, drift backwards a little, grow and fade.
+function Play::addWake(%boat)
+{
+   %wake = new h2dParticleEffect(BoatWake);
+   HarbourScene.addToScene(%wake);
+   %wake.setSize("2.4 0.4");
+   // Behind the boat, in front of the buoys and the water.
+   %wake.setLayer(7);
+   %wake.mount(%boat, "0 0.55");
+
+   %foam = %wake.addEmitter();
+   %foam.setEmitterName("foam");
+   %foam.setImageMap(SparkImageMap);
+   %foam.setEmitterType("LINEX");
+   %foam.setParticleOrientationMode("RANDOM");
+   // The particles leave backwards, whichever way the boat points.
+   %foam.setUseEffectEmission(false);
+   %foam.setLinkEmissionRotation(true);
+   Play::setCurve(%foam, "emissionangle_base", "0 180");
+   Play::setCurve(%foam, "emissionarc_base", "0 70");
+   Play::setCurve(%foam, "emissionforce_base", "0 1.5");
+   Play::setCurve(%foam, "speed_base", "0 1");
+   Play::setCurve(%foam, "quantity_base", "0 40");
+   Play::setCurve(%foam, "particlelife_base", "0 1.1");
+   Play::setCurve(%foam, "particlelife_var", "0 0.4");
+   Play::setCurve(%foam, "sizex_base", "0 1.8");
+   Play::setCurve(%foam, "sizex_var", "0 0.6");
+   Play::setCurve(%foam, "sizex_life", "0 0.7" TAB "1 2.4");
+   Play::setCurve(%foam, "visibility_life", "0 1" TAB "1 0");
+   $Boat::wakeOn = false;
+}
+
+// Gives a curve of the emitter its keys: tab-separated "time value" pairs.
+function Play::setCurve(%emitter, %curve, %keys)
+{
+   %emitter.selectGraph(%curve);
+   for (%i = 0; %i < getFieldCount(%keys); %i++)
+   {
+      %key = getField(%keys, %i);
+      %emitter.addDataKey(getWord(%key, 0), getWord(%key, 1));
+   }
+}
+
+// The beacon: a lit marker on the water with a trigger around it. The first time the boat
+// enters the trigger's area the run gets more time and the beacon goes dark.
+function Play::addBeacon(%spot)
+{
+   %marker = Play::addSprite(BeaconGlowAnimation, %spot, "6 6", 9, HarbourBeacon);
+   %trigger = new h2dTrigger(BeaconTrigger);
+   HarbourScene.addToScene(%trigger);
+   %trigger.setPosition(%spot);
+   %trigger.setSize("6 6");
+   // A twelve-sided polygon the size of the marker's glow: unlike a collision circle, it also
+   // meets the boat when the boat's polygon covers it whole.
+   %trigger.setCollisionDetection("POLYGON");
+   %trigger.setCollisionPolyPrimitive(12);
+   // It only sends, and only to the boat's layer, so the boat's own collisions with rocks and
+   // buoys never meet it.
+   %trigger.setCollisionActive(true, false);
+   %trigger.setCollisionLayers(5);
+   %trigger.setLeaveCallback(false);
+   %trigger.marker = %marker;
+}
+
+function BeaconTrigger::onEnter(%this, %object)
+{
+   if (%object != PlayerBoat.getId())
+      return;
+   %this.setEnterCallback(false);
+   %this.marker.playAnimation(BeaconSpentAnimation);
+   $Play::timeLeft += $Play::beaconBonus;
+   PlayClock.setText("Time " @ $Play::timeLeft);
+   alxPlay(PickupSound);
+   Play::showNotice("Beacon: +" @ $Play::beaconBonus @ " seconds");
+}
+
+// A short message under the score and the clock.
+function Play::showNotice(%text)
+{
+   cancel($Play::noticeEvent);
+   PlayNotice.setText(%text);
+   PlayNotice.setVisible(true);
+   $Play::noticeEvent = schedule($Play::noticeTime, 0, "Play::hideNotice");
+}
+
+function Play::hideNotice()
+{
+   cancel($Play::noticeEvent);
+   PlayNotice.setVisible(false);
 }
 
 function Play::makeObstacle(%sprite)
@@ -154,6 +272,7 @@ function Play::start()
    PlayScore.setText("Score 0");
    PlayClock.setText("Time " @ $Play::timeLeft);
    PlayMessage.setVisible(false);
+   Play::hideNotice();
    Canvas.setContent(PlayScreen);
    Canvas.cursorOff();
    BoatMap.push();
@@ -193,23 +312,37 @@ function Play::leave()
       return;
    $Play::running = false;
    cancel($Play::clockEvent);
+   Play::hideNotice();
    BoatMap.pop();
    if (isObject(HarbourScene))
       HarbourScene.delete();
    Title::show();
 }
 
-// Each tick the boat turns and pushes as its actions say.
+// Each tick the boat turns and pushes as its actions say, and its wake starts when it gets
+// going and stops when it slows down (the foam already made fades out).
 function PlayerBoat::onUpdate(%this)
 {
    %turn = $Boat::turnRight - $Boat::turnLeft + $Boat::stickTurn;
    %this.setAngularVelocity(%turn * 160);
    if ($Boat::thrust != 0)
       %this.setImpulseForcePolar(%this.getRotation(), $Boat::thrust * 1.6);
+
+   %moving = h2dVectorLength(%this.getLinearVelocity()) > $Boat::wakeSpeed;
+   if (%moving == $Boat::wakeOn)
+      return;
+   $Boat::wakeOn = %moving;
+   if (%moving)
+      BoatWake.playEffect(false);
+   else
+      BoatWake.stopEffect(true, false);
 }
 
 function PlayerBoat::onCollision(%this, %other, %srcRef, %dstRef, %time, %normal, %count, %contacts)
 {
+   // The beacon's trigger reports the boat itself.
+   if (%other == BeaconTrigger.getId())
+      return;
    if (%other.isBuoy)
    {
       $Play::score++;

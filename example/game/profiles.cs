@@ -49,6 +49,12 @@ new GuiControlProfile(HarbourHudProfile)
    justify = "left";
 };
 
+new GuiControlProfile(HarbourNoticeProfile : HarbourHudProfile)
+{
+   fontColor = "255 236 150";
+   justify = "center";
+};
+
 new GuiControlProfile(HarbourButtonProfile)
 {
    opaque = true;

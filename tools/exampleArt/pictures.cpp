@@ -1,7 +1,7 @@
 // The example game's pictures: the boat (four frames of its wake), the buoy (its light on and
-// off), a rock, the tiles of the harbour (water, deep water, quay planks, sand), a spark for
-// the wake's particles, the lighthouse, the mouse pointer, the check box and the title screen's
-// backdrop.
+// off), the beacon (glowing, pulsing and spent), a rock, the tiles of the harbour (water, deep
+// water, quay planks, sand), a spark for the wake's particles, the lighthouse, the mouse
+// pointer, the check box and the title screen's backdrop.
 #include "pictures.h"
 
 #include <cmath>
@@ -53,6 +53,31 @@ ArtImage drawBuoyFrame(bool lit)
       },
       {0.9f, 0.1f, 0.1f, 1});
    cell.fillEllipse(16, 16, 4, 4, lit ? ArtColour{1, 0.95f, 0.4f, 1} : ArtColour{0.45f, 0.4f, 0.2f, 1});
+   return cell;
+}
+
+// A green marker buoy with a lamp on top, seen from above in a 64 x 64 cell. Frames 0 and 1
+// are the lit beacon at two strengths of its glow; frame 2 is the spent beacon, its lamp dark.
+ArtImage drawBeaconFrame(U32 frame)
+{
+   ArtImage cell(64, 64);
+   const bool lit = frame < 2;
+   if (lit)
+   {
+      const F32 strength = frame == 0 ? 1.0f : 0.6f;
+      cell.shade(
+         [strength](F32 x, F32 y)
+         {
+            const F32 distance = std::sqrt((x - 32) * (x - 32) + (y - 32) * (y - 32)) / 31;
+            const F32 glow = distance >= 1 ? 0 : (1 - distance) * strength;
+            return ArtColour{1, 0.9f, 0.35f, 0.75f * glow};
+         });
+      cell.fillRing(32, 32, 30, 27, {1, 0.92f, 0.5f, 0.8f * strength});
+   }
+   cell.fillEllipse(32, 34, 13, 13, withAlpha(DeepBlue, 0.4f));
+   cell.fillEllipse(32, 32, 12, 12, {0.08f, 0.55f, 0.25f, 1});
+   cell.fillRing(32, 32, 12, 9, {0.05f, 0.35f, 0.15f, 1});
+   cell.fillEllipse(32, 32, 6, 6, lit ? ArtColour{1, 0.97f, 0.6f, 1} : ArtColour{0.3f, 0.32f, 0.28f, 1});
    return cell;
 }
 
@@ -223,6 +248,7 @@ bool drawPictures(const std::string& folder)
    written &= writeSheet(folder + "/boat.png", 4, 64, 64, drawBoatFrame);
    written &= writeSheet(folder + "/buoy.png", 2, 32, 32, [](U32 cell) { return drawBuoyFrame(cell == 0); });
    written &= writeSheet(folder + "/tiles.png", 4, 32, 32, drawTile);
+   written &= writeSheet(folder + "/beacon.png", 3, 64, 64, drawBeaconFrame);
    written &= drawRock().writePng(folder + "/rock.png");
    written &= drawSpark().writePng(folder + "/spark.png");
    written &= drawLighthouse().writePng(folder + "/lighthouse.png");
