@@ -16,10 +16,14 @@ export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
 cp "$HERE/harbourRun.journal" "$GAME/"
 cd "$GAME"
 
+# The reference shows the game at 11 seconds. The sanitizer build, which draws many times
+# slower, may stop earlier (QUORREL_EXAMPLE_SHOT_MS): the run is checked the same way except
+# for the picture, which the release build compares.
+SHOT_MS="${QUORREL_EXAMPLE_SHOT_MS:-11000}"
 status=0
 for device in OpenGL D3D; do
   rm -rf prefs "$WORK/Quorrel Examples"
-  if ! timeout "${QUORREL_EXAMPLE_RUN_SECONDS:-300}" ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" 11000 \
+  if ! timeout "${QUORREL_EXAMPLE_RUN_SECONDS:-300}" ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" "$SHOT_MS" \
       > "$WORK/$device.txt" 2>&1; then
     cat "$WORK/$device.txt"
     echo "FAIL ($device): the game did not end cleanly"
@@ -33,7 +37,9 @@ for device in OpenGL D3D; do
     echo "FAIL ($device): the game reported errors"
     status=1
   fi
-  python3 "$HERE/compareShots.py" "$HERE/reference.png" "$WORK/$device.png" "$device" || status=1
+  if [[ "$SHOT_MS" == 11000 ]]; then
+    python3 "$HERE/compareShots.py" "$HERE/reference.png" "$WORK/$device.png" "$device" || status=1
+  fi
 done
 # The run saved its preferences (the volume the journal set in the options) and its key bindings
 # where the game reads them back.
