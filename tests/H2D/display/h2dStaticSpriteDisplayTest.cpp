@@ -7,40 +7,32 @@
 #include "H2D/h2dAnimatedSprite.h"
 #include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dStaticSprite.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
-#include "support/consoleCapture.h"
+#include "sceneDisplayFixture.h"
 
 #include <string>
 #include <vector>
+
+using SceneDisplay::consoleOf;
+using SceneDisplay::mentions;
 
 namespace
 {
 constexpr U32 Black = 0x000000, Red = 0xFF0000, Yellow = 0xFFFF00, Blue = 0x0000FF, Green = 0x00FF00;
 
-class StaticSpriteDisplay : public GuiDisplayTest
+class StaticSpriteDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
       // Two 32 x 32 cells side by side: cell 0 red on its left half and yellow on its right,
       // cell 1 blue on its left half and green on its right.
-      GBitmap* bitmap = new GBitmap(64, 32, false, RGB);
-      for (U32 y = 0; y < 32; y++)
-         for (U32 x = 0; x < 64; x++)
-         {
-            const U32 colour = x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("cells.png", bitmap);
+      mImages.writeImage("cells.png", SceneDisplay::picture(64, 32, [](U32 x, U32) {
+                            return x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
+                         }));
       ASSERT_FALSE(HasFatalFailure());
       mImageMap = registered(new h2dImageMapDatablock, "cellMap",
                              {{"imageName", "cells.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}});
@@ -49,50 +41,16 @@ protected:
       mAnimation = registered(new h2dAnimationDatablock, "twoCells", {{"imageMap", "cellMap"}, {"animationTime", "0.2"}});
       ASSERT_NE(mAnimation, nullptr);
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit; the sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
+      startScene(SceneDisplay::GlobalTileMap::Kept);
+      ASSERT_FALSE(HasFatalFailure());
+      // The sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
       mSprite = addSprite<h2dStaticSprite>();
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      for (SimObject* object : {static_cast<SimObject*>(mAnimation), static_cast<SimObject*>(mImageMap)})
-         if (object)
-            object->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   template <class T>
-   static T* registered(T* object, const char* name, std::vector<std::pair<const char*, const char*>> fields)
-   {
-      for (const auto& [field, value] : fields)
-         object->setDataField(StringTable::insert(field), nullptr, value);
-      if (object->registerObject(name))
-         return object;
-      delete object;
-      return nullptr;
    }
 
    template <class Sprite>
    Sprite* addSprite()
    {
-      Sprite* sprite = new Sprite;
-      EXPECT_TRUE(sprite->registerObject());
-      sprite->setSize(h2dVector(20, 20));
-      sprite->setPosition(h2dVector(10, 5));
-      mGraph->addToScene(sprite, false);
-      return sprite;
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
+      return placed(new Sprite, h2dVector(20, 20), h2dVector(10, 5));
    }
 
    // The sprite's left and right halves, and black just outside its four sides.
@@ -107,49 +65,10 @@ protected:
       });
    }
 
-   std::vector<U8> saved(h2dSceneObject& object)
-   {
-      std::vector<U8> bytes(4096);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
-   {
-      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-      return object.loadStream(stream, mGraph, {}, true);
-   }
-
-   std::vector<U8> savedScene()
-   {
-      std::vector<U8> bytes(1 << 16);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(mGraph->saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
    h2dImageMapDatablock* mImageMap = nullptr;
    h2dAnimationDatablock* mAnimation = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dStaticSprite* mSprite = nullptr;
 };
-
-// What the console printed while fn ran.
-template <class Fn>
-std::string consoleOf(Fn fn)
-{
-   startConsoleCapture();
-   fn();
-   return takeConsoleCapture();
-}
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
-}
 
 // Where the "2DSS" level starts: after the scene object's level, found as its header bytes.
 size_t spriteLevelAt(const std::vector<U8>& bytes)
@@ -313,8 +232,7 @@ TEST_F(StaticSpriteDisplay, ASceneFileOfSpritesLoadsAndSavesTheSameBytesAndDraws
    mGraph->processTick();
 
    const std::vector<U8> first = savedScene();
-   MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(first));
    // The file holds the scene's tile map first (loaded as a map of its own), then the sprites.
    ASSERT_EQ(mGraph->getSceneObjectCount(), 4u);
    EXPECT_STREQ(mGraph->getSceneObject(0)->getClassName(), "h2dTileMap");
