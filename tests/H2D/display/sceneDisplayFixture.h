@@ -126,6 +126,8 @@ protected:
       return object;
    }
 
+   using Base::render;
+   // Draws the frame and saves it as a shot.
    void render(const char* shot, F32 clearGrey = 0.0f)
    {
       Base::render(clearGrey);
