@@ -1,5 +1,6 @@
 // The particle effect's "2DPF" stream level, which holds its emitters with their live particles,
 // and the effect files made of it.
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dParticleEffect.h"
 
 #include "H2D/h2dObjectStream.h"
@@ -7,9 +8,7 @@
 #include "H2D/h2dSceneGraph.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
 #include "platform/platformString.h"
-#include "sim/simFileWriter.h"
 
 namespace
 {
@@ -102,23 +101,18 @@ bool h2dParticleEffect::saveEffect(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
+   const h2dFileOutcome outcome = h2dSaveFile(path, [&](Stream& stream) {
       stopEffect(false, false);
-      saved = saveStream(stream, graph->nextSerialiseKey(), 1);
-      return saved;
+      return saveStream(stream, graph->nextSerialiseKey(), 1);
    });
-   if (written)
-   {
-      Con::executef(this, 1, "onEffectSaved");
-      return true;
-   }
-   if (saved)
+   if (outcome == h2dFileOutcome::NotOpened)
       Con::warnf("h2dParticleEffect::saveEffect() - Could not open File '%s' for Effect Save.", path);
-   else
+   else if (outcome == h2dFileOutcome::StreamFailed)
       Con::warnf("h2dParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!");
-   return false;
+   if (outcome != h2dFileOutcome::Done)
+      return false;
+   Con::executef(this, 1, "onEffectSaved");
+   return true;
 }
 
 bool h2dParticleEffect::loadEffect(const char* fileName)
@@ -131,20 +125,15 @@ bool h2dParticleEffect::loadEffect(const char* fileName)
    }
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.", path);
-      return false;
-   }
    const Vector<h2dSceneObject*> noObjects;
-   const bool loaded = loadStream(*stream, graph, noObjects, true);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-   {
+   const h2dFileOutcome outcome =
+      h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); });
+   if (outcome == h2dFileOutcome::NotOpened)
+      Con::warnf("h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.", path);
+   else if (outcome == h2dFileOutcome::StreamFailed)
       Con::warnf("h2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!");
+   if (outcome != h2dFileOutcome::Done)
       return false;
-   }
    setLifetime(0.0f);
    mEffectFile = StringTable::insert(path);
    return true;

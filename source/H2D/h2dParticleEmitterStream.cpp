@@ -1,5 +1,6 @@
 // The particle emitter's "2DPE" stream level with its live particles, its emitter files, and
 // copying one emitter's settings, images and curves into another.
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dParticleEmitter.h"
 
 #include "H2D/h2dObjectStream.h"
@@ -7,8 +8,6 @@
 #include "H2D/h2dSceneGraph.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
-#include "sim/simFileWriter.h"
 
 namespace
 {
@@ -194,19 +193,13 @@ bool h2dParticleEmitter::saveEmitter(const char* fileName)
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
    mParentEffect->stopEffect(false, false);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, graph->nextSerialiseKey());
-      return saved;
-   });
-   if (written)
-      return true;
-   if (saved)
+   const h2dFileOutcome outcome =
+      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey()); });
+   if (outcome == h2dFileOutcome::NotOpened)
       Con::warnf("h2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.", path);
-   else
+   else if (outcome == h2dFileOutcome::StreamFailed)
       Con::warnf("h2dParticleEmitter::saveEmitter() - Error Saving Emitter!");
-   return false;
+   return outcome == h2dFileOutcome::Done;
 }
 
 bool h2dParticleEmitter::loadEmitter(const char* fileName)
@@ -218,17 +211,12 @@ bool h2dParticleEmitter::loadEmitter(const char* fileName)
    }
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
+   const h2dFileOutcome outcome = h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream); });
+   if (outcome == h2dFileOutcome::NotOpened)
       Con::warnf("h2dParticleEmitter::loadEmitter() - Could not Open File '%s' for Emitter Load.", path);
-      return false;
-   }
-   const bool loaded = loadStream(*stream);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
+   else if (outcome == h2dFileOutcome::StreamFailed)
       Con::warnf("h2dParticleEmitter::loadEmitter() - Error Loading Emitter!");
-   return loaded;
+   return outcome == h2dFileOutcome::Done;
 }
 
 void h2dParticleEmitter::copyTo(SimObject* object)

@@ -4,13 +4,12 @@
 #include "H2D/h2dAnimationController.h"
 #include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
-#include "sim/simFileWriter.h"
 
 #include <cmath>
 
@@ -212,20 +211,14 @@ bool h2dTileLayer::saveTileLayer(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, graph->nextSerialiseKey(), 0);
-      return saved;
-   });
-   if (!written)
-   {
-      if (saved)
-         Con::warnf("h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", path);
-      else
-         Con::warnf("h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save.", path);
+   const h2dFileOutcome outcome =
+      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); });
+   if (outcome == h2dFileOutcome::NotOpened)
+      Con::warnf("h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", path);
+   else if (outcome == h2dFileOutcome::StreamFailed)
+      Con::warnf("h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save.", path);
+   if (outcome != h2dFileOutcome::Done)
       return false;
-   }
    Con::executef(this, 1, "onLayerSaved");
    mLayerFile = StringTable::insert(path);
    return true;
@@ -241,20 +234,15 @@ bool h2dTileLayer::loadTileLayer(const char* fileName)
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    clearLayer();
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.", path);
-      return false;
-   }
    const Vector<h2dSceneObject*> noObjects;
-   const bool loaded = loadStream(*stream, getSceneGraph(), noObjects, true);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-   {
+   const h2dFileOutcome outcome =
+      h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream, getSceneGraph(), noObjects, true); });
+   if (outcome == h2dFileOutcome::NotOpened)
+      Con::warnf("h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.", path);
+   else if (outcome == h2dFileOutcome::StreamFailed)
       Con::warnf("h2dTileMap::loadTileLayer() - Could not Read from Stream '%s' for Tile-Layer Load.", path);
+   if (outcome != h2dFileOutcome::Done)
       return false;
-   }
    resetLayer();
    mLayerFile = StringTable::insert(path);
    return true;
