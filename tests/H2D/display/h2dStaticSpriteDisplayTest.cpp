@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "H2D/h2dAnimatedSprite.h"
-#include "H2D/h2dAnimationDatablock.h"
-#include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dStaticSprite.h"
-#include "sceneDisplayFixture.h"
+#include "spriteCellsFixture.h"
 
 #include <string>
 #include <vector>
@@ -18,55 +16,17 @@ using SceneDisplay::mentions;
 
 namespace
 {
-constexpr U32 Black = 0x000000, Red = 0xFF0000, Yellow = 0xFFFF00, Blue = 0x0000FF, Green = 0x00FF00;
-
-class StaticSpriteDisplay : public SceneDisplayTest<>
+class StaticSpriteDisplay : public SpriteCellsDisplay
 {
 protected:
    void SetUp() override
    {
-      SceneDisplayTest::SetUp();
+      SpriteCellsDisplay::SetUp();
       if (HasFatalFailure())
          return;
-      // Two 32 x 32 cells side by side: cell 0 red on its left half and yellow on its right,
-      // cell 1 blue on its left half and green on its right.
-      mImages.writeImage("cells.png", SceneDisplay::picture(64, 32, [](U32 x, U32) {
-                            return x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
-                         }));
-      ASSERT_FALSE(HasFatalFailure());
-      mImageMap = registered(new h2dImageMapDatablock, "cellMap",
-                             {{"imageName", "cells.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}});
-      ASSERT_NE(mImageMap, nullptr);
-      ASSERT_EQ(mImageMap->getFrameCount(), 2u);
-      mAnimation = registered(new h2dAnimationDatablock, "twoCells", {{"imageMap", "cellMap"}, {"animationTime", "0.2"}});
-      ASSERT_NE(mAnimation, nullptr);
-
-      startScene(SceneDisplay::GlobalTileMap::Kept);
-      ASSERT_FALSE(HasFatalFailure());
-      // The sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
       mSprite = addSprite<h2dStaticSprite>();
    }
 
-   template <class Sprite>
-   Sprite* addSprite()
-   {
-      return placed(new Sprite, h2dVector(20, 20), h2dVector(10, 5));
-   }
-
-   // The sprite's left and right halves, and black just outside its four sides.
-   void expectWholeSprite(U32 left, U32 right, const char* what)
-   {
-      SCOPED_TRACE(what);
-      expectPixels({
-         {164, 108, left, "top-left"},          {188, 164, left, "left half's bottom"},
-         {196, 108, right, "right half's top"}, {220, 164, right, "bottom-right"},
-         {156, 136, Black, "left of it"},       {228, 136, Black, "right of it"},
-         {192, 100, Black, "above it"},         {192, 172, Black, "below it"},
-      });
-   }
-
-   h2dImageMapDatablock* mImageMap = nullptr;
-   h2dAnimationDatablock* mAnimation = nullptr;
    h2dStaticSprite* mSprite = nullptr;
 };
 
@@ -82,13 +42,13 @@ TEST_F(StaticSpriteDisplay, DrawsTheWholeFrameOverTheObject)
 {
    ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
    render("staticSpriteFrame1.png");
-   expectWholeSprite(Blue, Green, "frame 1");
+   expectSprite(Blue, Green, "frame 1");
 
    ASSERT_TRUE(mSprite->setFrame(0));
    mSprite->setFlipX(true);
    mGraph->processTick();
    render("staticSpriteFrame0Flipped.png");
-   expectWholeSprite(Yellow, Red, "frame 0 mirrored");
+   expectSprite(Yellow, Red, "frame 0 mirrored");
 }
 
 TEST_F(StaticSpriteDisplay, ARenderRectangleDrawsThatPartOfTheFrameOverThatPartOfTheObject)
@@ -113,7 +73,7 @@ TEST_F(StaticSpriteDisplay, ARenderRectangleDrawsThatPartOfTheFrameOverThatPartO
    // The whole frame through the rectangle, as the whole-frame quad draws it.
    mSprite->setRenderRect(Point2F(-1, -1), Point2F(1, 1));
    render("staticSpriteRenderRectWhole.png");
-   expectWholeSprite(Red, Yellow, "rectangle -1..1");
+   expectSprite(Red, Yellow, "rectangle -1..1");
 
    // A corner beyond the object draws nothing.
    mSprite->setRenderRect(Point2F(-1.5f, -1), Point2F(1, 1));
