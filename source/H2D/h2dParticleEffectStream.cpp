@@ -1,8 +1,8 @@
 // The particle effect's "2DPF" stream level, which holds its emitters with their live particles,
 // and the effect files made of it.
-#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dParticleEffect.h"
 
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dParticleEmitter.h"
 #include "H2D/h2dSceneGraph.h"

@@ -1,8 +1,8 @@
 // The particle emitter's "2DPE" stream level with its live particles, its emitter files, and
 // copying one emitter's settings, images and curves into another.
-#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dParticleEmitter.h"
 
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dParticleEffect.h"
 #include "H2D/h2dSceneGraph.h"
