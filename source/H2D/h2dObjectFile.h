@@ -1,45 +1,50 @@
 // Saving a stream to a file and loading one from a file, as the scene's, objects', effects',
-// emitters', tile layers' and tile maps' file methods do: each reports its own messages from the
-// outcome.
+// emitters', tile layers' and tile maps' file methods do, each with its own warnings.
 #pragma once
 
+#include "console/console.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "sim/simFileWriter.h"
 
-enum class h2dFileOutcome
+// The warnings of a failed file save or load; each may name the file with one "%s".
+struct h2dFileWarnings
 {
-   Done,
    // The file could not be opened (or, for a save, not made or replaced).
-   NotOpened,
+   const char* notOpened;
    // The stream's own save or load failed.
-   StreamFailed,
+   const char* streamFailed;
 };
 
 // Writes the file at path with save(stream), through a temporary file that replaces the old one
-// only when complete.
+// only when complete; whether it was written, after the warning that fits when not.
 template <class Save>
-h2dFileOutcome h2dSaveFile(const char* path, const Save& save)
+bool h2dSaveFile(const char* path, const h2dFileWarnings& warnings, const Save& save)
 {
    bool saved = true;
    const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
       saved = save(stream);
       return saved;
    });
-   if (written)
-      return h2dFileOutcome::Done;
-   return saved ? h2dFileOutcome::NotOpened : h2dFileOutcome::StreamFailed;
+   if (!written)
+      Con::warnf(saved ? warnings.notOpened : warnings.streamFailed, path);
+   return written;
 }
 
 // Opens the file at path through the resource manager, finding files written since its last
-// scan, and reads it with load(stream).
+// scan, and reads it with load(stream); whether it loaded, after the warning that fits when not.
 template <class Load>
-h2dFileOutcome h2dLoadFile(const char* path, const Load& load)
+bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& load)
 {
    Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
    if (!stream)
-      return h2dFileOutcome::NotOpened;
+   {
+      Con::warnf(warnings.notOpened, path);
+      return false;
+   }
    const bool loaded = load(*stream);
    gResourceManager->closeStream(stream);
-   return loaded ? h2dFileOutcome::Done : h2dFileOutcome::StreamFailed;
+   if (!loaded)
+      Con::warnf(warnings.streamFailed, path);
+   return loaded;
 }

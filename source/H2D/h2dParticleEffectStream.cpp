@@ -101,15 +101,14 @@ bool h2dParticleEffect::saveEffect(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome = h2dSaveFile(path, [&](Stream& stream) {
+   const h2dFileWarnings warnings{
+      "h2dParticleEffect::saveEffect() - Could not open File '%s' for Effect Save.",
+      "h2dParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!"};
+   const auto save = [&](Stream& stream) {
       stopEffect(false, false);
       return saveStream(stream, graph->nextSerialiseKey(), 1);
-   });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dParticleEffect::saveEffect() - Could not open File '%s' for Effect Save.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!");
-   if (outcome != h2dFileOutcome::Done)
+   };
+   if (!h2dSaveFile(path, warnings, save))
       return false;
    Con::executef(this, 1, "onEffectSaved");
    return true;
@@ -126,13 +125,10 @@ bool h2dParticleEffect::loadEffect(const char* fileName)
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    const Vector<h2dSceneObject*> noObjects;
-   const h2dFileOutcome outcome =
-      h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!");
-   if (outcome != h2dFileOutcome::Done)
+   const h2dFileWarnings warnings{
+      "h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.",
+      "h2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!"};
+   if (!h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); }))
       return false;
    setLifetime(0.0f);
    mEffectFile = StringTable::insert(path);

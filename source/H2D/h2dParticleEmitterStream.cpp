@@ -193,13 +193,10 @@ bool h2dParticleEmitter::saveEmitter(const char* fileName)
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
    mParentEffect->stopEffect(false, false);
-   const h2dFileOutcome outcome =
-      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey()); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dParticleEmitter::saveEmitter() - Error Saving Emitter!");
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.",
+      "h2dParticleEmitter::saveEmitter() - Error Saving Emitter!"};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey()); });
 }
 
 bool h2dParticleEmitter::loadEmitter(const char* fileName)
@@ -211,12 +208,10 @@ bool h2dParticleEmitter::loadEmitter(const char* fileName)
    }
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome = h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dParticleEmitter::loadEmitter() - Could not Open File '%s' for Emitter Load.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dParticleEmitter::loadEmitter() - Error Loading Emitter!");
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dParticleEmitter::loadEmitter() - Could not Open File '%s' for Emitter Load.",
+      "h2dParticleEmitter::loadEmitter() - Error Loading Emitter!"};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream); });
 }
 
 void h2dParticleEmitter::copyTo(SimObject* object)

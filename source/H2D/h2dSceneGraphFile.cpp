@@ -125,13 +125,10 @@ bool h2dSceneGraph::saveScene(const char* fileName)
    Con::expandScriptFilename(path, sizeof(path), fileName);
    processDeleteRequests(true);
    const U32 key = nextSerialiseKey();
-   const h2dFileOutcome outcome = h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, key, 1); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.",
-                 path);
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.",
+      "h2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save."};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, key, 1); });
 }
 
 // ---- Loading ------------------------------------------------------------------------------------
@@ -280,11 +277,8 @@ bool h2dSceneGraph::loadScene(const char* fileName)
 {
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome = h2dLoadFile(path, [&](Stream& stream) { return loadSceneStream(stream); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load.",
-                 path);
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.",
+      "h2dSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load."};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadSceneStream(stream); });
 }

@@ -252,13 +252,11 @@ bool h2dSceneObject::saveCopy(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome =
-      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, mpSceneGraph->nextSerialiseKey(), 1); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dSceneObject::saveCopy() - Could not open File '%s' for Copy.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dSceneObject::saveCopy() - Error Saving Copy!");
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dSceneObject::saveCopy() - Could not open File '%s' for Copy.",
+      "h2dSceneObject::saveCopy() - Error Saving Copy!"};
+   return h2dSaveFile(path, warnings,
+                      [&](Stream& stream) { return saveStream(stream, mpSceneGraph->nextSerialiseKey(), 1); });
 }
 
 bool h2dSceneObject::loadCopy(const char* fileName)
@@ -270,12 +268,10 @@ bool h2dSceneObject::loadCopy(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome = h2dLoadFile(path, [&](Stream& stream) { return loadCopyStream(*this, stream); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dSceneObject::loadCopy() - Error Loading Copy!");
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.",
+      "h2dSceneObject::loadCopy() - Error Loading Copy!"};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadCopyStream(*this, stream); });
 }
 
 // ---- Script methods ---------------------------------------------------------------------------------

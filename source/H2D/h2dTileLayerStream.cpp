@@ -211,13 +211,10 @@ bool h2dTileLayer::saveTileLayer(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome =
-      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save.", path);
-   if (outcome != h2dFileOutcome::Done)
+   const h2dFileWarnings warnings{
+      "h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.",
+      "h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save."};
+   if (!h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); }))
       return false;
    Con::executef(this, 1, "onLayerSaved");
    mLayerFile = StringTable::insert(path);
@@ -235,13 +232,11 @@ bool h2dTileLayer::loadTileLayer(const char* fileName)
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    clearLayer();
    const Vector<h2dSceneObject*> noObjects;
-   const h2dFileOutcome outcome =
-      h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream, getSceneGraph(), noObjects, true); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dTileMap::loadTileLayer() - Could not Read from Stream '%s' for Tile-Layer Load.", path);
-   if (outcome != h2dFileOutcome::Done)
+   const h2dFileWarnings warnings{
+      "h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.",
+      "h2dTileMap::loadTileLayer() - Could not Read from Stream '%s' for Tile-Layer Load."};
+   if (!h2dLoadFile(path, warnings,
+                    [&](Stream& stream) { return loadStream(stream, getSceneGraph(), noObjects, true); }))
       return false;
    resetLayer();
    mLayerFile = StringTable::insert(path);

@@ -78,13 +78,10 @@ bool h2dTileMap::saveTileMap(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   const h2dFileOutcome outcome =
-      h2dSaveFile(path, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save.", path);
-   return outcome == h2dFileOutcome::Done;
+   const h2dFileWarnings warnings{
+      "h2dTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.",
+      "h2dTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save."};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); });
 }
 
 bool h2dTileMap::loadTileMap(const char* fileName)
@@ -99,13 +96,10 @@ bool h2dTileMap::loadTileMap(const char* fileName)
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    deleteAllLayers();
    const Vector<h2dSceneObject*> noObjects;
-   const h2dFileOutcome outcome =
-      h2dLoadFile(path, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); });
-   if (outcome == h2dFileOutcome::NotOpened)
-      Con::warnf("h2dTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.", path);
-   else if (outcome == h2dFileOutcome::StreamFailed)
-      Con::warnf("h2dTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load.", path);
-   if (outcome != h2dFileOutcome::Done)
+   const h2dFileWarnings warnings{
+      "h2dTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.",
+      "h2dTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load."};
+   if (!h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); }))
       return false;
    for (h2dTileLayer* layer : mLayers)
    {
