@@ -3,6 +3,7 @@
 #include "H2D/h2dAnimatedSprite.h"
 
 #include "H2D/h2dAnimationDatablock.h"
+#include "H2D/h2dTexturedQuad.h"
 #include "platformWin32/glEntryPoints.h"
 
 void h2dAnimatedSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
@@ -19,17 +20,7 @@ void h2dAnimatedSprite::renderObject(const RectF& viewRect, const RectF& clipRec
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    setBlendOptions();
 
-   const h2dVector* corners = getWorldCorners();
-   glBegin(GL_QUADS);
-   glTexCoord2f(x0, y0);
-   glVertex2f(corners[0].x, corners[0].y);
-   glTexCoord2f(x1, y0);
-   glVertex2f(corners[1].x, corners[1].y);
-   glTexCoord2f(x1, y1);
-   glVertex2f(corners[2].x, corners[2].y);
-   glTexCoord2f(x0, y1);
-   glVertex2f(corners[3].x, corners[3].y);
-   glEnd();
+   h2dDrawTexturedQuad(getWorldCorners(), x0, y0, x1, y1);
 
    glDisable(GL_TEXTURE_2D);
    Parent::renderObject(viewRect, clipRect);

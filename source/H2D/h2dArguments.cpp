@@ -78,6 +78,18 @@ void h2dParseRectI(const char* text, U32 index, S32 out[4])
       out[i] = present ? S32(std::strtol(h2dStringElement(text, index + i), nullptr, 10)) : 0;
 }
 
+bool h2dParseColour(const char* text, ColorF& colour)
+{
+   const U32 count = h2dStringElementCount(text);
+   if (count != 3 && count != 4)
+      return false;
+   F32 channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+   for (U32 i = 0; i < count; i++)
+      channels[i] = elementFloat(text, i);
+   colour = ColorF(channels[0], channels[1], channels[2], channels[3]);
+   return true;
+}
+
 U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector)
 {
    if (first >= argc)

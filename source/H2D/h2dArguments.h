@@ -5,6 +5,7 @@
 
 #include "H2D/h2dVector.h"
 #include "core/vector.h"
+#include "math/mColor.h"
 
 // The number of elements in the text; runs of separators count once, an empty text has none.
 U32 h2dStringElementCount(const char* text);
@@ -17,6 +18,9 @@ h2dVector h2dParseVector(const char* text, U32 index = 0);
 void h2dParsePoint3F(const char* text, U32 index, F32 out[3]);
 // Elements index to index + 3 as integers, or all zero when the text has too few.
 void h2dParseRectI(const char* text, U32 index, S32 out[4]);
+// A colour of three or four elements, red green blue and alpha (1 when left out); false, with
+// the colour untouched, for any other count.
+bool h2dParseColour(const char* text, ColorF& colour);
 
 // A vector given either as one argument of two numbers or as two arguments, starting at
 // argv[first]; told apart by the element count of the first. Answers how many arguments the

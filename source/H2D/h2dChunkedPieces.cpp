@@ -1,6 +1,7 @@
 // The placement of a chunked texture's pieces over a quad and their immediate-mode drawing.
 #include "H2D/h2dChunkedPieces.h"
 
+#include "H2D/h2dTexturedQuad.h"
 #include "dgl/textureHandle.h"
 #include "platformWin32/glEntryPoints.h"
 
@@ -45,15 +46,7 @@ void h2dDrawChunkedTexture(const ChunkedTextureHandle& texture, const h2dVector 
       glBindTexture(GL_TEXTURE_2D, texture.getPiece(piece.column, piece.row).getGLName());
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
       const h2dVector right = piece.corner + piece.across;
-      glBegin(GL_QUADS);
-      glTexCoord2f(0.0f, 0.0f);
-      glVertex2f(piece.corner.x, piece.corner.y);
-      glTexCoord2f(piece.uMax, 0.0f);
-      glVertex2f(right.x, right.y);
-      glTexCoord2f(piece.uMax, piece.vMax);
-      glVertex2f(right.x + piece.down.x, right.y + piece.down.y);
-      glTexCoord2f(0.0f, piece.vMax);
-      glVertex2f(piece.corner.x + piece.down.x, piece.corner.y + piece.down.y);
-      glEnd();
+      const h2dVector corners[4] = {piece.corner, right, right + piece.down, piece.corner + piece.down};
+      h2dDrawTexturedQuad(corners, 0.0f, 0.0f, piece.uMax, piece.vMax);
    }
 }

@@ -40,6 +40,13 @@ struct h2dStreamLevel
    bool readHeader(Stream& stream, U32& version) const;
    // Writes the header id and the given version, with the level's warnings.
    bool writeHeader(Stream& stream, U32 version) const;
+   // For a level of one record layout: the header of the newest version, then the record's
+   // fields through its walk(io).
+   template <class Record>
+   bool writeRecord(Stream& stream, Record& record) const;
+   // Reads what writeRecord wrote; false when the header or a field cannot be read.
+   template <class Record>
+   bool readRecord(Stream& stream, Record& record) const;
 };
 
 // Reads a record's fields; after the first failure it reads nothing more.
@@ -118,3 +125,24 @@ struct h2dStreamRecordWriter
       ok = stream.getStatus() == Stream::Ok;
    }
 };
+
+template <class Record>
+bool h2dStreamLevel::writeRecord(Stream& stream, Record& record) const
+{
+   if (!writeHeader(stream, currentVersion()))
+      return false;
+   h2dStreamRecordWriter writer{stream};
+   record.walk(writer);
+   return writer.ok;
+}
+
+template <class Record>
+bool h2dStreamLevel::readRecord(Stream& stream, Record& record) const
+{
+   U32 version = 0;
+   if (!readHeader(stream, version))
+      return false;
+   h2dStreamRecordReader reader{stream};
+   record.walk(reader);
+   return reader.ok;
+}

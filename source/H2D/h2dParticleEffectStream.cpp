@@ -2,14 +2,13 @@
 // and the effect files made of it.
 #include "H2D/h2dParticleEffect.h"
 
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dParticleEmitter.h"
 #include "H2D/h2dSceneGraph.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
 #include "platform/platformString.h"
-#include "sim/simFileWriter.h"
 
 namespace
 {
@@ -102,23 +101,17 @@ bool h2dParticleEffect::saveEffect(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
+   const h2dFileWarnings warnings{
+      "h2dParticleEffect::saveEffect() - Could not open File '%s' for Effect Save.",
+      "h2dParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!"};
+   const auto save = [&](Stream& stream) {
       stopEffect(false, false);
-      saved = saveStream(stream, graph->nextSerialiseKey(), 1);
-      return saved;
-   });
-   if (written)
-   {
-      Con::executef(this, 1, "onEffectSaved");
-      return true;
-   }
-   if (saved)
-      Con::warnf("h2dParticleEffect::saveEffect() - Could not open File '%s' for Effect Save.", path);
-   else
-      Con::warnf("h2dParticleEffect::saveEffect() - Error Saving Effect/Emitter(s)!");
-   return false;
+      return saveStream(stream, graph->nextSerialiseKey(), 1);
+   };
+   if (!h2dSaveFile(path, warnings, save))
+      return false;
+   Con::executef(this, 1, "onEffectSaved");
+   return true;
 }
 
 bool h2dParticleEffect::loadEffect(const char* fileName)
@@ -131,20 +124,12 @@ bool h2dParticleEffect::loadEffect(const char* fileName)
    }
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.", path);
-      return false;
-   }
    const Vector<h2dSceneObject*> noObjects;
-   const bool loaded = loadStream(*stream, graph, noObjects, true);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-   {
-      Con::warnf("h2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!");
+   const h2dFileWarnings warnings{
+      "h2dParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.",
+      "h2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!"};
+   if (!h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); }))
       return false;
-   }
    setLifetime(0.0f);
    mEffectFile = StringTable::insert(path);
    return true;

@@ -6,6 +6,7 @@
 #include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dParticleEffect.h"
+#include "H2D/h2dTexturedQuad.h"
 #include "platformWin32/glEntryPoints.h"
 
 bool h2dParticleEmitter::imageUsable() const
@@ -84,16 +85,7 @@ void h2dParticleEmitter::draw()
          lastColour = p->colour;
          colourSet = true;
       }
-      glBegin(GL_QUADS);
-      glTexCoord2f(x0, y0);
-      glVertex2f(p->corners[0].x, p->corners[0].y);
-      glTexCoord2f(x1, y0);
-      glVertex2f(p->corners[1].x, p->corners[1].y);
-      glTexCoord2f(x1, y1);
-      glVertex2f(p->corners[2].x, p->corners[2].y);
-      glTexCoord2f(x0, y1);
-      glVertex2f(p->corners[3].x, p->corners[3].y);
-      glEnd();
+      h2dDrawTexturedQuad(p->corners, x0, y0, x1, y1);
    }
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

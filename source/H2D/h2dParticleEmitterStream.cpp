@@ -2,13 +2,12 @@
 // copying one emitter's settings, images and curves into another.
 #include "H2D/h2dParticleEmitter.h"
 
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dParticleEffect.h"
 #include "H2D/h2dSceneGraph.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
-#include "sim/simFileWriter.h"
 
 namespace
 {
@@ -194,19 +193,10 @@ bool h2dParticleEmitter::saveEmitter(const char* fileName)
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
    mParentEffect->stopEffect(false, false);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, graph->nextSerialiseKey());
-      return saved;
-   });
-   if (written)
-      return true;
-   if (saved)
-      Con::warnf("h2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.", path);
-   else
-      Con::warnf("h2dParticleEmitter::saveEmitter() - Error Saving Emitter!");
-   return false;
+   const h2dFileWarnings warnings{
+      "h2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.",
+      "h2dParticleEmitter::saveEmitter() - Error Saving Emitter!"};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey()); });
 }
 
 bool h2dParticleEmitter::loadEmitter(const char* fileName)
@@ -218,17 +208,10 @@ bool h2dParticleEmitter::loadEmitter(const char* fileName)
    }
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dParticleEmitter::loadEmitter() - Could not Open File '%s' for Emitter Load.", path);
-      return false;
-   }
-   const bool loaded = loadStream(*stream);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-      Con::warnf("h2dParticleEmitter::loadEmitter() - Error Loading Emitter!");
-   return loaded;
+   const h2dFileWarnings warnings{
+      "h2dParticleEmitter::loadEmitter() - Could not Open File '%s' for Emitter Load.",
+      "h2dParticleEmitter::loadEmitter() - Error Loading Emitter!"};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream); });
 }
 
 void h2dParticleEmitter::copyTo(SimObject* object)

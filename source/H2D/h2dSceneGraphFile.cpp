@@ -3,6 +3,7 @@
 // first into a scene of its own, whose objects never enter the object model; only when all of it
 // loads is the current scene replaced. Saving writes a temporary file that takes the old one's
 // place once complete.
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
@@ -10,8 +11,6 @@
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
 #include "core/memStream.h"
-#include "core/resManager.h"
-#include "sim/simFileWriter.h"
 
 #include <cmath>
 #include <vector>
@@ -125,20 +124,11 @@ bool h2dSceneGraph::saveScene(const char* fileName)
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
    processDeleteRequests(true);
-   bool written = true;
    const U32 key = nextSerialiseKey();
-   const bool replaced = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      written = saveStream(stream, key, 1);
-      return written;
-   });
-   if (replaced)
-      return true;
-   if (written)
-      Con::warnf("h2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.", path);
-   else
-      Con::warnf("h2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.",
-                 path);
-   return false;
+   const h2dFileWarnings warnings{
+      "h2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.",
+      "h2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save."};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, key, 1); });
 }
 
 // ---- Loading ------------------------------------------------------------------------------------
@@ -287,16 +277,8 @@ bool h2dSceneGraph::loadScene(const char* fileName)
 {
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.", path);
-      return false;
-   }
-   const bool loaded = loadSceneStream(*stream);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-      Con::warnf("h2dSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load.",
-                 path);
-   return loaded;
+   const h2dFileWarnings warnings{
+      "h2dSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.",
+      "h2dSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load."};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadSceneStream(stream); });
 }

@@ -29,20 +29,14 @@ U32 factorOr(FactorLookup lookup, const char* name, U32 fallback, const char* re
 void setBlendColour(h2dSceneObject* object, S32 argc, const char** argv)
 {
    const S32 argCount = argc - 2;
-   const U32 firstCount = h2dStringElementCount(argv[2]);
-   F32 channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-   if (argCount == 1 && (firstCount == 3 || firstCount == 4))
-      for (U32 i = 0; i < firstCount; i++)
-         channels[i] = strToFloat(h2dStringElement(argv[2], i));
+   ColorF colour;
+   if (argCount == 1 && h2dParseColour(argv[2], colour))
+      object->setBlendColor(colour);
    else if (argCount == 3 || argCount == 4)
-      for (S32 i = 0; i < argCount; i++)
-         channels[i] = strToFloat(argv[2 + i]);
+      object->setBlendColor(ColorF(strToFloat(argv[2]), strToFloat(argv[3]), strToFloat(argv[4]),
+                                   argCount == 4 ? strToFloat(argv[5]) : 1.0f));
    else
-   {
       Con::warnf("h2dSceneObject::setBlendColour() - Invalid Number of parameters!");
-      return;
-   }
-   object->setBlendColor(ColorF(channels[0], channels[1], channels[2], channels[3]));
 }
 
 const char* getBlendColour(h2dSceneObject* object)

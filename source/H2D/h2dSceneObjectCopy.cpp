@@ -1,6 +1,7 @@
 // Copies of scene objects through the object stream: copy into an existing object of the same
 // class, clone into a new one, and a copy file of one object saved and loaded again. Every copy
 // takes a fresh serialise key from the scene graph, so the source writes itself whole.
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObject.h"
 #include "component/behaviors/behaviorInstance.h"
@@ -10,10 +11,8 @@
 #include "console/consoleConstructor.h"
 #include "console/library/scriptPathExpansion.h"
 #include "core/bitStream.h"
-#include "core/resManager.h"
 #include "platform/platformString.h"
 #include "sim/simBase.h"
-#include "sim/simFileWriter.h"
 
 #include <cstring>
 
@@ -253,19 +252,11 @@ bool h2dSceneObject::saveCopy(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The copy goes to a file beside the old one that takes its place only once complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, mpSceneGraph->nextSerialiseKey(), 1);
-      return saved;
-   });
-   if (written)
-      return true;
-   if (saved)
-      Con::warnf("h2dSceneObject::saveCopy() - Could not open File '%s' for Copy.", path);
-   else
-      Con::warnf("h2dSceneObject::saveCopy() - Error Saving Copy!");
-   return false;
+   const h2dFileWarnings warnings{
+      "h2dSceneObject::saveCopy() - Could not open File '%s' for Copy.",
+      "h2dSceneObject::saveCopy() - Error Saving Copy!"};
+   return h2dSaveFile(path, warnings,
+                      [&](Stream& stream) { return saveStream(stream, mpSceneGraph->nextSerialiseKey(), 1); });
 }
 
 bool h2dSceneObject::loadCopy(const char* fileName)
@@ -277,17 +268,10 @@ bool h2dSceneObject::loadCopy(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.", path);
-      return false;
-   }
-   const bool loaded = loadCopyStream(*this, *stream);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-      Con::warnf("h2dSceneObject::loadCopy() - Error Loading Copy!");
-   return loaded;
+   const h2dFileWarnings warnings{
+      "h2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.",
+      "h2dSceneObject::loadCopy() - Error Loading Copy!"};
+   return h2dLoadFile(path, warnings, [&](Stream& stream) { return loadCopyStream(*this, stream); });
 }
 
 // ---- Script methods ---------------------------------------------------------------------------------

@@ -342,13 +342,9 @@ void h2dSceneObject::declareFields()
    addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlendColor, Object),
                      [](ConsoleObject* object, const char* data) {
                         // Three numbers are opaque; any other count changes nothing.
-                        const U32 count = h2dStringElementCount(data);
-                        if (count != 3 && count != 4)
-                           return false;
-                        F32 channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-                        for (U32 i = 0; i < count; i++)
-                           channels[i] = strToFloat(h2dStringElement(data, i));
-                        self(object).setBlendColor(ColorF(channels[0], channels[1], channels[2], channels[3]));
+                        ColorF colour;
+                        if (h2dParseColour(data, colour))
+                           self(object).setBlendColor(colour);
                         return false;
                      }, nullptr);
 

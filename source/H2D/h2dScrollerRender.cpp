@@ -3,6 +3,7 @@
 // switched to repeat on the axes that repeat, scroll or are offset, and set back to clamp after.
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dScroller.h"
+#include "H2D/h2dTexturedQuad.h"
 #include "math/mMathFn.h"
 #include "platformWin32/glEntryPoints.h"
 
@@ -32,15 +33,7 @@ void h2dScroller::renderObject(const RectF& viewRect, const RectF& clipRect)
    // Setting the wrap binds every page in turn: the picture's own page is bound last.
    glBindTexture(GL_TEXTURE_2D, imageMap->getFrameTextureHandle(0).getGLName());
 
-   const h2dVector* corners = getWorldCorners();
-   const F32 texture[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-   glBegin(GL_QUADS);
-   for (U32 i = 0; i < 4; i++)
-   {
-      glTexCoord2f(texture[i][0], texture[i][1]);
-      glVertex2f(corners[i].x, corners[i].y);
-   }
-   glEnd();
+   h2dDrawTexturedQuad(getWorldCorners(), x0, y0, x1, y1);
 
    glDisable(GL_TEXTURE_2D);
    imageMap->setTextureWrap(true, true);

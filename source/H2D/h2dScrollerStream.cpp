@@ -18,20 +18,20 @@ struct Record
    F32 scrollX = 0.0f, scrollY = 0.0f;
    bool hasImageMap = false;
    StringTableEntry imageMap = nullptr;
-};
 
-// The record field by field, walked once to read and once to write.
-template <class Io>
-void layout(Io& io, Record& r)
-{
-   io.value(r.repeatX);
-   io.value(r.repeatY);
-   io.value(r.scrollX);
-   io.value(r.scrollY);
-   io.value(r.hasImageMap);
-   if (r.hasImageMap)
-      io.name(r.imageMap);
-}
+   // The record field by field, walked once to read and once to write.
+   template <class Io>
+   void walk(Io& io)
+   {
+      io.value(repeatX);
+      io.value(repeatY);
+      io.value(scrollX);
+      io.value(scrollY);
+      io.value(hasImageMap);
+      if (hasImageMap)
+         io.name(imageMap);
+   }
+};
 } // namespace
 
 bool h2dScroller::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
@@ -39,25 +39,18 @@ bool h2dScroller::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
    // An object already written under this key is written only once.
    if (serialiseKey == getLastSerialiseKey())
       return true;
-   if (!Parent::saveStream(stream, serialiseKey, serialiseId) || !Level.writeHeader(stream, Level.currentVersion()))
+   if (!Parent::saveStream(stream, serialiseKey, serialiseId))
       return false;
    const char* name = getImageMapName();
    Record record{mRepeatX, mRepeatY, mScrollX, mScrollY, name != nullptr, name ? StringTable::insert(name) : nullptr};
-   h2dStreamRecordWriter writer{stream};
-   layout(writer, record);
-   return writer.ok;
+   return Level.writeRecord(stream, record);
 }
 
 bool h2dScroller::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
                              bool copying)
 {
-   U32 version = 0;
-   if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readHeader(stream, version))
-      return false;
    Record record;
-   h2dStreamRecordReader reader{stream};
-   layout(reader, record);
-   if (!reader.ok)
+   if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readRecord(stream, record))
       return false;
    for (F32 value : {record.repeatX, record.repeatY, record.scrollX, record.scrollY})
       if (!std::isfinite(value))

@@ -24,21 +24,22 @@ struct Shape3DRecord
    F32 angularVelocity[3] = {};
    F32 offset[3] = {};
    F32 scale[3] = {};
-};
 
-template <class Walker>
-void walkRecord(Walker& walker, Shape3DRecord& record)
-{
-   walker.name(record.shapeFile);
-   walker.value(record.triggerActive);
-   walker.value(record.detailLevel);
-   walker.value(record.intraDetail);
-   for (F32& value : record.orientation)
-      walker.value(value);
-   for (F32* vector : {record.angularVelocity, record.offset, record.scale})
-      for (U32 i = 0; i < 3; i++)
-         walker.value(vector[i]);
-}
+   // The record field by field, walked once to read and once to write.
+   template <class Io>
+   void walk(Io& io)
+   {
+      io.name(shapeFile);
+      io.value(triggerActive);
+      io.value(detailLevel);
+      io.value(intraDetail);
+      for (F32& value : orientation)
+         io.value(value);
+      for (F32* vector : {angularVelocity, offset, scale})
+         for (U32 i = 0; i < 3; i++)
+            io.value(vector[i]);
+   }
+};
 
 // A stored vector in script order, each component scaled.
 void toScriptOrder(const Point3F& stored, F64 factor, F32 (&out)[3])
@@ -59,8 +60,7 @@ bool h2dShape3D::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
    // Already written under this key: no level writes anything.
    if (serialiseKey == getLastSerialiseKey())
       return true;
-   if (!h2dSceneObject::saveStream(stream, serialiseKey, serialiseId) ||
-       !Level.writeHeader(stream, Level.currentVersion()))
+   if (!h2dSceneObject::saveStream(stream, serialiseKey, serialiseId))
       return false;
    Shape3DRecord record;
    record.shapeFile = mShapeFile;
@@ -73,21 +73,14 @@ bool h2dShape3D::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
    toScriptOrder(mAngularVelocity, DegreesPerRadian, record.angularVelocity);
    toScriptOrder(mShapeOffset, 1.0, record.offset);
    toScriptOrder(mShapeScale, 1.0, record.scale);
-   h2dStreamRecordWriter writer{stream};
-   walkRecord(writer, record);
-   return writer.ok;
+   return Level.writeRecord(stream, record);
 }
 
 bool h2dShape3D::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
                             bool copying)
 {
-   U32 version = 0;
-   if (!h2dSceneObject::loadStream(stream, graph, loadedObjects, copying) || !Level.readHeader(stream, version))
-      return false;
    Shape3DRecord record;
-   h2dStreamRecordReader reader{stream};
-   walkRecord(reader, record);
-   if (!reader.ok)
+   if (!h2dSceneObject::loadStream(stream, graph, loadedObjects, copying) || !Level.readRecord(stream, record))
       return false;
    // Each setter reports what it refuses; the load goes on.
    setShape(record.shapeFile);

@@ -19,35 +19,35 @@ struct Record
    ColorI fill;
    ColorI line;
    Vector<Point2F> points;
-};
 
-// The record field by field, walked once to read and once to write.
-template <class Io>
-void layout(Io& io, Record& r)
-{
-   io.value(r.pointCount);
-   io.value(r.scale.x);
-   io.value(r.scale.y);
-   io.value(r.fillMode);
-   for (ColorI* colour : {&r.fill, &r.line})
+   // The record field by field, walked once to read and once to write.
+   template <class Io>
+   void walk(Io& io)
    {
-      io.value(colour->red);
-      io.value(colour->green);
-      io.value(colour->blue);
-      io.value(colour->alpha);
-   }
-   // Points are read as they arrive, so a count larger than the stream holds fails on reading
-   // rather than on reserving room.
-   if constexpr (Io::reading)
-      r.points.clear();
-   for (U32 i = 0; io.ok && i < r.pointCount; ++i)
-   {
+      io.value(pointCount);
+      io.value(scale.x);
+      io.value(scale.y);
+      io.value(fillMode);
+      for (ColorI* colour : {&fill, &line})
+      {
+         io.value(colour->red);
+         io.value(colour->green);
+         io.value(colour->blue);
+         io.value(colour->alpha);
+      }
+      // Points are read as they arrive, so a count larger than the stream holds fails on reading
+      // rather than on reserving room.
       if constexpr (Io::reading)
-         r.points.push_back(Point2F());
-      io.value(r.points[i].x);
-      io.value(r.points[i].y);
+         points.clear();
+      for (U32 i = 0; io.ok && i < pointCount; ++i)
+      {
+         if constexpr (Io::reading)
+            points.push_back(Point2F());
+         io.value(points[i].x);
+         io.value(points[i].y);
+      }
    }
-}
+};
 } // namespace
 
 bool h2dShapeVector::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
@@ -55,24 +55,17 @@ bool h2dShapeVector::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseI
    // An object already written under this key is written only once.
    if (serialiseKey == getLastSerialiseKey())
       return true;
-   if (!Parent::saveStream(stream, serialiseKey, serialiseId) || !Level.writeHeader(stream, Level.currentVersion()))
+   if (!Parent::saveStream(stream, serialiseKey, serialiseId))
       return false;
    Record record{mPoints.size(), mPolyScale, U8(mFillMode), mFillColour.toColorI(), mLineColour.toColorI(), mPoints};
-   h2dStreamRecordWriter writer{stream};
-   layout(writer, record);
-   return writer.ok;
+   return Level.writeRecord(stream, record);
 }
 
 bool h2dShapeVector::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h2dSceneObject*>& loadedObjects,
                                 bool copying)
 {
-   U32 version = 0;
-   if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readHeader(stream, version))
-      return false;
    Record record;
-   h2dStreamRecordReader reader{stream};
-   layout(reader, record);
-   if (!reader.ok)
+   if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readRecord(stream, record))
       return false;
    if (!(record.scale.x > 0.0f && record.scale.x <= 1.0f && record.scale.y > 0.0f && record.scale.y <= 1.0f))
    {

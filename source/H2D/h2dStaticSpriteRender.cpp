@@ -3,29 +3,9 @@
 // the render rectangle picks out, placed axis-aligned over the same part of the object.
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dStaticSprite.h"
+#include "H2D/h2dTexturedQuad.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/glEntryPoints.h"
-
-namespace
-{
-struct TexturedPoint
-{
-   F32 s, t;
-   h2dVector position;
-};
-
-void drawQuad(const TexturedPoint (&points)[4])
-{
-   glBegin(GL_QUADS);
-   for (const TexturedPoint& point : points)
-   {
-      glTexCoord2f(point.s, point.t);
-      const F32 vertex[2] = {point.position.x, point.position.y};
-      glVertex2fv(vertex);
-   }
-   glEnd();
-}
-} // namespace
 
 void h2dStaticSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
 {
@@ -56,7 +36,7 @@ void h2dStaticSprite::renderFrame(const h2dImageMapDatablock& imageMap) const
    const Point2F& max = mRenderRectMax;
    if (min.x == 0.0f && min.y == 0.0f && max.x == 0.0f && max.y == 0.0f)
    {
-      drawQuad({{s0, t0, corners[0]}, {s1, t0, corners[1]}, {s1, t1, corners[2]}, {s0, t1, corners[3]}});
+      h2dDrawTexturedQuad(corners, s0, t0, s1, t1);
       return;
    }
    // Written so that a NaN fails it as well.
@@ -68,10 +48,10 @@ void h2dStaticSprite::renderFrame(const h2dImageMapDatablock& imageMap) const
    const F32 halfHeight = (corners[2].y - corners[1].y) * 0.5f;
    const F32 centreX = corners[0].x + halfWidth;
    const F32 centreY = corners[1].y + halfHeight;
-   const h2dVector p0(centreX + halfWidth * min.x, centreY + halfHeight * min.y);
-   const h2dVector p1(centreX + halfWidth * max.x, centreY + halfHeight * min.y);
-   const h2dVector p2(centreX + halfWidth * max.x, centreY + halfHeight * max.y);
-   const h2dVector p3(centreX + halfWidth * min.x, centreY + halfHeight * max.y);
+   const h2dVector part[4] = {h2dVector(centreX + halfWidth * min.x, centreY + halfHeight * min.y),
+                              h2dVector(centreX + halfWidth * max.x, centreY + halfHeight * min.y),
+                              h2dVector(centreX + halfWidth * max.x, centreY + halfHeight * max.y),
+                              h2dVector(centreX + halfWidth * min.x, centreY + halfHeight * max.y)};
 
    const F32 halfS = (s1 - s0) * 0.5f, halfT = (t1 - t0) * 0.5f;
    const F32 middleS = s0 + halfS, middleT = t0 + halfT;
@@ -88,5 +68,5 @@ void h2dStaticSprite::renderFrame(const h2dImageMapDatablock& imageMap) const
       tMin += halfTexelT;
       tMax += halfTexelT;
    }
-   drawQuad({{sMin, tMin, p0}, {sMax, tMin, p1}, {sMax, tMax, p2}, {sMin, tMax, p3}});
+   h2dDrawTexturedQuad(part, sMin, tMin, sMax, tMax);
 }

@@ -145,34 +145,23 @@ void h2dTileLayer::clearTile(U32 x, U32 y)
 
 void h2dTileLayer::clearLayer()
 {
-   if (!mTiles)
-      return;
-   const U64 slots = U64(mTileCountX) * mTileCountY;
-   for (U64 i = 0; i < slots; ++i)
-      if (cTileObject* tile = mTiles[i])
-      {
-         mTiles[i] = nullptr;
-         deleteTile(tile);
-      }
+   forEachTileSlot([this](cTileObject*& slot) {
+      cTileObject* tile = slot;
+      slot = nullptr;
+      deleteTile(tile);
+   });
 }
 
 void h2dTileLayer::resetLayer()
 {
-   if (!mTiles)
-      return;
-   const U64 slots = U64(mTileCountX) * mTileCountY;
-   for (U64 i = 0; i < slots; ++i)
-   {
-      cTileObject* tile = mTiles[i];
-      if (!tile)
-         continue;
+   forEachTileSlot([](cTileObject* tile) {
       tile->mScriptActioned = false;
       if (tile->mNode->mKind == h2dTileMap::AnimatedNode)
          static_cast<h2dTileMap::cAnimationTileNode*>(tile->mNode)->mController->resetTime();
       else if (tile->mNode->mKind == h2dTileMap::ActiveNode)
          if (h2dActiveTile* activeTile = static_cast<h2dTileMap::cActiveTileNode*>(tile->mNode)->mActiveTile)
             activeTile->reset();
-   }
+   });
 }
 
 void h2dTileLayer::resizeLayer(U32 countX, U32 countY)
@@ -211,12 +200,7 @@ void h2dTileLayer::setTileSize(F32 sizeX, F32 sizeY)
 {
    mTileSizeX = sizeX;
    mTileSizeY = sizeY;
-   if (!mTiles)
-      return;
-   const U64 slots = U64(mTileCountX) * mTileCountY;
-   for (U64 i = 0; i < slots; ++i)
-      if (mTiles[i])
-         mTiles[i]->mPhysics.setSize(h2dVector(sizeX, sizeY));
+   forEachTileSlot([&](cTileObject* tile) { tile->mPhysics.setSize(h2dVector(sizeX, sizeY)); });
 }
 
 bool h2dTileLayer::hasPlaceableTiles() const

@@ -156,6 +156,17 @@ private:
    void deleteGrid();
    void deleteTile(cTileObject* tile);
    cTileObject*& slot(U32 x, U32 y) const { return mTiles[x + y * mTileCountX]; }
+   // Calls visit with the grid's slot of every tile there is.
+   template <class Visit>
+   void forEachTileSlot(Visit visit)
+   {
+      if (!mTiles)
+         return;
+      const U64 slots = U64(mTileCountX) * mTileCountY;
+      for (U64 i = 0; i < slots; ++i)
+         if (mTiles[i])
+            visit(mTiles[i]);
+   }
    // The common steps of the three tile setters: the old tile's properties carried over.
    struct KeptProperties;
    void keepProperties(U32 x, U32 y, KeptProperties& kept) const;

@@ -9,6 +9,7 @@
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneWindow.h"
+#include "H2D/h2dTexturedQuad.h"
 #include "H2D/h2dTileGrid.h"
 #include "H2D/h2dTileLayer.h"
 #include "dgl/dgl.h"
@@ -24,20 +25,6 @@ constexpr U32 CollisionBoundsBit = 0x20;
 
 using Corners = h2dVector[4];
 
-void quad(const Corners& c, F32 left, F32 top, F32 right, F32 bottom)
-{
-   glBegin(GL_QUADS);
-   glTexCoord2f(left, top);
-   glVertex2f(c[0].x, c[0].y);
-   glTexCoord2f(right, top);
-   glVertex2f(c[1].x, c[1].y);
-   glTexCoord2f(right, bottom);
-   glVertex2f(c[2].x, c[2].y);
-   glTexCoord2f(left, bottom);
-   glVertex2f(c[3].x, c[3].y);
-   glEnd();
-}
-
 void line(const h2dVector& from, const h2dVector& to)
 {
    glVertex2f(from.x, from.y);
@@ -50,7 +37,7 @@ void drawFrame(const h2dImageMapDatablock& imageMap, U32 frame, const Corners& c
    imageMap.clampFrame(frame);
    const h2dOutputFrame& info = imageMap.getFrameInfo(frame);
    glBindTexture(GL_TEXTURE_2D, imageMap.getFrameTextureHandle(frame).getGLName());
-   quad(c, info.texLeft, info.texTop, info.texRight, info.texBottom);
+   h2dDrawTexturedQuad(c, info.texLeft, info.texTop, info.texRight, info.texBottom);
 }
 
 // Whether the quad meets the view rectangle: a corner inside it, an edge through it, or one of
@@ -148,7 +135,7 @@ struct h2dTileLayerRender
          std::swap(left, right);
       if (tile.mFlipY)
          std::swap(top, bottom);
-      quad(c, left, top, right, bottom);
+      h2dDrawTexturedQuad(c, left, top, right, bottom);
    }
 
    void drawTileOverlays(h2dTileLayer::cTileObject& tile, U32 x, U32 y, const Corners& c)

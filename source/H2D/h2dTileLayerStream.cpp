@@ -4,13 +4,12 @@
 #include "H2D/h2dAnimationController.h"
 #include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
-#include "sim/simFileWriter.h"
 
 #include <cmath>
 
@@ -212,20 +211,11 @@ bool h2dTileLayer::saveTileLayer(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, graph->nextSerialiseKey(), 0);
-      return saved;
-   });
-   if (!written)
-   {
-      if (saved)
-         Con::warnf("h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", path);
-      else
-         Con::warnf("h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save.", path);
+   const h2dFileWarnings warnings{
+      "h2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.",
+      "h2dTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save."};
+   if (!h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); }))
       return false;
-   }
    Con::executef(this, 1, "onLayerSaved");
    mLayerFile = StringTable::insert(path);
    return true;
@@ -241,20 +231,13 @@ bool h2dTileLayer::loadTileLayer(const char* fileName)
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    clearLayer();
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.", path);
-      return false;
-   }
    const Vector<h2dSceneObject*> noObjects;
-   const bool loaded = loadStream(*stream, getSceneGraph(), noObjects, true);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-   {
-      Con::warnf("h2dTileMap::loadTileLayer() - Could not Read from Stream '%s' for Tile-Layer Load.", path);
+   const h2dFileWarnings warnings{
+      "h2dTileMap::loadTileLayer() - Could not Open File '%s' for Tile-Layer Load.",
+      "h2dTileMap::loadTileLayer() - Could not Read from Stream '%s' for Tile-Layer Load."};
+   if (!h2dLoadFile(path, warnings,
+                    [&](Stream& stream) { return loadStream(stream, getSceneGraph(), noObjects, true); }))
       return false;
-   }
    resetLayer();
    mLayerFile = StringTable::insert(path);
    return true;

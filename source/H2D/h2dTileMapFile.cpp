@@ -1,5 +1,6 @@
 // The tile map's "2DTM" level of the object stream, which carries its layers, and the tile-map
 // files made of it, also loaded through a scene object datablock's "tilemapFile".
+#include "H2D/h2dObjectFile.h"
 #include "H2D/h2dObjectStream.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObjectDatablock.h"
@@ -7,9 +8,7 @@
 #include "H2D/h2dTileMap.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
-#include "core/resManager.h"
 #include "sim/simBase.h"
-#include "sim/simFileWriter.h"
 
 namespace
 {
@@ -79,19 +78,10 @@ bool h2dTileMap::saveTileMap(const char* fileName)
    }
    char path[1024];
    Con::expandScriptFilename(path, sizeof(path), fileName);
-   // The file replaces the old one only once it is complete.
-   bool saved = true;
-   const bool written = Sim::writeFileReplacing(path, true, [&](Stream& stream) {
-      saved = saveStream(stream, graph->nextSerialiseKey(), 0);
-      return saved;
-   });
-   if (written)
-      return true;
-   if (saved)
-      Con::warnf("h2dTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.", path);
-   else
-      Con::warnf("h2dTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save.", path);
-   return false;
+   const h2dFileWarnings warnings{
+      "h2dTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.",
+      "h2dTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save."};
+   return h2dSaveFile(path, warnings, [&](Stream& stream) { return saveStream(stream, graph->nextSerialiseKey(), 0); });
 }
 
 bool h2dTileMap::loadTileMap(const char* fileName)
@@ -105,20 +95,12 @@ bool h2dTileMap::loadTileMap(const char* fileName)
    char path[1024];
    Con::expandOldScriptFilename(path, sizeof(path), fileName);
    deleteAllLayers();
-   Stream* stream = gResourceManager ? gResourceManager->openStreamRescan(path) : nullptr;
-   if (!stream)
-   {
-      Con::warnf("h2dTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.", path);
-      return false;
-   }
    const Vector<h2dSceneObject*> noObjects;
-   const bool loaded = loadStream(*stream, graph, noObjects, true);
-   gResourceManager->closeStream(stream);
-   if (!loaded)
-   {
-      Con::warnf("h2dTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load.", path);
+   const h2dFileWarnings warnings{
+      "h2dTileMap::loadTileMap() - Could not Open File '%s' for TileMap Load.",
+      "h2dTileMap::loadTileMap() - Could not Read from Stream '%s' for TileMap Load."};
+   if (!h2dLoadFile(path, warnings, [&](Stream& stream) { return loadStream(stream, graph, noObjects, true); }))
       return false;
-   }
    for (h2dTileLayer* layer : mLayers)
    {
       layer->resetLayer();

@@ -1,10 +1,14 @@
-// Shared pieces of the fuzz targets: the check that reports a failed input, and the engine
-// start-ups that every input of a run shares (made once per process).
+// Shared pieces of the fuzz targets: the check that reports a failed input, the engine
+// start-ups that every input of a run shares (made once per process), and the memory streams
+// that records are saved to and loaded from.
 #pragma once
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
+#include "core/memStream.h"
 #include "core/stringTable.h"
 
 namespace FuzzSupport
@@ -30,5 +34,24 @@ inline void startConsole()
    static const bool started =
       (startStringTable(), Con::init(), Con::setBoolVariable("Con::logBufferEnabled", false), true);
    (void)started;
+}
+
+// The bytes `write` puts in a memory stream of `capacity` bytes; the write must succeed.
+template <typename Write>
+std::vector<U8> savedBytes(U32 capacity, Write write)
+{
+   std::vector<U8> bytes(capacity);
+   MemStream stream(capacity, bytes.data());
+   check(write(static_cast<Stream&>(stream)));
+   bytes.resize(stream.getPosition());
+   return bytes;
+}
+
+// Whether `read` takes a record from the bytes, given as a read-only memory stream.
+template <typename Read>
+bool loadedBytes(std::vector<U8> bytes, Read read)
+{
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   return read(static_cast<Stream&>(stream));
 }
 } // namespace FuzzSupport

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "H2D/h2dGraphField.h"
-#include "core/memStream.h"
 
 #include "fuzzSupport.h"
 
@@ -18,17 +17,12 @@ std::vector<U8> saved(h2dGraphField& field)
 {
    static U32 key = 0;
    // Big enough for every key a fuzzed input can carry (at most one per 8 input bytes).
-   std::vector<U8> bytes(64 * 1024 + 64);
-   MemStream stream(U32(bytes.size()), bytes.data());
-   check(field.saveStream(stream, ++key));
-   bytes.resize(stream.getPosition());
-   return bytes;
+   return FuzzSupport::savedBytes(64 * 1024 + 64, [&](Stream& stream) { return field.saveStream(stream, ++key); });
 }
 
 bool loaded(h2dGraphField& field, std::vector<U8> bytes)
 {
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   return field.loadStream(stream);
+   return FuzzSupport::loadedBytes(std::move(bytes), [&](Stream& stream) { return field.loadStream(stream); });
 }
 
 h2dGraphField freshCurve()

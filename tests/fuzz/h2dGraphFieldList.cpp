@@ -5,7 +5,6 @@
 
 #include "H2D/h2dGraphFieldList.h"
 #include "H2D/h2dParticleEmitterCurves.h"
-#include "core/memStream.h"
 
 #include "fuzzSupport.h"
 
@@ -24,17 +23,12 @@ struct Emitter
 std::vector<U8> saved(h2dGraphFieldList& list)
 {
    static U32 key = 0;
-   std::vector<U8> bytes(1024 * 1024);
-   MemStream stream(U32(bytes.size()), bytes.data());
-   check(list.saveStream(stream, ++key));
-   bytes.resize(stream.getPosition());
-   return bytes;
+   return FuzzSupport::savedBytes(1024 * 1024, [&](Stream& stream) { return list.saveStream(stream, ++key); });
 }
 
 bool loaded(h2dGraphFieldList& list, std::vector<U8> bytes)
 {
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   return list.loadStream(stream);
+   return FuzzSupport::loadedBytes(std::move(bytes), [&](Stream& stream) { return list.loadStream(stream); });
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "H2D/h2dPhysics.h"
-#include "core/memStream.h"
 
 #include "fuzzSupport.h"
 
@@ -18,17 +17,12 @@ namespace
 std::vector<U8> saved(h2dPhysics& body)
 {
    static U32 key = 1;
-   std::vector<U8> bytes(4096);
-   MemStream stream(U32(bytes.size()), bytes.data());
-   check(body.saveStream(stream, ++key));
-   bytes.resize(stream.getPosition());
-   return bytes;
+   return FuzzSupport::savedBytes(4096, [&](Stream& stream) { return body.saveStream(stream, ++key); });
 }
 
 bool loaded(h2dPhysics& body, std::vector<U8> bytes)
 {
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   return body.loadStream(stream);
+   return FuzzSupport::loadedBytes(std::move(bytes), [&](Stream& stream) { return body.loadStream(stream); });
 }
 } // namespace
 

@@ -1,19 +1,16 @@
 // Fuzzes the tile map file reader: the scene object's level, then "2DTM" with every layer's
 // whole stream and its tiles of every node kind. A map that loads must save, load again into a
-// fresh map and save the same bytes.
-#include "tileFuzzSupport.h"
+// fresh map and save the same bytes. Image maps need a GL window, which the fuzzers have not:
+// static and animated tile records are read up to their names, which find nothing, and the seeds
+// hold active tiles.
+#include "H2D/h2dTileMap.h"
 
-using FuzzSupport::check;
+#include "h2dFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   TileFuzz::sceneGraph();
-   TileFuzz::Map first;
-   if (!TileFuzz::loaded(*first.map, std::vector<U8>(data, data + size)))
-      return 0;
-   const std::vector<U8> once = TileFuzz::saved(*first.map);
-   TileFuzz::Map second;
-   check(TileFuzz::loaded(*second.map, once));
-   check(TileFuzz::saved(*second.map) == once);
+   H2DFuzz::sceneGraph();
+   H2DFuzz::checkRoundTrip([]() -> h2dSceneObject* { return new h2dTileMap; }, std::vector<U8>(data, data + size),
+                           1 << 22, H2DFuzz::Refused::Anything);
    return 0;
 }

@@ -27,16 +27,9 @@ void GuiInspectorDatablockField::setClassName(const char* className)
 
 GuiControl* GuiInspectorDatablockField::buildEditControl()
 {
-   GuiPopUpMenuCtrl* popUp = new GuiPopUpMenuCtrl;
-   useProfile(popUp, "InspectorTypeEnumProfile");
-   popUp->setDataField(StringTable::insert("text"), nullptr, readValue());
-   if (!nameEditControl(popUp))
-   {
-      delete popUp;
+   GuiPopUpMenuCtrl* popUp = buildPopUp(true);
+   if (!popUp)
       return nullptr;
-   }
-   InspectorPopUp::setApplyCommand(popUp, getId(), inspectorId(), mTarget ? mTarget->getId() : 0);
-
    Vector<StringTableEntry> names;
    if (mDatablockClass)
       for (SimObject* object : *Sim::getDataBlockGroup())

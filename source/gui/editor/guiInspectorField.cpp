@@ -8,10 +8,12 @@
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
 #include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/guiPopUpCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/core/guiProfile.h"
 #include "gui/editor/guiInspector.h"
 #include "gui/editor/guiInspectorGroup.h"
+#include "gui/editor/guiInspectorPopUpRows.h"
 #include "math/mMathFn.h"
 #include "platform/platformString.h"
 #include "sim/simBase.h"
@@ -156,6 +158,21 @@ GuiControl* GuiInspectorField::buildTextEditWithButton(SimObjectPtr<GuiControl>&
                   Point2I(20, mBounds.extent.y - 4));
    button = browse;
    return edit;
+}
+
+GuiPopUpMenuCtrl* GuiInspectorField::buildPopUp(bool reinspect)
+{
+   GuiPopUpMenuCtrl* popUp = new GuiPopUpMenuCtrl;
+   useProfile(popUp, "InspectorTypeEnumProfile");
+   popUp->setDataField(StringTable::insert("text"), nullptr, readValue());
+   if (!nameEditControl(popUp))
+   {
+      delete popUp;
+      return nullptr;
+   }
+   const U32 targetId = reinspect && mTarget ? mTarget->getId() : 0;
+   InspectorPopUp::setApplyCommand(popUp, getId(), reinspect ? inspectorId() : 0, targetId);
+   return popUp;
 }
 
 void GuiInspectorField::placeBesideButton(GuiControl* button)

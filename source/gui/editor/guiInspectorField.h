@@ -8,6 +8,7 @@
 #include "gui/core/guiControl.h"
 
 class GuiInspectorGroup;
+class GuiPopUpMenuCtrl;
 
 class GuiInspectorField : public GuiControl
 {
@@ -48,6 +49,10 @@ protected:
    // The text edit with a "..." button at the row's right end (the button held in button);
    // the text edit alone when the button cannot be made.
    GuiControl* buildTextEditWithButton(SimObjectPtr<GuiControl>& button);
+   // The pop-up showing the field's value, named, whose command hands the chosen text to this
+   // row's apply and then, with reinspect, inspects the target again so that every row shows
+   // what the choice changed; null when it cannot be named. The caller adds the entries.
+   GuiPopUpMenuCtrl* buildPopUp(bool reinspect);
    // Narrows the edit control to leave room for the button and places the button.
    void placeBesideButton(GuiControl* button);
    // Registers the edit control, named after its class, the target's id and the caption.

@@ -42,17 +42,8 @@ void GuiInspectorTypeEnum::declareFields()
 
 GuiControl* GuiInspectorTypeEnum::buildEditControl()
 {
-   GuiPopUpMenuCtrl* popUp = new GuiPopUpMenuCtrl;
-   useProfile(popUp, "InspectorTypeEnumProfile");
-   popUp->setDataField(StringTable::insert("text"), nullptr, readValue());
-   if (!nameEditControl(popUp))
-   {
-      delete popUp;
-      return nullptr;
-   }
-   // Choosing re-inspects the object, so every row shows what the choice changed.
-   InspectorPopUp::setApplyCommand(popUp, getId(), inspectorId(), mTarget ? mTarget->getId() : 0);
-   if (mField && mField->table)
+   GuiPopUpMenuCtrl* popUp = buildPopUp(true);
+   if (popUp && mField && mField->table)
       for (S32 i = 0; i < mField->table->size; i++)
          popUp->addEntry(mField->table->table[i].label, mField->table->table[i].index, 0);
    return popUp;
@@ -115,15 +106,9 @@ void GuiInspectorTypeGuiProfile::declareFields()
 
 GuiControl* GuiInspectorTypeGuiProfile::buildEditControl()
 {
-   GuiPopUpMenuCtrl* popUp = new GuiPopUpMenuCtrl;
-   useProfile(popUp, "InspectorTypeEnumProfile");
-   popUp->setDataField(StringTable::insert("text"), nullptr, readValue());
-   if (!nameEditControl(popUp))
-   {
-      delete popUp;
+   GuiPopUpMenuCtrl* popUp = buildPopUp(false);
+   if (!popUp)
       return nullptr;
-   }
-   InspectorPopUp::setApplyCommand(popUp, getId(), 0, 0);
    Vector<StringTableEntry> names;
    for (SimObject* object : *Sim::getGuiDataGroup())
       if (dynamic_cast<GuiControlProfile*>(object) && object->getName())

@@ -5,84 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "H2D/h2dAnimatedSprite.h"
-#include "H2D/h2dAnimationDatablock.h"
-#include "H2D/h2dImageMapDatablock.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
+#include "spriteCellsFixture.h"
 
 namespace
 {
-constexpr U32 Black = 0x000000, Red = 0xFF0000, Yellow = 0xFFFF00, Blue = 0x0000FF, Green = 0x00FF00;
-
-class AnimatedSpriteDisplay : public GuiDisplayTest
+class AnimatedSpriteDisplay : public SpriteCellsDisplay
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SpriteCellsDisplay::SetUp();
       if (HasFatalFailure())
          return;
-      // Two 32 x 32 cells side by side: cell 0 red on its left half and yellow on its right,
-      // cell 1 blue on its left half and green on its right.
-      GBitmap* bitmap = new GBitmap(64, 32, false, RGB);
-      for (U32 y = 0; y < 32; y++)
-         for (U32 x = 0; x < 64; x++)
-         {
-            const U32 colour = x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("cells.png", bitmap);
-      ASSERT_FALSE(HasFatalFailure());
-
-      mImageMap = registered(new h2dImageMapDatablock, "cellMap",
-                             {{"imageName", "cells.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}});
-      ASSERT_NE(mImageMap, nullptr);
-      ASSERT_EQ(mImageMap->getFrameCount(), 2u);
-      // Each cell shows for 0.1 s: three 32 ms ticks stay on cell 0, the fourth reaches cell 1.
-      mAnimation = registered(new h2dAnimationDatablock, "twoCells", {{"imageMap", "cellMap"}, {"animationTime", "0.2"}});
-      ASSERT_NE(mAnimation, nullptr);
-
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit; the sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
-      mSprite = new h2dAnimatedSprite;
-      ASSERT_TRUE(mSprite->registerObject());
-      mSprite->setSize(h2dVector(20, 20));
-      mSprite->setPosition(h2dVector(10, 5));
-      mGraph->addToScene(mSprite, false);
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      // The sprite's hold on the animation and the image map's textures go before the texture manager.
-      if (mGraph)
-         mGraph->deleteObject();
-      for (SimObject* object : {static_cast<SimObject*>(mAnimation), static_cast<SimObject*>(mImageMap)})
-         if (object)
-            object->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   template <class T>
-   static T* registered(T* object, const char* name, std::vector<std::pair<const char*, const char*>> fields)
-   {
-      for (const auto& [field, value] : fields)
-         object->setDataField(StringTable::insert(field), nullptr, value);
-      if (object->registerObject(name))
-         return object;
-      delete object;
-      return nullptr;
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
+      mSprite = addSprite<h2dAnimatedSprite>();
    }
 
    void tick(U32 count)
@@ -91,21 +26,6 @@ protected:
          mGraph->processTick();
    }
 
-   // The sprite's left and right halves, and black just outside its four sides.
-   void expectSprite(U32 left, U32 right, const char* what)
-   {
-      SCOPED_TRACE(what);
-      expectPixels({
-         {164, 108, left, "top-left"},     {188, 164, left, "left half's bottom"},
-         {196, 108, right, "right half's top"}, {220, 164, right, "bottom-right"},
-         {156, 136, Black, "left of it"},   {228, 136, Black, "right of it"},
-         {192, 100, Black, "above it"},     {192, 172, Black, "below it"},
-      });
-   }
-
-   h2dImageMapDatablock* mImageMap = nullptr;
-   h2dAnimationDatablock* mAnimation = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dAnimatedSprite* mSprite = nullptr;
 };
 } // namespace

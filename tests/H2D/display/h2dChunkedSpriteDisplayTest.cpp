@@ -6,16 +6,12 @@
 
 #include "H2D/h2dChunkedPieces.h"
 #include "H2D/h2dChunkedSprite.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
-#include "H2D/sceneGraphWithoutTileMap.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
-#include "support/consoleCapture.h"
+#include "sceneDisplayFixture.h"
 
 #include <string>
 #include <vector>
+
+using SceneDisplay::mentions;
 
 namespace
 {
@@ -26,58 +22,30 @@ constexpr U32 PictureWidth = 600, PictureHeight = 300;
 // The picture's last 10 columns and last 10 rows are white.
 constexpr U32 Stripe = 10;
 
-class ChunkedSpriteDisplay : public GuiDisplayTest
+class ChunkedSpriteDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
-      GBitmap* picture = new GBitmap(PictureWidth, PictureHeight, false, RGB);
-      for (U32 y = 0; y < PictureHeight; y++)
-         for (U32 x = 0; x < PictureWidth; x++)
-         {
-            const bool stripe = x >= PictureWidth - Stripe || y >= PictureHeight - Stripe;
-            const U32 colour = stripe ? White : PieceColours[y / 256][x / 256];
-            U8* texel = picture->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("wide.png", picture);
+      mImages.writeImage("wide.png", SceneDisplay::picture(PictureWidth, PictureHeight, [](U32 x, U32 y) {
+                            const bool stripe = x >= PictureWidth - Stripe || y >= PictureHeight - Stripe;
+                            return stripe ? White : PieceColours[y / 256][x / 256];
+                         }));
       ASSERT_FALSE(HasFatalFailure());
       Con::evaluate("new h2dChunkedImageDatablock(widePicture) { imageName = \"wide.png\"; };");
       mChunkedImage = dynamic_cast<h2dChunkedImageDatablock*>(Sim::findObject("widePicture"));
+      deleteAfterTest(mChunkedImage);
       ASSERT_NE(mChunkedImage, nullptr);
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The scenes these tests save and count hold only the objects they place.
-      dropGlobalTileMap(mGraph);
+      startScene(SceneDisplay::GlobalTileMap::Dropped);
+      ASSERT_FALSE(HasFatalFailure());
       // One world unit a pixel, the origin at the window's centre: the sprite covers world
       // (-150, -75) to (150, 75), pixels (10, 45) to (310, 195), half the picture's size.
-      mSprite = new h2dChunkedSprite;
-      ASSERT_TRUE(mSprite->registerObject());
-      mSprite->setSize(h2dVector(300, 150));
-      mSprite->setPosition(h2dVector(0, 0));
-      mGraph->addToScene(mSprite, false);
-      h2dSceneWindow* window = makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height));
-      window->setSceneGraph(mGraph);
-      window->setCurrentCameraPosition(0, 0, F32(Width), F32(Height));
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      if (SimObject* chunkedImage = Sim::findObject("widePicture"))
-         chunkedImage->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
+      mWindow->setCurrentCameraPosition(0, 0, F32(Width), F32(Height));
+      mSprite = placed(new h2dChunkedSprite, h2dVector(300, 150), h2dVector(0, 0));
    }
 
    // Checks the picture drawn over the window rectangle (left, top, width, height): each piece's
@@ -101,39 +69,19 @@ protected:
       EXPECT_TRUE(pixelNear(bottomStripe.x, bottomStripe.y, White)) << "bottom stripe at " << bottomStripe.y;
    }
 
-   std::vector<U8> saved(h2dSceneObject& object)
-   {
-      std::vector<U8> bytes(4096);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
-   {
-      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-      return object.loadStream(stream, mGraph, {}, true);
-   }
-
    h2dChunkedSprite* addSprite()
    {
-      h2dChunkedSprite* sprite = new h2dChunkedSprite;
-      EXPECT_TRUE(sprite->registerObject());
-      mGraph->addToScene(sprite, false);
-      return sprite;
+      return placed(new h2dChunkedSprite);
    }
 
    // Runs a method of the sprite through the script engine; what the console printed.
    std::string scriptCall(const std::string& call)
    {
-      startConsoleCapture();
-      Con::evaluate((std::string(mSprite->getIdString()) + "." + call + ";").c_str());
-      return takeConsoleCapture();
+      return SceneDisplay::consoleOf(
+         [&] { Con::evaluate((std::string(mSprite->getIdString()) + "." + call + ";").c_str()); });
    }
 
    h2dChunkedImageDatablock* mChunkedImage = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dChunkedSprite* mSprite = nullptr;
 };
 
@@ -141,11 +89,6 @@ protected:
 size_t levelAt(const std::vector<U8>& bytes)
 {
    return std::string(bytes.begin(), bytes.end()).find("2DCS");
-}
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
 }
 } // namespace
 
@@ -324,16 +267,8 @@ TEST_F(ChunkedSpriteDisplay, ASceneFileOfAChunkedSpriteLoadsSavesTheSameBytesAnd
 {
    ASSERT_TRUE(mSprite->setChunkedImage("widePicture"));
    mSprite->setRepeat(2, 1);
-   const auto savedScene = [&] {
-      std::vector<U8> bytes(1 << 16);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(mGraph->saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   };
    const std::vector<U8> first = savedScene();
-   MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(first));
    EXPECT_EQ(savedScene(), first);
    // The replaced sprite goes at this tick.
    mGraph->processTick();

@@ -7,21 +7,18 @@
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dParticleEffect.h"
 #include "H2D/h2dParticleEmitter.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
+#include "sceneDisplayFixture.h"
 
 namespace
 {
 constexpr U32 Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF;
 
-class ParticleEffectDisplay : public GuiDisplayTest
+class ParticleEffectDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
       mRed = solidImageMap("redMap", "red.png", Red);
@@ -29,44 +26,19 @@ protected:
       ASSERT_NE(mRed, nullptr);
       ASSERT_NE(mBlue, nullptr);
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit; the effect at (10, 5) is at pixel (192, 136).
+      startScene(SceneDisplay::GlobalTileMap::Kept);
+      ASSERT_FALSE(HasFatalFailure());
+      // The effect at (10, 5) is at pixel (192, 136).
       mEffect = new h2dParticleEffect;
       ASSERT_TRUE(mEffect->registerObject());
       mEffect->setPosition(h2dVector(10, 5));
       mGraph->addToScene(mEffect, false);
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      for (SimObject* object : {static_cast<SimObject*>(mRed), static_cast<SimObject*>(mBlue)})
-         if (object)
-            object->deleteObject();
-      GuiDisplayTest::TearDown();
    }
 
    h2dImageMapDatablock* solidImageMap(const char* name, const char* file, U32 colour)
    {
-      GBitmap* bitmap = new GBitmap(16, 16, false, RGB);
-      for (U32 y = 0; y < 16; y++)
-         for (U32 x = 0; x < 16; x++)
-         {
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage(file, bitmap);
-      h2dImageMapDatablock* imageMap = new h2dImageMapDatablock;
-      imageMap->setDataField(StringTable::insert("imageName"), nullptr, file);
-      imageMap->setDataField(StringTable::insert("imageMode"), nullptr, "FULL");
-      if (imageMap->registerObject(name))
-         return imageMap;
-      delete imageMap;
-      return nullptr;
+      mImages.writeImage(file, SceneDisplay::picture(16, 16, [colour](U32, U32) { return colour; }));
+      return registered(new h2dImageMapDatablock, name, {{"imageName", file}, {"imageMode", "FULL"}});
    }
 
    // An emitter of the effect showing one still particle of the given size over the image map.
@@ -89,7 +61,6 @@ protected:
 
    h2dImageMapDatablock* mRed = nullptr;
    h2dImageMapDatablock* mBlue = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dParticleEffect* mEffect = nullptr;
 };
 } // namespace

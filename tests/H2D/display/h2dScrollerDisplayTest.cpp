@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "H2D/h2dImageMapDatablock.h"
-#include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dSceneObjectDatablock.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dScroller.h"
-#include "H2D/sceneGraphWithoutTileMap.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
-#include "support/consoleCapture.h"
+#include "sceneDisplayFixture.h"
 #include "support/objectModel.h"
 
 #include <cmath>
@@ -25,43 +19,25 @@
 #include <vector>
 
 using ObjectModel::call;
+using SceneDisplay::consoleOf;
+using SceneDisplay::mentions;
 
 namespace
 {
 constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, Yellow = 0xFFFF00;
 
-// What the console printed while fn ran.
-template <class Fn>
-std::string consoleOf(Fn fn)
-{
-   startConsoleCapture();
-   fn();
-   return takeConsoleCapture();
-}
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
-}
-
-class ScrollerDisplay : public GuiDisplayTest
+class ScrollerDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
       // 256 x 128: red top-left, green top-right, blue bottom-left, yellow bottom-right quarter.
-      GBitmap* bitmap = new GBitmap(256, 128, false, RGB);
-      for (U32 y = 0; y < 128; y++)
-         for (U32 x = 0; x < 256; x++)
-         {
-            const U32 colour = y < 64 ? (x < 128 ? Red : Green) : (x < 128 ? Blue : Yellow);
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("quarters.png", bitmap);
+      mImages.writeImage("quarters.png", SceneDisplay::picture(256, 128, [](U32 x, U32 y) {
+                            return y < 64 ? (x < 128 ? Red : Green) : (x < 128 ? Blue : Yellow);
+                         }));
       ASSERT_FALSE(HasFatalFailure());
       mImageMap =
          registered(new h2dImageMapDatablock, "quarterMap", {{"imageName", "quarters.png"}, {"imageMode", "FULL"}});
@@ -71,51 +47,15 @@ protected:
                              {"cellHeight", "64"}});
       ASSERT_NE(mCellMap, nullptr);
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The scenes these tests save and count hold only the objects they place.
-      dropGlobalTileMap(mGraph);
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit; the scroller covers world (-40, -20) to (40, 20), pixels (32, 56) to (288, 184).
+      startScene(SceneDisplay::GlobalTileMap::Dropped);
+      ASSERT_FALSE(HasFatalFailure());
+      // The scroller covers world (-40, -20) to (40, 20), pixels (32, 56) to (288, 184).
       mScroller = addScroller();
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      for (SimObject* object : {static_cast<SimObject*>(mImageMap), static_cast<SimObject*>(mCellMap)})
-         if (object)
-            object->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   template <class T>
-   static T* registered(T* object, const char* name, std::vector<std::pair<const char*, const char*>> fields)
-   {
-      for (const auto& [field, value] : fields)
-         object->setDataField(StringTable::insert(field), nullptr, value);
-      if (object->registerObject(name))
-         return object;
-      delete object;
-      return nullptr;
    }
 
    h2dScroller* addScroller()
    {
-      h2dScroller* scroller = new h2dScroller;
-      EXPECT_TRUE(scroller->registerObject());
-      scroller->setSize(h2dVector(80, 40));
-      scroller->setPosition(h2dVector(0, 0));
-      mGraph->addToScene(scroller, false);
-      return scroller;
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
+      return placed(new h2dScroller, h2dVector(80, 40), h2dVector(0, 0));
    }
 
    // The colour at a fraction (0 to 1) across and down the scroller's pixels (32, 56) to (288, 184).
@@ -133,24 +73,8 @@ protected:
             << "bottom at " << across << ": expected " << std::hex << colour << ", read " << at(across, 0.8f);
    }
 
-   std::vector<U8> saved(h2dSceneObject& object)
-   {
-      std::vector<U8> bytes(4096);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
-   {
-      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-      return object.loadStream(stream, mGraph, {}, true);
-   }
-
    h2dImageMapDatablock* mImageMap = nullptr;
    h2dImageMapDatablock* mCellMap = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dScroller* mScroller = nullptr;
 };
 } // namespace
@@ -433,14 +357,7 @@ TEST_F(ScrollerDisplay, AStillSinglePictureClampsItsEdgesAndScrollingRepeatsThem
    // Four texels across, red then blue, stretched 64 times: sampled smoothly, an edge pixel
    // takes its colour from the edge texel alone when clamped, and half from the opposite edge's
    // texel when the texture repeats.
-   GBitmap* bitmap = new GBitmap(4, 4, false, RGB);
-   for (U32 y = 0; y < 4; y++)
-      for (U32 x = 0; x < 4; x++)
-      {
-         U8* texel = bitmap->getAddress(S32(x), S32(y));
-         texel[0] = x < 2 ? 0xFF : 0, texel[1] = 0, texel[2] = x < 2 ? 0 : 0xFF;
-      }
-   mImages.writeImage("halves.png", bitmap);
+   mImages.writeImage("halves.png", SceneDisplay::picture(4, 4, [](U32 x, U32) { return x < 2 ? Red : Blue; }));
    h2dImageMapDatablock* halves = registered(new h2dImageMapDatablock, "halvesMap",
                                              {{"imageName", "halves.png"}, {"imageMode", "FULL"},
                                               {"filterMode", "SMOOTH"}, {"filterPad", "0"}});
@@ -464,13 +381,7 @@ TEST_F(ScrollerDisplay, ASceneOfAScrollerLoadsAndSavesTheSameBytesAndDrawsAgain)
 {
    ASSERT_TRUE(mScroller->setImageMap("quarterMap"));
    mScroller->setRepeat(2, 3);
-   std::vector<U8> first(1 << 16);
-   MemStream out(U32(first.size()), first.data());
-   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
-   first.resize(out.getPosition());
-
-   MemStream file(U32(first.size()), first.data(), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(savedScene()));
    // The replaced scroller goes at this tick.
    mGraph->processTick();
    ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);

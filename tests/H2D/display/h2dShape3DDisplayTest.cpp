@@ -5,20 +5,16 @@
 // levels, fields, copies and stream level. Each drawing test saves its frame as a PNG.
 #include <gtest/gtest.h>
 
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dShape3D.h"
-#include "H2D/sceneGraphWithoutTileMap.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
-#include "support/consoleCapture.h"
+#include "sceneDisplayFixture.h"
 #include "ts/shapeWriter.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
 #include <string>
 #include <vector>
+
+using SceneDisplay::mentions;
 
 namespace
 {
@@ -50,22 +46,15 @@ ShapeWriter::ShapeModel animatedCube()
 
 GBitmap* plainPicture(U32 colour)
 {
-   GBitmap* picture = new GBitmap(4, 4, false, RGB);
-   for (U32 y = 0; y < 4; y++)
-      for (U32 x = 0; x < 4; x++)
-      {
-         U8* texel = picture->getAddress(S32(x), S32(y));
-         texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-      }
-   return picture;
+   return SceneDisplay::picture(4, 4, [colour](U32, U32) { return colour; });
 }
 
-class Shape3DDisplay : public GuiDisplayTest
+class Shape3DDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
       registerShapeResourceTypes();
@@ -76,48 +65,30 @@ protected:
       mImages.writeFile("shapes/animated.dts", ShapeWriter::write(animatedCube(), 24));
       ASSERT_FALSE(HasFatalFailure());
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The scenes these tests save and count hold only the objects they place.
-      dropGlobalTileMap(mGraph);
+      startScene(SceneDisplay::GlobalTileMap::Dropped);
+      ASSERT_FALSE(HasFatalFailure());
       // One world unit a pixel, the origin at the window's centre: the object covers world
       // (-50, -50) to (50, 50), pixels (110, 70) to (210, 170).
+      mWindow->setCurrentCameraPosition(0, 0, F32(Width), F32(Height));
       mShape = addShape();
-      h2dSceneWindow* window = makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height));
-      window->setSceneGraph(mGraph);
-      window->setCurrentCameraPosition(0, 0, F32(Width), F32(Height));
    }
 
    void TearDown() override
    {
       // A test that draws as another device leaves the next one drawing as before.
       Con::setVariable("$pref::Video::displayDevice", mDisplayDevice.c_str());
-      if (mGraph)
-         mGraph->deleteObject();
-      GuiDisplayTest::TearDown();
+      SceneDisplayTest::TearDown();
    }
 
    h2dShape3D* addShape()
    {
-      h2dShape3D* shape = new h2dShape3D;
-      EXPECT_TRUE(shape->registerObject());
-      shape->setSize(h2dVector(100, 100));
-      mGraph->addToScene(shape, false);
-      return shape;
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
+      return placed(new h2dShape3D, h2dVector(100, 100), h2dVector(0, 0));
    }
 
    // Runs script; what the console printed.
    static std::string printed(const std::string& script)
    {
-      startConsoleCapture();
-      Con::evaluate(script.c_str());
-      return takeConsoleCapture();
+      return SceneDisplay::consoleOf([&] { Con::evaluate(script.c_str()); });
    }
 
    // A method call on the object through the script engine: its result and what it printed.
@@ -132,30 +103,9 @@ protected:
       return result;
    }
 
-   std::vector<U8> saved(h2dSceneObject& object)
-   {
-      std::vector<U8> bytes(4096);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
-   {
-      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-      return object.loadStream(stream, mGraph, {}, true);
-   }
-
-   h2dSceneGraph* mGraph = nullptr;
    h2dShape3D* mShape = nullptr;
    std::string mDisplayDevice;
 };
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
-}
 
 // Where the "2DS3" level starts: after the scene object's level, found as its header bytes.
 size_t levelAt(const std::vector<U8>& bytes)
@@ -593,13 +543,7 @@ TEST_F(Shape3DDisplay, ASceneFileOfAShapeLoadsAndDrawsItAgain)
    ASSERT_TRUE(mShape->setShape("shapes/cube.dts"));
    call("setShapeScale(0.5)");
    call("setShapeRotation(0, 0, 45)");
-   std::vector<U8> scene(1 << 16);
-   MemStream out(U32(scene.size()), scene.data());
-   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
-   scene.resize(out.getPosition());
-
-   MemStream file(U32(scene.size()), scene.data(), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(savedScene()));
    // The replaced object goes at this tick.
    mGraph->processTick();
    ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);

@@ -5,151 +5,30 @@
 #include <gtest/gtest.h>
 
 #include "H2D/h2dAnimatedSprite.h"
-#include "H2D/h2dAnimationDatablock.h"
-#include "H2D/h2dImageMapDatablock.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dStaticSprite.h"
-#include "core/memStream.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
-#include "support/consoleCapture.h"
+#include "spriteCellsFixture.h"
 
 #include <string>
 #include <vector>
 
+using SceneDisplay::consoleOf;
+using SceneDisplay::mentions;
+
 namespace
 {
-constexpr U32 Black = 0x000000, Red = 0xFF0000, Yellow = 0xFFFF00, Blue = 0x0000FF, Green = 0x00FF00;
-
-class StaticSpriteDisplay : public GuiDisplayTest
+class StaticSpriteDisplay : public SpriteCellsDisplay
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SpriteCellsDisplay::SetUp();
       if (HasFatalFailure())
          return;
-      // Two 32 x 32 cells side by side: cell 0 red on its left half and yellow on its right,
-      // cell 1 blue on its left half and green on its right.
-      GBitmap* bitmap = new GBitmap(64, 32, false, RGB);
-      for (U32 y = 0; y < 32; y++)
-         for (U32 x = 0; x < 64; x++)
-         {
-            const U32 colour = x < 16 ? Red : x < 32 ? Yellow : x < 48 ? Blue : Green;
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("cells.png", bitmap);
-      ASSERT_FALSE(HasFatalFailure());
-      mImageMap = registered(new h2dImageMapDatablock, "cellMap",
-                             {{"imageName", "cells.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}});
-      ASSERT_NE(mImageMap, nullptr);
-      ASSERT_EQ(mImageMap->getFrameCount(), 2u);
-      mAnimation = registered(new h2dAnimationDatablock, "twoCells", {{"imageMap", "cellMap"}, {"animationTime", "0.2"}});
-      ASSERT_NE(mAnimation, nullptr);
-
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit; the sprite covers world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
       mSprite = addSprite<h2dStaticSprite>();
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
    }
 
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      for (SimObject* object : {static_cast<SimObject*>(mAnimation), static_cast<SimObject*>(mImageMap)})
-         if (object)
-            object->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   template <class T>
-   static T* registered(T* object, const char* name, std::vector<std::pair<const char*, const char*>> fields)
-   {
-      for (const auto& [field, value] : fields)
-         object->setDataField(StringTable::insert(field), nullptr, value);
-      if (object->registerObject(name))
-         return object;
-      delete object;
-      return nullptr;
-   }
-
-   template <class Sprite>
-   Sprite* addSprite()
-   {
-      Sprite* sprite = new Sprite;
-      EXPECT_TRUE(sprite->registerObject());
-      sprite->setSize(h2dVector(20, 20));
-      sprite->setPosition(h2dVector(10, 5));
-      mGraph->addToScene(sprite, false);
-      return sprite;
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
-   }
-
-   // The sprite's left and right halves, and black just outside its four sides.
-   void expectWholeSprite(U32 left, U32 right, const char* what)
-   {
-      SCOPED_TRACE(what);
-      expectPixels({
-         {164, 108, left, "top-left"},          {188, 164, left, "left half's bottom"},
-         {196, 108, right, "right half's top"}, {220, 164, right, "bottom-right"},
-         {156, 136, Black, "left of it"},       {228, 136, Black, "right of it"},
-         {192, 100, Black, "above it"},         {192, 172, Black, "below it"},
-      });
-   }
-
-   std::vector<U8> saved(h2dSceneObject& object)
-   {
-      std::vector<U8> bytes(4096);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(object.saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   bool loaded(h2dSceneObject& object, std::vector<U8> bytes)
-   {
-      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-      return object.loadStream(stream, mGraph, {}, true);
-   }
-
-   std::vector<U8> savedScene()
-   {
-      std::vector<U8> bytes(1 << 16);
-      MemStream stream(U32(bytes.size()), bytes.data());
-      EXPECT_TRUE(mGraph->saveStream(stream, mGraph->nextSerialiseKey(), 1));
-      bytes.resize(stream.getPosition());
-      return bytes;
-   }
-
-   h2dImageMapDatablock* mImageMap = nullptr;
-   h2dAnimationDatablock* mAnimation = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dStaticSprite* mSprite = nullptr;
 };
-
-// What the console printed while fn ran.
-template <class Fn>
-std::string consoleOf(Fn fn)
-{
-   startConsoleCapture();
-   fn();
-   return takeConsoleCapture();
-}
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
-}
 
 // Where the "2DSS" level starts: after the scene object's level, found as its header bytes.
 size_t spriteLevelAt(const std::vector<U8>& bytes)
@@ -163,13 +42,13 @@ TEST_F(StaticSpriteDisplay, DrawsTheWholeFrameOverTheObject)
 {
    ASSERT_TRUE(mSprite->setImageMap("cellMap", 1));
    render("staticSpriteFrame1.png");
-   expectWholeSprite(Blue, Green, "frame 1");
+   expectSprite(Blue, Green, "frame 1");
 
    ASSERT_TRUE(mSprite->setFrame(0));
    mSprite->setFlipX(true);
    mGraph->processTick();
    render("staticSpriteFrame0Flipped.png");
-   expectWholeSprite(Yellow, Red, "frame 0 mirrored");
+   expectSprite(Yellow, Red, "frame 0 mirrored");
 }
 
 TEST_F(StaticSpriteDisplay, ARenderRectangleDrawsThatPartOfTheFrameOverThatPartOfTheObject)
@@ -194,7 +73,7 @@ TEST_F(StaticSpriteDisplay, ARenderRectangleDrawsThatPartOfTheFrameOverThatPartO
    // The whole frame through the rectangle, as the whole-frame quad draws it.
    mSprite->setRenderRect(Point2F(-1, -1), Point2F(1, 1));
    render("staticSpriteRenderRectWhole.png");
-   expectWholeSprite(Red, Yellow, "rectangle -1..1");
+   expectSprite(Red, Yellow, "rectangle -1..1");
 
    // A corner beyond the object draws nothing.
    mSprite->setRenderRect(Point2F(-1.5f, -1), Point2F(1, 1));
@@ -313,8 +192,7 @@ TEST_F(StaticSpriteDisplay, ASceneFileOfSpritesLoadsAndSavesTheSameBytesAndDraws
    mGraph->processTick();
 
    const std::vector<U8> first = savedScene();
-   MemStream file(U32(first.size()), const_cast<U8*>(first.data()), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(first));
    // The file holds the scene's tile map first (loaded as a map of its own), then the sprites.
    ASSERT_EQ(mGraph->getSceneObjectCount(), 4u);
    EXPECT_STREQ(mGraph->getSceneObject(0)->getClassName(), "h2dTileMap");

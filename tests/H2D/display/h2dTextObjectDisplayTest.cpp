@@ -6,14 +6,11 @@
 // frame as a PNG.
 #include <gtest/gtest.h>
 
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dTextObject.h"
-#include "H2D/sceneGraphWithoutTileMap.h"
 #include "core/memStream.h"
 #include "core/unicode.h"
 #include "gui/display/guiFontDisplayTest.h"
-#include "support/consoleCapture.h"
+#include "sceneDisplayFixture.h"
 #include "support/objectModel.h"
 
 #include <cmath>
@@ -23,6 +20,8 @@
 #include <vector>
 
 using ObjectModel::call;
+using SceneDisplay::consoleOf;
+using SceneDisplay::mentions;
 
 namespace
 {
@@ -30,20 +29,6 @@ constexpr U32 Black = 0x000000, Red = 0xFF0000;
 constexpr F32 Tolerance = 1e-3f;
 // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels.
 constexpr F32 PixelsPerUnit = 3.2f;
-
-// What the console printed while fn ran.
-template <class Fn>
-std::string consoleOf(Fn fn)
-{
-   startConsoleCapture();
-   fn();
-   return takeConsoleCapture();
-}
-
-bool mentions(const std::string& text, const std::string& line)
-{
-   return text.find(line) != std::string::npos;
-}
 
 S32 pixelX(F32 worldX)
 {
@@ -55,28 +40,17 @@ S32 pixelY(F32 worldY)
    return S32(std::floor((worldY + 37.5f) * PixelsPerUnit));
 }
 
-class TextObjectDisplay : public GuiFontDisplayTest
+class TextObjectDisplay : public SceneDisplayTest<GuiFontDisplayTest>
 {
 protected:
    void SetUp() override
    {
-      GuiFontDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The scenes these tests save and count hold only the objects they place.
-      dropGlobalTileMap(mGraph);
+      startScene(SceneDisplay::GlobalTileMap::Dropped);
+      ASSERT_FALSE(HasFatalFailure());
       mText = addText();
-      mWindow = makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height));
-      mWindow->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      GuiFontDisplayTest::TearDown();
    }
 
    // A text object of 20 x 10 units at the centre, in the scene (which integrates it once)
@@ -139,12 +113,6 @@ protected:
       return box;
    }
 
-   void render(const char* shot, F32 grey = 0.0f)
-   {
-      GuiDisplayTest::render(grey);
-      saveShot(shot);
-   }
-
    // Where the font drawing the object places character index's glyph, in world units.
    struct Quad
    {
@@ -193,8 +161,6 @@ protected:
       return U32(name);
    }
 
-   h2dSceneGraph* mGraph = nullptr;
-   h2dSceneWindow* mWindow = nullptr;
    h2dTextObject* mText = nullptr;
 };
 
@@ -710,10 +676,7 @@ TEST_F(TextObjectDisplay, AStreamCarriesOnlyTheSceneObjectsLevel)
    // and a scene of it loads back a text object in the same place.
    setUpFont(mText);
    set(mText, "text", "Hello");
-   std::vector<U8> bytes(1 << 16);
-   MemStream out(U32(bytes.size()), bytes.data());
-   ASSERT_TRUE(mGraph->saveStream(out, mGraph->nextSerialiseKey(), 1));
-   bytes.resize(out.getPosition());
+   const std::vector<U8> bytes = savedScene();
    // The levels written: the scene's, the scene object's and its body's, and no other.
    const std::string text(bytes.begin(), bytes.end());
    std::set<std::string> levels;
@@ -723,8 +686,7 @@ TEST_F(TextObjectDisplay, AStreamCarriesOnlyTheSceneObjectsLevel)
 
    // The loaded scene replaces the text object, which goes at the next tick.
    const F32 width = mText->getPhysics().getSize().x;
-   MemStream file(U32(bytes.size()), bytes.data(), true, false);
-   ASSERT_TRUE(mGraph->loadSceneStream(file));
+   ASSERT_TRUE(loadedScene(bytes));
    mGraph->processTick();
    mText = nullptr;
    ASSERT_EQ(mGraph->getSceneObjectCount(), 1u);

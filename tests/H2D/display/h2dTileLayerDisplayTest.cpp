@@ -7,12 +7,9 @@
 #include "H2D/h2dActiveTile.h"
 #include "H2D/h2dAnimationDatablock.h"
 #include "H2D/h2dImageMapDatablock.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneWindow.h"
 #include "H2D/h2dTileLayer.h"
 #include "H2D/h2dTileMap.h"
-#include "dgl/gBitmap.h"
-#include "gui/display/guiPixelProbe.h"
+#include "sceneDisplayFixture.h"
 #include "support/objectModel.h"
 #include "sim/simEvents.h"
 
@@ -23,38 +20,29 @@ namespace
 {
 constexpr U32 Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF, Green = 0x00FF00, Yellow = 0xFFFF00;
 
-class TileLayerDisplay : public GuiDisplayTest
+class TileLayerDisplay : public SceneDisplayTest<>
 {
 protected:
    void SetUp() override
    {
-      GuiDisplayTest::SetUp();
+      SceneDisplayTest::SetUp();
       if (HasFatalFailure())
          return;
       // Two 32 x 32 cells: cell 0 red with a yellow right quarter, cell 1 blue with a green
       // right quarter, so that flips show.
-      GBitmap* bitmap = new GBitmap(64, 32, false, RGB);
-      for (U32 y = 0; y < 32; y++)
-         for (U32 x = 0; x < 64; x++)
-         {
-            const U32 cellX = x % 32;
-            const U32 colour = x < 32 ? (cellX < 24 ? Red : Yellow) : (cellX < 24 ? Blue : Green);
-            U8* texel = bitmap->getAddress(S32(x), S32(y));
-            texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-         }
-      mImages.writeImage("tiles.png", bitmap);
+      mImages.writeImage("tiles.png", SceneDisplay::picture(64, 32, [](U32 x, U32) {
+                            const U32 cellX = x % 32;
+                            return x < 32 ? (cellX < 24 ? Red : Yellow) : (cellX < 24 ? Blue : Green);
+                         }));
       ASSERT_FALSE(HasFatalFailure());
-      mImageMap = new h2dImageMapDatablock;
-      for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
-              {"imageName", "tiles.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}})
-         mImageMap->setDataField(StringTable::insert(field), nullptr, value);
-      ASSERT_TRUE(mImageMap->registerObject("tileCells"));
+      ASSERT_NE(registered(new h2dImageMapDatablock, "tileCells",
+                           {{"imageName", "tiles.png"}, {"imageMode", "CELL"}, {"cellWidth", "32"}, {"cellHeight", "32"}}),
+                nullptr);
 
-      mGraph = new h2dSceneGraph;
-      ASSERT_TRUE(mGraph->registerObject());
-      // The fresh camera shows world (-50, -37.5) to (50, 37.5) over 320 x 240 pixels, 3.2
-      // pixels a unit. Two tiles of 20 units cover world (-20, -10) to (20, 10): pixels x 96 to
-      // 160 (tile 0) and 160 to 224 (tile 1), y 88 to 152.
+      startScene(SceneDisplay::GlobalTileMap::Kept);
+      ASSERT_FALSE(HasFatalFailure());
+      // Two tiles of 20 units cover world (-20, -10) to (20, 10): pixels x 96 to 160 (tile 0)
+      // and 160 to 224 (tile 1), y 88 to 152.
       h2dTileMap* map = mGraph->getGlobalTileMap();
       ASSERT_NE(map, nullptr);
       mLayer = dynamic_cast<h2dTileLayer*>(Sim::findObject(SimObjectId(map->createTileLayer(2, 1, 20, 20))));
@@ -64,22 +52,6 @@ protected:
       mLayer->updateSpatialConfig(false);
       ASSERT_TRUE(mLayer->setStaticTile(0, 0, "tileCells", 0));
       ASSERT_TRUE(mLayer->setStaticTile(1, 0, "tileCells", 1));
-      makeControl<h2dSceneWindow>(mCanvas, RectI(0, 0, Width, Height))->setSceneGraph(mGraph);
-   }
-
-   void TearDown() override
-   {
-      if (mGraph)
-         mGraph->deleteObject();
-      if (mImageMap)
-         mImageMap->deleteObject();
-      GuiDisplayTest::TearDown();
-   }
-
-   void render(const char* shot)
-   {
-      GuiDisplayTest::render();
-      saveShot(shot);
    }
 
    // Colours across the middle row of the layer, and black above and below it.
@@ -94,8 +66,6 @@ protected:
       expectPixels(expected);
    }
 
-   h2dImageMapDatablock* mImageMap = nullptr;
-   h2dSceneGraph* mGraph = nullptr;
    h2dTileLayer* mLayer = nullptr;
 };
 } // namespace
@@ -149,11 +119,9 @@ TEST_F(TileLayerDisplay, OutsideAWindowEveryTileCoversTheLayerWhateverThePan)
 
 TEST_F(TileLayerDisplay, AnAnimatedTileShowsItsCurrentFrame)
 {
-   h2dAnimationDatablock* animation = new h2dAnimationDatablock;
-   for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
-           {"imageMap", "tileCells"}, {"animationFrames", "0 1"}, {"animationTime", "1"}})
-      animation->setDataField(StringTable::insert(field), nullptr, value);
-   ASSERT_TRUE(animation->registerObject("tileSpin"));
+   ASSERT_NE(registered(new h2dAnimationDatablock, "tileSpin",
+                        {{"imageMap", "tileCells"}, {"animationFrames", "0 1"}, {"animationTime", "1"}}),
+             nullptr);
    ASSERT_TRUE(mLayer->setAnimatedTile(0, 0, "tileSpin", false));
    ASSERT_TRUE(mLayer->setAnimatedTile(1, 0, "tileSpin", false));
    render("tileLayerAnimatedFirst.png");
@@ -164,9 +132,6 @@ TEST_F(TileLayerDisplay, AnAnimatedTileShowsItsCurrentFrame)
       mGraph->processTick();
    render("tileLayerAnimatedSecond.png");
    expectRow({{100, Blue}, {152, Green}, {164, Green}, {216, Blue}}, "second frame");
-   mGraph->deleteObject();
-   mGraph = nullptr;
-   animation->deleteObject();
 }
 
 TEST_F(TileLayerDisplay, FlipsMirrorATilesFrame)
@@ -257,21 +222,11 @@ TEST_F(TileLayerDisplay, GridLinesSeparateTheTiles)
 TEST_F(TileLayerDisplay, IconsMarkCustomDataScriptsAndTheCursor)
 {
    // Four 16 x 16 icons: white (custom data), magenta (script), grey (unused), orange (cursor).
-   GBitmap* icons = new GBitmap(64, 16, false, RGB);
    const U32 iconColours[4] = {0xFFFFFF, 0xFF00FF, 0x808080, 0xFF8000};
-   for (U32 y = 0; y < 16; y++)
-      for (U32 x = 0; x < 64; x++)
-      {
-         U8* texel = icons->getAddress(S32(x), S32(y));
-         const U32 colour = iconColours[x / 16];
-         texel[0] = U8(colour >> 16), texel[1] = U8(colour >> 8), texel[2] = U8(colour);
-      }
-   mImages.writeImage("icons.png", icons);
-   h2dImageMapDatablock* iconMap = new h2dImageMapDatablock;
-   for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
-           {"imageName", "icons.png"}, {"imageMode", "CELL"}, {"cellWidth", "16"}, {"cellHeight", "16"}})
-      iconMap->setDataField(StringTable::insert(field), nullptr, value);
-   ASSERT_TRUE(iconMap->registerObject("tileIcons"));
+   mImages.writeImage("icons.png", SceneDisplay::picture(64, 16, [&](U32 x, U32) { return iconColours[x / 16]; }));
+   ASSERT_NE(registered(new h2dImageMapDatablock, "tileIcons",
+                        {{"imageName", "icons.png"}, {"imageMode", "CELL"}, {"cellWidth", "16"}, {"cellHeight", "16"}}),
+             nullptr);
    ASSERT_TRUE(mLayer->setTileIcons("tileIcons"));
    ASSERT_TRUE(mLayer->setTileCustomData(0, 0, "gold"));
    ASSERT_TRUE(mLayer->setTileScript(0, 0, "openDoor"));
@@ -287,9 +242,6 @@ TEST_F(TileLayerDisplay, IconsMarkCustomDataScriptsAndTheCursor)
                  {112, 140, Red, "tile 0's lower half"},
                  {180, 100, 0xFF8000, "cursor"},
                  {200, 140, 0xFF8000, "cursor"}});
-   mGraph->deleteObject();
-   mGraph = nullptr;
-   iconMap->deleteObject();
 }
 
 TEST_F(TileLayerDisplay, AScriptTileIsReportedOnceAfterTheFrame)
