@@ -3,6 +3,7 @@
 // creation are handled in interpreterCalls.cpp and objectCreation.cpp.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
@@ -690,7 +691,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       block->decRefCount();
       return "";
    }
-   PROFILE_SCOPE(CodeBlockExec);
+   // A script function called from a script runs inside its caller's region: the profiler
+   // folds a region entered again directly inside itself into it, so such a run opens none.
+   static ProfilerBlock runRegion("CodeBlockExec");
+   std::optional<ScopedProfiler> profile;
+   if (!arguments.fromScript)
+      profile.emplace(&runRegion);
    block->incRefCount();
    gRunDepth++;
 
