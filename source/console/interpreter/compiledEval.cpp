@@ -206,6 +206,14 @@ bool localsInSlots(const Run& run)
    return run.slots && run.slotTable->localsOwner == &run;
 }
 
+// The record of a local (not an array element) in the slot of a run whose locals live in its
+// slots, emptied for the run.
+inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable)
+{
+   U32 place = U32(run.slots - gSlotStack) + slot;
+   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+}
+
 // The local of the slot in a run whose locals live in its slots: its record, emptied for the
 // run, or null with the warning of a missing variable when it is not created.
 Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
@@ -226,8 +234,7 @@ Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool war
          warnUndefined(variable->name);
       return nullptr;
    }
-   U32 place = U32(run.slots - gSlotStack) + slot;
-   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+   return slotRecord(run, slot, variable);
 }
 
 // Links the locals a run kept in its slots into its frame's table, when something asks the
@@ -530,8 +537,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       U32 slot = block->getLocalSlot(word);
       Dictionary::Entry* entry;
       // A run's locals start empty: a parameter in a slot takes its record there at once.
-      if (slot != CodeBlock::NoSlot && localsInSlots(run))
-         entry = slotLocal(run, slot, word, true, false);
+      if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
+         entry = slotRecord(run, slot, variable);
       else
          entry = frame->add(variable->name, variable->hash);
       if (text)
