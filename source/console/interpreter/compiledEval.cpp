@@ -502,12 +502,17 @@ void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
 // Refuses a run that would go deeper than the stacks and the C++ stack allow.
 bool roomForRun(CodeBlock* block, U32 ip)
 {
+   // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
+   // as that run starts.
+   static const char* stackLimit = nullptr;
+   if (gRunDepth == 0)
+      stackLimit = Platform::getStackLimit(Platform::StackReserve);
    const char* reason = nullptr;
    if (gRunDepth >= MaxRunDepth)
       reason = "script calls nested more deeply than the interpreter allows";
    else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
       reason = "script calls nested more deeply than the interpreter's stacks hold";
-   else if (Platform::currentStackPosition() <= Platform::getStackLimit(Platform::StackReserve))
+   else if (Platform::currentStackPosition() <= stackLimit)
       reason = "script calls nested more deeply than the program's stack holds";
    if (!reason)
       return true;
