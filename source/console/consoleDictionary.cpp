@@ -745,21 +745,9 @@ EvalState::~EvalState()
    Dictionary::freeSpareChunks();
 }
 
-void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+Dictionary* EvalState::makeFrame()
 {
-   Dictionary* frame;
-   if (mFramePool.empty())
-      frame = new Dictionary(this);
-   else
-   {
-      frame = mFramePool.lastInRange();
-      mFramePool.pop_back();
-   }
-   frame->mScopeName = frameName;
-   frame->mScopeNamespace = ns;
-   frame->mCode = nullptr;
-   frame->mIp = 0;
-   stack.push_back(frame);
+   return new Dictionary(this);
 }
 
 void EvalState::pushFrameRef(U32 index)
@@ -768,17 +756,7 @@ void EvalState::pushFrameRef(U32 index)
    stack.push_back(new Dictionary(this, stack[index]));
 }
 
-void EvalState::popFrame()
+void EvalState::dropFrame(Dictionary* frame)
 {
-   Dictionary* frame = stack.lastInRange();
-   stack.pop_back();
-   // A frame with a table of its own is emptied and kept for the next call; the pool holds
-   // as many as the deepest recursion used.
-   if (frame->mHashTable->owner == frame)
-   {
-      frame->reset();
-      mFramePool.push_back(frame);
-   }
-   else
-      delete frame;
+   delete frame;
 }

@@ -339,12 +339,43 @@ public:
    EvalState(const EvalState&) = delete;
    EvalState& operator=(const EvalState&) = delete;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   // Inline, as every script call pushes and pops a frame.
+   void pushFrame(StringTableEntry frameName, Namespace* ns)
+   {
+      Dictionary* frame;
+      if (mFramePool.empty())
+         frame = makeFrame();
+      else
+      {
+         frame = mFramePool.lastInRange();
+         mFramePool.pop_back();
+      }
+      frame->mScopeName = frameName;
+      frame->mScopeNamespace = ns;
+      frame->mCode = nullptr;
+      frame->mIp = 0;
+      stack.push_back(frame);
+   }
    // A frame that runs in the variables of the frame at index.
    void pushFrameRef(U32 index);
-   void popFrame();
+   void popFrame()
+   {
+      Dictionary* frame = stack.lastInRange();
+      stack.pop_back();
+      // A frame with a table of its own is emptied and kept for the next call; the pool holds
+      // as many as the deepest recursion used.
+      if (frame->mHashTable->owner == frame)
+      {
+         frame->reset();
+         mFramePool.push_back(frame);
+      }
+      else
+         dropFrame(frame);
+   }
 
 private:
+   Dictionary* makeFrame();
+   void dropFrame(Dictionary* frame);
    // Emptied frames kept for reuse, so that a call allocates no dictionary.
    Vector<Dictionary*> mFramePool;
 };

@@ -31,7 +31,6 @@ DataChunker& cacheArena()
 
 Namespace* gNamespaceList = nullptr;
 Namespace* gGlobalNamespace = nullptr;
-U32 gCacheSequence = 0;
 StringTableEntry gActivePackages[Namespace::MaxActivePackages];
 U32 gNumActivePackages = 0;
 U32 gOldNumActivePackages = 0;
@@ -181,14 +180,9 @@ void Namespace::shutdown()
    namespaceArena().freeBlocks();
 }
 
-U32 Namespace::getCacheSequence()
-{
-   return gCacheSequence;
-}
-
 void Namespace::trashCache()
 {
-   gCacheSequence++;
+   smCacheSequence++;
    cacheArena().freeBlocks();
 }
 
@@ -196,7 +190,7 @@ void Namespace::trashCache()
 
 void Namespace::buildHashTable()
 {
-   if (mHashTable && mHashSequence == gCacheSequence)
+   if (mHashTable && mHashSequence == smCacheSequence)
       return;
 
    if (!mEntryList && mParent)
@@ -204,7 +198,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
-      mHashSequence = gCacheSequence;
+      mHashSequence = smCacheSequence;
       return;
    }
 
@@ -234,7 +228,7 @@ void Namespace::buildHashTable()
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* walk = ns->mEntryList; walk; walk = walk->mNext)
          insertVisible(mHashTable, mHashSize, walk);
-   mHashSequence = gCacheSequence;
+   mHashSequence = smCacheSequence;
 }
 
 Namespace::Entry* Namespace::lookup(StringTableEntry name)

@@ -89,7 +89,8 @@ public:
    // Makes every namespace rebuild its lookup cache on its next lookup.
    static void trashCache();
    // Advances whenever entries, class links or packages change (with every trashCache).
-   static U32 getCacheSequence();
+   // Inline, as every script call checks its call site against it.
+   static U32 getCacheSequence() { return smCacheSequence; }
 
    // The entry visible from here: this namespace's own first, then its parents'.
    Entry* lookup(StringTableEntry name);
@@ -138,6 +139,9 @@ public:
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
 private:
+   // See getCacheSequence.
+   static inline U32 smCacheSequence = 0;
+
    Entry* newEntry(StringTableEntry name);
    void buildHashTable();
    // The base layer of this namespace: below its package layers.

@@ -315,6 +315,9 @@ void StringStack::restoreMark(const Mark& mark)
 {
    mStart = mark.start;
    mLength = mark.length;
+   // A run that ended normally left both stacks as it found them.
+   if (mStartStack.size() == mark.starts && mFrameStack.size() == mark.frames)
+      return;
    mStartStack.setSize(mark.starts);
    mFrameStack.setSize(mark.frames);
    dropGonePendingIntegers();

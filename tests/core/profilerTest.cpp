@@ -301,6 +301,32 @@ TEST_F(Profiling, ScriptFunctionsDriveTheProfiler)
    EXPECT_GE(findLine("Profiler Data Dump:"), 0);
 }
 
+TEST_F(Profiling, ScriptCallsRunInTheRegionOfTheRunThatMadeThem)
+{
+   // A recursive script function, called from a script: the whole run is one script region
+   // under the enclosing one, entered once, with no script region below it.
+   gProfiler->push(&gOuter);
+   Con::evaluate("function profiledCountdown(%n) { if (%n > 0) return profiledCountdown(%n - 1) + 1; return 0; }"
+                 "$profiledDepth = profiledCountdown(6);");
+   gProfiler->pop();
+   EXPECT_EQ(Con::getIntVariable("$profiledDepth"), 6);
+   EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+   EXPECT_EQ(gProfiler->getCurrent(), gProfiler->getRoot());
+
+   const ProfilerData* outer = childOf(gProfiler->getRoot(), &gOuter);
+   ASSERT_NE(outer, nullptr);
+   std::vector<const ProfilerData*> scriptRegions;
+   for (const ProfilerData* child = outer->mFirstChild; child; child = child->mNextSibling)
+      if (std::string(child->mRoot->mName) == "CodeBlockExec")
+         scriptRegions.push_back(child);
+   ASSERT_EQ(scriptRegions.size(), 1u);
+   const ProfilerData* scripts = scriptRegions[0];
+   EXPECT_EQ(scripts->mInvokeCount, 1u);
+   EXPECT_EQ(scripts->mSubDepth, 0u);
+   EXPECT_EQ(childOf(scripts, scripts->mRoot), nullptr);
+   EXPECT_GE(outer->mTotalTime, scripts->mTotalTime);
+}
+
 TEST_F(Profiling, ScopedRegionsPopOnEveryExit)
 {
    auto work = [](bool early) {

@@ -20,7 +20,6 @@
 namespace
 {
 CodeBlock* gCodeBlockList = nullptr;
-CodeBlock* gCurrentBlock = nullptr;
 // The block whose code is being generated (its identifiers receive the words).
 CodeBlock* gCompilingBlock = nullptr;
 
@@ -155,11 +154,6 @@ U32 CodeBlock::addCallSite(const CallSite& site)
    return mCallEntries.size() - 1;
 }
 
-CodeBlock::CallSite* CodeBlock::getCallSite(U32 word)
-{
-   return word && word < mCallEntries.size() ? &mCallEntries.inRange(word) : nullptr;
-}
-
 U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
 {
    // The precompile pass put every identifier in the global string table, so its entry names
@@ -209,17 +203,6 @@ void CodeBlock::removeFromCodeList()
          nextFile = nullptr;
          return;
       }
-}
-
-void CodeBlock::incRefCount()
-{
-   refCount++;
-}
-
-void CodeBlock::decRefCount()
-{
-   if (--refCount <= 0)
-      delete this;
 }
 
 // ---- Names ---------------------------------------------------------------------------------
@@ -387,29 +370,19 @@ void CodeBlock::getFunctionArgs(char* buffer, U32 size, U32 offset) const
 
 // ---- The executing block -------------------------------------------------------------------
 
-CodeBlock* CodeBlock::getCurrentBlock()
-{
-   return gCurrentBlock;
-}
-
-void CodeBlock::setCurrentBlock(CodeBlock* block)
-{
-   gCurrentBlock = block;
-}
-
 StringTableEntry CodeBlock::getCurrentCodeBlockName()
 {
-   return gCurrentBlock ? gCurrentBlock->name : nullptr;
+   return smCurrentBlock ? smCurrentBlock->name : nullptr;
 }
 
 StringTableEntry CodeBlock::getCurrentCodeBlockFullPath()
 {
-   return gCurrentBlock ? gCurrentBlock->fullPath : nullptr;
+   return smCurrentBlock ? smCurrentBlock->fullPath : nullptr;
 }
 
 StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 {
-   return gCurrentBlock ? gCurrentBlock->modPath : nullptr;
+   return smCurrentBlock ? smCurrentBlock->modPath : nullptr;
 }
 
 // ---- Code generation -----------------------------------------------------------------------

@@ -81,8 +81,8 @@ public:
       U32 sequence;
    };
    U32 addCallSite(const CallSite& site);
-   // Null for a word out of range.
-   CallSite* getCallSite(U32 word);
+   // Null for a word out of range; inline, as every script call reads its site.
+   CallSite* getCallSite(U32 word) { return word && word < mCallEntries.size() ? &mCallEntries.inRange(word) : nullptr; }
    // The interpreter wrote an opcode of its own over the opcode at ip, which was original:
    // writing the block puts the original back.
    void noteRewrittenOpcode(U32 ip, U32 original) { mRewrittenOpcodes.push_back({ip, original}); }
@@ -143,9 +143,14 @@ public:
    void addToCodeList();
    void removeFromCodeList();
 
-   void incRefCount();
+   // Inline, as every run holds its block.
+   void incRefCount() { refCount++; }
    // Destroys the block when the count drops to 0.
-   void decRefCount();
+   void decRefCount()
+   {
+      if (--refCount <= 0)
+         delete this;
+   }
 
    // ---- Making blocks -------------------------------------------------------------------
 
@@ -203,14 +208,18 @@ public:
 
    // ---- The executing block -------------------------------------------------------------
 
-   static CodeBlock* getCurrentBlock();
-   static void setCurrentBlock(CodeBlock* block);
+   // Inline, as every run sets the block and puts the previous one back.
+   static CodeBlock* getCurrentBlock() { return smCurrentBlock; }
+   static void setCurrentBlock(CodeBlock* block) { smCurrentBlock = block; }
    // Those of the executing block, or null.
    static StringTableEntry getCurrentCodeBlockName();
    static StringTableEntry getCurrentCodeBlockFullPath();
    static StringTableEntry getCurrentCodeBlockModName();
 
 private:
+   // The block whose code runs now.
+   static inline CodeBlock* smCurrentBlock = nullptr;
+
    struct Ident
    {
       StringTableEntry name;

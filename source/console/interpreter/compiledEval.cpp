@@ -3,6 +3,7 @@
 // creation are handled in interpreterCalls.cpp and objectCreation.cpp.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
@@ -205,6 +206,14 @@ bool localsInSlots(const Run& run)
    return run.slots && run.slotTable->localsOwner == &run;
 }
 
+// The record of a local (not an array element) in the slot of a run whose locals live in its
+// slots, emptied for the run.
+inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable)
+{
+   U32 place = U32(run.slots - gSlotStack) + slot;
+   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+}
+
 // The local of the slot in a run whose locals live in its slots: its record, emptied for the
 // run, or null with the warning of a missing variable when it is not created.
 Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
@@ -225,8 +234,7 @@ Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool war
          warnUndefined(variable->name);
       return nullptr;
    }
-   U32 place = U32(run.slots - gSlotStack) + slot;
-   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+   return slotRecord(run, slot, variable);
 }
 
 // Links the locals a run kept in its slots into its frame's table, when something asks the
@@ -494,12 +502,17 @@ void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
 // Refuses a run that would go deeper than the stacks and the C++ stack allow.
 bool roomForRun(CodeBlock* block, U32 ip)
 {
+   // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
+   // as that run starts.
+   static const char* stackLimit = nullptr;
+   if (gRunDepth == 0)
+      stackLimit = Platform::getStackLimit(Platform::StackReserve);
    const char* reason = nullptr;
    if (gRunDepth >= MaxRunDepth)
       reason = "script calls nested more deeply than the interpreter allows";
    else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
       reason = "script calls nested more deeply than the interpreter's stacks hold";
-   else if (Platform::currentStackPosition() <= Platform::getStackLimit(Platform::StackReserve))
+   else if (Platform::currentStackPosition() <= stackLimit)
       reason = "script calls nested more deeply than the program's stack holds";
    if (!reason)
       return true;
@@ -529,8 +542,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       U32 slot = block->getLocalSlot(word);
       Dictionary::Entry* entry;
       // A run's locals start empty: a parameter in a slot takes its record there at once.
-      if (slot != CodeBlock::NoSlot && localsInSlots(run))
-         entry = slotLocal(run, slot, word, true, false);
+      if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
+         entry = slotRecord(run, slot, variable);
       else
          entry = frame->add(variable->name, variable->hash);
       if (text)
@@ -690,7 +703,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       block->decRefCount();
       return "";
    }
-   PROFILE_SCOPE(CodeBlockExec);
+   // A script function called from a script runs inside its caller's region: the profiler
+   // folds a region entered again directly inside itself into it, so such a run opens none.
+   static ProfilerBlock runRegion("CodeBlockExec");
+   std::optional<ScopedProfiler> profile;
+   if (!arguments.fromScript)
+      profile.emplace(&runRegion);
    block->incRefCount();
    gRunDepth++;
 

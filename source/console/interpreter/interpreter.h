@@ -57,6 +57,8 @@ struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
    bool inFrame = false;
+   // The call comes from a running script: the run starts inside its caller's profiler region.
+   bool fromScript = false;
 };
 extern CallArguments gCallArguments;
 

@@ -178,6 +178,7 @@ U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
    gNumberResult.isNumber = false;
    gCallArguments = arguments;
+   gCallArguments.fromScript = true;
    const char* result =
       entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
    gNumberResult.callerWantsNumber = false;

@@ -1,4 +1,6 @@
 // The interpreter end to end: small scripts compiled and run, their results and messages.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -772,6 +774,43 @@ TEST_F(Interpret, DeepRecursionEndsTheRunWithAnError)
    // Each call recursing twice would run for ever if the first failure did not end the run.
    EXPECT_EQ(run("interpBoth(0); return \"done\";"), "");
    // The interpreter works normally afterwards.
+   EXPECT_EQ(run("return 1 + 1;"), "2");
+}
+
+// Runs the script on a thread with a stack of the given size; returns its result.
+std::string evaluateOnSmallStack(const char* script, size_t stackSize)
+{
+   struct Job
+   {
+      const char* script;
+      std::string result;
+   } job{script, {}};
+   pthread_attr_t attributes;
+   pthread_attr_init(&attributes);
+   pthread_attr_setstacksize(&attributes, stackSize);
+   pthread_t thread;
+   auto body = [](void* data) -> void* {
+      Job& work = *static_cast<Job*>(data);
+      work.result = Con::evaluate(work.script);
+      return nullptr;
+   };
+   EXPECT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+   pthread_join(thread, nullptr);
+   pthread_attr_destroy(&attributes);
+   return job.result;
+}
+
+TEST_F(Interpret, RecursionEndsWithAnErrorBeforeTheStackOfItsThreadRunsOut)
+{
+   // Half of a 256 KiB stack stays free, which holds far fewer nested runs than the
+   // interpreter's own depth limit: the stack's limit ends the run.
+   run("function interpSmallStack(%n) { return interpSmallStack(%n + 1) + 1; }");
+   EXPECT_EQ(evaluateOnSmallStack("$interpSmallAfter = 0; interpSmallStack(0); $interpSmallAfter = 1; return 5;",
+                                  256 * 1024),
+             "");
+   EXPECT_TRUE(printed(Level::Error, "nested more deeply than the program's stack holds"));
+   EXPECT_EQ(Con::getVariable("$interpSmallAfter"), std::string("0"));
+   // The main thread's runs go on with their own stack's limit.
    EXPECT_EQ(run("return 1 + 1;"), "2");
 }
 
