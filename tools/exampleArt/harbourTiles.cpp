@@ -64,7 +64,7 @@ ArtImage drawWhitecap(U32 frame)
          {
             const F32 along = (x - middle) / streak.halfLength;
             const F32 body = 1 - along * along;
-            const F32 crest = streak.y + 1.6f * std::sin(along * 3.1416f);
+            const F32 crest = streak.y + 1.6f * std::sin(along * Turn * 0.5f);
             return body > 0 && std::fabs(y - crest) < 1.3f * body + 0.2f;
          },
          withAlpha(Foam, strength));
