@@ -1,8 +1,9 @@
-// The game itself: a harbour of water tiles with a quay along the bottom, rocks, three buoys,
-// a beacon and the player's boat, seen through a scene window, with the score and the time left
-// over it. The boat is pushed and turned by the steering actions and leaves a wake of foam
-// while it moves; running into a buoy scores a point and moves the buoy, running into a rock
-// bounces the boat off it. The run lasts 60 seconds; reaching the beacon adds 10 more, once.
+// The game itself: a harbour of water with a quay along the bottom, laid as a tile layer, and on
+// it rocks, three buoys, a beacon and the player's boat, seen through a scene window, with the
+// score and the time left over it. The boat is pushed and turned by the steering actions and
+// leaves a wake of foam while it moves; running into a buoy scores a point and moves the buoy,
+// running into a rock bounces the boat off it. The run lasts 60 seconds; reaching the beacon
+// adds 10 more, once.
 
 $Play::length = 60;
 $Play::beaconBonus = 10;
@@ -14,6 +15,9 @@ $Boat::wakeSpeed = 2;
 // The harbour's edges in scene units: the camera shows exactly this area.
 $Play::area = "-40 -30 40 30";
 $Play::waterArea = "-40 -30 40 20";
+// The harbour's tiles are this many scene units a side; the area and the water's bottom edge
+// fall on whole tiles.
+$Play::tileSize = 5;
 
 new GuiControl(PlayScreen)
 {
@@ -70,7 +74,7 @@ new GuiControl(PlayScreen)
 // Pictures and animations of the scene.
 datablock h2dImageMapDatablock(BoatImageMap) { imageName = "art/boat"; imageMode = "CELL"; cellWidth = 64; cellHeight = 64; };
 datablock h2dImageMapDatablock(BuoyImageMap) { imageName = "art/buoy"; imageMode = "CELL"; cellWidth = 32; cellHeight = 32; };
-datablock h2dImageMapDatablock(TileImageMap) { imageName = "art/tiles"; imageMode = "CELL"; cellWidth = 32; cellHeight = 32; };
+datablock h2dImageMapDatablock(TileImageMap) { imageName = "art/tiles"; imageMode = "CELL"; cellWidth = 40; cellHeight = 40; };
 datablock h2dImageMapDatablock(RockImageMap) { imageName = "art/rock"; imageMode = "FULL"; };
 datablock h2dImageMapDatablock(LighthouseImageMap) { imageName = "art/lighthouse"; imageMode = "FULL"; };
 datablock h2dImageMapDatablock(BeaconImageMap) { imageName = "art/beacon"; imageMode = "CELL"; cellWidth = 64; cellHeight = 64; };
@@ -82,8 +86,14 @@ datablock h2dAnimationDatablock(RockAnimation) { imageMap = RockImageMap; animat
 datablock h2dAnimationDatablock(BeaconGlowAnimation) { imageMap = BeaconImageMap; animationFrames = "0 1"; animationTime = 1.0; animationCycle = true; };
 datablock h2dAnimationDatablock(BeaconSpentAnimation) { imageMap = BeaconImageMap; animationFrames = "2"; animationTime = 1; animationCycle = false; };
 datablock h2dAnimationDatablock(LighthouseAnimation) { imageMap = LighthouseImageMap; animationFrames = "0"; animationTime = 1; animationCycle = false; };
-datablock h2dAnimationDatablock(WaterAnimation) { imageMap = TileImageMap; animationFrames = "0 1"; animationTime = 2.0; animationCycle = true; animationPingPong = true; };
-datablock h2dAnimationDatablock(QuayAnimation) { imageMap = TileImageMap; animationFrames = "2"; animationTime = 1; animationCycle = false; };
+// The water's three animations keep the same time: their ripples must meet at the tiles' edges.
+datablock h2dAnimationDatablock(WaterAnimation) { imageMap = TileImageMap; animationFrames = "0 1 2 3"; animationTime = 2.4; animationCycle = true; };
+datablock h2dAnimationDatablock(WhitecapAnimation) { imageMap = TileImageMap; animationFrames = "4 5 6 7"; animationTime = 2.4; animationCycle = true; };
+datablock h2dAnimationDatablock(QuaySideAnimation) { imageMap = TileImageMap; animationFrames = "8 9 10 11"; animationTime = 2.4; animationCycle = true; };
+// The quay's tiles in the tile picture: the edge, the edge with a bollard, the planks.
+$Play::quayEdgeTile = 12;
+$Play::bollardTile = 13;
+$Play::plankTile = 14;
 
 // A sprite of the scene playing the animation, placed and sized in scene units.
 function Play::addSprite(%animation, %position, %size, %layer, %name)
@@ -105,10 +115,7 @@ function Play::buildHarbour()
    PlayWindow.setSceneGraph(HarbourScene);
    PlayWindow.setCurrentCameraArea($Play::area);
 
-   // The water, ten units a tile, and the quay along the bottom edge.
-   for (%y = -25; %y < 30; %y += 10)
-      for (%x = -35; %x < 40; %x += 10)
-         Play::addSprite(%y > 20 ? QuayAnimation : WaterAnimation, %x SPC %y, "10 10", 30);
+   Play::addHarbourTiles();
 
    %lighthouse = Play::addSprite(LighthouseAnimation, "34 14", "5 16", 10);
    Play::makeObstacle(%lighthouse);
@@ -142,6 +149,39 @@ function Play::buildHarbour()
       %buoy.isBuoy = true;
       Play::placeBuoy(%buoy);
    }
+}
+
+// The harbour's floor: one tile layer of the scene's tile map over the whole area. Rippling
+// water with a whitecap here and there, the water lapping at the quay along its last row, the
+// quay's edge with a bollard every fourth tile and planks below it. The layer is drawn behind
+// everything, on layer 30, which the buoys' placement leaves out of its search.
+function Play::addHarbourTiles()
+{
+   %left = getWord($Play::area, 0);
+   %top = getWord($Play::area, 1);
+   %width = getWord($Play::area, 2) - %left;
+   %height = getWord($Play::area, 3) - %top;
+   %columns = %width / $Play::tileSize;
+   %rows = %height / $Play::tileSize;
+   %waterRows = (getWord($Play::waterArea, 3) - %top) / $Play::tileSize;
+
+   %tiles = HarbourScene.getGlobalTileMap().createTileLayer(%columns, %rows, $Play::tileSize, $Play::tileSize);
+   %tiles.setPosition(%left + %width / 2 SPC %top + %height / 2);
+   %tiles.setSize(%width SPC %height);
+   %tiles.setLayer(30);
+   for (%y = 0; %y < %rows; %y++)
+      for (%x = 0; %x < %columns; %x++)
+      {
+         if (%y == %waterRows - 1)
+            %tiles.setAnimatedTile(%x, %y, QuaySideAnimation);
+         else if (%y < %waterRows)
+            // A scatter of whitecaps that does not line up in rows or columns.
+            %tiles.setAnimatedTile(%x, %y, (%x * 3 + %y * 5) % 11 == 0 ? WhitecapAnimation : WaterAnimation);
+         else if (%y == %waterRows)
+            %tiles.setStaticTile(%x, %y, TileImageMap, %x % 4 == 1 ? $Play::bollardTile : $Play::quayEdgeTile);
+         else
+            %tiles.setStaticTile(%x, %y, TileImageMap, $Play::plankTile);
+      }
 }
 
 // The wake: foam that the boat's stern leaves on the water. The effect rides on the boat, turns

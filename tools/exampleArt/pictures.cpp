@@ -1,29 +1,17 @@
 // The example game's pictures: the boat (four frames of its wake), the buoy (its light on and
-// off), the beacon (glowing, pulsing and spent), a rock, the tiles of the harbour (water, deep
-// water, quay planks, sand), a spark for the wake's particles, the lighthouse, the mouse
-// pointer, the check box and the title screen's backdrop.
+// off), the beacon (glowing, pulsing and spent), a rock, the sheet of the harbour's tiles (see
+// harbourTiles.h), a spark for the wake's particles, the lighthouse, the mouse pointer, the
+// check box and the title screen's backdrop.
 #include "pictures.h"
 
 #include <cmath>
 
 #include "artImage.h"
+#include "harbourTiles.h"
+#include "palette.h"
 
 namespace
 {
-const ArtColour Clear = {0, 0, 0, 0};
-const ArtColour White = {1, 1, 1, 1};
-const ArtColour HullRed = {0.78f, 0.18f, 0.14f, 1};
-const ArtColour DeckWood = {0.86f, 0.66f, 0.40f, 1};
-const ArtColour SeaBlue = {0.10f, 0.38f, 0.62f, 1};
-const ArtColour DeepBlue = {0.05f, 0.22f, 0.45f, 1};
-const ArtColour Foam = {0.90f, 0.96f, 1.0f, 0.85f};
-
-ArtColour withAlpha(ArtColour colour, F32 alpha)
-{
-   colour.a = alpha;
-   return colour;
-}
-
 // The boat seen from above, bow up, in a 64 x 64 cell; the wake behind it grows with the frame.
 ArtImage drawBoatFrame(U32 frame)
 {
@@ -88,45 +76,6 @@ ArtImage drawRock()
    rock.fillPolygon({10, 34, 18, 14, 36, 8, 52, 16, 56, 36, 46, 52, 24, 54}, {0.42f, 0.40f, 0.38f, 1});
    rock.fillPolygon({20, 20, 34, 13, 46, 20, 40, 30, 26, 30}, {0.58f, 0.56f, 0.52f, 1});
    return rock;
-}
-
-// One 32 x 32 tile: 0 water, 1 deep water, 2 quay planks, 3 sand.
-ArtImage drawTile(U32 kind)
-{
-   ArtImage tile(32, 32);
-   switch (kind)
-   {
-   case 0:
-   case 1:
-   {
-      const ArtColour base = kind == 0 ? SeaBlue : DeepBlue;
-      tile.shade(
-         [base](F32 x, F32 y)
-         {
-            const F32 ripple = 0.04f * std::sin(x * 0.39f + std::sin(y * 0.2f) * 2.0f);
-            return ArtColour{base.r + ripple, base.g + ripple, base.b + ripple, 1};
-         });
-      tile.fillRect(6, 10, 14, 11, withAlpha(Foam, 0.4f));
-      tile.fillRect(20, 24, 28, 25, withAlpha(Foam, 0.4f));
-      break;
-   }
-   case 2:
-      tile.fillRect(0, 0, 32, 32, {0.45f, 0.30f, 0.16f, 1});
-      for (U32 plank = 0; plank < 4; plank++)
-         tile.fillRect(0, plank * 8.0f + 1, 32, plank * 8.0f + 7, DeckWood);
-      tile.fillRect(3, 3, 5, 5, {0.3f, 0.3f, 0.3f, 1});
-      tile.fillRect(27, 19, 29, 21, {0.3f, 0.3f, 0.3f, 1});
-      break;
-   default:
-      tile.shade(
-         [](F32 x, F32 y)
-         {
-            const F32 grain = 0.05f * std::sin(x * 2.1f + y * 1.7f) * std::sin(x * 0.7f - y * 2.3f);
-            return ArtColour{0.90f + grain, 0.80f + grain, 0.55f + grain, 1};
-         });
-      break;
-   }
-   return tile;
 }
 
 ArtImage drawSpark()
@@ -247,7 +196,7 @@ bool drawPictures(const std::string& folder)
    bool written = true;
    written &= writeSheet(folder + "/boat.png", 4, 64, 64, drawBoatFrame);
    written &= writeSheet(folder + "/buoy.png", 2, 32, 32, [](U32 cell) { return drawBuoyFrame(cell == 0); });
-   written &= writeSheet(folder + "/tiles.png", 4, 32, 32, drawTile);
+   written &= writeSheet(folder + "/tiles.png", HarbourTileCount, HarbourTileSize, HarbourTileSize, drawHarbourTile);
    written &= writeSheet(folder + "/beacon.png", 3, 64, 64, drawBeaconFrame);
    written &= drawRock().writePng(folder + "/rock.png");
    written &= drawSpark().writePng(folder + "/spark.png");
