@@ -51,12 +51,7 @@ protected:
       return object;
    }
 
-   static std::string warnings(const std::function<void()>& run)
-   {
-      startConsoleCapture();
-      run();
-      return takeConsoleCapture();
-   }
+   static std::string warnings(const std::function<void()>& run) { return consoleOutputOf(run); }
 
    std::string collisions() const { return Con::getVariable("Collisions"); }
 

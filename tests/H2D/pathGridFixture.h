@@ -77,12 +77,7 @@ protected:
       return list;
    }
 
-   static std::string warnings(const std::function<void()>& run)
-   {
-      startConsoleCapture();
-      run();
-      return takeConsoleCapture();
-   }
+   static std::string warnings(const std::function<void()>& run) { return consoleOutputOf(run); }
 
    ObjectModel::Objects objects;
    h2dSceneGraph* graph = nullptr;

@@ -2,6 +2,7 @@
 // takeConsoleCapture, one per line with a line feed, for tests that check a message.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -32,4 +33,12 @@ inline std::string takeConsoleCapture()
       Con::removeConsumer(ConsoleCaptureDetail::collect);
    ConsoleCaptureDetail::gCapturing = false;
    return ConsoleCaptureDetail::gText;
+}
+
+// What the console printed while run ran.
+inline std::string consoleOutputOf(const std::function<void()>& run)
+{
+   startConsoleCapture();
+   run();
+   return takeConsoleCapture();
 }
