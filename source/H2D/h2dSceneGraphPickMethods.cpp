@@ -89,6 +89,22 @@ S32 readPickPoints(const char* method, S32 argc, const char** argv, h2dVector* p
       Con::warnf("h2dSceneGraph::%s() - Invalid number of parameters!", method);
    return next;
 }
+
+// The line and rectangle picks: two points, the filters, then the pick.
+using TwoPointPick = U32 (h2dSceneGraph::*)(const h2dVector&, const h2dVector&, U32, U32, bool,
+                                            const h2dSceneObject*);
+const char* pickBetweenTwoPoints(const char* method, TwoPointPick pick, h2dSceneGraph* graph, S32 argc,
+                                 const char** argv)
+{
+   h2dVector points[2];
+   PickFilters filters;
+   const S32 next = readPickPoints(method, argc, argv, points, 2);
+   if (!next || !readFilters(method, argc, argv, next, filters))
+      return "";
+   (graph->*pick)(points[0], points[1], filters.groupMask, filters.layerMask, filters.includeInvisible,
+                  filters.excluded);
+   return pickResult(method, graph);
+}
 } // namespace
 
 ConsoleMethod(h2dSceneGraph, pickPoint, const char*, 3, 8,
@@ -98,8 +114,7 @@ ConsoleMethod(h2dSceneGraph, pickPoint, const char*, 3, 8,
    h2dVector point;
    PickFilters filters;
    const S32 next = readPickPoints("pickPoint", argc, argv, &point, 1);
-   if (!next ||
-       !readFilters("pickPoint", argc, argv, next, filters))
+   if (!next || !readFilters("pickPoint", argc, argv, next, filters))
       return "";
    object->pickPoint(point, filters.groupMask, filters.layerMask, filters.includeInvisible, filters.excluded);
    return pickResult("pickPoint", object);
@@ -109,30 +124,14 @@ ConsoleMethod(h2dSceneGraph, pickLine, const char*, 3, 10,
               "(float startX, float startY, float endX, float endY, [groupMask], [layerMask], [showInvisible?], "
               "[excludeObject]) The ids of the objects the line meets, nearest to its start first.")
 {
-   h2dVector points[2];
-   PickFilters filters;
-   const S32 next = readPickPoints("pickLine", argc, argv, points, 2);
-   if (!next ||
-       !readFilters("pickLine", argc, argv, next, filters))
-      return "";
-   object->pickLine(points[0], points[1], filters.groupMask, filters.layerMask, filters.includeInvisible,
-                    filters.excluded);
-   return pickResult("pickLine", object);
+   return pickBetweenTwoPoints("pickLine", &h2dSceneGraph::pickLine, object, argc, argv);
 }
 
 ConsoleMethod(h2dSceneGraph, pickRect, const char*, 3, 10,
               "(float x1, float y1, float x2, float y2, [groupMask], [layerMask], [showInvisible?], "
               "[excludeObject]) The ids of the objects touching the rectangle, front layer first.")
 {
-   h2dVector points[2];
-   PickFilters filters;
-   const S32 next = readPickPoints("pickRect", argc, argv, points, 2);
-   if (!next ||
-       !readFilters("pickRect", argc, argv, next, filters))
-      return "";
-   object->pickRect(points[0], points[1], filters.groupMask, filters.layerMask, filters.includeInvisible,
-                    filters.excluded);
-   return pickResult("pickRect", object);
+   return pickBetweenTwoPoints("pickRect", &h2dSceneGraph::pickRect, object, argc, argv);
 }
 
 ConsoleMethod(h2dSceneGraph, pickRadius, const char*, 4, 9,
