@@ -52,8 +52,24 @@ bool isGoodMatch(FcPattern* request, FcPattern* match)
    return false;
 }
 
+// The face the system's font substitutes give a name of the old printer and screen faces that
+// programs still ask for, or null: on the system the engine was made for, such a name always
+// finds the face it stands for, though fontconfig binds it only weakly to any installed font.
+const char* substituteFace(const char* faceName)
+{
+   static const struct
+   {
+      const char* name;
+      const char* substitute;
+   } substitutes[] = {{"Helvetica", "Arial"}, {"Times", "Times New Roman"}, {"Courier", "Courier New"}};
+   for (const auto& entry : substitutes)
+      if (strcasecmp(faceName, entry.name) == 0)
+         return entry.substitute;
+   return nullptr;
+}
+
 // The file and face index fontconfig gives the name; false for a poor match.
-bool findFace(const char* faceName, int32_t weight, bool italic, std::string& file, int& index)
+bool findFaceByName(const char* faceName, int32_t weight, bool italic, std::string& file, int& index)
 {
    FcPattern* request = FcPatternCreate();
    FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
@@ -78,6 +94,15 @@ bool findFace(const char* faceName, int32_t weight, bool italic, std::string& fi
       FcPatternDestroy(match);
    FcPatternDestroy(request);
    return found;
+}
+
+// The file and face index of the name, or of the face the font substitutes give it.
+bool findFace(const char* faceName, int32_t weight, bool italic, std::string& file, int& index)
+{
+   if (findFaceByName(faceName, weight, italic, file, index))
+      return true;
+   const char* substitute = substituteFace(faceName);
+   return substitute && findFaceByName(substitute, weight, italic, file, index);
 }
 
 int32_t roundedScale(int32_t units, int32_t pixelsPerEm, int32_t unitsPerEm)

@@ -68,8 +68,10 @@ TEST_F(WinFontTest, EmptyFaceSizeZeroAndUnknownFacesGiveNoFont)
    EXPECT_EQ(open("", 12), nullptr);
    EXPECT_EQ(open(nullptr, 12), nullptr);
    EXPECT_EQ(open("NoSuchFaceAnywhere", 12), nullptr);
-   // Arial is found as its metric-compatible stand-in.
-   EXPECT_NE(open("Arial", 12), nullptr);
+   // Arial is found as its metric-compatible stand-in, and the old faces the system's font
+   // substitutes name as the faces they stand for, whatever their case.
+   for (const char* face : {"Arial", "Helvetica", "times", "COURIER"})
+      EXPECT_NE(open(face, 12), nullptr) << face;
 }
 
 TEST_F(WinFontTest, HeightAndBaselineComeFromTheTextMetrics)
