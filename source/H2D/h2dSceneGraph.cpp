@@ -105,9 +105,11 @@ void h2dSceneGraph::onRemove()
    // The windows showing the scene let go of it.
    while (!mAttachedWindows.empty())
       mAttachedWindows.last()->resetSceneGraph();
-   Parent::onRemove();
+   // The objects go while the graph's namespaces are still linked, so that its "onSafeDelete"
+   // hears of each of them.
    clearScene(true);
    processDeleteRequests(true);
+   Parent::onRemove();
    // Unregistering drops the delete notifications the events asked for.
    mSceneEvents.clear();
    delete mObjectRing;

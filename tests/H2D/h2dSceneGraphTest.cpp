@@ -209,6 +209,25 @@ TEST_F(SceneGraph, SafeDeleteQueuesOnceAndDeletesAtTheNextTickEvenWhilePaused)
    EXPECT_EQ(graph->getSceneObjectCount(), 0u);
 }
 
+// A graph that goes deletes the objects still in it and those queued, telling its own
+// "onSafeDelete" of each while its script methods are still reachable.
+TEST_F(SceneGraph, DeletingTheGraphCallsItsOnSafeDeleteForEveryObject)
+{
+   h2dSceneObject* queued = addObject();
+   h2dSceneObject* kept = addObject();
+   SimObjectPtr<h2dSceneObject> watchQueued(queued), watchKept(kept);
+   const std::string queuedId = queued->getIdString(), keptId = kept->getIdString();
+   queued->safeDelete();
+   const std::string printed = consoleOutputOf([&] { graph->deleteObject(); });
+   graph = nullptr;
+   EXPECT_TRUE(watchQueued.isNull());
+   EXPECT_TRUE(watchKept.isNull());
+   const std::string deleted = Con::getVariable("SceneGraphTest::deleted");
+   EXPECT_NE(deleted.find(queuedId + " "), std::string::npos) << deleted;
+   EXPECT_NE(deleted.find(keptId + " "), std::string::npos) << deleted;
+   EXPECT_EQ(printed.find("has no namespace"), std::string::npos) << printed;
+}
+
 TEST_F(SceneGraph, SafeDeleteOutsideASceneDeletesAtOnceAndAChildIgnoresIt)
 {
    h2dSceneObject* loose = objects.add(new h2dSceneObject);
