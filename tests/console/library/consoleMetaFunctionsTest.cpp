@@ -91,10 +91,11 @@ TEST(ConsoleMetaFunctions, ModNamesComeFromTheFirstFolder)
       {"/not/below/startup/x.cs", ""},
       {"c:/game/x.cs", ""},
    };
+   // The name is interned, so it comes in the spelling the string table met first.
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.path);
-      EXPECT_EQ(call({"getModNameFromPath", c.path.c_str()}), c.mod);
+      EXPECT_STRCASEEQ(call({"getModNameFromPath", c.path.c_str()}).c_str(), c.mod.c_str());
    }
 }
 
