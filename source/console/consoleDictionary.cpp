@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/escapes.h"
+#include "console/interpreter/interpreter.h"
 #include "core/asciiCase.h"
 #include "platform/numberConversion.h"
 #include "core/findMatch.h"
@@ -561,22 +562,27 @@ Dictionary::Entry* Dictionary::addText(const char* text)
 
 void Dictionary::remove(Entry* entry)
 {
+   // A running function's locals are reached by name from here on: after the removal it finds
+   // its variables again.
+   linkPendingLocals();
    if (entry->isDenseElement())
    {
       // The slot stays in its array, empty.
       entry->rename(nullptr, 0, false);
-      mHashTable->removals++;
-      return;
    }
-   Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
-   while (*link && *link != entry)
-      link = &(*link)->nextEntry;
-   if (!*link)
-      return;
-   *link = entry->nextEntry;
-   dropEntry(entry);
-   mHashTable->count--;
+   else
+   {
+      Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
+      while (*link && *link != entry)
+         link = &(*link)->nextEntry;
+      if (!*link)
+         return;
+      *link = entry->nextEntry;
+      dropEntry(entry);
+      mHashTable->count--;
+   }
    mHashTable->removals++;
+   Interpreter::forgetVariablesOf(mHashTable);
 }
 
 void Dictionary::reset()

@@ -187,7 +187,9 @@ public:
       S32 count;
       Entry** data;
       // Changes whenever an entry of the table goes, so that pointers to entries cached
-      // elsewhere (variable slots, the code's global-variable cache) know to look again.
+      // elsewhere (the code's global-variable cache) know to look again. The variable slots of
+      // running code are told at once by remove(); a frame's table is emptied by reset() only
+      // once its frame has ended, when no running code holds its entries.
       U32 removals;
       // The buckets entries went into since the last reset lie within these (none when
       // usedFrom > usedTo), so that emptying a call frame looks at those alone.

@@ -49,6 +49,8 @@ Dictionary::Entry* gSlotRecords[SlotStackSize];
 U32 gSlotTop = 0;
 // Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
 U64 gLastSlotStamp = 0;
+// The run whose code runs now; each links the run it runs inside.
+Run* gInnermostRun = nullptr;
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -259,17 +261,10 @@ Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool
    U32 slot = run.block->getLocalSlot(word);
    if (run.slots && slot != CodeBlock::NoSlot)
    {
-      if (run.slotTable->removals != run.slotRemovals)
-      {
-         run.slotStamp = ++gLastSlotStamp;
-         run.slotRemovals = run.slotTable->removals;
-      }
-      VariableSlot& cached = run.slots[slot];
-      if (cached.stamp == run.slotStamp && cached.entry)
-         return cached.entry;
       Dictionary::Entry* entry = localsInSlots(run) ? slotLocal(run, slot, word, create, warn)
                                                     : findVariable(run.block->getIdent(word), create, warn);
-      cached = {entry, run.slotStamp};
+      if (entry)
+         run.slots[slot] = {entry, run.slotStamp};
       return entry;
    }
    StringTableEntry name = run.block->getIdent(word);
@@ -281,14 +276,14 @@ Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool
 }
 
 // The variable an identifier word names: a local the run's slots hold is taken from its slot
-// here, everything else is found out of line.
+// here with one test (a word that names no local reads a slot that is never filled),
+// everything else is found out of line.
 inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
 {
-   U32 slot = run.block->getLocalSlot(word);
-   if (run.slots && slot != CodeBlock::NoSlot && run.slotTable->removals == run.slotRemovals)
+   if (run.slots)
    {
-      const VariableSlot& cached = run.slots[slot];
-      if (cached.stamp == run.slotStamp && cached.entry)
+      const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+      if (cached.stamp == run.slotStamp)
          return cached.entry;
    }
    return findNamedVariableSlowly(run, word, create, warn);
@@ -626,7 +621,6 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
       gSlotTop += slotCount;
       run.slotStamp = ++gLastSlotStamp;
       run.slotTable = gEvalState.stack.last()->getHashTable();
-      run.slotRemovals = run.slotTable->removals;
       // A function's own frame keeps its locals in the slots until they are asked for by name.
       if (argv)
       {
@@ -712,10 +706,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
-              noCalls, wantsNumber, nullptr, 0, nullptr, 0};
+   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
+              noCalls, wantsNumber, nullptr, 0,       nullptr, block->getSlotsByWord(), gInnermostRun};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, arguments, setFrame);
+   gInnermostRun = &run;
 
    U32* code = run.code;
    S64* intStack = gIntStack;
@@ -730,7 +725,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
 // words above the fused opcodes end the run.
-   static void* const handlers[] = {
+   static void* const opcodeHandlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
       &&L_OpAddObject,
@@ -827,15 +822,23 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpAssignStr,
       &&L_OpAssignStrDrop,
    };
-   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpFusedEnd, "one handler per opcode");
+   static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
+   // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
+   // handler, the bytes above the fused opcodes Invalid's. (The verifier lets no other opcode
+   // into the code, and the interpreter writes only fused ones.)
+   static_assert(OpFusedEnd <= 256, "opcodes fit in a byte");
+   static void* handlers[256];
+   if (!handlers[0])
+      for (U32 byte = 0; byte < 256; byte++)
+         handlers[byte] = byte < OpFusedEnd ? opcodeHandlers[byte] : &&Invalid;
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
-#define NEXT                                                 \
-   do                                                        \
-   {                                                         \
-      op = code[ip++];                                       \
-      goto* handlers[op < OpFusedEnd ? op : U32(OpInvalid)]; \
+#define NEXT                     \
+   do                            \
+   {                             \
+      op = code[ip++] & 0xff;    \
+      goto* handlers[op];        \
    } while (0)
 
    for (;;)
@@ -1404,6 +1407,7 @@ done:
       gIntTop = it;
       gFloatTop = ft;
    }
+   gInnermostRun = run.outer;
    const char* result = leaveRun(run, state, argv != nullptr);
    if (--gRunDepth == 0)
    {
@@ -1418,6 +1422,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    return runCode(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+}
+
+void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
+{
+   for (Run* run = gInnermostRun; run; run = run->outer)
+      if (run->slots && run->slotTable == table)
+         run->slotStamp = ++gLastSlotStamp;
 }
 
 bool Interpreter::isAborting()
