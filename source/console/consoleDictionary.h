@@ -53,12 +53,26 @@ public:
          HomeLocalRecord,
          HomeDense,
       };
+      enum : U8
+      {
+         // Interned, or kept in the entry itself.
+         NameShared,
+         // A heap copy the entry frees.
+         NameOwned,
+         // An element's base, whose index the name is made with when asked for.
+         NameOfBase,
+      };
 
       // What a lookup and a number read or write touch comes first, in the first 32 bytes:
       // the name, the type, the hash and the number forms.
 
-      // The interned name, or for a name an array access built, the entry's own copy of it.
-      const char* name;
+   private:
+      // The interned name, or for a name an array access built, the entry's own copy of it;
+      // for an element in dense storage, until its name is asked for, the base's text alone
+      // (the index is the hash's distance from the base's). Null for an empty slot of an array.
+      const char* mName;
+
+   public:
       S32 type = TypeInternalString;
       // The name's case-blind hash.
       U32 hash;
@@ -67,8 +81,8 @@ public:
       S32 mIntValue = 0;
       // A number's text in mStringValue is up to date.
       bool mNumberTextValid = false;
-      // The name is a heap copy the entry frees.
-      bool mOwnsName = false;
+      // How mName is held (a NameForm).
+      U8 mNameForm = NameShared;
       // Where the entry lives: in a table's bucket, in a running function's slot (tables it is
       // linked into never free it), or in an array's dense storage (never in a bucket).
       U8 mHome = HomeTable;
@@ -85,6 +99,8 @@ public:
    public:
       // With copyName the entry keeps its own copy of the name.
       Entry(const char* entryName, U32 nameHash, bool copyName);
+      // The variable's name; an element's name is made the first time it is asked for.
+      const char* getName();
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
@@ -171,7 +187,12 @@ public:
       void releaseString();
       // Makes the entry new again under another name, keeping its string buffer.
       void rename(const char* entryName, U32 nameHash, bool copyName);
+      // The same for an element of dense storage, named by its base's terminated text and its
+      // hash (the base's hash plus the index); the name itself is made when asked for.
+      void renameElement(const char* base, U32 elementHash);
       void releaseName();
+      // Keeps a copy of text as the name.
+      void copyName(const char* text);
       friend class Dictionary;
       friend struct DenseArray;
 
@@ -308,14 +329,13 @@ private:
    static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
    // The dense storage of the base (baseLength bytes of base), made when create is set.
    DenseArray* findArray(const char* base, U32 baseLength, U32 baseHash, bool create);
-   // An element in dense storage, made (named name, or the joined name when null) with create.
-   Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create,
-                       const char* name);
+   // An element in dense storage, made with create.
+   Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
    // The array of an interned base, made with create; it becomes the table's last array.
    DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
-   Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
+   Entry* elementOf(DenseArray* array, U32 index, bool create);
    void growArrayBuckets();
    void collectDenseEntries(Vector<Entry*>& entries) const;
    // Empties every array's dense storage; keepSmall keeps the arrays with small directories

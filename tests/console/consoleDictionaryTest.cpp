@@ -395,7 +395,7 @@ TEST_F(ConsoleVariables, ElementsAndTheirJoinedNamesAreOneVariable)
    ASSERT_NE(dictionary.lookupElement(base, baseHash, 6), nullptr);
    EXPECT_STREQ(dictionary.lookupElement(base, baseHash, 6)->getStringValue(), "six");
    EXPECT_EQ(dictionary.lookupText("$dense6"), dictionary.lookupElement(base, baseHash, 6));
-   EXPECT_STREQ(dictionary.lookupText("$dense5")->name, "$dense5");
+   EXPECT_STREQ(dictionary.lookupText("$dense5")->getName(), "$dense5");
    // A leading zero or an index past the dense range names another variable, kept by name.
    EXPECT_EQ(dictionary.lookupText("$dense05"), nullptr);
    dictionary.addText("$dense05")->setStringValue("zero five");
