@@ -355,6 +355,25 @@ enum FusedInstructions : U32
    OpAssignFloatDrop,
    OpAssignStr,
    OpAssignStrDrop,
+   // A statement that adds a value to a variable or takes it from it: OpSetCurVarCreate,
+   // OpLoadVarFloat, OpAdd or OpSub, OpSaveVarFloat, OpFloatToNone ('%i++', '%j += %i').
+   OpAddToVarDrop,
+   OpSubFromVarDrop,
+   // A comparison and the conditional jump on its result, OpJumpIfTrue or OpJumpIfFalse: for
+   // each comparison (in the order of OpCmpEq to OpCmpNotEq) the JumpIfTrue form, then the
+   // JumpIfFalse one.
+   OpCmpEqJumpIfTrue,
+   OpCmpEqJumpIfFalse,
+   OpCmpGreaterJumpIfTrue,
+   OpCmpGreaterJumpIfFalse,
+   OpCmpGreaterEqJumpIfTrue,
+   OpCmpGreaterEqJumpIfFalse,
+   OpCmpLessJumpIfTrue,
+   OpCmpLessJumpIfFalse,
+   OpCmpLessEqJumpIfTrue,
+   OpCmpLessEqJumpIfFalse,
+   OpCmpNotEqJumpIfTrue,
+   OpCmpNotEqJumpIfFalse,
    OpFusedEnd,
 };
 
@@ -373,6 +392,26 @@ U32 assignmentOpcode(const U32* code)
    default:
       return 0;
    }
+}
+
+// The opcode of a variable selection that begins an addition to the variable or a subtraction
+// from it at code (the selection's operand first), or 0 when the code is anything else. Each
+// word is read only once the words before it showed it to be an instruction.
+U32 updateOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || (code[2] != OpAdd && code[2] != OpSub) || code[3] != OpSaveVarFloat ||
+       code[4] != OpFloatToNone)
+      return 0;
+   return code[2] == OpAdd ? OpAddToVarDrop : OpSubFromVarDrop;
+}
+
+// The opcode of a comparison followed by the instruction jump, or 0 when that is no
+// conditional jump on its result.
+U32 compareJumpOpcode(U32 comparison, U32 jump)
+{
+   if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
+      return 0;
+   return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -821,6 +860,20 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpAssignFloatDrop,
       &&L_OpAssignStr,
       &&L_OpAssignStrDrop,
+      &&L_OpAddToVarDrop,
+      &&L_OpSubFromVarDrop,
+      &&L_OpCmpEqJumpIfTrue,
+      &&L_OpCmpEqJumpIfFalse,
+      &&L_OpCmpGreaterJumpIfTrue,
+      &&L_OpCmpGreaterJumpIfFalse,
+      &&L_OpCmpGreaterEqJumpIfTrue,
+      &&L_OpCmpGreaterEqJumpIfFalse,
+      &&L_OpCmpLessJumpIfTrue,
+      &&L_OpCmpLessJumpIfFalse,
+      &&L_OpCmpLessEqJumpIfTrue,
+      &&L_OpCmpLessEqJumpIfFalse,
+      &&L_OpCmpNotEqJumpIfTrue,
+      &&L_OpCmpNotEqJumpIfFalse,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -905,30 +958,30 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          goto done;
 
       // ---- Comparisons: the left operand is on top ------------------------------------------
-      CASE(OpCmpEq)
-         intStack[++it] = floatStack[ft] == floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpGreater)
-         intStack[++it] = floatStack[ft] > floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpGreaterEq)
-         intStack[++it] = floatStack[ft] >= floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpLess)
-         intStack[++it] = floatStack[ft - 1] > floatStack[ft];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpLessEq)
-         intStack[++it] = floatStack[ft] <= floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpNotEq)
-         intStack[++it] = !(floatStack[ft] == floatStack[ft - 1]);
-         ft -= 2;
-         NEXT;
+      // Each comparison alone pushes its result; followed by a conditional jump it fuses with
+      // it, and the pair jumps on the result without pushing it.
+#define COMPARISON(name, test)                                                           \
+   CASE(name)                                                                            \
+      if (U32 fused = compareJumpOpcode(op, code[ip]))                                   \
+         fuseAt(run, ip - 1, op, fused);                                                 \
+      intStack[++it] = (test);                                                           \
+      ft -= 2;                                                                           \
+      NEXT;                                                                              \
+   CASE(name##JumpIfTrue)                                                                \
+   CASE(name##JumpIfFalse)                                                               \
+   {                                                                                     \
+      bool holds = (test);                                                               \
+      ft -= 2;                                                                           \
+      ip = holds == (op == name##JumpIfTrue) ? code[ip + 1] : ip + 2;                    \
+      NEXT;                                                                              \
+   }
+      COMPARISON(OpCmpEq, floatStack[ft] == floatStack[ft - 1])
+      COMPARISON(OpCmpGreater, floatStack[ft] > floatStack[ft - 1])
+      COMPARISON(OpCmpGreaterEq, floatStack[ft] >= floatStack[ft - 1])
+      COMPARISON(OpCmpLess, floatStack[ft - 1] > floatStack[ft])
+      COMPARISON(OpCmpLessEq, floatStack[ft] <= floatStack[ft - 1])
+      COMPARISON(OpCmpNotEq, !(floatStack[ft] == floatStack[ft - 1]))
+#undef COMPARISON
 
       // ---- Integer operations ---------------------------------------------------------------
       CASE(OpXor)
@@ -997,7 +1050,9 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       // ---- Variables ------------------------------------------------------------------------
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
-         if (code[ip + 1] == OpLoadVarFloat)
+         if (U32 update = op == OpSetCurVarCreate ? updateOpcode(code + ip) : 0)
+            fuseAt(run, ip - 1, op, update);
+         else if (code[ip + 1] == OpLoadVarFloat)
             fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
@@ -1071,6 +1126,20 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          if (variable)
             variable->setStringValue(STR.getStringValue());
          ip += op == OpAssignStrDrop ? 3 : 2;
+         NEXT;
+      }
+      CASE(OpAddToVarDrop)
+      CASE(OpSubFromVarDrop)
+      {
+         // The operand on top goes, the variable takes its value with the operand added or
+         // taken away.
+         if (Dictionary::Entry* variable = selectVariable(run, code[ip], true))
+         {
+            F64 value = variable->getFloatValue();
+            variable->setFloatValue(op == OpAddToVarDrop ? value + floatStack[ft] : value - floatStack[ft]);
+         }
+         ft--;
+         ip += 5;
          NEXT;
       }
       CASE(OpSetCurVarArray)

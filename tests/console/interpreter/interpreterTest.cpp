@@ -352,6 +352,34 @@ TEST_F(Interpret, ControlFlow)
    expectResults(cases);
 }
 
+// Comparisons that decide a jump and updates of a variable run again and again in loops, where
+// the interpreter takes each such group of instructions as one: every comparison in both jump
+// directions, not-a-number operands, and updates of globals, strings, new variables and values
+// that are used.
+TEST_F(Interpret, RepeatedComparisonsAndUpdatesKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%c = 0; for (%i = 0; %i < 4; %i++) { if (%i == 2) %c += 1; if (%i != 2) %c += 10; if (%i > 2) %c += 100; "
+       "if (%i >= 2) %c += 1000; if (%i <= 1) %c += 10000; if (%i < 1) %c += 100000; } return %c;",
+       "122131"},
+      {"%n = 0; for (%i = 10; %i > 0; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 0; %i <= 9; %i += 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 9; %i >= 0; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 0; %i != 8; %i += 2) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 5; %i == 5; %n++) if (%n == 3) %i = 6; return %n;", "4"},
+      {"%x = \"nan\"; %c = 0; for (%i = 0; %i < 3; %i++) { if (%x == %x) %c += 1; if (%x != %x) %c += 10; "
+       "if (%x < 1) %c += 100; if (%x >= 1) %c += 1000; } return %c;",
+       "30"},
+      {"$interp::u = 0; for (%i = 0; %i < 5; %i++) { $interp::u++; $interp::u -= 3; } return $interp::u;", "-10"},
+      {"%s = \"abc\"; for (%i = 0; %i < 3; %i++) %s += 2; return %s;", "6"},
+      {"for (%i = 0; %i < 3; %i++) %fresh -= 1.5; return %fresh;", "-4.5"},
+      {"%d = 10; for (%i = 0; %i < 2; %i++) %d -= 3; return %d;", "4"},
+      {"for (%i = 0; %i < 3; %i++) %e[1] += %i; return %e1;", "3"},
+      {"%v = 1; for (%i = 0; %i < 3; %i++) %w = %v += 2; return %v @ \" \" @ %w;", "7 7"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, FunctionsAndArguments)
 {
    run("function interpTwo(%a, %b) { return %a @ \",\" @ %b @ \",\" @ %c; }"
