@@ -65,6 +65,14 @@ ConsoleFunction(interpreterTestFrameEval, const char*, 2, 2, "interpreterTestFra
    return copy;
 }
 
+// Removes a variable from the innermost call frame, as engine code holding the frame may.
+ConsoleFunction(interpreterTestRemoveLocal, void, 2, 2, "interpreterTestRemoveLocal(name)")
+{
+   Dictionary* frame = gEvalState.stack.last();
+   if (Dictionary::Entry* variable = frame->lookupText(argv[1]))
+      frame->remove(variable);
+}
+
 class Interpret : public InterpreterTest
 {
 protected:
@@ -313,6 +321,22 @@ TEST_F(Interpret, LocalsStayReachableByName)
       {"$interp::del = 5; deleteVariables(\"$interp::del\"); return $interp::del @ \"|\";", "|"},
       {"$interp::re = 1; %x = $interp::re; deleteVariables(\"$interp::re\"); $interp::re = 2; return %x + $interp::re;",
        "3"},
+   };
+   expectResults(cases);
+}
+
+// Code that already took a local from its slot finds it gone once its frame lost it, whether
+// the local lived in the function's slots alone, in a file's frame or in an array's storage.
+TEST_F(Interpret, LocalsRemovedFromTheirFrameAreGoneForTheRunningCode)
+{
+   std::vector<ScriptCase> cases = {
+      {"function interpRemoved() { %a = 5; %b = %a; interpreterTestRemoveLocal(\"%a\"); return %a @ \"|\" @ %b; }"
+       "return interpRemoved();",
+       "|5"},
+      {"%a = 5; %b = %a; interpreterTestRemoveLocal(\"%a\"); return %a @ \"|\" @ %b;", "|5"},
+      {"%e3 = 4; %f = %e3; interpreterTestRemoveLocal(\"%e3\"); return %e3 @ \"|\" @ %e[3] @ \"|\" @ %f;", "||4"},
+      {"for (%i = 0; %i < 3; %i++) { %n = %n + 1; if (%i == 1) interpreterTestRemoveLocal(\"%n\"); } return %n;",
+       "1"},
    };
    expectResults(cases);
 }
