@@ -222,10 +222,15 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copy)
       copyName(entryName);
    hash = nameHash;
    nextEntry = nullptr;
+   // A bound variable's storage is not the entry's own.
+   if (type >= 0)
+   {
+      mStringValue = gEmptyString;
+      mBufferLen = 0;
+   }
    type = TypeInternalString;
    mIntValue = 0;
    mFloatValue = 0.0;
-   mDataPtr = nullptr;
    mNumberTextValid = false;
    mPlainInteger = false;
    if (mStringValue != gEmptyString)
@@ -234,7 +239,7 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copy)
 
 void Dictionary::Entry::releaseString()
 {
-   if (mStringValue != gEmptyString)
+   if (type < 0 && mStringValue != gEmptyString)
       Memory::free(mStringValue);
    mStringValue = gEmptyString;
    mBufferLen = 0;
@@ -365,9 +370,9 @@ void Dictionary::Entry::setStringValue(const char* value)
 
 void Dictionary::Entry::bind(S32 consoleType, void* data)
 {
+   releaseString();
    type = consoleType;
    mDataPtr = data;
-   releaseString();
 }
 
 // ---- Dictionary ------------------------------------------------------------------------------

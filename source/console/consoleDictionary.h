@@ -94,7 +94,15 @@ public:
       Entry* nextEntry = nullptr;
 
    private:
-      char mInlineName[24];
+      // The text of a string or of a number, or for a variable bound to engine storage that
+      // storage; 64 bytes in all, so that an array's element is one cache line.
+      union
+      {
+         char* mStringValue;
+         void* mDataPtr;
+      };
+      U32 mBufferLen = 0;
+      char mInlineName[12];
 
    public:
       // With copyName the entry keeps its own copy of the name.
@@ -172,7 +180,7 @@ public:
 
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);
-      void* getDataPtr() const { return mDataPtr; }
+      void* getDataPtr() const { return type >= 0 ? mDataPtr : nullptr; }
       bool isLocalRecord() const { return mHome == HomeLocalRecord; }
       bool isDenseElement() const { return mHome == HomeDense; }
 
@@ -195,11 +203,8 @@ public:
       void copyName(const char* text);
       friend class Dictionary;
       friend struct DenseArray;
-
-      char* mStringValue;
-      U32 mBufferLen = 0;
-      void* mDataPtr = nullptr;
    };
+   static_assert(sizeof(Entry) == 64, "an entry is one cache line");
 
    struct HashTable
    {
