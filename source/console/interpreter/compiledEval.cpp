@@ -283,7 +283,7 @@ inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, boo
    if (run.slots)
    {
       const VariableSlot& cached = run.slots[run.slotsByWord[word]];
-      if (cached.stamp == run.slotStamp)
+      if (cached.stamp == run.slotStamp) [[likely]]
          return cached.entry;
    }
    return findNamedVariableSlowly(run, word, create, warn);
@@ -304,8 +304,9 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 // element is the variable the built name would select. False, with nothing changed, when the
 // code is anything else or the case is one the built name handles alone (an index that is no
 // plain whole number, a missing index or element, a local without a frame); the string stack
-// keeps the string it had, which no instruction after a selection reads.
-bool selectElement(Run& run, const U32* code, U32 ip)
+// keeps the string it had, which no instruction after a selection reads. Kept inline in the
+// dispatch loop, as a call costs array loops much of their time.
+[[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + 6];
    if (code[ip + 2] != OpSetCurVar || code[ip + 4] != OpLoadVarStr || code[ip + 5] != OpRewindStr ||
@@ -374,6 +375,12 @@ enum FusedInstructions : U32
    OpCmpLessEqJumpIfFalse,
    OpCmpNotEqJumpIfTrue,
    OpCmpNotEqJumpIfFalse,
+   // A variable's float load and the arithmetic on it: OpSetCurVar, OpLoadVarFloat, then OpAdd,
+   // OpSub, OpMul or OpDiv (in that order, as the operations are).
+   OpSetCurVarOpAdd,
+   OpSetCurVarOpSub,
+   OpSetCurVarOpMul,
+   OpSetCurVarOpDiv,
    OpFusedEnd,
 };
 
@@ -403,6 +410,15 @@ U32 updateOpcode(const U32* code)
        code[4] != OpFloatToNone)
       return 0;
    return code[2] == OpAdd ? OpAddToVarDrop : OpSubFromVarDrop;
+}
+
+// The opcode of a variable selection whose float load is followed by an arithmetic operation
+// at code (the selection's operand first), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
+      return 0;
+   return OpSetCurVarOpAdd + (code[2] - OpAdd);
 }
 
 // The opcode of a comparison followed by the instruction jump, or 0 when that is no
@@ -874,6 +890,10 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpCmpLessEqJumpIfFalse,
       &&L_OpCmpNotEqJumpIfTrue,
       &&L_OpCmpNotEqJumpIfFalse,
+      &&L_OpSetCurVarOpAdd,
+      &&L_OpSetCurVarOpSub,
+      &&L_OpSetCurVarOpMul,
+      &&L_OpSetCurVarOpDiv,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1027,22 +1047,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
 
       // ---- Float arithmetic -----------------------------------------------------------------
-      CASE(OpAdd)
-         floatStack[ft - 1] = floatStack[ft] + floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpSub)
-         floatStack[ft - 1] = floatStack[ft] - floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpMul)
-         floatStack[ft - 1] = floatStack[ft] * floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpDiv)
-         floatStack[ft - 1] = floatStack[ft] / floatStack[ft - 1];
-         ft--;
-         NEXT;
+      // Each operation alone works on the two floats on top (the left one on top); as the
+      // fused form of a variable's float load and the operation, the variable is the left
+      // operand and the right one stays on top for the result.
+#define ARITHMETIC(name, operation)                                                       \
+   CASE(name)                                                                             \
+      floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
+      ft--;                                                                               \
+      NEXT;                                                                               \
+   CASE(OpSetCurVar##name)                                                                \
+   {                                                                                      \
+      Dictionary::Entry* variable = selectVariable(run, code[ip], false);                 \
+      floatStack[ft] = (variable ? variable->getFloatValue() : 0) operation floatStack[ft]; \
+      ip += 3;                                                                            \
+      NEXT;                                                                               \
+   }
+      ARITHMETIC(OpAdd, +)
+      ARITHMETIC(OpSub, -)
+      ARITHMETIC(OpMul, *)
+      ARITHMETIC(OpDiv, /)
+#undef ARITHMETIC
       CASE(OpNeg)
          floatStack[ft] = -floatStack[ft];
          NEXT;
@@ -1052,6 +1076,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurVarCreate)
          if (U32 update = op == OpSetCurVarCreate ? updateOpcode(code + ip) : 0)
             fuseAt(run, ip - 1, op, update);
+         else if (U32 load = op == OpSetCurVar ? loadAndApplyOpcode(code + ip) : 0)
+            fuseAt(run, ip - 1, op, load);
          else if (code[ip + 1] == OpLoadVarFloat)
             fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)

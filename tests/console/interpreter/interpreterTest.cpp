@@ -376,11 +376,11 @@ TEST_F(Interpret, ControlFlow)
    expectResults(cases);
 }
 
-// Comparisons that decide a jump and updates of a variable run again and again in loops, where
-// the interpreter takes each such group of instructions as one: every comparison in both jump
-// directions, not-a-number operands, and updates of globals, strings, new variables and values
-// that are used.
-TEST_F(Interpret, RepeatedComparisonsAndUpdatesKeepTheirResults)
+// Comparisons that decide a jump, updates of a variable and arithmetic on a variable run again
+// and again in loops, where the interpreter takes each such group of instructions as one: every
+// comparison in both jump directions, not-a-number operands, updates of globals, strings, new
+// variables and values that are used, and each operation with a variable on its left.
+TEST_F(Interpret, RepeatedComparisonsUpdatesAndArithmeticKeepTheirResults)
 {
    std::vector<ScriptCase> cases = {
       {"%c = 0; for (%i = 0; %i < 4; %i++) { if (%i == 2) %c += 1; if (%i != 2) %c += 10; if (%i > 2) %c += 100; "
@@ -400,6 +400,11 @@ TEST_F(Interpret, RepeatedComparisonsAndUpdatesKeepTheirResults)
       {"%d = 10; for (%i = 0; %i < 2; %i++) %d -= 3; return %d;", "4"},
       {"for (%i = 0; %i < 3; %i++) %e[1] += %i; return %e1;", "3"},
       {"%v = 1; for (%i = 0; %i < 3; %i++) %w = %v += 2; return %v @ \" \" @ %w;", "7 7"},
+      {"%v = 12; for (%i = 1; %i < 4; %i++) %r = %r @ (%v + %i) @ \",\" @ (%v - %i) @ \",\" @ (%v * %i) @ \",\" @ "
+       "(%v / %i) @ \";\"; return %r;",
+       "13,11,12,12;14,10,24,6;15,9,36,4;"},
+      {"for (%i = 1; %i < 3; %i++) %r = %missing - %i; return %r;", "-2"},
+      {"%t = \"7 apples\"; for (%i = 0; %i < 2; %i++) %r = %t * 2; return %r;", "14"},
    };
    expectResults(cases);
 }
