@@ -52,7 +52,7 @@ struct DenseArray
    DenseArray* next;
    U32 baseHash;
    U32 baseLength;
-   // The base's own copy, not terminated.
+   // The base's own copy, terminated.
    char* base;
    // The interned spelling the interpreter last reached the array by, compared by address.
    StringTableEntry internedBase;
@@ -99,7 +99,7 @@ struct DenseArray
       for (U32 c = 0; c < chunkCount; c++)
          if (chunks[c])
             for (U32 i = 0; i < ChunkSize; i++)
-               if (chunks[c][i].name)
+               if (chunks[c][i].mName)
                   entries.push_back(&chunks[c][i]);
    }
 
@@ -120,7 +120,7 @@ struct DenseArray
          U32 first = c << ChunkShift;
          U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
          for (U32 i = 0; i < used; i++)
-            if (chunk[i].name)
+            if (chunk[i].mName)
                chunk[i].rename(nullptr, 0, false);
          chunk->nextEntry = gSpareChunks;
          gSpareChunks = chunk;
@@ -192,8 +192,9 @@ DenseArray* Dictionary::findArray(const char* base, U32 baseLength, U32 baseHash
    auto* array = static_cast<DenseArray*>(Memory::alloc(sizeof(DenseArray)));
    array->baseHash = baseHash;
    array->baseLength = baseLength;
-   array->base = static_cast<char*>(Memory::alloc(baseLength ? baseLength : 1));
+   array->base = static_cast<char*>(Memory::alloc(baseLength + 1));
    std::memcpy(array->base, base, baseLength);
+   array->base[baseLength] = 0;
    array->internedBase = nullptr;
    array->reach = 0;
    array->chunkCount = 0;
@@ -205,10 +206,9 @@ DenseArray* Dictionary::findArray(const char* base, U32 baseLength, U32 baseHash
    return array;
 }
 
-Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create,
-                                            const char* name)
+Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create)
 {
-   return elementOf(findArray(base, baseLength, baseHash, create), index, create, name);
+   return elementOf(findArray(base, baseLength, baseHash, create), index, create);
 }
 
 Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create)
@@ -223,11 +223,11 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
       if (number < array->chunkCount && array->chunks[number])
       {
          Entry* entry = array->chunks[number] + (index & (ChunkSize - 1));
-         if (entry->name)
+         if (entry->mName)
             return entry;
       }
    }
-   return elementOf(array, index, create, nullptr);
+   return elementOf(array, index, create);
 }
 
 DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool create)
@@ -244,22 +244,18 @@ DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool 
    return array;
 }
 
-Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create, const char* name)
+Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create)
 {
-   Entry* chunk = array ? array->chunk(index >> ChunkShift, create) : nullptr;
+   // A base too long to join with an index has no elements.
+   if (!array || array->baseLength + Number::TextSize > ElementNameSize)
+      return nullptr;
+   Entry* chunk = array->chunk(index >> ChunkShift, create);
    if (!chunk)
       return nullptr;
    Entry* entry = chunk + (index & (ChunkSize - 1));
-   if (entry->name || !create)
-      return entry->name ? entry : nullptr;
-   char joined[ElementNameSize];
-   if (!name)
-   {
-      if (!joinElementName(joined, array->base, array->baseLength, index))
-         return nullptr;
-      name = joined;
-   }
-   entry->rename(name, array->baseHash + index, true);
+   if (entry->mName || !create)
+      return entry->mName ? entry : nullptr;
+   entry->renameElement(array->base, array->baseHash + index);
    array->reach = index >= array->reach ? index + 1 : array->reach;
    return entry;
 }

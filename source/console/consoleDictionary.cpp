@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/escapes.h"
+#include "console/interpreter/interpreter.h"
 #include "core/asciiCase.h"
 #include "platform/numberConversion.h"
 #include "core/findMatch.h"
@@ -180,30 +181,56 @@ Dictionary::Entry::~Entry()
 
 void Dictionary::Entry::releaseName()
 {
-   if (mOwnsName)
-      Memory::free(const_cast<char*>(name));
-   mOwnsName = false;
+   if (mNameForm == NameOwned)
+      Memory::free(const_cast<char*>(mName));
+   mNameForm = NameShared;
 }
 
-void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyName)
+// Short names, nearly all that array accesses build, are kept inside the entry.
+void Dictionary::Entry::copyName(const char* text)
+{
+   U32 size = strLength(text) + 1;
+   char* copy = size <= sizeof(mInlineName) ? mInlineName : static_cast<char*>(Memory::alloc(size));
+   std::memcpy(copy, text, size);
+   mName = copy;
+   mNameForm = copy != mInlineName ? NameOwned : NameShared;
+}
+
+const char* Dictionary::Entry::getName()
+{
+   if (mNameForm == NameOfBase)
+   {
+      char name[ElementNameSize];
+      U32 baseLength = strLength(mName);
+      joinElementName(name, mName, baseLength, hash - hashName(mName));
+      copyName(name);
+   }
+   return mName;
+}
+
+void Dictionary::Entry::renameElement(const char* base, U32 elementHash)
+{
+   rename(base, elementHash, false);
+   mNameForm = NameOfBase;
+}
+
+void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copy)
 {
    releaseName();
-   name = entryName;
-   if (copyName)
-   {
-      // Short names, nearly all that array accesses build, are kept inside the entry.
-      U32 size = strLength(entryName) + 1;
-      char* copy = size <= sizeof(mInlineName) ? mInlineName : static_cast<char*>(Memory::alloc(size));
-      std::memcpy(copy, entryName, size);
-      name = copy;
-      mOwnsName = copy != mInlineName;
-   }
+   mName = entryName;
+   if (copy)
+      copyName(entryName);
    hash = nameHash;
    nextEntry = nullptr;
+   // A bound variable's storage is not the entry's own.
+   if (type >= 0)
+   {
+      mStringValue = gEmptyString;
+      mBufferLen = 0;
+   }
    type = TypeInternalString;
    mIntValue = 0;
    mFloatValue = 0.0;
-   mDataPtr = nullptr;
    mNumberTextValid = false;
    mPlainInteger = false;
    if (mStringValue != gEmptyString)
@@ -212,7 +239,7 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copyNam
 
 void Dictionary::Entry::releaseString()
 {
-   if (mStringValue != gEmptyString)
+   if (type < 0 && mStringValue != gEmptyString)
       Memory::free(mStringValue);
    mStringValue = gEmptyString;
    mBufferLen = 0;
@@ -343,9 +370,9 @@ void Dictionary::Entry::setStringValue(const char* value)
 
 void Dictionary::Entry::bind(S32 consoleType, void* data)
 {
+   releaseString();
    type = consoleType;
    mDataPtr = data;
-   releaseString();
 }
 
 // ---- Dictionary ------------------------------------------------------------------------------
@@ -388,10 +415,10 @@ Dictionary::Entry* Dictionary::find(const char* text, U32 hash)
 {
    U32 baseLength, index;
    if (denseIndex(text, baseLength, index))
-      return denseElement(text, baseLength, hash - index, index, false, nullptr);
+      return denseElement(text, baseLength, hash - index, index, false);
    linkPendingLocals();
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->name == text || (walk->hash == hash && sameName(walk->name, text)))
+      if (walk->mName == text || (walk->hash == hash && sameName(walk->mName, text)))
          return walk;
    return nullptr;
 }
@@ -425,7 +452,7 @@ Dictionary::Entry* Dictionary::findElement(const char* base, U32 hash, U32 index
 {
    linkPendingLocals();
    for (Entry* walk = mHashTable->data[bucketIndex(hash, mHashTable->size)]; walk; walk = walk->nextEntry)
-      if (walk->hash == hash && isElementName(walk->name, base, index))
+      if (walk->hash == hash && isElementName(walk->mName, base, index))
          return walk;
    return nullptr;
 }
@@ -505,7 +532,7 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
 {
    U32 baseLength, index;
    if (denseIndex(text, baseLength, index))
-      return denseElement(text, baseLength, hash - index, index, true, text);
+      return denseElement(text, baseLength, hash - index, index, true);
    linkPendingLocals();
    Entry* entry = makeEntry(text, hash, copyName);
    linkEntry(entry);
@@ -561,22 +588,27 @@ Dictionary::Entry* Dictionary::addText(const char* text)
 
 void Dictionary::remove(Entry* entry)
 {
+   // A running function's locals are reached by name from here on: after the removal it finds
+   // its variables again.
+   linkPendingLocals();
    if (entry->isDenseElement())
    {
       // The slot stays in its array, empty.
       entry->rename(nullptr, 0, false);
-      mHashTable->removals++;
-      return;
    }
-   Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
-   while (*link && *link != entry)
-      link = &(*link)->nextEntry;
-   if (!*link)
-      return;
-   *link = entry->nextEntry;
-   dropEntry(entry);
-   mHashTable->count--;
+   else
+   {
+      Entry** link = &mHashTable->data[bucketIndex(entry->hash, mHashTable->size)];
+      while (*link && *link != entry)
+         link = &(*link)->nextEntry;
+      if (!*link)
+         return;
+      *link = entry->nextEntry;
+      dropEntry(entry);
+      mHashTable->count--;
+   }
    mHashTable->removals++;
+   Interpreter::forgetVariablesOf(mHashTable);
 }
 
 void Dictionary::reset()
@@ -658,12 +690,12 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    collectEntries(all);
    Vector<Entry*> sorted;
    for (Entry* entry : all)
-      if (FindMatch::isMatch(pattern, entry->name, false))
+      if (FindMatch::isMatch(pattern, entry->getName(), false))
          sorted.push_back(entry);
    if (sorted.empty())
       return;
    std::sort(sorted.begin(), sorted.end(),
-             [](const Entry* a, const Entry* b) { return strCompareNoCase(a->name, b->name) < 0; });
+             [](const Entry* a, const Entry* b) { return strCompareNoCase(a->mName, b->mName) < 0; });
 
    File file;
    if (fileName)
@@ -701,9 +733,9 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
          value = escaped;
       }
       const char* quote = escaped ? "\"" : "";
-      U32 size = strLength(entry->name) + strLength(value) + 16;
+      U32 size = strLength(entry->mName) + strLength(value) + 16;
       char* line = static_cast<char*>(Memory::alloc(size));
-      S32 length = strFormat(line, size, "%s = %s%s%s;%s", entry->name, quote, value, quote, lineEnd);
+      S32 length = strFormat(line, size, "%s = %s%s%s;%s", entry->mName, quote, value, quote, lineEnd);
       if (fileName)
          file.write(U32(length), line);
       else
@@ -718,7 +750,7 @@ void Dictionary::deleteVariables(const char* pattern)
    Vector<Entry*> all;
    collectEntries(all);
    for (Entry* entry : all)
-      if (FindMatch::isMatch(pattern, entry->name, false))
+      if (FindMatch::isMatch(pattern, entry->getName(), false))
          remove(entry);
 }
 

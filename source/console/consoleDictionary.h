@@ -53,12 +53,26 @@ public:
          HomeLocalRecord,
          HomeDense,
       };
+      enum : U8
+      {
+         // Interned, or kept in the entry itself.
+         NameShared,
+         // A heap copy the entry frees.
+         NameOwned,
+         // An element's base, whose index the name is made with when asked for.
+         NameOfBase,
+      };
 
       // What a lookup and a number read or write touch comes first, in the first 32 bytes:
       // the name, the type, the hash and the number forms.
 
-      // The interned name, or for a name an array access built, the entry's own copy of it.
-      const char* name;
+   private:
+      // The interned name, or for a name an array access built, the entry's own copy of it;
+      // for an element in dense storage, until its name is asked for, the base's text alone
+      // (the index is the hash's distance from the base's). Null for an empty slot of an array.
+      const char* mName;
+
+   public:
       S32 type = TypeInternalString;
       // The name's case-blind hash.
       U32 hash;
@@ -67,8 +81,8 @@ public:
       S32 mIntValue = 0;
       // A number's text in mStringValue is up to date.
       bool mNumberTextValid = false;
-      // The name is a heap copy the entry frees.
-      bool mOwnsName = false;
+      // How mName is held (a NameForm).
+      U8 mNameForm = NameShared;
       // Where the entry lives: in a table's bucket, in a running function's slot (tables it is
       // linked into never free it), or in an array's dense storage (never in a bucket).
       U8 mHome = HomeTable;
@@ -80,11 +94,21 @@ public:
       Entry* nextEntry = nullptr;
 
    private:
-      char mInlineName[24];
+      // The text of a string or of a number, or for a variable bound to engine storage that
+      // storage; 64 bytes in all, so that an array's element is one cache line.
+      union
+      {
+         char* mStringValue;
+         void* mDataPtr;
+      };
+      U32 mBufferLen = 0;
+      char mInlineName[12];
 
    public:
       // With copyName the entry keeps its own copy of the name.
       Entry(const char* entryName, U32 nameHash, bool copyName);
+      // The variable's name; an element's name is made the first time it is asked for.
+      const char* getName();
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
@@ -156,7 +180,7 @@ public:
 
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);
-      void* getDataPtr() const { return mDataPtr; }
+      void* getDataPtr() const { return type >= 0 ? mDataPtr : nullptr; }
       bool isLocalRecord() const { return mHome == HomeLocalRecord; }
       bool isDenseElement() const { return mHome == HomeDense; }
 
@@ -171,14 +195,16 @@ public:
       void releaseString();
       // Makes the entry new again under another name, keeping its string buffer.
       void rename(const char* entryName, U32 nameHash, bool copyName);
+      // The same for an element of dense storage, named by its base's terminated text and its
+      // hash (the base's hash plus the index); the name itself is made when asked for.
+      void renameElement(const char* base, U32 elementHash);
       void releaseName();
+      // Keeps a copy of text as the name.
+      void copyName(const char* text);
       friend class Dictionary;
       friend struct DenseArray;
-
-      char* mStringValue;
-      U32 mBufferLen = 0;
-      void* mDataPtr = nullptr;
    };
+   static_assert(sizeof(Entry) == 64, "an entry is one cache line");
 
    struct HashTable
    {
@@ -187,7 +213,9 @@ public:
       S32 count;
       Entry** data;
       // Changes whenever an entry of the table goes, so that pointers to entries cached
-      // elsewhere (variable slots, the code's global-variable cache) know to look again.
+      // elsewhere (the code's global-variable cache) know to look again. The variable slots of
+      // running code are told at once by remove(); a frame's table is emptied by reset() only
+      // once its frame has ended, when no running code holds its entries.
       U32 removals;
       // The buckets entries went into since the last reset lie within these (none when
       // usedFrom > usedTo), so that emptying a call frame looks at those alone.
@@ -306,14 +334,13 @@ private:
    static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
    // The dense storage of the base (baseLength bytes of base), made when create is set.
    DenseArray* findArray(const char* base, U32 baseLength, U32 baseHash, bool create);
-   // An element in dense storage, made (named name, or the joined name when null) with create.
-   Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create,
-                       const char* name);
+   // An element in dense storage, made with create.
+   Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
    // The array of an interned base, made with create; it becomes the table's last array.
    DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
-   Entry* elementOf(DenseArray* array, U32 index, bool create, const char* name);
+   Entry* elementOf(DenseArray* array, U32 index, bool create);
    void growArrayBuckets();
    void collectDenseEntries(Vector<Entry*>& entries) const;
    // Empties every array's dense storage; keepSmall keeps the arrays with small directories

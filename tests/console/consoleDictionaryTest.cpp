@@ -222,6 +222,29 @@ TEST_F(ConsoleVariables, BoundVariablesReadAndWriteEngineStorage)
    EXPECT_STREQ(Con::getVariable("becomesBound"), "0");
 }
 
+// A bound variable's storage stays the engine's: an element bound and deleted, or a bound
+// variable bound again, leaves the storage as it was and the variable usable as text.
+TEST_F(ConsoleVariables, BoundVariablesLeaveTheirStorageWhenDeletedOrBoundAgain)
+{
+   static S32 first = 4;
+   static S32 second = 9;
+   Con::addVariable("boundElem5", TypeS32, &first);
+   EXPECT_STREQ(Con::getVariable("$boundElem5"), "4");
+   gEvalState.globalVars.deleteVariables("$boundElem5");
+   EXPECT_EQ(global("$boundElem5"), nullptr);
+   Con::setVariable("boundElem5", "now text");
+   EXPECT_STREQ(Con::getVariable("$boundElem5"), "now text");
+   EXPECT_EQ(first, 4);
+
+   Con::addVariable("boundTwice", TypeS32, &first);
+   Con::addVariable("boundTwice", TypeS32, &second);
+   Con::setVariable("boundTwice", "12");
+   EXPECT_EQ(second, 12);
+   EXPECT_EQ(first, 4);
+   gEvalState.globalVars.deleteVariables("$boundTwice");
+   gEvalState.globalVars.deleteVariables("$boundElem5");
+}
+
 TEST_F(ConsoleVariables, ConsoleVariablesAreBoundAtInit)
 {
    EXPECT_STREQ(Con::getVariable("Con::prompt"), "% ");
@@ -395,7 +418,7 @@ TEST_F(ConsoleVariables, ElementsAndTheirJoinedNamesAreOneVariable)
    ASSERT_NE(dictionary.lookupElement(base, baseHash, 6), nullptr);
    EXPECT_STREQ(dictionary.lookupElement(base, baseHash, 6)->getStringValue(), "six");
    EXPECT_EQ(dictionary.lookupText("$dense6"), dictionary.lookupElement(base, baseHash, 6));
-   EXPECT_STREQ(dictionary.lookupText("$dense5")->name, "$dense5");
+   EXPECT_STREQ(dictionary.lookupText("$dense5")->getName(), "$dense5");
    // A leading zero or an index past the dense range names another variable, kept by name.
    EXPECT_EQ(dictionary.lookupText("$dense05"), nullptr);
    dictionary.addText("$dense05")->setStringValue("zero five");

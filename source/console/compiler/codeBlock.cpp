@@ -115,9 +115,16 @@ void CodeBlock::resolveVariables()
    for (U32 word = 0; word < mIdents.size(); word++)
    {
       StringTableEntry ident = mIdents[word].name;
+      if (ident && ident[0] == '%')
+         mLocalSlots[word] = mLocalSlotCount++;
+   }
+   for (U32 word = 0; word < mIdents.size(); word++)
+   {
+      StringTableEntry ident = mIdents[word].name;
       bool local = ident && ident[0] == '%';
       bool global = ident && ident[0] == '$';
-      mLocalSlots[word] = local ? mLocalSlotCount++ : NoSlot;
+      if (!local)
+         mLocalSlots[word] = mLocalSlotCount;
       // A removal count that never matches, so that the first use looks the variable up.
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
       mIdentNames[word] = {nullptr, 0, false, false};

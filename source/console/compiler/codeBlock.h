@@ -92,8 +92,17 @@ public:
    // Every local ('%') identifier of the block has a slot: a run keeps the variables it
    // selects by name in its frame's slots, so that later uses skip the name look-up.
    static constexpr U32 NoSlot = ~U32(0);
-   U32 getLocalSlot(U32 identWord) const { return identWord < mLocalSlots.size() ? mLocalSlots.inRange(identWord) : NoSlot; }
-   U32 getLocalSlotCount() const { return mLocalSlotCount; }
+   U32 getLocalSlot(U32 identWord) const
+   {
+      U32 slot = identWord < mLocalSlots.size() ? mLocalSlots.inRange(identWord) : mLocalSlotCount;
+      return slot == mLocalSlotCount ? NoSlot : slot;
+   }
+   // A run reserves one slot more than the block has locals: that last slot is never filled,
+   // and every identifier word that names no local has it in getSlotsByWord.
+   U32 getLocalSlotCount() const { return mLocalSlotCount + 1; }
+   // The slot of every identifier word, indexed without a check by the words of the code (all
+   // of which the block holds).
+   const U32* getSlotsByWord() const { return mLocalSlots.address(); }
    // A global ('$') identifier's variable as last found, with the global table's removal
    // count then; null for other words.
    struct GlobalVariableCache

@@ -49,6 +49,8 @@ Dictionary::Entry* gSlotRecords[SlotStackSize];
 U32 gSlotTop = 0;
 // Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
 U64 gLastSlotStamp = 0;
+// The run whose code runs now; each links the run it runs inside.
+Run* gInnermostRun = nullptr;
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -259,17 +261,10 @@ Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool
    U32 slot = run.block->getLocalSlot(word);
    if (run.slots && slot != CodeBlock::NoSlot)
    {
-      if (run.slotTable->removals != run.slotRemovals)
-      {
-         run.slotStamp = ++gLastSlotStamp;
-         run.slotRemovals = run.slotTable->removals;
-      }
-      VariableSlot& cached = run.slots[slot];
-      if (cached.stamp == run.slotStamp && cached.entry)
-         return cached.entry;
       Dictionary::Entry* entry = localsInSlots(run) ? slotLocal(run, slot, word, create, warn)
                                                     : findVariable(run.block->getIdent(word), create, warn);
-      cached = {entry, run.slotStamp};
+      if (entry)
+         run.slots[slot] = {entry, run.slotStamp};
       return entry;
    }
    StringTableEntry name = run.block->getIdent(word);
@@ -281,14 +276,14 @@ Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool
 }
 
 // The variable an identifier word names: a local the run's slots hold is taken from its slot
-// here, everything else is found out of line.
+// here with one test (a word that names no local reads a slot that is never filled),
+// everything else is found out of line.
 inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
 {
-   U32 slot = run.block->getLocalSlot(word);
-   if (run.slots && slot != CodeBlock::NoSlot && run.slotTable->removals == run.slotRemovals)
+   if (run.slots)
    {
-      const VariableSlot& cached = run.slots[slot];
-      if (cached.stamp == run.slotStamp && cached.entry)
+      const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+      if (cached.stamp == run.slotStamp) [[likely]]
          return cached.entry;
    }
    return findNamedVariableSlowly(run, word, create, warn);
@@ -309,8 +304,9 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 // element is the variable the built name would select. False, with nothing changed, when the
 // code is anything else or the case is one the built name handles alone (an index that is no
 // plain whole number, a missing index or element, a local without a frame); the string stack
-// keeps the string it had, which no instruction after a selection reads.
-bool selectElement(Run& run, const U32* code, U32 ip)
+// keeps the string it had, which no instruction after a selection reads. Kept inline in the
+// dispatch loop, as a call costs array loops much of their time.
+[[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + 6];
    if (code[ip + 2] != OpSetCurVar || code[ip + 4] != OpLoadVarStr || code[ip + 5] != OpRewindStr ||
@@ -360,6 +356,31 @@ enum FusedInstructions : U32
    OpAssignFloatDrop,
    OpAssignStr,
    OpAssignStrDrop,
+   // A statement that adds a value to a variable or takes it from it: OpSetCurVarCreate,
+   // OpLoadVarFloat, OpAdd or OpSub, OpSaveVarFloat, OpFloatToNone ('%i++', '%j += %i').
+   OpAddToVarDrop,
+   OpSubFromVarDrop,
+   // A comparison and the conditional jump on its result, OpJumpIfTrue or OpJumpIfFalse: for
+   // each comparison (in the order of OpCmpEq to OpCmpNotEq) the JumpIfTrue form, then the
+   // JumpIfFalse one.
+   OpCmpEqJumpIfTrue,
+   OpCmpEqJumpIfFalse,
+   OpCmpGreaterJumpIfTrue,
+   OpCmpGreaterJumpIfFalse,
+   OpCmpGreaterEqJumpIfTrue,
+   OpCmpGreaterEqJumpIfFalse,
+   OpCmpLessJumpIfTrue,
+   OpCmpLessJumpIfFalse,
+   OpCmpLessEqJumpIfTrue,
+   OpCmpLessEqJumpIfFalse,
+   OpCmpNotEqJumpIfTrue,
+   OpCmpNotEqJumpIfFalse,
+   // A variable's float load and the arithmetic on it: OpSetCurVar, OpLoadVarFloat, then OpAdd,
+   // OpSub, OpMul or OpDiv (in that order, as the operations are).
+   OpSetCurVarOpAdd,
+   OpSetCurVarOpSub,
+   OpSetCurVarOpMul,
+   OpSetCurVarOpDiv,
    OpFusedEnd,
 };
 
@@ -378,6 +399,35 @@ U32 assignmentOpcode(const U32* code)
    default:
       return 0;
    }
+}
+
+// The opcode of a variable selection that begins an addition to the variable or a subtraction
+// from it at code (the selection's operand first), or 0 when the code is anything else. Each
+// word is read only once the words before it showed it to be an instruction.
+U32 updateOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || (code[2] != OpAdd && code[2] != OpSub) || code[3] != OpSaveVarFloat ||
+       code[4] != OpFloatToNone)
+      return 0;
+   return code[2] == OpAdd ? OpAddToVarDrop : OpSubFromVarDrop;
+}
+
+// The opcode of a variable selection whose float load is followed by an arithmetic operation
+// at code (the selection's operand first), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
+      return 0;
+   return OpSetCurVarOpAdd + (code[2] - OpAdd);
+}
+
+// The opcode of a comparison followed by the instruction jump, or 0 when that is no
+// conditional jump on its result.
+U32 compareJumpOpcode(U32 comparison, U32 jump)
+{
+   if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
+      return 0;
+   return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -626,7 +676,6 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
       gSlotTop += slotCount;
       run.slotStamp = ++gLastSlotStamp;
       run.slotTable = gEvalState.stack.last()->getHashTable();
-      run.slotRemovals = run.slotTable->removals;
       // A function's own frame keeps its locals in the slots until they are asked for by name.
       if (argv)
       {
@@ -712,10 +761,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block, block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
-              noCalls, wantsNumber, nullptr, 0, nullptr, 0};
+   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
+              noCalls, wantsNumber, nullptr, 0,       nullptr, block->getSlotsByWord(), gInnermostRun};
    RunState state;
    ip = enterRun(run, state, ip, argc, argv, arguments, setFrame);
+   gInnermostRun = &run;
 
    U32* code = run.code;
    S64* intStack = gIntStack;
@@ -730,7 +780,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
 // words above the fused opcodes end the run.
-   static void* const handlers[] = {
+   static void* const opcodeHandlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
       &&L_OpAddObject,
@@ -826,16 +876,42 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpAssignFloatDrop,
       &&L_OpAssignStr,
       &&L_OpAssignStrDrop,
+      &&L_OpAddToVarDrop,
+      &&L_OpSubFromVarDrop,
+      &&L_OpCmpEqJumpIfTrue,
+      &&L_OpCmpEqJumpIfFalse,
+      &&L_OpCmpGreaterJumpIfTrue,
+      &&L_OpCmpGreaterJumpIfFalse,
+      &&L_OpCmpGreaterEqJumpIfTrue,
+      &&L_OpCmpGreaterEqJumpIfFalse,
+      &&L_OpCmpLessJumpIfTrue,
+      &&L_OpCmpLessJumpIfFalse,
+      &&L_OpCmpLessEqJumpIfTrue,
+      &&L_OpCmpLessEqJumpIfFalse,
+      &&L_OpCmpNotEqJumpIfTrue,
+      &&L_OpCmpNotEqJumpIfFalse,
+      &&L_OpSetCurVarOpAdd,
+      &&L_OpSetCurVarOpSub,
+      &&L_OpSetCurVarOpMul,
+      &&L_OpSetCurVarOpDiv,
    };
-   static_assert(sizeof(handlers) / sizeof(handlers[0]) == OpFusedEnd, "one handler per opcode");
+   static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
+   // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
+   // handler, the bytes above the fused opcodes Invalid's. (The verifier lets no other opcode
+   // into the code, and the interpreter writes only fused ones.)
+   static_assert(OpFusedEnd <= 256, "opcodes fit in a byte");
+   static void* handlers[256];
+   if (!handlers[0])
+      for (U32 byte = 0; byte < 256; byte++)
+         handlers[byte] = byte < OpFusedEnd ? opcodeHandlers[byte] : &&Invalid;
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
-#define NEXT                                                 \
-   do                                                        \
-   {                                                         \
-      op = code[ip++];                                       \
-      goto* handlers[op < OpFusedEnd ? op : U32(OpInvalid)]; \
+#define NEXT                     \
+   do                            \
+   {                             \
+      op = code[ip++] & 0xff;    \
+      goto* handlers[op];        \
    } while (0)
 
    for (;;)
@@ -902,30 +978,30 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          goto done;
 
       // ---- Comparisons: the left operand is on top ------------------------------------------
-      CASE(OpCmpEq)
-         intStack[++it] = floatStack[ft] == floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpGreater)
-         intStack[++it] = floatStack[ft] > floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpGreaterEq)
-         intStack[++it] = floatStack[ft] >= floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpLess)
-         intStack[++it] = floatStack[ft - 1] > floatStack[ft];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpLessEq)
-         intStack[++it] = floatStack[ft] <= floatStack[ft - 1];
-         ft -= 2;
-         NEXT;
-      CASE(OpCmpNotEq)
-         intStack[++it] = !(floatStack[ft] == floatStack[ft - 1]);
-         ft -= 2;
-         NEXT;
+      // Each comparison alone pushes its result; followed by a conditional jump it fuses with
+      // it, and the pair jumps on the result without pushing it.
+#define COMPARISON(name, test)                                                           \
+   CASE(name)                                                                            \
+      if (U32 fused = compareJumpOpcode(op, code[ip]))                                   \
+         fuseAt(run, ip - 1, op, fused);                                                 \
+      intStack[++it] = (test);                                                           \
+      ft -= 2;                                                                           \
+      NEXT;                                                                              \
+   CASE(name##JumpIfTrue)                                                                \
+   CASE(name##JumpIfFalse)                                                               \
+   {                                                                                     \
+      bool holds = (test);                                                               \
+      ft -= 2;                                                                           \
+      ip = holds == (op == name##JumpIfTrue) ? code[ip + 1] : ip + 2;                    \
+      NEXT;                                                                              \
+   }
+      COMPARISON(OpCmpEq, floatStack[ft] == floatStack[ft - 1])
+      COMPARISON(OpCmpGreater, floatStack[ft] > floatStack[ft - 1])
+      COMPARISON(OpCmpGreaterEq, floatStack[ft] >= floatStack[ft - 1])
+      COMPARISON(OpCmpLess, floatStack[ft - 1] > floatStack[ft])
+      COMPARISON(OpCmpLessEq, floatStack[ft] <= floatStack[ft - 1])
+      COMPARISON(OpCmpNotEq, !(floatStack[ft] == floatStack[ft - 1]))
+#undef COMPARISON
 
       // ---- Integer operations ---------------------------------------------------------------
       CASE(OpXor)
@@ -971,22 +1047,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
 
       // ---- Float arithmetic -----------------------------------------------------------------
-      CASE(OpAdd)
-         floatStack[ft - 1] = floatStack[ft] + floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpSub)
-         floatStack[ft - 1] = floatStack[ft] - floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpMul)
-         floatStack[ft - 1] = floatStack[ft] * floatStack[ft - 1];
-         ft--;
-         NEXT;
-      CASE(OpDiv)
-         floatStack[ft - 1] = floatStack[ft] / floatStack[ft - 1];
-         ft--;
-         NEXT;
+      // Each operation alone works on the two floats on top (the left one on top); as the
+      // fused form of a variable's float load and the operation, the variable is the left
+      // operand and the right one stays on top for the result.
+#define ARITHMETIC(name, operation)                                                       \
+   CASE(name)                                                                             \
+      floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
+      ft--;                                                                               \
+      NEXT;                                                                               \
+   CASE(OpSetCurVar##name)                                                                \
+   {                                                                                      \
+      Dictionary::Entry* variable = selectVariable(run, code[ip], false);                 \
+      floatStack[ft] = (variable ? variable->getFloatValue() : 0) operation floatStack[ft]; \
+      ip += 3;                                                                            \
+      NEXT;                                                                               \
+   }
+      ARITHMETIC(OpAdd, +)
+      ARITHMETIC(OpSub, -)
+      ARITHMETIC(OpMul, *)
+      ARITHMETIC(OpDiv, /)
+#undef ARITHMETIC
       CASE(OpNeg)
          floatStack[ft] = -floatStack[ft];
          NEXT;
@@ -994,7 +1074,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       // ---- Variables ------------------------------------------------------------------------
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
-         if (code[ip + 1] == OpLoadVarFloat)
+         if (U32 update = op == OpSetCurVarCreate ? updateOpcode(code + ip) : 0)
+            fuseAt(run, ip - 1, op, update);
+         else if (U32 load = op == OpSetCurVar ? loadAndApplyOpcode(code + ip) : 0)
+            fuseAt(run, ip - 1, op, load);
+         else if (code[ip + 1] == OpLoadVarFloat)
             fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
@@ -1068,6 +1152,20 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          if (variable)
             variable->setStringValue(STR.getStringValue());
          ip += op == OpAssignStrDrop ? 3 : 2;
+         NEXT;
+      }
+      CASE(OpAddToVarDrop)
+      CASE(OpSubFromVarDrop)
+      {
+         // The operand on top goes, the variable takes its value with the operand added or
+         // taken away.
+         if (Dictionary::Entry* variable = selectVariable(run, code[ip], true))
+         {
+            F64 value = variable->getFloatValue();
+            variable->setFloatValue(op == OpAddToVarDrop ? value + floatStack[ft] : value - floatStack[ft]);
+         }
+         ft--;
+         ip += 5;
          NEXT;
       }
       CASE(OpSetCurVarArray)
@@ -1404,6 +1502,7 @@ done:
       gIntTop = it;
       gFloatTop = ft;
    }
+   gInnermostRun = run.outer;
    const char* result = leaveRun(run, state, argv != nullptr);
    if (--gRunDepth == 0)
    {
@@ -1418,6 +1517,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    return runCode(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+}
+
+void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
+{
+   for (Run* run = gInnermostRun; run; run = run->outer)
+      if (run->slots && run->slotTable == table)
+         run->slotStamp = ++gLastSlotStamp;
 }
 
 bool Interpreter::isAborting()

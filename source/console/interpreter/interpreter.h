@@ -64,15 +64,18 @@ extern CallArguments gCallArguments;
 
 struct Registers
 {
+   // What every variable selection clears lies together, so that clearing it is a few wide
+   // stores.
    SimObject* curObject = nullptr;
-   StringTableEntry curField = nullptr;
-   char curFieldArray[FieldArraySize] = {};
    SimObject* prevObject = nullptr;
    StringTableEntry prevField = nullptr;
-   char prevFieldArray[FieldArraySize] = {};
    // Pending documentation: the usage of the next declared function, and a class's text.
    const char* curFnDocBlock = nullptr;
    const char* curNSDocBlock = nullptr;
+
+   StringTableEntry curField = nullptr;
+   char curFieldArray[FieldArraySize] = {};
+   char prevFieldArray[FieldArraySize] = {};
    char nsDocBlockClass[ClassNameSize] = {};
 };
 extern Registers gRegs;
@@ -104,16 +107,23 @@ struct Run
    bool wantsNumber;
    // The variables of the run's frame found so far, one slot per local identifier of the
    // block (null when the run has no frame of its own or the slot stack is full). A slot
-   // counts only when it carries the run's stamp, so a run starts without clearing its slots
-   // and takes a new stamp when its frame's table loses entries (slotRemovals changes).
+   // counts only when it carries the run's stamp, and then holds a variable: a run starts
+   // without clearing its slots, and takes a new stamp when its frame's table loses entries.
    VariableSlot* slots;
    U64 slotStamp;
    Dictionary::HashTable* slotTable;
-   U32 slotRemovals;
+   // The block's slot of each identifier word (CodeBlock::getSlotsByWord).
+   const U32* slotsByWord;
+   // The run this one runs inside, if any.
+   Run* outer;
 };
 
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
+
+// Called when a variable leaves a table: the runs whose frames use that table stop trusting
+// the variables their slots hold.
+void forgetVariablesOf(const Dictionary::HashTable* table);
 
 // True once a run has failed so badly that every run up to the outermost one ends at once.
 bool isAborting();

@@ -85,8 +85,8 @@ const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forw
    collectEntries(entries);
    const char* best = nullptr;
    for (Entry* entry : entries)
-      if (Con::canTabComplete(prevText, best, entry->name, baseLen, forward))
-         best = entry->name;
+      if (Con::canTabComplete(prevText, best, entry->getName(), baseLen, forward))
+         best = entry->getName();
    return best;
 }
 

@@ -65,6 +65,14 @@ ConsoleFunction(interpreterTestFrameEval, const char*, 2, 2, "interpreterTestFra
    return copy;
 }
 
+// Removes a variable from the innermost call frame, as engine code holding the frame may.
+ConsoleFunction(interpreterTestRemoveLocal, void, 2, 2, "interpreterTestRemoveLocal(name)")
+{
+   Dictionary* frame = gEvalState.stack.last();
+   if (Dictionary::Entry* variable = frame->lookupText(argv[1]))
+      frame->remove(variable);
+}
+
 class Interpret : public InterpreterTest
 {
 protected:
@@ -317,6 +325,22 @@ TEST_F(Interpret, LocalsStayReachableByName)
    expectResults(cases);
 }
 
+// Code that already took a local from its slot finds it gone once its frame lost it, whether
+// the local lived in the function's slots alone, in a file's frame or in an array's storage.
+TEST_F(Interpret, LocalsRemovedFromTheirFrameAreGoneForTheRunningCode)
+{
+   std::vector<ScriptCase> cases = {
+      {"function interpRemoved() { %a = 5; %b = %a; interpreterTestRemoveLocal(\"%a\"); return %a @ \"|\" @ %b; }"
+       "return interpRemoved();",
+       "|5"},
+      {"%a = 5; %b = %a; interpreterTestRemoveLocal(\"%a\"); return %a @ \"|\" @ %b;", "|5"},
+      {"%e3 = 4; %f = %e3; interpreterTestRemoveLocal(\"%e3\"); return %e3 @ \"|\" @ %e[3] @ \"|\" @ %f;", "||4"},
+      {"for (%i = 0; %i < 3; %i++) { %n = %n + 1; if (%i == 1) interpreterTestRemoveLocal(\"%n\"); } return %n;",
+       "1"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
 {
    EXPECT_EQ(run("%kept = 5; return %kept;"), "5");
@@ -348,6 +372,39 @@ TEST_F(Interpret, ControlFlow)
       {"switch$ (\"ABC\") { case \"x\": return \"x\"; case \"abc\": return \"abc\"; }", "abc"},
       {"switch$ (\"q\") { case \"x\" or \"q\": return \"xq\"; default: return \"d\"; }", "xq"},
       {"switch$ (\"z\") { case \"x\": return \"x\"; default: return \"default\"; }", "default"},
+   };
+   expectResults(cases);
+}
+
+// Comparisons that decide a jump, updates of a variable and arithmetic on a variable run again
+// and again in loops, where the interpreter takes each such group of instructions as one: every
+// comparison in both jump directions, not-a-number operands, updates of globals, strings, new
+// variables and values that are used, and each operation with a variable on its left.
+TEST_F(Interpret, RepeatedComparisonsUpdatesAndArithmeticKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%c = 0; for (%i = 0; %i < 4; %i++) { if (%i == 2) %c += 1; if (%i != 2) %c += 10; if (%i > 2) %c += 100; "
+       "if (%i >= 2) %c += 1000; if (%i <= 1) %c += 10000; if (%i < 1) %c += 100000; } return %c;",
+       "122131"},
+      {"%n = 0; for (%i = 10; %i > 0; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 0; %i <= 9; %i += 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 9; %i >= 0; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 0; %i != 8; %i += 2) %n++; return %n;", "4"},
+      {"%n = 0; for (%i = 5; %i == 5; %n++) if (%n == 3) %i = 6; return %n;", "4"},
+      {"%x = \"nan\"; %c = 0; for (%i = 0; %i < 3; %i++) { if (%x == %x) %c += 1; if (%x != %x) %c += 10; "
+       "if (%x < 1) %c += 100; if (%x >= 1) %c += 1000; } return %c;",
+       "30"},
+      {"$interp::u = 0; for (%i = 0; %i < 5; %i++) { $interp::u++; $interp::u -= 3; } return $interp::u;", "-10"},
+      {"%s = \"abc\"; for (%i = 0; %i < 3; %i++) %s += 2; return %s;", "6"},
+      {"for (%i = 0; %i < 3; %i++) %fresh -= 1.5; return %fresh;", "-4.5"},
+      {"%d = 10; for (%i = 0; %i < 2; %i++) %d -= 3; return %d;", "4"},
+      {"for (%i = 0; %i < 3; %i++) %e[1] += %i; return %e1;", "3"},
+      {"%v = 1; for (%i = 0; %i < 3; %i++) %w = %v += 2; return %v @ \" \" @ %w;", "7 7"},
+      {"%v = 12; for (%i = 1; %i < 4; %i++) %r = %r @ (%v + %i) @ \",\" @ (%v - %i) @ \",\" @ (%v * %i) @ \",\" @ "
+       "(%v / %i) @ \";\"; return %r;",
+       "13,11,12,12;14,10,24,6;15,9,36,4;"},
+      {"for (%i = 1; %i < 3; %i++) %r = %missing - %i; return %r;", "-2"},
+      {"%t = \"7 apples\"; for (%i = 0; %i < 2; %i++) %r = %t * 2; return %r;", "14"},
    };
    expectResults(cases);
 }
