@@ -33,7 +33,6 @@ U32 gIntTop = 0;
 U32 gFloatTop = 0;
 Registers gRegs;
 NumberResult gNumberResult;
-CallArguments gCallArguments;
 } // namespace Interpreter
 
 using namespace Interpreter;
@@ -738,13 +737,11 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 }
 
 const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
+                    const CallArguments& arguments = {}, bool callerWantsNumber = false)
 {
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = gNumberResult.callerWantsNumber && argv && !gEvalState.traceOn;
-   gNumberResult.callerWantsNumber = false;
-   CallArguments arguments = argv ? gCallArguments : CallArguments{};
-   gCallArguments = {};
+   bool wantsNumber = callerWantsNumber && argv && !gEvalState.traceOn;
    if (gAborting || !roomForRun(block, ip))
    {
       // A block nothing else holds goes, as after a run.
@@ -1524,6 +1521,13 @@ void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
    for (Run* run = gInnermostRun; run; run = run->outer)
       if (run->slots && run->slotTable == table)
          run->slotStamp = ++gLastSlotStamp;
+}
+
+const char* Interpreter::runScriptFunction(const Namespace::Entry& entry, StringTableEntry fnName, U32 argc,
+                                           const char** argv, const CallArguments& arguments, bool wantsNumber)
+{
+   return runCode(entry.mCode, entry.mFunctionOffset, fnName, entry.mNamespace, argc, argv, false, entry.mPackage, -1,
+                  arguments, wantsNumber);
 }
 
 bool Interpreter::isAborting()

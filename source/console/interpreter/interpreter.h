@@ -7,6 +7,7 @@
 
 #include "console/compiler/codeVerifier.h"
 #include "console/consoleDictionary.h"
+#include "console/consoleNamespace.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -14,7 +15,6 @@
 #include "platform/types.h"
 
 class CodeBlock;
-class Namespace;
 class SimObject;
 
 namespace Interpreter
@@ -37,22 +37,20 @@ extern U32 gIntTop;
 extern U32 gFloatTop;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
-// next instruction reads the result as a float asks for it (callerWantsNumber, taken by the
-// run it starts); a run so asked that returns a number whose text would read back as exactly
-// that number leaves it here (isNumber) and makes no text.
+// next instruction reads the result as a float asks for it (runScriptFunction's wantsNumber); a
+// run so asked that returns a number whose text would read back as exactly that number leaves it
+// here (isNumber) and makes no text.
 struct NumberResult
 {
-   bool callerWantsNumber = false;
    bool isNumber = false;
    F64 value = 0;
 };
 extern NumberResult gNumberResult;
 
-// What a script-to-script call hands the run it starts beside its argument vector (taken, and
-// cleared, as that run begins): the integer arguments whose texts were never written, which the
-// parameters take themselves; or, with inFrame, no vector at all (argv holds the name alone):
-// the parameters read every argument in place from the string stack's innermost frame, which
-// the call keeps until the run ends.
+// What a script-to-script call hands the run it starts beside its argument vector: the integer
+// arguments whose texts were never written, which the parameters take themselves; or, with
+// inFrame, no vector at all (argv holds the name alone): the parameters read every argument in
+// place from the string stack's innermost frame, which the call keeps until the run ends.
 struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
@@ -60,7 +58,6 @@ struct CallArguments
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
 };
-extern CallArguments gCallArguments;
 
 struct Registers
 {
@@ -133,6 +130,10 @@ void abortRuns(const char* where, const char* reason);
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
 U32 callFunction(const Run& run, U32 ip, U32 opcode);
+// Runs the script function of an entry for a call from a running script; wantsNumber when the
+// caller reads the result as a float (see NumberResult). Returns the result text.
+const char* runScriptFunction(const Namespace::Entry& entry, StringTableEntry fnName, U32 argc, const char** argv,
+                              const CallArguments& arguments, bool wantsNumber);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(U32 ip, const U32* code);

@@ -175,13 +175,10 @@ U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
 {
    if (!entry->mFunctionOffset || !entry->mCode)
       return failCall(next);
-   gNumberResult.callerWantsNumber = opcodeAt(run, next) == OpStrToFloat;
    gNumberResult.isNumber = false;
-   gCallArguments = arguments;
-   gCallArguments.fromScript = true;
+   arguments.fromScript = true;
    const char* result =
-      entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
-   gNumberResult.callerWantsNumber = false;
+      runScriptFunction(*entry, fnName, argc, argv, arguments, opcodeAt(run, next) == OpStrToFloat);
    // The frame's pop leaves the result's bytes where they are.
    STR.popFrame();
    if (!gNumberResult.isNumber)
