@@ -148,14 +148,15 @@ public:
       }
       // True with the number when the variable's text is an array index as the element's name
       // spells it: a whole number from 0 below 2^31 in decimal digits without leading zeros.
-      bool getElementIndex(U32& index) const
+      // Inline for the counters array loops index with: an integer, or a whole float.
+      [[gnu::always_inline]] bool getElementIndex(U32& index) const
       {
-         S32 value;
-         index = 0;
-         if (!getTextInteger(value) || value < 0)
-            return false;
-         index = U32(value);
-         return true;
+         S32 value = mIntValue;
+         if (!(type == TypeInternalInt || (type == TypeInternalFloat && F64(value) == mFloatValue)) &&
+             !getTextInteger(value))
+            value = -1;
+         index = value < 0 ? 0 : U32(value);
+         return value >= 0;
       }
 
       void setIntValue(S32 value)
