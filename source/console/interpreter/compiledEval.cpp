@@ -305,12 +305,18 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 // plain whole number, a missing index or element, a local without a frame); the string stack
 // keeps the string it had, which no instruction after a selection reads. Kept inline in the
 // dispatch loop, as a call costs array loops much of their time.
+// Whether the code at ip (after an OpLoadImmIdent) has the shape of such a selection.
+inline bool isElementSelection(const U32* code, U32 ip)
+{
+   U32 select = code[ip + 6];
+   return code[ip + 1] == OpAdvanceStr && code[ip + 2] == OpSetCurVar && code[ip + 4] == OpLoadVarStr &&
+          code[ip + 5] == OpRewindStr && (select == OpSetCurVarArray || select == OpSetCurVarArrayCreate);
+}
+
+// Selects the element of a selection of that shape at ip.
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + 6];
-   if (code[ip + 2] != OpSetCurVar || code[ip + 4] != OpLoadVarStr || code[ip + 5] != OpRewindStr ||
-       (select != OpSetCurVarArray && select != OpSetCurVarArrayCreate))
-      return false;
    const CodeBlock::IdentName* base = run.block->getArrayBase(code[ip]);
    if (!base)
       return false;
@@ -380,6 +386,9 @@ enum FusedInstructions : U32
    OpSetCurVarOpSub,
    OpSetCurVarOpMul,
    OpSetCurVarOpDiv,
+   // An array element selected by a variable: OpLoadImmIdent, OpAdvanceStr, OpSetCurVar,
+   // OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create) (see selectElement).
+   OpSelectElement,
    OpFusedEnd,
 };
 
@@ -891,6 +900,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpSetCurVarOpSub,
       &&L_OpSetCurVarOpMul,
       &&L_OpSetCurVarOpDiv,
+      &&L_OpSelectElement,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1366,12 +1376,17 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          setDocBlock(run.strings + code[ip++]);
          NEXT;
       CASE(OpLoadImmIdent)
-      {
-         if (code[ip + 1] == OpAdvanceStr && selectElement(run, code, ip))
+         if (isElementSelection(code, ip))
+            fuseAt(run, ip - 1, op, OpSelectElement);
+         goto loadIdent;
+      CASE(OpSelectElement)
+         if (selectElement(run, code, ip))
          {
             ip += 7;
             NEXT;
          }
+      loadIdent:
+      {
          StringTableEntry ident = run.block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");
          NEXT;
