@@ -487,8 +487,8 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
 {
    ConsoleTest::TempWorkingFolder folder;
    std::string written = CodeTest::compileToFile(
-      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + %i * 2; if (%n) %n--; %t = %s @ \"\";"
-      " return %t; }");
+      "function sum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) { %a[%i] = %i * 2; %s = %s + %a[%i]; }"
+      " if (%n) %n--; %t = %s @ \"\"; return %t; }");
    ASSERT_FALSE(written.empty());
    CodeBlock* block = CodeTest::readDso(written, "ran.cs");
    ASSERT_NE(block, nullptr);
