@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/consoleDictionary.h"
 #include "core/dataChunker.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
@@ -25,8 +26,11 @@ EntryPool& entryPool()
 
 } // namespace
 
-void DynamicFieldDictionary::storeValue(Entry* entry, const char* value)
+void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, const Number* known)
 {
+   entry->numberKnown = known != nullptr;
+   if (known)
+      entry->number = *known;
    U32 size = strLength(value) + 1;
    if (size <= entry->capacity)
    {
@@ -54,6 +58,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->slotName = nullptr;
    entry->value = nullptr;
    entry->capacity = 0;
+   entry->numberKnown = false;
    entry->next = nullptr;
    return entry;
 }
@@ -87,13 +92,29 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
 
 const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
 {
+   Entry* entry = findEntry(slotName);
+   return entry ? entry->value : nullptr;
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::findEntry(StringTableEntry slotName) const
+{
    for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
       if (walk->slotName == slotName)
-         return walk->value;
+         return walk;
    return nullptr;
 }
 
-void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+const DynamicFieldDictionary::Number& DynamicFieldDictionary::readNumber(Entry* entry)
+{
+   if (!entry->numberKnown)
+   {
+      entry->number = {Con::textToFloat(entry->value), Con::textToInt(entry->value)};
+      entry->numberKnown = true;
+   }
+   return entry->number;
+}
+
+void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, const Number* known)
 {
    if (!value)
       value = "";
@@ -109,14 +130,14 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
          freeEntry(entry);
          return;
       }
-      storeValue(entry, value);
+      storeValue(entry, value, known);
       return;
    }
    if (!*value)
       return;
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   storeValue(entry, value);
+   storeValue(entry, value, known);
    *link = entry;
 }
 
@@ -125,7 +146,7 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
    if (other == this)
       return;
    for (DynamicFieldIterator walk(other); *walk; ++walk)
-      setFieldValue(walk->slotName, walk->value);
+      setFieldValue(walk->slotName, walk->value, walk->numberKnown ? &walk->number : nullptr);
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const

@@ -145,6 +145,16 @@ void saveField()
       saveComponent();
 }
 
+// Makes a field without an index the current one, the field selected before it the previous.
+inline void selectField(StringTableEntry field)
+{
+   gRegs.prevField = gRegs.curField;
+   if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
+      std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
+   gRegs.curField = field;
+   gRegs.curFieldArray[0] = 0;
+}
+
 // ---- Variables -----------------------------------------------------------------------------
 
 // A variable selection forgets the object and field selections and pending documentation.
@@ -350,6 +360,15 @@ enum FusedInstructions : U32
    OpSetCurVarCreateLoadFloat,           // OpSetCurVarCreate, OpLoadVarFloat
    OpSetCurVarLoadInt,                   // OpSetCurVar, OpLoadVarInt
    OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
+   // A field read: OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, then
+   // OpLoadFieldFloat, OpLoadFieldInt or OpLoadFieldStr.
+   OpLoadVarFieldFloat,
+   OpLoadVarFieldInt,
+   OpLoadVarFieldStr,
+   // A field store: OpIntToStr or OpFloatToStr, then OpAdvanceStr, OpSetCurVar, OpLoadVarStr,
+   // OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr.
+   OpIntToField,
+   OpFloatToField,
    OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
    OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
    // An assignment: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or OpSaveVarStr, and
@@ -378,6 +397,34 @@ U32 assignmentOpcode(const U32* code)
    default:
       return 0;
    }
+}
+
+// The field-read opcode of a variable selection whose word is followed by code (a selection
+// of the object the variable names, then of a field, then a load), or 0 when it is not.
+U32 fieldReadOpcode(const U32* code)
+{
+   if (code[0] != OpLoadVarStr || code[1] != OpSetCurObject || code[2] != OpSetCurField)
+      return 0;
+   switch (code[4])
+   {
+   case OpLoadFieldFloat:
+      return OpLoadVarFieldFloat;
+   case OpLoadFieldInt:
+      return OpLoadVarFieldInt;
+   case OpLoadFieldStr:
+      return OpLoadVarFieldStr;
+   default:
+      return 0;
+   }
+}
+
+// Whether the code after a number's conversion to text stores that text in a field of the
+// object a variable names, with nothing else between.
+bool isFieldStore(const U32* code)
+{
+   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && code[3] == OpLoadVarStr &&
+          code[4] == OpSetCurObject && code[5] == OpSetCurField && code[7] == OpTerminateRewindStr &&
+          code[8] == OpSaveFieldStr;
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -818,6 +865,11 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpSetCurVarCreateLoadFloat,
       &&L_OpSetCurVarLoadInt,
       &&L_OpSetCurVarObject,
+      &&L_OpLoadVarFieldFloat,
+      &&L_OpLoadVarFieldInt,
+      &&L_OpLoadVarFieldStr,
+      &&L_OpIntToField,
+      &&L_OpFloatToField,
       &&L_OpSaveVarFloatDrop,
       &&L_OpSaveVarIntDrop,
       &&L_OpAssignInt,
@@ -998,6 +1050,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
+         else if (U32 fieldRead = op == OpSetCurVar ? fieldReadOpcode(code + ip + 1) : 0)
+            fuseAt(run, ip - 1, op, fieldRead);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarObject);
          else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
@@ -1024,6 +1078,31 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          else
             ip++;
+         NEXT;
+      }
+      CASE(OpLoadVarFieldFloat)
+      CASE(OpLoadVarFieldInt)
+      CASE(OpLoadVarFieldStr)
+      {
+         // A field of the object whose id the variable holds; any other case goes on as the
+         // first instruction alone.
+         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
+         SimObject* object = variable ? findReceiverById(variable) : nullptr;
+         if (!object)
+         {
+            ip++;
+            NEXT;
+         }
+         gRegs.curObject = object;
+         selectField(run.block->getIdent(code[ip + 4]));
+         ip += 6;
+         SYNC_OUT();
+         if (op == OpLoadVarFieldStr)
+            STR.setStringValue(object->getDataField(gRegs.curField, nullptr));
+         else if (op == OpLoadVarFieldFloat)
+            floatStack[++ft] = object->getDataFieldNumber(gRegs.curField).asFloat;
+         else
+            intStack[++it] = S64(object->getDataFieldNumber(gRegs.curField).asInt);
          NEXT;
       }
       CASE(OpSetCurVarLoadInt)
@@ -1173,11 +1252,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       }
       CASE(OpSetCurField)
-         gRegs.prevField = gRegs.curField;
-         if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
-            std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
-         gRegs.curField = run.block->getIdent(code[ip++]);
-         gRegs.curFieldArray[0] = 0;
+         selectField(run.block->getIdent(code[ip++]));
          NEXT;
       CASE(OpSetCurFieldArray)
       {
@@ -1209,6 +1284,43 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             intStack[++it] = S64(Con::textToInt(text));
          else if (op == OpLoadFieldFloat)
             floatStack[++ft] = Con::textToFloat(text);
+         NEXT;
+      }
+      CASE(OpIntToField)
+      CASE(OpFloatToField)
+      {
+         // The number's text, as the conversion alone makes it; then, when the variable holds
+         // an object's id, the store into its field, with the selections the skipped
+         // instructions make. In any other case those instructions run.
+         S32 integer = 0;
+         bool whole = true;
+         if (op == OpIntToField)
+         {
+            integer = S32(intStack[it--]);
+            STR.setIntValue(integer);
+         }
+         else
+         {
+            F64 value = floatStack[ft--];
+            whole = isArgumentInteger(value);
+            integer = whole ? S32(value) : 0;
+            STR.setFloatValue(value);
+         }
+         Dictionary::Entry* variable = findNamedVariable(run, code[ip + 2], false, false);
+         SimObject* object = variable ? findReceiverById(variable) : nullptr;
+         if (!object)
+            NEXT;
+         clearSelections();
+         gEvalState.currentVariable = variable;
+         gRegs.curObject = object;
+         selectField(run.block->getIdent(code[ip + 6]));
+         ip += 9;
+         SYNC_OUT();
+         if (whole)
+            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), integer);
+         else
+            object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
+         SYNC_IN();
          NEXT;
       }
       CASE(OpSaveFieldInt)
@@ -1303,6 +1415,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          // A whole number passed as an argument goes as an integer; its text is written only
          // when something reads it.
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpFloatToField);
+            op = OpFloatToField;
+            goto* handlers[op];
+         }
          if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
          {
             STR.pushInteger(S32(floatStack[ft--]));
@@ -1318,6 +1436,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          floatStack[++ft] = F64(intStack[it--]);
          NEXT;
       CASE(OpIntToStr)
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpIntToField);
+            op = OpIntToField;
+            goto* handlers[op];
+         }
          if (code[ip] == OpPush)
          {
             STR.pushInteger(S32(intStack[it--]));
