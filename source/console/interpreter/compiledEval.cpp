@@ -1314,7 +1314,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          gEvalState.currentVariable = variable;
          gRegs.curObject = object;
          selectField(run.block->getIdent(code[ip + 6]));
-         ip += 9;
+         // A statement's store drops its text (OpStrToNone does nothing) in the same step.
+         ip += code[ip + 9] == OpStrToNone ? 10 : 9;
          SYNC_OUT();
          if (whole)
             object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), integer);
