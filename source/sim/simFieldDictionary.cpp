@@ -26,12 +26,12 @@ EntryPool& entryPool()
 
 } // namespace
 
-void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, const Number* known)
+void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
    entry->numberKnown = known != nullptr;
    if (known)
       entry->number = *known;
-   U32 size = strLength(value) + 1;
+   U32 size = length + 1;
    if (size <= entry->capacity)
    {
       // The new text may lie inside the old one.
@@ -116,29 +116,41 @@ const DynamicFieldDictionary::Number& DynamicFieldDictionary::readNumber(Entry* 
 
 void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, const Number* known)
 {
-   if (!value)
-      value = "";
+   if (!value || !*value)
+      return removeField(slotName);
+   storeValue(entryToSet(slotName), value, strLength(value), known);
+}
+
+void DynamicFieldDictionary::setFieldNumber(StringTableEntry slotName, const char* text, U32 length,
+                                            const Number& number)
+{
+   storeValue(entryToSet(slotName), text, length, &number);
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::entryToSet(StringTableEntry slotName)
+{
    Entry** link = &mHashTable[bucketOf(slotName)];
    for (; *link; link = &(*link)->next)
+      if ((*link)->slotName == slotName)
+         return *link;
+   Entry* entry = allocEntry();
+   entry->slotName = slotName;
+   *link = entry;
+   return entry;
+}
+
+void DynamicFieldDictionary::removeField(StringTableEntry slotName)
+{
+   for (Entry** link = &mHashTable[bucketOf(slotName)]; *link; link = &(*link)->next)
    {
       Entry* entry = *link;
-      if (entry->slotName != slotName)
-         continue;
-      if (!*value)
+      if (entry->slotName == slotName)
       {
          *link = entry->next;
          freeEntry(entry);
          return;
       }
-      storeValue(entry, value, known);
-      return;
    }
-   if (!*value)
-      return;
-   Entry* entry = allocEntry();
-   entry->slotName = slotName;
-   storeValue(entry, value, known);
-   *link = entry;
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)

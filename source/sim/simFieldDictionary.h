@@ -45,6 +45,8 @@ public:
    // chain; an empty one removes the field. A caller that knows what the text reads as (the
    // text of a number it wrote) passes it, so that no read parses the text.
    void setFieldValue(StringTableEntry slotName, const char* value, const Number* known = nullptr);
+   // Sets the field to the non-empty text of length bytes of a number that reads as number.
+   void setFieldNumber(StringTableEntry slotName, const char* text, U32 length, const Number& number);
    // Sets every field of other, in iterator order.
    void assignFrom(const DynamicFieldDictionary* other);
    U32 getFieldCount() const;
@@ -55,9 +57,13 @@ private:
    static U32 bucketOf(StringTableEntry slotName) { return U32((uintptr_t(slotName) >> 2) % HashTableSize); }
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
-   // Copies value into the entry, in its own buffer when the text fits, with its number when
-   // known.
-   static void storeValue(Entry* entry, const char* value, const Number* known);
+   // The field's entry, a new empty one appended at the end of its chain when there is none;
+   // the caller stores a text in it.
+   Entry* entryToSet(StringTableEntry slotName);
+   void removeField(StringTableEntry slotName);
+   // Copies value, of length bytes, into the entry, in its own buffer when the text fits, with
+   // its number when known.
+   static void storeValue(Entry* entry, const char* value, U32 length, const Number* known);
 
    Entry* mHashTable[HashTableSize];
 };

@@ -185,9 +185,9 @@ public:
    // A field without an index read as a number, as its text reads; a dynamic field keeps the
    // number beside its text, so only the first read after a change parses it.
    DynamicFieldDictionary::Number getDataFieldNumber(StringTableEntry fieldName);
-   // setDataField of a field without an index to text, the decimal text of value ("%d"); a
-   // dynamic field keeps value as what the text reads as.
-   void setDataFieldInteger(StringTableEntry fieldName, const char* text, S32 value);
+   // setDataField of a field without an index to text, the decimal text of value ("%d") of
+   // length bytes; a dynamic field keeps value as what the text reads as.
+   void setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value);
    // The static field's console type id, or 0 when the name is no static field.
    U32 getFieldTypeId(StringTableEntry fieldName) const;
    void assignFieldsFrom(SimObject* source);

@@ -184,13 +184,12 @@ DynamicFieldDictionary::Number SimObject::getDataFieldNumber(StringTableEntry fi
    return entry ? DynamicFieldDictionary::readNumber(entry) : DynamicFieldDictionary::Number{0.0, 0};
 }
 
-void SimObject::setDataFieldInteger(StringTableEntry fieldName, const char* text, S32 value)
+void SimObject::setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value)
 {
    if (!isDynamicFieldName(fieldName))
       return setDataField(fieldName, nullptr, text);
-   DynamicFieldDictionary::Number number = {F64(value), value};
    if (mFlags & ModDynamicFields)
-      fieldDictionary()->setFieldValue(fieldName, text, &number);
+      fieldDictionary()->setFieldNumber(fieldName, text, length, {F64(value), value});
 }
 
 U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const

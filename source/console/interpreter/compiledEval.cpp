@@ -1318,7 +1318,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          ip += code[ip + 9] == OpStrToNone ? 10 : 9;
          SYNC_OUT();
          if (whole)
-            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), integer);
+            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), integer);
          else
             object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
          SYNC_IN();
