@@ -365,8 +365,10 @@ enum FusedInstructions : U32
    OpLoadVarFieldFloat,
    OpLoadVarFieldInt,
    OpLoadVarFieldStr,
-   // A field store: OpIntToStr or OpFloatToStr, then OpAdvanceStr, OpSetCurVar, OpLoadVarStr,
-   // OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr.
+   // A field store: OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,
+   // OpTerminateRewindStr and OpSaveFieldStr; in the number forms OpIntToStr or OpFloatToStr
+   // before them.
+   OpStrToField,
    OpIntToField,
    OpFloatToField,
    OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
@@ -418,13 +420,13 @@ U32 fieldReadOpcode(const U32* code)
    }
 }
 
-// Whether the code after a number's conversion to text stores that text in a field of the
-// object a variable names, with nothing else between.
+// Whether the code from an OpAdvanceStr (or the store fused over it) stores the current string
+// in a field of the object a variable names, with nothing else between.
 bool isFieldStore(const U32* code)
 {
-   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && code[3] == OpLoadVarStr &&
-          code[4] == OpSetCurObject && code[5] == OpSetCurField && code[7] == OpTerminateRewindStr &&
-          code[8] == OpSaveFieldStr;
+   return (code[0] == OpAdvanceStr || code[0] == OpStrToField) && code[1] == OpSetCurVar &&
+          code[3] == OpLoadVarStr && code[4] == OpSetCurObject && code[5] == OpSetCurField &&
+          code[7] == OpTerminateRewindStr && code[8] == OpSaveFieldStr;
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -769,6 +771,9 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    F64* floatStack = gFloatStack;
    U32 it = gIntTop;
    U32 ft = gFloatTop;
+   // A field store's integer, when the string it stores is that integer's text.
+   S32 storedInteger = 0;
+   bool storesInteger = false;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gIntTop = it, gFloatTop = ft)
@@ -868,6 +873,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpLoadVarFieldFloat,
       &&L_OpLoadVarFieldInt,
       &&L_OpLoadVarFieldStr,
+      &&L_OpStrToField,
       &&L_OpIntToField,
       &&L_OpFloatToField,
       &&L_OpSaveVarFloatDrop,
@@ -1288,37 +1294,46 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       }
       CASE(OpIntToField)
       CASE(OpFloatToField)
-      {
-         // The number's text, as the conversion alone makes it; then, when the variable holds
-         // an object's id, the store into its field, with the selections the skipped
-         // instructions make. In any other case those instructions run.
-         S32 integer = 0;
-         bool whole = true;
+         // The number's text, as the conversion alone makes it; a whole number of 32 bits is
+         // also what the text reads as.
          if (op == OpIntToField)
          {
-            integer = S32(intStack[it--]);
-            STR.setIntValue(integer);
+            storedInteger = S32(intStack[it--]);
+            storesInteger = true;
+            STR.setIntValue(storedInteger);
          }
          else
          {
             F64 value = floatStack[ft--];
-            whole = isArgumentInteger(value);
-            integer = whole ? S32(value) : 0;
+            storesInteger = isArgumentInteger(value);
+            storedInteger = storesInteger ? S32(value) : 0;
             STR.setFloatValue(value);
          }
-         Dictionary::Entry* variable = findNamedVariable(run, code[ip + 2], false, false);
+         ip++;
+         goto storeField;
+      CASE(OpStrToField)
+         storesInteger = false;
+      storeField:
+      {
+         // When the variable holds an object's id, the current string goes into its field, with
+         // the selections the skipped instructions make; in any other case they run, from the
+         // OpAdvanceStr's work on.
+         Dictionary::Entry* variable = findNamedVariable(run, code[ip + 1], false, false);
          SimObject* object = variable ? findReceiverById(variable) : nullptr;
          if (!object)
+         {
+            STR.advance();
             NEXT;
+         }
          clearSelections();
          gEvalState.currentVariable = variable;
          gRegs.curObject = object;
-         selectField(run.block->getIdent(code[ip + 6]));
+         selectField(run.block->getIdent(code[ip + 5]));
          // A statement's store drops its text (OpStrToNone does nothing) in the same step.
-         ip += code[ip + 9] == OpStrToNone ? 10 : 9;
+         ip += code[ip + 8] == OpStrToNone ? 9 : 8;
          SYNC_OUT();
-         if (whole)
-            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), integer);
+         if (storesInteger)
+            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), storedInteger);
          else
             object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
          SYNC_IN();
@@ -1467,6 +1482,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 
       // ---- The string stack -----------------------------------------------------------------
       CASE(OpAdvanceStr)
+         if (isFieldStore(code + ip - 1))
+         {
+            fuseAt(run, ip - 1, op, OpStrToField);
+            op = OpStrToField;
+            goto* handlers[op];
+         }
          STR.advance();
          NEXT;
       CASE(OpAdvanceStrAppendChar)
@@ -1510,7 +1531,10 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          if (saved >= OpBreak)
             goto done;
-         goto* handlers[saved];
+         // The handler runs as the original instruction; what it rewrites is the opcode word
+         // it finds there, which the breakpoint keeps.
+         op = saved;
+         goto* handlers[op];
       }
 
       default:

@@ -96,6 +96,24 @@ TEST_F(FieldAccess, CopiedObjectsKeepTheNumbersOfTheirFields)
    run("FieldCopy.delete(); FieldTemplate.delete();");
 }
 
+TEST_F(FieldAccess, TextStoresReachTheFieldHoweverTheTextIsMade)
+{
+   std::vector<std::pair<std::string, std::string>> cases = {
+      {"%o = $fieldTest; %o.s = \"idle\"; return %o.s;", "idle"},
+      {"%o = $fieldTest; %a = \"run\"; %o.s = %a @ \"ning\"; return %o.s;", "running"},
+      // Both branches of a choice end at the store's first instruction.
+      {"%o = $fieldTest; %r = \"\"; for (%k = 0; %k < 4; %k++) { %o.s = %k % 2 ? \"odd\" : %k * 1.5; %r = %r @ "
+       "%o.s @ \",\"; } return %r;",
+       "0,odd,3,odd,"},
+      {"%o = $fieldTest; %o.s = \"12\"; return %o.s + 1;", "13"},
+      {"%v = \"1 2 3\"; %v.y = \"k\"; return %v;", "1 k 3"},
+      // An empty text removes the field.
+      {"%o = $fieldTest; %o.s = \"x\"; %o.t = \"y\"; %o.s = \"\"; return $fieldTest.getDynamicFieldCount();", "1"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(run(c.first), c.second) << c.first;
+}
+
 TEST_F(FieldAccess, StaticFieldsStoredAsNumbersKeepTheirTypesAndChecks)
 {
    run("$fieldTyped = new SimFieldsTestObject();");
