@@ -771,9 +771,6 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    F64* floatStack = gFloatStack;
    U32 it = gIntTop;
    U32 ft = gFloatTop;
-   // A field store's integer, when the string it stores is that integer's text.
-   S32 storedInteger = 0;
-   bool storesInteger = false;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gIntTop = it, gFloatTop = ft)
@@ -781,7 +778,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
-// words above the fused opcodes end the run.
+// words above the fused opcodes end the run. A handler that hands over to another jumps to its
+// label directly: with more computed jumps the compiler routes every dispatch through memory.
    static void* const handlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
@@ -1292,32 +1290,32 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             floatStack[++ft] = Con::textToFloat(text);
          NEXT;
       }
+      CASE(OpStrToField)
       CASE(OpIntToField)
       CASE(OpFloatToField)
-         // The number's text, as the conversion alone makes it; a whole number of 32 bits is
-         // also what the text reads as.
+      {
+         // A number's text, as its conversion alone makes it, stored with the number when that
+         // is a whole number of 32 bits, which is what the text reads as.
+         S32 integer = 0;
+         bool knownInteger = false;
          if (op == OpIntToField)
          {
-            storedInteger = S32(intStack[it--]);
-            storesInteger = true;
-            STR.setIntValue(storedInteger);
+            integer = S32(intStack[it--]);
+            knownInteger = true;
+            STR.setIntValue(integer);
+            ip++;
          }
-         else
+         else if (op == OpFloatToField)
          {
             F64 value = floatStack[ft--];
-            storesInteger = isArgumentInteger(value);
-            storedInteger = storesInteger ? S32(value) : 0;
+            knownInteger = isArgumentInteger(value);
+            integer = knownInteger ? S32(value) : 0;
             STR.setFloatValue(value);
+            ip++;
          }
-         ip++;
-         goto storeField;
-      CASE(OpStrToField)
-         storesInteger = false;
-      storeField:
-      {
-         // When the variable holds an object's id, the current string goes into its field, with
-         // the selections the skipped instructions make; in any other case they run, from the
-         // OpAdvanceStr's work on.
+         // From the OpAdvanceStr's work on: when the variable holds an object's id, the current
+         // string goes into its field, with the selections the skipped instructions make; in any
+         // other case they run.
          Dictionary::Entry* variable = findNamedVariable(run, code[ip + 1], false, false);
          SimObject* object = variable ? findReceiverById(variable) : nullptr;
          if (!object)
@@ -1332,8 +1330,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          // A statement's store drops its text (OpStrToNone does nothing) in the same step.
          ip += code[ip + 8] == OpStrToNone ? 9 : 8;
          SYNC_OUT();
-         if (storesInteger)
-            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), storedInteger);
+         if (knownInteger)
+            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), integer);
          else
             object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
          SYNC_IN();
@@ -1435,7 +1433,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          {
             fuseAt(run, ip - 1, op, OpFloatToField);
             op = OpFloatToField;
-            goto* handlers[op];
+            goto L_OpFloatToField;
          }
          if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
          {
@@ -1456,7 +1454,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          {
             fuseAt(run, ip - 1, op, OpIntToField);
             op = OpIntToField;
-            goto* handlers[op];
+            goto L_OpIntToField;
          }
          if (code[ip] == OpPush)
          {
@@ -1486,7 +1484,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          {
             fuseAt(run, ip - 1, op, OpStrToField);
             op = OpStrToField;
-            goto* handlers[op];
+            goto L_OpStrToField;
          }
          STR.advance();
          NEXT;
