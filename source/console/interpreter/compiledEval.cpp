@@ -347,6 +347,51 @@ bool selectElement(Run& run, const U32* code, U32 ip)
    return true;
 }
 
+// ---- Fields of objects named by variables --------------------------------------------------
+// Out of line, so that the dispatch loop stays small enough for the compiler to keep its
+// registers and inline its other paths.
+
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
+// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
+// string for a text load, else as a number. False when the variable holds anything else; only
+// the variable is then selected.
+[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText, DynamicFieldDictionary::Number& number)
+{
+   Dictionary::Entry* variable = selectVariable(run, code[0], false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return false;
+   gRegs.curObject = object;
+   selectField(run.block->getIdent(code[4]));
+   if (asText)
+      STR.setStringValue(object->getDataField(gRegs.curField, nullptr));
+   else
+      number = object->getDataFieldNumber(gRegs.curField);
+   return true;
+}
+
+// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
+// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
+// with the selections they make; a known integer is the number the string reads as. Returns
+// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
+// done when the variable holds no object's id.
+[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger)
+{
+   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return 0;
+   clearSelections();
+   gEvalState.currentVariable = variable;
+   gRegs.curObject = object;
+   selectField(run.block->getIdent(code[5]));
+   if (knownInteger)
+      object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), *knownInteger);
+   else
+      object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
+   return code[8] == OpStrToNone ? 9 : 8;
+}
+
 // ---- Fused instructions ----------------------------------------------------------------------
 
 // Opcodes the interpreter writes over the first opcode of a common pair of instructions once it
@@ -401,12 +446,13 @@ U32 assignmentOpcode(const U32* code)
    }
 }
 
-// The field-read opcode of a variable selection whose word is followed by code (a selection
-// of the object the variable names, then of a field, then a load), or 0 when it is not.
-U32 fieldReadOpcode(const U32* code)
+// The fused opcode of a variable selection whose word is followed by code, a selection of the
+// object the variable names (OpLoadVarStr, OpSetCurObject): a field read when a field's
+// selection and load follow, else the object selection alone.
+U32 objectSelectionOpcode(const U32* code)
 {
-   if (code[0] != OpLoadVarStr || code[1] != OpSetCurObject || code[2] != OpSetCurField)
-      return 0;
+   if (code[2] != OpSetCurField)
+      return OpSetCurVarObject;
    switch (code[4])
    {
    case OpLoadFieldFloat:
@@ -416,17 +462,20 @@ U32 fieldReadOpcode(const U32* code)
    case OpLoadFieldStr:
       return OpLoadVarFieldStr;
    default:
-      return 0;
+      return OpSetCurVarObject;
    }
 }
 
-// Whether the code from an OpAdvanceStr (or the store fused over it) stores the current string
-// in a field of the object a variable names, with nothing else between.
-bool isFieldStore(const U32* code)
+// Whether the code from an OpAdvanceStr stores the current string in a field of the object a
+// variable names, with nothing else between. The rare match is checked out of line.
+[[gnu::noinline]] bool isFieldStoreSelection(const U32* code)
 {
-   return (code[0] == OpAdvanceStr || code[0] == OpStrToField) && code[1] == OpSetCurVar &&
-          code[3] == OpLoadVarStr && code[4] == OpSetCurObject && code[5] == OpSetCurField &&
+   return code[3] == OpLoadVarStr && code[4] == OpSetCurObject && code[5] == OpSetCurField &&
           code[7] == OpTerminateRewindStr && code[8] == OpSaveFieldStr;
+}
+inline bool isFieldStore(const U32* code)
+{
+   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && isFieldStoreSelection(code);
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -1054,10 +1103,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
-         else if (U32 fieldRead = op == OpSetCurVar ? fieldReadOpcode(code + ip + 1) : 0)
-            fuseAt(run, ip - 1, op, fieldRead);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
-            fuseAt(run, ip - 1, op, OpSetCurVarObject);
+            fuseAt(run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
          else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
             fuseAt(run, ip - 1, op, assignment);
          selectVariable(run, code[ip++], op == OpSetCurVarCreate);
@@ -1090,23 +1137,18 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       {
          // A field of the object whose id the variable holds; any other case goes on as the
          // first instruction alone.
-         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
-         SimObject* object = variable ? findReceiverById(variable) : nullptr;
-         if (!object)
+         SYNC_OUT();
+         DynamicFieldDictionary::Number number;
+         if (!loadVariableField(run, code + ip, op == OpLoadVarFieldStr, number))
          {
             ip++;
             NEXT;
          }
-         gRegs.curObject = object;
-         selectField(run.block->getIdent(code[ip + 4]));
          ip += 6;
-         SYNC_OUT();
-         if (op == OpLoadVarFieldStr)
-            STR.setStringValue(object->getDataField(gRegs.curField, nullptr));
-         else if (op == OpLoadVarFieldFloat)
-            floatStack[++ft] = object->getDataFieldNumber(gRegs.curField).asFloat;
-         else
-            intStack[++it] = S64(object->getDataFieldNumber(gRegs.curField).asInt);
+         if (op == OpLoadVarFieldFloat)
+            floatStack[++ft] = number.asFloat;
+         else if (op == OpLoadVarFieldInt)
+            intStack[++it] = S64(number.asInt);
          NEXT;
       }
       CASE(OpSetCurVarLoadInt)
@@ -1295,7 +1337,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpFloatToField)
       {
          // A number's text, as its conversion alone makes it, stored with the number when that
-         // is a whole number of 32 bits, which is what the text reads as.
+         // is a whole number of 32 bits, which is what the text reads as; then the work from
+         // the OpAdvanceStr on, done at once when the variable names an object by id.
          S32 integer = 0;
          bool knownInteger = false;
          if (op == OpIntToField)
@@ -1313,28 +1356,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             STR.setFloatValue(value);
             ip++;
          }
-         // From the OpAdvanceStr's work on: when the variable holds an object's id, the current
-         // string goes into its field, with the selections the skipped instructions make; in any
-         // other case they run.
-         Dictionary::Entry* variable = findNamedVariable(run, code[ip + 1], false, false);
-         SimObject* object = variable ? findReceiverById(variable) : nullptr;
-         if (!object)
-         {
-            STR.advance();
-            NEXT;
-         }
-         clearSelections();
-         gEvalState.currentVariable = variable;
-         gRegs.curObject = object;
-         selectField(run.block->getIdent(code[ip + 5]));
-         // A statement's store drops its text (OpStrToNone does nothing) in the same step.
-         ip += code[ip + 8] == OpStrToNone ? 9 : 8;
          SYNC_OUT();
-         if (knownInteger)
-            object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), integer);
-         else
-            object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
+         U32 done = storeVariableField(run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
+         if (!done)
+            STR.advance();
+         ip += done;
          NEXT;
       }
       CASE(OpSaveFieldInt)
@@ -1429,17 +1456,17 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          // A whole number passed as an argument goes as an integer; its text is written only
          // when something reads it.
-         if (isFieldStore(code + ip))
-         {
-            fuseAt(run, ip - 1, op, OpFloatToField);
-            op = OpFloatToField;
-            goto L_OpFloatToField;
-         }
          if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
          {
             STR.pushInteger(S32(floatStack[ft--]));
             ip++;
             NEXT;
+         }
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpFloatToField);
+            op = OpFloatToField;
+            goto L_OpFloatToField;
          }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
@@ -1450,17 +1477,17 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          floatStack[++ft] = F64(intStack[it--]);
          NEXT;
       CASE(OpIntToStr)
-         if (isFieldStore(code + ip))
-         {
-            fuseAt(run, ip - 1, op, OpIntToField);
-            op = OpIntToField;
-            goto L_OpIntToField;
-         }
          if (code[ip] == OpPush)
          {
             STR.pushInteger(S32(intStack[it--]));
             ip++;
             NEXT;
+         }
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpIntToField);
+            op = OpIntToField;
+            goto L_OpIntToField;
          }
          STR.setIntValue(S32(intStack[it--]));
          NEXT;
