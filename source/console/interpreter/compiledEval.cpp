@@ -355,7 +355,8 @@ bool selectElement(Run& run, const U32* code, U32 ip)
 // (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
 // string for a text load, else as a number. False when the variable holds anything else; only
 // the variable is then selected.
-[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText, DynamicFieldDictionary::Number& number)
+[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText,
+                                         DynamicFieldDictionary::Number& number)
 {
    Dictionary::Entry* variable = selectVariable(run, code[0], false);
    SimObject* object = variable ? findReceiverById(variable) : nullptr;
