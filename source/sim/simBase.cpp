@@ -12,8 +12,6 @@
 namespace
 {
 SimIdDictionary* gIdDictionary = nullptr;
-// Advanced on every change of the id dictionary (and when it goes).
-std::atomic<U32> gIdSequence{0};
 SimManagerNameDictionary* gNameDictionary = nullptr;
 SimObjectId gNextObjectId = DynamicObjectIdFirst;
 
@@ -55,25 +53,22 @@ void Sim::shutdownDictionaries()
    gNameDictionary = nullptr;
    delete gIdDictionary;
    gIdDictionary = nullptr;
-   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Sim::enterObjectId(SimObject* object)
 {
-   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
    gIdDictionary->insert(object);
 }
 
 void Sim::removeObjectId(SimObject* object)
 {
-   gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
    gIdDictionary->remove(object);
 }
 
-U32 Sim::getIdSequence()
-{
-   return gIdSequence.load(std::memory_order_relaxed);
-}
+std::atomic<U32> Sim::gIdSequence{0};
 
 SimIdDictionary* Sim::idDictionary()
 {

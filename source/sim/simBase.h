@@ -2,6 +2,8 @@
 // objects by id, name or path (typed or not).
 #pragma once
 
+#include <atomic>
+
 #include "sim/simObject.h"
 
 class SimGroup;
@@ -23,7 +25,13 @@ SimManagerNameDictionary* nameDictionary();
 // sequence, so that a cache of objects by id (the interpreter's receivers) knows to look again.
 void enterObjectId(SimObject* object);
 void removeObjectId(SimObject* object);
-U32 getIdSequence();
+// Advanced on every change of the id dictionary (and when it goes); read inline, as the
+// interpreter checks it on every receiver it takes from its cache.
+extern std::atomic<U32> gIdSequence;
+inline U32 getIdSequence()
+{
+   return gIdSequence.load(std::memory_order_relaxed);
+}
 
 // The next id a registered object without one receives (1091 once the object model started).
 SimObjectId getNextObjectId();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/consoleDictionary.h"
 #include "core/dataChunker.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
@@ -25,9 +26,12 @@ EntryPool& entryPool()
 
 } // namespace
 
-void DynamicFieldDictionary::storeValue(Entry* entry, const char* value)
+void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
-   U32 size = strLength(value) + 1;
+   entry->numberKnown = known != nullptr;
+   if (known)
+      entry->number = *known;
+   U32 size = length + 1;
    if (size <= entry->capacity)
    {
       // The new text may lie inside the old one.
@@ -54,6 +58,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->slotName = nullptr;
    entry->value = nullptr;
    entry->capacity = 0;
+   entry->numberKnown = false;
    entry->next = nullptr;
    return entry;
 }
@@ -87,37 +92,65 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
 
 const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
 {
+   Entry* entry = findEntry(slotName);
+   return entry ? entry->value : nullptr;
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::findEntry(StringTableEntry slotName) const
+{
    for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
       if (walk->slotName == slotName)
-         return walk->value;
+         return walk;
    return nullptr;
 }
 
-void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+const DynamicFieldDictionary::Number& DynamicFieldDictionary::readNumber(Entry* entry)
 {
-   if (!value)
-      value = "";
+   if (!entry->numberKnown)
+   {
+      entry->number = {Con::textToFloat(entry->value), Con::textToInt(entry->value)};
+      entry->numberKnown = true;
+   }
+   return entry->number;
+}
+
+void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, const Number* known)
+{
+   if (!value || !*value)
+      return removeField(slotName);
+   storeValue(entryToSet(slotName), value, strLength(value), known);
+}
+
+void DynamicFieldDictionary::setFieldNumber(StringTableEntry slotName, const char* text, U32 length,
+                                            const Number& number)
+{
+   storeValue(entryToSet(slotName), text, length, &number);
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::entryToSet(StringTableEntry slotName)
+{
    Entry** link = &mHashTable[bucketOf(slotName)];
    for (; *link; link = &(*link)->next)
+      if ((*link)->slotName == slotName)
+         return *link;
+   Entry* entry = allocEntry();
+   entry->slotName = slotName;
+   *link = entry;
+   return entry;
+}
+
+void DynamicFieldDictionary::removeField(StringTableEntry slotName)
+{
+   for (Entry** link = &mHashTable[bucketOf(slotName)]; *link; link = &(*link)->next)
    {
       Entry* entry = *link;
-      if (entry->slotName != slotName)
-         continue;
-      if (!*value)
+      if (entry->slotName == slotName)
       {
          *link = entry->next;
          freeEntry(entry);
          return;
       }
-      storeValue(entry, value);
-      return;
    }
-   if (!*value)
-      return;
-   Entry* entry = allocEntry();
-   entry->slotName = slotName;
-   storeValue(entry, value);
-   *link = entry;
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
@@ -125,7 +158,7 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
    if (other == this)
       return;
    for (DynamicFieldIterator walk(other); *walk; ++walk)
-      setFieldValue(walk->slotName, walk->value);
+      setFieldValue(walk->slotName, walk->value, walk->numberKnown ? &walk->number : nullptr);
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const

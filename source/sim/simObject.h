@@ -7,6 +7,7 @@
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/types.h"
+#include "sim/simFieldDictionary.h"
 
 class DynamicFieldDictionary;
 class Namespace;
@@ -181,6 +182,12 @@ public:
    // A field's value by interned name and array index text (or none); "" when absent.
    const char* getDataField(StringTableEntry fieldName, const char* array);
    void setDataField(StringTableEntry fieldName, const char* array, const char* value);
+   // A field without an index read as a number, as its text reads; a dynamic field keeps the
+   // number beside its text, so only the first read after a change parses it.
+   DynamicFieldDictionary::Number getDataFieldNumber(StringTableEntry fieldName);
+   // setDataField of a field without an index to text, the decimal text of value ("%d") of
+   // length bytes; a dynamic field keeps value as what the text reads as.
+   void setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value);
    // The static field's console type id, or 0 when the name is no static field.
    U32 getFieldTypeId(StringTableEntry fieldName) const;
    void assignFieldsFrom(SimObject* source);
@@ -237,6 +244,8 @@ private:
    // The superclass names the object's namespace and no class name is set.
    bool isSuperClassOnly() const;
    DynamicFieldDictionary* fieldDictionary();
+   // Whether a field name reaches the dynamic fields: a name, and no static field's.
+   bool isDynamicFieldName(StringTableEntry fieldName) const;
 
    StringTableEntry mObjectName = nullptr;
    SimObject* nextNameObject;        // chain of the owning group's name dictionary

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "console/consoleDictionary.h"
 #include "sim/simFieldDictionary.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
@@ -164,6 +165,31 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
    // The dictionary copies the text itself, even from inside the field's own old value.
    if (mFlags & ModDynamicFields)
       fieldDictionary()->setFieldValue(elementName(fieldName, array, true), value);
+}
+
+bool SimObject::isDynamicFieldName(StringTableEntry fieldName) const
+{
+   return fieldName && !((mFlags & ModStaticFields) && findField(fieldName));
+}
+
+DynamicFieldDictionary::Number SimObject::getDataFieldNumber(StringTableEntry fieldName)
+{
+   if (!isDynamicFieldName(fieldName))
+   {
+      const char* text = getDataField(fieldName, nullptr);
+      return {Con::textToFloat(text), Con::textToInt(text)};
+   }
+   DynamicFieldDictionary::Entry* entry =
+      (mFlags & ModDynamicFields) && mFieldDictionary ? mFieldDictionary->findEntry(fieldName) : nullptr;
+   return entry ? DynamicFieldDictionary::readNumber(entry) : DynamicFieldDictionary::Number{0.0, 0};
+}
+
+void SimObject::setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value)
+{
+   if (!isDynamicFieldName(fieldName))
+      return setDataField(fieldName, nullptr, text);
+   if (mFlags & ModDynamicFields)
+      fieldDictionary()->setFieldNumber(fieldName, text, length, {F64(value), value});
 }
 
 U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const

@@ -146,6 +146,16 @@ void saveField()
       saveComponent();
 }
 
+// Makes a field without an index the current one, the field selected before it the previous.
+inline void selectField(StringTableEntry field)
+{
+   gRegs.prevField = gRegs.curField;
+   if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
+      std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
+   gRegs.curField = field;
+   gRegs.curFieldArray[0] = 0;
+}
+
 // ---- Variables -----------------------------------------------------------------------------
 
 // A variable selection forgets the object and field selections and pending documentation.
@@ -338,6 +348,52 @@ inline bool isElementSelection(const U32* code, U32 ip)
    return true;
 }
 
+// ---- Fields of objects named by variables --------------------------------------------------
+// Out of line, so that the dispatch loop stays small enough for the compiler to keep its
+// registers and inline its other paths.
+
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
+// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
+// string for a text load, else as a number. False when the variable holds anything else; only
+// the variable is then selected.
+[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText,
+                                         DynamicFieldDictionary::Number& number)
+{
+   Dictionary::Entry* variable = selectVariable(run, code[0], false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return false;
+   gRegs.curObject = object;
+   selectField(run.block->getIdent(code[4]));
+   if (asText)
+      STR.setStringValue(object->getDataField(gRegs.curField, nullptr));
+   else
+      number = object->getDataFieldNumber(gRegs.curField);
+   return true;
+}
+
+// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
+// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
+// with the selections they make; a known integer is the number the string reads as. Returns
+// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
+// done when the variable holds no object's id.
+[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger)
+{
+   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return 0;
+   clearSelections();
+   gEvalState.currentVariable = variable;
+   gRegs.curObject = object;
+   selectField(run.block->getIdent(code[5]));
+   if (knownInteger)
+      object->setDataFieldInteger(gRegs.curField, STR.getStringValue(), STR.getStringLength(), *knownInteger);
+   else
+      object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
+   return code[8] == OpStrToNone ? 9 : 8;
+}
+
 // ---- Fused instructions ----------------------------------------------------------------------
 
 // Opcodes the interpreter writes over the first opcode of a common pair of instructions once it
@@ -351,6 +407,17 @@ enum FusedInstructions : U32
    OpSetCurVarCreateLoadFloat,           // OpSetCurVarCreate, OpLoadVarFloat
    OpSetCurVarLoadInt,                   // OpSetCurVar, OpLoadVarInt
    OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
+   // A field read: OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, then
+   // OpLoadFieldFloat, OpLoadFieldInt or OpLoadFieldStr.
+   OpLoadVarFieldFloat,
+   OpLoadVarFieldInt,
+   OpLoadVarFieldStr,
+   // A field store: OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,
+   // OpTerminateRewindStr and OpSaveFieldStr; in the number forms OpIntToStr or OpFloatToStr
+   // before them.
+   OpStrToField,
+   OpIntToField,
+   OpFloatToField,
    OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
    OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
    // An assignment: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or OpSaveVarStr, and
@@ -436,6 +503,38 @@ U32 compareJumpOpcode(U32 comparison, U32 jump)
    if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
       return 0;
    return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
+}
+
+// The fused opcode of a variable selection whose word is followed by code, a selection of the
+// object the variable names (OpLoadVarStr, OpSetCurObject): a field read when a field's
+// selection and load follow, else the object selection alone.
+U32 objectSelectionOpcode(const U32* code)
+{
+   if (code[2] != OpSetCurField)
+      return OpSetCurVarObject;
+   switch (code[4])
+   {
+   case OpLoadFieldFloat:
+      return OpLoadVarFieldFloat;
+   case OpLoadFieldInt:
+      return OpLoadVarFieldInt;
+   case OpLoadFieldStr:
+      return OpLoadVarFieldStr;
+   default:
+      return OpSetCurVarObject;
+   }
+}
+
+// Whether the code from an OpAdvanceStr stores the current string in a field of the object a
+// variable names, with nothing else between. The rare match is checked out of line.
+[[gnu::noinline]] bool isFieldStoreSelection(const U32* code)
+{
+   return code[3] == OpLoadVarStr && code[4] == OpSetCurObject && code[5] == OpSetCurField &&
+          code[7] == OpTerminateRewindStr && code[8] == OpSaveFieldStr;
+}
+inline bool isFieldStore(const U32* code)
+{
+   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && isFieldStoreSelection(code);
 }
 
 // Writes fused over the opcode at ip, which must still be original (not a breakpoint).
@@ -785,7 +884,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
-// words above the fused opcodes end the run.
+// words above the fused opcodes end the run. A handler that hands over to another jumps to its
+// label directly: with more computed jumps the compiler routes every dispatch through memory.
    static void* const opcodeHandlers[] = {
       &&L_OpFuncDecl,
       &&L_OpCreateObject,
@@ -874,6 +974,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       &&L_OpSetCurVarCreateLoadFloat,
       &&L_OpSetCurVarLoadInt,
       &&L_OpSetCurVarObject,
+      &&L_OpLoadVarFieldFloat,
+      &&L_OpLoadVarFieldInt,
+      &&L_OpLoadVarFieldStr,
+      &&L_OpStrToField,
+      &&L_OpIntToField,
+      &&L_OpFloatToField,
       &&L_OpSaveVarFloatDrop,
       &&L_OpSaveVarIntDrop,
       &&L_OpAssignInt,
@@ -1090,7 +1196,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
             fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
-            fuseAt(run, ip - 1, op, OpSetCurVarObject);
+            fuseAt(run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
          else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
             fuseAt(run, ip - 1, op, assignment);
          selectVariable(run, code[ip++], op == OpSetCurVarCreate);
@@ -1115,6 +1221,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          else
             ip++;
+         NEXT;
+      }
+      CASE(OpLoadVarFieldFloat)
+      CASE(OpLoadVarFieldInt)
+      CASE(OpLoadVarFieldStr)
+      {
+         // A field of the object whose id the variable holds; any other case goes on as the
+         // first instruction alone.
+         SYNC_OUT();
+         DynamicFieldDictionary::Number number;
+         if (!loadVariableField(run, code + ip, op == OpLoadVarFieldStr, number))
+         {
+            ip++;
+            NEXT;
+         }
+         ip += 6;
+         if (op == OpLoadVarFieldFloat)
+            floatStack[++ft] = number.asFloat;
+         else if (op == OpLoadVarFieldInt)
+            intStack[++it] = S64(number.asInt);
          NEXT;
       }
       CASE(OpSetCurVarLoadInt)
@@ -1278,11 +1404,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       }
       CASE(OpSetCurField)
-         gRegs.prevField = gRegs.curField;
-         if (gRegs.curFieldArray[0] || gRegs.prevFieldArray[0])
-            std::strcpy(gRegs.prevFieldArray, gRegs.curFieldArray);
-         gRegs.curField = run.block->getIdent(code[ip++]);
-         gRegs.curFieldArray[0] = 0;
+         selectField(run.block->getIdent(code[ip++]));
          NEXT;
       CASE(OpSetCurFieldArray)
       {
@@ -1314,6 +1436,38 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             intStack[++it] = S64(Con::textToInt(text));
          else if (op == OpLoadFieldFloat)
             floatStack[++ft] = Con::textToFloat(text);
+         NEXT;
+      }
+      CASE(OpStrToField)
+      CASE(OpIntToField)
+      CASE(OpFloatToField)
+      {
+         // A number's text, as its conversion alone makes it, stored with the number when that
+         // is a whole number of 32 bits, which is what the text reads as; then the work from
+         // the OpAdvanceStr on, done at once when the variable names an object by id.
+         S32 integer = 0;
+         bool knownInteger = false;
+         if (op == OpIntToField)
+         {
+            integer = S32(intStack[it--]);
+            knownInteger = true;
+            STR.setIntValue(integer);
+            ip++;
+         }
+         else if (op == OpFloatToField)
+         {
+            F64 value = floatStack[ft--];
+            knownInteger = isArgumentInteger(value);
+            integer = knownInteger ? S32(value) : 0;
+            STR.setFloatValue(value);
+            ip++;
+         }
+         SYNC_OUT();
+         U32 done = storeVariableField(run, code + ip, knownInteger ? &integer : nullptr);
+         SYNC_IN();
+         if (!done)
+            STR.advance();
+         ip += done;
          NEXT;
       }
       CASE(OpSaveFieldInt)
@@ -1419,6 +1573,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             ip++;
             NEXT;
          }
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpFloatToField);
+            op = OpFloatToField;
+            goto L_OpFloatToField;
+         }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToNone)
@@ -1433,6 +1593,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             STR.pushInteger(S32(intStack[it--]));
             ip++;
             NEXT;
+         }
+         if (isFieldStore(code + ip))
+         {
+            fuseAt(run, ip - 1, op, OpIntToField);
+            op = OpIntToField;
+            goto L_OpIntToField;
          }
          STR.setIntValue(S32(intStack[it--]));
          NEXT;
@@ -1452,6 +1618,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
 
       // ---- The string stack -----------------------------------------------------------------
       CASE(OpAdvanceStr)
+         if (isFieldStore(code + ip - 1))
+         {
+            fuseAt(run, ip - 1, op, OpStrToField);
+            op = OpStrToField;
+            goto L_OpStrToField;
+         }
          STR.advance();
          NEXT;
       CASE(OpAdvanceStrAppendChar)
@@ -1495,7 +1667,10 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          }
          if (saved >= OpBreak)
             goto done;
-         goto* handlers[saved];
+         // The handler runs as the original instruction; what it rewrites is the opcode word
+         // it finds there, which the breakpoint keeps.
+         op = saved;
+         goto* handlers[op];
       }
 
       default:

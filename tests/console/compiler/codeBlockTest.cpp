@@ -516,6 +516,32 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
    Con::setVariable("$Con::Root", "");
 }
 
+TEST_F(CodeBlockFiles, BreakpointsStayWhileTheirInstructionsRun)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile("function twice(%n)\n{\n   if (%n)\n      %n = %n * 2;\n"
+                                                 "   %o = %n;\n   return %o.f @ %n;\n}");
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "breaks.cs");
+   ASSERT_NE(block, nullptr);
+   block->incRefCount();
+   U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
+   const char* argv[] = {"twice", "4"};
+   block->setAllBreaks();
+   // Each statement's first instruction runs under its breakpoint, which stays for the next run.
+   for (int run = 0; run < 2; run++)
+   {
+      EXPECT_STREQ(block->exec(function, "twice", nullptr, 2, argv, false, nullptr), "8") << "run " << run;
+      for (U32 i = 0; i < block->lineBreakPairCount; i++)
+         EXPECT_EQ(block->code[block->lineBreakPairs[i * 2 + 1]], U32(OpBreak)) << "run " << run << ", line " << i;
+   }
+   block->clearAllBreaks();
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->decRefCount();
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
+}
+
 TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
 {
    ConsoleTest::TempWorkingFolder folder;
