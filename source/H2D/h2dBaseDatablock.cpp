@@ -11,8 +11,12 @@ IMPLEMENT_DATABLOCK_CLASS(h2dBaseDatablock);
 
 SimSet& h2dBaseDatablock::getDatablockSet()
 {
-   // Made on first use and kept for the life of the process: it outlives every datablock.
-   static SimSet* set = new SimSet;
+   // Made on first use, and again when a script (or anything holding its id) deleted it; the
+   // reference is never destroyed, so that datablocks going at the end of the process still
+   // find it.
+   static SimObjectPtr<SimSet>& set = *new SimObjectPtr<SimSet>;
+   if (set.isNull())
+      set = new SimSet;
    return *set;
 }
 

@@ -33,6 +33,21 @@ TEST_F(BaseDatablock, MethodsAndValidity)
    EXPECT_NE(setId, "0");
 }
 
+// The set is an ordinary object that a script can delete by its id: the datablocks that were in
+// it go later without touching it, and the next datablock finds a new set.
+TEST_F(BaseDatablock, TheDatablockSetDeletedByAScriptIsMadeAgain)
+{
+   h2dBaseDatablock* block = mObjects.add(new h2dBaseDatablock, "keptBlock");
+   const std::string setId = ObjectModel::call(nullptr, "getH2DDatablockSet");
+   SimObject* set = Sim::findObject(setId.c_str());
+   ASSERT_NE(set, nullptr);
+   set->deleteObject();
+   block->deleteObject();
+   h2dBaseDatablock* next = mObjects.add(new h2dBaseDatablock, "nextBlock");
+   EXPECT_TRUE(h2dBaseDatablock::getDatablockSet().isMember(next));
+   EXPECT_NE(h2dBaseDatablock::getDatablockSet().getId(), 0u);
+}
+
 TEST_F(BaseDatablock, PointerTypeTakesOnlyScene2DDatablocks)
 {
    h2dBaseDatablock* block = mObjects.add(new h2dBaseDatablock, "pointedBlock");

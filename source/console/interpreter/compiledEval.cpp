@@ -315,12 +315,13 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 // plain whole number, a missing index or element, a local without a frame); the string stack
 // keeps the string it had, which no instruction after a selection reads. Kept inline in the
 // dispatch loop, as a call costs array loops much of their time.
-// Whether the code at ip (after an OpLoadImmIdent) has the shape of such a selection.
+// Whether the code at ip (after an OpLoadImmIdent) has the shape of such a selection. Each word
+// is read only once the words before it showed it to be an instruction, so that the code's end
+// is never passed.
 inline bool isElementSelection(const U32* code, U32 ip)
 {
-   U32 select = code[ip + 6];
    return code[ip + 1] == OpAdvanceStr && code[ip + 2] == OpSetCurVar && code[ip + 4] == OpLoadVarStr &&
-          code[ip + 5] == OpRewindStr && (select == OpSetCurVarArray || select == OpSetCurVarArrayCreate);
+          code[ip + 5] == OpRewindStr && (code[ip + 6] == OpSetCurVarArray || code[ip + 6] == OpSetCurVarArrayCreate);
 }
 
 // Selects the element of a selection of that shape at ip.
