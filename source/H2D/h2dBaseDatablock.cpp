@@ -9,15 +9,28 @@
 
 IMPLEMENT_DATABLOCK_CLASS(h2dBaseDatablock);
 
+namespace
+{
+// The set of every registered datablock: made on first use and kept (its id too) for the life
+// of the process, unless something holding its id deletes it; the next use then makes another.
+class DatablockSet : public SimSet
+{
+public:
+   static DatablockSet* sSet;
+   ~DatablockSet() override
+   {
+      if (sSet == this)
+         sSet = nullptr;
+   }
+};
+DatablockSet* DatablockSet::sSet = nullptr;
+} // namespace
+
 SimSet& h2dBaseDatablock::getDatablockSet()
 {
-   // Made on first use, and again when a script (or anything holding its id) deleted it; the
-   // reference is never destroyed, so that datablocks going at the end of the process still
-   // find it.
-   static SimObjectPtr<SimSet>& set = *new SimObjectPtr<SimSet>;
-   if (set.isNull())
-      set = new SimSet;
-   return *set;
+   if (!DatablockSet::sSet)
+      DatablockSet::sSet = new DatablockSet;
+   return *DatablockSet::sSet;
 }
 
 void h2dBaseDatablock::declareFields()
