@@ -16,9 +16,11 @@ constexpr const char* ReadName = "GBitmap::readPng";
 constexpr const char* WriteName = "GBitmap::writePNG";
 // writePNG takes bitmaps below this many rows.
 constexpr U32 WriteHeightLimit = 4096;
-// Limits on the chunks the reader buffers whole without needing them for the image.
-constexpr png_alloc_size_t MaxAncillaryChunkBytes = 8 * 1024 * 1024;
-constexpr png_uint_32 MaxAncillaryChunks = 1000;
+// The chunks the reader skips unread: the image needs none of them, and libpng would buffer
+// each whole (or inflate it) at whatever length it declares, so that a few bytes of file could
+// make it allocate hundreds of megabytes.
+constexpr png_byte SkippedChunks[] = "sPLT\0tEXt\0zTXt\0iTXt\0iCCP\0eXIf\0pCAL\0sCAL\0";
+constexpr int SkippedChunkCount = 8;
 
 void readFromStream(png_structp png, png_bytep data, png_size_t length)
 {
@@ -94,11 +96,7 @@ bool decodePng(Stream& stream, GBitmap& bitmap)
    }
    png_set_read_fn(png, &stream, readFromStream);
    png_set_sig_bytes(png, 8);
-   // A chunk the image needs no memory for (a palette suggestion, text, a colour profile) may
-   // declare any length: such chunks are buffered up to this much each, and only so many are
-   // kept, so that a few bytes of file cannot make the reader allocate hundreds of megabytes.
-   png_set_chunk_malloc_max(png, MaxAncillaryChunkBytes);
-   png_set_chunk_cache_max(png, MaxAncillaryChunks);
+   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks, SkippedChunkCount);
    png_read_info(png, info);
    BitmapFormat format = chooseTransforms(png, info);
    png_read_update_info(png, info);
