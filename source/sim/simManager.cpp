@@ -63,16 +63,37 @@ const NamedObjectInfo NamedObjects[NamedObjectCount] = {
 
 bool gStarted = false;
 SimGroup* gRootGroup = nullptr;
-SimSet* gNamed[NamedObjectCount] = {};
+// Scripts may delete any of these: the pointers become none then, and the object is made
+// again, under its old id while that is free, the next time the engine asks for it.
+SimObjectPtr<SimSet> gNamed[NamedObjectCount];
+
+SimSet* makeNamed(NamedObject which)
+{
+   const NamedObjectInfo& info = NamedObjects[which];
+   SimSet* object = info.make();
+   const SimObjectId fixedId = DynamicObjectIdFirst + which;
+   if (!Sim::findObject(fixedId))
+      object->setId(fixedId);
+   if (!object->registerObject(info.name))
+   {
+      delete object;
+      return nullptr;
+   }
+   gRootGroup->addObject(object);
+   gNamed[which] = object;
+   return object;
+}
 
 SimSet* named(NamedObject which)
 {
-   return gNamed[which];
+   if (SimSet* object = gNamed[which])
+      return object;
+   return gStarted ? makeNamed(which) : nullptr;
 }
 
 SimGroup* namedGroup(NamedObject which)
 {
-   return static_cast<SimGroup*>(gNamed[which]);
+   return static_cast<SimGroup*>(named(which));
 }
 } // namespace
 
@@ -93,14 +114,9 @@ void Sim::init()
    gRootGroup->registerObject();
    setMainThreadTarget(gRootGroup);
 
-   setNextObjectId(DynamicObjectIdFirst);
    for (U32 i = 0; i < NamedObjectCount; i++)
-   {
-      SimSet* object = NamedObjects[i].make();
-      object->registerObject(NamedObjects[i].name);
-      gRootGroup->addObject(object);
-      gNamed[i] = object;
-   }
+      makeNamed(NamedObject(i));
+   setNextObjectId(DynamicObjectIdFirst + NamedObjectCount);
    gStarted = true;
 }
 
@@ -112,7 +128,7 @@ void Sim::shutdown()
    // Calls handed over from other threads after this point are refused; those waiting are
    // released as the root group's events go with it.
    setMainThreadTarget(nullptr);
-   for (SimSet*& object : gNamed)
+   for (SimObjectPtr<SimSet>& object : gNamed)
       object = nullptr;
    SimGroup* root = gRootGroup;
    gRootGroup = nullptr;

@@ -8,6 +8,7 @@
 #include "sim/simDictionary.h"
 #include "sim/simEvents.h"
 #include "sim/simFieldDictionary.h"
+#include "sim/simManager.h"
 #include "sim/simSet.h"
 #include "core/dataChunker.h"
 #include "platform/platformString.h"
@@ -221,6 +222,13 @@ void SimObject::deleteObject()
    // object again) finishes by itself.
    if (isDeleted())
       return;
+   // Every object's group chain, the named sets and the main thread's events hang on the
+   // root group: it goes only with the object model itself.
+   if (mId == SimObjectId(RootGroupId) && Sim::isStarted())
+   {
+      Con::errorf("SimObject::deleteObject - RootGroup is deleted only when the object model shuts down.");
+      return;
+   }
    mFlags |= Deleted;
    if (isProperlyAdded() && !(mFlags & Removed))
       unregisterObject();

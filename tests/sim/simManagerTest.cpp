@@ -114,3 +114,36 @@ TEST(SimManager, RestartBeginsAgainAtTheFixedIdsAndTimeZero)
    EXPECT_EQ(Sim::getRootGroup()->at(0)->getId(), 1091u);
    EXPECT_EQ(Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(0, nullptr, false), 1), 1u);
 }
+
+TEST(SimManager, DeletedNamedObjectsAreMadeAgainUnderTheirIds)
+{
+   SimStarted sim;
+   for (const NamedCase& c : NamedObjects)
+   {
+      SimObject* old = Sim::findObject(c.name);
+      ASSERT_NE(old, nullptr) << c.name;
+      const SimObjectId id = old->getId();
+      old->deleteObject();
+      EXPECT_EQ(Sim::findObject(c.name), nullptr) << c.name;
+
+      SimSet* made = c.pointer();
+      ASSERT_NE(made, nullptr) << c.name;
+      EXPECT_EQ(made->getId(), id) << c.name;
+      EXPECT_EQ(Sim::findObject(c.name), made) << c.name;
+      EXPECT_EQ(made->getGroup(), Sim::getRootGroup()) << c.name;
+      EXPECT_STREQ(made->getClassName(), c.className) << c.name;
+      EXPECT_EQ(c.pointer(), made) << c.name;
+   }
+}
+
+TEST(SimManager, RootGroupOutlivesScriptsThatDeleteIt)
+{
+   SimStarted sim;
+   ConsoleTest::Capture capture;
+   SimGroup* root = Sim::getRootGroup();
+   root->deleteObject();
+   EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                "SimObject::deleteObject - RootGroup is deleted only when the object model shuts down."));
+   EXPECT_EQ(Sim::getRootGroup(), root);
+   EXPECT_EQ(root->size(), 15u);
+}

@@ -32,7 +32,9 @@ bool GuiCursor::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   Sim::getGuiDataGroup()->addObject(this);
+   // Without a started object model (an object stream read on its own) there is no group.
+   if (SimGroup* group = Sim::getGuiDataGroup())
+      group->addObject(this);
    return true;
 }
 
