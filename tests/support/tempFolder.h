@@ -16,7 +16,7 @@ class TempFolder
 public:
    TempFolder()
    {
-      std::string pattern = (std::filesystem::temp_directory_path() / "quorrelTest.XXXXXX").string();
+      std::string pattern = processFolder() + "/XXXXXX";
       if (!mkdtemp(pattern.data()))
          ADD_FAILURE() << "cannot make a temporary folder";
       mPath = pattern;
@@ -68,5 +68,29 @@ public:
    }
 
 private:
+   // The folder every temporary folder of the test process lies in, removed when the process
+   // exits. A death test's child, which runs the test again and ends without running
+   // destructors, finds it through the environment and makes its folders there too.
+   static const std::string& processFolder()
+   {
+      // Never destroyed: the removal at exit still reads it.
+      static const std::string* folder = new std::string([] {
+         constexpr const char* Variable = "QUORREL_TEST_FOLDER";
+         if (const char* inherited = std::getenv(Variable))
+            return std::string(inherited);
+         std::string pattern = (std::filesystem::temp_directory_path() / "quorrelTest.XXXXXX").string();
+         if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot make the test process's temporary folder";
+         setenv(Variable, pattern.c_str(), 1);
+         std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(processFolder(), ignored);
+         });
+         return pattern;
+      }());
+      return *folder;
+   }
+
+
    std::string mPath;
 };
