@@ -183,7 +183,8 @@ bool h2dTileLayer::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector
    setWrap(wrapX != 0, wrapY != 0);
    setPanPosition(panX, panY);
    setAutoPan(autoPanX, autoPanY);
-   for (U32 x = 0; x < countX; ++x)
+   // A grid without slots has no records, however large its other count.
+   for (U32 x = 0; hasSlots && x < countX; ++x)
       for (U32 y = 0; y < countY; ++y)
       {
          U8 present = 0;

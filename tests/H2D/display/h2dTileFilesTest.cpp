@@ -180,6 +180,8 @@ TEST_F(TileFiles, DamagedLayerStreamsAreRefused)
       {"negative size", sizes, negativeBytes, "h2dTileLayer::loadStream() - Invalid Tile Size [-1.000000/10.000000]\n"},
       {"unknown node kind", tiles + 1, {7, 0, 0, 0}, "h2dTileLayer::loadStream() - Invalid Tile Node Type 7! (0, 0)\n"},
       {"cut short", good.size() - 3, {}, ""},
+      // No slots to read: the records that follow are left unread, and the layer loads empty.
+      {"no rows", counts, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, nullptr},
    };
    for (const Case& c : cases)
    {
@@ -189,6 +191,13 @@ TEST_F(TileFiles, DamagedLayerStreamsAreRefused)
       else
          std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + S64(c.at));
       h2dTileLayer* copy = newLayer(1, 1);
+      if (!c.warning)
+      {
+         EXPECT_TRUE(loaded(*copy, bytes)) << c.what;
+         EXPECT_EQ(copy->getTileCountX(), 0xFFFFFFFFu) << c.what;
+         EXPECT_EQ(copy->getTileCountY(), 0u) << c.what;
+         continue;
+      }
       EXPECT_EQ(consoleOf([&] { EXPECT_FALSE(loaded(*copy, bytes)) << c.what; }), c.warning) << c.what;
    }
    // Every refusal let the nodes it made go again: only the original tile uses one.
