@@ -23,6 +23,12 @@ protected:
    {
       startConsole();
       Con::cls();
+      // Tests of one program share the console: the variables these tests export or expect
+      // unset start empty whatever ran before.
+      for (const char* pattern : {"$pref::*", "$exp::*", "$none::*"})
+         gEvalState.globalVars.deleteVariables(pattern);
+      Con::setVariable("$Con::File", "");
+      Con::setVariable("$Con::Root", "");
    }
 
    Dictionary::Entry* global(const char* name) { return gEvalState.globalVars.lookup(StringTable::insert(name)); }

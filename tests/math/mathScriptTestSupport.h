@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/stringTable.h"
+#include "support/engineStart.h"
 
 namespace MathScriptTest
 {
 inline void startConsole()
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
+   EngineStart::startConsole();
 }
 
 // Calls the global script function args[0] with the rest as its arguments; returns the result.

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/stringTable.h"
+#include "support/engineStart.h"
 
 namespace ConsoleTest
 {
@@ -26,12 +26,7 @@ void captureConsumer(U32 level, const char* text)
 
 void startConsole()
 {
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   StringTable::create();
-   Con::init();
+   EngineStart::startConsole();
 }
 
 Capture::Capture()
