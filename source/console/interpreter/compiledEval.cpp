@@ -692,7 +692,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 {
    CodeBlock* block = run.block;
    Dictionary* frame = gEvalState.stack.last();
-   auto bind = [&](U32 i, const char* text, S32 integer) {
+   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
       const CodeBlock::IdentName* variable = block->getIdentName(word);
       if (!variable)
