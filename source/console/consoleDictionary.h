@@ -296,7 +296,9 @@ public:
       table.linkLocals = nullptr;
       table.localsOwner = nullptr;
       table.removals++;
-      if (table.count || table.arrayCount || table.usedFrom <= table.usedTo || table.size != InitialBucketCount)
+      // Every entry linked and every growth marks buckets used, and only freeEntries marks
+      // them unused again.
+      if (table.usedFrom <= table.usedTo || table.arrayCount)
          freeEntries();
    }
    static constexpr S32 InitialBucketCount = 15;
