@@ -24,7 +24,6 @@ bool gWarnUndefinedScriptVariables = false;
 
 namespace
 {
-constexpr S32 InitialBucketCount = 15;
 // Texts this long or longer are not read as numbers.
 constexpr U32 MaxNumericTextLength = 256;
 
@@ -228,13 +227,7 @@ void Dictionary::Entry::rename(const char* entryName, U32 nameHash, bool copy)
       mStringValue = gEmptyString;
       mBufferLen = 0;
    }
-   type = TypeInternalString;
-   mIntValue = 0;
-   mFloatValue = 0.0;
-   mNumberTextValid = false;
-   mPlainInteger = false;
-   if (mStringValue != gEmptyString)
-      mStringValue[0] = 0;
+   emptyValue();
 }
 
 void Dictionary::Entry::releaseString()
@@ -539,7 +532,7 @@ Dictionary::Entry* Dictionary::insert(const char* text, U32 hash, bool copyName)
    return entry;
 }
 
-Dictionary::Entry* Dictionary::reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash)
+Dictionary::Entry* Dictionary::renameLocalRecord(Entry*& record, StringTableEntry name, U32 hash)
 {
    if (!record)
    {
@@ -611,10 +604,8 @@ void Dictionary::remove(Entry* entry)
    Interpreter::forgetVariablesOf(mHashTable);
 }
 
-void Dictionary::reset()
+void Dictionary::freeEntries()
 {
-   mHashTable->linkLocals = nullptr;
-   mHashTable->localsOwner = nullptr;
    if (mHashTable->arrayCount)
       resetArrays(true);
    // Buckets past the last entry are already empty.
@@ -634,7 +625,6 @@ void Dictionary::reset()
    // The array keeps its larger allocation; only the first 15 buckets are used again.
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
-   mHashTable->removals++;
    markUnused(*mHashTable);
 }
 

@@ -196,6 +196,18 @@ public:
       void releaseString();
       // Makes the entry new again under another name, keeping its string buffer.
       void rename(const char* entryName, U32 nameHash, bool copyName);
+      // The value part of rename: an empty string, with the buffer kept (a buffer of a
+      // variable's own is there exactly when mBufferLen is not 0).
+      void emptyValue()
+      {
+         type = TypeInternalString;
+         mIntValue = 0;
+         mFloatValue = 0.0;
+         mNumberTextValid = false;
+         mPlainInteger = false;
+         if (mBufferLen)
+            mStringValue[0] = 0;
+      }
       // The same for an element of dense storage, named by its base's terminated text and its
       // hash (the base's hash plus the index); the name itself is made when asked for.
       void renameElement(const char* base, U32 elementHash);
@@ -275,13 +287,39 @@ public:
    // that does not end in a digit followed by the index's digits.
    static bool denseIndex(const char* name, U32& baseLength, U32& index);
    void remove(Entry* entry);
-   // Frees every entry; the bucket count goes back to 15.
-   void reset();
+   // Frees every entry; the bucket count goes back to InitialBucketCount. Inline, as every
+   // call's frame is emptied here: a frame whose function kept all its locals in its slots
+   // holds nothing to free.
+   void reset()
+   {
+      HashTable& table = *mHashTable;
+      table.linkLocals = nullptr;
+      table.localsOwner = nullptr;
+      table.removals++;
+      // Every entry linked and every growth marks buckets used, and only freeEntries marks
+      // them unused again.
+      if (table.usedFrom <= table.usedTo || table.arrayCount)
+         freeEntries();
+   }
+   static constexpr S32 InitialBucketCount = 15;
 
    // A variable kept outside every table, a running function's local in its slot: made once
    // into record and emptied under the name on each later use, so that a call allocates
    // nothing for its locals.
-   static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash);
+   // Inline, as every call's parameters take their records here: a record that the same
+   // local had last, the usual case, only has its value emptied.
+   static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash)
+   {
+      Entry* reused = record;
+      if (reused && reused->mName == name && reused->mNameForm == Entry::NameShared && reused->type < 0) [[likely]]
+      {
+         reused->hash = hash;
+         reused->nextEntry = nullptr;
+         reused->emptyValue();
+         return reused;
+      }
+      return renameLocalRecord(record, name, hash);
+   }
    // Frees the chunks of element storage kept for reuse.
    static void freeSpareChunks();
    // Links such a record into the table (its name must not be there yet); the table never
@@ -322,6 +360,10 @@ private:
          linkPendingLocalsSlowly();
    }
    void linkPendingLocalsSlowly() const;
+   // reuseLocalRecord of a record not made yet or last named otherwise.
+   static Entry* renameLocalRecord(Entry*& record, StringTableEntry name, U32 hash);
+   // The work of reset for a table that holds entries or arrays or has grown.
+   void freeEntries();
    void grow();
    // Puts the entry at the head of its bucket.
    void linkEntry(Entry* entry);

@@ -163,25 +163,6 @@ bool StringStack::compare()
 
 // ---- Argument frames -----------------------------------------------------------------------
 
-void StringStack::pushFrame()
-{
-   mFrameStack.push_back(mStartStack.size());
-   mStartStack.push_back(mStart);
-   mStart += FrameSkip;
-   reserveCurrent(1)[0] = 0;
-   mLength = 0;
-}
-
-void StringStack::popFrame()
-{
-   U32 starts = mFrameStack.lastInRange();
-   mFrameStack.pop_back();
-   mStart = mStartStack.inRange(starts);
-   mStartStack.setSize(starts);
-   mLength = 0;
-   dropGonePendingIntegers();
-}
-
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
    U32 first = mFrameStack.lastInRange() + 1;
@@ -218,20 +199,6 @@ void StringStack::addArgVectors(U32 depth)
 {
    while (mArgVectors.size() <= depth)
       mArgVectors.push_back(static_cast<const char**>(Memory::alloc(sizeof(const char*) * MaxArgs)));
-}
-
-void StringStack::pushInteger(S32 value)
-{
-   mPendingIntegers.push_back({U32(mStartStack.size()), value});
-   // The argument's room for its text and end, then the separator that push writes; until the
-   // text is written the argument reads "".
-   mStartStack.push_back(mStart);
-   char* place = reserveCurrent(NumberTextSize + 2);
-   place[0] = 0;
-   place[NumberTextSize] = 0;
-   place[NumberTextSize + 1] = 0;
-   mStart += NumberTextSize + 1;
-   mLength = 0;
 }
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers)
@@ -303,21 +270,8 @@ char* StringStack::getArgBuffer(U32 size)
    return buffer;
 }
 
-void StringStack::enterRun()
+void StringStack::dropMarksAbove(const Mark& mark)
 {
-   mStart += FrameSkip + mFunctionOffset;
-   mFunctionOffset = 0;
-   reserveCurrent(1)[0] = 0;
-   mLength = 0;
-}
-
-void StringStack::restoreMark(const Mark& mark)
-{
-   mStart = mark.start;
-   mLength = mark.length;
-   // A run that ended normally left both stacks as it found them.
-   if (mStartStack.size() == mark.starts && mFrameStack.size() == mark.frames)
-      return;
    mStartStack.setSize(mark.starts);
    mFrameStack.setSize(mark.frames);
    dropGonePendingIntegers();

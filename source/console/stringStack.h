@@ -59,8 +59,24 @@ public:
 
    // ---- Argument frames ---------------------------------------------------------------------
 
-   void pushFrame();
-   void popFrame();
+   // Inline, as every call pushes a frame and pops it.
+   void pushFrame()
+   {
+      mFrameStack.push_back(mStartStack.size());
+      mStartStack.push_back(mStart);
+      mStart += FrameSkip;
+      reserveCurrent(1)[0] = 0;
+      mLength = 0;
+   }
+   void popFrame()
+   {
+      U32 starts = mFrameStack.lastInRange();
+      mFrameStack.pop_back();
+      mStart = mStartStack.inRange(starts);
+      mStartStack.setSize(starts);
+      mLength = 0;
+      dropGonePendingIntegers();
+   }
    // The strings pushed in the innermost frame as an argument vector after name; argv stays
    // valid until the next call. A call with more arguments than MaxArgs - 1 is reported and
    // the excess left out.
@@ -78,7 +94,19 @@ public:
    static_assert(MaxArgs <= 64, "one bit per argument");
    // Pushes an integer as the next argument of the innermost frame, keeping room for its text
    // and writing none: a script function takes the integer itself.
-   void pushInteger(S32 value);
+   void pushInteger(S32 value)
+   {
+      mPendingIntegers.push_back({U32(mStartStack.size()), value});
+      // The argument's room for its text and end, then the separator that push writes; until
+      // the text is written the argument reads "".
+      mStartStack.push_back(mStart);
+      char* place = reserveCurrent(NumberTextSize + 2);
+      place[0] = 0;
+      place[NumberTextSize] = 0;
+      place[NumberTextSize + 1] = 0;
+      mStart += NumberTextSize + 1;
+      mLength = 0;
+   }
    // getArgcArgv leaving the texts of integer arguments unwritten and marked in integers.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers);
    // Writes the text of a marked integer argument into its room (argv from the same call).
@@ -120,7 +148,13 @@ public:
    // Starts a run's strings above the current string's place and everything lent there, so
    // that a native callback that runs script keeps its buffers; the lending starts over.
    // restoreMark with the mark taken before goes back.
-   void enterRun();
+   void enterRun()
+   {
+      mStart += FrameSkip + mFunctionOffset;
+      mFunctionOffset = 0;
+      reserveCurrent(1)[0] = 0;
+      mLength = 0;
+   }
 
    // ---- Balance -----------------------------------------------------------------------------
 
@@ -133,7 +167,14 @@ public:
       U32 frames;
    };
    Mark getMark() const { return {mStart, mLength, U32(mStartStack.size()), U32(mFrameStack.size())}; }
-   void restoreMark(const Mark& mark);
+   void restoreMark(const Mark& mark)
+   {
+      mStart = mark.start;
+      mLength = mark.length;
+      // A run that ended normally left both stacks as it found them.
+      if (mStartStack.size() != mark.starts || mFrameStack.size() != mark.frames) [[unlikely]]
+         dropMarksAbove(mark);
+   }
    // Frees the buffers that growth left behind. Texts lent out before a growth stay readable
    // there until the outermost run ends and calls this.
    void releaseRetiredBuffers();
@@ -143,6 +184,8 @@ public:
 private:
    // Makes the buffer hold at least size bytes, keeping what it held.
    void growBuffer(U32 size);
+   // The part of restoreMark for a run that ended leaving strings or frames behind.
+   void dropMarksAbove(const Mark& mark);
    void growLargeResult(U32 size);
    // The argument vector of the innermost frame, whose first argument's start is at the
    // start-stack index first (the frame's own start lies just below it).

@@ -692,7 +692,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 {
    CodeBlock* block = run.block;
    Dictionary* frame = gEvalState.stack.last();
-   auto bind = [&](U32 i, const char* text, S32 integer) {
+   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
       const CodeBlock::IdentName* variable = block->getIdentName(word);
       if (!variable)
@@ -1560,12 +1560,6 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
-         if (returnsNumber(run, ip, floatStack[ft]))
-         {
-            gNumberResult.value = floatStack[ft--];
-            gNumberResult.isNumber = true;
-            goto done;
-         }
          // A whole number passed as an argument goes as an integer; its text is written only
          // when something reads it.
          if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
@@ -1573,6 +1567,12 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
             STR.pushInteger(S32(floatStack[ft--]));
             ip++;
             NEXT;
+         }
+         if (returnsNumber(run, ip, floatStack[ft]))
+         {
+            gNumberResult.value = floatStack[ft--];
+            gNumberResult.isNumber = true;
+            goto done;
          }
          if (isFieldStore(code + ip))
          {

@@ -169,9 +169,10 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
 }
 
 // Runs a script function and delivers its result as the next instruction wants it; returns the
-// ip to go on at. The call's argument frame goes when the run ends.
-U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
-               CallArguments arguments, U32 next)
+// ip to go on at. The call's argument frame goes when the run ends. Inline in both of its
+// callers, as every script-to-script call comes here.
+[[gnu::always_inline]] inline U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                                             const char** argv, CallArguments arguments, U32 next)
 {
    if (!entry->mFunctionOffset || !entry->mCode)
       return failCall(next);

@@ -341,6 +341,41 @@ TEST_F(Interpret, LocalsRemovedFromTheirFrameAreGoneForTheRunningCode)
    expectResults(cases);
 }
 
+// Call frames and the records of parameters are kept for the next call at the same depth: each
+// call finds them empty, whatever the call before left in them (names asked for, arrays,
+// removed names, values of every kind, a different function's names).
+TEST_F(Interpret, ReusedFramesAndParametersStartEmpty)
+{
+   std::vector<ScriptCase> cases = {
+      {"function interpLeaveNamed() { eval(\"%left = 1;\"); }"
+       "function interpReadNamed() { eval(\"%got = %left @ \\\"|\\\";\"); return %got; }"
+       "interpLeaveNamed(); return interpReadNamed();",
+       "|"},
+      {"function interpLeaveArray() { %arr[3] = 5; } function interpReadArray() { return %arr[3] @ \"|\"; }"
+       "interpLeaveArray(); return interpReadArray();",
+       "|"},
+      {"function interpLeaveRemoved() { eval(\"%gone = 1;\"); interpreterTestRemoveLocal(\"%gone\"); }"
+       "function interpReadRemoved() { eval(\"%got = %gone @ \\\"|\\\";\"); return %got; }"
+       "interpLeaveRemoved(); return interpReadRemoved();",
+       "|"},
+      {"function interpEcho(%v) { return %v @ \"|\"; } return interpEcho(\"text\") @ interpEcho(5) @ interpEcho(2.5) @ "
+       "interpEcho(\"\") @ interpEcho(-7);",
+       "text|5|2.5||-7|"},
+      {"function interpLength(%t) { return strlen(%t) @ \",\"; }"
+       "return interpLength(\"a long text that takes a buffer\") @ interpLength(7) @ interpLength(\"\");",
+       "31,1,0,"},
+      {"function interpFirstName(%first) { return %first; }"
+       "function interpSecondName(%second) { eval(\"%got = %second;\"); return %got @ \"|\" @ %first; }"
+       "interpFirstName(1); return interpSecondName(2);",
+       "2|"},
+      {"function interpCount(%n) { if (%n <= 0) return \"\"; eval(\"%mark = %n;\");"
+       "return %mark @ interpCount(%n - 1); }"
+       "return interpCount(3) @ \"/\" @ interpCount(2);",
+       "321/21"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
 {
    EXPECT_EQ(run("%kept = 5; return %kept;"), "5");
