@@ -1,7 +1,8 @@
 // The dense storage of array elements: the elements of one base ('%a' of '%a[5]') with a small
-// whole-number index lie in chunks of entries indexed directly by that number, so that a loop
+// whole-number index lie in chunks of slots indexed directly by that number, so that a loop
 // over an array reaches each element without a hash look-up and makes no entry of its own.
-// Chunks never move once made, so a variable held across the array's growth stays valid.
+// Chunks never move once made, so a slot or an entry held across the array's growth stays
+// valid.
 #include "console/consoleDictionary.h"
 
 #include <algorithm>
@@ -12,30 +13,23 @@
 #include "core/memory.h"
 #include "platform/platformString.h"
 
+using ElementSlot = Dictionary::ElementSlot;
+
 namespace
 {
 constexpr U32 ChunkShift = 6;
 constexpr U32 ChunkSize = 1u << ChunkShift;
-// Chunks start on a cache line, so that the first 32 bytes of every entry (what an element's
-// look-up and number reads and writes touch) lie within one line.
+// Chunks start on a cache line, so that four slots share each line.
 constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
 // An emptied frame keeps the arrays whose directories are this small, for the next calls.
 constexpr U32 KeptDirectorySize = 16;
 
-// Chunks of emptied arrays, kept with their entries' string buffers for the next calls (their
-// first entry's nextEntry links them), so that a function with a local array allocates no chunk
-// on each call; beyond the cap they are freed.
+// Chunks of emptied arrays, every slot absent, kept for the next calls so that a function with
+// a local array allocates no chunk on each call; beyond the cap they are freed.
 constexpr U32 SpareChunkCap = 64;
-Dictionary::Entry* gSpareChunks = nullptr;
+ElementSlot* gSpareChunks[SpareChunkCap];
 U32 gSpareChunkCount = 0;
-
-void freeChunk(Dictionary::Entry* chunk)
-{
-   for (U32 i = 0; i < ChunkSize; i++)
-      chunk[i].~Entry();
-   ::operator delete(chunk, std::align_val_t(ChunkAlignment));
-}
 
 // Whether the first length bytes of a and b are the same ignoring ASCII case.
 bool samePrefix(const char* a, const char* b, U32 length)
@@ -59,37 +53,28 @@ struct DenseArray
    // One past the highest index made since the array was last emptied: emptying looks below it.
    U32 reach;
    U32 chunkCount;
-   // Each chunk is null or ChunkSize entries; an entry without a name is an empty slot.
-   Dictionary::Entry** chunks;
+   // Each chunk is null or ChunkSize slots.
+   ElementSlot** chunks;
 
-   Dictionary::Entry* chunk(U32 number, bool create)
+   ElementSlot* chunk(U32 number, bool create)
    {
       if (number >= chunkCount)
       {
          if (!create)
             return nullptr;
          U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
-         chunks = static_cast<Dictionary::Entry**>(Memory::realloc(chunks, sizeof(Dictionary::Entry*) * count));
+         chunks = static_cast<ElementSlot**>(Memory::realloc(chunks, sizeof(ElementSlot*) * count));
          std::fill(chunks + chunkCount, chunks + count, nullptr);
          chunkCount = count;
       }
-      if (!chunks[number] && create && gSpareChunks)
-      {
-         chunks[number] = gSpareChunks;
-         gSpareChunks = gSpareChunks->nextEntry;
-         chunks[number]->nextEntry = nullptr;
-         gSpareChunkCount--;
-      }
+      if (!chunks[number] && create && gSpareChunkCount)
+         chunks[number] = gSpareChunks[--gSpareChunkCount];
       if (!chunks[number] && create)
       {
-         auto* made = static_cast<Dictionary::Entry*>(
-            ::operator new(sizeof(Dictionary::Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
-         for (U32 i = 0; i < ChunkSize; i++)
-         {
-            new (made + i) Dictionary::Entry(nullptr, 0, false);
-            made[i].mHome = Dictionary::Entry::HomeDense;
-         }
-         chunks[number] = made;
+         // All zero bytes are absent slots.
+         void* made = ::operator new(sizeof(ElementSlot) * ChunkSize, std::align_val_t(ChunkAlignment));
+         std::memset(made, 0, sizeof(ElementSlot) * ChunkSize);
+         chunks[number] = static_cast<ElementSlot*>(made);
       }
       return chunks[number];
    }
@@ -99,32 +84,33 @@ struct DenseArray
       for (U32 c = 0; c < chunkCount; c++)
          if (chunks[c])
             for (U32 i = 0; i < ChunkSize; i++)
-               if (chunks[c][i].mName)
-                  entries.push_back(&chunks[c][i]);
+               if (chunks[c][i].exists())
+                  entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c][i]));
    }
 
-   // Gives every chunk back (to the spare ones while there is room), leaving the array empty.
+   // Gives every chunk back (to the spare ones while there is room), leaving the array empty;
+   // the boxed entries go to the spare entries, so that a reused slot holds numbers again.
    void empty()
    {
       for (U32 c = 0; c < chunkCount; c++)
       {
-         Dictionary::Entry* chunk = chunks[c];
+         ElementSlot* chunk = chunks[c];
          chunks[c] = nullptr;
          if (!chunk)
             continue;
-         if (gSpareChunkCount >= SpareChunkCap)
-         {
-            freeChunk(chunk);
-            continue;
-         }
+         // Slots from the reach on were never made since the chunk was last emptied.
          U32 first = c << ChunkShift;
          U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
          for (U32 i = 0; i < used; i++)
-            if (chunk[i].mName)
-               chunk[i].rename(nullptr, 0, false);
-         chunk->nextEntry = gSpareChunks;
-         gSpareChunks = chunk;
-         gSpareChunkCount++;
+         {
+            if (chunk[i].kind == ElementSlot::Boxed)
+               Dictionary::dropEntry(chunk[i].entry);
+            chunk[i] = ElementSlot{};
+         }
+         if (gSpareChunkCount < SpareChunkCap)
+            gSpareChunks[gSpareChunkCount++] = chunk;
+         else
+            ::operator delete(chunk, std::align_val_t(ChunkAlignment));
       }
       reach = 0;
    }
@@ -213,8 +199,16 @@ Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U3
 
 Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create)
 {
+   DenseArray* array;
+   ElementSlot* slot = elementSlot(base, baseHash, index, create, array);
+   return slot ? boxedElement(array, index, *slot) : nullptr;
+}
+
+Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
+                                                 DenseArray*& array)
+{
    // An existing element of the array the table reached last is found here at once.
-   DenseArray* array = mHashTable->lastArray;
+   array = mHashTable->lastArray;
    if (!array || array->internedBase != base)
       array = internedArray(base, baseHash, create);
    if (array)
@@ -222,12 +216,12 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
       U32 number = index >> ChunkShift;
       if (number < array->chunkCount && array->chunks[number])
       {
-         Entry* entry = array->chunks[number] + (index & (ChunkSize - 1));
-         if (entry->mName)
-            return entry;
+         ElementSlot* slot = array->chunks[number] + (index & (ChunkSize - 1));
+         if (slot->exists())
+            return slot;
       }
    }
-   return elementOf(array, index, create);
+   return slotOf(array, index, create);
 }
 
 DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool create)
@@ -244,19 +238,45 @@ DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool 
    return array;
 }
 
-Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create)
+Dictionary::ElementSlot* Dictionary::slotOf(DenseArray* array, U32 index, bool create)
 {
    // A base too long to join with an index has no elements.
    if (!array || array->baseLength + Number::TextSize > ElementNameSize)
       return nullptr;
-   Entry* chunk = array->chunk(index >> ChunkShift, create);
+   ElementSlot* chunk = array->chunk(index >> ChunkShift, create);
    if (!chunk)
       return nullptr;
-   Entry* entry = chunk + (index & (ChunkSize - 1));
-   if (entry->mName || !create)
-      return entry->mName ? entry : nullptr;
-   entry->renameElement(array->base, array->baseHash + index);
+   ElementSlot* slot = chunk + (index & (ChunkSize - 1));
+   if (slot->exists() || !create)
+      return slot->exists() ? slot : nullptr;
+   // A new element is the empty string; a boxed entry left in the slot takes the name again.
+   if (slot->kind == ElementSlot::Boxed)
+      slot->entry->renameElement(array->base, array->baseHash + index);
+   else
+      slot->kind = ElementSlot::Blank;
    array->reach = index >= array->reach ? index + 1 : array->reach;
+   return slot;
+}
+
+Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create)
+{
+   ElementSlot* slot = slotOf(array, index, create);
+   return slot ? boxedElement(array, index, *slot) : nullptr;
+}
+
+Dictionary::Entry* Dictionary::boxedElement(DenseArray* array, U32 index, ElementSlot& slot)
+{
+   if (slot.kind == ElementSlot::Boxed)
+      return slot.entry;
+   Entry* entry = makeEntry(nullptr, 0, false);
+   entry->mHome = Entry::HomeDense;
+   entry->renameElement(array->base, array->baseHash + index);
+   if (slot.kind == ElementSlot::Int)
+      entry->setIntValue(slot.intValue);
+   else if (slot.kind == ElementSlot::Float)
+      entry->setFloatValue(slot.floatValue);
+   slot.entry = entry;
+   slot.kind = ElementSlot::Boxed;
    return entry;
 }
 
@@ -289,11 +309,6 @@ void Dictionary::resetArrays(bool keepSmall)
 
 void Dictionary::freeSpareChunks()
 {
-   while (gSpareChunks)
-   {
-      Entry* next = gSpareChunks->nextEntry;
-      freeChunk(gSpareChunks);
-      gSpareChunks = next;
-   }
-   gSpareChunkCount = 0;
+   while (gSpareChunkCount)
+      ::operator delete(gSpareChunks[--gSpareChunkCount], std::align_val_t(ChunkAlignment));
 }

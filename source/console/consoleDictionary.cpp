@@ -256,9 +256,7 @@ Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool copyNa
    return entry;
 }
 
-namespace
-{
-void dropEntry(Dictionary::Entry* entry)
+void Dictionary::dropEntry(Entry* entry)
 {
    if (entry->isLocalRecord())
       return;
@@ -267,12 +265,12 @@ void dropEntry(Dictionary::Entry* entry)
       delete entry;
       return;
    }
+   // An element's entry becomes a plain spare one.
+   entry->mHome = Entry::HomeTable;
    entry->nextEntry = gSpareEntries;
    gSpareEntries = entry;
    gSpareEntryCount++;
 }
-
-} // namespace
 
 void Dictionary::Entry::reserveString(U32 size)
 {

@@ -119,7 +119,7 @@ void loadComponent()
 void saveComponent()
 {
    S32 index = componentIndex(gRegs.curField);
-   Dictionary::Entry* variable = gEvalState.currentVariable;
+   Dictionary::Entry* variable = gEvalState.currentEntry();
    bool toField = gRegs.prevObject && gRegs.prevField;
    if (index >= 0 && (toField || variable))
    {
@@ -303,6 +303,10 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 {
    clearSelections();
    Dictionary::Entry* variable = findNamedVariable(run, word, create);
+   // The test the callers make of the variable is shared with the one a missing variable's
+   // selection needs.
+   if (!variable) [[unlikely]]
+      return gEvalState.selectVariable(nullptr), nullptr;
    gEvalState.currentVariable = variable;
    return variable;
 }
@@ -340,12 +344,24 @@ inline bool isElementSelection(const U32* code, U32 ip)
    U32 index;
    if (!indexVariable || !indexVariable->getElementIndex(index))
       return false;
-   Dictionary::Entry* element = select == OpSetCurVarArrayCreate ? scope->addElement(base->name, base->hash, index)
-                                                                 : scope->lookupElement(base->name, base->hash, index);
+   bool create = select == OpSetCurVarArrayCreate;
+   if (index < Dictionary::DenseIndexLimit)
+   {
+      // The element's slot is selected, so that its number is read and written in place.
+      DenseArray* array;
+      Dictionary::ElementSlot* slot = scope->elementSlot(base->name, base->hash, index, create, array);
+      if (!slot)
+         return false;
+      clearSelections();
+      gEvalState.selectElement(slot, array, index);
+      return true;
+   }
+   Dictionary::Entry* element = create ? scope->addElement(base->name, base->hash, index)
+                                       : scope->lookupElement(base->name, base->hash, index);
    if (!element)
       return false;
    clearSelections();
-   gEvalState.currentVariable = element;
+   gEvalState.selectVariable(element);
    return true;
 }
 
@@ -385,7 +401,7 @@ inline bool isElementSelection(const U32* code, U32 ip)
    if (!object)
       return 0;
    clearSelections();
-   gEvalState.currentVariable = variable;
+   gEvalState.selectVariable(variable);
    gRegs.curObject = object;
    selectField(run.block->getIdent(code[5]));
    if (knownInteger)
@@ -807,7 +823,7 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
    gRegs.curField = gRegs.prevField = nullptr;
    gRegs.curFieldArray[0] = gRegs.prevFieldArray[0] = 0;
    gRegs.curFnDocBlock = gRegs.curNSDocBlock = nullptr;
-   gEvalState.currentVariable = nullptr;
+   gEvalState.selectVariable(nullptr);
    return ip;
 }
 
@@ -1305,18 +1321,18 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
-         gEvalState.currentVariable = findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
+         gEvalState.selectVariable(findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate));
          NEXT;
       CASE(OpLoadVarInt)
-         intStack[++it] = gEvalState.currentVariable ? S64(gEvalState.currentVariable->getIntValue()) : 0;
+         intStack[++it] = S64(gEvalState.currentInt());
          NEXT;
       CASE(OpLoadVarFloat)
-         floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
+         floatStack[++ft] = gEvalState.currentFloat();
          NEXT;
       CASE(OpLoadVarStr)
       {
          F64 number;
-         Dictionary::Entry* variable = gEvalState.currentVariable;
+         Dictionary::Entry* variable = gEvalState.currentEntry();
          if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))
          {
             gNumberResult.value = number;
@@ -1347,30 +1363,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSaveVarInt)
          if (code[ip] == OpIntToNone)
             fuseAt(run, ip - 1, op, OpSaveVarIntDrop);
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         gEvalState.storeCurrentInt(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
          if (code[ip] == OpFloatToNone)
             fuseAt(run, ip - 1, op, OpSaveVarFloatDrop);
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         gEvalState.storeCurrentFloat(floatStack[ft]);
          NEXT;
       CASE(OpSaveVarIntDrop)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         gEvalState.storeCurrentInt(S32(intStack[it]));
          it--;
          ip++;
          NEXT;
       CASE(OpSaveVarFloatDrop)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         gEvalState.storeCurrentFloat(floatStack[ft]);
          ft--;
          ip++;
          NEXT;
       CASE(OpSaveVarStr)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setStringValue(STR.getStringValue());
+         if (Dictionary::Entry* variable = gEvalState.currentEntry())
+            variable->setStringValue(STR.getStringValue());
          NEXT;
 
       // ---- Objects and fields ---------------------------------------------------------------
