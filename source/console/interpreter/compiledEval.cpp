@@ -744,8 +744,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 }
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
-// the first instruction.
-U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
+// the first instruction. Inline in runCode, its one caller, as every script call runs it.
+[[gnu::always_inline]] inline U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
              S32 setFrame)
 {
    CodeBlock* block = run.block;
@@ -827,8 +827,8 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
    return ip;
 }
 
-// Ends a run; returns its result text.
-const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+// Ends a run; returns its result text. Inline in runCode, its one caller, as enterRun.
+[[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 {
    CodeBlock* block = run.block;
    if (gAborting)
