@@ -3,7 +3,7 @@
 // over an array reaches each element without a hash look-up and makes no entry of its own.
 // Chunks never move once made, so a slot or an entry held across the array's growth stays
 // valid.
-#include "console/consoleDictionary.h"
+#include "console/consoleDenseArray.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +17,8 @@ using ElementSlot = Dictionary::ElementSlot;
 
 namespace
 {
-constexpr U32 ChunkShift = 6;
-constexpr U32 ChunkSize = 1u << ChunkShift;
+constexpr U32 ChunkShift = DenseArray::ChunkShift;
+constexpr U32 ChunkSize = DenseArray::ChunkSize;
 // Chunks start on a cache line, so that four slots share each line.
 constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
@@ -41,88 +41,70 @@ bool samePrefix(const char* a, const char* b, U32 length)
 }
 } // namespace
 
-struct DenseArray
+DenseArray::Slot* DenseArray::chunk(U32 number, bool create)
 {
-   DenseArray* next;
-   U32 baseHash;
-   U32 baseLength;
-   // The base's own copy, terminated.
-   char* base;
-   // The interned spelling the interpreter last reached the array by, compared by address.
-   StringTableEntry internedBase;
-   // One past the highest index made since the array was last emptied: emptying looks below it.
-   U32 reach;
-   U32 chunkCount;
-   // Each chunk is null or ChunkSize slots.
-   ElementSlot** chunks;
-
-   ElementSlot* chunk(U32 number, bool create)
+   if (number >= chunkCount)
    {
-      if (number >= chunkCount)
+      if (!create)
+         return nullptr;
+      U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
+      chunks = static_cast<Slot**>(Memory::realloc(chunks, sizeof(Slot*) * count));
+      std::fill(chunks + chunkCount, chunks + count, nullptr);
+      chunkCount = count;
+   }
+   if (!chunks[number] && create && gSpareChunkCount)
+      chunks[number] = gSpareChunks[--gSpareChunkCount];
+   if (!chunks[number] && create)
+   {
+      // All zero bytes are absent slots.
+      void* made = ::operator new(sizeof(Slot) * ChunkSize, std::align_val_t(ChunkAlignment));
+      std::memset(made, 0, sizeof(Slot) * ChunkSize);
+      chunks[number] = static_cast<Slot*>(made);
+   }
+   return chunks[number];
+}
+
+void DenseArray::collect(Vector<Dictionary::Entry*>& entries)
+{
+   for (U32 c = 0; c < chunkCount; c++)
+      if (chunks[c])
+         for (U32 i = 0; i < ChunkSize; i++)
+            if (chunks[c][i].exists())
+               entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c][i]));
+}
+
+void DenseArray::empty()
+{
+   for (U32 c = 0; c < chunkCount; c++)
+   {
+      Slot* chunk = chunks[c];
+      chunks[c] = nullptr;
+      if (!chunk)
+         continue;
+      // Slots from the reach on were never made since the chunk was last emptied.
+      U32 first = c << ChunkShift;
+      U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
+      for (U32 i = 0; i < used; i++)
       {
-         if (!create)
-            return nullptr;
-         U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
-         chunks = static_cast<ElementSlot**>(Memory::realloc(chunks, sizeof(ElementSlot*) * count));
-         std::fill(chunks + chunkCount, chunks + count, nullptr);
-         chunkCount = count;
+         if (chunk[i].kind == Slot::Boxed)
+            Dictionary::dropEntry(chunk[i].entry);
+         chunk[i] = Slot{};
       }
-      if (!chunks[number] && create && gSpareChunkCount)
-         chunks[number] = gSpareChunks[--gSpareChunkCount];
-      if (!chunks[number] && create)
-      {
-         // All zero bytes are absent slots.
-         void* made = ::operator new(sizeof(ElementSlot) * ChunkSize, std::align_val_t(ChunkAlignment));
-         std::memset(made, 0, sizeof(ElementSlot) * ChunkSize);
-         chunks[number] = static_cast<ElementSlot*>(made);
-      }
-      return chunks[number];
+      if (gSpareChunkCount < SpareChunkCap)
+         gSpareChunks[gSpareChunkCount++] = chunk;
+      else
+         ::operator delete(chunk, std::align_val_t(ChunkAlignment));
    }
+   reach = 0;
+}
 
-   void collect(Vector<Dictionary::Entry*>& entries)
-   {
-      for (U32 c = 0; c < chunkCount; c++)
-         if (chunks[c])
-            for (U32 i = 0; i < ChunkSize; i++)
-               if (chunks[c][i].exists())
-                  entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c][i]));
-   }
-
-   // Gives every chunk back (to the spare ones while there is room), leaving the array empty;
-   // the boxed entries go to the spare entries, so that a reused slot holds numbers again.
-   void empty()
-   {
-      for (U32 c = 0; c < chunkCount; c++)
-      {
-         ElementSlot* chunk = chunks[c];
-         chunks[c] = nullptr;
-         if (!chunk)
-            continue;
-         // Slots from the reach on were never made since the chunk was last emptied.
-         U32 first = c << ChunkShift;
-         U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
-         for (U32 i = 0; i < used; i++)
-         {
-            if (chunk[i].kind == ElementSlot::Boxed)
-               Dictionary::dropEntry(chunk[i].entry);
-            chunk[i] = ElementSlot{};
-         }
-         if (gSpareChunkCount < SpareChunkCap)
-            gSpareChunks[gSpareChunkCount++] = chunk;
-         else
-            ::operator delete(chunk, std::align_val_t(ChunkAlignment));
-      }
-      reach = 0;
-   }
-
-   void destroy()
-   {
-      empty();
-      Memory::free(chunks);
-      Memory::free(base);
-      Memory::free(this);
-   }
-};
+void DenseArray::destroy()
+{
+   empty();
+   Memory::free(chunks);
+   Memory::free(base);
+   Memory::free(this);
+}
 
 bool Dictionary::denseIndex(const char* name, U32& baseLength, U32& index)
 {
@@ -204,23 +186,11 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
    return slot ? boxedElement(array, index, *slot) : nullptr;
 }
 
-Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
-                                                 DenseArray*& array)
+Dictionary::ElementSlot* Dictionary::elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create,
+                                                       DenseArray*& array)
 {
-   // An existing element of the array the table reached last is found here at once.
-   array = mHashTable->lastArray;
-   if (!array || array->internedBase != base)
-      array = internedArray(base, baseHash, create);
-   if (array)
-   {
-      U32 number = index >> ChunkShift;
-      if (number < array->chunkCount && array->chunks[number])
-      {
-         ElementSlot* slot = array->chunks[number] + (index & (ChunkSize - 1));
-         if (slot->exists())
-            return slot;
-      }
-   }
+   DenseArray* last = mHashTable->lastArray;
+   array = last && last->internedBase == base ? last : internedArray(base, baseHash, create);
    return slotOf(array, index, create);
 }
 

@@ -320,8 +320,9 @@ public:
    }
    // The same element's dense slot, for an index below DenseIndexLimit, with the array it lies
    // in (for boxedElement); null where lookupElement or addElement gives null. The slot stays
-   // where it is until the array is emptied.
-   ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
+   // where it is until the array is emptied. Inline (consoleDenseArray.h) for an existing
+   // element of the array reached last.
+   inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
    // The entry of an element's slot (the index's in the array), made from its value when the
    // slot holds the value itself.
    static Entry* boxedElement(DenseArray* array, U32 index, ElementSlot& slot);
@@ -402,6 +403,8 @@ private:
    Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
+   // elementSlot past its inline look-up.
+   ElementSlot* elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
    // The array of an interned base, made with create; it becomes the table's last array.
    DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
    Entry* elementOf(DenseArray* array, U32 index, bool create);
@@ -534,3 +537,6 @@ private:
 extern EvalState gEvalState;
 // Storage of $Con::warnUndefinedVariables: warn when a script reads a missing variable.
 extern bool gWarnUndefinedScriptVariables;
+
+// Dense storage's layout, for the inline element look-up.
+#include "console/consoleDenseArray.h"
