@@ -10,6 +10,15 @@ struct DenseArray
    static constexpr U32 ChunkShift = 6;
    static constexpr U32 ChunkSize = 1u << ChunkShift;
 
+   // ChunkSize slots, and entries for them once one of them is boxed (see
+   // Dictionary::boxedElement): an entry's place is its slot's, so that boxing allocates at
+   // most once a chunk.
+   struct Chunk
+   {
+      Slot slots[ChunkSize];
+      Dictionary::Entry* entries;
+   };
+
    DenseArray* next;
    U32 baseHash;
    U32 baseLength;
@@ -20,15 +29,15 @@ struct DenseArray
    // One past the highest index made since the array was last emptied: emptying looks below it.
    U32 reach;
    U32 chunkCount;
-   // Each chunk is null or ChunkSize slots.
-   Slot** chunks;
+   // Each chunk is null or made.
+   Chunk** chunks;
 
    // The chunk of that number, made with create.
-   Slot* chunk(U32 number, bool create);
+   Chunk* chunk(U32 number, bool create);
    // Adds the entry of every element, boxing the ones their slots hold.
    void collect(Vector<Dictionary::Entry*>& entries);
-   // Gives every chunk back (to the spare ones while there is room), leaving the array empty;
-   // the boxed entries go to the spare entries, so that a reused slot holds numbers again.
+   // Gives every chunk back (to the spare ones while there is room, with its entries), leaving
+   // the array empty.
    void empty();
    void destroy();
 };
@@ -43,7 +52,7 @@ inline Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U
       U32 number = index >> DenseArray::ChunkShift;
       if (number < array->chunkCount && array->chunks[number])
       {
-         ElementSlot* slot = array->chunks[number] + (index & (DenseArray::ChunkSize - 1));
+         ElementSlot* slot = array->chunks[number]->slots + (index & (DenseArray::ChunkSize - 1));
          if (slot->exists())
             return slot;
       }

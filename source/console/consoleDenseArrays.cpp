@@ -19,17 +19,30 @@ namespace
 {
 constexpr U32 ChunkShift = DenseArray::ChunkShift;
 constexpr U32 ChunkSize = DenseArray::ChunkSize;
-// Chunks start on a cache line, so that four slots share each line.
+// Chunks and their entries start on a cache line, so that four slots share each line and an
+// entry is one line.
 constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
 // An emptied frame keeps the arrays whose directories are this small, for the next calls.
 constexpr U32 KeptDirectorySize = 16;
 
-// Chunks of emptied arrays, every slot absent, kept for the next calls so that a function with
-// a local array allocates no chunk on each call; beyond the cap they are freed.
+// Chunks of emptied arrays, every slot absent, kept with their entries (and those entries'
+// string buffers) for the next calls, so that a function with a local array allocates nothing
+// on each call; beyond the cap they are freed.
 constexpr U32 SpareChunkCap = 64;
-ElementSlot* gSpareChunks[SpareChunkCap];
+DenseArray::Chunk* gSpareChunks[SpareChunkCap];
 U32 gSpareChunkCount = 0;
+
+void freeChunk(DenseArray::Chunk* chunk)
+{
+   if (chunk->entries)
+   {
+      for (U32 i = 0; i < ChunkSize; i++)
+         chunk->entries[i].~Entry();
+      ::operator delete(chunk->entries, std::align_val_t(ChunkAlignment));
+   }
+   ::operator delete(chunk, std::align_val_t(ChunkAlignment));
+}
 
 // Whether the first length bytes of a and b are the same ignoring ASCII case.
 bool samePrefix(const char* a, const char* b, U32 length)
@@ -41,14 +54,14 @@ bool samePrefix(const char* a, const char* b, U32 length)
 }
 } // namespace
 
-DenseArray::Slot* DenseArray::chunk(U32 number, bool create)
+DenseArray::Chunk* DenseArray::chunk(U32 number, bool create)
 {
    if (number >= chunkCount)
    {
       if (!create)
          return nullptr;
       U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
-      chunks = static_cast<Slot**>(Memory::realloc(chunks, sizeof(Slot*) * count));
+      chunks = static_cast<Chunk**>(Memory::realloc(chunks, sizeof(Chunk*) * count));
       std::fill(chunks + chunkCount, chunks + count, nullptr);
       chunkCount = count;
    }
@@ -56,10 +69,10 @@ DenseArray::Slot* DenseArray::chunk(U32 number, bool create)
       chunks[number] = gSpareChunks[--gSpareChunkCount];
    if (!chunks[number] && create)
    {
-      // All zero bytes are absent slots.
-      void* made = ::operator new(sizeof(Slot) * ChunkSize, std::align_val_t(ChunkAlignment));
-      std::memset(made, 0, sizeof(Slot) * ChunkSize);
-      chunks[number] = static_cast<Slot*>(made);
+      // All zero bytes are absent slots and no entries.
+      void* made = ::operator new(sizeof(Chunk), std::align_val_t(ChunkAlignment));
+      std::memset(made, 0, sizeof(Chunk));
+      chunks[number] = static_cast<Chunk*>(made);
    }
    return chunks[number];
 }
@@ -69,31 +82,34 @@ void DenseArray::collect(Vector<Dictionary::Entry*>& entries)
    for (U32 c = 0; c < chunkCount; c++)
       if (chunks[c])
          for (U32 i = 0; i < ChunkSize; i++)
-            if (chunks[c][i].exists())
-               entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c][i]));
+            if (chunks[c]->slots[i].exists())
+               entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c]->slots[i]));
 }
 
 void DenseArray::empty()
 {
    for (U32 c = 0; c < chunkCount; c++)
    {
-      Slot* chunk = chunks[c];
+      Chunk* chunk = chunks[c];
       chunks[c] = nullptr;
       if (!chunk)
          continue;
+      if (gSpareChunkCount >= SpareChunkCap)
+      {
+         freeChunk(chunk);
+         continue;
+      }
       // Slots from the reach on were never made since the chunk was last emptied.
       U32 first = c << ChunkShift;
       U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
       for (U32 i = 0; i < used; i++)
       {
-         if (chunk[i].kind == Slot::Boxed)
-            Dictionary::dropEntry(chunk[i].entry);
-         chunk[i] = Slot{};
+         Slot& slot = chunk->slots[i];
+         if (slot.kind == Slot::Boxed && slot.exists())
+            slot.entry->rename(nullptr, 0, false);
+         slot = Slot{};
       }
-      if (gSpareChunkCount < SpareChunkCap)
-         gSpareChunks[gSpareChunkCount++] = chunk;
-      else
-         ::operator delete(chunk, std::align_val_t(ChunkAlignment));
+      gSpareChunks[gSpareChunkCount++] = chunk;
    }
    reach = 0;
 }
@@ -186,6 +202,16 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
    return slot ? boxedElement(array, index, *slot) : nullptr;
 }
 
+bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index)
+{
+   U32 baseLength;
+   if (!denseIndex(text, baseLength, index))
+      return false;
+   array = findArray(text, baseLength, hashName(text) - index, create);
+   slot = slotOf(array, index, create);
+   return true;
+}
+
 Dictionary::ElementSlot* Dictionary::elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create,
                                                        DenseArray*& array)
 {
@@ -213,10 +239,10 @@ Dictionary::ElementSlot* Dictionary::slotOf(DenseArray* array, U32 index, bool c
    // A base too long to join with an index has no elements.
    if (!array || array->baseLength + Number::TextSize > ElementNameSize)
       return nullptr;
-   ElementSlot* chunk = array->chunk(index >> ChunkShift, create);
+   DenseArray::Chunk* chunk = array->chunk(index >> ChunkShift, create);
    if (!chunk)
       return nullptr;
-   ElementSlot* slot = chunk + (index & (ChunkSize - 1));
+   ElementSlot* slot = chunk->slots + (index & (ChunkSize - 1));
    if (slot->exists() || !create)
       return slot->exists() ? slot : nullptr;
    // A new element is the empty string; a boxed entry left in the slot takes the name again.
@@ -238,8 +264,18 @@ Dictionary::Entry* Dictionary::boxedElement(DenseArray* array, U32 index, Elemen
 {
    if (slot.kind == ElementSlot::Boxed)
       return slot.entry;
-   Entry* entry = makeEntry(nullptr, 0, false);
-   entry->mHome = Entry::HomeDense;
+   DenseArray::Chunk* chunk = array->chunks[index >> ChunkShift];
+   if (!chunk->entries)
+   {
+      auto* made = static_cast<Entry*>(::operator new(sizeof(Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
+      for (U32 i = 0; i < ChunkSize; i++)
+      {
+         new (made + i) Entry(nullptr, 0, false);
+         made[i].mHome = Entry::HomeDense;
+      }
+      chunk->entries = made;
+   }
+   Entry* entry = chunk->entries + (index & (ChunkSize - 1));
    entry->renameElement(array->base, array->baseHash + index);
    if (slot.kind == ElementSlot::Int)
       entry->setIntValue(slot.intValue);
@@ -280,5 +316,5 @@ void Dictionary::resetArrays(bool keepSmall)
 void Dictionary::freeSpareChunks()
 {
    while (gSpareChunkCount)
-      ::operator delete(gSpareChunks[--gSpareChunkCount], std::align_val_t(ChunkAlignment));
+      freeChunk(gSpareChunks[--gSpareChunkCount]);
 }

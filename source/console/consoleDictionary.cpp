@@ -256,7 +256,9 @@ Dictionary::Entry* Dictionary::makeEntry(const char* name, U32 hash, bool copyNa
    return entry;
 }
 
-void Dictionary::dropEntry(Entry* entry)
+namespace
+{
+void dropEntry(Dictionary::Entry* entry)
 {
    if (entry->isLocalRecord())
       return;
@@ -265,12 +267,12 @@ void Dictionary::dropEntry(Entry* entry)
       delete entry;
       return;
    }
-   // An element's entry becomes a plain spare one.
-   entry->mHome = Entry::HomeTable;
    entry->nextEntry = gSpareEntries;
    gSpareEntries = entry;
    gSpareEntryCount++;
 }
+
+} // namespace
 
 void Dictionary::Entry::reserveString(U32 size)
 {

@@ -323,6 +323,10 @@ public:
    // where it is until the array is emptied. Inline (consoleDenseArray.h) for an existing
    // element of the array reached last.
    inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
+   // True when the name (built, not interned) is an element's in dense storage, with the
+   // element's slot (null when it does not exist, or for a base too long to join, as
+   // lookupText and addText find no entry), its array and its index; made with create.
+   bool namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index);
    // The entry of an element's slot (the index's in the array), made from its value when the
    // slot holds the value itself.
    static Entry* boxedElement(DenseArray* array, U32 index, ElementSlot& slot);
@@ -416,10 +420,6 @@ private:
    Entry* insert(const char* text, U32 hash, bool copyName);
    // A new entry, taken from the spare ones when there are any.
    static Entry* makeEntry(const char* name, U32 hash, bool copyName);
-   // Frees an entry no table holds any more, or keeps it (with its string buffer) among the
-   // spare ones; a running function's local record stays in its slot.
-   static void dropEntry(Entry* entry);
-   friend struct DenseArray;
 };
 
 class EvalState

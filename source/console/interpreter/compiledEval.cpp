@@ -197,6 +197,25 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
    return entry;
 }
 
+// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
+// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
+// dispatch loop stays small.
+[[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
+{
+   Dictionary* scope = name[0] == '$' ? &gEvalState.globalVars
+                                      : gEvalState.stack.size() ? gEvalState.stack.lastInRange() : nullptr;
+   Dictionary::ElementSlot* slot;
+   DenseArray* array;
+   U32 index;
+   if (!scope || !scope->namedElementSlot(name, create, slot, array, index))
+      return gEvalState.selectVariable(findVariable(name, create));
+   if (slot)
+      return gEvalState.selectElement(slot, array, index);
+   if (!create)
+      warnUndefined(name);
+   gEvalState.selectVariable(nullptr);
+}
+
 Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create, bool warn)
 {
    Dictionary& globals = gEvalState.globalVars;
@@ -1321,7 +1340,7 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
-         gEvalState.selectVariable(findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate));
+         selectNamedVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
          NEXT;
       CASE(OpLoadVarInt)
          intStack[++it] = S64(gEvalState.currentInt());

@@ -276,6 +276,11 @@ TEST_F(Interpret, ElementsHoldingNumbersAreTheSameVariableEverywhere)
       {"for (%i = 0; %i < 200; %i++) %sq[%i] = %i * %i; %t = 0;"
        " for (%i = 0; %i < 200; %i += 3) %t += %sq[%i]; return %t @ \"|\" @ %sq199;",
        "882189|39601"},
+      // Elements named by an index expression are selected by their slots too.
+      {"for (%i = 0; %i < 3; %i++) %a[%i + 1] = %i * 2; return %a3 @ \"|\" @ %a[%i - 1] @ \"|\" @ %a[%i + 5] @ \"|\";",
+       "4|2||"},
+      {"for (%i = 0; %i < 3; %i++) { %v = %i + 7; %a[%i + 0] = %v; %a[%i + 0] += 1; } return %a2 @ %a[%i - 2];", "109"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i + 0] = 5; %r = %a[%i + 0] @ %missing; } return %r;", "5"},
    };
    // Each case runs in a function of its own, with its own frame.
    std::vector<std::string> scripts;
@@ -402,6 +407,18 @@ TEST_F(Interpret, UndefinedVariablesWarnWhenAsked)
    gWarnUndefinedScriptVariables = true;
    EXPECT_EQ(run("return %nothing @ \"|\";"), "|");
    EXPECT_TRUE(printed(Level::Warning, "Variable referenced before assignment: %nothing"));
+}
+
+// A missing element read through an index variable or an index expression warns with its
+// joined name, as any missing variable does.
+TEST_F(Interpret, MissingElementsWarnWhenAsked)
+{
+   gWarnUndefinedScriptVariables = true;
+   EXPECT_EQ(run("function interpNoElements() { %r = \"\"; for (%i = 0; %i < 2; %i++)"
+                 " %r = %r @ %none[%i] @ %none[%i + 5] @ \"|\"; return %r; } return interpNoElements();"),
+             "||");
+   for (const char* name : {"%none0", "%none1", "%none5", "%none6"})
+      EXPECT_TRUE(printed(Level::Warning, std::string("Variable referenced before assignment: ") + name)) << name;
 }
 
 TEST_F(Interpret, ControlFlow)
