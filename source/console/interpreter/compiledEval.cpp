@@ -384,6 +384,35 @@ inline bool isElementSelection(const U32* code, U32 ip)
    return true;
 }
 
+// Makes the current string the text of the number or the empty string a selected slot holds
+// (written as the entry would write it), without boxing the element, when the instruction after
+// the text load (at code[0]) wants the text alone (OpLoadVarStr's other cases need the
+// variable). False, with nothing done, for any other case.
+inline bool loadSlotText(const Run& run, const U32* code)
+{
+   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
+   if (!slot || run.wantsNumber || code[0] == OpSetCurObject || code[0] == OpPush)
+      return false;
+   switch (slot->kind)
+   {
+   case Dictionary::ElementSlot::Int:
+      STR.setIntValue(slot->intValue);
+      return true;
+   case Dictionary::ElementSlot::Float:
+   {
+      char text[Number::TextSize];
+      Number::formatFloat(text, slot->floatValue);
+      STR.setStringValue(text);
+      return true;
+   }
+   case Dictionary::ElementSlot::Blank:
+      STR.setStringValue("");
+      return true;
+   default:
+      return false;
+   }
+}
+
 // ---- Fields of objects named by variables --------------------------------------------------
 // Out of line, so that the dispatch loop stays small enough for the compiler to keep its
 // registers and inline its other paths.
@@ -1350,6 +1379,8 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
          NEXT;
       CASE(OpLoadVarStr)
       {
+         if (loadSlotText(run, code + ip))
+            NEXT;
          F64 number;
          Dictionary::Entry* variable = gEvalState.currentEntry();
          if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))

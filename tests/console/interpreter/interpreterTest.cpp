@@ -257,6 +257,9 @@ TEST_F(Interpret, ElementsHoldingNumbersAreTheSameVariableEverywhere)
       {"for (%i = 0; %i < 2; %i++) { %a[%i] = 2.5; %a[%i] += 1; %r = %a[%i] | 0; } return %r @ \"|\" @ %a1;",
        "3|3.5"},
       {"for (%i = 0; %i < 2; %i++) %a[%i] = 4 / 2; return %a1;", "2"},
+      {"for (%i = 0; %i < 3; %i++) { %a[%i] = %i / 4; %r = %a[%i] @ \"|\" @ strlen(%a[%i]) @ \"|\" @ %a[%i]; }"
+       " return %r @ \"|\" @ %a2 @ \"|\" @ %a[0];",
+       "0.5|3|0.5|0.5|0"},
       {"for (%i = 0; %i < 2; %i++) { %a[%i]++; %a[%i]++; } return %a1 + %a[%i - 1];", "4"},
       {"for (%i = 0; %i < 2; %i++) { %a[%i] = 1; %x = %a1 + 0; %a[%i] = %a[%i] * 5; } return %a1 @ %x;", "51"},
       {"for (%i = 0; %i < 2; %i++) { %a[%i] = 1; %a[%i] = \"x\"; %j = %a[%i]; %a[%i] = 3; %k = %a[%i] + 1; }"
