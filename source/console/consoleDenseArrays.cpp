@@ -1,8 +1,9 @@
 // The dense storage of array elements: the elements of one base ('%a' of '%a[5]') with a small
-// whole-number index lie in chunks of entries indexed directly by that number, so that a loop
+// whole-number index lie in chunks of slots indexed directly by that number, so that a loop
 // over an array reaches each element without a hash look-up and makes no entry of its own.
-// Chunks never move once made, so a variable held across the array's growth stays valid.
-#include "console/consoleDictionary.h"
+// Chunks never move once made, so a slot or an entry held across the array's growth stays
+// valid.
+#include "console/consoleDenseArray.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,28 +13,34 @@
 #include "core/memory.h"
 #include "platform/platformString.h"
 
+using ElementSlot = Dictionary::ElementSlot;
+
 namespace
 {
-constexpr U32 ChunkShift = 6;
-constexpr U32 ChunkSize = 1u << ChunkShift;
-// Chunks start on a cache line, so that the first 32 bytes of every entry (what an element's
-// look-up and number reads and writes touch) lie within one line.
+constexpr U32 ChunkShift = DenseArray::ChunkShift;
+constexpr U32 ChunkSize = DenseArray::ChunkSize;
+// Chunks and their entries start on a cache line, so that four slots share each line and an
+// entry is one line.
 constexpr std::size_t ChunkAlignment = 64;
 constexpr U32 InitialArrayBuckets = 8;
 // An emptied frame keeps the arrays whose directories are this small, for the next calls.
 constexpr U32 KeptDirectorySize = 16;
 
-// Chunks of emptied arrays, kept with their entries' string buffers for the next calls (their
-// first entry's nextEntry links them), so that a function with a local array allocates no chunk
+// Chunks of emptied arrays, every slot absent, kept with their entries (and those entries'
+// string buffers) for the next calls, so that a function with a local array allocates nothing
 // on each call; beyond the cap they are freed.
 constexpr U32 SpareChunkCap = 64;
-Dictionary::Entry* gSpareChunks = nullptr;
+DenseArray::Chunk* gSpareChunks[SpareChunkCap];
 U32 gSpareChunkCount = 0;
 
-void freeChunk(Dictionary::Entry* chunk)
+void freeChunk(DenseArray::Chunk* chunk)
 {
-   for (U32 i = 0; i < ChunkSize; i++)
-      chunk[i].~Entry();
+   if (chunk->entries)
+   {
+      for (U32 i = 0; i < ChunkSize; i++)
+         chunk->entries[i].~Entry();
+      ::operator delete(chunk->entries, std::align_val_t(ChunkAlignment));
+   }
    ::operator delete(chunk, std::align_val_t(ChunkAlignment));
 }
 
@@ -47,96 +54,73 @@ bool samePrefix(const char* a, const char* b, U32 length)
 }
 } // namespace
 
-struct DenseArray
+DenseArray::Chunk* DenseArray::chunk(U32 number, bool create)
 {
-   DenseArray* next;
-   U32 baseHash;
-   U32 baseLength;
-   // The base's own copy, terminated.
-   char* base;
-   // The interned spelling the interpreter last reached the array by, compared by address.
-   StringTableEntry internedBase;
-   // One past the highest index made since the array was last emptied: emptying looks below it.
-   U32 reach;
-   U32 chunkCount;
-   // Each chunk is null or ChunkSize entries; an entry without a name is an empty slot.
-   Dictionary::Entry** chunks;
-
-   Dictionary::Entry* chunk(U32 number, bool create)
+   if (number >= chunkCount)
    {
-      if (number >= chunkCount)
-      {
-         if (!create)
-            return nullptr;
-         U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
-         chunks = static_cast<Dictionary::Entry**>(Memory::realloc(chunks, sizeof(Dictionary::Entry*) * count));
-         std::fill(chunks + chunkCount, chunks + count, nullptr);
-         chunkCount = count;
-      }
-      if (!chunks[number] && create && gSpareChunks)
-      {
-         chunks[number] = gSpareChunks;
-         gSpareChunks = gSpareChunks->nextEntry;
-         chunks[number]->nextEntry = nullptr;
-         gSpareChunkCount--;
-      }
-      if (!chunks[number] && create)
-      {
-         auto* made = static_cast<Dictionary::Entry*>(
-            ::operator new(sizeof(Dictionary::Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
+      if (!create)
+         return nullptr;
+      U32 count = chunkCount * 2 > number + 1 ? chunkCount * 2 : number + 1;
+      chunks = static_cast<Chunk**>(Memory::realloc(chunks, sizeof(Chunk*) * count));
+      std::fill(chunks + chunkCount, chunks + count, nullptr);
+      chunkCount = count;
+   }
+   if (!chunks[number] && create && gSpareChunkCount)
+      chunks[number] = gSpareChunks[--gSpareChunkCount];
+   if (!chunks[number] && create)
+   {
+      // All zero bytes are absent slots and no entries.
+      void* made = ::operator new(sizeof(Chunk), std::align_val_t(ChunkAlignment));
+      std::memset(made, 0, sizeof(Chunk));
+      chunks[number] = static_cast<Chunk*>(made);
+   }
+   return chunks[number];
+}
+
+void DenseArray::collect(Vector<Dictionary::Entry*>& entries)
+{
+   for (U32 c = 0; c < chunkCount; c++)
+      if (chunks[c])
          for (U32 i = 0; i < ChunkSize; i++)
-         {
-            new (made + i) Dictionary::Entry(nullptr, 0, false);
-            made[i].mHome = Dictionary::Entry::HomeDense;
-         }
-         chunks[number] = made;
-      }
-      return chunks[number];
-   }
+            if (chunks[c]->slots[i].exists())
+               entries.push_back(Dictionary::boxedElement(this, (c << ChunkShift) + i, chunks[c]->slots[i]));
+}
 
-   void collect(Vector<Dictionary::Entry*>& entries)
+void DenseArray::empty()
+{
+   for (U32 c = 0; c < chunkCount; c++)
    {
-      for (U32 c = 0; c < chunkCount; c++)
-         if (chunks[c])
-            for (U32 i = 0; i < ChunkSize; i++)
-               if (chunks[c][i].mName)
-                  entries.push_back(&chunks[c][i]);
-   }
-
-   // Gives every chunk back (to the spare ones while there is room), leaving the array empty.
-   void empty()
-   {
-      for (U32 c = 0; c < chunkCount; c++)
+      Chunk* chunk = chunks[c];
+      chunks[c] = nullptr;
+      if (!chunk)
+         continue;
+      if (gSpareChunkCount >= SpareChunkCap)
       {
-         Dictionary::Entry* chunk = chunks[c];
-         chunks[c] = nullptr;
-         if (!chunk)
-            continue;
-         if (gSpareChunkCount >= SpareChunkCap)
-         {
-            freeChunk(chunk);
-            continue;
-         }
-         U32 first = c << ChunkShift;
-         U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
-         for (U32 i = 0; i < used; i++)
-            if (chunk[i].mName)
-               chunk[i].rename(nullptr, 0, false);
-         chunk->nextEntry = gSpareChunks;
-         gSpareChunks = chunk;
-         gSpareChunkCount++;
+         freeChunk(chunk);
+         continue;
       }
-      reach = 0;
+      // Slots from the reach on were never made since the chunk was last emptied.
+      U32 first = c << ChunkShift;
+      U32 used = reach <= first ? 0 : reach - first < ChunkSize ? reach - first : ChunkSize;
+      for (U32 i = 0; i < used; i++)
+      {
+         Slot& slot = chunk->slots[i];
+         if (slot.kind == Slot::Boxed && slot.exists())
+            slot.entry->rename(nullptr, 0, false);
+         slot = Slot{};
+      }
+      gSpareChunks[gSpareChunkCount++] = chunk;
    }
+   reach = 0;
+}
 
-   void destroy()
-   {
-      empty();
-      Memory::free(chunks);
-      Memory::free(base);
-      Memory::free(this);
-   }
-};
+void DenseArray::destroy()
+{
+   empty();
+   Memory::free(chunks);
+   Memory::free(base);
+   Memory::free(this);
+}
 
 bool Dictionary::denseIndex(const char* name, U32& baseLength, U32& index)
 {
@@ -213,21 +197,27 @@ Dictionary::Entry* Dictionary::denseElement(const char* base, U32 baseLength, U3
 
 Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create)
 {
-   // An existing element of the array the table reached last is found here at once.
-   DenseArray* array = mHashTable->lastArray;
-   if (!array || array->internedBase != base)
-      array = internedArray(base, baseHash, create);
-   if (array)
-   {
-      U32 number = index >> ChunkShift;
-      if (number < array->chunkCount && array->chunks[number])
-      {
-         Entry* entry = array->chunks[number] + (index & (ChunkSize - 1));
-         if (entry->mName)
-            return entry;
-      }
-   }
-   return elementOf(array, index, create);
+   DenseArray* array;
+   ElementSlot* slot = elementSlot(base, baseHash, index, create, array);
+   return slot ? boxedElement(array, index, *slot) : nullptr;
+}
+
+bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index)
+{
+   U32 baseLength;
+   if (!denseIndex(text, baseLength, index))
+      return false;
+   array = findArray(text, baseLength, hashName(text) - index, create);
+   slot = slotOf(array, index, create);
+   return true;
+}
+
+Dictionary::ElementSlot* Dictionary::elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create,
+                                                       DenseArray*& array)
+{
+   DenseArray* last = mHashTable->lastArray;
+   array = last && last->internedBase == base ? last : internedArray(base, baseHash, create);
+   return slotOf(array, index, create);
 }
 
 DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool create)
@@ -244,19 +234,55 @@ DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool 
    return array;
 }
 
-Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create)
+Dictionary::ElementSlot* Dictionary::slotOf(DenseArray* array, U32 index, bool create)
 {
    // A base too long to join with an index has no elements.
    if (!array || array->baseLength + Number::TextSize > ElementNameSize)
       return nullptr;
-   Entry* chunk = array->chunk(index >> ChunkShift, create);
+   DenseArray::Chunk* chunk = array->chunk(index >> ChunkShift, create);
    if (!chunk)
       return nullptr;
-   Entry* entry = chunk + (index & (ChunkSize - 1));
-   if (entry->mName || !create)
-      return entry->mName ? entry : nullptr;
-   entry->renameElement(array->base, array->baseHash + index);
+   ElementSlot* slot = chunk->slots + (index & (ChunkSize - 1));
+   if (slot->exists() || !create)
+      return slot->exists() ? slot : nullptr;
+   // A new element is the empty string; a boxed entry left in the slot takes the name again.
+   if (slot->kind == ElementSlot::Boxed)
+      slot->entry->renameElement(array->base, array->baseHash + index);
+   else
+      slot->kind = ElementSlot::Blank;
    array->reach = index >= array->reach ? index + 1 : array->reach;
+   return slot;
+}
+
+Dictionary::Entry* Dictionary::elementOf(DenseArray* array, U32 index, bool create)
+{
+   ElementSlot* slot = slotOf(array, index, create);
+   return slot ? boxedElement(array, index, *slot) : nullptr;
+}
+
+Dictionary::Entry* Dictionary::boxedElement(DenseArray* array, U32 index, ElementSlot& slot)
+{
+   if (slot.kind == ElementSlot::Boxed)
+      return slot.entry;
+   DenseArray::Chunk* chunk = array->chunks[index >> ChunkShift];
+   if (!chunk->entries)
+   {
+      auto* made = static_cast<Entry*>(::operator new(sizeof(Entry) * ChunkSize, std::align_val_t(ChunkAlignment)));
+      for (U32 i = 0; i < ChunkSize; i++)
+      {
+         new (made + i) Entry(nullptr, 0, false);
+         made[i].mHome = Entry::HomeDense;
+      }
+      chunk->entries = made;
+   }
+   Entry* entry = chunk->entries + (index & (ChunkSize - 1));
+   entry->renameElement(array->base, array->baseHash + index);
+   if (slot.kind == ElementSlot::Int)
+      entry->setIntValue(slot.intValue);
+   else if (slot.kind == ElementSlot::Float)
+      entry->setFloatValue(slot.floatValue);
+   slot.entry = entry;
+   slot.kind = ElementSlot::Boxed;
    return entry;
 }
 
@@ -289,11 +315,6 @@ void Dictionary::resetArrays(bool keepSmall)
 
 void Dictionary::freeSpareChunks()
 {
-   while (gSpareChunks)
-   {
-      Entry* next = gSpareChunks->nextEntry;
-      freeChunk(gSpareChunks);
-      gSpareChunks = next;
-   }
-   gSpareChunkCount = 0;
+   while (gSpareChunkCount)
+      freeChunk(gSpareChunks[--gSpareChunkCount]);
 }

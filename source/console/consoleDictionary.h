@@ -43,6 +43,7 @@ public:
       TypeInternalFloat = -2,
       TypeInternalInt = -3,
    };
+   struct ElementSlot;
 
    class alignas(32) Entry
    {
@@ -216,8 +217,61 @@ public:
       void copyName(const char* text);
       friend class Dictionary;
       friend struct DenseArray;
+      friend struct ElementSlot;
    };
    static_assert(sizeof(Entry) == 64, "an entry is one cache line");
+
+   // An array element in dense storage: an integer, a float or the empty string it starts as
+   // are held in the slot itself, 16 bytes, so that a loop over a large array of numbers
+   // touches a quarter of the memory full entries would; anything else (a string, a variable
+   // something asks for by name or as an entry) is a full entry the slot points to, made from
+   // the slot's value when first needed and kept until the array is emptied.
+   struct ElementSlot
+   {
+      enum : U8
+      {
+         Absent,
+         Blank,
+         Int,
+         Float,
+         Boxed,
+      };
+      // The number forms as an entry keeps them (0 for the empty string), or the boxed entry.
+      union
+      {
+         F64 floatValue;
+         Entry* entry;
+      };
+      S32 intValue;
+      U8 kind;
+
+      // A boxed entry a removal emptied is no element either.
+      bool exists() const { return kind == Boxed ? entry->mName != nullptr : kind != Absent; }
+      S32 getIntValue() { return kind == Boxed ? entry->getIntValue() : intValue; }
+      F64 getFloatValue() { return kind == Boxed ? entry->getFloatValue() : floatValue; }
+      // A slot emptied since it was selected takes nothing, as an emptied entry keeps nothing.
+      void setIntValue(S32 value)
+      {
+         if (kind == Boxed)
+            return entry->setIntValue(value);
+         if (kind == Absent)
+            return;
+         intValue = value;
+         floatValue = F64(value);
+         kind = Int;
+      }
+      void setFloatValue(F64 value)
+      {
+         if (kind == Boxed)
+            return entry->setFloatValue(value);
+         if (kind == Absent)
+            return;
+         floatValue = value;
+         intValue = S32(Number::floatToInt(value));
+         kind = Float;
+      }
+   };
+   static_assert(sizeof(ElementSlot) == 16, "an element slot is 16 bytes");
 
    struct HashTable
    {
@@ -276,6 +330,18 @@ public:
       return index < DenseIndexLimit ? internedElement(base, baseHash, index, true)
                                      : addSparseElement(base, baseHash, index);
    }
+   // The same element's dense slot, for an index below DenseIndexLimit, with the array it lies
+   // in (for boxedElement); null where lookupElement or addElement gives null. The slot stays
+   // where it is until the array is emptied. Inline (consoleDenseArray.h) for an existing
+   // element of the array reached last.
+   inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
+   // True when the name (built, not interned) is an element's in dense storage, with the
+   // element's slot (null when it does not exist, or for a base too long to join, as
+   // lookupText and addText find no entry), its array and its index; made with create.
+   bool namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index);
+   // The entry of an element's slot (the index's in the array), made from its value when the
+   // slot holds the value itself.
+   static Entry* boxedElement(DenseArray* array, U32 index, ElementSlot& slot);
    // The case-blind hash of a variable name. A name ending in digits hashes as its leading
    // part's hash plus the number they spell, so elements of one array lie in neighbouring
    // buckets and an element's hash is found from its base's.
@@ -377,10 +443,14 @@ private:
    static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
    // The dense storage of the base (baseLength bytes of base), made when create is set.
    DenseArray* findArray(const char* base, U32 baseLength, U32 baseHash, bool create);
+   // The slot of an element in dense storage, made with create; null when there is none.
+   static ElementSlot* slotOf(DenseArray* array, U32 index, bool create);
    // An element in dense storage, made with create.
    Entry* denseElement(const char* base, U32 baseLength, U32 baseHash, U32 index, bool create);
    // The same for an interned base, whose array is found by the base's address once reached.
    Entry* internedElement(StringTableEntry base, U32 baseHash, U32 index, bool create);
+   // elementSlot past its inline look-up.
+   ElementSlot* elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
    // The array of an interned base, made with create; it becomes the table's last array.
    DenseArray* internedArray(StringTableEntry base, U32 baseHash, bool create);
    Entry* elementOf(DenseArray* array, U32 index, bool create);
@@ -398,7 +468,13 @@ class EvalState
 {
 public:
    SimObject* thisObject = nullptr;
+   // The variable the interpreter's variable instructions work on: an entry, or (with
+   // currentVariable null) an array element whose slot holds its value itself, kept with its
+   // array and index so that it can be made an entry when something needs one.
    Dictionary::Entry* currentVariable = nullptr;
+   Dictionary::ElementSlot* currentSlot = nullptr;
+   DenseArray* currentSlotArray = nullptr;
+   U32 currentSlotIndex = 0;
    bool traceOn = false;
    Dictionary globalVars;
    // Call frames, innermost last.
@@ -408,6 +484,55 @@ public:
    ~EvalState();
    EvalState(const EvalState&) = delete;
    EvalState& operator=(const EvalState&) = delete;
+
+   // A selected slot counts only while currentVariable is null, so only a missing variable's
+   // selection has to forget it (variable selections are the interpreter's most frequent work).
+   void selectVariable(Dictionary::Entry* variable)
+   {
+      currentVariable = variable;
+      if (!variable)
+         currentSlot = nullptr;
+   }
+   // Selects an element by its slot: its entry when it has one, else the slot itself.
+   void selectElement(Dictionary::ElementSlot* slot, DenseArray* array, U32 index)
+   {
+      if (slot->kind == Dictionary::ElementSlot::Boxed)
+         return selectVariable(slot->entry);
+      currentVariable = nullptr;
+      currentSlot = slot;
+      currentSlotArray = array;
+      currentSlotIndex = index;
+   }
+   // The current variable as an entry (a selected slot's element made one); null for none.
+   Dictionary::Entry* currentEntry()
+   {
+      if (!currentVariable && currentSlot)
+         selectVariable(Dictionary::boxedElement(currentSlotArray, currentSlotIndex, *currentSlot));
+      return currentVariable;
+   }
+   // The current variable's number forms, 0 for none.
+   S32 currentInt()
+   {
+      return currentVariable ? currentVariable->getIntValue() : currentSlot ? currentSlot->getIntValue() : 0;
+   }
+   F64 currentFloat()
+   {
+      return currentVariable ? currentVariable->getFloatValue() : currentSlot ? currentSlot->getFloatValue() : 0;
+   }
+   void storeCurrentInt(S32 value)
+   {
+      if (currentVariable)
+         currentVariable->setIntValue(value);
+      else if (currentSlot)
+         currentSlot->setIntValue(value);
+   }
+   void storeCurrentFloat(F64 value)
+   {
+      if (currentVariable)
+         currentVariable->setFloatValue(value);
+      else if (currentSlot)
+         currentSlot->setFloatValue(value);
+   }
 
    // Inline, as every script call pushes and pops a frame.
    void pushFrame(StringTableEntry frameName, Namespace* ns)
@@ -454,3 +579,6 @@ private:
 extern EvalState gEvalState;
 // Storage of $Con::warnUndefinedVariables: warn when a script reads a missing variable.
 extern bool gWarnUndefinedScriptVariables;
+
+// Dense storage's layout, for the inline element look-up.
+#include "console/consoleDenseArray.h"

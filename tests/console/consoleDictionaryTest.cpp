@@ -487,6 +487,53 @@ TEST_F(ConsoleVariables, ElementsAreExportedDeletedAndCompleted)
    EXPECT_STREQ(held->getStringValue(), "again");
 }
 
+// An element's slot holds a number or the empty string itself; whatever asks for the element
+// as an entry (its name, export, deletion) gets one entry with the slot's value, which the slot
+// then stands for.
+TEST_F(ConsoleVariables, ElementSlotsHoldNumbersUntilAnEntryIsAskedFor)
+{
+   StringTableEntry base = StringTable::insert("$slot::e");
+   U32 baseHash = Dictionary::hashName(base);
+   Dictionary& globals = gEvalState.globalVars;
+   DenseArray* array = nullptr;
+   EXPECT_EQ(globals.elementSlot(base, baseHash, 4, false, array), nullptr);
+   Dictionary::ElementSlot* four = globals.elementSlot(base, baseHash, 4, true, array);
+   ASSERT_NE(four, nullptr);
+   EXPECT_EQ(four->getIntValue(), 0);
+   four->setIntValue(7);
+   Dictionary::ElementSlot* five = globals.elementSlot(base, baseHash, 5, true, array);
+   five->setFloatValue(-2.75);
+   EXPECT_EQ(five->getIntValue(), -2);
+   globals.elementSlot(base, baseHash, 6, true, array);
+   EXPECT_EQ(globals.elementSlot(base, baseHash, 4, false, array), four);
+
+   Capture capture;
+   globals.exportVariables("$slot::e*", nullptr, false);
+   ASSERT_EQ(capture.messages.size(), 3u);
+   EXPECT_EQ(capture.messages[0].text, "$slot::e4 = 7;");
+   EXPECT_EQ(capture.messages[1].text, "$slot::e5 = -2.75;");
+   EXPECT_EQ(capture.messages[2].text, "$slot::e6 = \"\";");
+
+   // The slot and the entry made for it are one variable from then on.
+   Dictionary::Entry* entry = global("$SLOT::E4");
+   ASSERT_NE(entry, nullptr);
+   EXPECT_EQ(globals.lookupElement(base, baseHash, 4), entry);
+   four->setFloatValue(1.5);
+   EXPECT_STREQ(entry->getStringValue(), "1.5");
+   entry->setStringValue("text");
+   EXPECT_EQ(four->getIntValue(), 0);
+
+   globals.deleteVariables("$slot::e*");
+   EXPECT_EQ(globals.elementSlot(base, baseHash, 4, false, array), nullptr);
+   EXPECT_EQ(globals.elementSlot(base, baseHash, 5, false, array), nullptr);
+   EXPECT_EQ(global("$slot::e6"), nullptr);
+   // A deleted element is made again empty, in its old place.
+   EXPECT_EQ(globals.elementSlot(base, baseHash, 4, true, array), four);
+   EXPECT_STREQ(entry->getStringValue(), "");
+   EXPECT_STREQ(global("$slot::e4")->getName(), "$slot::e4");
+   globals.deleteVariables("$slot::e*");
+}
+
 TEST_F(ConsoleVariables, FramesSharingATableShareItsElements)
 {
    gEvalState.pushFrame(StringTable::insert("outer"), nullptr);

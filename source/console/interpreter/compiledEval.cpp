@@ -119,7 +119,7 @@ void loadComponent()
 void saveComponent()
 {
    S32 index = componentIndex(gRegs.curField);
-   Dictionary::Entry* variable = gEvalState.currentVariable;
+   Dictionary::Entry* variable = gEvalState.currentEntry();
    bool toField = gRegs.prevObject && gRegs.prevField;
    if (index >= 0 && (toField || variable))
    {
@@ -195,6 +195,25 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
    if (!entry && !create && warn)
       warnUndefined(name);
    return entry;
+}
+
+// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
+// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
+// dispatch loop stays small.
+[[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
+{
+   Dictionary* scope = name[0] == '$' ? &gEvalState.globalVars
+                                      : gEvalState.stack.size() ? gEvalState.stack.lastInRange() : nullptr;
+   Dictionary::ElementSlot* slot;
+   DenseArray* array;
+   U32 index;
+   if (!scope || !scope->namedElementSlot(name, create, slot, array, index))
+      return gEvalState.selectVariable(findVariable(name, create));
+   if (slot)
+      return gEvalState.selectElement(slot, array, index);
+   if (!create)
+      warnUndefined(name);
+   gEvalState.selectVariable(nullptr);
 }
 
 Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create, bool warn)
@@ -303,6 +322,10 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 {
    clearSelections();
    Dictionary::Entry* variable = findNamedVariable(run, word, create);
+   // The test the callers make of the variable is shared with the one a missing variable's
+   // selection needs.
+   if (!variable) [[unlikely]]
+      return gEvalState.selectVariable(nullptr), nullptr;
    gEvalState.currentVariable = variable;
    return variable;
 }
@@ -340,13 +363,54 @@ inline bool isElementSelection(const U32* code, U32 ip)
    U32 index;
    if (!indexVariable || !indexVariable->getElementIndex(index))
       return false;
-   Dictionary::Entry* element = select == OpSetCurVarArrayCreate ? scope->addElement(base->name, base->hash, index)
-                                                                 : scope->lookupElement(base->name, base->hash, index);
+   bool create = select == OpSetCurVarArrayCreate;
+   if (index < Dictionary::DenseIndexLimit)
+   {
+      // The element's slot is selected, so that its number is read and written in place.
+      DenseArray* array;
+      Dictionary::ElementSlot* slot = scope->elementSlot(base->name, base->hash, index, create, array);
+      if (!slot)
+         return false;
+      clearSelections();
+      gEvalState.selectElement(slot, array, index);
+      return true;
+   }
+   Dictionary::Entry* element = create ? scope->addElement(base->name, base->hash, index)
+                                       : scope->lookupElement(base->name, base->hash, index);
    if (!element)
       return false;
    clearSelections();
-   gEvalState.currentVariable = element;
+   gEvalState.selectVariable(element);
    return true;
+}
+
+// Makes the current string the text of the number or the empty string a selected slot holds
+// (written as the entry would write it), without boxing the element, when the instruction after
+// the text load (at code[0]) wants the text alone (OpLoadVarStr's other cases need the
+// variable). False, with nothing done, for any other case.
+inline bool loadSlotText(const Run& run, const U32* code)
+{
+   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
+   if (!slot || run.wantsNumber || code[0] == OpSetCurObject || code[0] == OpPush)
+      return false;
+   switch (slot->kind)
+   {
+   case Dictionary::ElementSlot::Int:
+      STR.setIntValue(slot->intValue);
+      return true;
+   case Dictionary::ElementSlot::Float:
+   {
+      char text[Number::TextSize];
+      Number::formatFloat(text, slot->floatValue);
+      STR.setStringValue(text);
+      return true;
+   }
+   case Dictionary::ElementSlot::Blank:
+      STR.setStringValue("");
+      return true;
+   default:
+      return false;
+   }
 }
 
 // ---- Fields of objects named by variables --------------------------------------------------
@@ -385,7 +449,7 @@ inline bool isElementSelection(const U32* code, U32 ip)
    if (!object)
       return 0;
    clearSelections();
-   gEvalState.currentVariable = variable;
+   gEvalState.selectVariable(variable);
    gRegs.curObject = object;
    selectField(run.block->getIdent(code[5]));
    if (knownInteger)
@@ -728,8 +792,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 }
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
-// the first instruction.
-U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
+// the first instruction. Inline in runCode, its one caller, as every script call runs it.
+[[gnu::always_inline]] inline U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
              S32 setFrame)
 {
    CodeBlock* block = run.block;
@@ -807,12 +871,12 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
    gRegs.curField = gRegs.prevField = nullptr;
    gRegs.curFieldArray[0] = gRegs.prevFieldArray[0] = 0;
    gRegs.curFnDocBlock = gRegs.curNSDocBlock = nullptr;
-   gEvalState.currentVariable = nullptr;
+   gEvalState.selectVariable(nullptr);
    return ip;
 }
 
-// Ends a run; returns its result text.
-const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+// Ends a run; returns its result text. Inline in runCode, its one caller, as enterRun.
+[[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 {
    CodeBlock* block = run.block;
    if (gAborting)
@@ -1305,18 +1369,20 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
-         gEvalState.currentVariable = findVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
+         selectNamedVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
          NEXT;
       CASE(OpLoadVarInt)
-         intStack[++it] = gEvalState.currentVariable ? S64(gEvalState.currentVariable->getIntValue()) : 0;
+         intStack[++it] = S64(gEvalState.currentInt());
          NEXT;
       CASE(OpLoadVarFloat)
-         floatStack[++ft] = gEvalState.currentVariable ? gEvalState.currentVariable->getFloatValue() : 0;
+         floatStack[++ft] = gEvalState.currentFloat();
          NEXT;
       CASE(OpLoadVarStr)
       {
+         if (loadSlotText(run, code + ip))
+            NEXT;
          F64 number;
-         Dictionary::Entry* variable = gEvalState.currentVariable;
+         Dictionary::Entry* variable = gEvalState.currentEntry();
          if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))
          {
             gNumberResult.value = number;
@@ -1347,30 +1413,26 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
       CASE(OpSaveVarInt)
          if (code[ip] == OpIntToNone)
             fuseAt(run, ip - 1, op, OpSaveVarIntDrop);
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         gEvalState.storeCurrentInt(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
          if (code[ip] == OpFloatToNone)
             fuseAt(run, ip - 1, op, OpSaveVarFloatDrop);
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         gEvalState.storeCurrentFloat(floatStack[ft]);
          NEXT;
       CASE(OpSaveVarIntDrop)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setIntValue(S32(intStack[it]));
+         gEvalState.storeCurrentInt(S32(intStack[it]));
          it--;
          ip++;
          NEXT;
       CASE(OpSaveVarFloatDrop)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setFloatValue(floatStack[ft]);
+         gEvalState.storeCurrentFloat(floatStack[ft]);
          ft--;
          ip++;
          NEXT;
       CASE(OpSaveVarStr)
-         if (gEvalState.currentVariable)
-            gEvalState.currentVariable->setStringValue(STR.getStringValue());
+         if (Dictionary::Entry* variable = gEvalState.currentEntry())
+            variable->setStringValue(STR.getStringValue());
          NEXT;
 
       // ---- Objects and fields ---------------------------------------------------------------

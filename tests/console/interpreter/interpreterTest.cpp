@@ -246,6 +246,61 @@ TEST_F(Interpret, ElementsIndexedByVariablesAreTheirJoinedNames)
    expectResults(cases);
 }
 
+// Numbers stored into elements through an index variable are held in the element's slot; every
+// other use of the element (its text, its joined name, an object id, deletion, a string stored
+// over it, the next call's empty array) sees the same variable. The selections run in loops
+// inside functions, as the slots serve a frame's elements once an instruction has run once.
+TEST_F(Interpret, ElementsHoldingNumbersAreTheSameVariableEverywhere)
+{
+   std::vector<ScriptCase> cases = {
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 7; %r = %a[%i] @ \"|\"; } return %r @ %a1;", "7|7"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 2.5; %a[%i] += 1; %r = %a[%i] | 0; } return %r @ \"|\" @ %a1;",
+       "3|3.5"},
+      {"for (%i = 0; %i < 2; %i++) %a[%i] = 4 / 2; return %a1;", "2"},
+      {"for (%i = 0; %i < 3; %i++) { %a[%i] = %i / 4; %r = %a[%i] @ \"|\" @ strlen(%a[%i]) @ \"|\" @ %a[%i]; }"
+       " return %r @ \"|\" @ %a2 @ \"|\" @ %a[0];",
+       "0.5|3|0.5|0.5|0"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i]++; %a[%i]++; } return %a1 + %a[%i - 1];", "4"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 1; %x = %a1 + 0; %a[%i] = %a[%i] * 5; } return %a1 @ %x;", "51"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 1; %a[%i] = \"x\"; %j = %a[%i]; %a[%i] = 3; %k = %a[%i] + 1; }"
+       " return %j @ %k @ %a1;",
+       "x43"},
+      // A missing variable read after an element reads as nothing.
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 5; %r = %a[%i] @ %missing; } return %r;", "5"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i] = 5; %r = %a[%i] * 1; %r = %missing + 0; } return %r;", "0"},
+      {"for (%i = 0; %i < 2; %i++) { $interpSlot[%i] = 4; $interpSlot[%i] *= 2; } %r = $interpSlot1 @ \"|\";"
+       " deleteVariables(\"$interpSlot*\"); for (%i = 0; %i < 2; %i++) %r = %r @ $interpSlot[%i] @ \",\";"
+       " for (%i = 0; %i < 2; %i++) $interpSlot[%i] = 6 + %i; %r = %r @ $interpSlot1;"
+       " deleteVariables(\"$interpSlot*\"); return %r;",
+       "8|,,7"},
+      {"%o = new ScriptObject(interpSlotObject); for (%i = 0; %i < 2; %i++) %ids[%i] = %o + 0;"
+       " for (%i = 0; %i < 2; %i++) %r = %ids[%i].getName(); %o.delete(); return %r;",
+       "interpSlotObject"},
+      {"for (%i = 0; %i < 200; %i++) %sq[%i] = %i * %i; %t = 0;"
+       " for (%i = 0; %i < 200; %i += 3) %t += %sq[%i]; return %t @ \"|\" @ %sq199;",
+       "882189|39601"},
+      // Elements named by an index expression are selected by their slots too.
+      {"for (%i = 0; %i < 3; %i++) %a[%i + 1] = %i * 2; return %a3 @ \"|\" @ %a[%i - 1] @ \"|\" @ %a[%i + 5] @ \"|\";",
+       "4|2||"},
+      {"for (%i = 0; %i < 3; %i++) { %v = %i + 7; %a[%i + 0] = %v; %a[%i + 0] += 1; } return %a2 @ %a[%i - 2];", "109"},
+      {"for (%i = 0; %i < 2; %i++) { %a[%i + 0] = 5; %r = %a[%i + 0] @ %missing; } return %r;", "5"},
+   };
+   // Each case runs in a function of its own, with its own frame.
+   std::vector<std::string> scripts;
+   scripts.reserve(cases.size());
+   for (U32 i = 0; i < cases.size(); i++)
+   {
+      std::string name = "interpSlotCase" + std::to_string(i);
+      scripts.push_back("function " + name + "() { " + cases[i].script + " } return " + name + "();");
+      cases[i].script = scripts.back().c_str();
+   }
+   // Each call's array starts empty, whether its element held a number or a string.
+   cases.push_back({"function interpSlotAgain(%v) { %i = 1; %r = %c[%i] @ \"|\"; %c[%i] = %v; return %r @ %c1; }"
+                    "return interpSlotAgain(1) @ interpSlotAgain(\"s\") @ interpSlotAgain(2.5) @ interpSlotAgain(3);",
+                    "|1|s|2.5|3"});
+   expectResults(cases);
+}
+
 TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
 {
    std::vector<ScriptCase> cases = {
@@ -390,6 +445,18 @@ TEST_F(Interpret, UndefinedVariablesWarnWhenAsked)
    gWarnUndefinedScriptVariables = true;
    EXPECT_EQ(run("return %nothing @ \"|\";"), "|");
    EXPECT_TRUE(printed(Level::Warning, "Variable referenced before assignment: %nothing"));
+}
+
+// A missing element read through an index variable or an index expression warns with its
+// joined name, as any missing variable does.
+TEST_F(Interpret, MissingElementsWarnWhenAsked)
+{
+   gWarnUndefinedScriptVariables = true;
+   EXPECT_EQ(run("function interpNoElements() { %r = \"\"; for (%i = 0; %i < 2; %i++)"
+                 " %r = %r @ %none[%i] @ %none[%i + 5] @ \"|\"; return %r; } return interpNoElements();"),
+             "||");
+   for (const char* name : {"%none0", "%none1", "%none5", "%none6"})
+      EXPECT_TRUE(printed(Level::Warning, std::string("Variable referenced before assignment: ") + name)) << name;
 }
 
 TEST_F(Interpret, ControlFlow)

@@ -1,0 +1,61 @@
+// The dense storage of one array's elements (consoleDenseArrays.cpp), declared here so that the
+// look-up of an existing element, which every array access in a loop makes, is inline.
+#pragma once
+
+#include "console/consoleDictionary.h"
+
+struct DenseArray
+{
+   using Slot = Dictionary::ElementSlot;
+   static constexpr U32 ChunkShift = 6;
+   static constexpr U32 ChunkSize = 1u << ChunkShift;
+
+   // ChunkSize slots, and entries for them once one of them is boxed (see
+   // Dictionary::boxedElement): an entry's place is its slot's, so that boxing allocates at
+   // most once a chunk.
+   struct Chunk
+   {
+      Slot slots[ChunkSize];
+      Dictionary::Entry* entries;
+   };
+
+   DenseArray* next;
+   U32 baseHash;
+   U32 baseLength;
+   // The base's own copy, terminated.
+   char* base;
+   // The interned spelling the interpreter last reached the array by, compared by address.
+   StringTableEntry internedBase;
+   // One past the highest index made since the array was last emptied: emptying looks below it.
+   U32 reach;
+   U32 chunkCount;
+   // Each chunk is null or made.
+   Chunk** chunks;
+
+   // The chunk of that number, made with create.
+   Chunk* chunk(U32 number, bool create);
+   // Adds the entry of every element, boxing the ones their slots hold.
+   void collect(Vector<Dictionary::Entry*>& entries);
+   // Gives every chunk back (to the spare ones while there is room, with its entries), leaving
+   // the array empty.
+   void empty();
+   void destroy();
+};
+
+inline Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
+                                                        DenseArray*& array)
+{
+   // An existing element of the array the table reached last is found here at once.
+   array = mHashTable->lastArray;
+   if (array && array->internedBase == base)
+   {
+      U32 number = index >> DenseArray::ChunkShift;
+      if (number < array->chunkCount && array->chunks[number])
+      {
+         ElementSlot* slot = array->chunks[number]->slots + (index & (DenseArray::ChunkSize - 1));
+         if (slot->exists())
+            return slot;
+      }
+   }
+   return elementSlotSlowly(base, baseHash, index, create, array);
+}
