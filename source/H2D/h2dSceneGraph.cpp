@@ -73,6 +73,12 @@ bool h2dSceneGraph::onAdd()
    mObjectRing = new h2dSceneObject;
    mSceneEvents.clear();
    createGlobalTileMap();
+   while (!mMembersBeforeAdd.empty())
+   {
+      SimObject* member = mMembersBeforeAdd.first();
+      mMembersBeforeAdd.removeObject(member);
+      addObject(member);
+   }
    sPendingSceneGraph = this;
    Con::executef(this, 1, "onAdd");
    return true;
@@ -221,6 +227,11 @@ bool h2dSceneGraph::isNestedMember(SimObject* object)
 
 void h2dSceneGraph::addToScene(h2dSceneObject* object, bool callScript)
 {
+   if (!mObjectRing)
+   {
+      mMembersBeforeAdd.addObject(object);
+      return;
+   }
    if (h2dSceneGraph* current = object->getSceneGraph())
    {
       if (!object->getIsChild() && Con::getBoolVariable("$pref::H2D::warnSceneOccupancy", false))

@@ -316,6 +316,9 @@ private:
    Vector<h2dSceneObject*> mPickList;
    Vector<h2dSceneObject*> mPickLayerLists[MaxLayer + 1];
    SimSet mMouseLockedObjects;
+   // Scene objects given to the graph before it was added (an object stream reads a set's
+   // members first): they join the scene when the graph is added.
+   SimSet mMembersBeforeAdd;
    // Clears itself when the map is deleted (a loaded scene or a cleared one deletes it).
    SimObjectPtr<SimObject> mGlobalTileMap;
 };

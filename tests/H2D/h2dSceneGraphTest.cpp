@@ -6,6 +6,8 @@
 
 #include "console/console.h"
 #include "core/iTickable.h"
+#include "core/memStream.h"
+#include "sim/simBase.h"
 #include "platform/platformString.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
@@ -598,4 +600,28 @@ TEST_F(SceneGraph, EachTickHandsOnItsStatisticsAndKeepsTheBinMaxima)
    EXPECT_FLOAT_EQ(graph->getLastStats().objectsHitPercCollisions, 100.0f) << "nothing tested counts as all hit";
    EXPECT_EQ(graph->getMaxBinRelocations(), 7u);
    EXPECT_EQ(graph->getMaxBinCollisions(), 5u);
+}
+
+// An object stream reads a set's members before the set is added: a scene graph's objects wait
+// for the graph and join its scene when it is added.
+TEST_F(SceneGraph, AnObjectStreamRestoresAGraphWithItsObjects)
+{
+   addObject()->setPosition(h2dVector(3, 4));
+   addObject()->setPosition(h2dVector(-5, 6));
+   std::vector<U8> bytes(1 << 16);
+   MemStream out(U32(bytes.size()), bytes.data());
+   ASSERT_TRUE(Sim::writeObjectStream(graph, &out));
+
+   MemStream in(out.getPosition(), bytes.data(), true, false);
+   SimObjectPtr<h2dSceneGraph> restored = dynamic_cast<h2dSceneGraph*>(Sim::restoreObjectStream(&in));
+   ASSERT_FALSE(restored.isNull());
+   std::vector<h2dVector> positions;
+   for (SimObject* member : *restored.getObject())
+      if (auto* object = dynamic_cast<h2dSceneObject*>(member); object && object->getSceneGraph() == restored)
+         positions.push_back(object->getPhysics().getPosition());
+   // The restored graph made its own tile map too; the two objects are there with their places.
+   EXPECT_EQ(restored->getSceneObjectCount(), 3u);
+   EXPECT_NE(std::find(positions.begin(), positions.end(), h2dVector(3, 4)), positions.end());
+   EXPECT_NE(std::find(positions.begin(), positions.end(), h2dVector(-5, 6)), positions.end());
+   restored->deleteObject();
 }

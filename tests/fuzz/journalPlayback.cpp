@@ -31,7 +31,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   FuzzSupport::startStringTable();
+   FuzzSupport::startConsole();
    if (size > 1 << 16)
       return 0;
 
