@@ -18,6 +18,13 @@ typedef F32 GLfloat;
 typedef F32 GLclampf;
 typedef F64 GLdouble;
 typedef F64 GLclampd;
+
+// A float parameter that names an enum or an integer value (glTexEnvf, glTexParameterf) as the
+// integer form reads it; NaN and values beyond the integer range read as 0, which names nothing.
+inline GLint glIntegerParameter(GLfloat value)
+{
+   return value >= -2147483648.0f && value < 2147483648.0f ? GLint(value) : 0;
+}
 typedef void GLvoid;
 
 // A rendering context handle; the library has one context and hands out the value 1.

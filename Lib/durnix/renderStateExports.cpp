@@ -8,6 +8,7 @@
 #include "durnix/viewportState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -85,7 +86,9 @@ void glAlphaFunc(GLenum func, GLclampf reference)
    if (!haveDevice() || !compare)
       return;
    gContext.device->SetRenderState(D3DRS_ALPHAFUNC, compare);
-   gContext.device->SetRenderState(D3DRS_ALPHAREF, DWORD(std::clamp(reference, 0.0f, 1.0f) * 255));
+   // A NaN reference, which no clamp brings into range, compares as 0.
+   const F32 unit = std::isnan(reference) ? 0.0f : std::clamp(reference, 0.0f, 1.0f);
+   gContext.device->SetRenderState(D3DRS_ALPHAREF, DWORD(unit * 255));
 }
 
 void glDepthFunc(GLenum func)

@@ -35,7 +35,7 @@ void glTexEnvi(GLenum, GLenum name, GLint value)
 
 void glTexEnvf(GLenum target, GLenum name, GLfloat value)
 {
-   glTexEnvi(target, name, GLint(value));
+   glTexEnvi(target, name, glIntegerParameter(value));
 }
 
 void glTexEnvfv(GLenum, GLenum, const GLfloat* values)

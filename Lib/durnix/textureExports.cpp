@@ -8,6 +8,8 @@
 #include "durnix/textureStages.h"
 #include "durnix/textureUpload.h"
 
+#include <algorithm>
+
 namespace
 {
 // Names the slot table holds; 0 is the default texture and never handed out.
@@ -154,7 +156,9 @@ void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width
    if (slot.d3dWidth != slot.glWidth || slot.d3dHeight != slot.glHeight)
    {
       F64 scaleX = F64(slot.d3dWidth) / slot.glWidth, scaleY = F64(slot.d3dHeight) / slot.glHeight;
-      area = {S32(x * scaleX), S32(y * scaleY), S32(width * scaleX), S32(height * scaleY)};
+      // Scaled, a rectangle near the integer range's ends stays inside it.
+      auto scaled = [](GLint value, F64 scale) { return S32(std::clamp(value * scale, -2147483648.0, 2147483647.0)); };
+      area = {scaled(x, scaleX), scaled(y, scaleY), scaled(width, scaleX), scaled(height, scaleY)};
    }
    if (area.width <= 0 || area.height <= 0)
       return;
@@ -195,5 +199,5 @@ void glTexParameteri(GLenum, GLenum name, GLint value)
 
 void glTexParameterf(GLenum target, GLenum name, GLfloat value)
 {
-   glTexParameteri(target, name, GLint(value));
+   glTexParameteri(target, name, glIntegerParameter(value));
 }

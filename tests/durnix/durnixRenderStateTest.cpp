@@ -2,6 +2,7 @@
 // range, viewport and scissor, textures on their stages, lights, and the state a reset keeps.
 #include "durnixFixture.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -10,7 +11,7 @@ namespace
    X(glEnable) X(glDisable) X(glIsEnabled) X(glBlendFunc) X(glAlphaFunc) X(glDepthFunc) X(glDepthRange)            \
    X(glCullFace) X(glFrontFace) X(glClear) X(glClearColor) X(glViewport) X(glScissor) X(glLightf) X(glLightfv)      \
    X(glRecti) X(glColor3f) X(glColor4f) X(glBegin) X(glEnd) X(glVertex2f) X(glTexCoord2f) X(glGenTextures)          \
-   X(glBindTexture) X(glTexImage2D) X(glTexParameteri) X(glTexEnvi)
+   X(glBindTexture) X(glTexImage2D) X(glTexParameteri) X(glTexEnvi) X(glTexParameterf) X(glTexEnvf)
 
 struct StateFunctions
 {
@@ -89,7 +90,12 @@ TEST_F(DurnixRenderStateTest, BlendFactorsAndComparisonsFollowTheirTables)
                                        "SetRenderState(23, 0x7)", "SetRenderState(23, 0x8)"}));
    traceLines.clear();
    s.glAlphaFunc(GL_NEVER + 4, 0.5f);
-   EXPECT_EQ(traceLines, (std::vector<std::string>{"SetRenderState(25, 0x5)", "SetRenderState(24, 0x7f)"}));
+   // References beyond 0..1 are clamped; NaN compares as 0.
+   s.glAlphaFunc(GL_NEVER + 4, 7.0f);
+   s.glAlphaFunc(GL_NEVER + 4, std::nanf(""));
+   EXPECT_EQ(traceLines, (std::vector<std::string>{"SetRenderState(25, 0x5)", "SetRenderState(24, 0x7f)",
+                                                   "SetRenderState(25, 0x5)", "SetRenderState(24, 0xff)",
+                                                   "SetRenderState(25, 0x5)", "SetRenderState(24, 0x0)"}));
    s.glEnable(GL_BLEND);
    EXPECT_EQ(s.glIsEnabled(GL_BLEND), 1);
 }
@@ -212,6 +218,29 @@ TEST_F(DurnixRenderStateTest, TextureIsPutOnItsStageBeforeTheDraw)
    EXPECT_EQ(pixelAt(175, 125), 0x00FF00u);
    EXPECT_EQ(pixelAt(125, 175), 0x0000FFu);
    EXPECT_EQ(pixelAt(175, 175), 0xFFFFFFu);
+}
+
+// A float parameter that no integer holds (NaN, beyond the range) names nothing, as 0 does.
+TEST_F(DurnixRenderStateTest, FloatParametersOutsideTheIntegerRangeNameNothing)
+{
+   GLuint name = 0;
+   s.glGenTextures(1, &name);
+   s.glBindTexture(GL_TEXTURE_2D, name);
+   traceLines.clear();
+   debugText.clear();
+   s.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, 0);
+   s.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, 0);
+   const std::vector<std::string> traceOfZero = traceLines;
+   const std::string textOfZero = debugText;
+   for (F32 value : {std::nanf(""), 1e30f, -1e30f, 2147483648.0f})
+   {
+      traceLines.clear();
+      debugText.clear();
+      s.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, value);
+      s.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, value);
+      EXPECT_EQ(traceLines, traceOfZero) << value;
+      EXPECT_EQ(debugText, textOfZero) << value;
+   }
 }
 
 TEST_F(DurnixRenderStateTest, LightNumbersAreCheckedAndTheStencilTestRefused)
