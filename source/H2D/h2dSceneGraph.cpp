@@ -185,6 +185,9 @@ void h2dSceneGraph::unlinkFromRing(h2dSceneObject* object)
 
 void h2dSceneGraph::moveAfterInRing(h2dSceneObject* object, h2dSceneObject* anchor)
 {
+   for (h2dSceneObject* later = anchor->getNextRing(); later != mObjectRing; later = later->getNextRing())
+      if (later == object)
+         return;
    unlinkFromRing(object);
    h2dSceneObject* next = anchor->getNextRing();
    object->setRingLinks(next, anchor);

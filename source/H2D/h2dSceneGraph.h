@@ -51,8 +51,9 @@ public:
    // integration; with callScript a registered object hears "onAddToScene".
    void addToScene(h2dSceneObject* object, bool callScript);
    void removeFromScene(h2dSceneObject* object);
-   // Moves an object of the ring to directly after anchor, so a mounted child is processed
-   // after its parent.
+   // Moves an object of the ring that comes before anchor to directly after it, so a mounted
+   // child is processed after its parent; one already after it keeps its place, so children
+   // mounted in turn keep their order (and a scene saves in the order it loaded).
    void moveAfterInRing(h2dSceneObject* object, h2dSceneObject* anchor);
    // Removes every object, the last of the ring first; with deleteObjects each is queued for
    // deletion at the next tick.

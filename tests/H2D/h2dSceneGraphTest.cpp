@@ -625,3 +625,24 @@ TEST_F(SceneGraph, AnObjectStreamRestoresAGraphWithItsObjects)
    EXPECT_NE(std::find(positions.begin(), positions.end(), h2dVector(-5, 6)), positions.end());
    restored->deleteObject();
 }
+
+// A mounted child is processed after its parent: one that came before it moves behind it, and
+// children mounted in turn keep the order they had (so a scene saves in the order it loaded).
+TEST_F(SceneGraph, MountedChildrenFollowTheirParentInTheOrderTheyHad)
+{
+   std::vector<std::string> log;
+   ProbeObject* early = addObject(new ProbeObject(&log, "early"));
+   ProbeObject* parent = addObject(new ProbeObject(&log, "parent"));
+   ProbeObject* first = addObject(new ProbeObject(&log, "first"));
+   ProbeObject* second = addObject(new ProbeObject(&log, "second"));
+   early->mountTo(parent, false);
+   first->mountTo(parent, false);
+   second->mountTo(parent, false);
+   log.clear();
+   tick();
+   std::vector<std::string> integrated;
+   for (const std::string& line : log)
+      if (line.compare(0, 10, "integrate ") == 0)
+         integrated.push_back(line.substr(10));
+   EXPECT_EQ(integrated, (std::vector<std::string>{"parent", "early", "first", "second"}));
+}
