@@ -845,13 +845,13 @@ const char* leaveRun(const Run& run, RunState& state, bool isFunction)
    return result;
 }
 
-const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
-                    const CallArguments& arguments = {}, bool callerWantsNumber = false)
+const char* runCode(const RunRequest& request)
 {
+   CodeBlock* block = request.block;
+   const char** argv = request.argv;
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = callerWantsNumber && argv && !gEvalState.traceOn;
-   if (gAborting || !roomForRun(block, ip))
+   bool wantsNumber = request.callerWantsNumber && argv && !gEvalState.traceOn;
+   if (gAborting || !roomForRun(block, request.ip))
    {
       // A block nothing else holds goes, as after a run.
       block->incRefCount();
@@ -862,15 +862,27 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    // folds a region entered again directly inside itself into it, so such a run opens none.
    static ProfilerBlock runRegion("CodeBlockExec");
    std::optional<ScopedProfiler> profile;
-   if (!arguments.fromScript)
+   if (!request.arguments.fromScript)
       profile.emplace(&runRegion);
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
-              noCalls, wantsNumber, nullptr, 0,       nullptr, block->getSlotsByWord(), gInnermostRun};
+   Run run = {block,
+              block->code,
+              nullptr,
+              nullptr,
+              request.functionName,
+              request.thisNamespace,
+              request.packageName,
+              request.noCalls,
+              wantsNumber,
+              nullptr,
+              0,
+              nullptr,
+              block->getSlotsByWord(),
+              gInnermostRun};
    RunState state;
-   ip = enterRun(run, state, ip, argc, argv, arguments, setFrame);
+   U32 ip = enterRun(run, state, request.ip, request.argc, argv, request.arguments, request.setFrame);
    gInnermostRun = &run;
 
    U32* code = run.code;
@@ -1704,7 +1716,7 @@ done:
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   return runCode(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false});
 }
 
 void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
@@ -1714,11 +1726,9 @@ void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
          run->slotStamp = ++gLastSlotStamp;
 }
 
-const char* Interpreter::runScriptFunction(const Namespace::Entry& entry, StringTableEntry fnName, U32 argc,
-                                           const char** argv, const CallArguments& arguments, bool wantsNumber)
+const char* Interpreter::runScriptFunction(const RunRequest& request)
 {
-   return runCode(entry.mCode, entry.mFunctionOffset, fnName, entry.mNamespace, argc, argv, false, entry.mPackage, -1,
-                  arguments, wantsNumber);
+   return runCode(request);
 }
 
 bool Interpreter::isAborting()

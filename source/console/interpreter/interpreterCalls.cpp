@@ -178,8 +178,9 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       return failCall(next);
    gNumberResult.isNumber = false;
    arguments.fromScript = true;
-   const char* result =
-      runScriptFunction(*entry, fnName, argc, argv, arguments, opcodeAt(run, next) == OpStrToFloat);
+   const char* result = runScriptFunction({entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace,
+                                           entry->mPackage, argc, argv, arguments, -1, false,
+                                           opcodeAt(run, next) == OpStrToFloat});
    // The frame's pop leaves the result's bytes where they are.
    STR.popFrame();
    if (!gNumberResult.isNumber)
