@@ -729,9 +729,12 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction.
-U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
-             S32 setFrame)
+U32 enterRun(Run& run, RunState& state, const RunRequest& request)
 {
+   U32 ip = request.ip;
+   U32 argc = request.argc;
+   const char** argv = request.argv;
+   S32 setFrame = request.setFrame;
    CodeBlock* block = run.block;
    U32 firstIp = ip;
    state.strMark = STR.getMark();
@@ -792,7 +795,7 @@ U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, con
       }
    }
    if (argv)
-      setParameters(run, ip, argc, argv, arguments);
+      setParameters(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
@@ -882,7 +885,7 @@ const char* runCode(const RunRequest& request)
               block->getSlotsByWord(),
               gInnermostRun};
    RunState state;
-   U32 ip = enterRun(run, state, request.ip, request.argc, argv, request.arguments, request.setFrame);
+   U32 ip = enterRun(run, state, request);
    gInnermostRun = &run;
 
    U32* code = run.code;
