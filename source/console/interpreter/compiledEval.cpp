@@ -590,8 +590,9 @@ void setDocBlock(const char* text)
 // ---- Runs ----------------------------------------------------------------------------------
 
 // Whether the instruction at ip returns and the caller takes a number that the text of value
-// would read back as exactly: a whole number written with all its digits.
-inline bool returnsNumber(const Run& run, U32 ip, F64 value)
+// would read back as exactly: a whole number written with all its digits. Inline in the
+// dispatch loop, as every number a function returns asks it.
+[[gnu::always_inline]] inline bool returnsNumber(const Run& run, U32 ip, F64 value)
 {
    if (!run.wantsNumber || ip >= run.block->codeSize || run.code[ip] != OpReturn)
       return false;
