@@ -218,11 +218,12 @@ bool localsInSlots(const Run& run)
 }
 
 // The record of a local (not an array element) in the slot of a run whose locals live in its
-// slots, emptied for the run.
-inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable)
+// slots, emptied for the run unless the caller sets its value at once (valueFollows).
+inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable,
+                                     bool valueFollows = false)
 {
    U32 place = U32(run.slots - gSlotStack) + slot;
-   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash, valueFollows);
 }
 
 // The local of the slot in a run whose locals live in its slots: its record, emptied for the
@@ -702,7 +703,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       Dictionary::Entry* entry;
       // A run's locals start empty: a parameter in a slot takes its record there at once.
       if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
-         entry = slotRecord(run, slot, variable);
+         entry = slotRecord(run, slot, variable, true);
       else
          entry = frame->add(variable->name, variable->hash);
       if (text)
