@@ -373,15 +373,17 @@ public:
    // into record and emptied under the name on each later use, so that a call allocates
    // nothing for its locals.
    // Inline, as every call's parameters take their records here: a record that the same
-   // local had last, the usual case, only has its value emptied.
-   static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash)
+   // local had last, the usual case, only has its value emptied, or with valueFollows (the
+   // caller sets the value at once) keeps its old one until then.
+   static Entry* reuseLocalRecord(Entry*& record, StringTableEntry name, U32 hash, bool valueFollows = false)
    {
       Entry* reused = record;
       if (reused && reused->mName == name && reused->mNameForm == Entry::NameShared && reused->type < 0) [[likely]]
       {
          reused->hash = hash;
          reused->nextEntry = nullptr;
-         reused->emptyValue();
+         if (!valueFollows)
+            reused->emptyValue();
          return reused;
       }
       return renameLocalRecord(record, name, hash);

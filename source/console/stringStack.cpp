@@ -128,7 +128,7 @@ void StringStack::advanceChar(char c)
 void StringStack::rewind()
 {
    // A string joined onto an integer argument reads the integer's text.
-   if (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex + 1 >= mStartStack.size())
+   if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
       writePendingIntegersFrom(mStartStack.size() - 1);
    // The string below ends where the current one starts (or at the separator before it), so
    // the joined length is known; a NUL separator (an argument's) ends the joined text there.
@@ -150,7 +150,7 @@ void StringStack::rewindTerminate()
 
 bool StringStack::compare()
 {
-   if (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex + 1 >= mStartStack.size())
+   if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
       writePendingIntegersFrom(mStartStack.size() - 1);
    U32 right = mStart;
    mStart = mStartStack.lastInRange();
@@ -165,7 +165,7 @@ bool StringStack::compare()
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
-   U32 first = mFrameStack.lastInRange() + 1;
+   U32 first = mFrameStack.lastInRange().startIndex + 1;
    writePendingIntegersFrom(first);
    collectArguments(name, first, argc, argv);
    if (popStackFrame)
@@ -203,22 +203,16 @@ void StringStack::addArgVectors(U32 depth)
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers)
 {
-   U32 first = mFrameStack.lastInRange() + 1;
-   integers.pending = 0;
-   U32 kept = mPendingIntegers.size();
-   while (kept && mPendingIntegers.inRange(kept - 1).startIndex >= first)
-      kept--;
-   for (U32 i = kept; i < mPendingIntegers.size(); i++)
+   Frame& frame = mFrameStack.lastInRange();
+   U32 first = frame.startIndex + 1;
+   // Argument i is argv[i + 1]; arguments beyond the most a call passes are left out.
+   integers.pending = (frame.pendingIntegers << 1) & ((U64(1) << MaxArgs) - 1);
+   frame.pendingIntegers = 0;
+   for (U64 left = integers.pending; left; left &= left - 1)
    {
-      // Arguments beyond the most a call passes are left out with their texts.
-      const PendingInteger& pending = mPendingIntegers.inRange(i);
-      U32 index = pending.startIndex - first + 1;
-      if (index >= MaxArgs)
-         break;
-      integers.pending |= U64(1) << index;
-      integers.values[index] = pending.value;
+      U32 index = U32(__builtin_ctzll(left));
+      integers.values[index] = pendingValue(mBuffer + mStartStack.inRange(first + index - 1));
    }
-   mPendingIntegers.setSize(kept);
    collectArguments(name, first, argc, argv);
 }
 
@@ -237,14 +231,29 @@ void StringStack::writeIntegerArguments(const char** argv, IntegerArguments& int
       writeIntegerArgument(argv, integers, index);
 }
 
+void StringStack::writeIntegerText(char* place, S32 value)
+{
+   Number::formatInt(place, value);
+}
+
 void StringStack::writePendingIntegersFrom(U32 startIndex)
 {
-   while (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex >= startIndex)
+   if (!mFrameStack.size())
+      return;
+   Frame& frame = mFrameStack.lastInRange();
+   U32 first = frame.startIndex + 1;
+   for (U32 argument = startIndex > first ? startIndex - first : 0;
+        argument < FrameMarkCount && (frame.pendingIntegers >> argument); argument++)
    {
-      const PendingInteger& pending = mPendingIntegers.lastInRange();
-      if (pending.startIndex < mStartStack.size())
-         Number::formatInt(mBuffer + mStartStack.inRange(pending.startIndex), pending.value);
-      mPendingIntegers.pop_back();
+      U64 bit = U64(1) << argument;
+      if (!(frame.pendingIntegers & bit))
+         continue;
+      frame.pendingIntegers &= ~bit;
+      if (first + argument < mStartStack.size())
+      {
+         char* place = mBuffer + mStartStack.inRange(first + argument);
+         writeIntegerText(place, pendingValue(place));
+      }
    }
 }
 
@@ -274,7 +283,13 @@ void StringStack::dropMarksAbove(const Mark& mark)
 {
    mStartStack.setSize(mark.starts);
    mFrameStack.setSize(mark.frames);
-   dropGonePendingIntegers();
+   // The innermost frame forgets the integer arguments whose starts are gone.
+   if (!mFrameStack.size())
+      return;
+   Frame& frame = mFrameStack.lastInRange();
+   U32 kept = mark.starts > frame.startIndex ? mark.starts - frame.startIndex - 1 : 0;
+   if (kept < FrameMarkCount)
+      frame.pendingIntegers &= (U64(1) << kept) - 1;
 }
 
 // ---- Console entry points ------------------------------------------------------------------

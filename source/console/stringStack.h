@@ -3,6 +3,8 @@
 // their arguments in frames; it also lends native callbacks their result and scratch buffers.
 #pragma once
 
+#include <cstring>
+
 #include "core/vector.h"
 #include "platform/types.h"
 
@@ -62,7 +64,7 @@ public:
    // Inline, as every call pushes a frame and pops it.
    void pushFrame()
    {
-      mFrameStack.push_back(mStartStack.size());
+      mFrameStack.push_back({U32(mStartStack.size()), 0});
       mStartStack.push_back(mStart);
       mStart += FrameSkip;
       reserveCurrent(1)[0] = 0;
@@ -70,12 +72,11 @@ public:
    }
    void popFrame()
    {
-      U32 starts = mFrameStack.lastInRange();
+      U32 starts = mFrameStack.lastInRange().startIndex;
       mFrameStack.pop_back();
       mStart = mStartStack.inRange(starts);
       mStartStack.setSize(starts);
       mLength = 0;
-      dropGonePendingIntegers();
    }
    // The strings pushed in the innermost frame as an argument vector after name; argv stays
    // valid until the next call. A call with more arguments than MaxArgs - 1 is reported and
@@ -96,16 +97,18 @@ public:
    // and writing none: a script function takes the integer itself.
    void pushInteger(S32 value)
    {
-      mPendingIntegers.push_back({U32(mStartStack.size()), value});
-      // The argument's room for its text and end, then the separator that push writes; until
-      // the text is written the argument reads "".
+      U32 index = mStartStack.size();
       mStartStack.push_back(mStart);
+      // The argument's room for its text and end, then the separator that push writes; until
+      // the text is written the argument reads "" and its room holds the value.
       char* place = reserveCurrent(NumberTextSize + 2);
       place[0] = 0;
+      std::memcpy(place + PendingValueOffset, &value, sizeof(value));
       place[NumberTextSize] = 0;
       place[NumberTextSize + 1] = 0;
       mStart += NumberTextSize + 1;
       mLength = 0;
+      markPendingInteger(index, place, value);
    }
    // getArgcArgv leaving the texts of integer arguments unwritten and marked in integers.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, IntegerArguments& integers);
@@ -116,24 +119,22 @@ public:
    // ---- Arguments read in place ---------------------------------------------------------------
 
    // The number of arguments pushed in the innermost frame.
-   U32 getFrameArgumentCount() const { return mStartStack.size() - mFrameStack.lastInRange() - 1; }
+   U32 getFrameArgumentCount() const { return mStartStack.size() - mFrameStack.lastInRange().startIndex - 1; }
    // Hands the first count arguments of the innermost frame to visit(index, text, integer) in
    // order, read where they lie without an argument vector: an integer pushed without its text
    // comes as a null text and its value. Nothing is written or forgotten.
    template <typename Visit>
    void visitFrameArguments(U32 count, Visit&& visit) const
    {
-      U32 first = mFrameStack.lastInRange() + 1;
-      U32 pending = mPendingIntegers.size();
-      while (pending && mPendingIntegers.inRange(pending - 1).startIndex >= first)
-         pending--;
+      const Frame& frame = mFrameStack.lastInRange();
+      const U32* starts = mStartStack.address() + frame.startIndex + 1;
       for (U32 i = 0; i < count; i++)
       {
-         U32 startIndex = first + i;
-         if (pending < mPendingIntegers.size() && mPendingIntegers.inRange(pending).startIndex == startIndex)
-            visit(i, static_cast<const char*>(nullptr), mPendingIntegers.inRange(pending++).value);
+         const char* place = mBuffer + starts[i];
+         if ((frame.pendingIntegers >> i) & 1)
+            visit(i, static_cast<const char*>(nullptr), pendingValue(place));
          else
-            visit(i, static_cast<const char*>(mBuffer + mStartStack.inRange(startIndex)), S32(0));
+            visit(i, place, S32(0));
       }
    }
 
@@ -192,15 +193,29 @@ private:
    void collectArguments(const char* name, U32 first, U32* argc, const char*** argv);
    // Makes argument vectors up to the frame depth; out of line, as only new depths need it.
    void addArgVectors(U32 depth);
-   // Writes the texts of integer arguments pushed at or above the start-stack index, and
-   // forgets them.
+   // Writes the texts of the innermost frame's integer arguments pushed at or above the
+   // start-stack index, and forgets them.
    void writePendingIntegersFrom(U32 startIndex);
-   // Forgets integer arguments whose starts are gone from the start stack.
-   void dropGonePendingIntegers()
+   // An integer argument's value, kept in its room until its text is written.
+   static constexpr U32 PendingValueOffset = 4;
+   static S32 pendingValue(const char* place)
    {
-      while (mPendingIntegers.size() && mPendingIntegers.lastInRange().startIndex >= mStartStack.size())
-         mPendingIntegers.pop_back();
+      S32 value;
+      std::memcpy(&value, place + PendingValueOffset, sizeof(value));
+      return value;
    }
+   // Marks the argument at the start-stack index, whose room is at place, as an integer in the
+   // innermost frame; one the frame cannot mark (none open, or beyond its marks) gets its text
+   // at once.
+   void markPendingInteger(U32 index, char* place, S32 value)
+   {
+      U32 argument = mFrameStack.size() ? index - mFrameStack.lastInRange().startIndex - 1 : FrameMarkCount;
+      if (argument < FrameMarkCount) [[likely]]
+         mFrameStack.lastInRange().pendingIntegers |= U64(1) << argument;
+      else
+         writeIntegerText(place, value);
+   }
+   static void writeIntegerText(char* place, S32 value);
    // The current string's place with room for size bytes; growth is out of line, as it is rare.
    char* reserveCurrent(U32 size)
    {
@@ -213,7 +228,16 @@ private:
    U32 mBufferSize = 0;
    // One argument vector of MaxArgs entries per frame depth; they never move.
    Vector<const char**> mArgVectors;
-   Vector<U32> mFrameStack; // start-stack sizes saved by pushFrame
+   // An argument frame: the start-stack index of its own saved start (its arguments' starts lie
+   // above), and the marks of its arguments pushed as integers whose texts are not written yet
+   // (bit i for argument i, which reads "" until then).
+   struct Frame
+   {
+      U32 startIndex;
+      U64 pendingIntegers;
+   };
+   static constexpr U32 FrameMarkCount = 64;
+   Vector<Frame> mFrameStack;
    Vector<U32> mStartStack; // saved starts
    U32 mStart = 0;
    U32 mLength = 0;
@@ -221,14 +245,6 @@ private:
    char* mLargeResult = nullptr;
    U32 mLargeResultSize = 0;
    Vector<char*> mRetired;
-   // Integer arguments pushed without their text, by the index of their start in mStartStack,
-   // innermost last.
-   struct PendingInteger
-   {
-      U32 startIndex;
-      S32 value;
-   };
-   Vector<PendingInteger> mPendingIntegers;
 };
 
 // The one string stack of the interpreter.

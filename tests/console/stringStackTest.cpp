@@ -280,3 +280,80 @@ TEST_F(StringStackTest, ReturnCopiesOfWholeAndCutTexts)
    EXPECT_EQ(Con::getReturnCopy(longText.c_str()), longText);
    STR.clearFunctionOffset();
 }
+
+namespace
+{
+// The innermost frame's arguments as the parameters of a script call read them: "=<value>"
+// for an integer whose text is not written, the text otherwise.
+std::string frameArguments(const StringStack& stack)
+{
+   std::string read;
+   stack.visitFrameArguments(stack.getFrameArgumentCount(), [&](U32 index, const char* text, S32 integer) {
+      read += index ? "," : "";
+      read += text ? std::string(text) : "=" + std::to_string(integer);
+   });
+   return read;
+}
+} // namespace
+
+// Integer arguments belong to the frame they were pushed in: an inner frame's call, a run that
+// ends leaving its strings and frames behind, and a run cut back inside the frame (whose
+// arguments' places later texts take) leave the frame's other arguments as they were.
+TEST_F(StringStackTest, IntegerArgumentsStayWithTheirFrame)
+{
+   enum Leftover
+   {
+      InnerFrameCall,
+      RunWithFrameAborted,
+      RunInsideFrameAborted,
+   };
+   struct Case
+   {
+      Leftover leftover;
+      const char* outerAfter;
+   };
+   const Case cases[] = {
+      {InnerFrameCall, "=5,t,=-8"},
+      {RunWithFrameAborted, "=5,t,=-8"},
+      {RunInsideFrameAborted, "=5,t,=-8,later"},
+   };
+   for (const Case& c : cases)
+   {
+      stack.pushFrame();
+      stack.pushInteger(5);
+      stack.setStringValue("t");
+      stack.push();
+      stack.pushInteger(-8);
+      StringStack::Mark mark = stack.getMark();
+      switch (c.leftover)
+      {
+      case InnerFrameCall:
+         stack.pushFrame();
+         stack.pushInteger(9);
+         stack.setStringValue("u");
+         stack.push();
+         EXPECT_EQ(frameArguments(stack), "=9,u");
+         stack.popFrame();
+         break;
+      case RunWithFrameAborted:
+         stack.pushFrame();
+         stack.pushInteger(9);
+         stack.restoreMark(mark);
+         break;
+      case RunInsideFrameAborted:
+         stack.pushInteger(9);
+         stack.pushInteger(10);
+         stack.restoreMark(mark);
+         stack.setStringValue("later");
+         stack.push();
+         break;
+      }
+      EXPECT_EQ(frameArguments(stack), c.outerAfter) << c.leftover;
+      U32 argc;
+      const char** argv;
+      stack.getArgcArgv("outer", &argc, &argv, true);
+      EXPECT_STREQ(argv[1], "5") << c.leftover;
+      EXPECT_STREQ(argv[3], "-8") << c.leftover;
+      EXPECT_EQ(stack.getFrameCount(), 0u) << c.leftover;
+   }
+}

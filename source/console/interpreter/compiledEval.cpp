@@ -237,11 +237,12 @@ bool localsInSlots(const Run& run)
 }
 
 // The record of a local (not an array element) in the slot of a run whose locals live in its
-// slots, emptied for the run.
-inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable)
+// slots, emptied for the run unless the caller sets its value at once (valueFollows).
+inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable,
+                                     bool valueFollows = false)
 {
    U32 place = U32(run.slots - gSlotStack) + slot;
-   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash);
+   return Dictionary::reuseLocalRecord(gSlotRecords[place], variable->name, variable->hash, valueFollows);
 }
 
 // The local of the slot in a run whose locals live in its slots: its record, emptied for the
@@ -654,8 +655,9 @@ void setDocBlock(const char* text)
 // ---- Runs ----------------------------------------------------------------------------------
 
 // Whether the instruction at ip returns and the caller takes a number that the text of value
-// would read back as exactly: a whole number written with all its digits.
-inline bool returnsNumber(const Run& run, U32 ip, F64 value)
+// would read back as exactly: a whole number written with all its digits. Inline in the
+// dispatch loop, as every number a function returns asks it.
+[[gnu::always_inline]] inline bool returnsNumber(const Run& run, U32 ip, F64 value)
 {
    if (!run.wantsNumber || ip >= run.block->codeSize || run.code[ip] != OpReturn)
       return false;
@@ -765,7 +767,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       Dictionary::Entry* entry;
       // A run's locals start empty: a parameter in a slot takes its record there at once.
       if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
-         entry = slotRecord(run, slot, variable);
+         entry = slotRecord(run, slot, variable, true);
       else
          entry = frame->add(variable->name, variable->hash);
       if (text)
@@ -793,9 +795,12 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction. Inline in runCode, its one caller, as every script call runs it.
-[[gnu::always_inline]] inline U32 enterRun(Run& run, RunState& state, U32 ip, U32 argc, const char** argv, const CallArguments& arguments,
-             S32 setFrame)
+[[gnu::always_inline]] inline U32 enterRun(Run& run, RunState& state, const RunRequest& request)
 {
+   U32 ip = request.ip;
+   U32 argc = request.argc;
+   const char** argv = request.argv;
+   S32 setFrame = request.setFrame;
    CodeBlock* block = run.block;
    U32 firstIp = ip;
    state.strMark = STR.getMark();
@@ -856,7 +861,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       }
    }
    if (argv)
-      setParameters(run, ip, argc, argv, arguments);
+      setParameters(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
    state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
@@ -909,13 +914,13 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    return result;
 }
 
-const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
-                    const CallArguments& arguments = {}, bool callerWantsNumber = false)
+const char* runCode(const RunRequest& request)
 {
+   CodeBlock* block = request.block;
+   const char** argv = request.argv;
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = callerWantsNumber && argv && !gEvalState.traceOn;
-   if (gAborting || !roomForRun(block, ip))
+   bool wantsNumber = request.callerWantsNumber && argv && !gEvalState.traceOn;
+   if (gAborting || !roomForRun(block, request.ip))
    {
       // A block nothing else holds goes, as after a run.
       block->incRefCount();
@@ -926,15 +931,27 @@ const char* runCode(CodeBlock* block, U32 ip, const char* functionName, Namespac
    // folds a region entered again directly inside itself into it, so such a run opens none.
    static ProfilerBlock runRegion("CodeBlockExec");
    std::optional<ScopedProfiler> profile;
-   if (!arguments.fromScript)
+   if (!request.arguments.fromScript)
       profile.emplace(&runRegion);
    block->incRefCount();
    gRunDepth++;
 
-   Run run = {block,   block->code, nullptr, nullptr, functionName, thisNamespace, packageName,
-              noCalls, wantsNumber, nullptr, 0,       nullptr, block->getSlotsByWord(), gInnermostRun};
+   Run run = {block,
+              block->code,
+              nullptr,
+              nullptr,
+              request.functionName,
+              request.thisNamespace,
+              request.packageName,
+              request.noCalls,
+              wantsNumber,
+              nullptr,
+              0,
+              nullptr,
+              block->getSlotsByWord(),
+              gInnermostRun};
    RunState state;
-   ip = enterRun(run, state, ip, argc, argv, arguments, setFrame);
+   U32 ip = enterRun(run, state, request);
    gInnermostRun = &run;
 
    U32* code = run.code;
@@ -1766,7 +1783,7 @@ done:
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   return runCode(this, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false});
 }
 
 void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
@@ -1776,11 +1793,9 @@ void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
          run->slotStamp = ++gLastSlotStamp;
 }
 
-const char* Interpreter::runScriptFunction(const Namespace::Entry& entry, StringTableEntry fnName, U32 argc,
-                                           const char** argv, const CallArguments& arguments, bool wantsNumber)
+const char* Interpreter::runScriptFunction(const RunRequest& request)
 {
-   return runCode(entry.mCode, entry.mFunctionOffset, fnName, entry.mNamespace, argc, argv, false, entry.mPackage, -1,
-                  arguments, wantsNumber);
+   return runCode(request);
 }
 
 bool Interpreter::isAborting()

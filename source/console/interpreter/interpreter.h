@@ -37,7 +37,7 @@ extern U32 gIntTop;
 extern U32 gFloatTop;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
-// next instruction reads the result as a float asks for it (runScriptFunction's wantsNumber); a
+// next instruction reads the result as a float asks for it (RunRequest's callerWantsNumber); a
 // run so asked that returns a number whose text would read back as exactly that number leaves it
 // here (isNumber) and makes no text.
 struct NumberResult
@@ -57,6 +57,25 @@ struct CallArguments
    bool inFrame = false;
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
+};
+
+// What a run of compiled code is asked for: the block and ip it starts at; for a script
+// function its name, namespace, package and arguments (argv, null for a block's top level);
+// the frame a top-level run takes its variables from (see CodeBlock::exec); and whether the
+// caller reads the result as a float (see NumberResult).
+struct RunRequest
+{
+   CodeBlock* block;
+   U32 ip;
+   StringTableEntry functionName;
+   Namespace* thisNamespace;
+   StringTableEntry packageName;
+   U32 argc;
+   const char** argv;
+   CallArguments arguments;
+   S32 setFrame;
+   bool noCalls;
+   bool callerWantsNumber;
 };
 
 struct Registers
@@ -130,10 +149,8 @@ void abortRuns(const char* where, const char* reason);
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
 U32 callFunction(const Run& run, U32 ip, U32 opcode);
-// Runs the script function of an entry for a call from a running script; wantsNumber when the
-// caller reads the result as a float (see NumberResult). Returns the result text.
-const char* runScriptFunction(const Namespace::Entry& entry, StringTableEntry fnName, U32 argc, const char** argv,
-                              const CallArguments& arguments, bool wantsNumber);
+// Runs a script function for a call from a running script. Returns the result text.
+const char* runScriptFunction(const RunRequest& request);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(U32 ip, const U32* code);

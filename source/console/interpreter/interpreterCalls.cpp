@@ -178,8 +178,9 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       return failCall(next);
    gNumberResult.isNumber = false;
    arguments.fromScript = true;
-   const char* result =
-      runScriptFunction(*entry, fnName, argc, argv, arguments, opcodeAt(run, next) == OpStrToFloat);
+   const char* result = runScriptFunction({entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace,
+                                           entry->mPackage, argc, argv, arguments, -1, false,
+                                           opcodeAt(run, next) == OpStrToFloat});
    // The frame's pop leaves the result's bytes where they are.
    STR.popFrame();
    if (!gNumberResult.isNumber)
@@ -347,7 +348,8 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    // made. Tracing prints the arguments, and every other case (natives, components, missing
    // receivers and functions, too many arguments) reads them as a vector below.
    SimObject* receiver = nullptr;
-   if (!run.noCalls && !gEvalState.traceOn && STR.getFrameArgumentCount() < StringStack::MaxArgs)
+   U32 passed = STR.getFrameArgumentCount();
+   if (!run.noCalls && !gEvalState.traceOn && passed < StringStack::MaxArgs)
    {
       receiver = kind == MethodCall ? frameReceiver() : nullptr;
       Namespace::Entry* direct = kind == FunctionCall ? entry : kind == ParentCall ? parentEntry(run, fnName) : nullptr;
@@ -359,7 +361,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
          if (receiver)
             gEvalState.thisObject = receiver;
          const char* nameOnly[] = {fnName};
-         next = callScript(run, direct, fnName, STR.getFrameArgumentCount() + 1, nameOnly, {nullptr, true}, next);
+         next = callScript(run, direct, fnName, passed + 1, nameOnly, {nullptr, true}, next);
          gEvalState.thisObject = savedObject;
          return next;
       }

@@ -416,6 +416,10 @@ TEST_F(Interpret, ReusedFramesAndParametersStartEmpty)
       {"function interpEcho(%v) { return %v @ \"|\"; } return interpEcho(\"text\") @ interpEcho(5) @ interpEcho(2.5) @ "
        "interpEcho(\"\") @ interpEcho(-7);",
        "text|5|2.5||-7|"},
+      {"function interpShow(%v) { return %v @ \"|\"; } function interpPassOn(%v) { return interpShow(%v); }"
+       "return interpPassOn(\"007\") @ interpPassOn(7) @ interpPassOn(1.0) @ interpPassOn(\"12\") @ interpPassOn(2.5) @ "
+       "interpPassOn(3);",
+       "007|7|1|12|2.5|3|"},
       {"function interpLength(%t) { return strlen(%t) @ \",\"; }"
        "return interpLength(\"a long text that takes a buffer\") @ interpLength(7) @ interpLength(\"\");",
        "31,1,0,"},
