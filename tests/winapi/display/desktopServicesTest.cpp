@@ -2,7 +2,9 @@
 // and a message box answered by a key press.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -65,27 +67,23 @@ Window findWindow(Display* display, const char* title)
    return found;
 }
 
-// Waits up to ten seconds for the window, gives it the keyboard focus and presses Return, as a
-// person would.
-void pressReturnIn(const char* title)
+// Gives the window the keyboard focus and presses Return, as a person would, until the box has
+// been answered (at most 30 s). A box can be mapped before it takes keys, a loaded machine may
+// drop a press, and the box of an earlier case may still be on the screen: Return is pressed
+// every 100 ms while a window of the title is shown and the answer has not come.
+void pressReturnIn(const char* title, const std::atomic<bool>& answered)
 {
    Display* display = XOpenDisplay(nullptr);
    if (!display)
       return;
-   // A box can be mapped before it takes keys, and a loaded machine may drop the first press:
-   // Return is pressed again every 100 ms until the box has gone (at most 30 s).
-   bool seen = false;
-   for (int i = 0; i < 300; i++)
+   for (int i = 0; i < 300 && !answered; i++)
    {
       if (Window window = findWindow(display, title))
       {
-         seen = true;
          XSetInputFocus(display, window, RevertToParent, CurrentTime);
          XSync(display, False);
          std::system("xdotool key Return");
       }
-      else if (seen)
-         break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
    XCloseDisplay(display);
@@ -201,8 +199,10 @@ TEST(DesktopMessageBox, ARealBoxIsAnsweredByItsDefaultKey)
    for (const Case& c : {Case{MB_OKCANCEL, IDOK}, Case{MB_YESNO, IDYES}, Case{MB_RETRYCANCEL, IDRETRY}})
    {
       SCOPED_TRACE(c.type);
-      std::thread presser(pressReturnIn, "Desktop box");
+      std::atomic<bool> answered = false;
+      std::thread presser(pressReturnIn, "Desktop box", std::cref(answered));
       EXPECT_EQ(MessageBox(nullptr, "Press Return to answer.", "Desktop box", c.type | MB_ICONQUESTION), c.answer);
+      answered = true;
       presser.join();
    }
 }
