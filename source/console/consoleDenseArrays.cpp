@@ -243,8 +243,10 @@ Dictionary::ElementSlot* Dictionary::slotOf(DenseArray* array, U32 index, bool c
    if (!chunk)
       return nullptr;
    ElementSlot* slot = chunk->slots + (index & (ChunkSize - 1));
-   if (slot->exists() || !create)
-      return slot->exists() ? slot : nullptr;
+   if (slot->exists())
+      return slot;
+   if (!create)
+      return nullptr;
    // A new element is the empty string; a boxed entry left in the slot takes the name again.
    if (slot->kind == ElementSlot::Boxed)
       slot->entry->renameElement(array->base, array->baseHash + index);

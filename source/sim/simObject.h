@@ -9,7 +9,6 @@
 #include "platform/types.h"
 #include "sim/simFieldDictionary.h"
 
-class DynamicFieldDictionary;
 class Namespace;
 class SimGroup;
 class Stream;

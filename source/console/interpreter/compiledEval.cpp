@@ -331,24 +331,23 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
    return variable;
 }
 
-// Selects an array element indexed by a variable ('%a[%i]') without building its name, when
-// the code at ip is the whole selection: the base identifier's word, then OpAdvanceStr,
-// OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). The
-// element is the variable the built name would select. False, with nothing changed, when the
-// code is anything else or the case is one the built name handles alone (an index that is no
-// plain whole number, a missing index or element, a local without a frame); the string stack
-// keeps the string it had, which no instruction after a selection reads. Kept inline in the
-// dispatch loop, as a call costs array loops much of their time.
-// Whether the code at ip (after an OpLoadImmIdent) has the shape of such a selection. Each word
-// is read only once the words before it showed it to be an instruction, so that the code's end
-// is never passed.
+// Whether the code at ip (after an OpLoadImmIdent) is the whole selection of an array element
+// indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
+// of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). Each word is read only
+// once the words before it showed it to be an instruction, so that the code's end is never
+// passed.
 inline bool isElementSelection(const U32* code, U32 ip)
 {
    return code[ip + 1] == OpAdvanceStr && code[ip + 2] == OpSetCurVar && code[ip + 4] == OpLoadVarStr &&
           code[ip + 5] == OpRewindStr && (code[ip + 6] == OpSetCurVarArray || code[ip + 6] == OpSetCurVarArrayCreate);
 }
 
-// Selects the element of a selection of that shape at ip.
+// Selects the element of such a selection at ip without building its name: the element is the
+// variable the built name would select. False, with nothing changed, when the case is one the
+// built name handles alone (an index that is no plain whole number, a missing index or
+// element, a local without a frame); the string stack keeps the string it had, which no
+// instruction after a selection reads. Inline in the dispatch loop, as a call costs array loops
+// much of their time.
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + 6];
