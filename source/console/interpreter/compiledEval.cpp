@@ -913,51 +913,165 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    return result;
 }
 
-const char* runCode(const RunRequest& request)
+// Delivers a script function's result text as the next instruction wants it: a number or
+// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
+// go on at.
+U32 deliverScriptResult(const Run& run, const char* result, U32 next)
+{
+   switch (opcodeAt(run, next))
+   {
+   case OpStrToInt:
+      gIntStack[++gIntTop] = S64(Con::textToInt(result));
+      return next + 1;
+   case OpStrToFloat:
+      gFloatStack[++gFloatTop] = Con::textToFloat(result);
+      return next + 1;
+   case OpStrToNone:
+      return next + 1;
+   default:
+      STR.setStringValue(result);
+      return next;
+   }
+}
+
+// The run of a script function for a call from a running script, with the arguments of argv
+// or of the string stack's innermost frame; the result is then handed over by
+// deliverCallResult.
+inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                                    const char** argv, CallArguments arguments, U32 next)
+{
+   gNumberResult.isNumber = false;
+   arguments.fromScript = true;
+   return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
+           -1,           false,                  opcodeAt(caller, next) == OpStrToFloat};
+}
+
+// Ends a script call made by the caller once its run ended with the result: the call's argument
+// frame goes and the result is delivered as the instruction at next wants it. Returns the ip
+// to go on at.
+inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
+{
+   // The frame's pop leaves the result's bytes where they are.
+   STR.popFrame();
+   if (!gNumberResult.isNumber)
+      return deliverScriptResult(caller, result, next);
+   gNumberResult.isNumber = false;
+   gFloatStack[++gFloatTop] = gNumberResult.value;
+   return next + 1;
+}
+
+// The script function a call of a function names at its resolved site, when the call needs
+// nothing of callFunction's general path: its arguments are read in place (none too many, no
+// tracing prints them) and the site's entry is current and a script function with code. Null
+// sends the call down the general path, which looks the site up again when it is stale.
+[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip)
+{
+   if (run.code[ip + 2] != FunctionCall || run.noCalls || gEvalState.traceOn ||
+       STR.getFrameArgumentCount() >= StringStack::MaxArgs)
+      return nullptr;
+   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+   if (!site || site->sequence != Namespace::getCacheSequence())
+      return nullptr;
+   Namespace::Entry* entry = site->entry;
+   if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
+      return nullptr;
+   return entry;
+}
+
+// A run in progress with what it restores at its end. A script call that the dispatch loop
+// runs itself keeps the record of the calling run, the ip its result goes to and its argument
+// vector.
+struct RunRecord
+{
+   Run run;
+   RunState state;
+   bool isFunction;
+   RunRecord* caller;
+   U32 returnIp;
+   const char* nameOnly[1];
+};
+
+// The records of the calls the dispatch loop runs itself, innermost last: each is a run, so
+// there are never more than the runs allowed at once.
+RunRecord gCallRecords[MaxRunDepth];
+U32 gCallRecordTop = 0;
+
+// Whether the request may run now; a refused run's block goes if nothing else holds it, as
+// after a run.
+bool admitRun(const RunRequest& request)
+{
+   if (!gAborting && roomForRun(request.block, request.ip))
+      return true;
+   request.block->incRefCount();
+   request.block->decRefCount();
+   return false;
+}
+
+// Starts an admitted run in the record; returns the ip of its first instruction.
+U32 beginRun(RunRecord& record, const RunRequest& request)
 {
    CodeBlock* block = request.block;
-   const char** argv = request.argv;
+   block->incRefCount();
+   gRunDepth++;
+   record.isFunction = request.argv != nullptr;
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = request.callerWantsNumber && argv && !gEvalState.traceOn;
-   if (gAborting || !roomForRun(block, request.ip))
+   bool wantsNumber = request.callerWantsNumber && record.isFunction && !gEvalState.traceOn;
+   record.run = {block,
+                 block->code,
+                 nullptr,
+                 nullptr,
+                 request.functionName,
+                 request.thisNamespace,
+                 request.packageName,
+                 request.noCalls,
+                 wantsNumber,
+                 nullptr,
+                 0,
+                 nullptr,
+                 block->getSlotsByWord(),
+                 gInnermostRun};
+   U32 ip = enterRun(record.run, record.state, request);
+   gInnermostRun = &record.run;
+   return ip;
+}
+
+// Ends the record's run; returns its result text.
+const char* endRun(RunRecord& record)
+{
+   gInnermostRun = record.run.outer;
+   const char* result = leaveRun(record.run, record.state, record.isFunction);
+   if (--gRunDepth == 0)
    {
-      // A block nothing else holds goes, as after a run.
-      block->incRefCount();
-      block->decRefCount();
-      return "";
+      gAborting = false;
+      STR.releaseRetiredBuffers();
    }
+   return result;
+}
+
+const char* runCode(const RunRequest& request)
+{
+   if (!admitRun(request))
+      return "";
    // A script function called from a script runs inside its caller's region: the profiler
    // folds a region entered again directly inside itself into it, so such a run opens none.
    static ProfilerBlock runRegion("CodeBlockExec");
    std::optional<ScopedProfiler> profile;
    if (!request.arguments.fromScript)
       profile.emplace(&runRegion);
-   block->incRefCount();
-   gRunDepth++;
 
-   Run run = {block,
-              block->code,
-              nullptr,
-              nullptr,
-              request.functionName,
-              request.thisNamespace,
-              request.packageName,
-              request.noCalls,
-              wantsNumber,
-              nullptr,
-              0,
-              nullptr,
-              block->getSlotsByWord(),
-              gInnermostRun};
-   RunState state;
-   U32 ip = enterRun(run, state, request);
-   gInnermostRun = &run;
+   // The run asked for, and the runs of the script calls it makes, which the loop below runs
+   // itself (see OpCallFunc): current is the innermost.
+   RunRecord outermost;
+   RunRecord* current = &outermost;
+   U32 ip = beginRun(outermost, request);
+   Run* run = &outermost.run;
 
-   U32* code = run.code;
+   U32* code = run->code;
    S64* intStack = gIntStack;
    F64* floatStack = gFloatStack;
    U32 it = gIntTop;
    U32 ft = gFloatTop;
+   U32 op;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gIntTop = it, gFloatTop = ft)
@@ -965,7 +1079,7 @@ const char* runCode(const RunRequest& request)
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
-// words above the fused opcodes end the run. A handler that hands over to another jumps to its
+// words above the fused opcodes end the run-> A handler that hands over to another jumps to its
 // label directly: with more computed jumps the compiler routes every dispatch through memory.
    static void* const opcodeHandlers[] = {
       &&L_OpFuncDecl,
@@ -1110,20 +1224,20 @@ const char* runCode(const RunRequest& request)
 
    for (;;)
    {
-      U32 op = code[ip++];
+      op = code[ip++];
       switch (op)
       {
       CASE(OpFuncDecl)
-         if (run.noCalls)
+         if (run->noCalls)
             ip = code[ip + FuncDeclEndIpWord];
          else
-            ip = declareFunction(run, ip);
+            ip = declareFunction(*run, ip);
          NEXT;
 
       CASE(OpCreateObject)
       CASE(OpAddObject)
          SYNC_OUT();
-         ip = op == OpCreateObject ? createObject(run, ip) : addObject(run, ip);
+         ip = op == OpCreateObject ? createObject(*run, ip) : addObject(*run, ip);
          SYNC_IN();
          if (gAborting)
             goto done;
@@ -1177,7 +1291,7 @@ const char* runCode(const RunRequest& request)
 #define COMPARISON(name, test)                                                           \
    CASE(name)                                                                            \
       if (U32 fused = compareJumpOpcode(op, code[ip]))                                   \
-         fuseAt(run, ip - 1, op, fused);                                                 \
+         fuseAt(*run, ip - 1, op, fused);                                                 \
       intStack[++it] = (test);                                                           \
       ft -= 2;                                                                           \
       NEXT;                                                                              \
@@ -1251,7 +1365,7 @@ const char* runCode(const RunRequest& request)
       NEXT;                                                                               \
    CASE(OpSetCurVar##name)                                                                \
    {                                                                                      \
-      Dictionary::Entry* variable = selectVariable(run, code[ip], false);                 \
+      Dictionary::Entry* variable = selectVariable(*run, code[ip], false);                 \
       floatStack[ft] = (variable ? variable->getFloatValue() : 0) operation floatStack[ft]; \
       ip += 3;                                                                            \
       NEXT;                                                                               \
@@ -1269,23 +1383,23 @@ const char* runCode(const RunRequest& request)
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
          if (U32 update = op == OpSetCurVarCreate ? updateOpcode(code + ip) : 0)
-            fuseAt(run, ip - 1, op, update);
+            fuseAt(*run, ip - 1, op, update);
          else if (U32 load = op == OpSetCurVar ? loadAndApplyOpcode(code + ip) : 0)
-            fuseAt(run, ip - 1, op, load);
+            fuseAt(*run, ip - 1, op, load);
          else if (code[ip + 1] == OpLoadVarFloat)
-            fuseAt(run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
+            fuseAt(*run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
          else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
-            fuseAt(run, ip - 1, op, OpSetCurVarLoadInt);
+            fuseAt(*run, ip - 1, op, OpSetCurVarLoadInt);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
-            fuseAt(run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
+            fuseAt(*run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
          else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
-            fuseAt(run, ip - 1, op, assignment);
-         selectVariable(run, code[ip++], op == OpSetCurVarCreate);
+            fuseAt(*run, ip - 1, op, assignment);
+         selectVariable(*run, code[ip++], op == OpSetCurVarCreate);
          NEXT;
       CASE(OpSetCurVarLoadFloat)
       CASE(OpSetCurVarCreateLoadFloat)
       {
-         Dictionary::Entry* variable = selectVariable(run, code[ip], op == OpSetCurVarCreateLoadFloat);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], op == OpSetCurVarCreateLoadFloat);
          floatStack[++ft] = variable ? variable->getFloatValue() : 0;
          ip += 2;
          NEXT;
@@ -1294,7 +1408,7 @@ const char* runCode(const RunRequest& request)
       {
          // The object whose id the variable holds; any other case goes on as the pair's first
          // instruction alone.
-         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
          if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
             gRegs.curObject = object;
@@ -1312,7 +1426,7 @@ const char* runCode(const RunRequest& request)
          // first instruction alone.
          SYNC_OUT();
          DynamicFieldDictionary::Number number;
-         if (!loadVariableField(run, code + ip, op == OpLoadVarFieldStr, number))
+         if (!loadVariableField(*run, code + ip, op == OpLoadVarFieldStr, number))
          {
             ip++;
             NEXT;
@@ -1326,7 +1440,7 @@ const char* runCode(const RunRequest& request)
       }
       CASE(OpSetCurVarLoadInt)
       {
-         Dictionary::Entry* variable = selectVariable(run, code[ip], false);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
          intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
          ip += 2;
          NEXT;
@@ -1334,7 +1448,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpAssignInt)
       CASE(OpAssignIntDrop)
       {
-         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setIntValue(S32(intStack[it]));
          ip += 2;
@@ -1348,7 +1462,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpAssignFloat)
       CASE(OpAssignFloatDrop)
       {
-         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setFloatValue(floatStack[ft]);
          ip += 2;
@@ -1362,7 +1476,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpAssignStr)
       CASE(OpAssignStrDrop)
       {
-         Dictionary::Entry* variable = selectVariable(run, code[ip], true);
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setStringValue(STR.getStringValue());
          ip += op == OpAssignStrDrop ? 3 : 2;
@@ -1373,7 +1487,7 @@ const char* runCode(const RunRequest& request)
       {
          // The operand on top goes, the variable takes its value with the operand added or
          // taken away.
-         if (Dictionary::Entry* variable = selectVariable(run, code[ip], true))
+         if (Dictionary::Entry* variable = selectVariable(*run, code[ip], true))
          {
             F64 value = variable->getFloatValue();
             variable->setFloatValue(op == OpAddToVarDrop ? value + floatStack[ft] : value - floatStack[ft]);
@@ -1395,11 +1509,11 @@ const char* runCode(const RunRequest& request)
          NEXT;
       CASE(OpLoadVarStr)
       {
-         if (loadSlotText(run, code + ip))
+         if (loadSlotText(*run, code + ip))
             NEXT;
          F64 number;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (run.wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(run, ip, number))
+         if (run->wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(*run, ip, number))
          {
             gNumberResult.value = number;
             gNumberResult.isNumber = true;
@@ -1428,12 +1542,12 @@ const char* runCode(const RunRequest& request)
       }
       CASE(OpSaveVarInt)
          if (code[ip] == OpIntToNone)
-            fuseAt(run, ip - 1, op, OpSaveVarIntDrop);
+            fuseAt(*run, ip - 1, op, OpSaveVarIntDrop);
          gEvalState.storeCurrentInt(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
          if (code[ip] == OpFloatToNone)
-            fuseAt(run, ip - 1, op, OpSaveVarFloatDrop);
+            fuseAt(*run, ip - 1, op, OpSaveVarFloatDrop);
          gEvalState.storeCurrentFloat(floatStack[ft]);
          NEXT;
       CASE(OpSaveVarIntDrop)
@@ -1476,14 +1590,14 @@ const char* runCode(const RunRequest& request)
             }
             else
                Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
-                           run.block->getFileLine(ip - 2), object->getName() ? object->getName() : "",
+                           run->block->getFileLine(ip - 2), object->getName() ? object->getName() : "",
                            object->getClassName());
          }
          intStack[++it] = S64(found);
          NEXT;
       }
       CASE(OpSetCurField)
-         selectField(run.block->getIdent(code[ip++]));
+         selectField(run->block->getIdent(code[ip++]));
          NEXT;
       CASE(OpSetCurFieldArray)
       {
@@ -1542,7 +1656,7 @@ const char* runCode(const RunRequest& request)
             ip++;
          }
          SYNC_OUT();
-         U32 done = storeVariableField(run, code + ip, knownInteger ? &integer : nullptr);
+         U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
             STR.advance();
@@ -1568,11 +1682,11 @@ const char* runCode(const RunRequest& request)
          intStack[++it] = S64(S32(code[ip++]));
          NEXT;
       CASE(OpLoadImmFloat)
-         floatStack[++ft] = run.floats[code[ip++]];
+         floatStack[++ft] = run->floats[code[ip++]];
          NEXT;
       CASE(OpTagToStr)
       {
-         char* text = run.strings + code[ip];
+         char* text = run->strings + code[ip];
          if (text[0] != 1)
          {
             U32 id = NetStringTable::intern(text);
@@ -1594,7 +1708,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpLoadImmStr)
       {
          // A constant argument that is an integer's text goes as the integer, as a variable's.
-         const char* text = run.strings + code[ip++];
+         const char* text = run->strings + code[ip++];
          S32 argument;
          if (code[ip] == OpPush && Con::readIntegerText(text, argument))
          {
@@ -1606,21 +1720,21 @@ const char* runCode(const RunRequest& request)
          NEXT;
       }
       CASE(OpDocBlockStr)
-         setDocBlock(run.strings + code[ip++]);
+         setDocBlock(run->strings + code[ip++]);
          NEXT;
       CASE(OpLoadImmIdent)
          if (isElementSelection(code, ip))
-            fuseAt(run, ip - 1, op, OpSelectElement);
+            fuseAt(*run, ip - 1, op, OpSelectElement);
          goto loadIdent;
       CASE(OpSelectElement)
-         if (selectElement(run, code, ip))
+         if (selectElement(*run, code, ip))
          {
             ip += 7;
             NEXT;
          }
       loadIdent:
       {
-         StringTableEntry ident = run.block->getIdent(code[ip++]);
+         StringTableEntry ident = run->block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");
          NEXT;
       }
@@ -1646,7 +1760,7 @@ const char* runCode(const RunRequest& request)
             ip++;
             NEXT;
          }
-         if (returnsNumber(run, ip, floatStack[ft]))
+         if (returnsNumber(*run, ip, floatStack[ft]))
          {
             gNumberResult.value = floatStack[ft--];
             gNumberResult.isNumber = true;
@@ -1654,7 +1768,7 @@ const char* runCode(const RunRequest& request)
          }
          if (isFieldStore(code + ip))
          {
-            fuseAt(run, ip - 1, op, OpFloatToField);
+            fuseAt(*run, ip - 1, op, OpFloatToField);
             op = OpFloatToField;
             goto L_OpFloatToField;
          }
@@ -1675,7 +1789,7 @@ const char* runCode(const RunRequest& request)
          }
          if (isFieldStore(code + ip))
          {
-            fuseAt(run, ip - 1, op, OpIntToField);
+            fuseAt(*run, ip - 1, op, OpIntToField);
             op = OpIntToField;
             goto L_OpIntToField;
          }
@@ -1686,10 +1800,47 @@ const char* runCode(const RunRequest& request)
          NEXT;
 
       // ---- Calls ----------------------------------------------------------------------------
-      CASE(OpCallFuncResolve)
       CASE(OpCallFunc)
+         if (Namespace::Entry* callee = directCallee(*run, ip))
+         {
+            // The common script-to-script call: the arguments stay in the string stack's
+            // frame, which the parameters read in place.
+            if (gEvalState.stack.size())
+            {
+               Dictionary* frame = gEvalState.stack.lastInRange();
+               frame->mCode = run->block;
+               frame->mIp = ip - 1;
+            }
+            // The loop runs the callee itself, in a record of its own, until its end hands the
+            // result back (see done).
+            if (gCallRecordTop < MaxRunDepth)
+            {
+               RunRecord& call = gCallRecords[gCallRecordTop];
+               call.nameOnly[0] = run->block->getIdent(code[ip]);
+               call.returnIp = ip + 3;
+               call.caller = current;
+               RunRequest request = scriptCallRequest(*run, callee, call.nameOnly[0], STR.getFrameArgumentCount() + 1,
+                                                      call.nameOnly, {nullptr, true}, ip + 3);
+               SYNC_OUT();
+               if (!admitRun(request))
+               {
+                  ip = deliverCallResult(*run, "", ip + 3);
+                  SYNC_IN();
+                  goto done;
+               }
+               gCallRecordTop++;
+               current = &call;
+               ip = beginRun(call, request);
+               run = &call.run;
+               code = run->code;
+               SYNC_IN();
+               NEXT;
+            }
+         }
+         [[fallthrough]];
+      CASE(OpCallFuncResolve)
          SYNC_OUT();
-         ip = callFunction(run, ip, op);
+         ip = callFunction(*run, ip, op);
          SYNC_IN();
          if (gAborting)
             goto done;
@@ -1699,7 +1850,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpAdvanceStr)
          if (isFieldStore(code + ip - 1))
          {
-            fuseAt(run, ip - 1, op, OpStrToField);
+            fuseAt(*run, ip - 1, op, OpStrToField);
             op = OpStrToField;
             goto L_OpStrToField;
          }
@@ -1733,15 +1884,15 @@ const char* runCode(const RunRequest& request)
          U32 breakIp = ip - 1;
          if (gEvalState.stack.size())
          {
-            gEvalState.stack.last()->mCode = run.block;
+            gEvalState.stack.last()->mCode = run->block;
             gEvalState.stack.last()->mIp = breakIp;
          }
          U32 line, saved;
-         run.block->findBreakLine(breakIp, line, saved);
+         run->block->findBreakLine(breakIp, line, saved);
          if (line && TelDebugger)
          {
             SYNC_OUT();
-            TelDebugger->executionStopped(run.block, line);
+            TelDebugger->executionStopped(run->block, line);
             SYNC_IN();
          }
          if (saved >= OpBreak)
@@ -1759,23 +1910,31 @@ const char* runCode(const RunRequest& request)
    }
 
 done:
-#undef SYNC_OUT
-#undef SYNC_IN
-#undef CASE
-#undef NEXT
    if (!gAborting)
    {
       gIntTop = it;
       gFloatTop = ft;
    }
-   gInnermostRun = run.outer;
-   const char* result = leaveRun(run, state, argv != nullptr);
-   if (--gRunDepth == 0)
+   const char* result = endRun(*current);
+   if (current != &outermost)
    {
-      gAborting = false;
-      STR.releaseRetiredBuffers();
+      // A call the loop ran itself ended: the caller goes on with its result.
+      U32 next = current->returnIp;
+      current = current->caller;
+      gCallRecordTop--;
+      run = &current->run;
+      code = run->code;
+      ip = deliverCallResult(*run, result, next);
+      SYNC_IN();
+      if (gAborting)
+         goto done;
+      NEXT;
    }
    return result;
+#undef SYNC_OUT
+#undef SYNC_IN
+#undef CASE
+#undef NEXT
 }
 } // namespace
 
@@ -1792,9 +1951,11 @@ void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
          run->slotStamp = ++gLastSlotStamp;
 }
 
-const char* Interpreter::runScriptFunction(const RunRequest& request)
+U32 Interpreter::callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                            const char** argv, CallArguments arguments, U32 next)
 {
-   return runCode(request);
+   const char* result = runCode(scriptCallRequest(run, entry, fnName, argc, argv, arguments, next));
+   return deliverCallResult(run, result, next);
 }
 
 bool Interpreter::isAborting()

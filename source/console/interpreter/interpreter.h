@@ -5,7 +5,9 @@
 // interpreter installed into the code blocks.
 #pragma once
 
+#include "console/compiler/codeBlock.h"
 #include "console/compiler/codeVerifier.h"
+#include "console/compiler/opcodes.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/stringStack.h"
@@ -14,7 +16,6 @@
 #include "platform/platformStack.h"
 #include "platform/types.h"
 
-class CodeBlock;
 class SimObject;
 
 namespace Interpreter
@@ -78,6 +79,14 @@ struct RunRequest
    bool callerWantsNumber;
 };
 
+// The call kind operand of a call instruction.
+enum CallKind : U32
+{
+   FunctionCall = 0,
+   MethodCall = 1,
+   ParentCall = 2,
+};
+
 struct Registers
 {
    // What every variable selection clears lies together, so that clearing it is a few wide
@@ -134,6 +143,12 @@ struct Run
    Run* outer;
 };
 
+// The opcode at ip, or OpInvalid past the end of the run's code.
+inline U32 opcodeAt(const Run& run, U32 ip)
+{
+   return ip < run.block->codeSize ? run.code[ip] : Compiler::OpInvalid;
+}
+
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 
@@ -149,8 +164,12 @@ void abortRuns(const char* where, const char* reason);
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
 U32 callFunction(const Run& run, U32 ip, U32 opcode);
-// Runs a script function for a call from a running script. Returns the result text.
-const char* runScriptFunction(const RunRequest& request);
+// Runs the script function of entry for a call from a running script, with the arguments of
+// argv or of the string stack's innermost frame (see CallArguments), and delivers its result as
+// the instruction at next wants it. The call's argument frame goes when the run ends. Returns
+// the ip to go on at.
+U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
+               CallArguments arguments, U32 next);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(U32 ip, const U32* code);

@@ -21,13 +21,6 @@ using namespace Interpreter;
 
 namespace
 {
-enum CallKind : U32
-{
-   FunctionCall = 0,
-   MethodCall = 1,
-   ParentCall = 2,
-};
-
 // The routing value an object gives for a method that one of its components has.
 constexpr const char* ComponentRouting = "-2";
 
@@ -46,6 +39,15 @@ U32 failCall(U32 next)
    return next;
 }
 
+// A call of a script function that has no code: it fails like a call of no function.
+U32 callScriptOrFail(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
+                     CallArguments arguments, U32 next)
+{
+   if (!entry->mFunctionOffset || !entry->mCode)
+      return failCall(next);
+   return callScript(run, entry, fnName, argc, argv, arguments, next);
+}
+
 // "name -> parent -> ..." of an object's namespace chain, for the unknown-method message.
 void describeNamespaces(Namespace* ns, char* buffer, U32 size)
 {
@@ -53,33 +55,6 @@ void describeNamespaces(Namespace* ns, char* buffer, U32 size)
    buffer[0] = 0;
    for (; ns && length < size - 1; ns = ns->mParent)
       length += U32(strFormat(buffer + length, size - length, "%s%s", length ? " -> " : "", nameOrEmpty(ns->mName)));
-}
-
-// The opcode at ip, or OpInvalid past the end of the code.
-U32 opcodeAt(const Run& run, U32 ip)
-{
-   return ip < run.block->codeSize ? run.code[ip] : OpInvalid;
-}
-
-// Delivers a script function's result text as the next instruction wants it: a number or
-// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
-// go on at.
-U32 deliverScriptResult(const Run& run, const char* result, U32 next)
-{
-   switch (opcodeAt(run, next))
-   {
-   case OpStrToInt:
-      gIntStack[++gIntTop] = S64(Con::textToInt(result));
-      return next + 1;
-   case OpStrToFloat:
-      gFloatStack[++gFloatTop] = Con::textToFloat(result);
-      return next + 1;
-   case OpStrToNone:
-      return next + 1;
-   default:
-      STR.setStringValue(result);
-      return next;
-   }
 }
 
 // Runs a native entry and delivers its result as the next instruction wants it; returns the ip
@@ -166,28 +141,6 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    gNativeDepth--;
    STR.setFunctionOffset(savedOffset);
    return next;
-}
-
-// Runs a script function and delivers its result as the next instruction wants it; returns the
-// ip to go on at. The call's argument frame goes when the run ends. Inline in both of its
-// callers, as every script-to-script call comes here.
-[[gnu::always_inline]] inline U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
-                                             const char** argv, CallArguments arguments, U32 next)
-{
-   if (!entry->mFunctionOffset || !entry->mCode)
-      return failCall(next);
-   gNumberResult.isNumber = false;
-   arguments.fromScript = true;
-   const char* result = runScriptFunction({entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace,
-                                           entry->mPackage, argc, argv, arguments, -1, false,
-                                           opcodeAt(run, next) == OpStrToFloat});
-   // The frame's pop leaves the result's bytes where they are.
-   STR.popFrame();
-   if (!gNumberResult.isNumber)
-      return deliverScriptResult(run, result, next);
-   gNumberResult.isNumber = false;
-   gFloatStack[++gFloatTop] = gNumberResult.value;
-   return next + 1;
 }
 
 // A method's receiver: an id passed as an integer is found without its text (the parameter
@@ -361,7 +314,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
          if (receiver)
             gEvalState.thisObject = receiver;
          const char* nameOnly[] = {fnName};
-         next = callScript(run, direct, fnName, passed + 1, nameOnly, {nullptr, true}, next);
+         next = callScriptOrFail(run, direct, fnName, passed + 1, nameOnly, {nullptr, true}, next);
          gEvalState.thisObject = savedObject;
          return next;
       }
@@ -419,8 +372,8 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    if (!passIntegers)
       StringStack::writeIntegerArguments(argv, integers);
    if (entry->mType == Namespace::Entry::ScriptFunctionType)
-      next = callScript(run, entry, fnName, argc, argv, {passIntegers && integers.pending ? &integers : nullptr, false},
-                        next);
+      next = callScriptOrFail(run, entry, fnName, argc, argv,
+                              {passIntegers && integers.pending ? &integers : nullptr, false}, next);
    else
       next = callNative(run, entry, fnName, argc, argv, next);
 

@@ -965,14 +965,20 @@ std::string evaluateOnSmallStack(const char* script, size_t stackSize)
 
 TEST_F(Interpret, RecursionEndsWithAnErrorBeforeTheStackOfItsThreadRunsOut)
 {
-   // Half of a 256 KiB stack stays free, which holds far fewer nested runs than the
-   // interpreter's own depth limit: the stack's limit ends the run.
-   run("function interpSmallStack(%n) { return interpSmallStack(%n + 1) + 1; }");
+   // Script calls made through a native function (eval) nest runs on the thread's stack: half
+   // of a 256 KiB stack stays free, which holds far fewer of them than the interpreter's own
+   // depth limit, so the stack's limit ends the run.
+   run("function interpSmallStack(%n) { return eval(\"return interpSmallStack(\" @ %n + 1 @ \");\") + 1; }"
+       "function interpSmallDirect(%n) { return interpSmallDirect(%n + 1) + 1; }");
    EXPECT_EQ(evaluateOnSmallStack("$interpSmallAfter = 0; interpSmallStack(0); $interpSmallAfter = 1; return 5;",
                                   256 * 1024),
              "");
    EXPECT_TRUE(printed(Level::Error, "nested more deeply than the program's stack holds"));
    EXPECT_EQ(Con::getVariable("$interpSmallAfter"), std::string("0"));
+   // A script function calling one directly takes none of that stack for the call: on the
+   // same stack the recursion goes on to the interpreter's depth limit.
+   EXPECT_EQ(evaluateOnSmallStack("interpSmallDirect(0); return 5;", 256 * 1024), "");
+   EXPECT_TRUE(printed(Level::Error, "nested more deeply than the interpreter allows"));
    // The main thread's runs go on with their own stack's limit.
    EXPECT_EQ(run("return 1 + 1;"), "2");
 }
