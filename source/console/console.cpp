@@ -185,7 +185,7 @@ void Con::printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type typ
    // Trace output is indented by the depth of the main thread's call frames.
    if (isMainThread() && gEvalState.traceOn)
    {
-      offset = gEvalState.stack.size() * 3;
+      offset = gEvalState.frames().size() * 3;
       if (offset > MaxLineLength - 1)
          offset = MaxLineLength - 1;
       std::memset(buffer, ' ', offset);

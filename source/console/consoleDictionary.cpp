@@ -752,7 +752,7 @@ EvalState::EvalState() : globalVars(this)
 
 EvalState::~EvalState()
 {
-   while (!stack.empty())
+   while (!mFrames.empty())
       popFrame();
    for (Dictionary* frame : mFramePool)
       delete frame;
@@ -774,8 +774,9 @@ Dictionary* EvalState::makeFrame()
 
 void EvalState::pushFrameRef(U32 index)
 {
-   AssertFatal(index < stack.size(), "EvalState::pushFrameRef - no frame at that index");
-   stack.push_back(new Dictionary(this, stack[index]));
+   Vector<Dictionary*>& all = frames();
+   AssertFatal(index < all.size(), "EvalState::pushFrameRef - no frame at that index");
+   all.push_back(new Dictionary(this, all[index]));
 }
 
 void EvalState::dropFrame(Dictionary* frame)

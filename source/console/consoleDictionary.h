@@ -479,8 +479,31 @@ public:
    U32 currentSlotIndex = 0;
    bool traceOn = false;
    Dictionary globalVars;
-   // Call frames, innermost last.
-   Vector<Dictionary*> stack;
+
+   // The call frames, innermost last. A script function's run may defer pushing its frame
+   // until something needs it (its locals live in the interpreter's slots meanwhile): every
+   // reader and every push first has the deferred frames pushed, so that they are all here.
+   Vector<Dictionary*>& frames()
+   {
+      if (mDeferredFrames) [[unlikely]]
+         mPushDeferredFrames();
+      return mFrames;
+   }
+   // The frames pushed so far, without the deferred ones: for the interpreter's own
+   // bookkeeping of the frames its runs pushed.
+   Vector<Dictionary*>& pushedFrames() { return mFrames; }
+   // Counts one more deferred frame, innermost; pushFrames pushes every deferred frame, in
+   // order, when they are needed, and has this count back at 0.
+   void deferFrame(void (*pushFrames)())
+   {
+      mPushDeferredFrames = pushFrames;
+      mDeferredFrames++;
+   }
+   // The innermost deferred frame is no longer wanted: its run ended without needing it.
+   void dropDeferredFrame() { mDeferredFrames--; }
+   U32 getDeferredFrameCount() const { return mDeferredFrames; }
+   // Called by pushFrames once it has taken the count, before it pushes the frames.
+   void clearDeferredFrames() { mDeferredFrames = 0; }
 
    EvalState();
    ~EvalState();
@@ -539,6 +562,8 @@ public:
    // Inline, as every script call pushes and pops a frame.
    void pushFrame(StringTableEntry frameName, Namespace* ns)
    {
+      if (mDeferredFrames) [[unlikely]]
+         mPushDeferredFrames();
       Dictionary* frame;
       if (mFramePool.empty())
          frame = makeFrame();
@@ -551,14 +576,15 @@ public:
       frame->mScopeNamespace = ns;
       frame->mCode = nullptr;
       frame->mIp = 0;
-      stack.push_back(frame);
+      mFrames.push_back(frame);
    }
    // A frame that runs in the variables of the frame at index.
    void pushFrameRef(U32 index);
+   // Pops the innermost pushed frame.
    void popFrame()
    {
-      Dictionary* frame = stack.lastInRange();
-      stack.pop_back();
+      Dictionary* frame = mFrames.lastInRange();
+      mFrames.pop_back();
       // A frame with a table of its own is emptied and kept for the next call; the pool holds
       // as many as the deepest recursion used.
       if (frame->mHashTable->owner == frame)
@@ -573,6 +599,9 @@ public:
 private:
    Dictionary* makeFrame();
    void dropFrame(Dictionary* frame);
+   Vector<Dictionary*> mFrames;
+   U32 mDeferredFrames = 0;
+   void (*mPushDeferredFrames)() = nullptr;
    // Emptied frames kept for reuse, so that a call allocates no dictionary.
    Vector<Dictionary*> mFramePool;
 };

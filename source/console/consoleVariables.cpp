@@ -147,11 +147,11 @@ bool Con::removeVariable(const char* name)
 
 void Con::setLocalVariable(const char* name, const char* value)
 {
-   if (gEvalState.stack.empty())
+   if (gEvalState.frames().empty())
    {
       errorf("Con::setLocalVariable - no call frame holds %s.", name);
       return;
    }
    SigilName full(name, '%');
-   gEvalState.stack.last()->setVariable(StringTable::insert(full.get()), value);
+   gEvalState.frames().last()->setVariable(StringTable::insert(full.get()), value);
 }

@@ -394,17 +394,17 @@ TEST_F(ConsoleVariables, FramesHaveTheirOwnOrSharedVariables)
 {
    gEvalState.pushFrame(StringTable::insert("outer"), nullptr);
    Con::setLocalVariable("x", "outer x");
-   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%x")), "outer x");
+   EXPECT_STREQ(gEvalState.frames().last()->getVariable(StringTable::insert("%x")), "outer x");
    gEvalState.pushFrame(StringTable::insert("inner"), nullptr);
-   EXPECT_EQ(gEvalState.stack.last()->lookup(StringTable::insert("%x")), nullptr);
+   EXPECT_EQ(gEvalState.frames().last()->lookup(StringTable::insert("%x")), nullptr);
    gEvalState.pushFrameRef(0);
-   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%x")), "outer x");
+   EXPECT_STREQ(gEvalState.frames().last()->getVariable(StringTable::insert("%x")), "outer x");
    Con::setLocalVariable("%y", "shared");
    gEvalState.popFrame();
    gEvalState.popFrame();
-   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%y")), "shared");
+   EXPECT_STREQ(gEvalState.frames().last()->getVariable(StringTable::insert("%y")), "shared");
    gEvalState.popFrame();
-   EXPECT_TRUE(gEvalState.stack.empty());
+   EXPECT_TRUE(gEvalState.frames().empty());
 
    Capture capture;
    Con::setLocalVariable("z", "no frame");
@@ -539,11 +539,11 @@ TEST_F(ConsoleVariables, FramesSharingATableShareItsElements)
    gEvalState.pushFrame(StringTable::insert("outer"), nullptr);
    Con::setLocalVariable("el4", "outer");
    gEvalState.pushFrameRef(0);
-   Dictionary* shared = gEvalState.stack.last();
+   Dictionary* shared = gEvalState.frames().last();
    EXPECT_STREQ(shared->lookupElement(StringTable::insert("%el"), Dictionary::hashName("%el"), 4)->getStringValue(), "outer");
    gEvalState.popFrame();
    gEvalState.popFrame();
    gEvalState.pushFrame(StringTable::insert("next"), nullptr);
-   EXPECT_EQ(gEvalState.stack.last()->lookupText("%el4"), nullptr);
+   EXPECT_EQ(gEvalState.frames().last()->lookupText("%el4"), nullptr);
    gEvalState.popFrame();
 }

@@ -180,10 +180,11 @@ void warnUndefined(const char* name)
 Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
 {
    Dictionary* scope = nullptr;
+   Vector<Dictionary*>& frames = gEvalState.frames();
    if (name[0] == '$')
       scope = &gEvalState.globalVars;
-   else if (gEvalState.stack.size())
-      scope = gEvalState.stack.lastInRange();
+   else if (frames.size())
+      scope = frames.lastInRange();
    else if (create)
    {
       Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
@@ -202,8 +203,8 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
 // dispatch loop stays small.
 [[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
 {
-   Dictionary* scope = name[0] == '$' ? &gEvalState.globalVars
-                                      : gEvalState.stack.size() ? gEvalState.stack.lastInRange() : nullptr;
+   Vector<Dictionary*>& frames = gEvalState.frames();
+   Dictionary* scope = name[0] == '$' ? &gEvalState.globalVars : frames.size() ? frames.lastInRange() : nullptr;
    Dictionary::ElementSlot* slot;
    DenseArray* array;
    U32 index;
@@ -233,7 +234,15 @@ Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTable
 // True while the run's locals live in its slots alone, outside its frame's table.
 bool localsInSlots(const Run& run)
 {
-   return run.slots && run.slotTable->localsOwner == &run;
+   return run.slots && (run.frameDeferred || run.slotTable->localsOwner == &run);
+}
+
+// The frame of a run that has one of its own, pushed now if it was deferred.
+Dictionary* ownFrame(const Run& run)
+{
+   if (run.frameDeferred)
+      gEvalState.frames();
+   return run.slotTable->owner;
 }
 
 // The record of a local (not an array element) in the slot of a run whose locals live in its
@@ -253,7 +262,7 @@ Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool war
    if (variable->denseElement)
    {
       // An array element's name ('%a5') lives in its array's storage, where '%a[5]' finds it.
-      Dictionary* frame = run.slotTable->owner;
+      Dictionary* frame = ownFrame(run);
       Dictionary::Entry* entry = create ? frame->add(variable->name, variable->hash) : frame->lookup(variable->name);
       if (!entry && warn)
          warnUndefined(variable->name);
@@ -357,8 +366,8 @@ inline bool isElementSelection(const U32* code, U32 ip)
    Dictionary* scope = nullptr;
    if (base->name[0] == '$')
       scope = &gEvalState.globalVars;
-   else if (gEvalState.stack.size())
-      scope = gEvalState.stack.lastInRange();
+   else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
+      scope = frames.lastInRange();
    Dictionary::Entry* indexVariable = scope ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
    U32 index;
    if (!indexVariable || !indexVariable->getElementIndex(index))
@@ -685,6 +694,58 @@ struct RunState
    bool debuggerFrame;
 };
 
+// A run in progress with what it restores at its end. A script call that the dispatch loop
+// runs itself keeps the record of the calling run, the ip its result goes to and its argument
+// vector.
+struct RunRecord
+{
+   Run run;
+   RunState state;
+   bool isFunction;
+   RunRecord* caller;
+   U32 returnIp;
+   const char* nameOnly[1];
+};
+
+// The runs whose frames are deferred, outermost first (EvalState counts them).
+RunRecord* gDeferredRuns[MaxRunDepth];
+
+// Has the run use its frame's table for the variables it finds; a function's run keeps its
+// locals in its slots until the table is asked for one by name.
+void takeFrameTable(Run& run, bool isFunction)
+{
+   run.slotTable = gEvalState.pushedFrames().last()->getHashTable();
+   if (isFunction)
+   {
+      run.slotTable->linkLocals = linkRunLocals;
+      run.slotTable->localsOwner = &run;
+   }
+}
+
+// Pushes the deferred frames, outermost first, when something is about to read or push
+// frames: each takes the position its run noted meanwhile.
+void pushDeferredFrames()
+{
+   U32 count = gEvalState.getDeferredFrameCount();
+   gEvalState.clearDeferredFrames();
+   for (U32 i = 0; i < count; i++)
+   {
+      RunRecord& record = *gDeferredRuns[i];
+      Run& run = record.run;
+      record.state.frames = gEvalState.pushedFrames().size();
+      gEvalState.pushFrame(run.functionName, run.thisNamespace);
+      record.state.pushedFrame = true;
+      run.frameDeferred = false;
+      if (run.positionIp != Run::NoPosition)
+      {
+         Dictionary* frame = gEvalState.pushedFrames().lastInRange();
+         frame->mCode = run.block;
+         frame->mIp = run.positionIp;
+      }
+      takeFrameTable(run, true);
+   }
+}
+
 void setFileVariables(CodeBlock* block)
 {
    if (!block || !block->name)
@@ -722,6 +783,11 @@ void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
    Con::printf("%s", line);
 }
 
+// C++ stack a run leaves free above the limit for the work it may start below itself before
+// the next run's check: a native call, and the parse of the text eval runs, whose own check of
+// the same limit would otherwise fail first and end only that parse, not the runs.
+constexpr U32 NestedWorkRoom = 32 * 1024;
+
 // Refuses a run that would go deeper than the stacks and the C++ stack allow.
 bool roomForRun(CodeBlock* block, U32 ip)
 {
@@ -735,7 +801,7 @@ bool roomForRun(CodeBlock* block, U32 ip)
       reason = "script calls nested more deeply than the interpreter allows";
    else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
       reason = "script calls nested more deeply than the interpreter's stacks hold";
-   else if (Platform::currentStackPosition() <= stackLimit)
+   else if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
       reason = "script calls nested more deeply than the program's stack holds";
    if (!reason)
       return true;
@@ -756,7 +822,6 @@ U32 parameterCount(U32 params, U32 argc)
 void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArguments& arguments)
 {
    CodeBlock* block = run.block;
-   Dictionary* frame = gEvalState.stack.last();
    auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
       U32 word = block->code[ip + FuncDeclFirstArgWord + i];
       const CodeBlock::IdentName* variable = block->getIdentName(word);
@@ -768,7 +833,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
          entry = slotRecord(run, slot, variable, true);
       else
-         entry = frame->add(variable->name, variable->hash);
+         entry = gEvalState.frames().last()->add(variable->name, variable->hash);
       if (text)
          entry->setStringValue(text);
       else
@@ -794,8 +859,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
 // the first instruction. Inline in runCode, its one caller, as every script call runs it.
-[[gnu::always_inline]] inline U32 enterRun(Run& run, RunState& state, const RunRequest& request)
+[[gnu::always_inline]] inline U32 enterRun(RunRecord& record, const RunRequest& request)
 {
+   Run& run = record.run;
+   RunState& state = record.state;
    U32 ip = request.ip;
    U32 argc = request.argc;
    const char** argv = request.argv;
@@ -808,17 +875,17 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    STR.enterRun();
    state.intTop = gIntTop;
    state.floatTop = gFloatTop;
-   state.frames = gEvalState.stack.size();
    state.creations = gObjectsBeingCreated.size();
    state.pushedFrame = false;
+   state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
+   U32 slotCount = block->getLocalSlotCount();
+   bool slotRoom = gSlotTop + slotCount <= SlotStackSize;
 
    if (argv)
    {
       U32 params = block->code[ip + FuncDeclArgcWord];
       if (gEvalState.traceOn)
          printTrace(true, run, parameterCount(params, argc), argv + 1);
-      gEvalState.pushFrame(run.functionName, run.thisNamespace);
-      state.pushedFrame = true;
       firstIp = ip + FuncDeclFirstArgWord + params;
       run.strings = block->functionStrings;
       run.floats = block->functionFloats;
@@ -827,16 +894,28 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    {
       run.strings = block->globalStrings;
       run.floats = block->globalFloats;
-      U32 frames = gEvalState.stack.size();
-      if (setFrame < 0)
+   }
+
+   if (argv && slotRoom && !state.debuggerFrame)
+   {
+      // A function's frame waits until something needs it: its locals start in its slots.
+      state.frames = gEvalState.pushedFrames().size();
+      run.frameDeferred = true;
+      gDeferredRuns[gEvalState.getDeferredFrameCount()] = &record;
+      gEvalState.deferFrame(pushDeferredFrames);
+   }
+   else
+   {
+      state.frames = gEvalState.frames().size();
+      if (argv || setFrame < 0)
       {
-         gEvalState.pushFrame(nullptr, nullptr);
+         gEvalState.pushFrame(argv ? run.functionName : nullptr, argv ? run.thisNamespace : nullptr);
          state.pushedFrame = true;
       }
-      else if (frames)
+      else if (state.frames)
       {
          // Frames counted from the innermost; an index beyond them names the outermost.
-         U32 index = U32(setFrame) < frames ? frames - U32(setFrame) - 1 : 0;
+         U32 index = U32(setFrame) < state.frames ? state.frames - U32(setFrame) - 1 : 0;
          gEvalState.pushFrameRef(index);
          state.pushedFrame = true;
       }
@@ -845,25 +924,18 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    // The run's own frame gets slots for the block's locals.
    state.slotTop = gSlotTop;
    run.slots = nullptr;
-   U32 slotCount = block->getLocalSlotCount();
-   if (state.pushedFrame && gSlotTop + slotCount <= SlotStackSize)
+   if ((state.pushedFrame || run.frameDeferred) && slotRoom)
    {
       run.slots = gSlotStack + gSlotTop;
       gSlotTop += slotCount;
       run.slotStamp = ++gLastSlotStamp;
-      run.slotTable = gEvalState.stack.last()->getHashTable();
-      // A function's own frame keeps its locals in the slots until they are asked for by name.
-      if (argv)
-      {
-         run.slotTable->linkLocals = linkRunLocals;
-         run.slotTable->localsOwner = &run;
-      }
+      if (state.pushedFrame)
+         takeFrameTable(run, argv != nullptr);
    }
    if (argv)
       setParameters(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
-   state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
    if (state.debuggerFrame)
       TelDebugger->pushStackFrame();
 
@@ -889,7 +961,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       gIntTop = state.intTop;
       gFloatTop = state.floatTop;
       dropCreationsAbove(state.creations);
-      while (gEvalState.stack.size() > state.frames + (state.pushedFrame ? 1 : 0))
+      while (gEvalState.pushedFrames().size() > state.frames + (state.pushedFrame ? 1 : 0))
          gEvalState.popFrame();
       STR.setStringValue("");
    }
@@ -897,6 +969,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       TelDebugger->popStackFrame();
    if (state.pushedFrame)
       gEvalState.popFrame();
+   else if (run.frameDeferred)
+      gEvalState.dropDeferredFrame();
    gSlotTop = state.slotTop;
    if (!isFunction)
       block->freeGlobalTables();
@@ -978,19 +1052,6 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    return entry;
 }
 
-// A run in progress with what it restores at its end. A script call that the dispatch loop
-// runs itself keeps the record of the calling run, the ip its result goes to and its argument
-// vector.
-struct RunRecord
-{
-   Run run;
-   RunState state;
-   bool isFunction;
-   RunRecord* caller;
-   U32 returnIp;
-   const char* nameOnly[1];
-};
-
 // The records of the calls the dispatch loop runs itself, innermost last: each is a run, so
 // there are never more than the runs allowed at once.
 RunRecord gCallRecords[MaxRunDepth];
@@ -1030,7 +1091,7 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
                  nullptr,
                  block->getSlotsByWord(),
                  gInnermostRun};
-   U32 ip = enterRun(record.run, record.state, request);
+   U32 ip = enterRun(record, request);
    gInnermostRun = &record.run;
    return ip;
 }
@@ -1805,12 +1866,7 @@ const char* runCode(const RunRequest& request)
          {
             // The common script-to-script call: the arguments stay in the string stack's
             // frame, which the parameters read in place.
-            if (gEvalState.stack.size())
-            {
-               Dictionary* frame = gEvalState.stack.lastInRange();
-               frame->mCode = run->block;
-               frame->mIp = ip - 1;
-            }
+            notePosition(*run, ip - 1);
             // The loop runs the callee itself, in a record of its own, until its end hands the
             // result back (see done).
             if (gCallRecordTop < MaxRunDepth)
@@ -1882,11 +1938,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpBreak)
       {
          U32 breakIp = ip - 1;
-         if (gEvalState.stack.size())
-         {
-            gEvalState.stack.last()->mCode = run->block;
-            gEvalState.stack.last()->mIp = breakIp;
-         }
+         notePosition(*run, breakIp);
          U32 line, saved;
          run->block->findBreakLine(breakIp, line, saved);
          if (line && TelDebugger)

@@ -141,7 +141,32 @@ struct Run
    const U32* slotsByWord;
    // The run this one runs inside, if any.
    Run* outer;
+   // A script function's run defers pushing its frame while its locals live in its slots
+   // (see EvalState::frames); until the frame is pushed it keeps the position that notePosition
+   // would have recorded there.
+   bool frameDeferred = false;
+   U32 positionIp = NoPosition;
+   static constexpr U32 NoPosition = ~0u;
 };
+
+// Records where the run stands (the ip of a call it makes or of a breakpoint) in its frame, for
+// backtraces and the debugger.
+inline void notePosition(Run& run, U32 ip)
+{
+   if (run.frameDeferred)
+   {
+      run.positionIp = ip;
+      return;
+   }
+   // A running run that pushed frames has no deferred frame above it: its frame is the last.
+   Vector<Dictionary*>& frames = gEvalState.pushedFrames();
+   if (frames.size())
+   {
+      Dictionary* frame = frames.lastInRange();
+      frame->mCode = run.block;
+      frame->mIp = ip;
+   }
+}
 
 // The opcode at ip, or OpInvalid past the end of the run's code.
 inline U32 opcodeAt(const Run& run, U32 ip)
@@ -163,7 +188,7 @@ void abortRuns(const char* where, const char* reason);
 
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
-U32 callFunction(const Run& run, U32 ip, U32 opcode);
+U32 callFunction(Run& run, U32 ip, U32 opcode);
 // Runs the script function of entry for a call from a running script, with the arguments of
 // argv or of the string stack's innermost frame (see CallArguments), and delivers its result as
 // the instruction at next wants it. The call's argument frame goes when the run ends. Returns

@@ -261,7 +261,7 @@ U32 Interpreter::declareFunction(const Run& run, U32 ip)
    return endIp;
 }
 
-U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
+U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
 {
    CodeBlock* block = run.block;
    U32* code = run.code;
@@ -291,12 +291,7 @@ U32 Interpreter::callFunction(const Run& run, U32 ip, U32 opcode)
    else if (kind == FunctionCall)
       entry = resolvedEntry(run, code[ip + 1], fnName);
 
-   if (gEvalState.stack.size())
-   {
-      Dictionary* frame = gEvalState.stack.lastInRange();
-      frame->mCode = block;
-      frame->mIp = callIp;
-   }
+   notePosition(run, callIp);
    // A script function's parameters read the arguments where they lie, with no argument vector
    // made. Tracing prints the arguments, and every other case (natives, components, missing
    // receivers and functions, too many arguments) reads them as a vector below.

@@ -215,7 +215,7 @@ ConsoleFunction(NextToken, const char*, 4, 4,
    std::memcpy(token.address(), start, end - start);
    token[U32(end - start)] = 0;
 
-   bool inFunction = !gEvalState.stack.empty() && gEvalState.stack.last()->mScopeName;
+   bool inFunction = !gEvalState.frames().empty() && gEvalState.frames().last()->mScopeName;
    if (inFunction)
       Con::setLocalVariable(argv[2], token.address());
    else

@@ -114,7 +114,7 @@ ConsoleFunction(backtrace, void, 1, 1,
                 "@return No return value.")
 {
    Vector<char> text;
-   for (Dictionary* frame : gEvalState.stack)
+   for (Dictionary* frame : gEvalState.frames())
    {
       appendText(text, "->");
       if (frame->mScopeNamespace && frame->mScopeNamespace->mName)

@@ -205,9 +205,9 @@ void TelnetDebugger::sendBreak()
 {
    Vector<char> line;
    appendFormatted(line, "BREAK");
-   for (S32 i = S32(gEvalState.stack.size()) - 1; i >= 0; i--)
+   for (S32 i = S32(gEvalState.frames().size()) - 1; i >= 0; i--)
    {
-      Dictionary* frame = gEvalState.stack[U32(i)];
+      Dictionary* frame = gEvalState.frames()[U32(i)];
       U32 lineNumber = 0;
       U32 instruction = 0;
       if (frame->mCode)
@@ -276,7 +276,7 @@ void TelnetDebugger::stepOver()
    if (mState != Connected)
       return;
    setBreakOnNextStatement(true);
-   mStackPopBreakIndex = S32(gEvalState.stack.size());
+   mStackPopBreakIndex = S32(gEvalState.frames().size());
    mProgramPaused = false;
    send("RUNNING\r\n");
 }
@@ -286,7 +286,7 @@ void TelnetDebugger::stepOut()
    if (mState != Connected)
       return;
    setBreakOnNextStatement(false);
-   S32 frames = S32(gEvalState.stack.size());
+   S32 frames = S32(gEvalState.frames().size());
    mStackPopBreakIndex = frames == 1 ? -1 : frames - 1;
    mProgramPaused = false;
    send("RUNNING\r\n");
@@ -295,7 +295,7 @@ void TelnetDebugger::stepOut()
 void TelnetDebugger::pushStackFrame()
 {
    // Stepping over a call: the called function runs freely.
-   S32 frames = S32(gEvalState.stack.size());
+   S32 frames = S32(gEvalState.frames().size());
    if (mBreakOnNextStatement && mStackPopBreakIndex >= 0 && mStackPopBreakIndex < frames)
       setBreakOnNextStatement(false);
 }
@@ -303,7 +303,7 @@ void TelnetDebugger::pushStackFrame()
 void TelnetDebugger::popStackFrame()
 {
    // Back in the frame being stepped over or out of: stop at its next statement.
-   S32 frames = S32(gEvalState.stack.size());
+   S32 frames = S32(gEvalState.frames().size());
    if (mStackPopBreakIndex >= 0 && mStackPopBreakIndex >= frames - 1)
       setBreakOnNextStatement(true);
 }

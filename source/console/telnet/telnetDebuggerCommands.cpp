@@ -180,7 +180,7 @@ void TelnetDebugger::postConsoleInput(const char* text)
 
 void TelnetDebugger::evaluateExpression(const char* tag, S32 frame, const char* expression)
 {
-   S32 frames = S32(gEvalState.stack.size());
+   S32 frames = S32(gEvalState.frames().size());
    if (frame >= frames)
       frame = frames - 1;
    // Frame 0 is the innermost frame; with no frame at all the expression runs in the global

@@ -68,7 +68,7 @@ ConsoleFunction(interpreterTestFrameEval, const char*, 2, 2, "interpreterTestFra
 // Removes a variable from the innermost call frame, as engine code holding the frame may.
 ConsoleFunction(interpreterTestRemoveLocal, void, 2, 2, "interpreterTestRemoveLocal(name)")
 {
-   Dictionary* frame = gEvalState.stack.last();
+   Dictionary* frame = gEvalState.frames().last();
    if (Dictionary::Entry* variable = frame->lookupText(argv[1]))
       frame->remove(variable);
 }
@@ -433,6 +433,34 @@ TEST_F(Interpret, ReusedFramesAndParametersStartEmpty)
        "321/21"},
    };
    expectResults(cases);
+}
+
+// A script function's frame is pushed only once something reads or pushes frames: whatever does
+// finds the frame of every running function, in order, holding its variables, and the functions
+// go on with their locals.
+TEST_F(Interpret, FramesOfRunningFunctionsAreThereWhenRead)
+{
+   std::vector<ScriptCase> cases = {
+      {"function interpTraceInner() { backtrace(); return 1; }"
+       "function interpTraceMiddle(%n) { return interpTraceInner() + %n; }"
+       "function ScriptObject::interpTraceMethod(%this) { return interpTraceMiddle(2); }"
+       "%o = new ScriptObject(); %r = %o.interpTraceMethod(); %o.delete(); return %r;",
+       "3"},
+      // A native sets a local of the function that called it, beside locals set before.
+      {"function interpTokenInner(%s) { %keep = 4; %rest = nextToken(%s, \"tok\", \" \"); return %tok @ %keep @ %rest; }"
+       "function interpTokenOuter() { %x = 1; return interpTokenInner(\"a b\") @ %x; } return interpTokenOuter();",
+       "a4b1"},
+      // The innermost level has every frame pushed; the outer levels keep their own values.
+      {"function interpOwn(%n) { %own = %n; if (%n == 0) return eval(\"return %own;\"); return interpOwn(%n - 1) @ %own; }"
+       "return interpOwn(3);",
+       "0123"},
+      // An element named whole ('%a5') lives in its frame's array storage.
+      {"function interpArrayName() { %a[5] = 3; return %a5 + %a[5]; }"
+       "function interpArrayCaller() { %a5 = 10; return interpArrayName() + %a5; } return interpArrayCaller();",
+       "16"},
+   };
+   expectResults(cases);
+   EXPECT_TRUE(printed(Level::Normal, "->ScriptObject::interpTraceMethod->interpTraceMiddle->interpTraceInner"));
 }
 
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)

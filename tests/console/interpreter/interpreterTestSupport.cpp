@@ -21,7 +21,7 @@ void InterpreterTest::TearDown()
    EXPECT_EQ(Interpreter::gIntTop, 0u);
    EXPECT_EQ(Interpreter::gFloatTop, 0u);
    EXPECT_EQ(STR.getFrameCount(), 0u);
-   EXPECT_EQ(gEvalState.stack.size(), 0u);
+   EXPECT_EQ(gEvalState.frames().size(), 0u);
    EXPECT_FALSE(Interpreter::isAborting());
    gEvalState.traceOn = false;
    gWarnUndefinedScriptVariables = false;

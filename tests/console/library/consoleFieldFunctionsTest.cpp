@@ -117,7 +117,7 @@ TEST(ConsoleFieldFunctions, NextTokenSetsALocalVariableInsideAFunction)
    ConsoleFunctionTest::start();
    gEvalState.pushFrame(StringTable::insert("someFunction"), nullptr);
    EXPECT_EQ(call({"NextToken", "first second", "part", " "}), "second");
-   EXPECT_STREQ(gEvalState.stack.last()->getVariable(StringTable::insert("%part")), "first");
+   EXPECT_STREQ(gEvalState.frames().last()->getVariable(StringTable::insert("%part")), "first");
    gEvalState.popFrame();
    EXPECT_STRNE(Con::getVariable("$part"), "first");
 }

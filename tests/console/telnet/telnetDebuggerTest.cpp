@@ -62,7 +62,7 @@ protected:
       TelnetDebugger::destroy();
       for (CodeBlock* block : mBlocks)
          delete block;
-      while (gEvalState.stack.size())
+      while (gEvalState.frames().size())
          gEvalState.popFrame();
    }
 
@@ -348,7 +348,7 @@ TEST_F(TelnetDebuggerTest, BreakLineListsTheFramesInnermostFirst)
    CodeBlock* block = load("dbg/frames.cs");
    gEvalState.pushFrame(nullptr, nullptr);
    gEvalState.pushFrame(StringTable::insert("zqStepFn"), Con::lookupNamespace("ZqDbgNs"));
-   Dictionary* inner = gEvalState.stack.last();
+   Dictionary* inner = gEvalState.frames().last();
    inner->mCode = block;
    inner->mIp = block->lineBreakPairs[3];
 
