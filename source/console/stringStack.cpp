@@ -51,6 +51,15 @@ void StringStack::growBuffer(U32 size)
    mBufferSize = newSize;
 }
 
+void StringStack::makeRoom(U32 frames, U32 starts, U32 bytes)
+{
+   if (mFrameStack.size() + frames > mFrameStack.capacity())
+      mFrameStack.reserve(vectorGrowthCount(mFrameStack.capacity(), mFrameStack.size() + frames));
+   if (mStartStack.size() + starts > mStartStack.capacity())
+      mStartStack.reserve(vectorGrowthCount(mStartStack.capacity(), mStartStack.size() + starts));
+   growBuffer(mStart + bytes);
+}
+
 void StringStack::growLargeResult(U32 size)
 {
    if (size <= mLargeResultSize)

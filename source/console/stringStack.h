@@ -62,12 +62,16 @@ public:
    // ---- Argument frames ---------------------------------------------------------------------
 
    // Inline, as every call pushes a frame and pops it.
+   // The stacks and the buffer are grown out of line, before the push, so that the push itself
+   // calls nothing.
    void pushFrame()
    {
-      mFrameStack.push_back({U32(mStartStack.size()), 0});
-      mStartStack.push_back(mStart);
+      if (!hasRoom(1, 1, FrameSkip + 1)) [[unlikely]]
+         makeRoom(1, 1, FrameSkip + 1);
+      mFrameStack.pushWithinCapacity({U32(mStartStack.size()), 0});
+      mStartStack.pushWithinCapacity(mStart);
       mStart += FrameSkip;
-      reserveCurrent(1)[0] = 0;
+      mBuffer[mStart] = 0;
       mLength = 0;
    }
    void popFrame()
@@ -75,7 +79,7 @@ public:
       U32 starts = mFrameStack.lastInRange().startIndex;
       mFrameStack.pop_back();
       mStart = mStartStack.inRange(starts);
-      mStartStack.setSize(starts);
+      mStartStack.decrement(mStartStack.size() - starts);
       mLength = 0;
    }
    // The strings pushed in the innermost frame as an argument vector after name; argv stays
@@ -97,11 +101,13 @@ public:
    // and writing none: a script function takes the integer itself.
    void pushInteger(S32 value)
    {
+      if (!hasRoom(0, 1, NumberTextSize + 2)) [[unlikely]]
+         makeRoom(0, 1, NumberTextSize + 2);
       U32 index = mStartStack.size();
-      mStartStack.push_back(mStart);
+      mStartStack.pushWithinCapacity(mStart);
       // The argument's room for its text and end, then the separator that push writes; until
       // the text is written the argument reads "" and its room holds the value.
-      char* place = reserveCurrent(NumberTextSize + 2);
+      char* place = mBuffer + mStart;
       place[0] = 0;
       std::memcpy(place + PendingValueOffset, &value, sizeof(value));
       place[NumberTextSize] = 0;
@@ -215,7 +221,17 @@ private:
       else
          writeIntegerText(place, value);
    }
-   static void writeIntegerText(char* place, S32 value);
+   // writeIntegerText is out of line and rare: inline, it would cost every caller a call's
+   // saved registers.
+   [[gnu::noinline]] static void writeIntegerText(char* place, S32 value);
+   // Whether the frame stack, the start stack and the buffer hold frames, starts and bytes
+   // more above the current string; makeRoom grows them out of line.
+   bool hasRoom(U32 frames, U32 starts, U32 bytes) const
+   {
+      return mFrameStack.size() + frames <= mFrameStack.capacity() &&
+             mStartStack.size() + starts <= mStartStack.capacity() && mStart + bytes <= mBufferSize;
+   }
+   [[gnu::noinline]] void makeRoom(U32 frames, U32 starts, U32 bytes);
    // The current string's place with room for size bytes; growth is out of line, as it is rare.
    char* reserveCurrent(U32 size)
    {

@@ -121,6 +121,13 @@ public:
       increment();
       mArray[mElementCount - 1] = copy;
    }
+   // Appends an element where the storage already has room for it (size() < capacity()):
+   // nothing grows, so nothing is called, which keeps a hot caller free of a call's cost.
+   void pushWithinCapacity(const T& element)
+   {
+      AssertDebug(mElementCount < mArraySize, "Vector::pushWithinCapacity - no room");
+      mArray[mElementCount++] = element;
+   }
    void push_front(const T& element) { insert(0, element); }
    void pop_back() { decrement(); }
    void pop_front() { erase(0); }

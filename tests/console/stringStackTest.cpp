@@ -357,3 +357,25 @@ TEST_F(StringStackTest, IntegerArgumentsStayWithTheirFrame)
       EXPECT_EQ(stack.getFrameCount(), 0u) << c.leftover;
    }
 }
+
+// Frames and integer arguments pushed far beyond a new stack's room grow its frame stack, its
+// start stack and its buffer as they go: every frame still reads its own arguments after the
+// frames above it have come and gone.
+TEST_F(StringStackTest, DeepFramesOfIntegerArgumentsGrowTheStacks)
+{
+   const S32 depth = 600;
+   const U32 sizeBefore = stack.getBufferSize();
+   for (S32 level = 0; level < depth; level++)
+   {
+      stack.pushFrame();
+      stack.pushInteger(level);
+      stack.pushInteger(-level);
+   }
+   EXPECT_GT(stack.getBufferSize(), sizeBefore);
+   for (S32 level = depth - 1; level >= 0; level--)
+   {
+      ASSERT_EQ(frameArguments(stack), "=" + std::to_string(level) + ",=" + std::to_string(-level)) << level;
+      stack.popFrame();
+   }
+   EXPECT_EQ(stack.getFrameCount(), 0u);
+}
