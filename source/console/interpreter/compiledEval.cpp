@@ -180,10 +180,9 @@ void warnUndefined(const char* name)
 Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
 {
    Dictionary* scope = nullptr;
-   Vector<Dictionary*>& frames = gEvalState.frames();
    if (name[0] == '$')
       scope = &gEvalState.globalVars;
-   else if (frames.size())
+   else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
       scope = frames.lastInRange();
    else if (create)
    {
@@ -203,8 +202,12 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true)
 // dispatch loop stays small.
 [[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
 {
-   Vector<Dictionary*>& frames = gEvalState.frames();
-   Dictionary* scope = name[0] == '$' ? &gEvalState.globalVars : frames.size() ? frames.lastInRange() : nullptr;
+   Dictionary* scope = &gEvalState.globalVars;
+   if (name[0] != '$')
+   {
+      Vector<Dictionary*>& frames = gEvalState.frames();
+      scope = frames.size() ? frames.lastInRange() : nullptr;
+   }
    Dictionary::ElementSlot* slot;
    DenseArray* array;
    U32 index;
