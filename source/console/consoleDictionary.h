@@ -562,8 +562,6 @@ public:
    // Inline, as every script call pushes and pops a frame.
    void pushFrame(StringTableEntry frameName, Namespace* ns)
    {
-      if (mDeferredFrames) [[unlikely]]
-         mPushDeferredFrames();
       Dictionary* frame;
       if (mFramePool.empty())
          frame = makeFrame();
@@ -576,7 +574,8 @@ public:
       frame->mScopeNamespace = ns;
       frame->mCode = nullptr;
       frame->mIp = 0;
-      mFrames.push_back(frame);
+      // Deferred frames lie below this one: they are pushed first.
+      frames().push_back(frame);
    }
    // A frame that runs in the variables of the frame at index.
    void pushFrameRef(U32 index);

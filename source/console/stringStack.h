@@ -228,7 +228,7 @@ private:
    // more above the current string; makeRoom grows them out of line.
    bool hasRoom(U32 frames, U32 starts, U32 bytes) const
    {
-      return mFrameStack.size() + frames <= mFrameStack.capacity() &&
+      return (!frames || mFrameStack.size() + frames <= mFrameStack.capacity()) &&
              mStartStack.size() + starts <= mStartStack.capacity() && mStart + bytes <= mBufferSize;
    }
    [[gnu::noinline]] void makeRoom(U32 frames, U32 starts, U32 bytes);

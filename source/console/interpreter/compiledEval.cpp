@@ -740,11 +740,7 @@ void pushDeferredFrames()
       record.state.pushedFrame = true;
       run.frameDeferred = false;
       if (run.positionIp != Run::NoPosition)
-      {
-         Dictionary* frame = gEvalState.pushedFrames().lastInRange();
-         frame->mCode = run.block;
-         frame->mIp = run.positionIp;
-      }
+         notePosition(run, run.positionIp);
       takeFrameTable(run, true);
    }
 }
@@ -1143,7 +1139,7 @@ const char* runCode(const RunRequest& request)
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
-// words above the fused opcodes end the run-> A handler that hands over to another jumps to its
+// words above the fused opcodes end the run. A handler that hands over to another jumps to its
 // label directly: with more computed jumps the compiler routes every dispatch through memory.
    static void* const opcodeHandlers[] = {
       &&L_OpFuncDecl,
