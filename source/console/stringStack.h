@@ -130,7 +130,7 @@ public:
    // order, read where they lie without an argument vector: an integer pushed without its text
    // comes as a null text and its value. Nothing is written or forgotten.
    template <typename Visit>
-   void visitFrameArguments(U32 count, Visit&& visit) const
+   [[gnu::always_inline]] void visitFrameArguments(U32 count, Visit&& visit) const
    {
       const Frame& frame = mFrameStack.lastInRange();
       const U32* starts = mStartStack.address() + frame.startIndex + 1;

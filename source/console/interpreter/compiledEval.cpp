@@ -787,21 +787,30 @@ void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
 // the same limit would otherwise fail first and end only that parse, not the runs.
 constexpr U32 NestedWorkRoom = 32 * 1024;
 
-// Refuses a run that would go deeper than the stacks and the C++ stack allow.
-bool roomForRun(CodeBlock* block, U32 ip)
+// Why a run may not start now, as deep as the runs go, or null when it may. A call that the
+// dispatch loop runs itself takes no C++ stack: usesProgramStack is false for it.
+inline const char* runRefusal(bool usesProgramStack)
 {
+   if (gRunDepth >= MaxRunDepth)
+      return "script calls nested more deeply than the interpreter allows";
+   if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
+      return "script calls nested more deeply than the interpreter's stacks hold";
+   if (!usesProgramStack)
+      return nullptr;
    // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
    // as that run starts.
    static const char* stackLimit = nullptr;
    if (gRunDepth == 0)
       stackLimit = Platform::getStackLimit(Platform::StackReserve);
-   const char* reason = nullptr;
-   if (gRunDepth >= MaxRunDepth)
-      reason = "script calls nested more deeply than the interpreter allows";
-   else if (gIntTop + StackRoomPerRun > ValueStackSize || gFloatTop + StackRoomPerRun > ValueStackSize)
-      reason = "script calls nested more deeply than the interpreter's stacks hold";
-   else if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
-      reason = "script calls nested more deeply than the program's stack holds";
+   if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
+      return "script calls nested more deeply than the program's stack holds";
+   return nullptr;
+}
+
+// Refuses a run that would go deeper than the stacks and the C++ stack allow.
+bool roomForRun(CodeBlock* block, U32 ip)
+{
+   const char* reason = runRefusal(true);
    if (!reason)
       return true;
    abortRuns(block->getFileLine(ip), reason);
@@ -818,7 +827,8 @@ U32 parameterCount(U32 params, U32 argc)
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
 // The arguments come from argv, or from the string stack's innermost frame in place.
-void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArguments& arguments)
+[[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
+                                                const CallArguments& arguments)
 {
    CodeBlock* block = run.block;
    auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
@@ -857,7 +867,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
 }
 
 // Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
-// the first instruction. Inline in runCode, its one caller, as every script call runs it.
+// the first instruction. A direct call (a script function's call of another that the dispatch
+// loop runs itself, see directCallee) is known to pass its arguments in the string stack's
+// frame, with no tracing: its setup leaves out every other case.
+template <bool Direct>
 [[gnu::always_inline]] inline U32 enterRun(RunRecord& record, const RunRequest& request)
 {
    Run& run = record.run;
@@ -880,10 +893,10 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    U32 slotCount = block->getLocalSlotCount();
    bool slotRoom = gSlotTop + slotCount <= SlotStackSize;
 
-   if (argv)
+   if (Direct || argv)
    {
       U32 params = block->code[ip + FuncDeclArgcWord];
-      if (gEvalState.traceOn)
+      if (!Direct && gEvalState.traceOn)
          printTrace(true, run, parameterCount(params, argc), argv + 1);
       firstIp = ip + FuncDeclFirstArgWord + params;
       run.strings = block->functionStrings;
@@ -895,7 +908,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       run.floats = block->globalFloats;
    }
 
-   if (argv && slotRoom && !state.debuggerFrame)
+   if ((Direct || argv) && slotRoom && !state.debuggerFrame)
    {
       // A function's frame waits until something needs it: its locals start in its slots.
       state.frames = gEvalState.pushedFrames().size();
@@ -906,7 +919,7 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
    else
    {
       state.frames = gEvalState.frames().size();
-      if (argv || setFrame < 0)
+      if (Direct || argv || setFrame < 0)
       {
          gEvalState.pushFrame(argv ? run.functionName : nullptr, argv ? run.thisNamespace : nullptr);
          state.pushedFrame = true;
@@ -931,8 +944,8 @@ void setParameters(Run& run, U32 ip, U32 argc, const char** argv, const CallArgu
       if (state.pushedFrame)
          takeFrameTable(run, argv != nullptr);
    }
-   if (argv)
-      setParameters(run, ip, argc, argv, request.arguments);
+   if (Direct || argv)
+      setParameters(run, ip, argc, argv, Direct ? CallArguments{nullptr, true} : request.arguments);
    ip = firstIp;
 
    if (state.debuggerFrame)
@@ -1067,15 +1080,28 @@ bool admitRun(const RunRequest& request)
    return false;
 }
 
-// Starts an admitted run in the record; returns the ip of its first instruction.
-U32 beginRun(RunRecord& record, const RunRequest& request)
+// Whether a direct call (see directCallee) of the callee may run now; a refusal is reported.
+inline bool admitDirectCall(Namespace::Entry* callee)
+{
+   const char* refusal = runRefusal(false);
+   if (!refusal && !gAborting) [[likely]]
+      return true;
+   if (refusal)
+      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+   return false;
+}
+
+// Starts an admitted run in the record; returns the ip of its first instruction. Direct as
+// for enterRun.
+template <bool Direct>
+[[gnu::always_inline]] inline U32 startRun(RunRecord& record, const RunRequest& request)
 {
    CodeBlock* block = request.block;
    block->incRefCount();
    gRunDepth++;
-   record.isFunction = request.argv != nullptr;
+   record.isFunction = Direct || request.argv != nullptr;
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = request.callerWantsNumber && record.isFunction && !gEvalState.traceOn;
+   bool wantsNumber = request.callerWantsNumber && record.isFunction && (Direct || !gEvalState.traceOn);
    record.run = {block,
                  block->code,
                  nullptr,
@@ -1090,9 +1116,24 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
                  nullptr,
                  block->getSlotsByWord(),
                  gInnermostRun};
-   U32 ip = enterRun(record, request);
+   U32 ip = enterRun<Direct>(record, request);
    gInnermostRun = &record.run;
    return ip;
+}
+
+U32 beginRun(RunRecord& record, const RunRequest& request)
+{
+   return startRun<false>(record, request);
+}
+
+// Starts the run of an admitted direct call of the callee by the caller at ip (the call's
+// operand), in the record; returns the ip of its first instruction.
+[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 ip)
+{
+   call.nameOnly[0] = caller.block->getIdent(caller.code[ip]);
+   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], STR.getFrameArgumentCount() + 1,
+                                          call.nameOnly, {nullptr, true}, ip + 3);
+   return startRun<true>(call, request);
 }
 
 // Ends the record's run; returns its result text.
@@ -1866,31 +1907,24 @@ const char* runCode(const RunRequest& request)
             // The common script-to-script call: the arguments stay in the string stack's
             // frame, which the parameters read in place.
             notePosition(*run, ip - 1);
-            // The loop runs the callee itself, in a record of its own, until its end hands the
-            // result back (see done).
-            if (gCallRecordTop < MaxRunDepth)
+            SYNC_OUT();
+            if (!admitDirectCall(callee))
             {
-               RunRecord& call = gCallRecords[gCallRecordTop];
-               call.nameOnly[0] = run->block->getIdent(code[ip]);
-               call.returnIp = ip + 3;
-               call.caller = current;
-               RunRequest request = scriptCallRequest(*run, callee, call.nameOnly[0], STR.getFrameArgumentCount() + 1,
-                                                      call.nameOnly, {nullptr, true}, ip + 3);
-               SYNC_OUT();
-               if (!admitRun(request))
-               {
-                  ip = deliverCallResult(*run, "", ip + 3);
-                  SYNC_IN();
-                  goto done;
-               }
-               gCallRecordTop++;
-               current = &call;
-               ip = beginRun(call, request);
-               run = &call.run;
-               code = run->code;
+               ip = deliverCallResult(*run, "", ip + 3);
                SYNC_IN();
-               NEXT;
+               goto done;
             }
+            // The loop runs the callee itself, in a record of its own, until its end hands the
+            // result back (see done). Every record is a run's, so the admitted run has one.
+            RunRecord& call = gCallRecords[gCallRecordTop++];
+            call.returnIp = ip + 3;
+            call.caller = current;
+            current = &call;
+            ip = beginDirectCall(call, *run, callee, ip);
+            run = &call.run;
+            code = run->code;
+            SYNC_IN();
+            NEXT;
          }
          [[fallthrough]];
       CASE(OpCallFuncResolve)
