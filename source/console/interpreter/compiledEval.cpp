@@ -533,6 +533,10 @@ enum FusedInstructions : U32
    // An array element selected by a variable: OpLoadImmIdent, OpAdvanceStr, OpSetCurVar,
    // OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create) (see selectElement).
    OpSelectElement,
+   // A return of a float's text, OpFloatToStr and OpReturn; and of a variable's, OpSetCurVar,
+   // OpLoadVarStr and OpReturn.
+   OpReturnFloat,
+   OpReturnVariable,
    OpFusedEnd,
 };
 
@@ -665,15 +669,19 @@ void setDocBlock(const char* text)
 
 // ---- Runs ----------------------------------------------------------------------------------
 
-// Whether the instruction at ip returns and the caller takes a number that the text of value
-// would read back as exactly: a whole number written with all its digits. Inline in the
-// dispatch loop, as every number a function returns asks it.
+// Whether the run returns value to its caller as a number: the caller takes one, and the text
+// of value would read back as exactly value (a whole number written with all its digits).
+// Inline in the dispatch loop, as every number a function returns asks it.
+[[gnu::always_inline]] inline bool returnsAsNumber(const Run& run, F64 value)
+{
+   return run.wantsNumber && !gEvalState.traceOn && value > -StringStack::WholeTextLimit &&
+          value < StringStack::WholeTextLimit && F64(S64(value)) == value;
+}
+
+// Whether the instruction at ip returns, and value goes to the caller as a number.
 [[gnu::always_inline]] inline bool returnsNumber(const Run& run, U32 ip, F64 value)
 {
-   if (!run.wantsNumber || ip >= run.block->codeSize || run.code[ip] != OpReturn)
-      return false;
-   return !gEvalState.traceOn && value > -StringStack::WholeTextLimit && value < StringStack::WholeTextLimit &&
-          F64(S64(value)) == value;
+   return run.wantsNumber && ip < run.block->codeSize && run.code[ip] == OpReturn && returnsAsNumber(run, value);
 }
 
 // Whether a float argument is a whole number of the 32-bit range, whose text is its integer's.
@@ -963,7 +971,8 @@ template <bool Direct>
    return ip;
 }
 
-// Ends a run; returns its result text. Inline in runCode, its one caller, as enterRun.
+// Ends a run; returns its result text. Direct as for enterRun.
+template <bool Direct>
 [[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 {
    CodeBlock* block = run.block;
@@ -984,9 +993,9 @@ template <bool Direct>
    else if (run.frameDeferred)
       gEvalState.dropDeferredFrame();
    gSlotTop = state.slotTop;
-   if (!isFunction)
+   if (!Direct && !isFunction)
       block->freeGlobalTables();
-   if (isFunction && gEvalState.traceOn)
+   if ((Direct || isFunction) && gEvalState.traceOn)
       printTrace(false, run, 0, nullptr);
 
    CodeBlock::setCurrentBlock(state.previousBlock);
@@ -1049,11 +1058,14 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
 // The script function a call of a function names at its resolved site, when the call needs
 // nothing of callFunction's general path: its arguments are read in place (none too many, no
 // tracing prints them) and the site's entry is current and a script function with code. Null
-// sends the call down the general path, which looks the site up again when it is stale.
-[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip)
+// sends the call down the general path, which looks the site up again when it is stale. The
+// call's argument count is left in arguments.
+[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip, U32& arguments)
 {
-   if (run.code[ip + 2] != FunctionCall || run.noCalls || gEvalState.traceOn ||
-       STR.getFrameArgumentCount() >= StringStack::MaxArgs)
+   if (run.code[ip + 2] != FunctionCall || run.noCalls || gEvalState.traceOn)
+      return nullptr;
+   arguments = STR.getFrameArgumentCount();
+   if (arguments >= StringStack::MaxArgs)
       return nullptr;
    CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
    if (!site || site->sequence != Namespace::getCacheSequence())
@@ -1126,13 +1138,14 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    return startRun<false>(record, request);
 }
 
-// Starts the run of an admitted direct call of the callee by the caller at ip (the call's
-// operand), in the record; returns the ip of its first instruction.
-[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 ip)
+// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
+// (the call's operand), in the record; returns the ip of its first instruction.
+[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
+                                      U32 ip)
 {
    call.nameOnly[0] = caller.block->getIdent(caller.code[ip]);
-   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], STR.getFrameArgumentCount() + 1,
-                                          call.nameOnly, {nullptr, true}, ip + 3);
+   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
+                                          {nullptr, true}, ip + 3);
    return startRun<true>(call, request);
 }
 
@@ -1140,12 +1153,22 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
 const char* endRun(RunRecord& record)
 {
    gInnermostRun = record.run.outer;
-   const char* result = leaveRun(record.run, record.state, record.isFunction);
+   const char* result = leaveRun<false>(record.run, record.state, record.isFunction);
    if (--gRunDepth == 0)
    {
       gAborting = false;
       STR.releaseRetiredBuffers();
    }
+   return result;
+}
+
+// Ends the run of a direct call; returns its result text. The run that made the call is still
+// running.
+[[gnu::noinline]] const char* endDirectCall(RunRecord& call)
+{
+   gInnermostRun = call.run.outer;
+   const char* result = leaveRun<true>(call.run, call.state, true);
+   gRunDepth--;
    return result;
 }
 
@@ -1303,6 +1326,8 @@ const char* runCode(const RunRequest& request)
       &&L_OpSetCurVarOpMul,
       &&L_OpSetCurVarOpDiv,
       &&L_OpSelectElement,
+      &&L_OpReturnFloat,
+      &&L_OpReturnVariable,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1385,6 +1410,23 @@ const char* runCode(const RunRequest& request)
          NEXT;
       CASE(OpReturn)
          goto done;
+      // A returned number goes to a caller that takes one as it is, without its text.
+      CASE(OpReturnFloat)
+         if (returnsAsNumber(*run, floatStack[ft]))
+            gNumberResult = {true, floatStack[ft--]};
+         else
+            STR.setFloatValue(floatStack[ft--]);
+         goto done;
+      CASE(OpReturnVariable)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
+         F64 number;
+         if (variable && run->wantsNumber && variable->getExactFloat(number) && returnsAsNumber(*run, number))
+            gNumberResult = {true, number};
+         else
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+         goto done;
+      }
 
       // ---- Comparisons: the left operand is on top ------------------------------------------
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
@@ -1397,11 +1439,17 @@ const char* runCode(const RunRequest& request)
       ft -= 2;                                                                           \
       NEXT;                                                                              \
    CASE(name##JumpIfTrue)                                                                \
+   {                                                                                     \
+      bool holds = (test);                                                               \
+      ft -= 2;                                                                           \
+      ip = holds ? code[ip + 1] : ip + 2;                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
    CASE(name##JumpIfFalse)                                                               \
    {                                                                                     \
       bool holds = (test);                                                               \
       ft -= 2;                                                                           \
-      ip = holds == (op == name##JumpIfTrue) ? code[ip + 1] : ip + 2;                    \
+      ip = holds ? ip + 2 : code[ip + 1];                                                \
       NEXT;                                                                              \
    }
       COMPARISON(OpCmpEq, floatStack[ft] == floatStack[ft - 1])
@@ -1493,6 +1541,8 @@ const char* runCode(const RunRequest& request)
             fuseAt(*run, ip - 1, op, OpSetCurVarLoadInt);
          else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
             fuseAt(*run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
+         else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpReturn && op == OpSetCurVar)
+            fuseAt(*run, ip - 1, op, OpReturnVariable);
          else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
             fuseAt(*run, ip - 1, op, assignment);
          selectVariable(*run, code[ip++], op == OpSetCurVarCreate);
@@ -1861,11 +1911,10 @@ const char* runCode(const RunRequest& request)
             ip++;
             NEXT;
          }
-         if (returnsNumber(*run, ip, floatStack[ft]))
+         if (code[ip] == OpReturn)
          {
-            gNumberResult.value = floatStack[ft--];
-            gNumberResult.isNumber = true;
-            goto done;
+            fuseAt(*run, ip - 1, op, OpReturnFloat);
+            goto L_OpReturnFloat;
          }
          if (isFieldStore(code + ip))
          {
@@ -1902,7 +1951,7 @@ const char* runCode(const RunRequest& request)
 
       // ---- Calls ----------------------------------------------------------------------------
       CASE(OpCallFunc)
-         if (Namespace::Entry* callee = directCallee(*run, ip))
+         if (U32 arguments; Namespace::Entry* callee = directCallee(*run, ip, arguments))
          {
             // The common script-to-script call: the arguments stay in the string stack's
             // frame, which the parameters read in place.
@@ -1920,7 +1969,7 @@ const char* runCode(const RunRequest& request)
             call.returnIp = ip + 3;
             call.caller = current;
             current = &call;
-            ip = beginDirectCall(call, *run, callee, ip);
+            ip = beginDirectCall(call, *run, callee, arguments, ip);
             run = &call.run;
             code = run->code;
             SYNC_IN();
@@ -2000,10 +2049,10 @@ done:
       gIntTop = it;
       gFloatTop = ft;
    }
-   const char* result = endRun(*current);
    if (current != &outermost)
    {
       // A call the loop ran itself ended: the caller goes on with its result.
+      const char* result = endDirectCall(*current);
       U32 next = current->returnIp;
       current = current->caller;
       gCallRecordTop--;
@@ -2015,7 +2064,7 @@ done:
          goto done;
       NEXT;
    }
-   return result;
+   return endRun(outermost);
 #undef SYNC_OUT
 #undef SYNC_IN
 #undef CASE

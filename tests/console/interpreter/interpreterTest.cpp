@@ -584,8 +584,18 @@ TEST_F(Interpret, ScriptResultsReadAsNumbersKeepTheirTextsValue)
       {"return interpNum(\" 7\") + interpNum(\"2e2\") + interpNum(\"-0\");", "207"},
       {"return interpNum(\"abc\") + 1;", "1"},
       {"for (%i = 0; %i < 3; %i++) interpSum(%i, 1); return interpSum(%i, 1) + 0;", "4"},
+      // A missing variable returns nothing; a fraction goes back as its text's number.
+      {"return interpNum() + 1 @ \"|\" @ interpNum() @ \"|\";", "1||"},
+      {"return interpNum(interpSum(0.25, 0.5)) @ \"|\" @ interpNum(0.75) * 2 @ \"|\" @ interpSum(0.25, 0.5) * 2;",
+       "0.75|1.5|1.5"},
    };
    expectResults(cases);
+   // A traced run returns its result as text, which the trace shows.
+   gEvalState.traceOn = true;
+   EXPECT_EQ(run("return interpSum(2, 3) + interpNum(4) + 1;"), "10");
+   gEvalState.traceOn = false;
+   EXPECT_TRUE(printed(Level::Normal, "Leaving interpSum() - return 5"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving interpNum() - return 4"));
 }
 
 TEST_F(Interpret, NumberArgumentsArriveAsTheirText)
