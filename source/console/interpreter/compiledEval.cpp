@@ -343,6 +343,14 @@ inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
    return variable;
 }
 
+// Selects the variable an identifier word names, as OpSetCurVar does, and reads its float as
+// OpLoadVarFloat then does.
+inline F64 variableFloat(Run& run, U32 word)
+{
+   Dictionary::Entry* variable = selectVariable(run, word, false);
+   return variable ? variable->getFloatValue() : 0;
+}
+
 // Whether the code at ip (after an OpLoadImmIdent) is the whole selection of an array element
 // indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
 // of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). Each word is read only
@@ -537,6 +545,26 @@ enum FusedInstructions : U32
    // OpLoadVarStr and OpReturn.
    OpReturnFloat,
    OpReturnVariable,
+   // A variable's float with a constant as the right operand: OpLoadImmFloat, OpSetCurVar,
+   // OpLoadVarFloat, then an arithmetic operation ('%n - 1'), in the order of OpAdd to OpDiv,
+   // or a comparison and the conditional jump on it ('if (%n < 2)'), in the order of the
+   // comparison-jump pairs above.
+   OpVarOpAddConstant,
+   OpVarOpSubConstant,
+   OpVarOpMulConstant,
+   OpVarOpDivConstant,
+   OpCmpEqConstantJumpIfTrue,
+   OpCmpEqConstantJumpIfFalse,
+   OpCmpGreaterConstantJumpIfTrue,
+   OpCmpGreaterConstantJumpIfFalse,
+   OpCmpGreaterEqConstantJumpIfTrue,
+   OpCmpGreaterEqConstantJumpIfFalse,
+   OpCmpLessConstantJumpIfTrue,
+   OpCmpLessConstantJumpIfFalse,
+   OpCmpLessEqConstantJumpIfTrue,
+   OpCmpLessEqConstantJumpIfFalse,
+   OpCmpNotEqConstantJumpIfTrue,
+   OpCmpNotEqConstantJumpIfFalse,
    OpFusedEnd,
 };
 
@@ -584,6 +612,21 @@ U32 compareJumpOpcode(U32 comparison, U32 jump)
    if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
       return 0;
    return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
+}
+
+// The fused opcode of a float constant whose index operand is at code, when a variable's float
+// load follows and then an arithmetic operation or a comparison and the conditional jump on its
+// result; else 0.
+U32 constantOperandOpcode(const U32* code)
+{
+   if (code[1] != OpSetCurVar || code[3] != OpLoadVarFloat)
+      return 0;
+   U32 operation = code[4];
+   if (operation >= OpAdd && operation <= OpDiv)
+      return OpVarOpAddConstant + (operation - OpAdd);
+   if (operation < OpCmpEq || operation > OpCmpNotEq || compareJumpOpcode(operation, code[5]) == 0)
+      return 0;
+   return OpCmpEqConstantJumpIfTrue + (compareJumpOpcode(operation, code[5]) - OpCmpEqJumpIfTrue);
 }
 
 // The fused opcode of a variable selection whose word is followed by code, a selection of the
@@ -1328,6 +1371,22 @@ const char* runCode(const RunRequest& request)
       &&L_OpSelectElement,
       &&L_OpReturnFloat,
       &&L_OpReturnVariable,
+      &&L_OpVarOpAddConstant,
+      &&L_OpVarOpSubConstant,
+      &&L_OpVarOpMulConstant,
+      &&L_OpVarOpDivConstant,
+      &&L_OpCmpEqConstantJumpIfTrue,
+      &&L_OpCmpEqConstantJumpIfFalse,
+      &&L_OpCmpGreaterConstantJumpIfTrue,
+      &&L_OpCmpGreaterConstantJumpIfFalse,
+      &&L_OpCmpGreaterEqConstantJumpIfTrue,
+      &&L_OpCmpGreaterEqConstantJumpIfFalse,
+      &&L_OpCmpLessConstantJumpIfTrue,
+      &&L_OpCmpLessConstantJumpIfFalse,
+      &&L_OpCmpLessEqConstantJumpIfTrue,
+      &&L_OpCmpLessEqConstantJumpIfFalse,
+      &&L_OpCmpNotEqConstantJumpIfTrue,
+      &&L_OpCmpNotEqConstantJumpIfFalse,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1431,33 +1490,48 @@ const char* runCode(const RunRequest& request)
       // ---- Comparisons: the left operand is on top ------------------------------------------
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
-#define COMPARISON(name, test)                                                           \
+      // In the constant forms the variable is the left operand, the constant the right, and the
+      // jump's target lies six words on.
+#define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
       if (U32 fused = compareJumpOpcode(op, code[ip]))                                   \
          fuseAt(*run, ip - 1, op, fused);                                                 \
-      intStack[++it] = (test);                                                           \
+      intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
       ft -= 2;                                                                           \
       NEXT;                                                                              \
    CASE(name##JumpIfTrue)                                                                \
    {                                                                                     \
-      bool holds = (test);                                                               \
+      bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
       ip = holds ? code[ip + 1] : ip + 2;                                                \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##JumpIfFalse)                                                               \
    {                                                                                     \
-      bool holds = (test);                                                               \
+      bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
       ip = holds ? ip + 2 : code[ip + 1];                                                \
       NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##ConstantJumpIfTrue)                                                        \
+   {                                                                                     \
+      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
+      ip = holds ? code[ip + 6] : ip + 7;                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##ConstantJumpIfFalse)                                                       \
+   {                                                                                     \
+      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
+      ip = holds ? ip + 7 : code[ip + 6];                                                \
+      NEXT;                                                                              \
    }
-      COMPARISON(OpCmpEq, floatStack[ft] == floatStack[ft - 1])
-      COMPARISON(OpCmpGreater, floatStack[ft] > floatStack[ft - 1])
-      COMPARISON(OpCmpGreaterEq, floatStack[ft] >= floatStack[ft - 1])
-      COMPARISON(OpCmpLess, floatStack[ft - 1] > floatStack[ft])
-      COMPARISON(OpCmpLessEq, floatStack[ft] <= floatStack[ft - 1])
-      COMPARISON(OpCmpNotEq, !(floatStack[ft] == floatStack[ft - 1]))
+      // '!=' holds for unordered operands, as '!(a == b)' does.
+      COMPARISON(OpCmpEq, ==)
+      COMPARISON(OpCmpGreater, >)
+      COMPARISON(OpCmpGreaterEq, >=)
+      COMPARISON(OpCmpLess, <)
+      COMPARISON(OpCmpLessEq, <=)
+      COMPARISON(OpCmpNotEq, !=)
 #undef COMPARISON
 
       // ---- Integer operations ---------------------------------------------------------------
@@ -1513,12 +1587,13 @@ const char* runCode(const RunRequest& request)
       ft--;                                                                               \
       NEXT;                                                                               \
    CASE(OpSetCurVar##name)                                                                \
-   {                                                                                      \
-      Dictionary::Entry* variable = selectVariable(*run, code[ip], false);                 \
-      floatStack[ft] = (variable ? variable->getFloatValue() : 0) operation floatStack[ft]; \
+      floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
       ip += 3;                                                                            \
       NEXT;                                                                               \
-   }
+   CASE(OpVar##name##Constant)                                                            \
+      floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
+      ip += 5;                                                                            \
+      NEXT;
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)
       ARITHMETIC(OpMul, *)
@@ -1833,6 +1908,12 @@ const char* runCode(const RunRequest& request)
          intStack[++it] = S64(S32(code[ip++]));
          NEXT;
       CASE(OpLoadImmFloat)
+         if (code[ip + 1] == OpSetCurVar)
+            if (U32 fused = constantOperandOpcode(code + ip))
+            {
+               fuseAt(*run, ip - 1, op, fused);
+               goto* handlers[fused];
+            }
          floatStack[++ft] = run->floats[code[ip++]];
          NEXT;
       CASE(OpTagToStr)

@@ -512,8 +512,9 @@ TEST_F(Interpret, ControlFlow)
 
 // Comparisons that decide a jump, updates of a variable and arithmetic on a variable run again
 // and again in loops, where the interpreter takes each such group of instructions as one: every
-// comparison in both jump directions, not-a-number operands, updates of globals, strings, new
-// variables and values that are used, and each operation with a variable on its left.
+// comparison in both jump directions, with a variable or a constant on its right, not-a-number
+// operands, updates of globals, strings, new variables and values that are used, and each
+// operation with a variable on its left and a variable or a constant on its right.
 TEST_F(Interpret, RepeatedComparisonsUpdatesAndArithmeticKeepTheirResults)
 {
    std::vector<ScriptCase> cases = {
@@ -538,6 +539,12 @@ TEST_F(Interpret, RepeatedComparisonsUpdatesAndArithmeticKeepTheirResults)
        "(%v / %i) @ \";\"; return %r;",
        "13,11,12,12;14,10,24,6;15,9,36,4;"},
       {"for (%i = 1; %i < 3; %i++) %r = %missing - %i; return %r;", "-2"},
+      {"%v = 12; for (%i = 1; %i < 4; %i++) { %r = %r @ (%v + 2) @ \",\" @ (%v - 2) @ \",\" @ (%v * 2) @ \",\" @ "
+       "(%v / 4) @ \";\"; %v += 4; } return %r;",
+       "14,10,24,3;18,14,32,4;22,18,40,5;"},
+      {"for (%i = 0; %i < 2; %i++) %r = %missing * 3 - 1; return %r;", "-1"},
+      {"%x = \"nan\"; %n = 0; while (%x != 1) { %n++; if (%n == 3) %x = 1; } return %n;", "3"},
+      {"%x = \"nan\"; %n = 0; while (%x < 1) %n++; do { %n += 10; } while (%x >= 1) return %n;", "10"},
       {"%t = \"7 apples\"; for (%i = 0; %i < 2; %i++) %r = %t * 2; return %r;", "14"},
    };
    expectResults(cases);
