@@ -1014,21 +1014,25 @@ template <bool Direct>
    return ip;
 }
 
+// Puts the stacks of a run that ends while the runs are aborted back to where the run found
+// them; out of line, as it is rare.
+[[gnu::noinline]] void unwindRun(const RunState& state)
+{
+   gIntTop = state.intTop;
+   gFloatTop = state.floatTop;
+   dropCreationsAbove(state.creations);
+   while (gEvalState.pushedFrames().size() > state.frames + (state.pushedFrame ? 1 : 0))
+      gEvalState.popFrame();
+   STR.setStringValue("");
+}
+
 // Ends a run; returns its result text. Direct as for enterRun.
 template <bool Direct>
 [[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 {
    CodeBlock* block = run.block;
-   if (gAborting)
-   {
-      // Unwinding: the stacks go back to where this run found them.
-      gIntTop = state.intTop;
-      gFloatTop = state.floatTop;
-      dropCreationsAbove(state.creations);
-      while (gEvalState.pushedFrames().size() > state.frames + (state.pushedFrame ? 1 : 0))
-         gEvalState.popFrame();
-      STR.setStringValue("");
-   }
+   if (gAborting) [[unlikely]]
+      unwindRun(state);
    if (state.debuggerFrame && TelDebugger)
       TelDebugger->popStackFrame();
    if (state.pushedFrame)
