@@ -66,11 +66,24 @@ TEST_F(ZipCryptStreamTest, MembersMadeWithTheDefaultPasswordReadInPieces)
 
 TEST_F(ZipCryptStreamTest, PasswordComesFromThePreferenceAndIsNeverPrinted)
 {
-   std::string path = makeZip(folder, "own.zip", {{"secret.txt", text}}, {"-9", "-P", "Sw0rdf1sh"});
-   open(path);
    Capture capture;
    // The default password does not fit: refused through the check byte, the password unsaid.
-   EXPECT_EQ(archive->openFile("secret.txt"), nullptr);
+   // zip draws each archive's encryption header at random, and one wrong password in 256 gets
+   // past the check byte, which is all the format checks there: such an archive is made again.
+   Stream* refused = nullptr;
+   for (U32 attempt = 0; attempt == 0 || (refused && attempt < 8); attempt++)
+   {
+      if (refused)
+      {
+         archive->closeFile(refused);
+         archive->release();
+         archive = nullptr;
+      }
+      std::string name = "own" + std::to_string(attempt) + ".zip";
+      open(makeZip(folder, name, {{"secret.txt", text}}, {"-9", "-P", "Sw0rdf1sh"}));
+      refused = archive->openFile("secret.txt");
+   }
+   EXPECT_EQ(refused, nullptr);
    EXPECT_TRUE(capture.contains("Wrong password for file secret.txt")) << capture.all();
    EXPECT_FALSE(capture.contains("plumvext"));
 
