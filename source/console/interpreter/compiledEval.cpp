@@ -624,9 +624,8 @@ U32 constantOperandOpcode(const U32* code)
    U32 operation = code[4];
    if (operation >= OpAdd && operation <= OpDiv)
       return OpVarOpAddConstant + (operation - OpAdd);
-   if (operation < OpCmpEq || operation > OpCmpNotEq || compareJumpOpcode(operation, code[5]) == 0)
-      return 0;
-   return OpCmpEqConstantJumpIfTrue + (compareJumpOpcode(operation, code[5]) - OpCmpEqJumpIfTrue);
+   U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
+   return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
 }
 
 // The fused opcode of a variable selection whose word is followed by code, a selection of the
@@ -712,19 +711,25 @@ void setDocBlock(const char* text)
 
 // ---- Runs ----------------------------------------------------------------------------------
 
-// Whether the run returns value to its caller as a number: the caller takes one, and the text
-// of value would read back as exactly value (a whole number written with all its digits).
-// Inline in the dispatch loop, as every number a function returns asks it.
-[[gnu::always_inline]] inline bool returnsAsNumber(const Run& run, F64 value)
+// Whether a returned value may go to a caller that takes a number (Run::wantsNumber) as that
+// number: its text would read back as exactly value (a whole number written with all its
+// digits), and no trace prints the text. Inline in the dispatch loop, as every number a
+// function returns asks it.
+[[gnu::always_inline]] inline bool readsBackAsNumber(F64 value)
 {
-   return run.wantsNumber && !gEvalState.traceOn && value > -StringStack::WholeTextLimit &&
-          value < StringStack::WholeTextLimit && F64(S64(value)) == value;
+   return !gEvalState.traceOn && value > -StringStack::WholeTextLimit && value < StringStack::WholeTextLimit &&
+          F64(S64(value)) == value;
 }
 
-// Whether the instruction at ip returns, and value goes to the caller as a number.
-[[gnu::always_inline]] inline bool returnsNumber(const Run& run, U32 ip, F64 value)
+// Hands a caller that takes a number the number of the returned variable, when it may go as
+// one (see readsBackAsNumber); false, with nothing done, otherwise.
+inline bool returnVariableNumber(Dictionary::Entry* variable)
 {
-   return run.wantsNumber && ip < run.block->codeSize && run.code[ip] == OpReturn && returnsAsNumber(run, value);
+   F64 number;
+   if (!variable || !variable->getExactFloat(number) || !readsBackAsNumber(number))
+      return false;
+   gNumberResult = {true, number};
+   return true;
 }
 
 // Whether a float argument is a whole number of the 32-bit range, whose text is its integer's.
@@ -996,7 +1001,7 @@ template <bool Direct>
          takeFrameTable(run, argv != nullptr);
    }
    if (Direct || argv)
-      setParameters(run, ip, argc, argv, Direct ? CallArguments{nullptr, true} : request.arguments);
+      setParameters(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
    if (state.debuggerFrame)
@@ -1475,7 +1480,7 @@ const char* runCode(const RunRequest& request)
          goto done;
       // A returned number goes to a caller that takes one as it is, without its text.
       CASE(OpReturnFloat)
-         if (returnsAsNumber(*run, floatStack[ft]))
+         if (run->wantsNumber && readsBackAsNumber(floatStack[ft]))
             gNumberResult = {true, floatStack[ft--]};
          else
             STR.setFloatValue(floatStack[ft--]);
@@ -1483,10 +1488,7 @@ const char* runCode(const RunRequest& request)
       CASE(OpReturnVariable)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
-         F64 number;
-         if (variable && run->wantsNumber && variable->getExactFloat(number) && returnsAsNumber(*run, number))
-            gNumberResult = {true, number};
-         else
+         if (!run->wantsNumber || !returnVariableNumber(variable))
             STR.setStringValue(variable ? variable->getStringValue() : "");
          goto done;
       }
@@ -1741,14 +1743,9 @@ const char* runCode(const RunRequest& request)
       {
          if (loadSlotText(*run, code + ip))
             NEXT;
-         F64 number;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (run->wantsNumber && variable && variable->getExactFloat(number) && returnsNumber(*run, ip, number))
-         {
-            gNumberResult.value = number;
-            gNumberResult.isNumber = true;
+         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable))
             goto done;
-         }
          // An object named by a variable that holds its id is found without copying the text
          // (which a component read needs when there is no such object).
          if (variable && code[ip] == OpSetCurObject)
