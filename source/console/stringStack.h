@@ -99,7 +99,7 @@ public:
    static_assert(MaxArgs <= 64, "one bit per argument");
    // Pushes an integer as the next argument of the innermost frame, keeping room for its text
    // and writing none: a script function takes the integer itself.
-   void pushInteger(S32 value)
+   [[gnu::always_inline]] void pushInteger(S32 value)
    {
       if (!hasRoom(0, 1, NumberTextSize + 2)) [[unlikely]]
          makeRoom(0, 1, NumberTextSize + 2);

@@ -127,14 +127,14 @@ void CodeBlock::resolveVariables()
          mLocalSlots[word] = mLocalSlotCount;
       // A removal count that never matches, so that the first use looks the variable up.
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
-      mIdentNames[word] = {nullptr, 0, false, false};
+      mIdentNames[word] = {nullptr, 0, false, false, false};
       if (ident)
       {
          char last = ident[0] ? ident[strLength(ident) - 1] : 0;
          bool arrayBase = (local || global) && !(last >= '0' && last <= '9');
          U32 baseLength, index;
          bool denseElement = (local || global) && Dictionary::denseIndex(ident, baseLength, index);
-         mIdentNames[word] = {ident, Dictionary::hashName(ident), arrayBase, denseElement};
+         mIdentNames[word] = {ident, Dictionary::hashName(ident), arrayBase, denseElement, local && !denseElement};
       }
    }
 }

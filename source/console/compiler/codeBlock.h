@@ -100,6 +100,8 @@ public:
    // A run reserves one slot more than the block has locals: that last slot is never filled,
    // and every identifier word that names no local has it in getSlotsByWord.
    U32 getLocalSlotCount() const { return mLocalSlotCount + 1; }
+   // Whether a slot of getSlotsByWord is a local's, not the one past them.
+   bool isLocalSlot(U32 slot) const { return slot < mLocalSlotCount; }
    // The slot of every identifier word, indexed without a check by the words of the code (all
    // of which the block holds).
    const U32* getSlotsByWord() const { return mLocalSlots.address(); }
@@ -128,6 +130,9 @@ public:
       bool arrayBase;
       // The name is an array element's ('%a5'), which lives in its array's storage.
       bool denseElement;
+      // A local ('%') name that is no array element's: while a run keeps its locals in its
+      // slots, such a variable lives in its slot alone.
+      bool plainLocal;
    };
    // Null for 0 and words out of range.
    const IdentName* getIdentName(U32 identWord) const
@@ -135,6 +140,9 @@ public:
       return identWord < mIdentNames.size() && mIdentNames.inRange(identWord).name ? &mIdentNames.inRange(identWord)
                                                                                    : nullptr;
    }
+   // The name of an identifier word of code the verifier passed (which holds every such word
+   // below the block's identifier count), without a check.
+   const IdentName& getVerifiedIdentName(U32 identWord) const { return mIdentNames.inRange(identWord); }
    // Null for words that name no array base.
    const IdentName* getArrayBase(U32 identWord) const
    {

@@ -801,6 +801,12 @@ void pushDeferredFrames()
    }
 }
 
+// Whether a telnet debugger follows the runs: each run then keeps a frame of its own.
+inline bool debuggerConnected()
+{
+   return TelDebugger && TelDebugger->isConnected();
+}
+
 void setFileVariables(CodeBlock* block)
 {
    if (!block || !block->name)
@@ -880,6 +886,23 @@ U32 parameterCount(U32 params, U32 argc)
    return params < passed ? params : passed;
 }
 
+// Sets a parameter (of an identifier word) that does not live in the run's slots alone as a
+// variable of the run's frame, and keeps it in its slot when it has one.
+[[gnu::noinline]] void bindParameterInFrame(Run& run, U32 word, const char* text, S32 integer)
+{
+   const CodeBlock::IdentName* variable = run.block->getIdentName(word);
+   if (!variable)
+      return;
+   Dictionary::Entry* entry = gEvalState.frames().last()->add(variable->name, variable->hash);
+   if (text)
+      entry->setStringValue(text);
+   else
+      entry->setIntValue(integer);
+   U32 slot = run.slotsByWord[word];
+   if (run.slots && run.block->isLocalSlot(slot))
+      run.slots[slot] = {entry, run.slotStamp};
+}
+
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
 // The arguments come from argv, or from the string stack's innermost frame in place.
@@ -887,24 +910,21 @@ U32 parameterCount(U32 params, U32 argc)
                                                 const CallArguments& arguments)
 {
    CodeBlock* block = run.block;
+   const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
+   bool inSlots = localsInSlots(run);
    auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
-      U32 word = block->code[ip + FuncDeclFirstArgWord + i];
-      const CodeBlock::IdentName* variable = block->getIdentName(word);
-      if (!variable)
-         return;
-      U32 slot = block->getLocalSlot(word);
-      Dictionary::Entry* entry;
+      U32 word = parameterWords[i];
+      const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
       // A run's locals start empty: a parameter in a slot takes its record there at once.
-      if (slot != CodeBlock::NoSlot && !variable->denseElement && localsInSlots(run))
-         entry = slotRecord(run, slot, variable, true);
-      else
-         entry = gEvalState.frames().last()->add(variable->name, variable->hash);
+      if (!variable.plainLocal || !inSlots) [[unlikely]]
+         return bindParameterInFrame(run, word, text, integer);
+      U32 slot = run.slotsByWord[word];
+      Dictionary::Entry* entry = slotRecord(run, slot, &variable, true);
       if (text)
          entry->setStringValue(text);
       else
          entry->setIntValue(integer);
-      if (run.slots && slot != CodeBlock::NoSlot)
-         run.slots[slot] = {entry, run.slotStamp};
+      run.slots[slot] = {entry, run.slotStamp};
    };
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
    if (arguments.inFrame)
@@ -945,9 +965,10 @@ template <bool Direct>
    state.floatTop = gFloatTop;
    state.creations = gObjectsBeingCreated.size();
    state.pushedFrame = false;
-   state.debuggerFrame = TelDebugger && TelDebugger->isConnected() && setFrame < 0;
+   // A direct call never starts with a debugger connected, nor without room for its slots.
+   state.debuggerFrame = !Direct && debuggerConnected() && setFrame < 0;
    U32 slotCount = block->getLocalSlotCount();
-   bool slotRoom = gSlotTop + slotCount <= SlotStackSize;
+   bool slotRoom = Direct || gSlotTop + slotCount <= SlotStackSize;
 
    if (Direct || argv)
    {
@@ -1007,10 +1028,14 @@ template <bool Direct>
    if (state.debuggerFrame)
       TelDebugger->pushStackFrame();
 
+   // The block of the running code is current: a call within it leaves it so.
    state.previousBlock = CodeBlock::getCurrentBlock();
-   CodeBlock::setCurrentBlock(block);
-   if (!state.previousBlock || state.previousBlock->name != block->name)
-      setFileVariables(block);
+   if (!Direct || state.previousBlock != block)
+   {
+      CodeBlock::setCurrentBlock(block);
+      if (!state.previousBlock || state.previousBlock->name != block->name)
+         setFileVariables(block);
+   }
    gRegs.curObject = gRegs.prevObject = nullptr;
    gRegs.curField = gRegs.prevField = nullptr;
    gRegs.curFieldArray[0] = gRegs.prevFieldArray[0] = 0;
@@ -1038,7 +1063,7 @@ template <bool Direct>
    CodeBlock* block = run.block;
    if (gAborting) [[unlikely]]
       unwindRun(state);
-   if (state.debuggerFrame && TelDebugger)
+   if (!Direct && state.debuggerFrame && TelDebugger)
       TelDebugger->popStackFrame();
    if (state.pushedFrame)
       gEvalState.popFrame();
@@ -1050,13 +1075,19 @@ template <bool Direct>
    if ((Direct || isFunction) && gEvalState.traceOn)
       printTrace(false, run, 0, nullptr);
 
-   CodeBlock::setCurrentBlock(state.previousBlock);
-   if (state.previousBlock && state.previousBlock->name != block->name)
-      setFileVariables(state.previousBlock);
+   bool sameBlock = Direct && state.previousBlock == block;
+   if (!sameBlock)
+   {
+      CodeBlock::setCurrentBlock(state.previousBlock);
+      if (state.previousBlock && state.previousBlock->name != block->name)
+         setFileVariables(state.previousBlock);
+   }
    const char* result = STR.getStringValue();
    STR.restoreMark(state.strMark);
    STR.setFunctionOffset(state.functionOffset);
-   block->decRefCount();
+   // A call within one block leaves its reference to the calling run, which outlives it.
+   if (!sameBlock)
+      block->decRefCount();
    return result;
 }
 
@@ -1125,6 +1156,10 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    Namespace::Entry* entry = site->entry;
    if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
       return nullptr;
+   // A connected debugger keeps a frame per run, and a run without room for its slots pushes
+   // its frame at once: both take the general path.
+   if (debuggerConnected() || gSlotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
+      return nullptr;
    return entry;
 }
 
@@ -1161,7 +1196,9 @@ template <bool Direct>
 [[gnu::always_inline]] inline U32 startRun(RunRecord& record, const RunRequest& request)
 {
    CodeBlock* block = request.block;
-   block->incRefCount();
+   // A direct call within the calling run's block holds it through that run (see leaveRun).
+   if (!Direct || block != CodeBlock::getCurrentBlock())
+      block->incRefCount();
    gRunDepth++;
    record.isFunction = Direct || request.argv != nullptr;
    // Only a script function's run answers its caller's wish for a number.
