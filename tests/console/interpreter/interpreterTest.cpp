@@ -985,6 +985,36 @@ TEST_F(Interpret, DeepRecursionEndsTheRunWithAnError)
    EXPECT_EQ(run("return 1 + 1;"), "2");
 }
 
+TEST_F(Interpret, RecursionPastTheSlotStackGoesOnWithFramesOfItsOwn)
+{
+   // Each level keeps 80 locals: 900 levels hold more than the slot stack, and the levels
+   // beyond it keep their variables in frames they push at once. Every level reads its own
+   // locals back after the deeper ones returned.
+   std::string body = "function interpWide(%n) { if (%n == 0) return 0;";
+   for (int i = 0; i < 79; i++)
+      body += " %v" + std::to_string(i) + " = %n + " + std::to_string(i) + ";";
+   body += " %deeper = interpWide(%n - 1); return %deeper + %v78 - %v77 - 1 + %n; }";
+   run(body);
+   EXPECT_EQ(run("return interpWide(900);"), "405450");
+   EXPECT_FALSE(printed(Level::Error, "nested more deeply"));
+}
+
+TEST_F(Interpret, AFunctionReplacedWhileItRunsFinishesOnItsOwnCode)
+{
+   // The recursion calls within the block that declared it. Once the innermost level replaces
+   // the function, the block's only hold is the outermost call's run, and every level goes on
+   // with the block's code and constants until it returns.
+   run("function interpReplaced(%n) {"
+       "   if (%n > 0) return interpReplaced(%n - 1) @ \"+\" @ %n * 1.5;"
+       "   eval(\"function interpReplaced(%n) { return \\\"new\\\"; }\");"
+       "   return \"old\" @ %n;"
+       "}",
+       "interpReplaced.cs");
+   EXPECT_EQ(run("return interpReplaced(3);"), "old0+1.5+3+4.5");
+   EXPECT_EQ(run("return interpReplaced(3);"), "new");
+   EXPECT_EQ(CodeBlock::find(StringTable::insert("interpReplaced.cs", true)), nullptr);
+}
+
 // Runs the script on a thread with a stack of the given size; returns its result.
 std::string evaluateOnSmallStack(const char* script, size_t stackSize)
 {
