@@ -213,7 +213,7 @@ private:
    // Marks the argument at the start-stack index, whose room is at place, as an integer in the
    // innermost frame; one the frame cannot mark (none open, or beyond its marks) gets its text
    // at once.
-   void markPendingInteger(U32 index, char* place, S32 value)
+   [[gnu::always_inline]] void markPendingInteger(U32 index, char* place, S32 value)
    {
       U32 argument = mFrameStack.size() ? index - mFrameStack.lastInRange().startIndex - 1 : FrameMarkCount;
       if (argument < FrameMarkCount) [[likely]]

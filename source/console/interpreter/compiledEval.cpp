@@ -1232,7 +1232,7 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
 [[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
                                       U32 ip)
 {
-   call.nameOnly[0] = caller.block->getIdent(caller.code[ip]);
+   call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
    RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
                                           {nullptr, true}, ip + 3);
    return startRun<true>(call, request);
