@@ -959,8 +959,11 @@ template <bool Direct>
    U32 firstIp = ip;
    state.strMark = STR.getMark();
    state.functionOffset = STR.getFunctionOffset();
-   // The run builds its strings above whatever a native callback below it still holds.
-   STR.enterRun();
+   // The run builds its strings above whatever a native callback below it still holds. A
+   // direct call comes from script code, which holds no lent buffer once its natives returned,
+   // and whose last argument's push left the current string empty: it starts right there.
+   if (!Direct || STR.getFunctionOffset())
+      STR.enterRun();
    state.intTop = gIntTop;
    state.floatTop = gFloatTop;
    state.creations = gObjectsBeingCreated.size();

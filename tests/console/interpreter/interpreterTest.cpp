@@ -736,6 +736,15 @@ TEST_F(Interpret, ScriptCallsTakeTheirArgumentsWhereTheyLie)
    };
    expectResults(cases);
 
+   // A callee builds its strings right above its arguments, and its result goes back down over
+   // them to where the call stood, in the middle of its caller's expression.
+   run("function interpWrap(%n, %t) { if (%n == 0) return %t; return \"(\" @ interpWrap(%n - 1, %t @ %n) @ \")\"; }");
+   std::string inner = "x";
+   for (int i = 40; i >= 1; i--)
+      inner += std::to_string(i);
+   EXPECT_EQ(run("return \"<\" @ interpWrap(40, \"x\") @ \">\";"),
+             "<" + std::string(40, '(') + inner + std::string(40, ')') + ">");
+
    // A method's receiver read in place, by name or as a number, with script and native methods.
    std::string id = run("return new ScriptObject(InterpInPlace) { class = InterpInPlaceClass; v = 4; };");
    run("function InterpInPlaceClass::sum(%this, %a, %b) { return %this.v + %a + %b @ \":\" @ %this; }");
