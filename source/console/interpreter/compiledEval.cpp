@@ -565,6 +565,12 @@ enum FusedInstructions : U32
    OpCmpLessEqConstantJumpIfFalse,
    OpCmpNotEqConstantJumpIfTrue,
    OpCmpNotEqConstantJumpIfFalse,
+   // The arithmetic forms above pushing the result as a call's argument, OpFloatToStr and
+   // OpPush after them ('f(%n - 1)').
+   OpVarOpAddConstantArgument,
+   OpVarOpSubConstantArgument,
+   OpVarOpMulConstantArgument,
+   OpVarOpDivConstantArgument,
    OpFusedEnd,
 };
 
@@ -623,7 +629,10 @@ U32 constantOperandOpcode(const U32* code)
       return 0;
    U32 operation = code[4];
    if (operation >= OpAdd && operation <= OpDiv)
-      return OpVarOpAddConstant + (operation - OpAdd);
+   {
+      bool argument = code[5] == OpFloatToStr && code[6] == OpPush;
+      return (argument ? OpVarOpAddConstantArgument : OpVarOpAddConstant) + (operation - OpAdd);
+   }
    U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
    return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
 }
@@ -736,6 +745,16 @@ inline bool returnVariableNumber(Dictionary::Entry* variable)
 inline bool isArgumentInteger(F64 value)
 {
    return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
+}
+
+// Pushes a float as the next argument of the innermost frame, as OpFloatToStr and OpPush do: a
+// whole number goes as an integer whose text is written only when something reads it.
+[[gnu::always_inline]] inline void pushFloatArgument(F64 value)
+{
+   if (isArgumentInteger(value)) [[likely]]
+      return STR.pushInteger(S32(value));
+   STR.setFloatValue(value);
+   STR.push();
 }
 
 // Everything a run restores at its end.
@@ -1437,6 +1456,10 @@ const char* runCode(const RunRequest& request)
       &&L_OpCmpLessEqConstantJumpIfFalse,
       &&L_OpCmpNotEqConstantJumpIfTrue,
       &&L_OpCmpNotEqConstantJumpIfFalse,
+      &&L_OpVarOpAddConstantArgument,
+      &&L_OpVarOpSubConstantArgument,
+      &&L_OpVarOpMulConstantArgument,
+      &&L_OpVarOpDivConstantArgument,
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1640,6 +1663,10 @@ const char* runCode(const RunRequest& request)
    CASE(OpVar##name##Constant)                                                            \
       floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
       ip += 5;                                                                            \
+      NEXT;                                                                               \
+   CASE(OpVar##name##ConstantArgument)                                                    \
+      pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
+      ip += 7;                                                                            \
       NEXT;
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)

@@ -626,6 +626,14 @@ TEST_F(Interpret, NumberArgumentsArriveAsTheirText)
       {"return getWordCount(1 + 2 SPC 3 * 1) @ strlen(100 * 10) @ interpreterTestRange(1 + 0, 9 * 9);", "2481"},
       {"%o = new ScriptObject(); %id = %o.getId(); %r = %id.interpOwn(%id + 0) @ %id.interpOwn(%id + 1); %o.delete(); return %r;", "10"},
       {"return interpShow(1 + 0, 2 + 0) @ \"|\" @ (1 + 0) @ \"|\" @ interpShow(3 @ \"\", 4 + 0 @ \"x\");", "1|2||1|3|4x|"},
+      // A variable's arithmetic with a constant passed straight on, run again and again: whole
+      // numbers in and beyond the integer range, fractions, texts, missing variables and NaN.
+      {"%v = 10; %t = \"abc\"; %x = \"nan\"; %big = 2147483647; for (%i = 0; %i < 3; %i++) "
+       "%r = %r @ interpShow(%v + 1, %v - 0.5, %v * 3000000000) @ interpShow(%t + 1, %none - 1, %x * 2) @ "
+       "interpShow(%big + 1, %big * -1, %v / 4) @ strlen(%v * 100) @ getWordCount(%v + 1 SPC %v - 1) @ \";\"; "
+       "return %r;",
+       "11|9.5|300000000001|-1|nan2147483648|-2147483647|2.542;11|9.5|300000000001|-1|nan2147483648|-2147483647|2.542;"
+       "11|9.5|300000000001|-1|nan2147483648|-2147483647|2.542;"},
    };
    expectResults(cases);
    // A traced call shows the numbers' texts.
