@@ -1275,8 +1275,9 @@ const char* endRun(RunRecord& record)
 }
 
 // Ends the run of a direct call; returns its result text. The run that made the call is still
-// running.
-[[gnu::noinline]] const char* endDirectCall(RunRecord& call)
+// running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
+// parts are out of line.
+[[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)
 {
    gInnermostRun = call.run.outer;
    const char* result = leaveRun<true>(call.run, call.state, true);
