@@ -731,13 +731,15 @@ void setDocBlock(const char* text)
 }
 
 // Hands a caller that takes a number the number of the returned variable, when it may go as
-// one (see readsBackAsNumber); false, with nothing done, otherwise.
-inline bool returnVariableNumber(Dictionary::Entry* variable)
+// one (see readsBackAsNumber), at place, the float stack's entry above the run's top; false,
+// with nothing done, otherwise.
+inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
    if (!variable || !variable->getExactFloat(number) || !readsBackAsNumber(number))
       return false;
-   gNumberResult = {true, number};
+   place = number;
+   gNumberResult.isNumber = true;
    return true;
 }
 
@@ -1157,7 +1159,8 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    if (!gNumberResult.isNumber)
       return deliverScriptResult(caller, result, next);
    gNumberResult.isNumber = false;
-   gFloatStack[++gFloatTop] = gNumberResult.value;
+   // The run left the number where this push puts it.
+   ++gFloatTop;
    return next + 1;
 }
 
@@ -1546,14 +1549,17 @@ const char* runCode(const RunRequest& request)
       // A returned number goes to a caller that takes one as it is, without its text.
       CASE(OpReturnFloat)
          if (run->wantsNumber && readsBackAsNumber(floatStack[ft]))
-            gNumberResult = {true, floatStack[ft--]};
+         {
+            gNumberResult.isNumber = true;
+            ft--;
+         }
          else
             STR.setFloatValue(floatStack[ft--]);
          goto done;
       CASE(OpReturnVariable)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
-         if (!run->wantsNumber || !returnVariableNumber(variable))
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
             STR.setStringValue(variable ? variable->getStringValue() : "");
          goto done;
       }
@@ -1813,7 +1819,7 @@ const char* runCode(const RunRequest& request)
          if (loadSlotText(*run, code + ip))
             NEXT;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable))
+         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable, floatStack[ft + 1]))
             goto done;
          // An object named by a variable that holds its id is found without copying the text
          // (which a component read needs when there is no such object).

@@ -39,12 +39,12 @@ extern U32 gFloatTop;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
 // next instruction reads the result as a float asks for it (RunRequest's callerWantsNumber); a
-// run so asked that returns a number whose text would read back as exactly that number leaves it
-// here (isNumber) and makes no text.
+// run so asked that returns a number whose text would read back as exactly that number makes no
+// text, sets isNumber and leaves the number on the float stack just above the top it ends with,
+// where the caller's push of the result finds it already.
 struct NumberResult
 {
    bool isNumber = false;
-   F64 value = 0;
 };
 extern NumberResult gNumberResult;
 
