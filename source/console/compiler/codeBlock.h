@@ -100,8 +100,6 @@ public:
    // A run reserves one slot more than the block has locals: that last slot is never filled,
    // and every identifier word that names no local has it in getSlotsByWord.
    U32 getLocalSlotCount() const { return mLocalSlotCount + 1; }
-   // Whether a slot of getSlotsByWord is a local's, not the one past them.
-   bool isLocalSlot(U32 slot) const { return slot < mLocalSlotCount; }
    // The slot of every identifier word, indexed without a check by the words of the code (all
    // of which the block holds).
    const U32* getSlotsByWord() const { return mLocalSlots.address(); }

@@ -920,8 +920,8 @@ U32 parameterCount(U32 params, U32 argc)
       entry->setStringValue(text);
    else
       entry->setIntValue(integer);
-   U32 slot = run.slotsByWord[word];
-   if (run.slots && run.block->isLocalSlot(slot))
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot)
       run.slots[slot] = {entry, run.slotStamp};
 }
 
@@ -2060,11 +2060,10 @@ const char* runCode(const RunRequest& request)
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
-         // A whole number passed as an argument goes as an integer; its text is written only
-         // when something reads it.
-         if (code[ip] == OpPush && isArgumentInteger(floatStack[ft]))
+         // A float passed as an argument (see pushFloatArgument).
+         if (code[ip] == OpPush)
          {
-            STR.pushInteger(S32(floatStack[ft--]));
+            pushFloatArgument(floatStack[ft--]);
             ip++;
             NEXT;
          }
