@@ -59,6 +59,29 @@ bool skipBytes(Stream& stream, U64 count)
    return true;
 }
 
+// A sound played from memory is decoded whole into one buffer. No real effect comes near ten
+// minutes, and a few kilobytes of Vorbis can declare hours of silence, so a longer sound is
+// refused before anything is allocated or decoded; sounds that long play as streams (their
+// description's isStreaming). The byte bound holds whatever rate the file declares: ten
+// minutes of 96 kHz stereo fit under it.
+constexpr F64 MaxBufferedSeconds = 600.0;
+constexpr U64 MaxBufferedBytes = U64(256) << 20;
+
+// Whether a sound of frames sample frames of frameBytes bytes each at rate fits in memory; a
+// console error naming the file and its length when it does not.
+bool fitsInMemory(const char* fileName, U64 frames, U32 frameBytes, U32 rate)
+{
+   const F64 seconds = rate ? F64(frames) / F64(rate) : 0.0;
+   if (seconds <= MaxBufferedSeconds && frames <= MaxBufferedBytes / frameBytes)
+      return true;
+   Con::errorf("AudioBuffer: '%s' is too long to play from memory: %.1f seconds (%llu sample frames of %u bytes "
+               "at %u Hz); a sound played from memory holds at most %.0f seconds and %llu MB; a longer "
+               "one plays as a stream (isStreaming in its description).",
+               fileName, seconds, (unsigned long long)frames, frameBytes, rate, MaxBufferedSeconds,
+               (unsigned long long)(MaxBufferedBytes >> 20));
+   return false;
+}
+
 // The stream of a resource, closed through the resource manager when it goes.
 struct ResourceStreamCloser
 {
@@ -160,6 +183,7 @@ bool AudioBuffer::readWAV(ResourceObject* object)
 
    std::unique_ptr<char[]> samples;
    U32 sampleBytes = 0;
+   U32 frameBytes = 2;
    for (;;)
    {
       char chunkId[4];
@@ -183,6 +207,7 @@ bool AudioBuffer::readWAV(ResourceObject* object)
          {
             format = SampleReading::pcmFormat(channels, bitsPerSample);
             frequency = samplesPerSecond;
+            frameBytes = (channels == 1 ? 1 : 2) * (bitsPerSample == 8 ? 1 : 2);
          }
          toSkip = toSkip > 16 ? toSkip - 16 : 0;
       }
@@ -191,6 +216,11 @@ bool AudioBuffer::readWAV(ResourceObject* object)
          // Never more than the file holds, whatever the chunk claims.
          U32 available = SampleReading::bytesLeft(*stream);
          sampleBytes = chunkSize < available ? chunkSize : available;
+         if (!fitsInMemory(mFileName, sampleBytes / frameBytes, frameBytes, frequency))
+         {
+            sampleBytes = 0;
+            break;
+         }
          samples.reset(new (std::nothrow) char[sampleBytes ? sampleBytes : 1]);
          if (!samples)
             break;
@@ -224,16 +254,20 @@ bool AudioBuffer::readOgg(ResourceObject* object)
 
    S32 channels = VorbisInput::channelCount(&vorbisFile);
    vorbis_info* info = ov_info(&vorbisFile, -1);
+   U32 rate = info && info->rate > 0 ? U32(info->rate) : 0;
+   // The length vorbisfile reads from the last page, known before a sample is decoded.
    S64 totalSamples = ov_pcm_total(&vorbisFile, -1);
-   S64 bytes = totalSamples * (channels == 1 ? 2 : 4);
+   U32 frameBytes = channels == 1 ? 2 : 4;
+   S64 bytes = 0;
    std::unique_ptr<char[]> samples;
-   bool usable = info && channels >= 1 && channels <= 2 && totalSamples >= 0 && bytes <= S64(INT_MAX);
+   bool usable = info && channels >= 1 && channels <= 2 && totalSamples >= 0;
    if (!usable)
       Con::errorf("AudioBuffer: '%s' is not a playable Ogg Vorbis sound (%d channels, %lld samples); "
-                  "only mono and stereo files of under 2 GB are played.",
+                  "only mono and stereo files are played.",
                   mFileName, channels, (long long)totalSamples);
-   else
+   else if (fitsInMemory(mFileName, U64(totalSamples), frameBytes, rate))
    {
+      bytes = totalSamples * frameBytes;
       samples.reset(new (std::nothrow) char[bytes ? bytes : 1]);
       if (samples)
       {
@@ -241,7 +275,6 @@ bool AudioBuffer::readOgg(ResourceObject* object)
          std::memset(samples.get() + decoded, 0, size_t(bytes - decoded));
       }
    }
-   U32 rate = info ? U32(info->rate) : 0;
    ov_clear(&vorbisFile);
    stream.reset();
    if (!samples || !bytes)

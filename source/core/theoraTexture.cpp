@@ -116,12 +116,16 @@ bool TheoraTexture::startDecoding()
                   pixelFormatName(mTheoraInfo.pixelformat));
       return false;
    }
-   // Both the decoder's coded planes and the visible frame's bitmap must fit in memory.
-   const U64 codedBytes = U64(mTheoraInfo.width) * mTheoraInfo.height * 4;
-   if (codedBytes == 0 || codedBytes > GBitmap::MaxByteSize)
+   // The decoder's planes, the two frame bitmaps and their textures all grow with the coded
+   // frame, which a few bytes of header can declare at up to a million pixels a side. No movie
+   // a game plays is wider or taller than 4096 pixels, so a larger one is refused before
+   // anything of its size is allocated.
+   if (mTheoraInfo.width == 0 || mTheoraInfo.height == 0 || mTheoraInfo.width > MaxFrameSide ||
+       mTheoraInfo.height > MaxFrameSide)
    {
-      Con::errorf("TheoraTexture::setFile - Theora frame of %ux%u is too large.", mTheoraInfo.width,
-                  mTheoraInfo.height);
+      Con::errorf("TheoraTexture::setFile - the Theora frame of %ux%u in '%s' is too large; movies of up to "
+                  "%ux%u are played.",
+                  mTheoraInfo.width, mTheoraInfo.height, mPath, MaxFrameSide, MaxFrameSide);
       return false;
    }
    if (theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)

@@ -35,6 +35,9 @@ public:
    TheoraTexture();
    virtual ~TheoraTexture();
 
+   // The widest and tallest coded frame played.
+   static constexpr U32 MaxFrameSide = 4096;
+
    // Stops and closes any current movie, opens and parses the one at path, makes the frames
    // and, with startPlaying, starts it. False, with a console message and the player empty,
    // when the movie cannot be played.
@@ -50,7 +53,7 @@ public:
    // The front frame; a frame the play thread finished since the last call is uploaded first.
    TheoraFrame* getFrontFrame();
    // The movie clock in seconds: the sound's played time while the sound plays, else the time
-   // since the play thread started.
+   // since the play thread started; 0 without a movie.
    F32 getPosition();
 
    bool isInitialised() const { return mInitialised; }

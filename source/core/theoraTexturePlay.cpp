@@ -43,6 +43,8 @@ U32 TheoraTexture::readTicks()
 
 F32 TheoraTexture::getPosition()
 {
+   if (!mInitialised)
+      return 0.0f;
    if (mSoundTrack && mSoundTrack->isPlaying())
       return mSoundTrack->getElapsedTime();
    return F32(readTicks() - mStartTick) * 0.001f;

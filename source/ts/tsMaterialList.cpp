@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "platform/platformString.h"
+#include "ts/tsDeclaredCount.h"
 
 namespace
 {
@@ -122,18 +123,14 @@ bool TSMaterialList::read(Stream& stream, S32 version)
 
    // What this version stores per material must fit in what is left of the stream, when the
    // stream can tell its length.
-   if (stream.hasCapability(Stream::StreamPosition))
+   U32 perMaterial = (version >= FlagsVersion ? 4 : 0) + (version >= MapIndicesVersion ? 12 : 0) +
+                     (version >= DetailScaleVersion ? 4 : 0) + (version >= ReflectionAmountVersion ? 4 : 0);
+   U32 left = TSDeclaredCount::bytesLeft(stream);
+   if (U64(count) * perMaterial > left)
    {
-      U32 perMaterial = (version >= FlagsVersion ? 4 : 0) + (version >= MapIndicesVersion ? 12 : 0) +
-                        (version >= DetailScaleVersion ? 4 : 0) + (version >= ReflectionAmountVersion ? 4 : 0);
-      U32 position = stream.getPosition();
-      U32 left = stream.getStreamSize() > position ? stream.getStreamSize() - position : 0;
-      if (U64(count) * perMaterial > left)
-      {
-         Con::errorf("TSMaterialList::read: the data of %u materials needs %llu bytes, %u are left", count,
-                     (unsigned long long)(U64(count) * perMaterial), left);
-         return false;
-      }
+      Con::errorf("TSMaterialList::read: the data of %u materials needs %llu bytes, %u are left", count,
+                  (unsigned long long)(U64(count) * perMaterial), left);
+      return false;
    }
 
    bool complete = (version < FlagsVersion || readValues(stream, mFlags)) &&

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "platform/platformString.h"
+#include "ts/tsDeclaredCount.h"
 #include "ts/tsShape.h"
 
 namespace
@@ -14,11 +15,13 @@ namespace
 // The longest name a shape or sequence file holds.
 constexpr U32 MaxNameLength = 255;
 
-// Reads a U32 count followed by that many values of T, appending them. Each value is read
-// before it is kept, so a count beyond the stream ends at the stream's end.
+// Reads count values of T, appending them; false when they cannot be in what is left of the
+// stream, or the stream ends among them.
 template <class T>
 bool appendValues(Stream& stream, Vector<T>& values, U32 count)
 {
+   if (!TSDeclaredCount::fits(stream, count, sizeof(T), "TSShape::importSequences: a count of key values"))
+      return false;
    for (U32 i = 0; i < count; i++)
    {
       T value;
@@ -113,7 +116,9 @@ bool TSShape::importKeyData(Stream& stream, S32 version)
    {
       // Older files interleave a rotation and a translation per node state.
       U32 count = 0;
-      if (!stream.read(&count))
+      if (!stream.read(&count) ||
+          !TSDeclaredCount::fits(stream, count, sizeof(Quat16) + sizeof(Point3F),
+                                 "TSShape::importSequences: a count of node states"))
          return false;
       for (U32 i = 0; i < count; i++)
       {

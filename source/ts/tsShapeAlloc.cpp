@@ -25,6 +25,7 @@ void TSShapeAlloc::setRead(const S32* words, U32 wordCount, const S16* shorts, U
       mSize = 0;
       mCapacity = 0;
       mFailed = false;
+      mRefusedSize = 0;
       mLimit = (U64(wordCount) * 4 + U64(shortCount) * 2 + byteCount) * BlockGrowthLimit + BlockAllowance;
    }
 }
@@ -106,6 +107,8 @@ void* TSShapeAlloc::reserveBytes(S64 bytes)
    U64 grown = U64(mSize) + U64(bytes < 0 ? 0 : bytes) * mMultiplier;
    if (bytes < 0 || grown > mLimit || (mDest && grown > mCapacity))
    {
+      if (bytes >= 0 && grown > mLimit && !mRefusedSize)
+         mRefusedSize = grown;
       mFailed = true;
       return nullptr;
    }

@@ -66,6 +66,10 @@ public:
 
    bool failed() const { return mFailed; }
    void fail() { mFailed = true; }
+   // The block size first asked for beyond what the streams allow (0 when none was), and that
+   // bound: a count larger than the data behind it.
+   U64 getRefusedSize() const { return mRefusedSize; }
+   U64 getLimit() const { return mLimit; }
    // False (and the assembly failed) when n items of itemSize elements are not left in the
    // 32-bit stream; used before a count drives reserving room in the block.
    bool checkCount32(S32 n, U32 itemSize);
@@ -155,6 +159,7 @@ private:
    U32 mSize = 0;
    U32 mCapacity = 0;
    U64 mLimit = 0;
+   U64 mRefusedSize = 0;
    U32 mMultiplier = 1;
    bool mFailed = false;
 };

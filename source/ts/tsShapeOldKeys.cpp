@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "ts/tsDeclaredCount.h"
 #include "ts/tsShape.h"
 
 Vector<TSShape::OldKeyframe> TSShape::smOldKeyframes;
@@ -37,9 +38,8 @@ bool TSShape::readOldKeyframes(Stream& stream, Vector<OldKeyframe>& list)
 {
    list.clear();
    U32 count = 0;
-   if (!stream.read(&count))
+   if (!stream.read(&count) || !TSDeclaredCount::fits(stream, count, 12, "TSShape: a count of key frames"))
       return false;
-   // Each record is read before it is kept, so a count beyond the stream ends at its end.
    for (U32 i = 0; i < count; i++)
    {
       OldKeyframe record;

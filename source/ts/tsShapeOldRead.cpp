@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "platform/numberConversion.h"
+#include "ts/tsDeclaredCount.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -72,11 +73,12 @@ private:
          mOk = false;
       return mOk ? S32(n) : 0;
    }
-   // A count: a negative one is malformed.
+   // A count: a negative one, or one whose records (two bytes each at least) cannot fit in what
+   // is left of the file, is malformed.
    S32 count()
    {
       S32 value = word();
-      if (value < 0)
+      if (value < 0 || (mOk && !TSDeclaredCount::fits(mStream, U64(value), 2, "TSShape::read: a count of records")))
          mOk = false;
       return mOk ? value : 0;
    }

@@ -205,6 +205,9 @@ bool TSShape::read(Stream& stream)
    U32 left = stream.getStreamSize() - stream.getPosition();
    if (sizeAll > left / 4 || start16 > start8 || start8 > sizeAll)
    {
+      Con::errorf("TSShape::read: a buffer of %u words (16-bit values from word %u, 8-bit values from word %u) "
+                  "does not fit in the %u bytes left",
+                  sizeAll, start16, start8, left);
       Con::errorf("%s", BadShapeMessage);
       return false;
    }
@@ -241,6 +244,10 @@ bool TSShape::assembleFromBuffer(bool ok, const std::vector<S32>& buffer, U32 st
       ok = !smAlloc.failed() && checkIndices();
    }
    TSMesh::resetAssembly();
+   if (!ok && smAlloc.getRefusedSize())
+      Con::errorf("TSShape::read: the shape's counts ask for a block of %llu bytes; its %u-word buffer allows "
+                  "at most %llu",
+                  (unsigned long long)smAlloc.getRefusedSize(), sizeAll, (unsigned long long)smAlloc.getLimit());
    if (!ok)
    {
       Con::errorf("%s", BadShapeMessage);

@@ -2,6 +2,9 @@
 // through vorbisfile, the ".wav" to ".ogg" fallback, and buffer lengths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "audio/alConstants.h"
 #include "audio/audio.h"
 #include "audio/audioBuffer.h"
@@ -9,6 +12,8 @@
 #include "platformWin32/alEntryPoints.h"
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
+#include "support/oggPages.h"
+#include "support/peakMemory.h"
 
 using SoundFiles::Chunk;
 
@@ -178,4 +183,84 @@ TEST_F(AudioBufferTest, ABufferKeptOverADriverRestartIsUploadedAgain)
    ALuint after = mBuffer->getALBuffer();
    ASSERT_NE(after, 0u);
    EXPECT_EQ(shapeOf(after).size, 100);
+}
+
+namespace
+{
+// A sound whose file declares its length: an Ogg Vorbis file of one second whose last page
+// claims declaredSeconds, or a WAVE file whose samples really last that long.
+struct BufferedLengthCase
+{
+   const char* name;
+   bool vorbis;
+   U16 channels;
+   U32 rate;
+   F64 declaredSeconds;
+   bool played;
+};
+
+void PrintTo(const BufferedLengthCase& c, std::ostream* out)
+{
+   *out << c.name;
+}
+
+std::string declaringLength(const BufferedLengthCase& c)
+{
+   const U64 frames = U64(c.declaredSeconds * c.rate);
+   if (!c.vorbis)
+      return SoundFiles::pcmWave(c.channels, 8, c.rate, U32(frames * c.channels));
+   return OggPages::withLastGranule(SoundFiles::oggVorbis(c.channels, c.rate, c.rate, true), S64(frames));
+}
+
+class AudioBufferLength : public AudioBufferTest, public testing::WithParamInterface<BufferedLengthCase>
+{
+};
+} // namespace
+
+TEST_P(AudioBufferLength, SoundsLongerThanTenMinutesAreRefusedBeforeTheyAreDecoded)
+{
+   const BufferedLengthCase& c = GetParam();
+   const std::string file = declaringLength(c);
+   startConsoleCapture();
+   ALuint buffer = load(c.vorbis ? "declared.ogg" : "declared.wav", file);
+   const std::string console = takeConsoleCapture();
+   const U32 frameBytes = c.channels * (c.vorbis ? 2 : 1);
+   if (c.played)
+   {
+      ASSERT_NE(buffer, 0u) << console;
+      EXPECT_EQ(shapeOf(buffer).size, ALint(U64(c.declaredSeconds * c.rate) * frameBytes));
+      EXPECT_EQ(console.find("too long"), std::string::npos) << console;
+      return;
+   }
+   EXPECT_EQ(buffer, 0u);
+   char length[64];
+   std::snprintf(length, sizeof(length), "%.1f seconds", c.declaredSeconds);
+   EXPECT_NE(console.find(c.vorbis ? "declared.ogg' is too long to play from memory" :
+                                     "declared.wav' is too long to play from memory"),
+             std::string::npos)
+      << console;
+   EXPECT_NE(console.find(length), std::string::npos) << console;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   Lengths, AudioBufferLength,
+   testing::Values(BufferedLengthCase{"Vorbis of ten seconds", true, 1, 8000, 10, true},
+                   BufferedLengthCase{"Vorbis just under ten minutes", true, 1, 8000, 599, true},
+                   BufferedLengthCase{"Vorbis just over ten minutes", true, 1, 8000, 601, false},
+                   BufferedLengthCase{"Vorbis of thirty minutes", true, 2, 44100, 1800, false},
+                   BufferedLengthCase{"Vorbis of three hours", true, 2, 44100, 3 * 3600, false},
+                   BufferedLengthCase{"Vorbis under ten minutes but beyond 256 MB", true, 2, 192000, 400, false},
+                   BufferedLengthCase{"WAVE just under ten minutes", false, 1, 100, 599, true},
+                   BufferedLengthCase{"WAVE just over ten minutes", false, 1, 100, 601, false}));
+
+TEST_F(AudioBufferTest, AVorbisFileDeclaringHoursIsRefusedWithinBoundedMemory)
+{
+   const std::string hours =
+      OggPages::withLastGranule(SoundFiles::oggVorbis(2, 44100, 44100, true), S64(3) * 3600 * 44100);
+   const std::string path = addFile("hours.ogg", hours);
+   EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
+      Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
+      if (buffer.isNull() || buffer->getALBuffer() != 0)
+         std::abort();
+   });
 }

@@ -68,7 +68,7 @@ std::string SoundFiles::pcmWave(U16 channels, U16 bitsPerSample, U32 samplesPerS
    return wave({formatChunk(1, channels, samplesPerSecond, bitsPerSample), dataChunk(dataBytes)});
 }
 
-std::string SoundFiles::oggVorbis(U32 channels, U32 rate, U32 frames)
+std::string SoundFiles::oggVorbis(U32 channels, U32 rate, U32 frames, bool pagePerStep)
 {
    vorbis_info info;
    vorbis_info_init(&info);
@@ -114,7 +114,7 @@ std::string SoundFiles::oggVorbis(U32 channels, U32 rate, U32 frames)
          while (vorbis_bitrate_flushpacket(&dsp, &packet))
          {
             ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page))
+            while (pagePerStep ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
                appendPage(out, page);
          }
       }

@@ -26,6 +26,7 @@ std::string wave(const std::vector<Chunk>& chunks);
 // A plain PCM file: its "fmt " chunk directly followed by its "data" chunk.
 std::string pcmWave(U16 channels, U16 bitsPerSample, U32 samplesPerSecond, U32 dataBytes);
 
-// An Ogg Vorbis file of frames sample frames of a quiet tone on every channel.
-std::string oggVorbis(U32 channels, U32 rate, U32 frames);
+// An Ogg Vorbis file of frames sample frames of a quiet tone on every channel. With pagePerStep
+// every 1024 frames end a page, so that even a short file has a first and a last sound page.
+std::string oggVorbis(U32 channels, U32 rate, U32 frames, bool pagePerStep = false);
 } // namespace SoundFiles

@@ -19,6 +19,7 @@
 #include "platformWin32/alEntryPoints.h"
 #include "support/engineStart.h"
 #include "support/oggMovieWriter.h"
+#include "support/peakMemory.h"
 #include "support/tempFolder.h"
 #include "support/textureStart.h"
 
@@ -362,6 +363,63 @@ TEST_F(TheoraTextureTest, FilesWithoutAPlayableVideoFailWithTheirMessage)
       EXPECT_FALSE(player.isInitialised());
       EXPECT_FALSE(player.hasAudio());
    }
+}
+
+struct DeclaredFrameCase
+{
+   int width, height;
+   bool played;
+};
+
+TEST_F(TheoraTextureTest, FramesWiderOrTallerThan4096AreRefusedBeforeTheyAreAllocated)
+{
+   const std::string movie = OggMovieWriter::writeMovie(OggMovieWriter::Video{});
+   const DeclaredFrameCase cases[] = {
+      {8192, 8192, false}, {8208, 4112, false}, {4112, 16, false}, {16, 4112, false}, {4096, 16, true}, {16, 4096, true},
+   };
+   for (const DeclaredFrameCase& c : cases)
+   {
+      const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+      SCOPED_TRACE(size);
+      const std::string path = addMovie("declared.ogv", OggMovieWriter::withDeclaredFrame(movie, c.width, c.height));
+      TheoraTexture player;
+      startConsoleCapture();
+      EXPECT_EQ(player.setFile(path.c_str(), false), c.played);
+      const std::string log = takeConsoleCapture();
+      EXPECT_EQ(player.isInitialised(), c.played);
+      EXPECT_EQ(player.getWidth(), c.played ? U32(c.width) : 0u);
+      const std::string message = "TheoraTexture::setFile - the Theora frame of " + size + " in '" + path +
+                                  "' is too large; movies of up to 4096x4096 are played.";
+      EXPECT_EQ(log.find(message) != std::string::npos, !c.played) << log;
+   }
+}
+
+TEST_F(TheoraTextureTest, AMovieDeclaringAHugeFrameIsRefusedWithinBoundedMemory)
+{
+   const std::string movie = OggMovieWriter::writeMovie(OggMovieWriter::Video{});
+   for (const auto& [width, height] : {std::pair{8192, 8192}, std::pair{8208, 4112}})
+   {
+      const std::string path = addMovie("huge.ogv", OggMovieWriter::withDeclaredFrame(movie, width, height));
+      EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
+         TheoraTexture player;
+         if (player.setFile(path.c_str(), true))
+            std::abort();
+      });
+   }
+}
+
+TEST_F(TheoraTextureTest, APlayerWithoutAMovieIsAtTimeZero)
+{
+   clock.ticks = 2752600;
+   TheoraTexture player;
+   player.setClock(&clock);
+   EXPECT_EQ(player.getPosition(), 0.0f);
+   const std::string path =
+      addMovie("huge.ogv", OggMovieWriter::withDeclaredFrame(OggMovieWriter::writeMovie({}), 8192, 8192));
+   startConsoleCapture();
+   EXPECT_FALSE(player.setFile(path.c_str(), true));
+   takeConsoleCapture();
+   EXPECT_EQ(player.getPosition(), 0.0f);
 }
 
 TEST_F(TheoraTextureTest, AMissingFileIsReported)

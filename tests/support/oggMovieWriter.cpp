@@ -1,6 +1,8 @@
 // Small Ogg movies made with the real Theora and Vorbis encoders and libogg's page writer.
 #include "oggMovieWriter.h"
 
+#include "oggPages.h"
+
 #include <cmath>
 #include <vector>
 
@@ -245,5 +247,27 @@ std::string writeSoundOnly(const Sound& sound)
    vorbis.writeOtherHeaders(out);
    vorbis.writeTone(out);
    return out;
+}
+std::string withDeclaredFrame(std::string movie, int width, int height)
+{
+   const std::vector<size_t> starts = OggPages::pageStarts(movie);
+   if (starts.empty())
+      return movie;
+   // The packet follows the page's segment table: "\x80theora", three version bytes, the
+   // frame's size in macroblocks (16 bits each), the picture's size (24 bits each) and offset,
+   // all big-endian.
+   const size_t packet = starts[0] + 27 + uint8_t(movie[starts[0] + 26]);
+   auto put = [&](size_t at, uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; i++)
+         movie[packet + at + size_t(i)] = char(value >> (8 * (bytes - 1 - i)));
+   };
+   put(10, uint32_t(width / 16), 2);
+   put(12, uint32_t(height / 16), 2);
+   put(14, uint32_t(width), 3);
+   put(17, uint32_t(height), 3);
+   put(20, 0, 1);
+   put(21, 0, 1);
+   OggPages::reseal(movie, starts[0]);
+   return movie;
 }
 } // namespace OggMovieWriter

@@ -59,4 +59,7 @@ struct Sound
 std::string writeMovie(const Video& video, const Sound* sound = nullptr);
 // An Ogg file holding only the Vorbis stream.
 std::string writeSoundOnly(const Sound& sound);
+// The movie with its Theora identification header (the file's first page) declaring a coded
+// frame and a picture of width x height (multiples of 16); the rest of the file is unchanged.
+std::string withDeclaredFrame(std::string movie, int width, int height);
 } // namespace OggMovieWriter

@@ -62,3 +62,20 @@ TEST_F(GuiTheoraCtrlTest, AMovieStartsOnWakeAndStopsOnSleep)
    EXPECT_TRUE(movie->isDone());
    movie->deleteObject();
 }
+
+TEST_F(GuiTheoraCtrlTest, AControlWithoutAMovieAnswersTimeZero)
+{
+   mImages->writeFile("huge.ogv", OggMovieWriter::withDeclaredFrame(OggMovieWriter::writeMovie({}), 8192, 8192));
+   GuiTheoraCtrl* movie = makeControl<GuiTheoraCtrl>(mCanvas, RectI(0, 0, 64, 48));
+   const std::string currentTime = std::to_string(movie->getId()) + ".getCurrentTime()";
+   // Never given a movie, then given a missing one and one whose frame is refused.
+   for (const char* file : {"", "missing.ogv", "huge.ogv"})
+   {
+      SCOPED_TRACE(file);
+      startConsoleCapture();
+      movie->setFile(file);
+      takeConsoleCapture();
+      EXPECT_FALSE(movie->getPlayer().isInitialised());
+      EXPECT_EQ(eval(currentTime.c_str()), "0");
+   }
+}
