@@ -18,6 +18,7 @@
 #include "sim/simManager.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
+#include "support/peakMemory.h"
 #include "support/simStart.h"
 
 using NetHarness::loopback;
@@ -320,6 +321,21 @@ TEST_F(GameConnectionTest, OtherHostsAreNotLockedOutAndOldFailuresAreForgotten)
       Platform::advanceTime(JoinPassword::LockoutMs);
    }
    EXPECT_TRUE(tryPassword(loopback(32300), "secret"));
+}
+
+TEST_F(GameConnectionTest, AHandshakeFloodSetsUpOnlyAFewGameConnections)
+{
+   // A game connection set up for a request holds its ghosting and string tables until its
+   // peer answers or it times out; a flood of 400 handshakes from the ports of one host sets
+   // up only as many as one host may have being set up.
+   // Each holds some 370 KB: the 400 would need some 150 MB.
+   EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
+      for (U32 i = 0; i < 400; i++)
+      {
+         CraftedGameConnection prototype;
+         NetHarness::floodHandshake(mNet, mWire, loopback(U16(42000 + i)), prototype);
+      }
+   });
 }
 
 TEST(JoinPasswordCompare, EqualityIsExactAndCaseSensitive)
