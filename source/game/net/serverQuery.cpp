@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "console/console.h"
+#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQueryState.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
@@ -502,6 +503,7 @@ void reset()
    s.currentMaster = -1;
    s.active = false;
    s.heartbeatSequence++;
+   QueryAnswerLimit::reset();
 }
 
 // ---- Answers from the master and from servers ------------------------------------------------
