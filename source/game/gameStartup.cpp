@@ -35,7 +35,9 @@
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
+#include "game/net/queryAnswerLimit.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/netInterface.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
@@ -109,6 +111,8 @@ bool GameStartup::initLibraries()
    TimeManager::bindPreferences();
    NetStringTable::create();
    NetConnection::consoleInit();
+   NetInterface::consoleInit();
+   QueryAnswerLimit::consoleInit();
    TelnetConsole::create();
    TelnetDebugger::create();
    Processor::init();

@@ -1,6 +1,6 @@
 // The connection layer from script: connections refused until allowed, the header trace
-// switch, and NetConnection::connect with a bad and a good address (the good one goes to a
-// port on 127.0.0.1 that nobody answers).
+// switch, NetConnection::connect with a bad and a good address (the good one goes to a port
+// on 127.0.0.1 that nobody answers), and the preferences that bound what outside peers get.
 exec("lib/checks.cs");
 exec("lib/consoleCapture.cs");
 
@@ -27,5 +27,11 @@ check(strstr(%output, "Sending Connect challenge Request") >= 0, "with a challen
 $connection.delete();
 check(!isObject($connection), "a pending connection can be deleted");
 allowConnections(false);
+
+// The bounds of connections being set up and of query answers, with their defaults.
+checkEqual($pref::Net::MaxPendingConnections, 64, "at most 64 connections are being set up");
+checkEqual($pref::Net::MaxPendingConnectionsPerAddress, 8, "at most 8 of one host");
+checkEqual($pref::Net::MaxQueryAnswersPerSecond, 200, "at most 200 query answers a second");
+checkEqual($pref::Net::MaxQueryAnswersPerSecondPerAddress, 10, "at most 10 a second to one host");
 
 finishChecks();

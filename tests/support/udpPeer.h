@@ -53,12 +53,14 @@ public:
       sockaddr_in to = loopback(port);
       sendto(mSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
    }
-   std::string receive()
+   std::string receive(int flags = 0)
    {
       char buffer[2048];
-      ssize_t got = recv(mSocket, buffer, sizeof(buffer), 0);
+      ssize_t got = recv(mSocket, buffer, sizeof(buffer), flags);
       return got > 0 ? std::string(buffer, size_t(got)) : std::string();
    }
+   // A datagram already waiting, or an empty text at once.
+   std::string receiveWaiting() { return receive(MSG_DONTWAIT); }
 
 private:
    static sockaddr_in loopback(U16 port)

@@ -117,7 +117,7 @@ bool GameConnection::readConnectRequest(BitStream& stream, const char** errorTex
    char address[Net::AddressStringSize];
    getAddressText(address, sizeof(address));
    stream.readString(text);
-   if (!JoinPassword::check(address, text))
+   if (!JoinPassword::check(getNetAddress(), text))
    {
       *errorText = "CHR_PASSWORD";
       return false;

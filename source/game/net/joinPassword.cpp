@@ -1,13 +1,13 @@
-// The join password check and its per-address failure count.
+// The join password check and its per-host failure count.
 #include "game/net/joinPassword.h"
 
 #include <iterator>
 #include <map>
-#include <string>
 
 #include "console/console.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
+#include "sim/net/netHost.h"
 
 namespace
 {
@@ -17,18 +17,18 @@ struct Failures
    U32 lastTime = 0;
 };
 
-// Addresses whose failures are remembered at once; past that the stale ones are forgotten.
-constexpr U32 MaxTrackedAddresses = 1024;
+// Hosts whose failures are remembered at once; past that the stale ones are forgotten.
+constexpr U32 MaxTrackedHosts = 1024;
 
-std::map<std::string, Failures>& failuresByAddress()
+std::map<NetHost::Key, Failures>& failuresByHost()
 {
-   static std::map<std::string, Failures> failures;
+   static std::map<NetHost::Key, Failures> failures;
    return failures;
 }
 
 void forgetStaleFailures(U32 now)
 {
-   std::map<std::string, Failures>& failures = failuresByAddress();
+   std::map<NetHost::Key, Failures>& failures = failuresByHost();
    for (auto entry = failures.begin(); entry != failures.end();)
       entry = now - entry->second.lastTime >= JoinPassword::LockoutMs ? failures.erase(entry) : std::next(entry);
 }
@@ -50,22 +50,25 @@ bool JoinPassword::constantTimeEqual(const char* a, const char* b)
    return difference == 0;
 }
 
-bool JoinPassword::check(const char* addressText, const char* given)
+bool JoinPassword::check(const NetAddress& sender, const char* given)
 {
    const char* password = Con::getVariable("$Pref::Server::Password");
    if (!password || !*password)
       return true;
-   const U32 now = Platform::getRealMilliseconds();
-   if (failuresByAddress().size() >= MaxTrackedAddresses)
+   const U32 now = Platform::getVirtualMilliseconds();
+   if (failuresByHost().size() >= MaxTrackedHosts)
       forgetStaleFailures(now);
-   Failures& failures = failuresByAddress()[addressText];
-   if (failures.count >= MaxFailedAttempts && now - failures.lastTime < LockoutMs)
-      return false;
-   if (failures.count >= MaxFailedAttempts)
+   const NetHost::Key host = NetHost::keyOf(sender);
+   Failures& failures = failuresByHost()[host];
+   // Failures older than a lockout are forgotten, and a lockout ends that long after the
+   // failure that started it.
+   if (now - failures.lastTime >= LockoutMs)
       failures = Failures();
+   else if (failures.count >= MaxFailedAttempts)
+      return false;
    if (constantTimeEqual(password, given))
    {
-      failuresByAddress().erase(addressText);
+      failuresByHost().erase(host);
       return true;
    }
    failures.count++;
@@ -75,5 +78,5 @@ bool JoinPassword::check(const char* addressText, const char* given)
 
 void JoinPassword::reset()
 {
-   failuresByAddress().clear();
+   failuresByHost().clear();
 }

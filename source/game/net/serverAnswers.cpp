@@ -1,10 +1,12 @@
 // Server queries, server side: the dispatch of query datagrams, the answers to pings, info
 // requests and master info requests, the game-type list from the master, and the heartbeat.
 #include "console/console.h"
+#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQueryState.h"
 #include "platform/platformCPU.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
+#include "sim/net/logThrottle.h"
 #include "sim/net/netInterface.h"
 #include "sim/simEvents.h"
 #include "sim/simBase.h"
@@ -15,6 +17,17 @@ namespace ServerQuery
 {
 namespace
 {
+// Lines about master info requests, which anyone may send: at most this many a second.
+constexpr U32 MasterInfoLogLines = 10;
+constexpr U32 MasterInfoLogWindowMs = 1000;
+
+LogThrottle& masterInfoLog()
+{
+   static LogThrottle throttle(MasterInfoLogLines, MasterInfoLogWindowMs,
+                               "Server query: %u lines about info requests were not printed");
+   return throttle;
+}
+
 U8 serverStatus()
 {
    U8 status = 0;
@@ -41,7 +54,8 @@ bool isListedMaster(const NetAddress& address)
 void answerPing(const NetAddress& address, U8 flags, U32 key)
 {
    if (!NetInterface::get().getAllowConnections() ||
-       strCompareNoCase(Con::getVariable("$Server::ServerType"), "SinglePlayer") == 0 || (flags & NoAnswer))
+       strCompareNoCase(Con::getVariable("$Server::ServerType"), "SinglePlayer") == 0 || (flags & NoAnswer) ||
+       !QueryAnswerLimit::take(address))
       return;
    BitStream& stream = *BitStream::acquirePacketStream();
    writeHeader(stream, GamePingResponse, flags, key);
@@ -58,7 +72,7 @@ void answerPing(const NetAddress& address, U8 flags, U32 key)
 
 void answerInfo(const NetAddress& address, U8 flags, U32 key)
 {
-   if (!NetInterface::get().getAllowConnections() || (flags & NoAnswer))
+   if (!NetInterface::get().getAllowConnections() || (flags & NoAnswer) || !QueryAnswerLimit::take(address))
       return;
    BitStream& stream = *BitStream::acquirePacketStream();
    writeHeader(stream, GameInfoResponse, flags, key);
@@ -84,12 +98,15 @@ void answerInfo(const NetAddress& address, U8 flags, U32 key)
 
 void answerMasterInfo(const NetAddress& address, U8 flags, U32 key)
 {
-   if (!NetInterface::get().getAllowConnections())
+   if (!NetInterface::get().getAllowConnections() || !QueryAnswerLimit::take(address))
       return;
-   char text[Net::AddressStringSize];
-   addressText(address, text);
-   Con::printf("Received info request from %s [%s].", isListedMaster(address) ? "a master server" : "a machine",
-               text);
+   if (masterInfoLog().mayPrint())
+   {
+      char text[Net::AddressStringSize];
+      addressText(address, text);
+      Con::printf("Received info request from %s [%s].", isListedMaster(address) ? "a master server" : "a machine",
+                  text);
+   }
    BitStream& stream = *BitStream::acquirePacketStream();
    writeHeader(stream, GameMasterInfoResponse, flags, key);
    writeString8(stream, Con::getVariable("$Server::GameType"));

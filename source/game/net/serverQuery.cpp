@@ -5,10 +5,12 @@
 #include <initializer_list>
 
 #include "console/console.h"
+#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQueryState.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
+#include "sim/net/peerText.h"
 #include "sim/simEvents.h"
 #include "sim/simBase.h"
 #include "sim/simManager.h"
@@ -502,6 +504,7 @@ void reset()
    s.currentMaster = -1;
    s.active = false;
    s.heartbeatSequence++;
+   QueryAnswerLimit::reset();
 }
 
 // ---- Answers from the master and from servers ------------------------------------------------
@@ -733,9 +736,10 @@ void handleGameInfoResponse(const NetAddress& address, BitStream& stream, U32 ke
       removeServer(serverAddress);
    };
    if (filter && strCompareNoCase(f.gameType, "any") != 0 && strCompareNoCase(f.gameType, gameType) != 0)
-      return reject("Server %s filtered out by rules set. (%s:%s)", f.gameType, gameType);
+      return reject("Server %s filtered out by rules set. (%s:%s)", f.gameType, PeerText(gameType).get());
    if (filter && strCompareNoCase(f.missionType, "any") != 0 && strCompareNoCase(f.missionType, missionType) != 0)
-      return reject("Server %s filtered out by mission type. (%s:%s)", f.missionType, missionType);
+      return reject("Server %s filtered out by mission type. (%s:%s)", f.missionType,
+                    PeerText(missionType).get());
    strCopy(server->gameType, gameType);
    strCopy(server->missionType, missionType);
    if (char* extension = strFindString(missionName, ".mis"))

@@ -12,6 +12,7 @@
 #include "sim/net/fileTransferEvents.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netGhostReceiver.h"
+#include "sim/net/peerText.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ void NetFileTransfer::sendNextRequest()
    }
    FileDownloadRequestEvent* request = new FileDownloadRequestEvent(mMissingFiles);
    for (const char* path : request->getPaths())
-      Con::printf("Sending request for file %s", path);
+      Con::printf("Sending request for file %s", PeerText(path).get());
    mConnection->postNetEvent(request);
 }
 
@@ -126,7 +127,7 @@ void NetFileTransfer::chunkReceived(const U8* data, U32 count)
 void NetFileTransfer::saveDownloadedFile()
 {
    const char* path = mMissingFiles[0];
-   Con::printf("Saving file %s.", path);
+   Con::printf("Saving file %s.", PeerText(path).get());
    FileStream stream;
    if (!isTransferablePath(path) || !gResourceManager || !gResourceManager->openFileForWrite(stream, path))
    {
@@ -181,11 +182,11 @@ bool NetFileTransfer::sendFile(const char* path)
       mUploadStream = gResourceManager->openStream(path);
    if (!mUploadStream)
    {
-      Con::printf(refused ? "Not sending file '%s': uploads are off." : "No such file '%s'.", path);
+      Con::printf(refused ? "Not sending file '%s': uploads are off." : "No such file '%s'.", PeerText(path).get());
       mConnection->postNetEvent(new FileChunkEvent(nullptr, 0));
       return false;
    }
-   Con::printf("Sending file '%s'.", path);
+   Con::printf("Sending file '%s'.", PeerText(path).get());
    mFileSize = mUploadStream->getStreamSize();
    mFileOffset = 0;
    mConnection->postConnectionMessage(FileSizeMessage, mFileSize, 0);

@@ -6,12 +6,14 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "console/consoleTypes.h"
 #include "core/bitStream.h"
 #include "platform/event.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/netHost.h"
 #include "sim/net/netRandom.h"
 #include "sim/net/netTransport.h"
 #include "sim/simBase.h"
@@ -20,6 +22,17 @@ namespace
 {
 // The game's interface, which registers itself when it is built.
 NetInterface* gNetInterface = nullptr;
+
+// The bounds of connections not yet acknowledged by their peers, bound as preferences.
+S32 gMaxPendingConnections = NetInterface::DefaultMaxPendingConnections;
+S32 gMaxPendingConnectionsPerAddress = NetInterface::DefaultMaxPendingConnectionsPerAddress;
+
+// A bound set below 1 still lets one connection through: refusing every connection is
+// allowConnections' job.
+U32 atLeastOne(S32 value)
+{
+   return value < 1 ? 1 : U32(value);
+}
 
 // Deletes a connection unless a hook already did.
 void deleteConnection(const SimObjectPtr<NetConnection>& connection)
@@ -45,6 +58,13 @@ void sendDatagram(const NetAddress& address, const BitStream& stream)
 {
    NetTransport::current().sendDatagram(address, stream);
 }
+
+void sendReject(const NetAddress& address, U32 connectSequence, const char* reason)
+{
+   BitStream& stream = beginHandshakeDatagram(NetInterface::ConnectReject, connectSequence);
+   stream.writeString(reason, NetInterface::MaxHandshakeString);
+   sendDatagram(address, stream);
+}
 } // namespace
 
 NetInterface& NetInterface::get()
@@ -55,6 +75,12 @@ NetInterface& NetInterface::get()
 void NetInterface::setGlobal(NetInterface* netInterface)
 {
    gNetInterface = netInterface;
+}
+
+void NetInterface::consoleInit()
+{
+   Con::addVariable("pref::Net::MaxPendingConnections", TypeS32, &gMaxPendingConnections);
+   Con::addVariable("pref::Net::MaxPendingConnectionsPerAddress", TypeS32, &gMaxPendingConnectionsPerAddress);
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------------
@@ -115,26 +141,6 @@ void NetInterface::handleInfoPacket(const NetAddress&, U8, BitStream&)
 {
 }
 
-bool NetInterface::mayLogUnauthenticated()
-{
-   const U32 now = Platform::getVirtualMilliseconds();
-   if (now - mLogWindowStart >= UnauthenticatedLogWindowMs)
-   {
-      if (mLogLinesSuppressed)
-         Con::printf("NetInterface: %u lines about handshake datagrams were not printed", mLogLinesSuppressed);
-      mLogWindowStart = now;
-      mLogLinesInWindow = 0;
-      mLogLinesSuppressed = 0;
-   }
-   if (mLogLinesInWindow < UnauthenticatedLogLines)
-   {
-      mLogLinesInWindow++;
-      return true;
-   }
-   mLogLinesSuppressed++;
-   return false;
-}
-
 // ---- Sending -------------------------------------------------------------------------------------
 
 void NetInterface::startConnection(NetConnection* connection)
@@ -176,11 +182,8 @@ void NetInterface::sendConnectAccept(NetConnection* connection)
 
 void NetInterface::sendConnectReject(NetConnection* connection, const char* reason)
 {
-   if (!reason)
-      return;
-   BitStream& stream = beginHandshakeDatagram(ConnectReject, connection->getConnectSequence());
-   stream.writeString(reason, MaxHandshakeString);
-   sendDatagram(connection->getNetAddress(), stream);
+   if (reason)
+      sendReject(connection->getNetAddress(), connection->getConnectSequence(), reason);
 }
 
 void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
@@ -244,7 +247,7 @@ void NetInterface::computeNetMD5(const NetAddress& address, U32 connectSequence,
 
 void NetInterface::handleConnectChallengeRequest(const NetAddress& address, BitStream& stream)
 {
-   if (mayLogUnauthenticated())
+   if (mUnauthenticatedLog.mayPrint())
    {
       char addressText[Net::AddressStringSize];
       Net::addressToString(&address, addressText);
@@ -268,7 +271,7 @@ void NetInterface::handleConnectRequest(const NetAddress& address, BitStream& st
 {
    if (!mAllowConnections)
       return;
-   if (mayLogUnauthenticated())
+   if (mUnauthenticatedLog.mayPrint())
       Con::printf("Got Connect Request");
    U32 connectSequence = 0;
    if (!stream.read(&connectSequence))
@@ -298,7 +301,35 @@ void NetInterface::handleConnectRequest(const NetAddress& address, BitStream& st
       // The peer has reconnected.
       deleteConnection(existing);
    }
+   // Checked before anything is built for the request: a flood of handshakes from proven
+   // addresses is told to come back later instead of holding a connection each until it times out.
+   if (!hasRoomForPendingConnection(address))
+   {
+      if (mUnauthenticatedLog.mayPrint())
+      {
+         char addressText[Net::AddressStringSize];
+         Net::addressToString(&address, addressText);
+         Con::printf("Refused a connect request from %s: too many connections are being set up", addressText);
+      }
+      sendReject(address, connectSequence, BusyRejectReason);
+      return;
+   }
    acceptConnectRequest(address, connectSequence, stream);
+}
+
+bool NetInterface::hasRoomForPendingConnection(const NetAddress& address) const
+{
+   U32 total = 0;
+   U32 fromHost = 0;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+   {
+      if (!walk->isNetworkConnection() || walk->isConnectionToServer() || walk->isConnectionEstablished())
+         continue;
+      total++;
+      if (NetHost::sameHost(walk->getNetAddress(), address))
+         fromHost++;
+   }
+   return total < atLeastOne(gMaxPendingConnections) && fromHost < atLeastOne(gMaxPendingConnectionsPerAddress);
 }
 
 void NetInterface::acceptConnectRequest(const NetAddress& address, U32 connectSequence, BitStream& stream)
@@ -344,7 +375,7 @@ void NetInterface::acceptConnectRequest(const NetAddress& address, U32 connectSe
 
 void NetInterface::handleConnectChallengeResponse(const NetAddress& address, BitStream& stream)
 {
-   if (mayLogUnauthenticated())
+   if (mUnauthenticatedLog.mayPrint())
       Con::printf("Got Connect challenge Response");
    U32 connectSequence = 0;
    stream.read(&connectSequence);

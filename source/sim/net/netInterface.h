@@ -12,6 +12,7 @@
 
 #include "core/vector.h"
 #include "platform/types.h"
+#include "sim/net/logThrottle.h"
 #include "sim/net/netDigest.h"
 
 class BitStream;
@@ -45,6 +46,12 @@ public:
    // Lines about datagrams from unauthenticated senders: at most this many per window.
    static constexpr U32 UnauthenticatedLogLines = 20;
    static constexpr U32 UnauthenticatedLogWindowMs = 1000;
+   // Bounds of the connections accepted here whose peer has not yet acknowledged a packet: in
+   // all, and from one host (whatever its ports). A LAN party never meets them; a flood of
+   // handshakes does, and is refused with BusyRejectReason. Bound to the preferences below.
+   static constexpr S32 DefaultMaxPendingConnections = 64;
+   static constexpr S32 DefaultMaxPendingConnectionsPerAddress = 8;
+   static constexpr const char* BusyRejectReason = "CR_SERVERBUSY";
 
    NetInterface() = default;
    virtual ~NetInterface() = default;
@@ -53,6 +60,8 @@ public:
 
    // The game's interface.
    static NetInterface& get();
+   // Binds $pref::Net::MaxPendingConnections and $pref::Net::MaxPendingConnectionsPerAddress.
+   static void consoleInit();
    // Makes the interface the game's; the game's own registers itself at static start-up.
    static void setGlobal(NetInterface* netInterface);
 
@@ -112,8 +121,9 @@ private:
    void dropPendingConnection(NetConnection* connection);
    // Re-sends or gives up the pending handshakes.
    void expirePendingConnections(U32 now);
-   // True when another line about an unauthenticated datagram may be printed now.
-   bool mayLogUnauthenticated();
+   // False when the connections accepted here and not yet acknowledged by their peers fill
+   // either bound, the host's or the total.
+   bool hasRoomForPendingConnection(const NetAddress& address) const;
 
    Vector<NetConnection*> mPendingConnections;
    U32 mLastTimeoutCheckTime = 0;
@@ -122,7 +132,7 @@ private:
    // Refused until a script allows them.
    bool mAllowConnections = false;
 
-   U32 mLogWindowStart = 0;
-   U32 mLogLinesInWindow = 0;
-   U32 mLogLinesSuppressed = 0;
+   // Lines about datagrams from senders that have not proved their address.
+   LogThrottle mUnauthenticatedLog{UnauthenticatedLogLines, UnauthenticatedLogWindowMs,
+                                   "NetInterface: %u lines about handshake datagrams were not printed"};
 };

@@ -5,6 +5,7 @@
 #include "core/bitStream.h"
 #include "sim/net/connectionStringCache.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/peerText.h"
 
 IMPLEMENT_NET_EVENT_CLASS(NetStringEvent);
 
@@ -32,7 +33,7 @@ void NetStringEvent::unpack(NetConnection*, BitStream* stream)
 
 void NetStringEvent::process(NetConnection* connection)
 {
-   Con::printf("Mapping string: %s to index: %d", mString.getString(), mIndex);
+   Con::printf("Mapping string: %s to index: %d", PeerText(mString.getString()).get(), mIndex);
    connection->getOrCreateStringCache()->mapPeerString(mIndex, mString.getId());
 }
 

@@ -11,6 +11,7 @@
 #include "core/bitStream.h"
 #include "sim/net/connectionStringCache.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/peerText.h"
 
 IMPLEMENT_NET_EVENT_CLASS(RemoteCommandEvent);
 
@@ -228,7 +229,7 @@ void RemoteCommandEvent::process(NetConnection* connection)
    // Only a plain function name: never a namespace or a method of another object.
    if (!isIdentifier(name))
    {
-      Con::errorf("Remote Command Error - \"%s\" is not a command name.", name);
+      Con::errorf("Remote Command Error - \"%s\" is not a command name.", PeerText(name).get());
       return;
    }
    char function[ArgumentBufferSize];

@@ -7,6 +7,7 @@
 #include "console/consoleConstructor.h"
 #include "core/bitStream.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/peerText.h"
 #include "sim/simBase.h"
 
 IMPLEMENT_NET_EVENT_CLASS(SimpleMessageEvent);
@@ -28,7 +29,7 @@ void SimpleMessageEvent::unpack(NetConnection*, BitStream* stream)
 
 void SimpleMessageEvent::process(NetConnection*)
 {
-   Con::printf("RMSG %d  %s", getSourceConnectionId(), mMessage);
+   Con::printf("RMSG %d  %s", getSourceConnectionId(), PeerText(mMessage).get());
 }
 
 ConsoleFunction(msg, void, 3, 3, "(NetConnection id, string message) Sends a message to be printed at the peer.")

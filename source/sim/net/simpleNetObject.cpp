@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/bitStream.h"
+#include "sim/net/peerText.h"
 
 IMPLEMENT_NET_OBJECT_CLASS(SimpleNetObject);
 
@@ -30,7 +31,7 @@ U32 SimpleNetObject::writeUpdate(NetConnection*, U32, BitStream* stream)
 void SimpleNetObject::readUpdate(NetConnection*, BitStream* stream)
 {
    stream->readString(mMessage);
-   Con::printf("Got message: %s", mMessage);
+   Con::printf("Got message: %s", PeerText(mMessage).get());
 }
 
 ConsoleMethod(SimpleNetObject, setMessage, void, 3, 3, "(string msg) Changes the message the ghosts show.")

@@ -18,6 +18,7 @@
 #include "sim/simManager.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
+#include "support/peakMemory.h"
 #include "support/simStart.h"
 
 using NetHarness::loopback;
@@ -74,7 +75,8 @@ function GameConnection::onDrop(%this, %reason) { $drop = %reason; }
 class GameConnectionTest : public ::testing::Test
 {
 protected:
-   const NetAddress mClient = loopback(29201);
+   // The test's client; a test may move it to another source port.
+   NetAddress mClient = loopback(29201);
    const NetAddress mServer = loopback(29202);
 
    void SetUp() override
@@ -256,6 +258,84 @@ TEST_F(GameConnectionTest, RepeatedWrongPasswordsLockTheAddressOut)
    const std::string console = takeConsoleCapture();
    EXPECT_EQ(console.find("secret"), std::string::npos) << "the password is never printed";
    EXPECT_EQ(console.find("guess"), std::string::npos);
+}
+
+TEST_F(GameConnectionTest, AHostThatTakesANewPortEveryFewGuessesIsStillLockedOut)
+{
+   Con::setVariable("$Pref::Server::Password", "secret");
+   // 240 wrong guesses, four from each source port.
+   for (U32 guess = 0; guess < 240; guess++)
+   {
+      mClient = loopback(U16(31000 + guess / 4));
+      gRequest.password = "guess" + std::to_string(guess);
+      Con::setVariable("$rejected", "");
+      if (GameConnection* client = connect())
+         client->deleteObject();
+      EXPECT_STREQ(Con::getVariable("$rejected"), "CHR_PASSWORD") << "guess " << guess;
+   }
+   // The right password from yet another port of the same host is refused until the lockout
+   // has run out, then taken.
+   mClient = loopback(31999);
+   gRequest.password = "secret";
+   Con::setVariable("$rejected", "");
+   if (GameConnection* client = connect())
+      client->deleteObject();
+   EXPECT_STREQ(Con::getVariable("$rejected"), "CHR_PASSWORD") << "the host is locked out";
+   EXPECT_EQ(serverSide(), nullptr);
+
+   Platform::advanceTime(JoinPassword::LockoutMs);
+   Con::setVariable("$rejected", "");
+   GameConnection* client = connect();
+   EXPECT_STREQ(Con::getVariable("$rejected"), "");
+   EXPECT_NE(serverSide(), nullptr) << "the lockout ends";
+   if (client)
+      client->deleteObject();
+}
+
+TEST_F(GameConnectionTest, OtherHostsAreNotLockedOutAndOldFailuresAreForgotten)
+{
+   Con::setVariable("$Pref::Server::Password", "secret");
+   auto tryPassword = [&](const NetAddress& from, const char* password) {
+      mClient = from;
+      gRequest.password = password;
+      Con::setVariable("$rejected", "");
+      GameConnection* client = connect();
+      const bool taken = serverSide() != nullptr;
+      if (client)
+         client->deleteObject();
+      return taken;
+   };
+   NetAddress other = loopback(29201);
+   other.netNum[3] = 2;
+   for (U32 guess = 0; guess < JoinPassword::MaxFailedAttempts; guess++)
+      EXPECT_FALSE(tryPassword(loopback(U16(32000 + guess)), "wrong"));
+   EXPECT_FALSE(tryPassword(loopback(32100), "secret")) << "127.0.0.1 is locked out";
+   EXPECT_TRUE(tryPassword(other, "secret")) << "127.0.0.2 is another host";
+
+   // Fewer failures than a lockout takes are forgotten once a lockout's time has passed.
+   Platform::advanceTime(JoinPassword::LockoutMs);
+   for (U32 round = 0; round < 2; round++)
+   {
+      for (U32 guess = 0; guess + 1 < JoinPassword::MaxFailedAttempts; guess++)
+         EXPECT_FALSE(tryPassword(loopback(U16(32200 + guess)), "wrong"));
+      Platform::advanceTime(JoinPassword::LockoutMs);
+   }
+   EXPECT_TRUE(tryPassword(loopback(32300), "secret"));
+}
+
+TEST_F(GameConnectionTest, AHandshakeFloodSetsUpOnlyAFewGameConnections)
+{
+   // A game connection set up for a request holds its ghosting and string tables until its
+   // peer answers or it times out; a flood of 400 handshakes from the ports of one host sets
+   // up only as many as one host may have being set up.
+   // Each holds some 370 KB: the 400 would need some 150 MB.
+   EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
+      for (U32 i = 0; i < 400; i++)
+      {
+         CraftedGameConnection prototype;
+         NetHarness::floodHandshake(mNet, mWire, loopback(U16(42000 + i)), prototype);
+      }
+   });
 }
 
 TEST(JoinPasswordCompare, EqualityIsExactAndCaseSensitive)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQuery.h"
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
@@ -368,3 +369,113 @@ TEST_F(ServerQueryTest, TheMasterInfoAnswerCarriesOneIdPerPlayer)
    EXPECT_EQ(ids[8] | ids[9] << 8 | ids[10] << 16 | ids[11] << 24, 0);
 }
 } // namespace
+
+namespace
+{
+// The number of answers that requests of the type from the addresses get.
+U32 reflect(NetHarness::CapturingTransport& wire, U8 type, const std::vector<NetAddress>& from)
+{
+   for (const NetAddress& address : from)
+      NetHarness::inject(NetInterface::get(), address, Answer(type, RawStrings, 0x00010001).bytes());
+   return U32(wire.take().size());
+}
+
+std::vector<NetAddress> portsOfOneHost(U32 count)
+{
+   std::vector<NetAddress> from;
+   for (U32 i = 0; i < count; i++)
+      from.push_back(loopback(U16(33000 + i)));
+   return from;
+}
+} // namespace
+
+TEST_F(ServerQueryTest, AnswersToOneHostAreLimitedWhateverItsPorts)
+{
+   NetInterface::get().setAllowConnections(true);
+   Con::setVariable("$Server::ServerType", "MultiPlayer");
+   Con::setVariable("$Server::GameType", std::string(200, 'g').c_str());
+   Con::setVariable("$Pref::Server::Info", std::string(200, 'i').c_str());
+   const U32 perHost = U32(QueryAnswerLimit::DefaultPerSecondPerAddress);
+   struct Case
+   {
+      U8 request;
+      U8 answer;
+   };
+   const Case cases[] = {{GamePingRequest, GamePingResponse},
+                         {GameInfoRequest, GameInfoResponse},
+                         {GameMasterInfoRequest, GameMasterInfoResponse}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(int(c.request));
+      QueryAnswerLimit::reset();
+      // A second's flood of 1000 requests, each from another port: the host gets what it may
+      // have at once and what the second adds, not one answer per request.
+      U32 answered = 0;
+      for (U32 ms = 0; ms < 1000; ms += 10)
+      {
+         answered += reflect(wire, c.request, portsOfOneHost(10));
+         Platform::advanceTime(10);
+      }
+      EXPECT_GE(answered, perHost);
+      EXPECT_LE(answered, 2 * perHost);
+
+      // After a quiet second the host is answered again, exactly as before.
+      Platform::advanceTime(1000);
+      inject(loopback(33999), Answer(c.request, RawStrings, 0x00020003).bytes());
+      const std::vector<Sent> answers = sentOfType(c.answer);
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers[0].key, 0x00020003u);
+      EXPECT_EQ(answers[0].flags, RawStrings);
+   }
+}
+
+TEST_F(ServerQueryTest, AnswersInAllAreLimitedAndComeFromThePreferences)
+{
+   NetInterface::get().setAllowConnections(true);
+   Con::setVariable("$Server::ServerType", "MultiPlayer");
+   QueryAnswerLimit::consoleInit();
+   // One request from each of 400 hosts at once (127.0.0.1 not among them): the total's
+   // second's worth is answered.
+   std::vector<NetAddress> hosts;
+   for (U32 i = 0; i < 400; i++)
+   {
+      NetAddress address = loopback(28070);
+      address.netNum[2] = U8(i / 200);
+      address.netNum[3] = U8(2 + i % 200);
+      hosts.push_back(address);
+   }
+   EXPECT_EQ(reflect(wire, GamePingRequest, hosts), U32(QueryAnswerLimit::DefaultPerSecond));
+
+   Con::setIntVariable("$pref::Net::MaxQueryAnswersPerSecond", 1000);
+   Con::setIntVariable("$pref::Net::MaxQueryAnswersPerSecondPerAddress", 2);
+   QueryAnswerLimit::reset();
+   EXPECT_EQ(reflect(wire, GamePingRequest, hosts), 400u);
+   EXPECT_EQ(reflect(wire, GameInfoRequest, portsOfOneHost(5)), 2u);
+   Con::setIntVariable("$pref::Net::MaxQueryAnswersPerSecond", QueryAnswerLimit::DefaultPerSecond);
+   Con::setIntVariable("$pref::Net::MaxQueryAnswersPerSecondPerAddress", QueryAnswerLimit::DefaultPerSecondPerAddress);
+}
+
+TEST_F(ServerQueryTest, LinesAboutMasterInfoRequestsAreThrottled)
+{
+   NetInterface::get().setAllowConnections(true);
+   std::vector<NetAddress> hosts;
+   for (U32 i = 0; i < 50; i++)
+   {
+      NetAddress address = loopback(28080);
+      address.netNum[3] = U8(1 + i);
+      hosts.push_back(address);
+   }
+   // A window of its own, whatever lines earlier tests printed.
+   Platform::advanceTime(1000);
+   startConsoleCapture();
+   EXPECT_EQ(reflect(wire, GameMasterInfoRequest, hosts), 50u);
+   Platform::advanceTime(1000);
+   reflect(wire, GameMasterInfoRequest, {loopback(28081)});
+   const std::string log = takeConsoleCapture();
+   size_t lines = 0;
+   for (size_t at = log.find("Received info request from"); at != std::string::npos;
+        at = log.find("Received info request from", at + 1))
+      lines++;
+   EXPECT_EQ(lines, 11u);
+   EXPECT_NE(log.find("Server query: 40 lines about info requests were not printed"), std::string::npos);
+}

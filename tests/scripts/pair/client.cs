@@ -52,6 +52,9 @@ function GameConnection::onConnectionAccepted(%this)
    checkEqual($joinIndex, $joinCount - 1, "only the last join, of this protocol with the password, is taken");
    check(%this.getServerConnection() == %this, "the accepted connection is the server connection");
    $server = %this;
+   // A tagged string with a line break of its own: the server's log must not show it as a
+   // line of the server's.
+   commandToServer('Say', 'hello\r\nforged: the server is shutting down');
    commandToServer('Ping', 41);
 }
 

@@ -66,5 +66,11 @@ expectLine() {
 expectLine client "Sending request for file $DATA_FILE"
 expectLine server "Sending file '$DATA_FILE'."
 expectLine client "Saving file $DATA_FILE."
+# The client's tagged string with a line break is one line of the server's log, escaped.
+expectLine server 'Mapping string: hello\r\nforged: the server is shutting down to index: 1'
+if grep -q "^forged" "$WORK/server/output.txt"; then
+  echo "the client's tagged string started a line of the server's log"
+  status=1
+fi
 [[ $serverStatus -eq 0 && $clientStatus -eq 0 ]] || status=1
 exit $status

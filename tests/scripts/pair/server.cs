@@ -37,6 +37,11 @@ function serverCmdPing(%client, %value)
                    %client.getGhostID($dataObject), getFileCRC($dataFile));
 }
 
+function serverCmdSay(%client, %text)
+{
+   check(strstr(%text, "hello\r\nforged:") > 0, "a tagged string reaches the script with its line break");
+}
+
 function serverCmdKickMe(%client)
 {
    %client.delete("Kicked by the test");

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
@@ -17,6 +19,7 @@
 
 #include "sim/net/netHarness.h"
 
+using NetHarness::firstOfType;
 using NetHarness::loopback;
 
 namespace
@@ -106,19 +109,16 @@ protected:
    NetConnection* serverSide() { return NetConnection::lookup(mClient); }
    NetConnection* clientSide() { return NetConnection::lookup(mServer); }
 
+   std::string floodHandshake(const NetAddress& from)
+   {
+      HandshakeTestConnection prototype;
+      return NetHarness::floodHandshake(mNet, mWire, from, prototype);
+   }
+
    SimStarted mSim;
    NetHarness::CapturingTransport mWire;
    NetInterface& mNet = NetInterface::get();
 };
-
-// The first pending datagram of that type, as bytes.
-std::vector<U8> firstOfType(const std::vector<NetHarness::Datagram>& datagrams, U8 type)
-{
-   for (const auto& datagram : datagrams)
-      if (!datagram.bytes.empty() && datagram.bytes[0] == type)
-         return datagram.bytes;
-   return {};
-}
 } // namespace
 
 TEST_F(Handshake, FourWayExchangeEstablishesBothEnds)
@@ -391,6 +391,64 @@ TEST_F(Handshake, LinesAboutUnauthenticatedDatagramsAreRateLimited)
       lines++;
    EXPECT_EQ(lines, NetInterface::UnauthenticatedLogLines + 1);
    EXPECT_NE(log.find("480 lines about handshake datagrams were not printed"), std::string::npos);
+}
+
+TEST_F(Handshake, AHandshakeFloodIsBoundedPerHostAndInAll)
+{
+   // 400 handshakes from the ports of one host: eight connections are set up, the rest told
+   // that the server is busy.
+   std::map<std::string, U32> answers;
+   for (U32 i = 0; i < 400; i++)
+      answers[floodHandshake(loopback(U16(40000 + i)))]++;
+   EXPECT_EQ(answers, (std::map<std::string, U32>{
+                         {"accepted", U32(NetInterface::DefaultMaxPendingConnectionsPerAddress)},
+                         {NetInterface::BusyRejectReason, 400 - U32(NetInterface::DefaultMaxPendingConnectionsPerAddress)}}));
+
+   // 400 more from a hundred other hosts, four each: the total is reached.
+   answers.clear();
+   for (U32 i = 0; i < 400; i++)
+   {
+      NetAddress from = loopback(U16(41000 + i));
+      from.netNum[3] = U8(2 + i % 100);
+      answers[floodHandshake(from)]++;
+   }
+   const U32 room = U32(NetInterface::DefaultMaxPendingConnections - NetInterface::DefaultMaxPendingConnectionsPerAddress);
+   EXPECT_EQ(answers, (std::map<std::string, U32>{{"accepted", room}, {NetInterface::BusyRejectReason, 400 - room}}));
+
+   U32 connections = 0;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      connections++;
+   EXPECT_EQ(connections, U32(NetInterface::DefaultMaxPendingConnections));
+}
+
+TEST_F(Handshake, TheBoundsComeFromThePreferencesAndCountOnlyUnacknowledgedConnections)
+{
+   NetInterface::consoleInit();
+   Con::setIntVariable("$pref::Net::MaxPendingConnectionsPerAddress", 2);
+   EXPECT_EQ(floodHandshake(loopback(40000)), "accepted");
+
+   // A player of the same host joins and plays: once its first packet is acknowledged it no
+   // longer counts, and another handshake of the host finds room.
+   startClient();
+   pump();
+   ASSERT_NE(serverSide(), nullptr);
+   EXPECT_EQ(floodHandshake(loopback(40001)), NetInterface::BusyRejectReason);
+   serverSide()->sendPacketIfDue(true);
+   pump();
+   clientSide()->sendPacketIfDue(true);
+   pump();
+   EXPECT_TRUE(serverSide()->isConnectionEstablished());
+   EXPECT_EQ(floodHandshake(loopback(40002)), "accepted");
+   EXPECT_EQ(floodHandshake(loopback(40003)), NetInterface::BusyRejectReason);
+
+   Con::setIntVariable("$pref::Net::MaxPendingConnectionsPerAddress", NetInterface::DefaultMaxPendingConnectionsPerAddress);
+   Con::setIntVariable("$pref::Net::MaxPendingConnections", 3);
+   NetAddress other = loopback(40004);
+   other.netNum[3] = 2;
+   EXPECT_EQ(floodHandshake(other), "accepted");
+   other.port++;
+   EXPECT_EQ(floodHandshake(other), NetInterface::BusyRejectReason) << "three are being set up in all";
+   Con::setIntVariable("$pref::Net::MaxPendingConnections", NetInterface::DefaultMaxPendingConnections);
 }
 
 TEST_F(Handshake, ScriptConnectRefusesAnUnparsableAddress)

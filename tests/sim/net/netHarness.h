@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/bitStream.h"
 #include "platform/event.h"
 #include "platform/netAddress.h"
+#include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
 #include "sim/net/netTransport.h"
 
@@ -75,6 +77,56 @@ inline PacketReceiveEvent receivedEvent(const NetAddress& sender, const std::vec
 inline void inject(NetInterface& net, const NetAddress& sender, const std::vector<U8>& bytes)
 {
    net.processPacketReceiveEvent(receivedEvent(sender, bytes));
+}
+
+// The first of the datagrams of that type, as bytes; empty when there is none.
+inline std::vector<U8> firstOfType(const std::vector<Datagram>& datagrams, U8 type)
+{
+   for (const auto& datagram : datagrams)
+      if (!datagram.bytes.empty() && datagram.bytes[0] == type)
+         return datagram.bytes;
+   return {};
+}
+
+// A hostile peer at the address runs the handshake from its side by hand, as a flood tool
+// would: it asks for a challenge, echoes the digest in a connect request for the prototype's
+// class and fields, and never sends another datagram. Answers "accepted", the reason of a
+// reject, or "silent".
+inline std::string floodHandshake(NetInterface& net, CapturingTransport& wire, const NetAddress& from,
+                                  NetConnection& prototype)
+{
+   wire.sent.clear();
+   const U32 sequence = 0x5000 + from.port;
+   U8 buffer[512];
+   BitStream challenge(buffer, sizeof(buffer));
+   challenge.write(U8(NetInterface::ConnectChallengeRequest));
+   challenge.write(sequence);
+   inject(net, from, std::vector<U8>(buffer, buffer + challenge.getPosition()));
+   const std::vector<U8> response = firstOfType(wire.take(), NetInterface::ConnectChallengeResponse);
+   if (response.size() < 5 + 4 * NetDigest::DigestWords)
+      return "silent";
+
+   BitStream request(buffer, sizeof(buffer));
+   request.write(U8(NetInterface::ConnectRequest));
+   request.write(sequence);
+   request.write(U32(4 * NetDigest::DigestWords), response.data() + 5);
+   request.writeString(prototype.getClassName());
+   prototype.writeConnectRequest(request);
+   inject(net, from, std::vector<U8>(buffer, buffer + request.getPosition()));
+   const std::vector<Datagram> answers = wire.take();
+   if (!firstOfType(answers, NetInterface::ConnectAccept).empty())
+      return "accepted";
+   std::vector<U8> reject = firstOfType(answers, NetInterface::ConnectReject);
+   if (reject.empty())
+      return "silent";
+   BitStream reader(reject.data(), S32(reject.size()));
+   U8 type = 0;
+   U32 rejectedSequence = 0;
+   char reason[256] = {};
+   reader.read(&type);
+   reader.read(&rejectedSequence);
+   reader.readString(reason);
+   return rejectedSequence == sequence ? reason : "reject of another sequence";
 }
 
 // A channel that loses, duplicates and reorders what passes through it, driven by a seed so

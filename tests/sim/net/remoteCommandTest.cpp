@@ -9,6 +9,7 @@
 #include "platform/platformTime.h"
 #include "sim/net/connectionPair.h"
 #include "sim/net/connectionStringCache.h"
+#include "sim/net/peerText.h"
 #include "sim/net/remoteCommandEvent.h"
 #include "support/consoleCapture.h"
 
@@ -163,6 +164,80 @@ TEST_F(RemoteCommands, ACommandMustBeATagAndAName)
    exchange();
    EXPECT_NE(takeConsoleCapture().find("is not a command name"), std::string::npos);
    EXPECT_EQ(std::string(Con::getVariable("noted")), "");
+}
+
+TEST_F(RemoteCommands, APeersTaggedStringsAreLoggedSafelyAndReachTheScriptUnchanged)
+{
+   struct Case
+   {
+      const char* what;
+      std::string text;
+      std::string logged;
+   };
+   const Case cases[] = {
+      {"a forged line", "x\r\nforged line", "x\\r\\nforged line"},
+      {"control bytes", std::string("bell\x07 tab\t \x01one"), "bell\\x07 tab\\t \\x01one"},
+      {"a long string", std::string(250, 'L'), std::string(PeerText::MaxLoggedBytes, 'L') + "... (250 bytes in all)"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Con::setVariable("noted", "");
+      NetStringTable* table = NetStringTable::get();
+      const U32 id = table->addString(c.text.c_str());
+      table->incStringRefScript(id);
+      const std::string tag = "\x01" + std::to_string(id);
+      // The command's name is a tag of its own.
+      const U32 nameId = table->addString("Note");
+      table->incStringRefScript(nameId);
+      const std::string nameTag = "\x01" + std::to_string(nameId);
+      const char* argv[] = {"commandToServer", nameTag.c_str(), tag.c_str()};
+      startConsoleCapture();
+      Con::execute(3, argv);
+      exchange();
+      const std::string log = takeConsoleCapture();
+      EXPECT_NE(log.find("Mapping string: " + c.logged + " to index: "), std::string::npos) << log;
+      EXPECT_EQ(log.find("\nforged line"), std::string::npos);
+      EXPECT_EQ(log.find('\r'), std::string::npos);
+      EXPECT_EQ(std::string(Con::getVariable("noted")),
+                std::to_string(server->getId()) + "|" + expanded(c.text.c_str(), c.text.c_str()) + "|");
+      table->removeString(id, true);
+      table->removeString(nameId, true);
+   }
+}
+
+TEST(PeerTextForTheLog, EscapesControlBytesAndCutsLongTexts)
+{
+   const std::string longest(PeerText::MaxLoggedBytes, 'a');
+   // A two-byte sequence that would straddle the cut moves whole behind it.
+   const std::string straddling = std::string(PeerText::MaxLoggedBytes - 1, 'b') + "\xC3\xA9" + "tail";
+   const struct
+   {
+      std::string text;
+      std::string logged;
+   } cases[] = {
+      {"plain text", "plain text"},
+      {"", ""},
+      {"two\r\nlines", "two\\r\\nlines"},
+      {"\x01" "12 tagged", "\\x0112 tagged"},
+      {"tab\there", "tab\\there"},
+      {"escape \x1B[2J and \x7F", "escape \\x1B[2J and \\x7F"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {longest, longest},
+      {longest + "z", longest + "... (" + std::to_string(PeerText::MaxLoggedBytes + 1) + " bytes in all)"},
+      {straddling, std::string(PeerText::MaxLoggedBytes - 1, 'b') + "... (" +
+                      std::to_string(straddling.size()) + " bytes in all)"},
+      {std::string(255, '\n'), [] {
+          std::string escaped;
+          for (U32 i = 0; i < PeerText::MaxLoggedBytes; i++)
+             escaped += "\\n";
+          return escaped + "... (255 bytes in all)";
+       }()},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(PeerText(c.text.c_str()).get(), c.logged) << "\"" << c.text << "\"";
+   EXPECT_STREQ(PeerText(nullptr).get(), "");
 }
 
 TEST_F(RemoteCommands, TheThirtyThirdStringReusesTheLeastRecentlyUsedIndex)

@@ -1,0 +1,182 @@
+// Hostile peers on plain UDP sockets of 127.0.0.1 against the game's port, each socket a new
+// source port of the same host: a password guesser that changes its port every few guesses, a
+// handshake flood, and a stream of query requests that would be answered to a forged address.
+// The engine runs its own socket layer and dispatch; the peers only send and read datagrams.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "core/bitStream.h"
+#include "game/net/gameConnection.h"
+#include "game/net/joinPassword.h"
+#include "game/net/queryAnswerLimit.h"
+#include "game/net/serverQuery.h"
+#include "platform/event.h"
+#include "platform/gameInterface.h"
+#include "platform/platformNet.h"
+#include "sim/net/netInterface.h"
+#include "support/simStart.h"
+#include "support/udpPeer.h"
+
+namespace
+{
+// The connection class the hostile peers ask for; its namespace takes every request.
+class HostileTestConnection : public GameConnection
+{
+public:
+   DECLARE_CONSOLE_CLASS(HostileTestConnection, GameConnection);
+};
+IMPLEMENT_CONSOLE_CLASS(HostileTestConnection);
+NetConnection::RemoteCreatable gHostileTestConnectionRemote(&HostileTestConnection::smClassRep);
+
+// Hands every received datagram to the game's network interface, as the game does.
+class DispatchingGame : public GameInterface
+{
+public:
+   void processPacketReceiveEvent(const PacketReceiveEvent* event) override
+   {
+      NetInterface::get().processPacketReceiveEvent(*event);
+   }
+};
+
+std::vector<U8> bytesOf(const BitStream& stream)
+{
+   return std::vector<U8>(stream.getBuffer(), stream.getBuffer() + stream.getPosition());
+}
+
+class HostilePeer : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ASSERT_TRUE(Net::openPort(mPort));
+      JoinPassword::reset();
+      ServerQuery::reset();
+      NetInterface::get().setAllowConnections(true);
+      Con::evaluate("function HostileTestConnection::onConnectRequest(%this, %address) { return \"\"; }");
+      Con::setVariable("$Pref::Server::Password", "");
+      Con::setVariable("$Server::ServerType", "MultiPlayer");
+   }
+   void TearDown() override
+   {
+      NetInterface::get().setAllowConnections(false);
+      Con::setVariable("$Pref::Server::Password", "");
+      ServerQuery::reset();
+      Net::closePort();
+   }
+
+   // Runs the engine's socket layer and dispatch until the peer has a datagram, at most a
+   // second; the datagram, or an empty text.
+   std::string answerTo(PeerSocket& peer, const std::vector<U8>& request)
+   {
+      peer.sendTo(mPort, request);
+      for (U32 pass = 0; pass < 500; pass++)
+      {
+         Net::process();
+         mGame.processEvents();
+         std::string answer = peer.receiveWaiting();
+         if (!answer.empty())
+            return answer;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return "";
+   }
+
+   // A game connection's handshake from the peer's socket, with the password; "accepted", or
+   // the reason of the reject.
+   std::string join(PeerSocket& peer, const char* password)
+   {
+      U8 buffer[512];
+      const U32 sequence = 0x7000 + peer.port();
+      BitStream challenge(buffer, sizeof(buffer));
+      challenge.write(U8(NetInterface::ConnectChallengeRequest));
+      challenge.write(sequence);
+      const std::string response = answerTo(peer, bytesOf(challenge));
+      if (response.size() < 21 || U8(response[0]) != NetInterface::ConnectChallengeResponse)
+         return "no challenge";
+
+      BitStream request(buffer, sizeof(buffer));
+      request.write(U8(NetInterface::ConnectRequest));
+      request.write(sequence);
+      request.write(U32(16), response.data() + 5);
+      request.writeString("HostileTestConnection");
+      HostileTestConnection fields;
+      fields.setJoinPassword(password);
+      fields.writeConnectRequest(request);
+      std::string answer = answerTo(peer, bytesOf(request));
+      if (!answer.empty() && U8(answer[0]) == NetInterface::ConnectAccept)
+         return "accepted";
+      if (answer.empty() || U8(answer[0]) != NetInterface::ConnectReject)
+         return "no answer";
+      BitStream reader(reinterpret_cast<U8*>(answer.data()), S32(answer.size()));
+      U8 type;
+      U32 rejected;
+      char reason[256] = {};
+      reader.read(&type);
+      reader.read(&rejected);
+      reader.readString(reason);
+      return reason;
+   }
+
+   SimStarted mSim;
+   DispatchingGame mGame;
+   const U16 mPort = freeUdpPort();
+};
+} // namespace
+
+TEST_F(HostilePeer, AGuesserThatChangesItsPortEveryFourGuessesIsLockedOut)
+{
+   Con::setVariable("$Pref::Server::Password", "opensesame");
+   std::unique_ptr<PeerSocket> peer;
+   for (U32 guess = 0; guess < 40; guess++)
+   {
+      if (guess % 4 == 0)
+         peer = std::make_unique<PeerSocket>();
+      EXPECT_EQ(join(*peer, ("guess" + std::to_string(guess)).c_str()), "CHR_PASSWORD") << "guess " << guess;
+   }
+   PeerSocket fresh;
+   EXPECT_EQ(join(fresh, "opensesame"), "CHR_PASSWORD") << "the host is locked out, whatever its port";
+}
+
+TEST_F(HostilePeer, AHandshakeFloodFromOneHostSetsUpOnlyAFewConnections)
+{
+   U32 accepted = 0;
+   U32 busy = 0;
+   for (U32 i = 0; i < 100; i++)
+   {
+      PeerSocket peer;
+      const std::string answer = join(peer, "");
+      accepted += answer == "accepted";
+      busy += answer == NetInterface::BusyRejectReason;
+   }
+   EXPECT_EQ(accepted, U32(NetInterface::DefaultMaxPendingConnectionsPerAddress));
+   EXPECT_EQ(busy, 100 - accepted);
+}
+
+TEST_F(HostilePeer, AStreamOfQueryRequestsGetsOnlyASecondsWorthOfAnswers)
+{
+   PeerSocket peer;
+   U8 buffer[16];
+   BitStream request(buffer, sizeof(buffer));
+   request.write(U8(ServerQuery::GameInfoRequest));
+   request.write(U8(0));
+   request.write(U32(0x00010001));
+   for (U32 i = 0; i < 200; i++)
+      peer.sendTo(mPort, bytesOf(request));
+   for (U32 pass = 0; pass < 20; pass++)
+   {
+      Net::process();
+      mGame.processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+   }
+   U32 answers = 0;
+   while (!peer.receiveWaiting().empty())
+      answers++;
+   EXPECT_EQ(answers, U32(QueryAnswerLimit::DefaultPerSecondPerAddress));
+}
