@@ -1,12 +1,14 @@
 // Shared piece of the TCP fuzz targets: hands the input to an object's socket tag as receive
 // records cut at sizes the input's first byte chooses, the way the socket layer may cut a
-// stream, then as a disconnection.
+// stream, with a frame after each, then as a disconnection, and runs frames until the object
+// has handed everything to its script.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "fuzzSupport.h"
 #include "platform/event.h"
 #include "sim/net/tcpObject.h"
 
@@ -27,10 +29,20 @@ inline void deliver(U32 tag, const uint8_t* data, size_t size)
       std::memcpy(event.data, data + at, count);
       event.setDataSize(U32(count));
       TCPObject::processConnectedReceiveEvent(event);
+      TCPObject::processWaitingInput();
    }
    ConnectedNotifyEvent closed;
    closed.tag = tag;
    closed.state = ConnectedNotifyEvent::Disconnected;
    TCPObject::processConnectedNotifyEvent(closed);
+   // Every frame hands over at least one line or the disconnection, so size + 1 frames end it.
+   for (size_t frame = 0; frame <= size; frame++)
+   {
+      const TCPObject* object = TCPObject::find(NetSocket(tag));
+      if (!object || !object->hasWaitingWork())
+         return;
+      TCPObject::processWaitingInput();
+   }
+   FuzzSupport::check(false);
 }
 } // namespace TcpFuzz

@@ -16,7 +16,7 @@ public:
    bool onLine(const char* line) override
    {
       const size_t length = std::strlen(line);
-      check(length <= MaxLineLength);
+      check(length <= getMaxLineLength());
       check(std::memchr(line, '\n', length) == nullptr);
       delivered += length;
       return true;
