@@ -13,7 +13,7 @@
 IMPLEMENT_CONSOLE_CLASS(TCPObject);
 
 TCPObject* TCPObject::smTagTable[TagTableSize] = {};
-U32 TCPObject::smFrame = 0;
+U32 TCPObject::smFrame = 1;
 
 TCPObject::TCPObject() = default;
 
@@ -274,21 +274,25 @@ void TCPObject::processConnectedReceiveEvent(const ConnectedReceiveEvent& event)
 
 void TCPObject::processWaitingInput()
 {
-   smFrame++;
-   // Each object with work is served once. Scripts may create, delete or re-tag objects from
-   // their callbacks, so the table is searched afresh after every object served.
-   while (true)
+   // Each object with work is served once, within what the frame's records left of its bounds.
+   // Scripts may create, delete or re-tag objects from their callbacks, so the table is searched
+   // afresh after every object served.
+   while (TCPObject* next = findUnserved())
    {
-      TCPObject* next = nullptr;
-      for (U32 bucket = 0; bucket < TagTableSize && !next; bucket++)
-         for (TCPObject* walk = smTagTable[bucket]; walk && !next; walk = walk->mNextInBucket)
-            if (walk->mServedFrame != smFrame && walk->hasWaitingWork())
-               next = walk;
-      if (!next)
-         return;
       next->mServedFrame = smFrame;
       handleEvent(next, [](TCPObject* tcp) { tcp->deliverWaitingInput(); });
    }
+   // The records of the next frame start its bounds afresh.
+   smFrame++;
+}
+
+TCPObject* TCPObject::findUnserved()
+{
+   for (TCPObject* bucket : smTagTable)
+      for (TCPObject* walk = bucket; walk; walk = walk->mNextInBucket)
+         if (walk->mServedFrame != smFrame && walk->hasWaitingWork())
+            return walk;
+   return nullptr;
 }
 
 void TCPObject::processConnectedAcceptEvent(const ConnectedAcceptEvent& event)

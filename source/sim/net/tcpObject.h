@@ -88,8 +88,9 @@ public:
    static U32 getLinesPerFrame();
    static U32 getBytesPerFrame();
 
-   // Once per frame: starts the frame's bounds and lets every object hand its script what
-   // waits, within them; a disconnection waits behind the input that came before it.
+   // Once per frame, after the frame's records: lets every object hand its script what waits,
+   // within what the records left of the frame's bounds, then starts the next frame's bounds.
+   // A disconnection waits behind the input that came before it.
    static void processWaitingInput();
    // Bytes received and not yet handed to onReceive, and whether a disconnection waits too.
    U32 getWaitingInputSize() const { return mWaitingInput.size() - mWaitingStart; }
@@ -131,6 +132,8 @@ protected:
 private:
    void addToTable(NetSocket tag);
    void removeFromTable();
+   // An object of the table with work that processWaitingInput has not served this frame.
+   static TCPObject* findUnserved();
    // Appends bytes to the partial line unless that would make it overlong.
    static void appendPartial(PartialLine& partial, const U8* bytes, U32 count);
 
@@ -170,7 +173,7 @@ private:
    U32 mFrame = 0;
    U32 mFrameLines = 0;
    U32 mFrameBytes = 0;
-   // The frame processWaitingInput last served this object in.
+   // The frame processWaitingInput last served this object in (none yet: frames count from 1).
    U32 mServedFrame = 0;
 
    static TCPObject* smTagTable[TagTableSize];

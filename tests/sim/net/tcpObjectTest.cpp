@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "sim/net/tcpObject.h"
+#include "sim/net/tcpTestSupport.h"
 #include "sim/simBase.h"
 #include "support/consoleCapture.h"
 #include "support/simStart.h"
@@ -26,14 +27,6 @@ ConnectedReceiveEvent receiveEvent(U32 tag, const std::string& bytes)
    std::memcpy(event.data, bytes.data(), bytes.size());
    event.setDataSize(U32(bytes.size()));
    return event;
-}
-
-size_t countOf(const std::string& text, const std::string& part)
-{
-   size_t count = 0;
-   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-      count++;
-   return count;
 }
 
 ConnectedNotifyEvent notifyEvent(U32 tag, U32 state)
@@ -225,10 +218,10 @@ TEST_F(TcpObjectTest, ARecordOfManyLinesReachesTheScriptABoundedAmountPerFrameIn
       for (size_t at = 0; at < record.size(); at += MaxPacketDataSize)
          receive(record.substr(at, MaxPacketDataSize));
       TCPObject::processConnectedNotifyEvent(notifyEvent(TestTag, ConnectedNotifyEvent::Disconnected));
+      // Frame 0 is the record's; each ends with the frame's step.
       for (size_t frame = 0; frame < c.perFrame.size(); frame++)
       {
-         if (frame)
-            TCPObject::processWaitingInput();
+         TCPObject::processWaitingInput();
          EXPECT_EQ(U32(Con::getIntVariable("$Tcp::count")), c.perFrame[frame])
             << "frame " << frame << ", bounds \"" << c.lines << "\" lines \"" << c.bytes << "\" bytes";
          // The close is heard only after the last line.
@@ -251,8 +244,12 @@ TEST_F(TcpObjectTest, ALineLongerThanAFramesBytesIsGatheredOverFramesAndArrivesW
       receive(record.substr(at, MaxPacketDataSize));
    EXPECT_EQ(log(), "");
    EXPECT_EQ(object->getWaitingInputSize(), record.size() - 4096);
+   // The records' frame ends; the next frame takes 4096 bytes more, the one after the rest.
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(object->getWaitingInputSize(), record.size() - 4096);
    TCPObject::processWaitingInput();
    EXPECT_EQ(log(), "");
+   EXPECT_EQ(object->getWaitingInputSize(), record.size() - 8192);
    TCPObject::processWaitingInput();
    EXPECT_EQ(log(), "[10000][4]");
    Con::setVariable("$Pref::Net::TCPBytesPerFrame", "");
