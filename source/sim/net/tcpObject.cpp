@@ -1,5 +1,5 @@
-// TCPObject: the tag table, line processing, the socket operations and the dispatch of the
-// platform's connected event records.
+// TCPObject: the tag table, line processing, the socket operations, the dispatch of the
+// platform's connected event records and the per-frame step that serves waiting input.
 #include "sim/net/tcpObject.h"
 
 #include <cstring>
