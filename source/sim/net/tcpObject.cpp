@@ -86,7 +86,7 @@ TCPObject* TCPObject::find(NetSocket tag)
 
 void TCPObject::appendPartial(PartialLine& partial, const U8* bytes, U32 count)
 {
-   if (partial.dropping)
+   if (partial.dropping || !count)
       return;
    const U32 limit = getMaxLineLength();
    if (partial.bytes.size() + count > limit)
