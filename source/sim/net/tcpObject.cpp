@@ -202,6 +202,8 @@ void TCPObject::onDisconnect()
 
 void TCPObject::connect(const char* address)
 {
+   // The object has one socket: a previous one closes, and nothing of it reaches the script.
+   disconnect();
    const NetSocket tag = Net::openConnectTo(address);
    if (tag == InvalidSocket)
    {
@@ -213,6 +215,7 @@ void TCPObject::connect(const char* address)
 
 void TCPObject::listen(U16 port)
 {
+   disconnect();
    mState = Listening;
    const NetSocket tag = Net::openListenPort(port);
    if (tag == InvalidSocket)

@@ -70,9 +70,11 @@ public:
 
    // ---- Script operations -------------------------------------------------------------------
 
+   // Both close the socket the object had first (see disconnect).
    void connect(const char* address);
    void listen(U16 port);
    void send(const U8* bytes, U32 count);
+   // Closes the socket and drops what waits of its input, its partial line included.
    void disconnect();
    // Deletes the object now, or after the event it is handling when a script asks during one.
    void deleteWhenIdle();

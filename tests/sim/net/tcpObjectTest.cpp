@@ -269,6 +269,22 @@ TEST_F(TcpObjectTest, ADisconnectFromTheScriptDropsWhatWaits)
    Con::setVariable("$Pref::Net::TCPLinesPerFrame", "");
 }
 
+TEST_F(TcpObjectTest, AConnectionMadeAfterwardsGetsNothingOfTheOneBefore)
+{
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "1");
+   receive("a\nb\nunended");
+   EXPECT_EQ(log(), "[a]");
+   // Nothing listens on port 1 of the loop-back address; the attempt only has to start.
+   object->connect("127.0.0.1:1");
+   EXPECT_EQ(TCPObject::find(TestTag), nullptr);
+   EXPECT_FALSE(object->hasWaitingWork());
+   TCPObject::processWaitingInput();
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(log(), "[a]");
+   object->disconnect();
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "");
+}
+
 TEST_F(TcpObjectTest, AnObjectDeletedFromItsOwnCallbackGoesAfterTheRecord)
 {
    Con::evaluate("function LineCatcher::onLine(%this, %line) { $Tcp::log = $Tcp::log @ %line; %this.delete(); }");
