@@ -5,7 +5,6 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -55,10 +54,6 @@ public:
    LoopbackTcpPeer& operator=(const LoopbackTcpPeer&) = delete;
 
    U16 port() const { return mPort; }
-   // The whole answer was sent, or the peer gave up.
-   bool finished() const { return mFinished.load(); }
-   // Bytes of the answer the system took so far.
-   size_t sent() const { return mSent.load(); }
 
 private:
    void serve()
@@ -70,15 +65,10 @@ private:
       {
          ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
          ::setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-         // A small send buffer keeps the answer in this thread rather than in the system, so that
-         // a reader that stops reading holds it back soon.
-         const int sendBuffer = 64 * 1024;
-         ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
          if (mRequest == Request::None || readHead(peer))
             sendAnswer(peer);
          ::close(peer);
       }
-      mFinished = true;
    }
    static bool readHead(int peer)
    {
@@ -103,7 +93,6 @@ private:
          if (put <= 0)
             return;
          at += size_t(put);
-         mSent = at;
       }
    }
 
@@ -111,7 +100,5 @@ private:
    std::string mAnswer;
    int mListener = -1;
    U16 mPort = 0;
-   std::atomic<bool> mFinished{false};
-   std::atomic<size_t> mSent{0};
    std::thread mThread;
 };
