@@ -1,5 +1,6 @@
-// The time-event road: each time event becomes a game step that advances the server side, the
-// timed script events and the ticking objects, and updates the frame-rate and clock variables.
+// The time-event road: each time event becomes a game step that hands the TCP objects' waiting
+// input to their scripts, advances the server side, the timed script events and the ticking
+// objects, and updates the frame-rate and clock variables.
 #include "console/console.h"
 #include "core/iTickable.h"
 #include "gui/core/guiCanvas.h"
@@ -10,6 +11,7 @@
 #include "sim/simEvents.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/tcpObject.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
 {
@@ -43,6 +45,10 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    const U32 timeDelta = gameStep(elapsed);
    Platform::advanceTime(elapsed);
 
+   {
+      PROFILE_SCOPE(TCPWaitingInput);
+      TCPObject::processWaitingInput();
+   }
    NetConnection::serverNetProcess();
    {
       PROFILE_SCOPE(ServerProcess);

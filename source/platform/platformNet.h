@@ -91,6 +91,10 @@ Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 
 // ---- Watched TCP connections (journalled) -------------------------------------------------------
 
+// Bytes the per-frame step reads from one connection at most; the rest waits in the system for
+// the next frame, so that a peer that keeps sending cannot hold the step up.
+constexpr U32 MaxReceivePerFrame = 256 * 1024;
+
 // A non-blocking socket bound to the port and listening, whose accepted connections are
 // posted as ConnectedAcceptEvent records; InvalidSocket when it cannot bind or listen.
 NetSocket openListenPort(U16 port);
@@ -102,4 +106,8 @@ NetSocket openConnectTo(const char* addressString);
 void closeConnection(NetSocket socket);
 // Net::send, journalled.
 Error sendTo(NetSocket socket, const U8* buffer, S32 bufferSize);
+// Stops or resumes reading a connected socket of openConnectTo or openListenPort: while paused
+// its data waits in the system and TCP's flow control holds the peer back. A socket that is not
+// being watched (closed, or replayed from a journal) is left alone.
+void pauseReceiving(NetSocket socket, bool paused);
 } // namespace Net

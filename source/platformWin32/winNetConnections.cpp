@@ -31,6 +31,8 @@ struct Watch
 {
    NetSocket socket;
    WatchKind kind;
+   // A connected socket that is not read for now (Net::pauseReceiving).
+   bool paused = false;
 };
 
 // A host name being looked up for a socket that connects once it is known. The worker thread
@@ -85,7 +87,7 @@ void watch(NetSocket socket, WatchKind kind)
    if (Watch* existing = findWatch(socket))
       existing->kind = kind;
    else
-      watches().push_back({socket, kind});
+      watches().push_back({socket, kind, false});
 }
 
 void postNotify(NetSocket socket, ConnectedNotifyEvent::State state)
@@ -158,13 +160,13 @@ void acceptConnections(NetSocket listenSocket)
    }
 }
 
-// Posts every waiting chunk of data; a closed or failed connection posts its disconnection
-// after its last data and is no longer watched.
+// Posts the waiting chunks of data, up to Net::MaxReceivePerFrame bytes; a closed or failed
+// connection posts its disconnection after its last data and is no longer watched.
 void receiveData(NetSocket socket)
 {
    ConnectedReceiveEvent event;
    event.tag = U32(socket);
-   while (true)
+   for (U32 posted = 0; posted < Net::MaxReceivePerFrame;)
    {
       ssize_t received = ::recv(socket, event.data, sizeof(event.data), 0);
       if (received > 0)
@@ -172,6 +174,7 @@ void receiveData(NetSocket socket)
          event.setDataSize(U32(received));
          if (Game)
             Game->post(event);
+         posted += U32(received);
          continue;
       }
       if (received < 0 && NetInternal::lastError() == Net::WouldBlock)
@@ -228,6 +231,8 @@ void NetInternal::processConnections()
    Vector<pollfd> polled;
    for (const Watch& watched : watches())
    {
+      if (watched.paused)
+         continue;
       S16 events = watched.kind == WatchKind::Connecting ? POLLOUT : POLLIN;
       polled.push_back({watched.socket, events, 0});
    }
@@ -340,6 +345,12 @@ void Net::closeConnection(NetSocket socket)
       if (lookup->socket == socket && !lookup->cancelled)
          lookup->cancelled = true;
    closeSocket(socket);
+}
+
+void Net::pauseReceiving(NetSocket socket, bool paused)
+{
+   if (Watch* watched = findWatch(socket))
+      watched->paused = paused;
 }
 
 Net::Error Net::sendTo(NetSocket socket, const U8* buffer, S32 bufferSize)

@@ -1,6 +1,7 @@
-// Fuzzes the HTTP response parser with any bytes in any pieces: status line, headers, chunk
-// sizes (overflowing ones included) and bodies never crash it, and once the body is done every
-// further byte is consumed and ignored.
+// Fuzzes the HTTP response parser with any bytes in any pieces, over frames with small line and
+// frame bounds: status line, headers, chunk sizes (overflowing ones included), bodies and
+// overlong lines across chunks never crash it, and once the body is done every further byte is
+// consumed and ignored.
 #include "fuzzSupport.h"
 #include "sim/net/httpObject.h"
 #include "sim/simBase.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return true;
    }();
    check(started);
+   TcpFuzz::setSmallBounds();
    auto* object = new HTTPObject;
    const char* tag[] = {"2147418178"};
    check(object->processArguments(1, tag));

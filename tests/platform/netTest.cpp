@@ -1,6 +1,7 @@
 // The socket layer over loop-back: address text forms, datagrams through the event queue
-// (oversized and own ones dropped), TCP listen, connect, data and close as event records,
-// host look-ups, listen failures and the journalled calls.
+// (oversized and own ones dropped), TCP listen, connect, data and close as event records, the
+// bytes a frame reads from a connection and pausing it, host look-ups, listen failures and the
+// journalled calls.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -429,5 +430,69 @@ TEST_F(NetTest, JournalledCallsPlayBackRecordedResults)
    EXPECT_EQ(Net::openConnectTo("ipx:broadcast"), InvalidSocket);
    EXPECT_EQ(Net::openListenPort(1), second);
    GameInterface::getJournalStream()->close();
+}
+TEST_F(NetTest, AConnectionIsReadABoundedAmountPerFrameAndNotWhilePaused)
+{
+   EventLog game;
+   NetSocket listener = Net::openListenPort(0);
+   ASSERT_NE(listener, InvalidSocket);
+   // A plain socket of another program sends a megabyte and closes.
+   const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   address.sin_port = htons(localPort(listener));
+   ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+   ASSERT_TRUE(pumpUntil(game, [&] { return !game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType).empty(); }));
+   const NetSocket server = NetSocket(game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType)[0].connectionTag);
+   const std::string sent(1024 * 1024, 's');
+   const timeval timeout = {10, 0};
+   ::setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+   std::thread sender([&] {
+      for (size_t at = 0; at < sent.size();)
+      {
+         const ssize_t put = ::send(peer, sent.data() + at, sent.size() - at, MSG_NOSIGNAL);
+         if (put <= 0)
+            break;
+         at += size_t(put);
+      }
+      ::close(peer);
+   });
+
+   // Frames: the bytes each posts for the connection, and whether the close came.
+   const auto frame = [&] {
+      game.records.clear();
+      Net::process();
+      game.processEvents();
+      size_t bytes = 0;
+      for (const ConnectedReceiveEvent& event : game.all<ConnectedReceiveEvent>(ConnectedReceiveEventType))
+         if (event.tag == U32(server))
+            bytes += event.getDataSize();
+      return bytes;
+   };
+   Net::pauseReceiving(server, true);
+   for (int i = 0; i < 20; i++)
+   {
+      EXPECT_EQ(frame(), 0u) << "paused frame " << i;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+   }
+   Net::pauseReceiving(server, false);
+   size_t received = 0, frames = 0;
+   bool closed = false;
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   while (!closed && std::chrono::steady_clock::now() < deadline)
+   {
+      const size_t bytes = frame();
+      EXPECT_LE(bytes, Net::MaxReceivePerFrame + MaxPacketDataSize);
+      received += bytes;
+      frames += bytes ? 1 : 0;
+      closed = game.hasNotify(server, ConnectedNotifyEvent::Disconnected);
+   }
+   sender.join();
+   EXPECT_TRUE(closed);
+   EXPECT_EQ(received, sent.size());
+   EXPECT_GE(frames, sent.size() / (Net::MaxReceivePerFrame + MaxPacketDataSize));
+   Net::closeConnection(server);
+   Net::closeConnection(listener);
 }
 } // namespace

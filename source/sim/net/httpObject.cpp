@@ -122,6 +122,7 @@ void HTTPObject::onConnected()
       send(reinterpret_cast<const U8*>(mPost), strLength(mPost));
    mParseState = StatusLine;
    mChunkedEncoding = false;
+   mHeadLine.clear();
 }
 
 void HTTPObject::onConnectFailed()
@@ -169,11 +170,10 @@ bool HTTPObject::onLine(const char* line)
       if (!parseChunkSize(line, &mChunkLeft))
       {
          Con::errorf("HTTPObject::onLine() - Chunk size '%.16s' is too large; the rest of the body is ignored.", line);
-         mSavedPartialLine.clear();
+         discardPartialLine();
          mParseState = Done;
          return true;
       }
-      restorePartialLine(mSavedPartialLine);
       if (mChunkLeft)
          mParseState = Body;
       else
@@ -198,18 +198,15 @@ U32 HTTPObject::onReceive(const U8* bytes, U32 count)
    if (mParseState == Done)
       return count;
    if (mParseState != Body)
-      return splitLine(bytes, count);
+      return splitLine(mHeadLine, bytes, count);
    if (!mChunkedEncoding)
       return processLine(bytes, count);
 
    const bool wholeChunk = count >= mChunkLeft;
    const U32 consumed = processLine(bytes, wholeChunk ? mChunkLeft : count);
    mChunkLeft -= consumed;
+   // The chunk ends here; a line it left unfinished goes on in the next chunk.
    if (!mChunkLeft)
-   {
-      // The chunk ends here; a line it left unfinished goes on in the next chunk.
-      takePartialLine(mSavedPartialLine);
       mParseState = ChunkSize;
-   }
    return consumed;
 }

@@ -1,6 +1,8 @@
 // HTTPObject: a TCPObject that, once connected, sends one HTTP/1.1 request and parses the
 // response: it skips the status line and the headers and hands the body to "onLine" line by
-// line, joining lines that run across the chunks of a chunked body.
+// line, joining lines that run across the chunks of a chunked body. The status line, the
+// headers and the chunk sizes are cut from their own partial line, so that a body line (or a
+// dropped overlong one) goes on untouched across the chunk-size lines between its pieces.
 #pragma once
 
 #include "sim/net/tcpObject.h"
@@ -62,6 +64,6 @@ private:
    char* mPath = nullptr;
    char* mQuery = nullptr;
    char* mPost = nullptr;
-   // The end of the last chunk's unfinished line, waiting for the next chunk.
-   Vector<char> mSavedPartialLine;
+   // The unfinished status line, header or chunk size.
+   PartialLine mHeadLine;
 };

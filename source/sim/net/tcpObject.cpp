@@ -1,6 +1,8 @@
-// TCPObject: the tag table, line processing, the socket operations and the dispatch of the
-// platform's connected event records.
+// TCPObject: the tag table, line processing, the socket operations, the dispatch of the
+// platform's connected event records and the per-frame step that serves waiting input.
 #include "sim/net/tcpObject.h"
+
+#include <cstring>
 
 #include "console/console.h"
 #include "platform/event.h"
@@ -11,6 +13,7 @@
 IMPLEMENT_CONSOLE_CLASS(TCPObject);
 
 TCPObject* TCPObject::smTagTable[TagTableSize] = {};
+U32 TCPObject::smFrame = 1;
 
 TCPObject::TCPObject() = default;
 
@@ -81,40 +84,40 @@ TCPObject* TCPObject::find(NetSocket tag)
 
 // ---- Line processing -----------------------------------------------------------------------------
 
-void TCPObject::appendPartial(const U8* bytes, U32 count)
+void TCPObject::appendPartial(PartialLine& partial, const U8* bytes, U32 count)
 {
-   if (mDroppingLine)
+   if (partial.dropping || !count)
       return;
-   if (mPartialLine.size() + count > MaxLineLength)
+   const U32 limit = getMaxLineLength();
+   if (partial.bytes.size() + count > limit)
    {
-      Con::errorf("TCPObject::onReceive() - A line longer than %u bytes was dropped.", MaxLineLength);
-      mPartialLine.clear();
-      mDroppingLine = true;
+      Con::errorf("TCPObject::onReceive() - A line longer than %u bytes ($Pref::Net::TCPMaxLineLength) was dropped.",
+                  limit);
+      partial.bytes.clear();
+      partial.dropping = true;
       return;
    }
-   const U32 start = mPartialLine.size();
-   mPartialLine.setSize(start + count);
-   for (U32 i = 0; i < count; i++)
-      mPartialLine[start + i] = char(bytes[i]);
+   const U32 start = partial.bytes.size();
+   partial.bytes.setSize(start + count);
+   std::memcpy(partial.bytes.address() + start, bytes, count);
 }
 
-U32 TCPObject::splitLine(const U8* bytes, U32 count)
+U32 TCPObject::splitLine(PartialLine& partial, const U8* bytes, U32 count)
 {
    U32 end = 0;
    while (end < count && bytes[end] != '\n' && bytes[end] != 0)
       end++;
    if (end == count)
    {
-      appendPartial(bytes, count);
+      appendPartial(partial, bytes, count);
       return count;
    }
 
    // The line is whatever was pending and the bytes before its end, without a final CR.
-   appendPartial(bytes, end);
-   const bool dropped = mDroppingLine;
-   mDroppingLine = false;
-   Vector<char> line;
-   takePartialLine(line);
+   appendPartial(partial, bytes, end);
+   const bool dropped = partial.dropping;
+   Vector<char> line = partial.bytes;
+   partial.clear();
    if (dropped)
       return end + 1;
    if (!line.empty() && line.last() == '\r')
@@ -126,25 +129,15 @@ U32 TCPObject::splitLine(const U8* bytes, U32 count)
 
 void TCPObject::deliverPartialLine()
 {
-   mDroppingLine = false;
-   if (mPartialLine.empty())
+   if (mPartialLine.bytes.empty())
+   {
+      mPartialLine.dropping = false;
       return;
-   Vector<char> line;
-   takePartialLine(line);
+   }
+   Vector<char> line = mPartialLine.bytes;
+   mPartialLine.clear();
    line.push_back(0);
    onLine(line.address());
-}
-
-void TCPObject::takePartialLine(Vector<char>& into)
-{
-   into = mPartialLine;
-   mPartialLine.clear();
-}
-
-void TCPObject::restorePartialLine(Vector<char>& from)
-{
-   mPartialLine = from;
-   from.clear();
 }
 
 // ---- Virtual operations --------------------------------------------------------------------------
@@ -209,6 +202,8 @@ void TCPObject::onDisconnect()
 
 void TCPObject::connect(const char* address)
 {
+   // The object has one socket: a previous one closes, and nothing of it reaches the script.
+   disconnect();
    const NetSocket tag = Net::openConnectTo(address);
    if (tag == InvalidSocket)
    {
@@ -220,6 +215,7 @@ void TCPObject::connect(const char* address)
 
 void TCPObject::listen(U16 port)
 {
+   disconnect();
    mState = Listening;
    const NetSocket tag = Net::openListenPort(port);
    if (tag == InvalidSocket)
@@ -239,6 +235,7 @@ void TCPObject::send(const U8* bytes, U32 count)
 
 void TCPObject::disconnect()
 {
+   dropInput();
    if (mTag == InvalidSocket)
       return;
    Net::closeConnection(mTag);
@@ -274,19 +271,31 @@ void TCPObject::processConnectedReceiveEvent(const ConnectedReceiveEvent& event)
       Con::printf("Got bad connected receive event.");
       return;
    }
-   const U32 count = event.getDataSize();
-   handleEvent(object, [&](TCPObject* tcp) {
-      U32 used = 0;
-      // Every call consumes at least one byte, so the loop ends; a script that deletes the
-      // object stops the rest from being handed over.
-      while (used < count && !tcp->mDeleteAfterEvent)
-      {
-         const U32 consumed = tcp->onReceive(event.data + used, count - used);
-         if (!consumed)
-            break;
-         used += consumed;
-      }
-   });
+   object->queueInput(event.data, event.getDataSize());
+   handleEvent(object, [](TCPObject* tcp) { tcp->deliverWaitingInput(); });
+}
+
+void TCPObject::processWaitingInput()
+{
+   // Each object with work is served once, within what the frame's records left of its bounds.
+   // Scripts may create, delete or re-tag objects from their callbacks, so the table is searched
+   // afresh after every object served.
+   while (TCPObject* next = findUnserved())
+   {
+      next->mServedFrame = smFrame;
+      handleEvent(next, [](TCPObject* tcp) { tcp->deliverWaitingInput(); });
+   }
+   // The records of the next frame start its bounds afresh.
+   smFrame++;
+}
+
+TCPObject* TCPObject::findUnserved()
+{
+   for (TCPObject* bucket : smTagTable)
+      for (TCPObject* walk = bucket; walk; walk = walk->mNextInBucket)
+         if (walk->mServedFrame != smFrame && walk->hasWaitingWork())
+            return walk;
+   return nullptr;
 }
 
 void TCPObject::processConnectedAcceptEvent(const ConnectedAcceptEvent& event)
@@ -316,7 +325,9 @@ void TCPObject::processConnectedNotifyEvent(const ConnectedNotifyEvent& event)
          tcp->onConnectFailed();
          break;
       case ConnectedNotifyEvent::Disconnected:
-         tcp->onDisconnect();
+         // The script hears of the close once it has had everything that came before it.
+         tcp->mDisconnectWaiting = true;
+         tcp->deliverWaitingInput();
          break;
       default:
          break;

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "sim/net/httpObject.h"
+#include "sim/net/tcpTestSupport.h"
 #include "sim/simBase.h"
 #include "support/consoleCapture.h"
 #include "support/simStart.h"
@@ -89,6 +90,47 @@ TEST_F(HttpObjectTest, AChunkedBodyIsJoinedAcrossChunksWhateverTheReceives)
                                                      << receives[0].size() << " bytes";
       EXPECT_EQ(object->getParseState(), HTTPObject::Done);
    }
+}
+
+TEST_F(HttpObjectTest, AnOverlongLineAcrossChunksIsDroppedWholeAndTheLinesAroundItArriveWhole)
+{
+   Con::setVariable("$Pref::Net::TCPMaxLineLength", "100");
+   const std::string kept(100, 'k');
+   std::string dropped;
+   for (U32 i = 0; i < 250; i++)
+      dropped += char('a' + i % 26);
+   const std::string body = "first\n" + dropped + "\n" + kept + "\nlast\n";
+   std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+   for (size_t at = 0; at < body.size(); at += 16)
+   {
+      const std::string chunk = body.substr(at, 16);
+      response += std::string(1, hexDigit(U32(chunk.size()) >> 4)) + hexDigit(U32(chunk.size())) + "\r\n" + chunk + "\r\n";
+   }
+   response += "0\r\n\r\n";
+
+   // The whole response at once, in every split into two receives, and byte by byte.
+   std::vector<std::vector<std::string>> deliveries = {{response}};
+   for (size_t cut = 1; cut < response.size(); cut += 5)
+      deliveries.push_back({response.substr(0, cut), response.substr(cut)});
+   std::vector<std::string> bytes;
+   for (char c : response)
+      bytes.push_back(std::string(1, c));
+   deliveries.push_back(bytes);
+
+   for (const auto& receives : deliveries)
+   {
+      TearDown();
+      SetUp();
+      startConsoleCapture();
+      for (const std::string& piece : receives)
+         receive(piece);
+      const std::string messages = takeConsoleCapture();
+      EXPECT_EQ(log(), "[first][" + kept + "][last]") << receives.size() << " receives, the first of "
+                                                        << receives[0].size() << " bytes";
+      EXPECT_EQ(countOf(messages, "A line longer than 100 bytes"), 1u) << messages;
+      EXPECT_EQ(object->getParseState(), HTTPObject::Done);
+   }
+   Con::setVariable("$Pref::Net::TCPMaxLineLength", "");
 }
 
 TEST_F(HttpObjectTest, AChunkSizeIsHexadecimalAndOneTooLargeEndsTheBody)

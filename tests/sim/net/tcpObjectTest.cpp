@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "sim/net/tcpObject.h"
+#include "sim/net/tcpTestSupport.h"
 #include "sim/simBase.h"
 #include "support/consoleCapture.h"
 #include "support/simStart.h"
@@ -145,15 +146,143 @@ TEST_F(TcpObjectTest, AReceiveForAnUnknownTagIsReported)
    EXPECT_EQ(log(), "");
 }
 
-TEST_F(TcpObjectTest, ALineLongerThanTheLimitIsDroppedAndTheNextOneArrives)
+TEST_F(TcpObjectTest, ALineUpToTheBoundArrivesWholeAndALongerOneIsDroppedOnce)
 {
-   startConsoleCapture();
-   const std::string piece(1000, 'q');
-   for (U32 sent = 0; sent <= TCPObject::MaxLineLength; sent += U32(piece.size()))
-      receive(piece);
-   receive("tail\nnext\n");
-   EXPECT_NE(takeConsoleCapture().find("longer than"), std::string::npos);
-   EXPECT_EQ(log(), "[next]");
+   // Each line is logged by its length, so that a fragment of a dropped one would show.
+   Con::evaluate("function LineCatcher::onLine(%this, %line) { $Tcp::log = $Tcp::log @ \"[\" @ strlen(%line) @ \"]\"; }");
+   struct Case
+   {
+      const char* preference;
+      U32 bound;
+   };
+   const Case cases[] = {{"", TCPObject::DefaultMaxLineLength}, {"40000", 40000}};
+   for (const Case& c : cases)
+   {
+      Con::setVariable("$Pref::Net::TCPMaxLineLength", c.preference);
+      ASSERT_EQ(TCPObject::getMaxLineLength(), c.bound);
+      for (const U32 length : {c.bound, c.bound + 1, c.bound + 5000})
+      {
+         Con::setVariable("$Tcp::log", "");
+         startConsoleCapture();
+         // The line comes in reads of 1000 bytes, a frame after each, then its end and the next.
+         const std::string line(length, 'q');
+         for (U32 sent = 0; sent < length; sent += 1000)
+         {
+            receive(line.substr(sent, 1000));
+            TCPObject::processWaitingInput();
+         }
+         receive("\nnext\n");
+         TCPObject::processWaitingInput();
+         const std::string messages = takeConsoleCapture();
+         const bool kept = length <= c.bound;
+         EXPECT_EQ(log(), kept ? "[" + std::to_string(length) + "][4]" : "[4]") << length << " bytes, bound " << c.bound;
+         EXPECT_EQ(countOf(messages, "A line longer than " + std::to_string(c.bound) + " bytes"), kept ? 0u : 1u)
+            << length << " bytes, bound " << c.bound << ": " << messages;
+      }
+   }
+   Con::setVariable("$Pref::Net::TCPMaxLineLength", "");
+}
+
+TEST_F(TcpObjectTest, ARecordOfManyLinesReachesTheScriptABoundedAmountPerFrameInOrder)
+{
+   struct Case
+   {
+      const char* lines;
+      const char* bytes;
+      U32 lineCount;
+      // Lines in the script after the record and after each frame that follows it.
+      std::vector<U32> perFrame;
+   };
+   const Case cases[] = {
+      {"3", "", 10, {3, 6, 9, 10}},
+      // Five bytes are two lines of "n\n" and the first byte of the third.
+      {"", "5", 7, {2, 5, 7}},
+      {"", "", 2500, {1000, 2000, 2500}},
+   };
+   // The script compares each line with the last digit of its count.
+   Con::evaluate("function LineCatcher::onLine(%this, %line) {"
+                 "   if (%line !$= ($Tcp::count % 10)) $Tcp::bad++; $Tcp::count++; }");
+   for (const Case& c : cases)
+   {
+      Con::setVariable("$Pref::Net::TCPLinesPerFrame", c.lines);
+      Con::setVariable("$Pref::Net::TCPBytesPerFrame", c.bytes);
+      Con::setVariable("$Tcp::log", "");
+      Con::setIntVariable("$Tcp::count", 0);
+      Con::setIntVariable("$Tcp::bad", 0);
+      // Each case starts in a frame of its own.
+      TCPObject::processWaitingInput();
+      // Lines "0" to "9" over and over.
+      std::string record;
+      for (U32 i = 0; i < c.lineCount; i++)
+         record += std::to_string(i % 10) + "\n";
+      for (size_t at = 0; at < record.size(); at += MaxPacketDataSize)
+         receive(record.substr(at, MaxPacketDataSize));
+      TCPObject::processConnectedNotifyEvent(notifyEvent(TestTag, ConnectedNotifyEvent::Disconnected));
+      // Frame 0 is the record's; each ends with the frame's step.
+      for (size_t frame = 0; frame < c.perFrame.size(); frame++)
+      {
+         TCPObject::processWaitingInput();
+         EXPECT_EQ(U32(Con::getIntVariable("$Tcp::count")), c.perFrame[frame])
+            << "frame " << frame << ", bounds \"" << c.lines << "\" lines \"" << c.bytes << "\" bytes";
+         // The close is heard only after the last line.
+         EXPECT_EQ(log(), frame + 1 == c.perFrame.size() ? "<closed>" : "") << "frame " << frame;
+      }
+      EXPECT_EQ(Con::getIntVariable("$Tcp::bad"), 0);
+      EXPECT_FALSE(object->hasWaitingWork());
+   }
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "");
+   Con::setVariable("$Pref::Net::TCPBytesPerFrame", "");
+}
+
+TEST_F(TcpObjectTest, ALineLongerThanAFramesBytesIsGatheredOverFramesAndArrivesWhole)
+{
+   Con::evaluate("function LineCatcher::onLine(%this, %line) { $Tcp::log = $Tcp::log @ \"[\" @ strlen(%line) @ \"]\"; }");
+   Con::setVariable("$Pref::Net::TCPBytesPerFrame", "4096");
+   std::string record(10000, 'w');
+   record += "\nlast\n";
+   for (size_t at = 0; at < record.size(); at += MaxPacketDataSize)
+      receive(record.substr(at, MaxPacketDataSize));
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(object->getWaitingInputSize(), record.size() - 4096);
+   // The records' frame ends; the next frame takes 4096 bytes more, the one after the rest.
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(object->getWaitingInputSize(), record.size() - 4096);
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(object->getWaitingInputSize(), record.size() - 8192);
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(log(), "[10000][4]");
+   Con::setVariable("$Pref::Net::TCPBytesPerFrame", "");
+}
+
+TEST_F(TcpObjectTest, ADisconnectFromTheScriptDropsWhatWaits)
+{
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "2");
+   Con::evaluate("function LineCatcher::onLine(%this, %line) { $Tcp::log = $Tcp::log @ \"[\" @ %line @ \"]\";"
+                 "   if (%line $= \"stop\") %this.disconnect(); }");
+   receive("a\nstop\nb\nc\npartial");
+   TCPObject::processConnectedNotifyEvent(notifyEvent(TestTag, ConnectedNotifyEvent::Disconnected));
+   EXPECT_EQ(log(), "[a][stop]");
+   EXPECT_FALSE(object->hasWaitingWork());
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(log(), "[a][stop]");
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "");
+}
+
+TEST_F(TcpObjectTest, AConnectionMadeAfterwardsGetsNothingOfTheOneBefore)
+{
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "1");
+   receive("a\nb\nunended");
+   EXPECT_EQ(log(), "[a]");
+   // Nothing listens on port 1 of the loop-back address; the attempt only has to start.
+   object->connect("127.0.0.1:1");
+   EXPECT_EQ(TCPObject::find(TestTag), nullptr);
+   EXPECT_FALSE(object->hasWaitingWork());
+   TCPObject::processWaitingInput();
+   TCPObject::processWaitingInput();
+   EXPECT_EQ(log(), "[a]");
+   object->disconnect();
+   Con::setVariable("$Pref::Net::TCPLinesPerFrame", "");
 }
 
 TEST_F(TcpObjectTest, AnObjectDeletedFromItsOwnCallbackGoesAfterTheRecord)
