@@ -2,6 +2,7 @@
 // emitters', tile layers' and tile maps' file methods do, each with its own warnings.
 #pragma once
 
+#include "H2D/h2dObjectStream.h"
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -42,6 +43,7 @@ bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& 
       Con::warnf(warnings.notOpened, path);
       return false;
    }
+   const h2dStreamSource source(path);
    const bool loaded = load(*stream);
    gResourceManager->closeStream(stream);
    if (!loaded)

@@ -126,6 +126,54 @@ struct h2dStreamRecordWriter
    }
 };
 
+// Counts the bytes a record's fields take in the stream, each name at its shortest (its length
+// byte), for the smallest size of a stored element.
+struct h2dStreamRecordSizer
+{
+   static constexpr bool reading = false;
+   U32 bytes = 0;
+   bool ok = true;
+
+   template <class T>
+   void value(T&)
+   {
+      bytes += U32(sizeof(T));
+   }
+   void vector(h2dVector& v)
+   {
+      value(v.x);
+      value(v.y);
+   }
+   void spare(F32 fixed) { value(fixed); }
+   void points(Vector<h2dVector>&, U32 count) { bytes += count * U32(2 * sizeof(F32)); }
+   void name(StringTableEntry&) { bytes += 1; }
+};
+
+// The file a stream is read from, which the messages refusing its declared sizes name: a load
+// through h2dLoadFile names its file for as long as it reads. Loads nest (a scene names its
+// file, a tile map datablock it loads names its own); the innermost is named.
+class h2dStreamSource
+{
+public:
+   explicit h2dStreamSource(const char* path);
+   ~h2dStreamSource();
+   h2dStreamSource(const h2dStreamSource&) = delete;
+   h2dStreamSource& operator=(const h2dStreamSource&) = delete;
+
+   // The file being read, or null outside a file load.
+   static const char* current();
+
+private:
+   const char* mOuter;
+};
+
+// Whether a count a stream declares, of elements taking at least elementBytes each, fits both
+// the bytes the stream still holds and the limit no real file reaches; when not, an error that
+// names the reader, the file, the count and what it exceeds, and false. Checked before anything
+// is allocated for the elements.
+bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* elements, U64 count, U32 elementBytes,
+                        U64 limit);
+
 template <class Record>
 bool h2dStreamLevel::writeRecord(Stream& stream, Record& record) const
 {

@@ -31,6 +31,8 @@ public:
    static constexpr U32 DefaultParticleLimit = 10000;
    // The preference, or the default when it is not above 0.
    static U32 getParticleLimit();
+   // The "2DPE" level takes at least its header id, version and an empty list of named curves.
+   static constexpr U32 SmallestStreamBytes = 8 + 4 + 1;
 
    h2dParticleEmitter();
    ~h2dParticleEmitter() override;
