@@ -244,6 +244,18 @@ U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& la
    return h2dImageMapOk;
 }
 
+U32 h2dCheckFrameTexels(const char* source, const Vector<h2dSourceFrame>& frames)
+{
+   U64 texels = 0;
+   for (const h2dSourceFrame& frame : frames)
+      texels += U64(frame.paddedWidth) * U64(frame.paddedHeight);
+   if (texels <= h2dMostImageMapTexels)
+      return h2dImageMapOk;
+   Con::errorf("h2dImageMapDatablock - '%s' gives frames of %llu texels in all; an image map holds at most %llu.",
+               source, (unsigned long long)texels, (unsigned long long)h2dMostImageMapTexels);
+   return h2dImageMapTooManyFrames;
+}
+
 void h2dPadFrames(Vector<h2dSourceFrame>& frames, bool filterPad)
 {
    const S32 border = filterPad ? 2 : 0;

@@ -67,3 +67,12 @@ U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& la
 
 // Gives every frame its packed size: two texels more in each axis with a filter border.
 void h2dPadFrames(Vector<h2dSourceFrame>& frames, bool filterPad);
+
+// The most texels an image map's padded frames cover in all: sixteen pages of 2048 x 2048, more
+// than any real sheet. Frames of one image cover no more than the image unless its cells
+// overlap (a stride below their size), and overlapping cells could otherwise ask for pages far
+// larger than their image.
+constexpr U64 h2dMostImageMapTexels = U64(1) << 26;
+// h2dImageMapOk, or h2dImageMapTooManyFrames after an error naming the source and the texels,
+// for padded frames; checked before they are packed.
+U32 h2dCheckFrameTexels(const char* source, const Vector<h2dSourceFrame>& frames);

@@ -210,6 +210,9 @@ U32 h2dImageMapDatablock::calculateImageMap()
    if (acquired != h2dImageMapOk)
       return acquired;
    h2dPadFrames(mSourceFrames, mFilterPad);
+   const U32 covered = h2dCheckFrameTexels(mImageName, mSourceFrames);
+   if (covered != h2dImageMapOk)
+      return covered;
 
    const char* name = getName() ? getName() : "";
    if (showPacking())

@@ -247,6 +247,36 @@ TEST_F(ImageFrames, CellsBeyondTheMostAnImageMapHoldsAreRefused)
    EXPECT_STREQ(h2dImageMapErrorText(h2dImageMapTooManyFrames), "Too many frames for an image-map!");
 }
 
+// Cells may overlap, but not into more texels than an image map holds.
+TEST_F(ImageFrames, FramesCoveringMoreTexelsThanAnImageMapHoldsAreRefused)
+{
+   h2dCellLayout overlapping = cells(1000, 1000);
+   overlapping.strideX = overlapping.strideY = 1;
+   overlapping.countX = overlapping.countY = 25;
+   const struct
+   {
+      S32 side;
+      h2dCellLayout layout;
+      U32 error;
+      const char* message;
+   } cases[] = {
+      {512, cells(1, 1), h2dImageMapOk, ""},
+      {8192, cells(2048, 2048), h2dImageMapOk, ""},
+      // 25 x 25 cells of a million texels each.
+      {1024, overlapping, h2dImageMapTooManyFrames,
+       "h2dImageMapDatablock - 'sheet.png' gives frames of 625000000 texels in all; an image map holds at most "
+       "67108864.\n"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.side);
+      Vector<h2dSourceFrame> frames;
+      ASSERT_EQ(h2dFindCellFrames(c.side, c.side, c.layout, "sheet.png", frames), h2dImageMapOk);
+      h2dPadFrames(frames, false);
+      EXPECT_EQ(consoleOutputOf([&] { EXPECT_EQ(h2dCheckFrameTexels("sheet.png", frames), c.error); }), c.message);
+   }
+}
+
 // A checkerboard of one-texel frames: 1024 rows of 512 frames in every other row are the most an
 // image map holds; two more columns are too many, and the scan stops there.
 TEST_F(ImageFrames, KeyFramesBeyondTheMostAnImageMapHoldsAreRefused)
