@@ -239,7 +239,7 @@ TEST_F(ImageFrames, CellsBeyondTheMostAnImageMapHoldsAreRefused)
                              " frames; an image map holds at most 262144."),
                 std::string::npos)
          << console;
-      EXPECT_PEAK_MEMORY_WITHIN(1 << 20, [&] {
+      EXPECT_PEAK_MEMORY_WITHIN(8 << 20, [&] {
          Vector<h2dSourceFrame> none;
          h2dFindCellFrames(c.side, c.side, cells(1, 1), "dust.png", none);
       });
