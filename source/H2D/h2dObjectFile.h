@@ -33,7 +33,8 @@ bool h2dSaveFile(const char* path, const h2dFileWarnings& warnings, const Save& 
 }
 
 // Opens the file at path through the resource manager, finding files written since its last
-// scan, and reads it with load(stream); whether it loaded, after the warning that fits when not.
+// scan, and reads it with load(stream), naming the file to the readers' size checks; whether it
+// loaded, after the warning that fits when not.
 template <class Load>
 bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& load)
 {

@@ -38,7 +38,7 @@ bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* el
    const U32 size = stream.getStreamSize(), position = stream.getPosition();
    const U64 left = size > position ? size - position : 0;
    const bool tooMany = count > limit;
-   if (!tooMany && count * U64(elementBytes ? elementBytes : 1) <= left)
+   if (!tooMany && count <= left / elementBytes)
       return true;
    char source[300] = "The stream";
    if (const char* path = h2dStreamSource::current())

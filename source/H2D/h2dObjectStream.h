@@ -167,10 +167,10 @@ private:
    const char* mOuter;
 };
 
-// Whether a count a stream declares, of elements taking at least elementBytes each, fits both
-// the bytes the stream still holds and the limit no real file reaches; when not, an error that
-// names the reader, the file, the count and what it exceeds, and false. Checked before anything
-// is allocated for the elements.
+// Whether a count a stream declares, of elements taking at least elementBytes (1 or more)
+// each, fits both the bytes the stream still holds and the limit no real file reaches; when not,
+// an error that names the reader, the file, the count and what it exceeds, and false. Checked
+// before anything is allocated for the elements.
 bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* elements, U64 count, U32 elementBytes,
                         U64 limit);
 
