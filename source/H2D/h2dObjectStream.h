@@ -126,8 +126,8 @@ struct h2dStreamRecordWriter
    }
 };
 
-// Counts the bytes a record's fields take in the stream, each name at its shortest (its length
-// byte), for the smallest size of a stored element.
+// Counts the bytes a record of fixed-size fields takes in the stream, for the smallest size of a
+// stored element.
 struct h2dStreamRecordSizer
 {
    static constexpr bool reading = false;
@@ -144,9 +144,6 @@ struct h2dStreamRecordSizer
       value(v.x);
       value(v.y);
    }
-   void spare(F32 fixed) { value(fixed); }
-   void points(Vector<h2dVector>&, U32 count) { bytes += count * U32(2 * sizeof(F32)); }
-   void name(StringTableEntry&) { bytes += 1; }
 };
 
 // The file a stream is read from, which the messages refusing its declared sizes name: a load
