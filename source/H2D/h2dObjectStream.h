@@ -132,7 +132,6 @@ struct h2dStreamRecordSizer
 {
    static constexpr bool reading = false;
    U32 bytes = 0;
-   bool ok = true;
 
    template <class T>
    void value(T&)
