@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,30 +48,43 @@ protected:
 
 TEST_F(ParticleLimit, AnEffectAtItsBoundsStopsAtTheLimitAndEachEmitterWarnsOnce)
 {
-   Con::setVariable("$pref::H2D::particleEmitterMaxParticles", "300");
-   h2dParticleEffect* effect = addEffectAtItsBounds(3);
-   effect->getEmitter(1)->setEmitterName("sparks");
-   startConsoleCapture();
-   // 1000 particles a second for ten seconds, each living far longer.
-   for (U32 i = 0; i < 100; ++i)
+   const struct
    {
-      tick(effect, 0.1f);
-      for (U32 e = 0; e < 3; ++e)
-         ASSERT_LE(effect->getEmitter(e)->getParticleCount(), 300u) << "emitter " << e << " after tick " << i;
-   }
-   U32 pools[3];
-   for (U32 e = 0; e < 3; ++e)
+      const char* preference;
+      U32 limit;
+      U32 emitters;
+      F32 step;
+   } cases[] = {{"300", 300, 3, 0.1f}, {"", h2dParticleEmitter::DefaultParticleLimit, 2, 0.5f}};
+   for (const auto& c : cases)
    {
-      EXPECT_EQ(effect->getEmitter(e)->getParticleCount(), 300u) << "emitter " << e;
-      pools[e] = effect->getEmitter(e)->getPoolSize();
-      EXPECT_LE(pools[e], 300u + h2dParticleEmitter::PoolBlockSize) << "emitter " << e;
+      SCOPED_TRACE(c.limit);
+      Con::setVariable("$pref::H2D::particleEmitterMaxParticles", c.preference);
+      h2dParticleEffect* effect = addEffectAtItsBounds(c.emitters);
+      effect->getEmitter(1)->setEmitterName("sparks");
+      startConsoleCapture();
+      // 1000 particles a second for twenty seconds, each living far longer.
+      for (U32 i = 0; i < U32(20.0f / c.step); ++i)
+      {
+         tick(effect, c.step);
+         for (U32 e = 0; e < c.emitters; ++e)
+            ASSERT_LE(effect->getEmitter(e)->getParticleCount(), c.limit) << "emitter " << e << " after tick " << i;
+      }
+      std::vector<U32> pools;
+      for (U32 e = 0; e < c.emitters; ++e)
+      {
+         EXPECT_EQ(effect->getEmitter(e)->getParticleCount(), c.limit) << "emitter " << e;
+         pools.push_back(effect->getEmitter(e)->getPoolSize());
+         EXPECT_LE(pools[e], c.limit + h2dParticleEmitter::PoolBlockSize) << "emitter " << e;
+      }
+      tick(effect, c.step, U32(10.0f / c.step));
+      const std::string console = takeConsoleCapture();
+      for (U32 e = 0; e < c.emitters; ++e)
+         EXPECT_EQ(effect->getEmitter(e)->getPoolSize(), pools[e]) << "emitter " << e << " kept its pool";
+      EXPECT_EQ(occurrences(console, "reached its limit of " + std::to_string(c.limit) + " live particles"),
+                c.emitters)
+         << console;
+      EXPECT_EQ(occurrences(console, "Emitter 'sparks' reached"), 1u) << console;
    }
-   tick(effect, 0.1f, 100);
-   const std::string console = takeConsoleCapture();
-   for (U32 e = 0; e < 3; ++e)
-      EXPECT_EQ(effect->getEmitter(e)->getPoolSize(), pools[e]) << "emitter " << e << " kept its pool";
-   EXPECT_EQ(occurrences(console, "reached its limit of 300 live particles"), 3u) << console;
-   EXPECT_EQ(occurrences(console, "Emitter 'sparks' reached"), 1u) << console;
 }
 
 // A minute at the bounds: unbounded, three emitters would hold 180,000 particles.
