@@ -3,85 +3,14 @@
 // the next page.
 #include "H2D/h2dFramePacker.h"
 
+#include "H2D/h2dGuillotinePacker.h"
+
 #include <algorithm>
 
 #include "core/bitCount.h"
 
 namespace
 {
-// A guillotine packer over a pool of nodes; children are pool indices.
-class GuillotinePacker
-{
-public:
-   void reset(U32 width, U32 height)
-   {
-      mNodes.clear();
-      mNodes.push_back({0, 0, width, height, false, None, None});
-   }
-
-   // The placed cell's corner, or false when nothing has room. Walks the tree with an explicit
-   // stack, so a page of many frames cannot overflow the call stack.
-   bool insert(U32 width, U32 height, U32& x, U32& y)
-   {
-      mStack.clear();
-      mStack.push_back(0);
-      while (!mStack.empty())
-      {
-         const U32 at = mStack.back();
-         mStack.pop_back();
-         Node node = mNodes[at];
-         if (node.first != None)
-         {
-            mStack.push_back(node.second);
-            mStack.push_back(node.first);
-            continue;
-         }
-         if (node.used || width > node.width || height > node.height)
-            continue;
-         if (width == node.width && height == node.height)
-         {
-            mNodes[at].used = true;
-            x = node.x;
-            y = node.y;
-            return true;
-         }
-         split(at, width, height);
-         mStack.push_back(mNodes[at].first);
-      }
-      return false;
-   }
-
-private:
-   static constexpr U32 None = ~0u;
-   struct Node
-   {
-      U32 x, y, width, height;
-      bool used;
-      U32 first, second;
-   };
-
-   void split(U32 at, U32 width, U32 height)
-   {
-      const Node node = mNodes[at];
-      const U32 first = mNodes.size();
-      if (node.height - height < node.width - width)
-      {
-         mNodes.push_back({node.x, node.y, width, node.height, false, None, None});
-         mNodes.push_back({node.x + width, node.y, node.width - width, node.height, false, None, None});
-      }
-      else
-      {
-         mNodes.push_back({node.x, node.y, node.width, height, false, None, None});
-         mNodes.push_back({node.x, node.y + height, node.width, node.height - height, false, None, None});
-      }
-      mNodes[at].first = first;
-      mNodes[at].second = first + 1;
-   }
-
-   Vector<Node> mNodes;
-   Vector<U32> mStack;
-};
-
 struct Trial
 {
    U32 width;
@@ -239,7 +168,7 @@ private:
    U32 mLimit;
    bool mPreferPerf;
    bool mFilterPad;
-   GuillotinePacker mPacker;
+   h2dGuillotinePacker mPacker;
 };
 } // namespace
 

@@ -4,7 +4,16 @@
 
 #include "console/console.h"
 #include "H2D/h2dUtility.h"
+#include "H2D/h2dObjectStream.h"
 #include "core/stream.h"
+#include "platform/platformString.h"
+
+namespace
+{
+// A named curve takes at least its name's length byte: a curve already written under the same
+// serialise key writes no level.
+constexpr U32 SmallestCurveBytes = 1;
+} // namespace
 
 const h2dGraphFieldMessages h2dParticleEffectGraphMessages = {
    "h2dParticleEffect", "setDataKey", "h2dParticleEffect::clearDataKeys() - No Graph Selected!"};
@@ -153,8 +162,12 @@ F32 h2dGraphFieldList::getValueScale()
 
 bool h2dGraphFieldList::loadStream(Stream& stream)
 {
+   // A writer stores each of its curves once: a list of more repeats a name.
    U32 count = 0;
-   if (!stream.read(&count))
+   char reader[64];
+   strFormat(reader, sizeof(reader), "%s::loadStream()", mMessages.ownerClass);
+   if (!stream.read(&count) ||
+       !h2dStreamCountFits(stream, reader, "named curves", count, SmallestCurveBytes, mEntries.size()))
       return false;
    for (U32 i = 0; i < count; ++i)
    {

@@ -10,6 +10,10 @@ namespace
 {
 constexpr h2dStreamVersion Versions[] = {{1, false}, {2, false}};
 constexpr h2dStreamLevel Level = {"h2dGraphField", h2dStreamHeaderId("2DGF"), Versions};
+// Far more keys than a curve edited by hand has; each key added walks the keys before it, so
+// this also keeps a curve's load within milliseconds.
+constexpr U32 MostKeys = 16384;
+constexpr U32 KeyBytes = 2 * sizeof(F32);
 
 struct Record
 {
@@ -42,10 +46,10 @@ bool h2dGraphField::loadStream(Stream& stream)
 
    Record record;
    U32 keyCount = 0;
-   if (!layout([&](F32& v) { return stream.read(&v); }, record, version) || !stream.read(&keyCount))
+   if (!layout([&](F32& v) { return stream.read(&v); }, record, version) || !stream.read(&keyCount) ||
+       !h2dStreamCountFits(stream, "h2dGraphField::loadStream()", "keys", keyCount, KeyBytes, MostKeys))
       return false;
-   // Keys are taken as they arrive, so a count larger than the stream holds fails on reading
-   // rather than on reserving room.
+   record.keys.reserve(keyCount);
    for (U32 i = 0; i < keyCount; ++i)
    {
       DataKey key;

@@ -35,6 +35,7 @@ const char* const ErrorTexts[] = {
    "No LINK mode image-maps selected!",
    "Not enough LINK mode image-maps selected; Must be at least two!",
    "Invalid LINK mode image-map selected!",
+   "Too many frames for an image-map!",
 };
 
 void addFrame(Vector<h2dSourceFrame>& frames, S32 x, S32 y, S32 width, S32 height)
@@ -74,7 +75,8 @@ public:
       return y;
    }
 
-   void findFrames(Vector<h2dSourceFrame>& frames) const
+   // False when the frames would be more than an image map holds.
+   bool findFrames(Vector<h2dSourceFrame>& frames) const
    {
       S32 y = 0;
       while (y < mHeight)
@@ -84,14 +86,16 @@ public:
             y++;
             continue;
          }
-         findBand(y, frames);
+         if (!findBand(y, frames))
+            return false;
          // The band's frames reach down to the next row that starts with the separator.
          y = separatorBelow(0, y + 1);
       }
+      return true;
    }
 
 private:
-   void findBand(S32 y, Vector<h2dSourceFrame>& frames) const
+   bool findBand(S32 y, Vector<h2dSourceFrame>& frames) const
    {
       S32 x = 0;
       while (x < mWidth)
@@ -101,11 +105,14 @@ private:
             x++;
             continue;
          }
+         if (frames.size() == h2dMostImageMapFrames)
+            return false;
          const S32 right = separatorRight(x, y);
          const S32 bottom = separatorBelow(x, y);
          addFrame(frames, x, y, right - x, bottom - y);
          x = right;
       }
+      return true;
    }
 
    const GBitmap& mBitmap;
@@ -154,16 +161,30 @@ U32 h2dFindFullFrame(const GBitmap& bitmap, Vector<h2dSourceFrame>& frames)
    return h2dImageMapOk;
 }
 
-U32 h2dFindKeyFrames(const GBitmap& bitmap, Vector<h2dSourceFrame>& frames)
+bool h2dImageMapFramesFit(const char* source, U64 count)
+{
+   if (count <= h2dMostImageMapFrames)
+      return true;
+   Con::errorf("h2dImageMapDatablock - '%s' gives at least %llu frames; an image map holds at most %u.", source,
+               (unsigned long long)count, h2dMostImageMapFrames);
+   return false;
+}
+
+U32 h2dFindKeyFrames(const GBitmap& bitmap, const char* imageName, Vector<h2dSourceFrame>& frames)
 {
    ColorI separator;
    if (!bitmap.getColor(0, 0, separator))
       return h2dImageMapNoSeparatorColor;
-   KeyScan(bitmap).findFrames(frames);
-   return h2dImageMapOk;
+   if (KeyScan(bitmap).findFrames(frames))
+      return h2dImageMapOk;
+   // The scan stopped at the most an image map holds, with more to come.
+   h2dImageMapFramesFit(imageName, U64(frames.size()) + 1);
+   frames.clear();
+   return h2dImageMapTooManyFrames;
 }
 
-U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& layout, Vector<h2dSourceFrame>& frames)
+U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& layout, const char* imageName,
+                      Vector<h2dSourceFrame>& frames)
 {
    if (layout.width <= 0 || layout.width > bitmapWidth)
    {
@@ -208,6 +229,8 @@ U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& la
                  layout.height, countY, spanY.low < 0 ? "top-side" : "bottom-side");
       return h2dImageMapInvalidCellCapture;
    }
+   if (!h2dImageMapFramesFit(imageName, U64(countX) * U64(countY)))
+      return h2dImageMapTooManyFrames;
    const S32 outer = layout.rowOrder ? countY : countX;
    const S32 inner = layout.rowOrder ? countX : countY;
    for (S32 o = 0; o < outer; o++)
@@ -219,6 +242,18 @@ U32 h2dFindCellFrames(S32 bitmapWidth, S32 bitmapHeight, const h2dCellLayout& la
                   layout.height);
       }
    return h2dImageMapOk;
+}
+
+U32 h2dCheckFrameTexels(const char* source, const Vector<h2dSourceFrame>& frames)
+{
+   U64 texels = 0;
+   for (const h2dSourceFrame& frame : frames)
+      texels += U64(frame.paddedWidth) * U64(frame.paddedHeight);
+   if (texels <= h2dMostImageMapTexels)
+      return h2dImageMapOk;
+   Con::errorf("h2dImageMapDatablock - '%s' gives frames of %llu texels in all; an image map holds at most %llu.",
+               source, (unsigned long long)texels, (unsigned long long)h2dMostImageMapTexels);
+   return h2dImageMapTooManyFrames;
 }
 
 void h2dPadFrames(Vector<h2dSourceFrame>& frames, bool filterPad)

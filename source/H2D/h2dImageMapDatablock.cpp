@@ -210,6 +210,9 @@ U32 h2dImageMapDatablock::calculateImageMap()
    if (acquired != h2dImageMapOk)
       return acquired;
    h2dPadFrames(mSourceFrames, mFilterPad);
+   const U32 covered = h2dCheckFrameTexels(mImageName, mSourceFrames);
+   if (covered != h2dImageMapOk)
+      return covered;
 
    const char* name = getName() ? getName() : "";
    if (showPacking())
@@ -282,7 +285,7 @@ U32 h2dImageMapDatablock::acquireFrames()
       if (mFilterPad && isPow2(mSourceWidth) && isPow2(mSourceHeight))
          mFilterPad = false;
       return h2dFindFullFrame(*mSourceBitmap, mSourceFrames);
-   case KEY: return h2dFindKeyFrames(*mSourceBitmap, mSourceFrames);
+   case KEY: return h2dFindKeyFrames(*mSourceBitmap, mImageName, mSourceFrames);
    default:
    {
       h2dCellLayout layout;
@@ -295,7 +298,7 @@ U32 h2dImageMapDatablock::acquireFrames()
       layout.width = mCellWidth;
       layout.height = mCellHeight;
       layout.rowOrder = mCellRowOrder;
-      return h2dFindCellFrames(S32(mSourceWidth), S32(mSourceHeight), layout, mSourceFrames);
+      return h2dFindCellFrames(S32(mSourceWidth), S32(mSourceHeight), layout, mImageName, mSourceFrames);
    }
    }
 }
@@ -374,6 +377,8 @@ U32 h2dImageMapDatablock::calculateLinkImageMap()
       h2dImageMapDatablock* linked = dynamic_cast<h2dImageMapDatablock*>(Sim::findObject(id));
       if (!linked)
          continue;
+      if (!h2dImageMapFramesFit(getName() ? getName() : "", U64(mFrames.size()) + linked->mFrames.size()))
+         return h2dImageMapTooManyFrames;
       const U32 pageBase = U32(mPages.size());
       for (const h2dTexturePage& source : linked->mPages)
       {

@@ -2,6 +2,7 @@
 // emitters', tile layers' and tile maps' file methods do, each with its own warnings.
 #pragma once
 
+#include "H2D/h2dObjectStream.h"
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -32,7 +33,8 @@ bool h2dSaveFile(const char* path, const h2dFileWarnings& warnings, const Save& 
 }
 
 // Opens the file at path through the resource manager, finding files written since its last
-// scan, and reads it with load(stream); whether it loaded, after the warning that fits when not.
+// scan, and reads it with load(stream), naming the file to the readers' size checks; whether it
+// loaded, after the warning that fits when not.
 template <class Load>
 bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& load)
 {
@@ -42,6 +44,7 @@ bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& 
       Con::warnf(warnings.notOpened, path);
       return false;
    }
+   const h2dStreamSource source(path);
    const bool loaded = load(*stream);
    gResourceManager->closeStream(stream);
    if (!loaded)

@@ -1,8 +1,10 @@
 // The header and version checks that every level of the 2D object stream shares, with the
-// warnings each level prints under its own class name.
+// warnings each level prints under its own class name, and the check of the counts a stream
+// declares against what it can hold.
 #include "H2D/h2dObjectStream.h"
 
 #include "console/console.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -10,7 +12,45 @@ bool warnDeprecated()
 {
    return Con::getBoolVariable("$pref::H2D::warnFileDeprecated", false);
 }
+
+// Loads run on the main thread; the file of the innermost one.
+const char* gStreamSource = nullptr;
 } // namespace
+
+h2dStreamSource::h2dStreamSource(const char* path) : mOuter(gStreamSource)
+{
+   gStreamSource = path;
+}
+
+h2dStreamSource::~h2dStreamSource()
+{
+   gStreamSource = mOuter;
+}
+
+const char* h2dStreamSource::current()
+{
+   return gStreamSource;
+}
+
+bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* elements, U64 count, U32 elementBytes,
+                        U64 limit)
+{
+   const U32 size = stream.getStreamSize(), position = stream.getPosition();
+   const U64 left = size > position ? size - position : 0;
+   const bool tooMany = count > limit;
+   if (!tooMany && count <= left / elementBytes)
+      return true;
+   char source[300] = "The stream";
+   if (const char* path = h2dStreamSource::current())
+      strFormat(source, sizeof(source), "File '%s'", path);
+   if (tooMany)
+      Con::errorf("%s - %s declares %llu %s; at most %llu are read.", reader, source, (unsigned long long)count,
+                  elements, (unsigned long long)limit);
+   else
+      Con::errorf("%s - %s declares %llu %s, more than its %llu bytes left can hold.", reader, source,
+                  (unsigned long long)count, elements, (unsigned long long)left);
+   return false;
+}
 
 const h2dStreamVersion* h2dStreamLevel::find(U32 version) const
 {

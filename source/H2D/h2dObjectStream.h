@@ -126,6 +126,50 @@ struct h2dStreamRecordWriter
    }
 };
 
+// Counts the bytes a record of fixed-size fields takes in the stream, for the smallest size of a
+// stored element.
+struct h2dStreamRecordSizer
+{
+   static constexpr bool reading = false;
+   U32 bytes = 0;
+
+   template <class T>
+   void value(T&)
+   {
+      bytes += U32(sizeof(T));
+   }
+   void vector(h2dVector& v)
+   {
+      value(v.x);
+      value(v.y);
+   }
+};
+
+// The file a stream is read from, which the messages refusing its declared sizes name: a load
+// through h2dLoadFile names its file for as long as it reads. Loads nest (a scene names its
+// file, a tile map datablock it loads names its own); the innermost is named.
+class h2dStreamSource
+{
+public:
+   explicit h2dStreamSource(const char* path);
+   ~h2dStreamSource();
+   h2dStreamSource(const h2dStreamSource&) = delete;
+   h2dStreamSource& operator=(const h2dStreamSource&) = delete;
+
+   // The file being read, or null outside a file load.
+   static const char* current();
+
+private:
+   const char* mOuter;
+};
+
+// Whether a count a stream declares, of elements taking at least elementBytes (1 or more)
+// each, fits both the bytes the stream still holds and the limit no real file reaches; when not,
+// an error that names the reader, the file, the count and what it exceeds, and false. Checked
+// before anything is allocated for the elements.
+bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* elements, U64 count, U32 elementBytes,
+                        U64 limit);
+
 template <class Record>
 bool h2dStreamLevel::writeRecord(Stream& stream, Record& record) const
 {

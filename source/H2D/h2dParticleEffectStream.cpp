@@ -14,6 +14,8 @@ namespace
 {
 constexpr h2dStreamVersion Versions[] = {{1, false}, {2, false}};
 constexpr h2dStreamLevel Level{"h2dParticleEffect", h2dStreamHeaderId("2DPF"), Versions};
+// Far more emitters than an effect made to be drawn has.
+constexpr U32 MostEmitters = 1024;
 } // namespace
 
 // The play state after the emitters, walked once to read and once to write.
@@ -68,6 +70,9 @@ bool h2dParticleEffect::loadStream(Stream& stream, h2dSceneGraph* graph, const V
       io.value(mUseEffectCollisions);
    U32 count = 0;
    io.value(count);
+   if (io.ok && !h2dStreamCountFits(stream, "h2dParticleEffect::loadStream()", "emitters", count,
+                                    h2dParticleEmitter::SmallestStreamBytes, MostEmitters))
+      return false;
    // Each emitter reads its own level; the count ends early with the stream.
    for (U32 i = 0; io.ok && i < count; ++i)
    {

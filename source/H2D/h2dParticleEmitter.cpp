@@ -72,6 +72,12 @@ void h2dParticleEmitter::detachFromEffect()
    mParentEffect = nullptr;
 }
 
+U32 h2dParticleEmitter::getParticleLimit()
+{
+   const S32 limit = Con::getIntVariable("$pref::H2D::particleEmitterMaxParticles", S32(DefaultParticleLimit));
+   return limit > 0 ? U32(limit) : DefaultParticleLimit;
+}
+
 // ---- Pool -------------------------------------------------------------------------------------------
 
 h2dParticle* h2dParticleEmitter::takeParticle()
@@ -207,7 +213,17 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
                mEmissionAccumulator = mMaxF(0.0f, mEmissionAccumulator - F32(count) / rate);
                if (nearZero(mEmissionAccumulator))
                   mEmissionAccumulator = 0.0f;
-               for (U32 i = 0; i < count; ++i)
+               // Beyond the limit no particle is born, and none is owed for later.
+               const U32 limit = getParticleLimit();
+               const U32 room = mParticleCount < limit ? limit - mParticleCount : 0;
+               if (count > room && !mWarnedParticleLimit)
+               {
+                  mWarnedParticleLimit = true;
+                  Con::warnf("h2dParticleEmitter::integrate() - Emitter '%s' reached its limit of %u live particles "
+                             "($pref::H2D::particleEmitterMaxParticles); it emits no more until some expire.",
+                             mEmitterName, limit);
+               }
+               for (U32 i = 0; i < count && i < room; ++i)
                   emitParticle();
             }
          }

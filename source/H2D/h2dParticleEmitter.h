@@ -24,6 +24,15 @@ public:
    DECLARE_CONSOLE_CLASS(h2dParticleEmitter, SimObject);
 
    static constexpr U32 PoolBlockSize = 16;
+   // The live particles an emitter holds at most unless $pref::H2D::particleEmitterMaxParticles
+   // says otherwise: the quantity curves emit at most 1000 particles a second, so this is that
+   // rate for particles living ten seconds, far beyond any effect made to be seen (the default
+   // emitter keeps about 20), and it holds one emitter's pool to about 4.5 MB.
+   static constexpr U32 DefaultParticleLimit = 10000;
+   // The preference, or the default when it is not above 0.
+   static U32 getParticleLimit();
+   // The "2DPE" level takes at least its header id, version and an empty list of named curves.
+   static constexpr U32 SmallestStreamBytes = 8 + 4 + 1;
 
    h2dParticleEmitter();
    ~h2dParticleEmitter() override;
@@ -119,4 +128,6 @@ private:
    StringTableEntry mAnimationName;
    bool mUsingAnimation = false;
    U32 mLastSerialiseKey = 1;
+   // The emitter warned that it reached the particle limit; it warns once.
+   bool mWarnedParticleLimit = false;
 };

@@ -59,6 +59,15 @@ struct h2dParticleEmitterRecord
       io.value(e.mUsingAnimation);
    }
 
+   // The bytes a particle's record takes, without its animation.
+   static U32 particleBytes()
+   {
+      h2dStreamRecordSizer sizer;
+      h2dParticleRecord unused;
+      particle(sizer, unused);
+      return sizer.bytes;
+   }
+
    // Fields 1 to 14 of a particle, then its colour as four bytes.
    template <class Io>
    static void particle(Io& io, h2dParticleRecord& p)
@@ -160,6 +169,9 @@ bool h2dParticleEmitter::loadStream(Stream& stream)
    io.value(count);
    // Particles are born through the parent effect's curves, so only a set-up emitter takes them.
    if (io.ok && count > 0 && !mParentEffect)
+      return false;
+   if (io.ok && !h2dStreamCountFits(stream, "h2dParticleEmitter::loadStream()", "particles", count,
+                                    h2dParticleEmitterRecord::particleBytes(), getParticleLimit()))
       return false;
    // Each particle's fields are read before it is born: a stream that ends early adds no half
    // one, and a count larger than the stream holds ends with the stream.

@@ -23,6 +23,9 @@ constexpr h2dStreamLevel Level{"h2dSceneGraph", h2dStreamHeaderId("2DSG"), Versi
 // The smallest object stream: serialise id, header id and version of the scene object's level,
 // after a class name of one length byte. Counts beyond what the file can hold are refused.
 constexpr U32 SmallestObjectBytes = 13;
+// Far more objects than a scene made to be played holds; at about 3 KB an object, the trial read
+// and the real one of a file this full stay within a few hundred megabytes.
+constexpr U32 MostSceneObjects = 65536;
 // Scene files are read whole into memory; larger ones are refused.
 constexpr U32 LargestSceneFile = 256u << 20;
 // Scene time is kept in whole milliseconds of a U32.
@@ -178,12 +181,9 @@ bool h2dSceneGraph::readSceneObjects(Stream& stream, Vector<h2dSceneObject*>& lo
    U32 count = 0;
    if (!stream.read(&count))
       return false;
-   const U32 left = stream.getStreamSize() - stream.getPosition();
-   if (count > left / SmallestObjectBytes)
-   {
-      Con::warnf("h2dSceneGraph::loadScene() - Invalid Object Count %u for Scene-Load.", count);
+   if (!h2dStreamCountFits(stream, "h2dSceneGraph::loadScene()", "objects", count, SmallestObjectBytes,
+                           MostSceneObjects))
       return false;
-   }
    for (U32 i = 0; i < count; i++)
    {
       char className[256] = "";

@@ -170,6 +170,10 @@ bool h2dTileLayer::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector
        !stream.read(&autoPanX) || !stream.read(&autoPanY))
       return false;
    const bool hasSlots = countX != 0 && countY != 0;
+   // Each slot takes at least its present byte.
+   if (hasSlots && !h2dStreamCountFits(stream, "h2dTileLayer::loadStream()", "tiles", U64(countX) * countY, 1,
+                                       MaxTileSlots - 1))
+      return false;
    // A grid with tiles needs tile sizes it can place them with.
    if (hasSlots && !(sizeX > 0.0f && sizeY > 0.0f && std::isfinite(sizeX) && std::isfinite(sizeY)))
    {

@@ -14,6 +14,11 @@ namespace
 {
 constexpr h2dStreamVersion Versions[] = {{2, false}};
 constexpr h2dStreamLevel Level{"h2dTileMap", h2dStreamHeaderId("2DTM"), Versions};
+// A layer's stream holds at least its serialise id, the header ids and versions of its two
+// levels and the "2DTL" grid fields.
+constexpr U32 SmallestLayerBytes = 4 + 8 + 8 + 34;
+// Far more layers than a map made to be drawn has.
+constexpr U32 MostTileLayers = 1024;
 } // namespace
 
 bool h2dTileMap::saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId)
@@ -36,6 +41,10 @@ bool h2dTileMap::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector<h
    S32 count = 0;
    if (!Parent::loadStream(stream, graph, loadedObjects, copying) || !Level.readHeader(stream, version) ||
        !stream.read(&count))
+      return false;
+   // A count read as negative means no layers.
+   if (count > 0 && !h2dStreamCountFits(stream, "h2dTileMap::loadStream()", "tile layers", U64(count),
+                                        SmallestLayerBytes, MostTileLayers))
       return false;
    // The stream describes the whole map: layers already there would be doubled.
    deleteAllLayers();

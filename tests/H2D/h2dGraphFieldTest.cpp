@@ -335,7 +335,8 @@ TEST_F(GraphField, BadStreamsAreRefusedAndLeaveTheCurveAsItWas)
    } cases[] = {
       {&badHeader, "h2dGraphField::loadStream() - Invalid Stream Header ID!\n"},
       {&badVersion, "h2dGraphField::loadStream() - Could not find handler for Version 3!\n"},
-      {&truncated, ""},
+      // The key count is checked against the bytes left before any key is read.
+      {&truncated, "h2dGraphField::loadStream() - The stream declares 2 keys, more than its 13 bytes left can hold.\n"},
    };
    for (const auto& c : cases)
    {

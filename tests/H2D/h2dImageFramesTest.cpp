@@ -6,6 +6,7 @@
 #include "dgl/gBitmap.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(ImageFrames, KeyFindsEachRectangleBoundedBySeparator)
       GBitmap bitmap(c.width, c.height, false, RGB);
       paintKeyBitmap(bitmap, c.frames);
       Vector<h2dSourceFrame> frames;
-      ASSERT_EQ(h2dFindKeyFrames(bitmap, frames), h2dImageMapOk);
+      ASSERT_EQ(h2dFindKeyFrames(bitmap, "keys.png", frames), h2dImageMapOk);
       EXPECT_EQ(rects(frames), c.frames);
       for (U32 i = 0; i < frames.size(); i++)
          EXPECT_EQ(frames[i].index, i);
@@ -93,7 +94,7 @@ TEST_F(ImageFrames, KeyWithoutReadableSeparatorFails)
 {
    GBitmap bitmap(8, 8, false, RGB565);
    Vector<h2dSourceFrame> frames;
-   EXPECT_EQ(h2dFindKeyFrames(bitmap, frames), h2dImageMapNoSeparatorColor);
+   EXPECT_EQ(h2dFindKeyFrames(bitmap, "keys.png", frames), h2dImageMapNoSeparatorColor);
    EXPECT_STREQ(h2dImageMapErrorText(h2dImageMapNoSeparatorColor), "Failed to get separator color!");
 }
 
@@ -155,7 +156,7 @@ TEST_F(ImageFrames, CellFramesOnA128By64Sheet)
    {
       SCOPED_TRACE(c.name);
       Vector<h2dSourceFrame> frames;
-      ASSERT_EQ(h2dFindCellFrames(128, 64, c.layout, frames), h2dImageMapOk);
+      ASSERT_EQ(h2dFindCellFrames(128, 64, c.layout, "cells.png", frames), h2dImageMapOk);
       EXPECT_EQ(rects(frames), c.frames);
    }
 }
@@ -203,12 +204,106 @@ TEST_F(ImageFrames, BadCellLayoutsFailWithTheirWarning)
       SCOPED_TRACE(c.name);
       Vector<h2dSourceFrame> frames;
       startConsoleCapture();
-      EXPECT_EQ(h2dFindCellFrames(128, 64, c.layout, frames), c.error);
+      EXPECT_EQ(h2dFindCellFrames(128, 64, c.layout, "cells.png", frames), c.error);
       const std::string console = takeConsoleCapture();
       EXPECT_NE(console.find(std::string("h2dImageMapDatablock::calculateCellImageMap() - ") + c.message),
                 std::string::npos)
          << console;
       EXPECT_TRUE(frames.empty());
+   }
+}
+
+// One-texel cells over square bitmaps: a side of 512 gives the most frames an image map holds; a
+// larger one is refused before any frame is made.
+TEST_F(ImageFrames, CellsBeyondTheMostAnImageMapHoldsAreRefused)
+{
+   const struct
+   {
+      S32 side;
+      U32 error;
+   } cases[] = {{512, h2dImageMapOk}, {513, h2dImageMapTooManyFrames}, {2048, h2dImageMapTooManyFrames}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.side);
+      Vector<h2dSourceFrame> frames;
+      const std::string console =
+         consoleOutputOf([&] { EXPECT_EQ(h2dFindCellFrames(c.side, c.side, cells(1, 1), "dust.png", frames), c.error); });
+      if (c.error == h2dImageMapOk)
+      {
+         EXPECT_EQ(frames.size(), h2dMostImageMapFrames);
+         EXPECT_EQ(console, "");
+         continue;
+      }
+      EXPECT_TRUE(frames.empty());
+      EXPECT_NE(console.find("'dust.png' gives at least " + std::to_string(U64(c.side) * U64(c.side)) +
+                             " frames; an image map holds at most 262144."),
+                std::string::npos)
+         << console;
+      EXPECT_PEAK_MEMORY_WITHIN(8 << 20, [&] {
+         Vector<h2dSourceFrame> none;
+         h2dFindCellFrames(c.side, c.side, cells(1, 1), "dust.png", none);
+      });
+   }
+   EXPECT_STREQ(h2dImageMapErrorText(h2dImageMapTooManyFrames), "Too many frames for an image-map!");
+}
+
+// Cells may overlap, but not into more texels than an image map holds.
+TEST_F(ImageFrames, FramesCoveringMoreTexelsThanAnImageMapHoldsAreRefused)
+{
+   h2dCellLayout overlapping = cells(1000, 1000);
+   overlapping.strideX = overlapping.strideY = 1;
+   overlapping.countX = overlapping.countY = 25;
+   const struct
+   {
+      S32 side;
+      h2dCellLayout layout;
+      U32 error;
+      const char* message;
+   } cases[] = {
+      {512, cells(1, 1), h2dImageMapOk, ""},
+      {8192, cells(2048, 2048), h2dImageMapOk, ""},
+      // 25 x 25 cells of a million texels each.
+      {1024, overlapping, h2dImageMapTooManyFrames,
+       "h2dImageMapDatablock - 'sheet.png' gives frames of 625000000 texels in all; an image map holds at most "
+       "67108864.\n"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.side);
+      Vector<h2dSourceFrame> frames;
+      ASSERT_EQ(h2dFindCellFrames(c.side, c.side, c.layout, "sheet.png", frames), h2dImageMapOk);
+      h2dPadFrames(frames, false);
+      EXPECT_EQ(consoleOutputOf([&] { EXPECT_EQ(h2dCheckFrameTexels("sheet.png", frames), c.error); }), c.message);
+   }
+}
+
+// A checkerboard of one-texel frames: 1024 rows of 512 frames in every other row are the most an
+// image map holds; two more columns are too many, and the scan stops there.
+TEST_F(ImageFrames, KeyFramesBeyondTheMostAnImageMapHoldsAreRefused)
+{
+   for (const U32 width : {1024u, 1026u})
+   {
+      SCOPED_TRACE(width);
+      GBitmap bitmap(width, 1024, false, RGB);
+      for (U32 y = 0; y < 1024; y++)
+         for (U32 x = 0; x < width; x++)
+         {
+            U8* pixel = bitmap.getAddress(S32(x), S32(y));
+            const bool separator = (x + y) % 2 == 0;
+            pixel[0] = separator ? 255 : 40, pixel[1] = 0, pixel[2] = separator ? 255 : 40;
+         }
+      Vector<h2dSourceFrame> frames;
+      const std::string console = consoleOutputOf([&] {
+         EXPECT_EQ(h2dFindKeyFrames(bitmap, "board.png", frames),
+                   width == 1024 ? h2dImageMapOk : h2dImageMapTooManyFrames);
+      });
+      if (width == 1024)
+      {
+         EXPECT_EQ(frames.size(), h2dMostImageMapFrames);
+         continue;
+      }
+      EXPECT_TRUE(frames.empty());
+      EXPECT_NE(console.find("'board.png' gives at least 262145 frames"), std::string::npos) << console;
    }
 }
 

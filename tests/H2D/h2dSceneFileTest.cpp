@@ -198,7 +198,8 @@ TEST_F(SceneFile, EveryVersionOfTheTableLoadsAndOthersAreRefused)
       {"version 4", VersionAt, 4, "h2dSceneGraph::loadStream() - Could not find handler for Version 4!"},
       {"bin count", BinCountAt, 100000, "h2dSceneGraph::loadStream() - Invalid Container Bins"},
       {"scene time", SceneTimeAt, 0xFFC00000u, "h2dSceneGraph::loadStream() - Invalid Scene Time"},
-      {"object count", ObjectCountAt, 0x10000000u, "h2dSceneGraph::loadScene() - Invalid Object Count 268435456"},
+      {"object count", ObjectCountAt, 0x10000000u,
+       "h2dSceneGraph::loadScene() - The stream declares 268435456 objects; at most 65536"},
    };
    for (const Refusal& refusal : refusals)
    {

@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          bitmap.getWritableBits(0)[i] = data[i % size];
 
    Vector<h2dSourceFrame> keyFrames;
-   check(h2dFindKeyFrames(bitmap, keyFrames) == h2dImageMapOk);
+   check(h2dFindKeyFrames(bitmap, "keys", keyFrames) == h2dImageMapOk);
    checkInside(keyFrames, width, height);
    Vector<h2dSourceFrame> cellFrames;
-   if (h2dFindCellFrames(width, height, layout, cellFrames) == h2dImageMapOk)
+   if (h2dFindCellFrames(width, height, layout, "cells", cellFrames) == h2dImageMapOk)
       checkInside(cellFrames, width, height);
    else
       check(cellFrames.empty());

@@ -211,6 +211,38 @@ TEST_F(ImageMap, BadImageFilesFailTheCompile)
    }
 }
 
+// A LINK map holds no more frames than any other: the most in one map and eight more are refused.
+TEST_F(ImageMap, LinkOfMoreFramesThanAnImageMapHoldsIsRefused)
+{
+   const std::string dust = writeImage("dust.png", 512, 512, pattern);
+   h2dImageMapDatablock* most = makeImageMap("dustMap", [&](h2dImageMapDatablock* m) {
+      setField(m, "imageName", dust.c_str());
+      setField(m, "imageMode", "CELL");
+      setField(m, "cellWidth", "1");
+      setField(m, "cellHeight", "1");
+      setField(m, "preload", "0");
+   });
+   ASSERT_NE(most, nullptr);
+   ASSERT_EQ(most->getFrameCount(), h2dMostImageMapFrames);
+   ASSERT_NE(cellMap("eightMap", {{"preload", "0"}}), nullptr);
+   std::string console;
+   h2dImageMapDatablock* link = nullptr;
+   console = consoleOutputOf([&] {
+      link = makeImageMap("bigLinkMap", [](h2dImageMapDatablock* m) {
+         setField(m, "imageMode", "LINK");
+         setField(m, "linkImageMaps", "dustMap eightMap");
+         setField(m, "preload", "0");
+      });
+   });
+   ASSERT_NE(link, nullptr);
+   EXPECT_FALSE(link->getIsValid());
+   EXPECT_EQ(link->getFrameCount(), 0u);
+   EXPECT_NE(console.find("'bigLinkMap' gives at least 262152 frames; an image map holds at most 262144."),
+             std::string::npos)
+      << console;
+   EXPECT_NE(console.find("Error: 'Too many frames for an image-map!' (24)"), std::string::npos) << console;
+}
+
 TEST_F(ImageMap, LinkJoinsFramesAndForwardsItsUsers)
 {
    const std::pair<const char*, const char*> unloading[] = {{"preload", "0"}, {"allowUnload", "1"}};

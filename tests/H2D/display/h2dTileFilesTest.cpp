@@ -6,6 +6,7 @@
 #include "H2D/h2dObjectStream.h"
 
 #include <cstring>
+#include <string>
 
 using ObjectModel::call;
 
@@ -174,9 +175,13 @@ TEST_F(TileFiles, DamagedLayerStreamsAreRefused)
    const F32 negative = -1.0f;
    std::vector<U8> negativeBytes(4);
    std::memcpy(negativeBytes.data(), &negative, 4);
+   // Every slot takes a byte at least: 2000 x 2000 slots are refused before a grid is made.
+   const std::string beyondTheBytes = "h2dTileLayer::loadStream() - The stream declares 4000000 tiles, more than its " +
+                                      std::to_string(good.size() - tiles) + " bytes left can hold.\n";
    const Case cases[] = {
       {"huge counts", counts, {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},
-       "h2dTileLayer::createLayer() - Too many tiles [65535/65535]; a layer holds fewer than 4194304!\n"},
+       "h2dTileLayer::loadStream() - The stream declares 4294836225 tiles; at most 4194303 are read.\n"},
+      {"counts beyond the bytes", counts, {0xD0, 0x07, 0, 0, 0xD0, 0x07, 0, 0}, beyondTheBytes.c_str()},
       {"negative size", sizes, negativeBytes, "h2dTileLayer::loadStream() - Invalid Tile Size [-1.000000/10.000000]\n"},
       {"unknown node kind", tiles + 1, {7, 0, 0, 0}, "h2dTileLayer::loadStream() - Invalid Tile Node Type 7! (0, 0)\n"},
       {"cut short", good.size() - 3, {}, ""},
