@@ -55,10 +55,28 @@ bool convert(iconv_t converter, const char* input, size_t length, std::string& o
    }
 }
 
-// A converter between UTF-8 and the encoding, either way; none with the reason when iconv
-// does not know the encoding or the encoding changes the characters of markup.
+// An encoding's name as XML has it: a letter, then letters, digits, '.', '_' and '-' (so no
+// reference, and none of the '/' through which iconv would take options).
+bool isEncodingName(const std::string& name)
+{
+   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+   if (name.empty() || !letter(name[0]))
+      return false;
+   for (char c : name)
+      if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-')
+         return false;
+   return true;
+}
+
+// A converter between UTF-8 and the encoding, either way; none with the reason when the name
+// is none, iconv does not know the encoding or the encoding changes the characters of markup.
 iconv_t openConverter(const std::string& name, bool toUtf8, std::string& problem)
 {
+   if (!isEncodingName(name))
+   {
+      problem = "\"" + name.substr(0, 40) + "\" is no name of an encoding";
+      return NoConverter;
+   }
    iconv_t converter = toUtf8 ? iconv_open("UTF-8", name.c_str()) : iconv_open(name.c_str(), "UTF-8");
    if (converter == NoConverter)
    {
@@ -96,8 +114,13 @@ Encoding detect(const char* text)
       XmlMarkup::Token token = XmlMarkup::read(c);
       if (token.kind == XmlMarkup::Declaration)
       {
+         // Read as the document will be read: in UTF-8, where a reference in the name stays
+         // a character of its own. TinyXML may step up to three bytes past the end of a
+         // broken character, so the copy it reads has zero bytes enough behind it.
+         std::string copy(c, token.end);
+         copy.append(4, '\0');
          TiXmlDeclaration declaration;
-         declaration.Parse(c, nullptr, TIXML_ENCODING_UNKNOWN);
+         declaration.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
          const char* name = declaration.Encoding();
          if (*name && strncasecmp(name, "UTF-8", 5) != 0 && strncasecmp(name, "UTF8", 4) != 0)
             encoding.name = name;
@@ -140,9 +163,17 @@ bool Encoder::open(const Encoding& encoding, std::string& problem)
 
 bool Encoder::canEncode(const char* character, U32 length)
 {
+   U32 key = 0;
+   for (U32 i = 0; i < length && i < 4; i++)
+      key = (key << 8) | static_cast<unsigned char>(character[i]);
+   auto known = mEncodable.find(key);
+   if (known != mEncodable.end())
+      return known->second;
    std::string scratch;
    size_t failedAt = 0;
-   return convert(mConverter, character, length, scratch, failedAt);
+   bool encodable = convert(mConverter, character, length, scratch, failedAt);
+   mEncodable[key] = encodable;
+   return encodable;
 }
 
 bool Encoder::encode(const std::string& text, std::string& out, std::string& problem)

@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 #include <string>
+#include <unordered_map>
 
 #include "platform/types.h"
 
@@ -48,5 +49,6 @@ public:
 private:
    iconv_t mConverter;
    std::string mName;
+   std::unordered_map<U32, bool> mEncodable; // by the character's bytes, as asked before
 };
 } // namespace XmlEncoding

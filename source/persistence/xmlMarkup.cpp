@@ -47,8 +47,8 @@ bool isDeclaration(const char* at)
    return strncasecmp(at, "<?xml", 5) == 0 && !isNameChar(at[5]);
 }
 
-// To the '>' that ends a tag, past quoted attribute values; empty when "/>" ends it.
-Token readTag(const char* at, Kind kind)
+// To the '>' that ends a start tag, past quoted attribute values; empty when "/>" ends it.
+Token readStartTag(const char* at)
 {
    char previous = 0;
    while (*at && *at != '>')
@@ -68,9 +68,48 @@ Token readTag(const char* at, Kind kind)
       }
       previous = *at++;
    }
-   if (kind == StartTag && previous == '/')
-      kind = EmptyTag;
-   return {kind, *at ? at + 1 : at};
+   return {previous == '/' ? EmptyTag : StartTag, *at ? at + 1 : at};
+}
+
+// TinyXML's declaration: to the first '>' outside the quoted value of its version, encoding
+// or standalone attribute (other quotes do not count). Where TinyXML would refuse one of those
+// attributes, the token ends there: TinyXML reads no further then.
+Token readDeclaration(const char* at)
+{
+   for (at += 5; *at && *at != '>';)
+   {
+      if (isSpace(*at))
+      {
+         at++;
+         continue;
+      }
+      if (strncasecmp(at, "version", 7) != 0 && strncasecmp(at, "encoding", 8) != 0 &&
+          strncasecmp(at, "standalone", 10) != 0)
+      {
+         while (*at && *at != '>' && !isSpace(*at))
+            at++;
+         continue;
+      }
+      while (isNameChar(*at))
+         at++;
+      while (isSpace(*at))
+         at++;
+      if (*at != '=')
+         return {Declaration, at};
+      for (at++; isSpace(*at);)
+         at++;
+      if (*at == '"' || *at == '\'')
+      {
+         const char* past = skipQuoted(at);
+         if (!past)
+            return {Declaration, at};
+         at = past;
+      }
+      else
+         while (*at && !isSpace(*at) && *at != '/' && *at != '>')
+            at++;
+   }
+   return {Declaration, *at ? at + 1 : at};
 }
 
 // Past the first occurrence of the closing text, or null when there is none.
@@ -135,17 +174,18 @@ Token read(const char* at)
    if (at[1] == '/')
       return {EndTag, skipPast(at + 2, ">")};
    if (isDeclaration(at))
-      return readTag(at + 5, Declaration);
+      return readDeclaration(at);
    if (at[1] == '?' || startsWith(at, "<!DOCTYPE"))
    {
       const char* end = at[1] == '?' ? skipTo(at + 2, "?>") : skipDocumentType(at);
+      // Unfinished, it ends where TinyXML would end it: at the next '>'.
       if (!end)
-         return {Unfinished, at + std::strlen(at)};
+         return {Unfinished, skipPast(at + 1, ">")};
       return {at[1] == '?' ? Instruction : DocumentType, end};
    }
    if (!startsElement(at[1]))
       return {Other, skipPast(at + 1, ">")};
-   return readTag(at + 1, StartTag);
+   return readStartTag(at + 1);
 }
 
 std::string describePosition(const char* text, size_t offset)
@@ -230,16 +270,21 @@ bool SetAside::putBack(TiXmlNode* node)
 
 bool SetAside::putBackBelow(TiXmlNode* node, U32& found)
 {
-   if (mTaken.empty())
-      return true;
    for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
    {
+      // Unknown markup of TinyXML's own that begins like what was set aside is markup TinyXML
+      // read otherwise than the engine, and would be written back otherwise than it was.
+      if (child->Type() == TiXmlNode::TINYXML_UNKNOWN &&
+          (child->Value()[0] == '?' || startsWith(child->Value(), "!DOCTYPE")))
+         return false;
       if (child->Type() != TiXmlNode::TINYXML_COMMENT)
       {
          if (!putBackBelow(child, found))
             return false;
          continue;
       }
+      if (mTaken.empty())
+         continue;
       const char* value = child->Value();
       if (!startsWith(value, mMarker.c_str()))
          continue;

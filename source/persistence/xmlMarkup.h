@@ -49,7 +49,8 @@ public:
    // reason when one of them does not end.
    bool takeOut(const char* text, std::string& out, std::string& problem);
    // Puts them back in place of their comments in the document parsed from that text: false
-   // when one of the comments is not found as a comment (TinyXML read the text otherwise).
+   // when TinyXML read the text otherwise (one of the comments is not found as a comment, or
+   // TinyXML made unknown markup of a processing instruction or document type declaration).
    bool putBack(TiXmlNode* node);
 
 private:

@@ -169,6 +169,9 @@ TEST_F(SimXMLDocumentTest, EncodingsThatCannotBeReadFailWithAMessage)
    };
    const Case cases[] = {
       {"<?xml version='1.0' encoding='no-such-encoding'?><r/>", "the encoding no-such-encoding is not known"},
+      {"<?xml version='1.0' encoding='Big5&#xD800;'?><r/>", "\"Big5\xED\xA0\x80\" is no name of an encoding"},
+      {"<?xml version='1.0' encoding='ISO-8859-1//TRANSLIT'?><r/>",
+       "\"ISO-8859-1//TRANSLIT\" is no name of an encoding"},
       {"<?xml version='1.0' encoding='UTF-16'?><r/>",
        "the encoding UTF-16 does not write the characters of markup as they are"},
       {"<?xml version='1.0' encoding='EBCDIC-US'?><r/>",

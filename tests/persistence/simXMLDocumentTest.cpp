@@ -400,3 +400,22 @@ TEST_F(SimXMLDocumentTest, ProcessingInstructionsAreSavedAsTheyWereRead)
    ASSERT_STREQ(call(doc, "pushFirstChildElement", "r"), "1");
    EXPECT_STREQ(call(doc, "readComment", "0"), "\x01" "aaaaaaa0");
 }
+
+TEST_F(SimXMLDocumentTest, DeepNestingBehindEveryKindOfMarkupIsRefused)
+{
+   // The nesting is measured as TinyXML will read the text: a quote in a declaration's
+   // unknown attribute, a processing instruction or a document type declaration in front
+   // hides none of the elements from the measure.
+   std::string deep;
+   for (U32 i = 0; i < 100000; i++)
+      deep += "<a>";
+   const char* fronts[] = {"<?xml a=\"", "<?xml version='1.0' b='?>", "<?pi a > b ?>",
+                           "<!DOCTYPE r [ <!ENTITY e '>'> <!-- > --> ]>", "<!-- <?pi --><?x"};
+   for (const char* front : fronts)
+   {
+      startConsoleCapture();
+      EXPECT_STREQ(call(doc, "parse", (front + deep).c_str()), "0") << front;
+      std::string messages = takeConsoleCapture();
+      EXPECT_NE(messages.find("elements nest deeper than"), std::string::npos) << front << "\n" << messages.substr(0, 300);
+   }
+}
