@@ -14,11 +14,6 @@ namespace
 {
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 
-bool isSpace(char c)
-{
-   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The characters markup is made of, which an encoding must keep as they are (the backslash
 // and the tilde are not among them: Japanese encodings put the yen sign and the overline there).
 const char MarkupCharacters[] = "\t\n\r !\"#%&'()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_"
@@ -107,8 +102,7 @@ Encoding detect(const char* text)
    }
    for (const char* c = text;;)
    {
-      while (isSpace(*c))
-         c++;
+      c = XmlMarkup::skipSpace(c);
       if (*c != '<')
          return encoding;
       XmlMarkup::Token token = XmlMarkup::read(c);

@@ -23,9 +23,10 @@ const char* skipQuoted(const char* quote)
    return close ? close + 1 : nullptr;
 }
 
+// TinyXML's white space character.
 bool isSpace(char c)
 {
-   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // TinyXML takes a '<' followed by a letter, '_' or any byte of 128 and above as a start tag.
@@ -56,8 +57,7 @@ Token readStartTag(const char* at)
       if (*at == '=')
       {
          at++;
-         while (isSpace(*at))
-            at++;
+         at = skipSpace(at);
          if (*at == '"' || *at == '\'')
          {
             const char* past = skipQuoted(at);
@@ -78,9 +78,9 @@ Token readDeclaration(const char* at)
 {
    for (at += 5; *at && *at != '>';)
    {
-      if (isSpace(*at))
+      if (const char* next = skipSpace(at); next != at)
       {
-         at++;
+         at = next;
          continue;
       }
       if (strncasecmp(at, "version", 7) != 0 && strncasecmp(at, "encoding", 8) != 0 &&
@@ -92,12 +92,10 @@ Token readDeclaration(const char* at)
       }
       while (isNameChar(*at))
          at++;
-      while (isSpace(*at))
-         at++;
+      at = skipSpace(at);
       if (*at != '=')
          return {Declaration, at};
-      for (at++; isSpace(*at);)
-         at++;
+      at = skipSpace(at + 1);
       if (*at == '"' || *at == '\'')
       {
          const char* past = skipQuoted(at);
@@ -164,6 +162,19 @@ const char* skipDocumentType(const char* at)
    return nullptr;
 }
 } // namespace
+
+const char* skipSpace(const char* at)
+{
+   for (;;)
+   {
+      if (isSpace(*at))
+         at++;
+      else if (startsWith(at, "\xEF\xBB\xBF") || startsWith(at, "\xEF\xBF\xBE") || startsWith(at, "\xEF\xBF\xBF"))
+         at += 3;
+      else
+         return at;
+   }
+}
 
 Token read(const char* at)
 {

@@ -34,6 +34,10 @@ struct Token
    const char* end; // past the markup, or at the text's terminator
 };
 
+// Past what TinyXML skips as white space between markup: white space characters, and the
+// byte-order mark and the non-characters U+FFFE and U+FFFF in UTF-8.
+const char* skipSpace(const char* at);
+
 // The markup that begins at the '<' at.
 Token read(const char* at);
 

@@ -18,11 +18,6 @@ bool startsWith(const char* text, const char* prefix)
    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool isSpace(char c)
-{
-   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // ---- Entities of CDATA sections --------------------------------------------------------
 
 // Appends the UTF-8 form of a code point.
@@ -490,6 +485,11 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    {
       if (!XmlEncoding::toUtf8(text, found, converted, reason))
          return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+      // What is read must name the encoding it was read in, or it would be saved in one and
+      // read back in another.
+      if (XmlEncoding::detect(converted.c_str()).name != found.name)
+         return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                       "the declaration does not name " + found.name + " when it is read in " + found.name);
       text = converted.c_str();
    }
 
@@ -508,8 +508,7 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
       return false;
    }
    // TinyXML ends a document quietly at top-level text it cannot read as markup.
-   while (end && isSpace(*end))
-      end++;
+   end = end ? XmlMarkup::skipSpace(end) : end;
    if (end && *end)
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
                     "the text cannot be read past " +
