@@ -493,9 +493,9 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
       text = converted.c_str();
    }
 
-   // TinyXML steps over a UTF-8 character by its lead byte's length, so a lead byte just
-   // before the end takes it up to three bytes past the terminator: it parses a copy that has
-   // zero bytes enough behind the text.
+   // TinyXML parses the text with what it misreads set aside. It steps over a UTF-8
+   // character by its lead byte's length, so a lead byte just before the end takes it up to
+   // three bytes past the terminator: the text it parses has zero bytes enough behind it.
    XmlMarkup::SetAside setAside;
    std::string parsed;
    if (!setAside.takeOut(text, parsed, reason))
@@ -517,7 +517,8 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
       return refuse(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, problem, "the text holds no element");
    if (!setAside.putBack(&document))
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
-                    "a processing instruction or document type declaration is not where markup can be");
+                    "TinyXML reads a processing instruction or document type declaration otherwise than it "
+                    "stands");
    decodeDataNodes(&document);
    encoding = found;
    return true;
