@@ -284,8 +284,7 @@ bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
       ZipEntry* entry = records[i];
       InsertResult inserted = Refused;
       if (overlapping[i])
-         Con::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's "
-                     "or the central directory.",
+         Con::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's.",
                      getFilename(), entry->mCD.getFilename());
       else
          inserted = insertEntry(entry);

@@ -561,7 +561,7 @@ TEST_F(ZipArchiveTest, OverlappingMembersAreRefusedAndHonestOnesRead)
       for (const std::string& name : c.refusedWithTheArchive)
       {
          EXPECT_TRUE(capture.contains("ZipArchive::readCentralDirectory - <no filename>: refused member " + name +
-                                      ": its data overlaps another member's or the central directory."))
+                                      ": its data overlaps another member's."))
             << c.what << ": " << name << "\n" << capture.all();
          EXPECT_EQ(archive->findFileInfo(name.c_str()), nullptr) << c.what << ": " << name;
       }
