@@ -73,16 +73,18 @@ void SimXMLDocument::reset()
 {
    if (mDocument)
       mDocument->Clear();
+   mEncoding = XmlEncoding::Encoding();
    mElementStack.clear();
    mCurrentAttribute = nullptr;
 }
 
 bool SimXMLDocument::parseText(const char* text, const char* origin)
 {
-   if (XmlText::parse(*mDocument, text))
+   std::string problem;
+   if (XmlText::parse(*mDocument, text, mEncoding, problem))
       return true;
-   if (XmlText::measureDepth(text) > XmlText::MaxDepth)
-      Con::errorf("SimXMLDocument - %s: elements nest deeper than %u.", origin, XmlText::MaxDepth);
+   if (!problem.empty())
+      Con::errorf("SimXMLDocument - %s: %s.", origin, problem.c_str());
    else
       Con::errorf("SimXMLDocument - %s: %s (line %d, column %d)", origin, mDocument->ErrorDesc(),
                   mDocument->ErrorRow(), mDocument->ErrorCol());
@@ -127,13 +129,21 @@ bool SimXMLDocument::saveFile(const char* fileName)
    const char* path = getPrefsPath(expanded);
    if (!path || !*path)
       return false;
+   // The whole document is made before the file is opened: a document that cannot be saved
+   // in its encoding leaves the file as it was.
+   std::string bytes, problem;
+   if (!XmlText::render(*mDocument, mEncoding, bytes, problem))
+   {
+      Con::errorf("SimXMLDocument::saveFile - %s cannot be saved in its encoding: %s.", path, problem.c_str());
+      return false;
+   }
    FileStream stream;
    if (!gResourceManager->openFileForWrite(stream, path))
    {
       Con::errorf("Unable to open file '%s for writing.", path);
       return false;
    }
-   bool written = XmlText::write(*mDocument, stream);
+   bool written = stream.write(U32(bytes.size()), bytes.data());
    stream.close();
    if (!written)
       Con::errorf("SimXMLDocument::saveFile - writing %s failed.", path);

@@ -1,11 +1,14 @@
 // SimXMLDocument: the script object through which scripts read and write XML documents over
 // TinyXML: loading and parsing, a stack of elements to walk the document with, an attribute
 // cursor, texts, CDATA sections and comments, an object's fields as elements, and saving in
-// the engine's layout under the preference folder.
+// the engine's layout under the preference folder. Whatever a document's encoding, scripts
+// read and write its texts in UTF-8, the engine's text; it is saved in the encoding it was
+// read in.
 #pragma once
 
 #include "sim/simObject.h"
 #include "core/vector.h"
+#include "persistence/xmlEncoding.h"
 
 class TiXmlAttribute;
 class TiXmlDocument;
@@ -63,6 +66,8 @@ public:
    const char* getData() const;
 
    TiXmlDocument* getDocument() const { return mDocument; }
+   // The encoding the document was read in, and is saved in; UTF-8 for a new document.
+   const XmlEncoding::Encoding& getEncoding() const { return mEncoding; }
    U32 getStackSize() const { return mElementStack.size(); }
 
 private:
@@ -78,6 +83,7 @@ private:
    bool parseText(const char* text, const char* origin);
 
    TiXmlDocument* mDocument;
+   XmlEncoding::Encoding mEncoding;
    Vector<TiXmlElement*> mElementStack;
    const TiXmlAttribute* mCurrentAttribute;
 };

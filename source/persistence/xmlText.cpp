@@ -4,8 +4,7 @@
 #include <cstring>
 #include <tinyxml.h>
 
-#include "core/memory.h"
-#include "core/stream.h"
+#include "persistence/xmlMarkup.h"
 #include "platform/platformString.h"
 
 namespace XmlText
@@ -17,25 +16,6 @@ constexpr U32 TerminatorPadding = 16;
 bool startsWith(const char* text, const char* prefix)
 {
    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// Past the first occurrence of the closing text, or the end of the text.
-const char* skipPast(const char* text, const char* closing)
-{
-   const char* found = std::strstr(text, closing);
-   return found ? found + std::strlen(closing) : text + std::strlen(text);
-}
-
-// TinyXML takes a '<' followed by a letter, '_' or any byte of 128 and above as a start tag.
-bool startsElement(char c)
-{
-   unsigned char byte = static_cast<unsigned char>(c);
-   return byte >= 128 || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isSpace(char c)
-{
-   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // ---- Entities of CDATA sections --------------------------------------------------------
@@ -139,55 +119,85 @@ void decodeDataNodes(TiXmlNode* node)
 
 // ---- The saved layout --------------------------------------------------------------------
 
+// Writes into memory, in UTF-8; with an encoder, only characters that have a form in its
+// encoding are written as they are.
 class Writer
 {
 public:
-   explicit Writer(Stream& stream) : mStream(stream), mOk(true) {}
+   explicit Writer(XmlEncoding::Encoder* encoder) : mEncoder(encoder) {}
 
-   bool ok() const { return mOk; }
+   bool ok() const { return mProblem.empty(); }
+   const std::string& problem() const { return mProblem; }
+   const std::string& text() const { return mText; }
 
-   void put(const char* text) { put(text, U32(std::strlen(text))); }
-   void put(const char* text, U32 length)
-   {
-      if (mOk && length)
-         mOk = mStream.write(length, text);
-   }
+   // Markup of the engine's own: ASCII.
+   void put(const char* text) { mText += text; }
    void indent(U32 depth)
    {
       for (U32 i = 0; i < depth; i++)
-         put("   ", 3);
+         mText += "   ";
    }
-   void newLine() { put("\r\n", 2); }
+   void newLine() { mText += "\r\n"; }
 
-   // '&' (unless it starts a hexadecimal character reference), '<', '>', the quotes and the
-   // control bytes become references; UTF-8 characters are written as they are. A byte that
-   // is no part of a well-formed UTF-8 character is written as a reference of its value, since
-   // TinyXML would otherwise take the bytes after it into the broken character.
+   // Names, comments and unknown markup, which no reference can stand for: written as they
+   // are, and refused when a character of theirs has no form in the encoding.
+   void putVerbatim(const char* text, const char* what)
+   {
+      if (mEncoder)
+         for (const char* c = text; *c && ok(); c++)
+         {
+            if (static_cast<unsigned char>(*c) < 0x80)
+               continue;
+            U32 length = utf8Length(c);
+            if (length == 0 || !mEncoder->canEncode(c, length))
+               mProblem = std::string(what) + " \"" + std::string(text).substr(0, 40) +
+                          "\" holds a character that has no form in " + mEncoder->getName();
+            else
+               c += length - 1;
+         }
+      mText += text;
+   }
+
+   // '&' (unless it starts a hexadecimal reference to a character), '<', '>', the quotes and
+   // the control bytes become references. UTF-8 characters are written as they are, but for
+   // those without a form in the encoding and those TinyXML takes for white space at the start
+   // of a text (the byte-order mark and the two non-characters U+FFFE and U+FFFF), which
+   // become references. A byte that is no part of a well-formed UTF-8 character is written as
+   // a reference of its value, since TinyXML would otherwise take the bytes after it into the
+   // broken character.
    void putEscaped(const char* text)
    {
       const char* run = text;
-      for (const char* c = text; *c; c++)
+      for (const char* c = text; *c;)
       {
+         char reference[16];
          const char* replacement = nullptr;
-         char reference[8];
+         U32 used = 1;
          unsigned char byte = static_cast<unsigned char>(*c);
          if (byte >= 0x80)
          {
-            U32 length = utf8Length(c);
-            if (length > 0)
+            used = utf8Length(c);
+            U32 code = used ? decodeUtf8(c, used) : byte;
+            if (used == 0 || code == 0xFEFF || (code >= 0xFFFE && code <= 0xFFFF) ||
+                (mEncoder && !mEncoder->canEncode(c, used)))
             {
-               c += length - 1;
-               continue;
+               strFormat(reference, sizeof(reference), used ? "&#x%X;" : "&#x%02X;", code);
+               replacement = reference;
             }
-            strFormat(reference, sizeof(reference), "&#x%02X;", byte);
-            replacement = reference;
+            used = used ? used : 1;
          }
          else
             switch (*c)
             {
             case '&':
-               if (!isHexReference(c))
+               // A reference to a character is copied; one that names none is escaped like
+               // any '&', so that it reads back as the text it is.
+               used = characterReferenceLength(c);
+               if (used == 0)
+               {
                   replacement = "&amp;";
+                  used = 1;
+               }
                break;
             case '<':
                replacement = "&lt;";
@@ -209,13 +219,15 @@ public:
                }
                break;
             }
-         if (!replacement)
-            continue;
-         put(run, U32(c - run));
-         put(replacement);
-         run = c + 1;
+         if (replacement)
+         {
+            mText.append(run, c);
+            mText += replacement;
+            run = c + used;
+         }
+         c += used;
       }
-      put(run);
+      mText += run;
    }
 
    void node(const TiXmlNode* node, U32 depth)
@@ -236,14 +248,14 @@ public:
       case Comment:
          indent(depth);
          put("<!--");
-         put(node->Value());
+         putVerbatim(node->Value(), "the comment");
          put("-->");
          break;
       case Unknown:
          // TinyXML keeps the markup without its angle brackets.
          indent(depth);
          put("<");
-         put(node->Value());
+         putVerbatim(node->Value(), "the markup");
          put(">");
          break;
       case Declaration:
@@ -285,15 +297,43 @@ private:
       return length;
    }
 
-   // "&#x" with hexadecimal digits and a ';': a reference written by the caller on purpose.
-   static bool isHexReference(const char* c)
+   // The code point of the well-formed UTF-8 character of that length at c.
+   static U32 decodeUtf8(const char* c, U32 length)
+   {
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c);
+      U32 code = bytes[0] & (0x7F >> length);
+      for (U32 i = 1; i < length; i++)
+         code = (code << 6) | (bytes[i] & 0x3F);
+      return code;
+   }
+
+   // The length of "&#x", hexadecimal digits and ';' when they name a character (one that
+   // TinyXML reads back as a UTF-8 character the writer writes again the same way: not 0,
+   // not a surrogate, not U+FFFE or U+FFFF, not above U+10FFFF); else 0.
+   static U32 characterReferenceLength(const char* c)
    {
       if (!startsWith(c, "&#x"))
-         return false;
+         return 0;
+      U32 code = 0;
       const char* digit = c + 3;
-      while ((*digit >= '0' && *digit <= '9') || (*digit >= 'a' && *digit <= 'f') || (*digit >= 'A' && *digit <= 'F'))
-         digit++;
-      return digit > c + 3 && *digit == ';';
+      for (;; digit++)
+      {
+         char d = *digit;
+         U32 value;
+         if (d >= '0' && d <= '9')
+            value = U32(d - '0');
+         else if (d >= 'a' && d <= 'f')
+            value = U32(d - 'a' + 10);
+         else if (d >= 'A' && d <= 'F')
+            value = U32(d - 'A' + 10);
+         else
+            break;
+         code = code * 16 + value;
+         if (code > 0x10FFFF)
+            return 0;
+      }
+      bool character = code != 0 && (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+      return digit > c + 3 && *digit == ';' && character ? U32(digit + 1 - c) : 0;
    }
 
    static bool isTextLike(const TiXmlNode* node)
@@ -306,13 +346,13 @@ private:
    {
       indent(depth);
       put("<");
-      put(element->Value());
+      putVerbatim(element->Value(), "the element name");
       for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
       {
          put(" ");
          // Names are written as they are, like element names: a reference is no name
          // character, and TinyXML reads every byte of a name as it stands.
-         put(attribute->Name());
+         putVerbatim(attribute->Name(), "the attribute name");
          const char* quote = std::strchr(attribute->Value(), '"') ? "'" : "\"";
          put("=");
          put(quote);
@@ -340,7 +380,7 @@ private:
          indent(depth);
       }
       put("</");
-      put(element->Value());
+      putVerbatim(element->Value(), "the element name");
       put(">");
    }
 
@@ -366,8 +406,9 @@ private:
       put("?>");
    }
 
-   Stream& mStream;
-   bool mOk;
+   XmlEncoding::Encoder* mEncoder;
+   std::string mText;
+   std::string mProblem;
 };
 } // namespace
 
@@ -401,83 +442,111 @@ U32 measureDepth(const char* text)
          c++;
          continue;
       }
-      if (startsWith(c, "<!--"))
-         c = skipPast(c + 4, "-->");
-      else if (startsWith(c, "<![CDATA["))
-         c = skipPast(c + 9, "]]>");
-      else if (c[1] == '/')
-      {
+      XmlMarkup::Token token = XmlMarkup::read(c);
+      if (token.kind == XmlMarkup::EndTag)
          depth -= depth > 0 ? 1 : 0;
-         c = skipPast(c + 2, ">");
-      }
-      else if (!startsElement(c[1]))
-         c = skipPast(c + 1, ">");
-      else
+      else if (token.kind == XmlMarkup::StartTag)
       {
-         // A start tag: to its '>', past quoted attribute values; "/>" closes it at once.
-         const char* at = c + 1;
-         char previous = 0;
-         while (*at && *at != '>')
-         {
-            if (*at == '=')
-            {
-               at++;
-               while (isSpace(*at))
-                  at++;
-               if (*at == '"' || *at == '\'')
-               {
-                  const char* close = std::strchr(at + 1, *at);
-                  at = close ? close + 1 : at + std::strlen(at);
-                  previous = 0;
-                  continue;
-               }
-               continue;
-            }
-            previous = *at++;
-         }
-         if (previous != '/')
-         {
-            depth++;
-            deepest = depth > deepest ? depth : deepest;
-         }
-         c = *at ? at + 1 : at;
+         depth++;
+         deepest = depth > deepest ? depth : deepest;
       }
+      c = token.end;
    }
    return deepest;
 }
 
-bool parse(TiXmlDocument& document, const char* text)
+namespace
+{
+// Empties the document and gives it the error, with the reason the error does not tell.
+bool refuse(TiXmlDocument& document, int error, std::string& problem, const std::string& reason)
+{
+   document.Clear();
+   document.SetError(error, nullptr, nullptr, TIXML_ENCODING_UTF8);
+   problem = reason;
+   return false;
+}
+} // namespace
+
+bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem)
 {
    document.Clear();
    document.ClearError();
+   problem.clear();
+   encoding = XmlEncoding::Encoding();
    if (measureDepth(text) > MaxDepth)
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                    "elements nest deeper than " + std::to_string(MaxDepth));
+
+   // The document's texts are UTF-8 whatever its encoding: a document in another one is
+   // converted first, and TinyXML always reads UTF-8.
+   XmlEncoding::Encoding found = XmlEncoding::detect(text);
+   std::string converted, reason;
+   if (!found.isUtf8())
    {
-      document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UTF8);
+      if (!XmlEncoding::toUtf8(text, found, converted, reason))
+         return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+      // What is read must name the encoding it was read in, or it would be saved in one and
+      // read back in another.
+      if (XmlEncoding::detect(converted.c_str()).name != found.name)
+         return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                       "the declaration does not name " + found.name + " when it is read in " + found.name);
+      text = converted.c_str();
+   }
+
+   // TinyXML parses the text with what it misreads set aside. It steps over a UTF-8
+   // character by its lead byte's length, so a lead byte just before the end takes it up to
+   // three bytes past the terminator: the text it parses has zero bytes enough behind it.
+   XmlMarkup::SetAside setAside;
+   std::string parsed;
+   if (!setAside.takeOut(text, parsed, reason))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+   parsed.append(TerminatorPadding, '\0');
+   const char* end = document.Parse(parsed.c_str(), nullptr, TIXML_ENCODING_UTF8);
+   if (document.Error())
+   {
+      document.Clear();
       return false;
    }
-   // TinyXML steps over a UTF-8 character by its lead byte's length, so a lead byte just
-   // before the end takes it up to three bytes past the terminator: it parses a copy that has
-   // zero bytes enough behind the text.
-   U32 length = U32(std::strlen(text));
-   char* copy = static_cast<char*>(Memory::alloc(length + TerminatorPadding));
-   std::memcpy(copy, text, length);
-   std::memset(copy + length, 0, TerminatorPadding);
-   document.Parse(copy, nullptr, TIXML_ENCODING_UTF8);
-   Memory::free(copy);
-   if (document.Error())
-      return false;
+   // TinyXML ends a document quietly at top-level text it cannot read as markup.
+   end = end ? XmlMarkup::skipSpace(end) : end;
+   if (end && *end)
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                    "the text cannot be read past " +
+                       XmlMarkup::describePosition(parsed.c_str(), size_t(end - parsed.c_str())));
+   if (!document.FirstChildElement())
+      return refuse(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, problem, "the text holds no element");
+   if (!setAside.putBack(&document))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                    "TinyXML reads a processing instruction or document type declaration otherwise than it "
+                    "stands");
    decodeDataNodes(&document);
+   encoding = found;
    return true;
 }
 
-bool write(const TiXmlDocument& document, Stream& stream)
+bool render(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding, std::string& out,
+            std::string& problem)
 {
-   Writer writer(stream);
+   XmlEncoding::Encoder encoder;
+   if (!encoding.isUtf8() && !encoder.open(encoding, problem))
+      return false;
+   Writer writer(encoding.isUtf8() ? nullptr : &encoder);
    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
    {
       writer.node(node, 0);
       writer.newLine();
    }
-   return writer.ok();
+   if (!writer.ok())
+   {
+      problem = writer.problem();
+      return false;
+   }
+   out = encoding.byteOrderMark ? "\xEF\xBB\xBF" : "";
+   if (encoding.isUtf8())
+   {
+      out += writer.text();
+      return true;
+   }
+   return encoder.encode(writer.text(), out, problem);
 }
 } // namespace XmlText

@@ -1,12 +1,15 @@
-// XML text as the engine reads and writes it over TinyXML: parsing with a nesting limit and
-// CDATA sections decoded like ordinary text, the kinds of nodes (a CDATA section is a kind of
-// its own), and the engine's saved layout: three-space indentation, CR LF line ends, UTF-8
-// text written as it is.
+// XML text as the engine reads and writes it over TinyXML: parsing in the document's own
+// encoding into UTF-8, with a nesting limit, CDATA sections decoded like ordinary text and
+// processing instructions and document type declarations kept as they were written; the kinds
+// of nodes (a CDATA section is a kind of its own); and the engine's saved layout, in the
+// encoding the document was read in: three-space indentation, CR LF line ends.
 #pragma once
 
+#include <string>
+
+#include "persistence/xmlEncoding.h"
 #include "platform/types.h"
 
-class Stream;
 class TiXmlDocument;
 class TiXmlNode;
 
@@ -28,14 +31,19 @@ enum NodeKind
 };
 NodeKind getKind(const TiXmlNode* node);
 
-// Parses text (terminated) into the document, which is cleared first. False with the
-// document's error set when the text is not a well-formed document, or with TinyXML's plain
-// "Error" when it nests deeper than MaxDepth (measureDepth tells the two apart).
-bool parse(TiXmlDocument& document, const char* text);
+// Parses text (terminated) into the document, which is cleared first, and tells the encoding
+// the text was read in; every text of the document is UTF-8. On failure the document is empty
+// and holds an error: TinyXML's, with its line and column, when TinyXML refused the text;
+// else TinyXML's plain "Error" or "Document empty", and problem says what is wrong (nesting
+// deeper than MaxDepth, an encoding that cannot be read, text TinyXML stops reading before
+// its end, a document without an element).
+bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem);
 
 // The deepest element nesting of the text as TinyXML would parse it (never less).
 U32 measureDepth(const char* text);
 
-// Writes the document in the saved layout; false when a write fails.
-bool write(const TiXmlDocument& document, Stream& stream);
+// The document in the saved layout and the encoding, in out; false with the reason when a
+// name, comment or piece of markup holds a character that has no form in the encoding.
+bool render(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding, std::string& out,
+            std::string& problem);
 } // namespace XmlText

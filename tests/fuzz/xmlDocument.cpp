@@ -1,14 +1,13 @@
-// Fuzzes the XML document reader: the nesting measure, TinyXML's parse, the decoding of CDATA
-// sections, and the engine's writer, whose output must parse again. Bytes that are not UTF-8
-// are written as character references, which read back as UTF-8: from the second write on,
-// writing what was read gives the same bytes.
+// Fuzzes the XML document reader: the nesting measure, the encoding found and converted,
+// processing instructions and document type declarations set aside, TinyXML's parse, the
+// decoding of CDATA sections, and the engine's writer, whose output in the document's encoding
+// must parse again in that encoding. Bytes that are not UTF-8 are written as character
+// references, which read back as UTF-8: from the second write on, writing what was read gives
+// the same bytes.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <tinyxml.h>
-#include <vector>
 
-#include "core/memStream.h"
 #include "persistence/xmlText.h"
 
 #include "fuzzSupport.h"
@@ -17,14 +16,16 @@ using FuzzSupport::check;
 
 namespace
 {
-// The document in the saved layout; empty when it does not fit the scratch block.
-std::string writeDocument(const TiXmlDocument& document)
+// The document written and read back: the text it was written as.
+std::string writeAndRead(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding,
+                         TiXmlDocument& readBack)
 {
-   static std::vector<char> block(8 << 20);
-   MemStream stream(U32(block.size()), block.data(), false, true);
-   if (!XmlText::write(document, stream))
-      return std::string();
-   return std::string(block.data(), stream.getPosition());
+   std::string written, problem;
+   check(XmlText::render(document, encoding, written, problem));
+   XmlEncoding::Encoding again;
+   check(XmlText::parse(readBack, written.c_str(), again, problem));
+   check(again.name == encoding.name && again.byteOrderMark == encoding.byteOrderMark);
+   return written;
 }
 } // namespace
 
@@ -36,18 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    std::string text(reinterpret_cast<const char*>(data), size);
 
    TiXmlDocument document;
-   if (!XmlText::parse(document, text.c_str()))
+   XmlEncoding::Encoding encoding;
+   std::string problem;
+   if (!XmlText::parse(document, text.c_str(), encoding, problem))
       return 0;
    check(XmlText::measureDepth(text.c_str()) <= XmlText::MaxDepth);
-   std::string written = writeDocument(document);
-   if (written.empty())
-      return 0;
 
-   TiXmlDocument second;
-   check(XmlText::parse(second, written.c_str()));
-   std::string rewritten = writeDocument(second);
-   TiXmlDocument third;
-   check(XmlText::parse(third, rewritten.c_str()));
-   check(writeDocument(third) == rewritten);
+   TiXmlDocument second, third, fourth;
+   writeAndRead(document, encoding, second);
+   std::string rewritten = writeAndRead(second, encoding, third);
+   check(writeAndRead(third, encoding, fourth) == rewritten);
    return 0;
 }

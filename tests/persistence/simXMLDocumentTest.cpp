@@ -5,57 +5,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <tinyxml.h>
 
-#include "console/console.h"
-#include "core/resManager.h"
-#include "persistence/simXMLDocument.h"
+#include "persistence/simXMLDocumentFixture.h"
 #include "persistence/xmlText.h"
-#include "platform/platformPath.h"
 #include "support/consoleCapture.h"
-#include "support/objectModel.h"
-#include "support/tempFolder.h"
-
-using ObjectModel::call;
-
-namespace
-{
-class SimXMLDocumentTest : public testing::Test
-{
-protected:
-   void SetUp() override
-   {
-      ObjectModel::start();
-      // The preference folder lies in the test's own folder.
-      const char* old = std::getenv("XDG_DATA_HOME");
-      hadDataHome = old != nullptr;
-      oldDataHome = old ? old : "";
-      setenv("XDG_DATA_HOME", folder.makeFolder("data").c_str(), 1);
-      ResourceManager::create();
-      doc = objects.add(new SimXMLDocument);
-   }
-   void TearDown() override
-   {
-      ResourceManager::destroy();
-      if (hadDataHome)
-         setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
-      else
-         unsetenv("XDG_DATA_HOME");
-   }
-
-   std::string prefsFile(const char* name) { return TempFolder::readFile(getPrefsPath(name)); }
-   std::string saved()
-   {
-      EXPECT_STREQ(call(doc, "saveFile", "out.xml"), "1");
-      return prefsFile("out.xml");
-   }
-
-   TempFolder folder;
-   ObjectModel::Objects objects;
-   SimXMLDocument* doc = nullptr;
-   bool hadDataHome = false;
-   std::string oldDataHome;
-};
-} // namespace
 
 TEST_F(SimXMLDocumentTest, ExampleDocumentIsWrittenAsTheFixture)
 {
@@ -311,4 +265,157 @@ TEST_F(SimXMLDocumentTest, SavingGoesUnderThePreferenceFolderOnly)
    startConsoleCapture();
    EXPECT_STREQ(call(doc, "saveFile", "../escape.xml"), "0");
    takeConsoleCapture();
+}
+
+TEST_F(SimXMLDocumentTest, ReferencesThatNameNoCharacterReadBackAsTheirText)
+{
+   // Texts that hold references literally (set by a script, or read from an unquoted
+   // attribute value): one naming a character is written as it is, one naming none is
+   // escaped, so that what is read back is the text that was written.
+   struct Case
+   {
+      const char* text;
+      const char* written;
+      const char* readBack;
+   };
+   const Case cases[] = {
+      {"&#x10FFFF;", "&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+      {"&#x1A5555;", "&amp;#x1A5555;", "&#x1A5555;"},
+      {"&#x110000;", "&amp;#x110000;", "&#x110000;"},
+      {"&#x100000041;", "&amp;#x100000041;", "&#x100000041;"},
+      {"&#xD800;", "&amp;#xD800;", "&#xD800;"},
+      {"&#x0;", "&amp;#x0;", "&#x0;"},
+      {"&#xFFFE;", "&amp;#xFFFE;", "&#xFFFE;"},
+      // Characters TinyXML takes for white space at the start of a text become references.
+      {"\xEF\xBB\xBFx", "&#xFEFF;x", "\xEF\xBB\xBFx"},
+      {"\xEF\xBF\xBF", "&#xFFFF;", "\xEF\xBF\xBF"},
+   };
+   for (const Case& c : cases)
+   {
+      call(doc, "reset");
+      call(doc, "pushNewElement", "t");
+      call(doc, "addText", c.text);
+      EXPECT_EQ(saved(), std::string("<t>") + c.written + "</t>\r\n") << c.text;
+      ASSERT_STREQ(call(doc, "loadFile", "out.xml"), "1") << c.text;
+      ASSERT_STREQ(call(doc, "pushFirstChildElement", "t"), "1") << c.text;
+      EXPECT_STREQ(call(doc, "getText"), c.readBack) << c.text;
+   }
+}
+
+TEST_F(SimXMLDocumentTest, WritingWhatWasReadIsSteadyFromTheSecondWrite)
+{
+   // A declaration whose unquoted version holds bytes that are not UTF-8 and a reference
+   // beyond U+10FFFF; with an element, so that the document is one.
+   const std::string declaration("<?xml<?(ml vera&lt;b]] version=\x9E\x9E\x9E\x9E\x9E\x9E&#x1A5555;\x9E&#=&#xEE8;"
+                                 "9~am\x99\x99\x99\x99\x99\x99V</it</item>");
+   ASSERT_STREQ(call(doc, "parse", (declaration + "<e a=&#x1A5555;x/>").c_str()), "1") << call(doc, "getErrorDesc");
+   std::string writes[3];
+   for (std::string& write : writes)
+   {
+      write = saved();
+      ASSERT_STREQ(call(doc, "loadFile", "out.xml"), "1") << call(doc, "getErrorDesc") << "\n" << write;
+   }
+   EXPECT_EQ(writes[1], writes[2]);
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "e"), "1");
+   EXPECT_STREQ(call(doc, "attribute", "a"), "&#x1A5555;x");
+}
+
+TEST_F(SimXMLDocumentTest, DocumentTypeWithAnInternalSubsetLoadsWholeAndIsKept)
+{
+   const std::string doctype = "<!DOCTYPE mime-info [\r\n"
+                               "  <!ELEMENT mime-info (mime-type)+>\r\n"
+                               "  <!ATTLIST mime-type type CDATA #REQUIRED>\r\n"
+                               "  <!ENTITY arrow \"a > b ] c\">\r\n"
+                               "  <!-- a comment with ] and > in it -->\r\n"
+                               "  <?subset-instruction ]> ?>\r\n"
+                               "]>";
+   std::string text = "<?xml version=\"1.0\" ?>\r\n" + doctype + "\r\n<mime-info>\r\n";
+   const U32 Count = 2000;
+   for (U32 i = 0; i < Count; i++)
+      text += "   <mime-type type=\"t" + std::to_string(i) + "\" />\r\n";
+   text += "</mime-info>\r\n";
+   folder.writeFile("data/mime.xml", text);
+   ASSERT_STREQ(call(doc, "loadFile", (folder / "data/mime.xml").c_str()), "1") << call(doc, "getErrorDesc");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "mime-info"), "1");
+   U32 count = 0;
+   for (bool more = call(doc, "pushFirstChildElement", "mime-type")[0] == '1'; more;
+        more = call(doc, "nextSiblingElement", "mime-type")[0] == '1')
+      count++;
+   EXPECT_EQ(count, Count);
+   // Saved as it was read: the declaration, the document type whole, the elements.
+   EXPECT_EQ(saved(), text);
+}
+
+TEST_F(SimXMLDocumentTest, TextTinyXmlCannotReadWholeFailsWithAMessage)
+{
+   struct Case
+   {
+      const char* what;
+      const char* text;
+      const char* message;
+      const char* error;
+   };
+   const Case cases[] = {
+      {"a DTD", "<?xml version=\"1.0\"?>\n<!ELEMENT a (b)>\n<!ATTLIST a x CDATA #IMPLIED>\n",
+       "the text holds no element", "Error document empty."},
+      {"a declaration only", "<?xml version=\"1.0\"?>", "the text holds no element", "Error document empty."},
+      {"a comment only", "<!-- nothing -->", "the text holds no element", "Error document empty."},
+      {"text after the element", "<a/>\n  trailing words", "the text cannot be read past line 2, column 3",
+       "Error"},
+      {"an unfinished internal subset", "<!DOCTYPE r [ <!ELEMENT r ANY> <r/>",
+       "the document type declaration at line 1, column 1 does not end", "Error"},
+      {"an unfinished processing instruction", "<r>\n  <?pi a > b </r>",
+       "the processing instruction at line 2, column 3 does not end", "Error"},
+   };
+   for (const Case& c : cases)
+   {
+      folder.writeFile("data/bad.xml", c.text);
+      startConsoleCapture();
+      EXPECT_STREQ(call(doc, "loadFile", (folder / "data/bad.xml").c_str()), "0") << c.what;
+      std::string messages = takeConsoleCapture();
+      EXPECT_NE(messages.find("bad.xml: " + std::string(c.message)), std::string::npos) << c.what << "\n" << messages;
+      EXPECT_STREQ(call(doc, "getErrorDesc"), c.error) << c.what;
+      // Nothing of a failed document is left to walk.
+      EXPECT_EQ(doc->getDocument()->FirstChild(), nullptr) << c.what;
+   }
+}
+
+TEST_F(SimXMLDocumentTest, ProcessingInstructionsAreSavedAsTheyWereRead)
+{
+   const std::string text = "<?xml version=\"1.0\" ?>\r\n"
+                            "<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\r\n"
+                            "<?XML-other a='1'?>\r\n"
+                            "<root>\r\n"
+                            "   <?php echo 1 > 0; ?>\r\n"
+                            "   <a />\r\n"
+                            "</root>\r\n";
+   ASSERT_STREQ(call(doc, "parse", text.c_str()), "1") << call(doc, "getErrorDesc");
+   EXPECT_EQ(saved(), text);
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "root"), "1");
+   EXPECT_STREQ(call(doc, "pushChildElement", "0"), "1");
+   EXPECT_STREQ(call(doc, "elementValue"), "a");
+   // A comment that looks like the engine's own marks stays a comment.
+   const std::string marked = "<?pi?><r><!--\x01" "aaaaaaa0--></r>";
+   ASSERT_STREQ(call(doc, "parse", marked.c_str()), "1") << call(doc, "getErrorDesc");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "r"), "1");
+   EXPECT_STREQ(call(doc, "readComment", "0"), "\x01" "aaaaaaa0");
+}
+
+TEST_F(SimXMLDocumentTest, DeepNestingBehindEveryKindOfMarkupIsRefused)
+{
+   // The nesting is measured as TinyXML will read the text: a quote in a declaration's
+   // unknown attribute, a processing instruction or a document type declaration in front
+   // hides none of the elements from the measure.
+   std::string deep;
+   for (U32 i = 0; i < 100000; i++)
+      deep += "<a>";
+   const char* fronts[] = {"<?xml a=\"", "<?xml version='1.0' b='?>", "<?pi a > b ?>",
+                           "<!DOCTYPE r [ <!ENTITY e '>'> <!-- > --> ]>", "<!-- <?pi --><?x"};
+   for (const char* front : fronts)
+   {
+      startConsoleCapture();
+      EXPECT_STREQ(call(doc, "parse", (front + deep).c_str()), "0") << front;
+      std::string messages = takeConsoleCapture();
+      EXPECT_NE(messages.find("elements nest deeper than"), std::string::npos) << front << "\n" << messages.substr(0, 300);
+   }
 }

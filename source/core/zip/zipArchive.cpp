@@ -2,6 +2,7 @@
 // members for reading.
 #include "core/zip/zipArchive.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -261,22 +262,86 @@ bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
    if (!mStream->setPosition(mEOCD.mCDOffset))
       return false;
 
+   Vector<ZipEntry*> records;
+   records.reserve(mEOCD.mNumEntriesInThisCD);
    for (U32 i = 0; i < mEOCD.mNumEntriesInThisCD; i++)
    {
       ZipEntry* entry = new ZipEntry;
       if (!entry->mCD.read(mStream))
       {
          delete entry;
+         for (ZipEntry* read : records)
+            delete read;
          verboseError("ZipArchive::readCentralDirectory - %s: Error reading central directory.", getFilename());
          return false;
       }
-      InsertResult inserted = insertEntry(entry);
+      records.push_back(entry);
+   }
+
+   Vector<bool> overlapping = findOverlappingRecords(records);
+   for (U32 i = 0; i < records.size(); i++)
+   {
+      ZipEntry* entry = records[i];
+      InsertResult inserted = Refused;
+      if (overlapping[i])
+         Con::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's.",
+                     getFilename(), entry->mCD.getFilename());
+      else
+         inserted = insertEntry(entry);
       if (inserted == Refused)
          appendName(refusedNames, entry->mCD.getFilename());
       if (inserted != Inserted)
          delete entry;
    }
    return true;
+}
+
+Vector<bool> ZipArchive::findOverlappingRecords(const Vector<ZipEntry*>& records) const
+{
+   // Every record claims at least its local header's fixed part and its data; the real claim
+   // also holds the local header's name and extra field, which openFile measures against the
+   // record's data limit. Claims are swept in the order of their offsets: one that begins
+   // before an earlier one ends overlaps it, so several records naming one local header
+   // overlap too. A claim reaching past the start of the central directory declares more than
+   // the archive holds: it takes no bytes from the others, and its size refuses it when it is
+   // opened.
+   struct Claim
+   {
+      U64 start;
+      U64 end;
+      U32 record;
+   };
+   Vector<Claim> claims;
+   claims.reserve(records.size());
+   for (U32 i = 0; i < records.size(); i++)
+   {
+      const CentralDir& record = records[i]->mCD;
+      U64 start = record.mLocalHeadOffset;
+      claims.push_back({start, start + FileHeader::BaseSize + record.mCompressedSize, i});
+   }
+   std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) {
+      return a.start < b.start || (a.start == b.start && a.record < b.record);
+   });
+
+   Vector<bool> overlapping;
+   overlapping.setSize(records.size());
+   for (U32 i = 0; i < overlapping.size(); i++)
+      overlapping[i] = false;
+   const U64 directory = mEOCD.mCDOffset;
+   const Claim* furthest = nullptr;
+   for (U32 i = 0; i < claims.size(); i++)
+   {
+      const Claim& claim = claims[i];
+      U64 next = i + 1 < claims.size() ? claims[i + 1].start : directory;
+      records[claim.record]->mCD.mDataLimit = U32(next < directory ? next : directory);
+      if (claim.end > directory)
+         continue;
+      if (furthest && claim.start < furthest->end)
+         overlapping[claim.record] = overlapping[furthest->record] = true;
+      if (!furthest || claim.end > furthest->end)
+         furthest = &claim;
+   }
+   return overlapping;
 }
 
 ZipArchive::InsertResult ZipArchive::insertEntry(ZipEntry* entry)
@@ -418,36 +483,36 @@ Stream* ZipArchive::openFile(const CentralDir* record)
                    record->getFilename());
       return nullptr;
    }
-   if (!checkDeclaredSizes(record))
+   // An AES member is refused before its sizes are measured: they follow AES's layout, not
+   // the traditional encryption's. No compressor reads method 99, so it does not open.
+   bool aes = record->isEncrypted() && record->mCompressMethod == FileHeader::AESEncrypted;
+   if (aes)
+      Con::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
+                  getFilename(), record->getFilename());
+   else if (!checkDeclaredSizes(record))
       return nullptr;
 
    Stream* source = mStream;
-   if (record->isEncrypted())
+   if (record->isEncrypted() && !aes)
    {
-      if (record->mCompressMethod == FileHeader::AESEncrypted)
-         Con::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
-                     getFilename(), record->getFilename());
-      else
+      ZipCryptRStream* crypt = new ZipCryptRStream;
+      crypt->setPassword(getPassword());
+      crypt->setFileEndPos(mStream->getPosition() + record->mCompressedSize);
+      if (!crypt->attachStream(mStream))
       {
-         ZipCryptRStream* crypt = new ZipCryptRStream;
-         crypt->setPassword(getPassword());
-         crypt->setFileEndPos(mStream->getPosition() + record->mCompressedSize);
-         if (!crypt->attachStream(mStream))
-         {
-            delete crypt;
-            return nullptr;
-         }
-         // The header's last byte must match the member: else the password is wrong.
-         U8 expected = (record->mFlags & FileHeader::DataDescriptor) ? U8(record->mModTime >> 8)
-                                                                       : U8(record->mCRC32 >> 24);
-         if (crypt->getCheckByte() != expected)
-         {
-            Con::errorf("ZipArchive::openFile - %s: Wrong password for file %s.", getFilename(), record->getFilename());
-            delete crypt;
-            return nullptr;
-         }
-         source = crypt;
+         delete crypt;
+         return nullptr;
       }
+      // The header's last byte must match the member: else the password is wrong.
+      U8 expected = (record->mFlags & FileHeader::DataDescriptor) ? U8(record->mModTime >> 8)
+                                                                    : U8(record->mCRC32 >> 24);
+      if (crypt->getCheckByte() != expected)
+      {
+         Con::errorf("ZipArchive::openFile - %s: Wrong password for file %s.", getFilename(), record->getFilename());
+         delete crypt;
+         return nullptr;
+      }
+      source = crypt;
    }
 
    return openMember(record, source, nullptr);
@@ -457,20 +522,29 @@ bool ZipArchive::checkDeclaredSizes(const CentralDir* record) const
 {
    // Deflate turns one byte into at most 1032: a larger inflated size cannot be true.
    constexpr U64 MaxDeflateRatio = 1032;
-   U32 end = mStream->getStreamSize();
+   // The data ends by the record's limit: the next member's local header or the central
+   // directory.
    U32 position = mStream->getPosition();
-   U32 available = end > position ? end - position : 0;
+   U32 claimed = record->mDataLimit > position ? record->mDataLimit - position : 0;
    U32 header = record->isEncrypted() ? ZipCryptRStream::EncryptionHeaderSize : 0;
-   bool fits = record->mCompressedSize <= available && record->mCompressedSize >= header;
-   if (fits && record->mCompressMethod == FileHeader::Stored)
-      fits = record->mUncompressedSize == record->mCompressedSize - header;
-   if (fits && record->mCompressMethod == FileHeader::Deflated)
-      fits = record->mUncompressedSize <= U64(record->mCompressedSize) * MaxDeflateRatio;
-   if (!fits)
-      Con::errorf("ZipArchive::openFile - %s: %s declares %u bytes (%u stored), more than the %u bytes the archive "
-                  "holds for it can give; refused.",
-                  getFilename(), record->getFilename(), record->mUncompressedSize, record->mCompressedSize, available);
-   return fits;
+   U32 stored = record->mCompressedSize;
+   char reason[128] = "";
+   if (stored > claimed)
+      strFormat(reason, sizeof(reason), "the stored bytes are more than the %u the archive holds for them before %s",
+                claimed, record->mDataLimit == mEOCD.mCDOffset ? "its central directory" : "the next member");
+   else if (stored < header)
+      strFormat(reason, sizeof(reason), "the stored bytes are fewer than the %u of the encryption header", header);
+   else if (record->mCompressMethod == FileHeader::Stored && record->mUncompressedSize != stored - header)
+      strFormat(reason, sizeof(reason), "the stored bytes hold %u", stored - header);
+   else if (record->mCompressMethod == FileHeader::Deflated &&
+            record->mUncompressedSize > U64(stored) * MaxDeflateRatio)
+      strFormat(reason, sizeof(reason), "%u deflated bytes inflate to at most %llu", stored,
+                static_cast<unsigned long long>(U64(stored) * MaxDeflateRatio));
+   if (!reason[0])
+      return true;
+   Con::errorf("ZipArchive::openFile - %s: %s declares %u bytes (%u stored); %s; refused.", getFilename(),
+               record->getFilename(), record->mUncompressedSize, stored, reason);
+   return false;
 }
 
 Stream* ZipArchive::openMember(const CentralDir* record, Stream* source, Stream* ownedSource)
@@ -552,8 +626,7 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* 
    {
       if (crcFail)
          *crcFail = true;
-      Con::errorf("ZipArchive::extractFile - CRC failure extracting file %s; %s is left as it was.", pathInZip,
-                  filename);
+      Con::errorf("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
       return false;
    }
    if (!copied)

@@ -115,6 +115,9 @@ private:
    // Reads the directory into the member tree. refusedNames gets the members whose names were
    // refused, separated by ", " (cut with "..." when long); empty when none was.
    bool readCentralDirectory(char (&refusedNames)[512]);
+   // Which of the records (in the same order) claim bytes that another record or the central
+   // directory claims too; sets each record's data limit.
+   Vector<bool> findOverlappingRecords(const Vector<ZipEntry*>& records) const;
    // Makes the empty directory of an archive with no members.
    void makeRoot();
    enum InsertResult
@@ -126,8 +129,8 @@ private:
    // Puts a member node into the tree.
    InsertResult insertEntry(ZipEntry* entry);
    ZipEntry* findZipEntry(const char* filename) const;
-   // True when the sizes the member declares fit the bytes the archive holds after its local
-   // header (mStream standing at its data); else a console error.
+   // True when the member's data, after its local header (mStream standing there), ends by
+   // its data limit and the sizes it declares agree with each other; else a console error.
    bool checkDeclaredSizes(const CentralDir* record) const;
    // Wraps the member's data from source (standing at the data) in its compressor's read
    // stream and a member stream; ownedSource, when given, goes with the member stream.

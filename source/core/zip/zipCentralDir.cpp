@@ -9,7 +9,7 @@ namespace Zip
 {
 CentralDir::CentralDir()
    : mVersionMadeBy(20), mDiskNumStart(0), mInternalFileAttr(0), mExternalFileAttr(0), mLocalHeadOffset(0),
-     mFileComment(nullptr)
+     mFileComment(nullptr), mDataLimit(0xFFFFFFFF)
 {
    mHeaderSig = Signature;
 }

@@ -32,6 +32,9 @@ public:
    U32 mExternalFileAttr;
    U32 mLocalHeadOffset;
    char* mFileComment;
+   // Where the member's data must end: the next member's local header or the central
+   // directory, as the archive's reader found them; the largest offset until then.
+   U32 mDataLimit;
 };
 
 class EndOfCentralDir

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "core/memStream.h"
+#include "core/resManager.h"
 #include "core/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipMemberStream.h"
@@ -388,4 +389,302 @@ TEST_F(ZipArchiveTest, MemberNamedLikeAFolderKeepsThePathsBelowIt)
    EXPECT_EQ(readMember(archive.archive, "a", 7, ok), "file a");
    EXPECT_EQ(readMember(archive.archive, "a/c.txt", 7, ok), "also below");
    EXPECT_TRUE(ok);
+}
+
+namespace
+{
+// ---- Archives laid out byte by byte ------------------------------------------------------------
+
+void putU16(std::string& out, U16 value)
+{
+   out += char(value & 0xFF);
+   out += char(value >> 8);
+}
+
+void putU32(std::string& out, U32 value)
+{
+   putU16(out, U16(value & 0xFFFF));
+   putU16(out, U16(value >> 16));
+}
+
+// One central-directory record of a hand-made archive: it may point anywhere and declare any
+// sizes.
+struct HandRecord
+{
+   std::string name;
+   U32 offset;        // of its local header
+   U32 storedSize;
+   U32 size;
+   U16 method = 0;
+   U16 flags = 0;
+   U32 crc = 0;
+};
+
+// Appends a local header of a stored member; extraLength is declared whatever follows.
+void putLocalHeader(std::string& out, const std::string& name, const std::string& data, U16 extraLength = 0)
+{
+   putU32(out, Zip::FileHeader::Signature);
+   putU16(out, 20);
+   putU16(out, 0); // flags
+   putU16(out, 0); // stored
+   putU16(out, 0);
+   putU16(out, 0);
+   putU32(out, crcOf(data));
+   putU32(out, U32(data.size()));
+   putU32(out, U32(data.size()));
+   putU16(out, U16(name.size()));
+   putU16(out, extraLength);
+   out += name;
+}
+
+// Appends a stored member (local header and data); its record, with the real sizes and CRC.
+HandRecord putMember(std::string& out, const std::string& name, const std::string& data)
+{
+   HandRecord record{name, U32(out.size()), U32(data.size()), U32(data.size()), 0, 0, crcOf(data)};
+   putLocalHeader(out, name, data);
+   out += data;
+   return record;
+}
+
+// Appends the central directory of the records and the end record.
+void putDirectory(std::string& out, const std::vector<HandRecord>& records)
+{
+   U32 start = U32(out.size());
+   for (const HandRecord& record : records)
+   {
+      putU32(out, Zip::CentralDir::Signature);
+      putU16(out, 20);
+      putU16(out, 20);
+      putU16(out, record.flags);
+      putU16(out, record.method);
+      putU16(out, 0);
+      putU16(out, 0);
+      putU32(out, record.crc);
+      putU32(out, record.storedSize);
+      putU32(out, record.size);
+      putU16(out, U16(record.name.size()));
+      putU16(out, 0); // extra field
+      putU16(out, 0); // comment
+      putU16(out, 0); // disk
+      putU16(out, 0);
+      putU32(out, 0);
+      putU32(out, record.offset);
+      out += record.name;
+   }
+   U32 size = U32(out.size()) - start;
+   putU32(out, Zip::EndOfCentralDir::Signature);
+   putU16(out, 0);
+   putU16(out, 0);
+   putU16(out, U16(records.size()));
+   putU16(out, U16(records.size()));
+   putU32(out, size);
+   putU32(out, start);
+   putU16(out, 0);
+}
+
+struct OverlapCase
+{
+   const char* what;
+   std::string bytes;
+   std::map<std::string, std::string> readable; // members that open, with their contents
+   std::vector<std::string> refusedWithTheArchive;
+   std::map<std::string, std::string> refusedWhenOpened; // with the end of the refusal
+};
+
+std::vector<OverlapCase> overlapCases()
+{
+   std::vector<OverlapCase> cases;
+   {
+      // Several records naming one local header: the data is counted once per name.
+      std::string bytes;
+      HandRecord a = putMember(bytes, "a.txt", "shared bytes");
+      HandRecord b = a;
+      b.name = "b.txt";
+      HandRecord c = a;
+      c.name = "c.txt";
+      putDirectory(bytes, {a, b, c});
+      cases.push_back({"records sharing a local header", bytes, {}, {"a.txt", "b.txt", "c.txt"}, {}});
+   }
+   {
+      // The stored data of the outer member holds the inner member, header and all.
+      std::string bytes;
+      HandRecord ok = putMember(bytes, "ok.txt", "honest");
+      std::string inner;
+      putLocalHeader(inner, "inner.bin", "inner data");
+      inner += "inner data";
+      HandRecord outer = putMember(bytes, "outer.bin", inner);
+      HandRecord nested{"inner.bin", outer.offset + 30 + 9, 10, 10, 0, 0, crcOf("inner data")};
+      putDirectory(bytes, {ok, outer, nested});
+      cases.push_back({"a member inside another's data", bytes, {{"ok.txt", "honest"}}, {"outer.bin", "inner.bin"}, {}});
+   }
+   {
+      // Declared sizes that reach into the central directory behind the data.
+      std::string bytes;
+      HandRecord ok = putMember(bytes, "ok.txt", "honest");
+      HandRecord longer = putMember(bytes, "long.bin", "short");
+      longer.storedSize = longer.size = 40;
+      putDirectory(bytes, {ok, longer});
+      cases.push_back({"data running into the directory",
+                       bytes,
+                       {{"ok.txt", "honest"}},
+                       {},
+                       {{"long.bin", "long.bin declares 40 bytes (40 stored); the stored bytes are more than the 5 "
+                                     "the archive holds for them before its central directory; refused."}}});
+   }
+   {
+      // A local header that declares an extra field the bytes do not have: its data would
+      // begin inside the next member's local header, which only its own header tells.
+      std::string bytes;
+      HandRecord first{"first.bin", 0, 4, 4, 0, 0, crcOf("DATA")};
+      putLocalHeader(bytes, "first.bin", "DATA", 8);
+      bytes += "DATA";
+      HandRecord second = putMember(bytes, "second.txt", "next member");
+      putDirectory(bytes, {first, second});
+      cases.push_back({"an extra field reaching into the next member",
+                       bytes,
+                       {{"second.txt", "next member"}},
+                       {},
+                       {{"first.bin", "first.bin declares 4 bytes (4 stored); the stored bytes are more than the 0 "
+                                      "the archive holds for them before the next member; refused."}}});
+   }
+   return cases;
+}
+} // namespace
+
+TEST_F(ZipArchiveTest, OverlappingMembersAreRefusedAndHonestOnesRead)
+{
+   for (OverlapCase& c : overlapCases())
+   {
+      Capture capture;
+      ArchiveRef archive;
+      ASSERT_TRUE(openMemory(archive, c.bytes)) << c.what;
+      for (const std::string& name : c.refusedWithTheArchive)
+      {
+         EXPECT_TRUE(capture.contains("ZipArchive::readCentralDirectory - <no filename>: refused member " + name +
+                                      ": its data overlaps another member's."))
+            << c.what << ": " << name << "\n" << capture.all();
+         EXPECT_EQ(archive->findFileInfo(name.c_str()), nullptr) << c.what << ": " << name;
+      }
+      for (const auto& [name, refusal] : c.refusedWhenOpened)
+      {
+         EXPECT_EQ(archive->openFile(name.c_str()), nullptr) << c.what << ": " << name;
+         EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: " + refusal))
+            << c.what << ": " << name << "\n" << capture.all();
+      }
+      EXPECT_EQ(archive->getEntries().size(), c.readable.size() + c.refusedWhenOpened.size()) << c.what;
+      for (const auto& [name, contents] : c.readable)
+      {
+         bool ok = true;
+         EXPECT_EQ(readMember(archive.archive, name, 7, ok), contents) << c.what << ": " << name;
+         EXPECT_TRUE(ok) << c.what << ": " << name;
+      }
+      // Writing such an archive back would drop the refused members: it is not opened so.
+      if (!c.refusedWithTheArchive.empty())
+      {
+         std::string path = folder.writeFile("overlap.zip", c.bytes);
+         ArchiveRef writable;
+         EXPECT_FALSE(writable->openArchive(path.c_str(), Zip::ZipArchive::ReadWrite)) << c.what;
+      }
+   }
+}
+
+TEST_F(ZipArchiveTest, HonestArchivesOfEveryLayoutOpenWhole)
+{
+   // Members back to back, with data descriptors, encrypted, folders and empty members: no
+   // claim overlaps another.
+   const std::vector<std::vector<std::string>> optionSets = {{"-0"}, {"-9"}, {"-9", "-fd"}, {"-P", "plumvext"}};
+   FileSet files = sampleFiles();
+   files["folder/"] = "";
+   for (const auto& options : optionSets)
+   {
+      std::string path = makeZip(folder, "honest.zip", files, options);
+      ASSERT_FALSE(path.empty());
+      Capture capture;
+      ArchiveRef archive;
+      ASSERT_TRUE(archive->openArchive(path.c_str())) << options[0];
+      EXPECT_FALSE(capture.contains("overlaps")) << options[0] << capture.all();
+      for (const auto& [name, contents] : sampleFiles())
+      {
+         bool ok = true;
+         EXPECT_TRUE(readMember(archive.archive, name, 4096, ok) == contents) << options[0] << ": " << name;
+         EXPECT_TRUE(ok) << options[0] << ": " << name;
+      }
+   }
+}
+
+TEST_F(ZipArchiveTest, SizeRefusalsSayWhatIsWrong)
+{
+   struct Case
+   {
+      const char* what;
+      HandRecord record;
+      std::string data;
+      const char* message;
+   };
+   const Case cases[] = {
+      {"encrypted, shorter than its header", {"m.bin", 0, 3, 3, 0, 1}, "abc",
+       "m.bin declares 3 bytes (3 stored); the stored bytes are fewer than the 12 of the encryption header; "
+       "refused."},
+      {"stored, sizes that disagree", {"m.bin", 0, 5, 9}, "12345",
+       "m.bin declares 9 bytes (5 stored); the stored bytes hold 5; refused."},
+      {"deflated beyond any ratio", {"m.bin", 0, 5, 4000000, 8}, "12345",
+       "m.bin declares 4000000 bytes (5 stored); 5 deflated bytes inflate to at most 5160; refused."},
+   };
+   for (const Case& c : cases)
+   {
+      std::string bytes;
+      putLocalHeader(bytes, c.record.name, c.data);
+      bytes += c.data;
+      putDirectory(bytes, {c.record});
+      Capture capture;
+      ArchiveRef archive;
+      ASSERT_TRUE(openMemory(archive, bytes)) << c.what;
+      EXPECT_EQ(archive->openFile("m.bin"), nullptr) << c.what;
+      EXPECT_TRUE(capture.contains(std::string("ZipArchive::openFile - <no filename>: ") + c.message))
+         << c.what << "\n" << capture.all();
+   }
+}
+
+TEST_F(ZipArchiveTest, AesMemberIsRefusedAsAesWhateverItsSizes)
+{
+   // An AES member's sizes follow AES's layout (salt, check value and code), not the
+   // traditional 12-byte header's: three stored bytes are refused as AES, not by size.
+   for (U32 stored : {3u, 40u})
+   {
+      std::string data(stored, 'x');
+      std::string bytes;
+      putLocalHeader(bytes, "secret.bin", data);
+      bytes += data;
+      putDirectory(bytes, {{"secret.bin", 0, stored, 3, 99, 1}});
+      Capture capture;
+      ArchiveRef archive;
+      ASSERT_TRUE(openMemory(archive, bytes));
+      EXPECT_EQ(archive->openFile("secret.bin"), nullptr);
+      EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: File secret.bin is AES encrypted, but AES is "
+                                   "not supported in this version."))
+         << stored << "\n" << capture.all();
+      EXPECT_FALSE(capture.contains("declares")) << stored << "\n" << capture.all();
+   }
+}
+
+TEST_F(ZipArchiveTest, CrcFailureOfAnExtractionLeavesTheDestinationAndSaysSo)
+{
+   ResourceManager::create();
+   gResourceManager->setWritablePaths(folder.path().c_str());
+   std::string destination = folder.writeFile("out/bad.txt", "kept");
+   std::string bytes = writeRawArchive({{"bad.txt", "stored bytes", 0, 0, 0xDEADBEEF}});
+   {
+      ArchiveRef archive;
+      ASSERT_TRUE(openMemory(archive, bytes));
+      Capture capture;
+      bool crcFailed = false;
+      EXPECT_FALSE(archive->extractFile("bad.txt", destination.c_str(), &crcFailed));
+      EXPECT_TRUE(crcFailed);
+      EXPECT_EQ(TempFolder::readFile(destination), "kept");
+      bool exact = false;
+      for (const std::string& message : capture.messages)
+         exact = exact || message == "ZipArchive::extractFile - CRC failure extracting file bad.txt";
+      EXPECT_TRUE(exact) << capture.all();
+   }
+   ResourceManager::destroy();
 }
