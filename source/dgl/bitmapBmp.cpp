@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
 
 namespace
@@ -37,7 +38,7 @@ bool readHeaders(Stream& stream, BmpHeaders& h)
 
 bool fail(const char* why)
 {
-   Con::errorf("%s - %s", Reader, why);
+   ImageRead::error(Reader, "%s", why);
    return false;
 }
 
@@ -64,8 +65,8 @@ bool GBitmap::readBmp(Stream& stream)
       return fail("the information header is too small");
    if (h.compression != 0 || (h.bitCount != 8 && h.bitCount != 24))
    {
-      Con::errorf("%s - %u bits per pixel with compression %u is not supported (uncompressed 8 or 24 only)", Reader,
-                  h.bitCount, h.compression);
+      ImageRead::error(Reader, "%u bits per pixel with compression %u is not supported (uncompressed 8 or 24 only)",
+                       h.bitCount, h.compression);
       return false;
    }
    bool topDown = h.height < 0;

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ const char* gifError(int code)
 
 bool fail(const char* why)
 {
-   Con::errorf("%s - %s", Reader, why);
+   ImageRead::error(Reader, "%s", why);
    return false;
 }
 

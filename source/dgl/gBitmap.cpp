@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/bitCount.h"
 #include "dgl/bitmapMipFilters.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
 #include "math/mColor.h"
 
@@ -104,7 +105,7 @@ bool GBitmap::checkStoredLayout(const char* reader) const
 {
    if (width == 0 || height == 0 || numMipLevels == 0 || numMipLevels > MaxMipLevels)
    {
-      Con::errorf("%s - bad size %u x %u with %u mip levels", reader, width, height, numMipLevels);
+      ImageRead::error(reader, "bad size %u x %u with %u mip levels", width, height, numMipLevels);
       return false;
    }
    for (U32 level = 0; level < numMipLevels; ++level)
@@ -112,7 +113,7 @@ bool GBitmap::checkStoredLayout(const char* reader) const
       U64 end = U64(mipLevelOffset[level]) + U64(getWidth(level)) * getHeight(level) * bytesPerPixel;
       if (end > byteSize)
       {
-         Con::errorf("%s - mip level %u lies outside the %u bytes of pixels", reader, level, byteSize);
+         ImageRead::error(reader, "mip level %u lies outside the %u bytes of pixels", level, byteSize);
          return false;
       }
    }

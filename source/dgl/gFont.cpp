@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/textPieces.h"
 #include "platform/platformFont.h"
 #include "platform/platformPath.h"
@@ -120,7 +121,11 @@ Resource<GFont> GFont::create(const char* faceName, U32 size, const char* cacheD
    if (!path)
       return Resource<GFont>();
 
-   Resource<GFont> loaded(gResourceManager->load(path));
+   Resource<GFont> loaded;
+   {
+      ImageRead::FileScope naming(path);
+      loaded = gResourceManager->load(path);
+   }
    if (loaded.isValid() && dynamic_cast<GFont*>(loaded.getInstance()))
    {
       loaded->setCacheFileName(path);

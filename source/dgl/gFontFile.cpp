@@ -10,10 +10,12 @@
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/imageReadErrors.h"
 #include "platform/platformFont.h"
 
 namespace
 {
+constexpr const char* ReadName = "GFont::read";
 // What no mapped code writes as its range.
 constexpr U32 NoFirstCode = 0x7FFFFFFF;
 constexpr U32 NoLastCode = 0;
@@ -36,7 +38,7 @@ S32 getBigEndian(const U8* from)
 
 bool reportBad(const char* what)
 {
-   Con::errorf("GFont::read - bad font cache file: %s.", what);
+   ImageRead::error(ReadName, "bad font cache file: %s.", what);
    return false;
 }
 
@@ -122,7 +124,7 @@ bool GFont::read(Stream& stream)
    stream.read(&version);
    if (version != FileVersion)
    {
-      Con::errorf("GFont::read - font cache file version %u is not %u.", version, FileVersion);
+      ImageRead::error(ReadName, "font cache file version %u is not %u.", version, FileVersion);
       return false;
    }
    char faceName[256];

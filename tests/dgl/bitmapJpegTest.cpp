@@ -2,6 +2,7 @@
 // writer, whose output libjpeg reads back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
+#include "support/peakMemory.h"
 
 using ImageFixtures::readStream;
 
@@ -163,4 +165,61 @@ TEST(BitmapJpegTest, WriterRefusesFormatsHeightsAndFullStreams)
    ImageFixtures::ConsoleLines capture;
    EXPECT_FALSE(large.writeJPEG(full));
    EXPECT_TRUE(capture.contains("GBitmap::writeJPEG")) << capture.all();
+}
+
+namespace
+{
+// A small progressive JPEG whose frame header declares width x height pixels: libjpeg would
+// allocate its coefficient buffers for the declared size when decompression starts.
+std::string progressiveDeclaring(U16 width, U16 height)
+{
+   std::string bytes = ImageFixtures::encodeJpeg(8, 8, 3, JCS_RGB, smoothPixels(8, 8, 3), 50, true);
+   const size_t frame = bytes.find("\xFF\xC2");
+   if (frame == std::string::npos)
+      return std::string();
+   // After the marker: U16 length, U8 precision, U16 height, U16 width (big-endian).
+   bytes[frame + 5] = char(height >> 8);
+   bytes[frame + 6] = char(height);
+   bytes[frame + 7] = char(width >> 8);
+   bytes[frame + 8] = char(width);
+   return bytes;
+}
+} // namespace
+
+TEST(BitmapJpegTest, AHugeDeclaredSizeIsRefusedBeforeLibjpegAllocatesForIt)
+{
+   EngineStart::startConsole();
+   const std::string hostile = progressiveDeclaring(61938, 59882);
+   ASSERT_FALSE(hostile.empty());
+   ASSERT_LT(hostile.size(), 1024u);
+   {
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(load(hostile, bitmap));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 61938 x 59882 pixels")) << capture.all();
+      EXPECT_EQ(bitmap.bits, nullptr);
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(100u << 20, [&] {
+      GBitmap bitmap;
+      load(hostile, bitmap);
+   });
+}
+
+TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
+{
+   EngineStart::startConsole();
+   // A sliver one pixel wide: its bitmap is small, but every pixel of it stands for a block of
+   // 64 coefficients that a progressive file keeps until its last scan.
+   const std::string sliver = progressiveDeclaring(1, 65000);
+   ASSERT_FALSE(sliver.empty());
+   GBitmap bitmap;
+   ImageFixtures::ConsoleLines capture;
+   EXPECT_PEAK_MEMORY_WITHIN(2u << 20, [&] {
+      GBitmap inChild;
+      load(sliver, inChild);
+   });
+   EXPECT_FALSE(load(sliver, bitmap));
+   EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 1 x 65000 pixels need more working memory")) << capture.all();
 }

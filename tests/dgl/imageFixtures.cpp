@@ -68,7 +68,7 @@ std::string encodePng(const PngImage& image)
 }
 
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
-                       int quality)
+                       int quality, bool progressive)
 {
    jpeg_compress_struct info;
    jpeg_error_mgr errors;
@@ -83,6 +83,8 @@ std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, co
    info.in_color_space = J_COLOR_SPACE(colorSpace);
    jpeg_set_defaults(&info);
    jpeg_set_quality(&info, quality, TRUE);
+   if (progressive)
+      jpeg_simple_progression(&info);
    jpeg_start_compress(&info, TRUE);
    while (info.next_scanline < height)
    {

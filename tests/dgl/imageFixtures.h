@@ -31,9 +31,9 @@ struct PngImage
 std::string encodePng(const PngImage& image);
 
 // A JPEG of components bytes a pixel in the colour space given (JCS_RGB, JCS_GRAYSCALE,
-// JCS_CMYK).
+// JCS_CMYK), baseline or progressive.
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
-                       int quality = 95);
+                       int quality = 95, bool progressive = false);
 
 // A GIF with a global colour map, the screen's background index, and one image placed at
 // (left, top) of its own size; localMap gives the image a colour map of its own instead.
