@@ -2,6 +2,7 @@
 // level layout and the pixel buffer as they are in memory. Every size and offset is checked
 // against the format and the file before the buffer is allocated or used.
 #include "console/console.h"
+#include "core/memory.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/imageReadErrors.h"
@@ -19,10 +20,10 @@ U8* readPixelBuffer(Stream& stream, U32 byteSize, const char* reader)
       ImageRead::error(reader, "%u bytes of pixels do not fit the file", byteSize);
       return nullptr;
    }
-   U8* buffer = new U8[byteSize];
+   U8* buffer = static_cast<U8*>(Memory::alloc(byteSize));
    if (!stream.read(byteSize, buffer))
    {
-      delete[] buffer;
+      Memory::free(buffer);
       ImageRead::error(reader, "the pixels are cut short");
       return nullptr;
    }
@@ -70,7 +71,7 @@ bool readLevelTable(Stream& stream, GBitmap& bitmap, bool allTwelve, const char*
 // Empties a bitmap that a reader left half filled.
 void clearBitmap(GBitmap& bitmap)
 {
-   delete[] bitmap.bits;
+   Memory::free(bitmap.bits);
    bitmap.bits = nullptr;
    bitmap.byteSize = 0;
    bitmap.width = bitmap.height = bitmap.numMipLevels = 0;

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "core/bitCount.h"
+#include "core/memory.h"
 #include "dgl/bitmapMipFilters.h"
 #include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
@@ -50,7 +51,7 @@ GBitmap::GBitmap(U32 width, U32 height, bool extrudeMipLevels, BitmapFormat form
 
 GBitmap::~GBitmap()
 {
-   delete[] bits;
+   Memory::free(bits);
    delete palette;
 }
 
@@ -83,11 +84,11 @@ bool GBitmap::allocateBitmap(U32 newWidth, U32 newHeight, bool extrude, BitmapFo
       total += U64(w) * h * pixelBytes;
    }
 
-   U8* newBits = new U8[total];
-   std::memset(newBits, 0, total);
-   if (bits)
-      std::memcpy(newBits, bits, byteSize < total ? byteSize : total);
-   delete[] bits;
+   // Resized in place where the allocator can (a large block is remapped, not copied), so that
+   // growing a bitmap by its mip chain does not hold two buffers at once.
+   const U64 kept = bits ? (byteSize < total ? byteSize : total) : 0;
+   U8* newBits = static_cast<U8*>(Memory::realloc(bits, total));
+   std::memset(newBits + kept, 0, total - kept);
 
    bits = newBits;
    byteSize = U32(total);

@@ -44,6 +44,7 @@ public:
 
    GBitmap();
    GBitmap(U32 width, U32 height, bool extrudeMipLevels = false, BitmapFormat format = RGB);
+   // The pixel buffer comes from Memory::alloc and goes back with Memory::free.
    ~GBitmap() override;
 
    // Lays out level 0 (and with extrudeMipLevels the whole chain) and allocates the buffer,

@@ -184,18 +184,15 @@ U32 firstUploadedLevel(const GBitmap* bitmap, TextureKind kind)
    }
 }
 
-// The entry's bitmap and its sizes: level 0 and the next powers of two.
+// The entry's bitmap and its sizes: level 0 and the texture's (the next powers of two where GL
+// needs them).
 void setEntryBitmap(TextureEntry* entry, GBitmap* bitmap)
 {
    entry->bitmap = bitmap;
    entry->bitmapWidth = std::max<U32>(bitmap->getWidth(), 1);
    entry->bitmapHeight = std::max<U32>(bitmap->getHeight(), 1);
-   entry->texWidth = 1;
-   while (entry->texWidth < entry->bitmapWidth)
-      entry->texWidth <<= 1;
-   entry->texHeight = 1;
-   while (entry->texHeight < entry->bitmapHeight)
-      entry->texHeight <<= 1;
+   entry->texWidth = textureSide(entry->bitmapWidth);
+   entry->texHeight = textureSide(entry->bitmapHeight);
 }
 
 // Sizes, mips, upload and the kind's keeping of the bitmap for an entry that has been given the
