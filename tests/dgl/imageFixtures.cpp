@@ -1,6 +1,8 @@
 // Encoders and decoders of the bitmap tests' image files, straight over the libraries.
 #include "dgl/imageFixtures.h"
 
+#include <zlib.h>
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -65,6 +67,87 @@ std::string encodePng(const PngImage& image)
    png_write_end(png, info);
    png_destroy_write_struct(&png, &info);
    return out;
+}
+
+std::string pngChunk(const char* type, const std::string& data)
+{
+   std::string chunk;
+   const U32 length = U32(data.size());
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(char(length >> shift));
+   chunk.append(type, 4);
+   chunk += data;
+   const U32 crc = U32(crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4),
+                             reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(char(crc >> shift));
+   return chunk;
+}
+
+namespace
+{
+// Deflates all of the input with the flush given, returning what the stream wrote.
+std::string deflateAll(z_stream& stream, const std::string& input, int flush)
+{
+   std::string out;
+   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+   stream.avail_in = uInt(input.size());
+   char buffer[1 << 16];
+   do
+   {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof(buffer);
+      deflate(&stream, flush);
+      out.append(buffer, sizeof(buffer) - stream.avail_out);
+   } while (stream.avail_out == 0);
+   return out;
+}
+
+void putBigEndian(std::string& out, U32 value)
+{
+   for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(char(value >> shift));
+}
+} // namespace
+
+std::string encodePngWithTail(const PngImage& image, U64 tailBytes)
+{
+   std::string raw;
+   for (const std::vector<U8>& row : image.rows)
+   {
+      raw.push_back('\0');
+      raw.append(reinterpret_cast<const char*>(row.data()), row.size());
+   }
+   z_stream head = {};
+   deflateInit(&head, 9);
+   std::string data = deflateAll(head, raw, Z_FULL_FLUSH);
+   deflateEnd(&head);
+   // A raw deflate stream's first flushed block refers to nothing before it: it can follow any
+   // flush point, as often as wanted.
+   const std::string zeros(1 << 20, '\0');
+   z_stream tail = {};
+   deflateInit2(&tail, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+   const std::string block = deflateAll(tail, zeros, Z_FULL_FLUSH);
+   deflateEnd(&tail);
+   uLong adler = adler32(1, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()));
+   const uLong zerosAdler = adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), uInt(zeros.size()));
+   for (U64 done = 0; done < tailBytes; done += zeros.size())
+   {
+      data += block;
+      adler = adler32_combine(adler, zerosAdler, z_off_t(zeros.size()));
+   }
+   // The last block: empty, of fixed codes.
+   data += std::string("\x03\x00", 2);
+   putBigEndian(data, U32(adler));
+
+   std::string header;
+   putBigEndian(header, image.width);
+   putBigEndian(header, image.height);
+   header += char(image.bitDepth);
+   header += char(image.colorType);
+   header += std::string(3, '\0');
+   return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+          pngChunk("IEND", std::string());
 }
 
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,

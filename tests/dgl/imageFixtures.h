@@ -29,6 +29,12 @@ struct PngImage
    png_color_16 transparentValue = {};
 };
 std::string encodePng(const PngImage& image);
+// One PNG chunk: length, type, data and CRC.
+std::string pngChunk(const char* type, const std::string& data);
+// A PNG of a grey, RGB or RGBA image (no palette, not interlaced) whose deflate stream goes on
+// after the rows for tailBytes more bytes of zeros; the tail is one flushed block of a megabyte
+// repeated, so that gigabytes of tail take a few megabytes of file.
+std::string encodePngWithTail(const PngImage& image, U64 tailBytes);
 
 // A JPEG of components bytes a pixel in the colour space given (JCS_RGB, JCS_GRAYSCALE,
 // JCS_CMYK), baseline or progressive.
