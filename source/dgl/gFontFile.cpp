@@ -161,15 +161,22 @@ bool GFont::read(Stream& stream)
    stream.read(&sheetCount);
    if (stream.getStatus() != Stream::Ok)
       return false;
-   if (sheetCount > MaxSheets)
-      return reportBad("too many sheets");
+   // Packing opens a sheet only for a glyph that needs one (two for glyphs as tall as a sheet),
+   // and a new font starts with one: more sheets than that are no font's.
+   const U32 glyphsOnSheets =
+      U32(std::count_if(mGlyphs.begin(), mGlyphs.end(), [](const Glyph& glyph) { return glyph.hasSheet(); }));
+   if (sheetCount > MaxSheets || sheetCount > glyphsOnSheets * 2 + 1)
+   {
+      ImageRead::error(ReadName, "bad font cache file: too many sheets (%u for %u glyphs).", sheetCount,
+                       glyphsOnSheets);
+      return false;
+   }
    for (U32 i = 0; i < sheetCount; i++)
    {
+      // The size is checked from the sheet's header, before it is decoded.
       std::unique_ptr<GBitmap> sheet(new GBitmap);
-      if (!sheet->readPng(stream))
-         return reportBad("a sheet is no PNG image");
-      if (sheet->getWidth() != SheetSize || sheet->getHeight() != SheetSize)
-         return reportBad("a sheet is not 256 x 256");
+      if (!sheet->readPngOfSize(stream, SheetSize, SheetSize))
+         return reportBad("a sheet is no PNG image of 256 x 256 pixels");
       appendSheet(sheet.release(), "font", true);
    }
 
