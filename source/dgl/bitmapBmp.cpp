@@ -3,7 +3,6 @@
 // file before it is used.
 #include <utility>
 
-#include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/imageReadErrors.h"

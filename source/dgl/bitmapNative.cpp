@@ -1,7 +1,6 @@
 // The engine's own bitmap files: the 8-bit paletted .bm8 and the native .dbm, both storing the
 // level layout and the pixel buffer as they are in memory. Every size and offset is checked
 // against the format and the file before the buffer is allocated or used.
-#include "console/console.h"
 #include "core/memory.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"

@@ -192,9 +192,32 @@ std::string encodeGif(const GifImage& image)
    EGifPutScreenDesc(gif, int(image.screenWidth), int(image.screenHeight), 8, int(image.background), global);
    if (image.extensionFirst)
       EGifPutComment(gif, "made for a test");
-   EGifPutImageDesc(gif, int(image.left), int(image.top), int(image.width), int(image.height), false, local);
+   if (image.transparentIndex >= 0)
+   {
+      GraphicsControlBlock control = {};
+      control.DisposalMode = DISPOSAL_UNSPECIFIED;
+      control.TransparentColor = image.transparentIndex;
+      GifByteType block[4];
+      const size_t length = EGifGCBToExtension(&control, block);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block);
+   }
+   EGifPutImageDesc(gif, int(image.left), int(image.top), int(image.width), int(image.height), image.interlaced,
+                    local);
    std::vector<U8> indices = image.indices;
-   for (U32 row = 0; row < image.height; ++row)
+   // Interlaced rows go in the passes' order: every 8th from 0, every 8th from 4, every 4th
+   // from 2, every 2nd from 1.
+   std::vector<U32> order;
+   if (image.interlaced)
+   {
+      const U32 starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+      for (U32 pass = 0; pass < 4; ++pass)
+         for (U32 row = starts[pass]; row < image.height; row += steps[pass])
+            order.push_back(row);
+   }
+   else
+      for (U32 row = 0; row < image.height; ++row)
+         order.push_back(row);
+   for (U32 row : order)
       EGifPutLine(gif, indices.data() + size_t(row) * image.width, int(image.width));
    EGifCloseFile(gif, &error);
    GifFreeMapObject(global);

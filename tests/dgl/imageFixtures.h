@@ -53,6 +53,8 @@ struct GifImage
    U32 left = 0, top = 0, width = 0, height = 0;
    std::vector<U8> indices;
    bool extensionFirst = false; // put a comment extension before the image
+   int transparentIndex = -1;   // a graphic control extension with this index before the image
+   bool interlaced = false;     // rows stored in the four interlace passes
 };
 std::string encodeGif(const GifImage& image);
 
