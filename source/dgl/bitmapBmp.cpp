@@ -77,7 +77,10 @@ bool GBitmap::readBmp(Stream& stream)
    U32 pixelBytes = formatBytesPerPixel(bitmapFormat);
    U32 imageBytes;
    if (!checkedSize(U32(h.width), rows, pixelBytes, imageBytes))
-      return fail("the image is too large");
+   {
+      ImageRead::error(Reader, "%d x %u pixels are too large for a bitmap", h.width, rows);
+      return false;
+   }
    U32 rowBytes = U32(h.width) * pixelBytes;
    U32 padding = (4 - rowBytes % 4) % 4;
 
@@ -93,7 +96,11 @@ bool GBitmap::readBmp(Stream& stream)
    U64 fileSize = stream.getStreamSize();
    U64 dataEnd = U64(h.bitsOffset) + U64(rowBytes + padding) * rows;
    if (h.bitsOffset < tableEnd || dataEnd - padding > fileSize)
-      return fail("the pixel data lies outside the file");
+   {
+      ImageRead::error(Reader, "the pixel data of %d x %u pixels lies outside the file of %llu bytes", h.width, rows,
+                       (unsigned long long)fileSize);
+      return false;
+   }
 
    if (colors && (!stream.setPosition(U32(tableStart)) || !readColorTable(stream, colors, *this)))
       return fail("the colour table is cut short");
