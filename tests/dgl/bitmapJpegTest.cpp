@@ -167,29 +167,10 @@ TEST(BitmapJpegTest, WriterRefusesFormatsHeightsAndFullStreams)
    EXPECT_TRUE(capture.contains("GBitmap::writeJPEG")) << capture.all();
 }
 
-namespace
-{
-// A small progressive JPEG whose frame header declares width x height pixels: libjpeg would
-// allocate its coefficient buffers for the declared size when decompression starts.
-std::string progressiveDeclaring(U16 width, U16 height)
-{
-   std::string bytes = ImageFixtures::encodeJpeg(8, 8, 3, JCS_RGB, smoothPixels(8, 8, 3), 50, true);
-   const size_t frame = bytes.find("\xFF\xC2");
-   if (frame == std::string::npos)
-      return std::string();
-   // After the marker: U16 length, U8 precision, U16 height, U16 width (big-endian).
-   bytes[frame + 5] = char(height >> 8);
-   bytes[frame + 6] = char(height);
-   bytes[frame + 7] = char(width >> 8);
-   bytes[frame + 8] = char(width);
-   return bytes;
-}
-} // namespace
-
 TEST(BitmapJpegTest, AHugeDeclaredSizeIsRefusedBeforeLibjpegAllocatesForIt)
 {
    EngineStart::startConsole();
-   const std::string hostile = progressiveDeclaring(61938, 59882);
+   const std::string hostile = ImageFixtures::progressiveJpegDeclaring(61938, 59882);
    ASSERT_FALSE(hostile.empty());
    ASSERT_LT(hostile.size(), 1024u);
    {
@@ -212,7 +193,7 @@ TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
    EngineStart::startConsole();
    // A sliver one pixel wide: its bitmap is small, but every pixel of it stands for a block of
    // 64 coefficients that a progressive file keeps until its last scan.
-   const std::string sliver = progressiveDeclaring(1, 65000);
+   const std::string sliver = ImageFixtures::progressiveJpegDeclaring(1, 65000);
    ASSERT_FALSE(sliver.empty());
    GBitmap bitmap;
    ImageFixtures::ConsoleLines capture;

@@ -181,6 +181,23 @@ std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, co
    return out;
 }
 
+std::string progressiveJpegDeclaring(U16 width, U16 height)
+{
+   std::vector<U8> pixels;
+   for (U32 i = 0; i < 8 * 8 * 3; ++i)
+      pixels.push_back(U8(60 + i));
+   std::string bytes = encodeJpeg(8, 8, 3, JCS_RGB, pixels, 50, true);
+   const size_t frame = bytes.find("\xFF\xC2");
+   if (frame == std::string::npos)
+      return std::string();
+   // After the marker: U16 length, U8 precision, U16 height, U16 width (big-endian).
+   bytes[frame + 5] = char(height >> 8);
+   bytes[frame + 6] = char(height);
+   bytes[frame + 7] = char(width >> 8);
+   bytes[frame + 8] = char(width);
+   return bytes;
+}
+
 std::string encodeGif(const GifImage& image)
 {
    std::string out;

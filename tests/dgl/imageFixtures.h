@@ -40,6 +40,9 @@ std::string encodePngWithTail(const PngImage& image, U64 tailBytes);
 // JCS_CMYK), baseline or progressive.
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
                        int quality = 95, bool progressive = false);
+// A small progressive JPEG whose frame header declares width x height pixels: libjpeg would
+// allocate its coefficient buffers for the declared size when decompression starts.
+std::string progressiveJpegDeclaring(U16 width, U16 height);
 
 // A GIF with a global colour map, the screen's background index, and one image placed at
 // (left, top) of its own size; localMap gives the image a colour map of its own instead.
