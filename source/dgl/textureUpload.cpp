@@ -28,6 +28,19 @@ bool anySizeUsable()
    return gGLExtensionState.textureNonPowerOfTwo;
 }
 
+// A new bitmap for a copy of the source that GL gets in its place; null, with an error, when
+// the copy would be larger than a bitmap may be.
+GBitmap* newUploadCopy(const GBitmap& source, U32 width, U32 height, bool withMipLevels, BitmapFormat format)
+{
+   GBitmap* copy = new GBitmap;
+   if (copy->allocateBitmap(width, height, withMipLevels, format))
+      return copy;
+   Con::errorf("Texture upload - the %u x %u copy of a %u x %u bitmap would be more than a bitmap takes", width, height,
+               source.getWidth(), source.getHeight());
+   delete copy;
+   return nullptr;
+}
+
 bool palettedTexturesUsable()
 {
    return gGLExtensionState.extPalettedTexture;
@@ -175,15 +188,9 @@ GBitmap* padToPowerOfTwo(GBitmap* bitmap, bool withMipLevels)
       return bitmap;
    const U32 texWidth = nextPow2(width);
    const U32 texHeight = nextPow2(height);
-   GBitmap* padded = new GBitmap;
-   if (!padded->allocateBitmap(texWidth, texHeight, withMipLevels, bitmap->getFormat()))
-   {
-      Con::errorf("Texture upload - a %u x %u bitmap cannot be padded to %u x %u: the copy would be more than a "
-                  "bitmap takes",
-                  width, height, texWidth, texHeight);
-      delete padded;
+   GBitmap* padded = newUploadCopy(*bitmap, texWidth, texHeight, withMipLevels, bitmap->getFormat());
+   if (!padded)
       return nullptr;
-   }
    const U32 bpp = bitmap->getBytesPerPixel();
    for (U32 y = 0; y < texHeight; y++)
    {
@@ -216,15 +223,10 @@ GBitmap* expandPalette(GBitmap* bitmap)
    const GPalette* palette = bitmap->getPalette();
    const bool withAlpha = palette && palette->getPaletteType() != 0;
    const U32 levels = bitmap->getNumMipLevels();
-   GBitmap* expanded = new GBitmap;
-   if (!expanded->allocateBitmap(bitmap->getWidth(), bitmap->getHeight(), levels > 1, withAlpha ? RGBA : RGB))
-   {
-      Con::errorf("Texture upload - a %u x %u paletted bitmap cannot be expanded to colour: the copy would be more "
-                  "than a bitmap takes",
-                  bitmap->getWidth(), bitmap->getHeight());
-      delete expanded;
+   GBitmap* expanded =
+      newUploadCopy(*bitmap, bitmap->getWidth(), bitmap->getHeight(), levels > 1, withAlpha ? RGBA : RGB);
+   if (!expanded)
       return nullptr;
-   }
    if (levels < expanded->numMipLevels)
       expanded->numMipLevels = levels;
    const U32 bpp = expanded->getBytesPerPixel();

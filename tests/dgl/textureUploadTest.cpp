@@ -124,8 +124,8 @@ TEST_F(TextureUpload, LargeBitmapsGoUpAsTheyAreOrAreRefusedWhenTheirPaddedCopyWo
          EXPECT_EQ(handle.getGLName(), 0u);
          EXPECT_TRUE(levelZeroImages().empty());
          char expected[96];
-         std::snprintf(expected, sizeof(expected), "a %u x %u bitmap cannot be padded to 16384 x 8192", c.width,
-                       c.height);
+         std::snprintf(expected, sizeof(expected), "the 16384 x 8192 copy of a %u x %u bitmap would be more than",
+                       c.width, c.height);
          EXPECT_TRUE(capture.contains(expected)) << capture.all();
       }
       // A registered bitmap stays with its entry; a refused plain one is let go like an
