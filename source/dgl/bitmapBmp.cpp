@@ -3,9 +3,9 @@
 // file before it is used.
 #include <utility>
 
-#include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
 
 namespace
@@ -37,7 +37,7 @@ bool readHeaders(Stream& stream, BmpHeaders& h)
 
 bool fail(const char* why)
 {
-   Con::errorf("%s - %s", Reader, why);
+   ImageRead::error(Reader, "%s", why);
    return false;
 }
 
@@ -64,8 +64,8 @@ bool GBitmap::readBmp(Stream& stream)
       return fail("the information header is too small");
    if (h.compression != 0 || (h.bitCount != 8 && h.bitCount != 24))
    {
-      Con::errorf("%s - %u bits per pixel with compression %u is not supported (uncompressed 8 or 24 only)", Reader,
-                  h.bitCount, h.compression);
+      ImageRead::error(Reader, "%u bits per pixel with compression %u is not supported (uncompressed 8 or 24 only)",
+                       h.bitCount, h.compression);
       return false;
    }
    bool topDown = h.height < 0;
@@ -77,7 +77,10 @@ bool GBitmap::readBmp(Stream& stream)
    U32 pixelBytes = formatBytesPerPixel(bitmapFormat);
    U32 imageBytes;
    if (!checkedSize(U32(h.width), rows, pixelBytes, imageBytes))
-      return fail("the image is too large");
+   {
+      ImageRead::error(Reader, "%d x %u pixels are too large for a bitmap", h.width, rows);
+      return false;
+   }
    U32 rowBytes = U32(h.width) * pixelBytes;
    U32 padding = (4 - rowBytes % 4) % 4;
 
@@ -93,7 +96,11 @@ bool GBitmap::readBmp(Stream& stream)
    U64 fileSize = stream.getStreamSize();
    U64 dataEnd = U64(h.bitsOffset) + U64(rowBytes + padding) * rows;
    if (h.bitsOffset < tableEnd || dataEnd - padding > fileSize)
-      return fail("the pixel data lies outside the file");
+   {
+      ImageRead::error(Reader, "the pixel data of %d x %u pixels lies outside the file of %llu bytes", h.width, rows,
+                       (unsigned long long)fileSize);
+      return false;
+   }
 
    if (colors && (!stream.setPosition(U32(tableStart)) || !readColorTable(stream, colors, *this)))
       return fail("the colour table is cut short");

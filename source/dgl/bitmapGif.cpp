@@ -1,10 +1,11 @@
-// The GIF reader through giflib: the first image of the file, placed on the logical screen.
-// A screen whose background index is not 0 gives an RGBA bitmap in which that index is clear.
+// The GIF reader through giflib: the first image of the file, placed on the logical screen,
+// its interlaced rows put in their places. An image with a transparent index (from the
+// graphic control extension before it) gives an RGBA bitmap in which that index is clear.
 #include <gif_lib.h>
 
-#include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 
 namespace
 {
@@ -31,24 +32,63 @@ const char* gifError(int code)
 
 bool fail(const char* why)
 {
-   Con::errorf("%s - %s", Reader, why);
+   ImageRead::error(Reader, "%s", why);
    return false;
 }
 
-bool skipExtension(GifFileType* gif)
+// The most pixels one byte of image data can give: a code takes at least 3 bits (the smallest
+// minimum code size is 2) and stands for at most 4096 pixels.
+constexpr U64 MaxPixelsPerByte = 8 * 4096 / 3;
+
+// The bytes the stream holds past its position.
+U64 bytesLeft(const Stream& stream)
+{
+   const U32 size = stream.getStreamSize();
+   const U32 position = stream.getPosition();
+   return size > position ? size - position : 0;
+}
+
+// Reads an extension record with its continuation blocks; a graphic control extension sets
+// the transparent index of the image that follows (-1 for none).
+bool readExtension(GifFileType* gif, S32& transparentIndex)
 {
    int code;
    GifByteType* block = nullptr;
    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
       return false;
+   if (code == GRAPHICS_EXT_FUNC_CODE && block)
+   {
+      GraphicsControlBlock control;
+      if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+         transparentIndex = control.TransparentColor;
+   }
    while (block)
       if (DGifGetExtensionNext(gif, &block) != GIF_OK)
          return false;
    return true;
 }
 
-// Decodes the image whose descriptor was just read into the bitmap.
-bool decodeImage(GifFileType* gif, GBitmap& bitmap, BitmapFormat format)
+// The row of the image that the row'th stored row is. Interlaced images store every 8th row
+// from 0, then every 8th from 4, every 4th from 2, and every 2nd from 1.
+U32 storedRowPlace(U32 row, U32 height, bool interlaced)
+{
+   if (!interlaced)
+      return row;
+   static const U32 Starts[] = {0, 4, 2, 1};
+   static const U32 Steps[] = {8, 8, 4, 2};
+   for (U32 pass = 0; pass < 4; ++pass)
+   {
+      const U32 rows = height > Starts[pass] ? (height - Starts[pass] + Steps[pass] - 1) / Steps[pass] : 0;
+      if (row < rows)
+         return Starts[pass] + row * Steps[pass];
+      row -= rows;
+   }
+   return row;
+}
+
+// Decodes the image whose descriptor was just read into the bitmap: RGBA with the transparent
+// index clear when there is one, RGB otherwise.
+bool decodeImage(GifFileType* gif, Stream& stream, GBitmap& bitmap, S32 transparentIndex)
 {
    const GifImageDesc& image = gif->Image;
    U32 screenWidth = U32(gif->SWidth);
@@ -62,6 +102,14 @@ bool decodeImage(GifFileType* gif, GBitmap& bitmap, BitmapFormat format)
    const ColorMapObject* map = image.ColorMap ? image.ColorMap : gif->SColorMap;
    if (!map)
       return fail("the image has no colour map");
+   const U64 held = bytesLeft(stream);
+   if (U64(width) * height > held * MaxPixelsPerByte)
+   {
+      ImageRead::error(Reader, "%u x %u pixels need more image data than the %llu bytes left in the file", width,
+                       height, (unsigned long long)held);
+      return false;
+   }
+   const BitmapFormat format = transparentIndex >= 0 ? RGBA : RGB;
    U32 count;
    if (!GBitmap::checkedSize(width, height, 1, count) || !bitmap.allocateBitmap(screenWidth, screenHeight, false, format))
       return fail("the image is too large");
@@ -70,13 +118,12 @@ bool decodeImage(GifFileType* gif, GBitmap& bitmap, BitmapFormat format)
    bool ok = DGifGetLine(gif, indices, int(count)) == GIF_OK;
    if (!ok)
       fail(gifError(gif->Error));
-   U32 background = U32(gif->SBackGroundColor);
-   for (U32 y = 0; ok && y < height; ++y)
+   for (U32 row = 0; ok && row < height; ++row)
    {
-      U8* pixel = bitmap.getAddress(S32(left), S32(top + y));
+      U8* pixel = bitmap.getAddress(S32(left), S32(top + storedRowPlace(row, height, image.Interlace)));
       for (U32 x = 0; x < width; ++x, pixel += bitmap.getBytesPerPixel())
       {
-         U32 index = indices[y * width + x];
+         U32 index = indices[row * width + x];
          if (index >= U32(map->ColorCount))
          {
             ok = fail("a pixel's colour index lies outside the colour map");
@@ -88,7 +135,7 @@ bool decodeImage(GifFileType* gif, GBitmap& bitmap, BitmapFormat format)
          pixel[2] = color.Blue;
          if (format == RGBA)
          {
-            bool clear = index == background;
+            bool clear = S32(index) == transparentIndex;
             pixel[3] = clear ? 0 : 255;
             if (clear)
                pixel[0] = pixel[1] = pixel[2] = 0;
@@ -99,12 +146,16 @@ bool decodeImage(GifFileType* gif, GBitmap& bitmap, BitmapFormat format)
    return ok;
 }
 
-bool decodeFirstImage(GifFileType* gif, GBitmap& bitmap)
+bool decodeFirstImage(GifFileType* gif, Stream& stream, GBitmap& bitmap)
 {
    U32 size;
    if (!GBitmap::checkedSize(U32(gif->SWidth), U32(gif->SHeight), 4, size))
-      return fail("the logical screen has no pixels or is too large");
-   BitmapFormat format = gif->SBackGroundColor != 0 ? RGBA : RGB;
+   {
+      ImageRead::error(Reader, "a logical screen of %d x %d pixels has no pixels or is more than a bitmap takes",
+                       gif->SWidth, gif->SHeight);
+      return false;
+   }
+   S32 transparentIndex = -1;
    for (;;)
    {
       GifRecordType type;
@@ -113,13 +164,13 @@ bool decodeFirstImage(GifFileType* gif, GBitmap& bitmap)
       switch (type)
       {
       case EXTENSION_RECORD_TYPE:
-         if (!skipExtension(gif))
+         if (!readExtension(gif, transparentIndex))
             return fail(gifError(gif->Error));
          break;
       case IMAGE_DESC_RECORD_TYPE:
          if (DGifGetImageDesc(gif) != GIF_OK)
             return fail(gifError(gif->Error));
-         return decodeImage(gif, bitmap, format);
+         return decodeImage(gif, stream, bitmap, transparentIndex);
       case TERMINATE_RECORD_TYPE:
          return fail("the file holds no image");
       default:
@@ -135,7 +186,7 @@ bool GBitmap::readGif(Stream& stream)
    GifFileType* gif = DGifOpen(&stream, readFromStream, &error);
    if (!gif)
       return fail(gifError(error));
-   bool ok = decodeFirstImage(gif, *this);
+   bool ok = decodeFirstImage(gif, stream, *this);
    DGifCloseFile(gif, &error);
    return ok;
 }

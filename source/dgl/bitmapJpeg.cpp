@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 
 S32 GBitmap::sJpegQuality = 90;
 
@@ -30,12 +31,23 @@ struct JpegErrorManager
    const char* who;
 };
 
+// Errors of the reader name the file; the bound on working memory (see workingMemoryLimit) is
+// reported with the image's size.
 [[noreturn]] void jpegErrorExit(j_common_ptr info)
 {
    JpegErrorManager* errors = reinterpret_cast<JpegErrorManager*>(info->err);
    char message[JMSG_LENGTH_MAX];
    errors->base.format_message(info, message);
-   Con::errorf("%s - %s", errors->who, message);
+   if (errors->who != ReadName)
+      Con::errorf("%s - %s", errors->who, message);
+   else if (errors->base.msg_code == JERR_NO_BACKING_STORE)
+   {
+      const j_decompress_ptr reading = reinterpret_cast<j_decompress_ptr>(info);
+      ImageRead::error(ReadName, "%u x %u pixels need more working memory than their bitmap allows",
+                       reading->output_width, reading->output_height);
+   }
+   else
+      ImageRead::error(ReadName, "%s", message);
    std::longjmp(errors->jump, 1);
 }
 
@@ -121,6 +133,16 @@ void termDestination(j_compress_ptr info)
       ERREXIT(info, JERR_FILE_WRITE);
 }
 
+// What libjpeg may allocate for its whole-image buffers when it fills a bitmap of bitmapBytes:
+// a progressive file keeps every coefficient (two bytes a sample) until its last scan, and a
+// megabyte covers the padding of the blocks of images of ordinary shape. A declared size that
+// needs more (a sliver one pixel wide, whose blocks are mostly padding) stops with libjpeg's
+// error instead of the allocation.
+U64 workingMemoryLimit(U32 bitmapBytes)
+{
+   return U64(bitmapBytes) * 2 + (U64(1) << 20);
+}
+
 // Reads the decoded rows straight into the bitmap.
 void readRows(jpeg_decompress_struct& info, GBitmap& bitmap)
 {
@@ -168,18 +190,27 @@ bool GBitmap::readJpeg(Stream& stream)
       bitmapFormat = RGB;
    else
    {
-      Con::errorf("%s - only greyscale and colour images are read (colour space %d)", ReadName,
-                  S32(info.out_color_space));
+      ImageRead::error(ReadName, "only greyscale and colour images are read (colour space %d)",
+                       S32(info.out_color_space));
       jpeg_destroy_decompress(&info);
       return false;
    }
-   jpeg_start_decompress(&info);
+   // The output size is known from the frame header: it is held to the bitmap limit before
+   // jpeg_start_decompress, which allocates the library's buffers for the whole image.
+   jpeg_calc_output_dimensions(&info);
    U32 size;
    if (U32(info.output_components) != formatBytesPerPixel(bitmapFormat) ||
-       !checkedSize(info.output_width, info.output_height, formatBytesPerPixel(bitmapFormat), size) ||
-       !allocateBitmap(info.output_width, info.output_height, false, bitmapFormat))
+       !checkedSize(info.output_width, info.output_height, formatBytesPerPixel(bitmapFormat), size))
    {
-      Con::errorf("%s - %u x %u pixels cannot be read into a bitmap", ReadName, info.output_width, info.output_height);
+      ImageRead::error(ReadName, "%u x %u pixels cannot be read into a bitmap", info.output_width,
+                       info.output_height);
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   info.mem->max_memory_to_use = long(workingMemoryLimit(size));
+   jpeg_start_decompress(&info);
+   if (!allocateBitmap(info.output_width, info.output_height, false, bitmapFormat))
+   {
       jpeg_destroy_decompress(&info);
       return false;
    }

@@ -1,9 +1,10 @@
 // The engine's own bitmap files: the 8-bit paletted .bm8 and the native .dbm, both storing the
 // level layout and the pixel buffer as they are in memory. Every size and offset is checked
 // against the format and the file before the buffer is allocated or used.
-#include "console/console.h"
+#include "core/memory.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
 
 namespace
@@ -15,14 +16,14 @@ U8* readPixelBuffer(Stream& stream, U32 byteSize, const char* reader)
    U32 size = stream.getStreamSize();
    if (byteSize == 0 || U64(byteSize) > GBitmap::MaxByteSize || position > size || byteSize > size - position)
    {
-      Con::errorf("%s - %u bytes of pixels do not fit the file", reader, byteSize);
+      ImageRead::error(reader, "%u bytes of pixels do not fit the file", byteSize);
       return nullptr;
    }
-   U8* buffer = new U8[byteSize];
+   U8* buffer = static_cast<U8*>(Memory::alloc(byteSize));
    if (!stream.read(byteSize, buffer))
    {
-      delete[] buffer;
-      Con::errorf("%s - the pixels are cut short", reader);
+      Memory::free(buffer);
+      ImageRead::error(reader, "the pixels are cut short");
       return nullptr;
    }
    return buffer;
@@ -34,7 +35,7 @@ bool readPalette(Stream& stream, GBitmap& bitmap, const char* reader)
    if (!palette->read(stream))
    {
       delete palette;
-      Con::errorf("%s - the palette is cut short", reader);
+      ImageRead::error(reader, "the palette is cut short");
       return false;
    }
    bitmap.setPalette(palette);
@@ -46,19 +47,19 @@ bool readLevelTable(Stream& stream, GBitmap& bitmap, bool allTwelve, const char*
 {
    if (!stream.read(&bitmap.numMipLevels))
    {
-      Con::errorf("%s - the header is cut short", reader);
+      ImageRead::error(reader, "the header is cut short");
       return false;
    }
    if (bitmap.numMipLevels == 0 || bitmap.numMipLevels > GBitmap::MaxMipLevels)
    {
-      Con::errorf("%s - %u mip levels (1 to %u allowed)", reader, bitmap.numMipLevels, GBitmap::MaxMipLevels);
+      ImageRead::error(reader, "%u mip levels (1 to %u allowed)", bitmap.numMipLevels, GBitmap::MaxMipLevels);
       return false;
    }
    U32 stored = allTwelve ? GBitmap::MaxMipLevels : bitmap.numMipLevels;
    for (U32 level = 0; level < stored; ++level)
       if (!stream.read(&bitmap.mipLevelOffset[level]))
       {
-         Con::errorf("%s - the mip level offsets are cut short", reader);
+         ImageRead::error(reader, "the mip level offsets are cut short");
          return false;
       }
    for (U32 level = bitmap.numMipLevels; level < GBitmap::MaxMipLevels; ++level)
@@ -69,7 +70,7 @@ bool readLevelTable(Stream& stream, GBitmap& bitmap, bool allTwelve, const char*
 // Empties a bitmap that a reader left half filled.
 void clearBitmap(GBitmap& bitmap)
 {
-   delete[] bitmap.bits;
+   Memory::free(bitmap.bits);
    bitmap.bits = nullptr;
    bitmap.byteSize = 0;
    bitmap.width = bitmap.height = bitmap.numMipLevels = 0;
@@ -85,7 +86,7 @@ bool GBitmap::readBm8(Stream& stream)
    if (!stream.read(&storedSize) || !stream.read(&width) || !stream.read(&height) ||
        !stream.read(&storedBytesPerPixel))
    {
-      Con::errorf("%s - the header is cut short", Reader);
+      ImageRead::error(Reader, "the header is cut short");
       clearBitmap(*this);
       return false;
    }
@@ -98,7 +99,7 @@ bool GBitmap::readBm8(Stream& stream)
    bytesPerPixel = 1;
    if (storedBytesPerPixel != 1)
    {
-      Con::errorf("%s - %u bytes per pixel in an 8-bit bitmap", Reader, storedBytesPerPixel);
+      ImageRead::error(Reader, "%u bytes per pixel in an 8-bit bitmap", storedBytesPerPixel);
       clearBitmap(*this);
       return false;
    }
@@ -119,12 +120,12 @@ bool GBitmap::readDBM(Stream& stream)
    U32 unused, storedFormat, storedSize;
    if (!stream.read(&unused) || !stream.read(&storedFormat) || !stream.read(&storedSize))
    {
-      Con::errorf("%s - the header is cut short", Reader);
+      ImageRead::error(Reader, "the header is cut short");
       return false;
    }
    if (storedFormat > Luminance)
    {
-      Con::errorf("%s - unknown bitmap format %u", Reader, storedFormat);
+      ImageRead::error(Reader, "unknown bitmap format %u", storedFormat);
       return false;
    }
    format = BitmapFormat(storedFormat);
@@ -134,7 +135,7 @@ bool GBitmap::readDBM(Stream& stream)
    byteSize = storedSize;
    bool sized = stream.read(&width) && stream.read(&height);
    if (!sized)
-      Con::errorf("%s - the header is cut short", Reader);
+      ImageRead::error(Reader, "the header is cut short");
    if (!sized || !readLevelTable(stream, *this, true, Reader) || !checkStoredLayout(Reader) ||
        (format == Palettized && !readPalette(stream, *this, Reader)))
    {

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/pngMemory.h"
 
 namespace
@@ -21,13 +22,10 @@ constexpr U32 WriteHeightLimit = 4096;
 // make it allocate hundreds of megabytes.
 constexpr png_byte SkippedChunks[] = "sPLT\0tEXt\0zTXt\0iTXt\0iCCP\0eXIf\0pCAL\0sCAL\0";
 constexpr int SkippedChunkCount = 8;
-
-void readFromStream(png_structp png, png_bytep data, png_size_t length)
-{
-   Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
-   if (length > 0xFFFFFFFFu || !stream->read(U32(length), data))
-      png_error(png, "the file is cut short");
-}
+// The most bytes deflate can make of one byte of compressed data.
+constexpr U64 MaxDeflateRatio = 1032;
+// The reader feeds libpng this many bytes at a time.
+constexpr U32 ReadBufferSize = 8192;
 
 void writeToStream(png_structp png, png_bytep data, png_size_t length)
 {
@@ -72,11 +70,109 @@ BitmapFormat chooseTransforms(png_structp png, png_infop info)
    }
 }
 
-// The libpng part of the reader. Only plain locals live across setjmp; the row table is freed
-// on both roads.
-bool decodePng(Stream& stream, GBitmap& bitmap)
+// What one decode of a PNG knows: the stream, the bitmap it fills, the size it must have (0
+// for any), and whether libpng has seen the end chunk.
+struct PngReading
 {
-   PngErrorContext context = {ReadName, false};
+   Stream* stream;
+   GBitmap* bitmap;
+   U32 requiredWidth;
+   U32 requiredHeight;
+   bool ended;
+};
+
+U32 bigEndian32(const U8* bytes)
+{
+   return (U32(bytes[0]) << 24) | (U32(bytes[1]) << 16) | (U32(bytes[2]) << 8) | U32(bytes[3]);
+}
+
+// The bytes the stream holds past its position.
+U64 bytesLeft(const Stream& stream)
+{
+   const U32 size = stream.getStreamSize();
+   const U32 position = stream.getPosition();
+   return size > position ? size - position : 0;
+}
+
+// The header is known: every size is checked against the bitmap limit, the required size and
+// what the rest of the file can hold before the bitmap is allocated.
+void onInfo(png_structp png, png_infop info)
+{
+   PngReading& reading = *static_cast<PngReading*>(png_get_progressive_ptr(png));
+   const U32 width = png_get_image_width(png, info);
+   const U32 height = png_get_image_height(png, info);
+   // Deflate makes at most 1032 bytes of each byte it reads; the rows need a filter byte each.
+   const U64 rawBytes = (U64(png_get_rowbytes(png, info)) + 1) * height;
+   const U64 held = bytesLeft(*reading.stream);
+   if (reading.requiredWidth && (width != reading.requiredWidth || height != reading.requiredHeight))
+   {
+      ImageRead::error(ReadName, "%u x %u pixels where %u x %u are needed", width, height, reading.requiredWidth,
+                       reading.requiredHeight);
+      png_longjmp(png, 1);
+   }
+   if (rawBytes / MaxDeflateRatio > held)
+   {
+      ImageRead::error(ReadName, "%u x %u pixels need more compressed data than the %llu bytes left in the file",
+                       width, height, (unsigned long long)held);
+      png_longjmp(png, 1);
+   }
+   const BitmapFormat format = chooseTransforms(png, info);
+   png_read_update_info(png, info);
+   U32 size;
+   if (!GBitmap::checkedSize(width, height, GBitmap::formatBytesPerPixel(format), size))
+   {
+      ImageRead::error(ReadName, "%u x %u pixels are more than a bitmap takes", width, height);
+      png_longjmp(png, 1);
+   }
+   if (png_get_rowbytes(png, info) != png_size_t(width) * GBitmap::formatBytesPerPixel(format))
+      png_error(png, "the decoded rows do not match the bitmap's format");
+   if (!reading.bitmap->allocateBitmap(width, height, false, format))
+      png_error(png, "the bitmap cannot be allocated");
+}
+
+// A decoded row (of one interlace pass) goes into its place in the bitmap.
+void onRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int)
+{
+   PngReading& reading = *static_cast<PngReading*>(png_get_progressive_ptr(png));
+   if (row && rowNumber < reading.bitmap->getHeight())
+      png_progressive_combine_row(png, reading.bitmap->getAddress(0, S32(rowNumber)), row);
+}
+
+void onEnd(png_structp png, png_infop)
+{
+   static_cast<PngReading*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Feeds libpng the file a chunk at a time, up to and including the end chunk, so that the stream
+// is left just past the image (a font cache file keeps more after it). Once the rows are all
+// decoded libpng inflates no further: compressed data after the image costs only its reading.
+void feedChunks(png_structp png, png_infop info, PngReading& reading)
+{
+   Stream& stream = *reading.stream;
+   U8 buffer[ReadBufferSize];
+   while (!reading.ended)
+   {
+      if (!stream.read(8, buffer))
+         png_error(png, "the file is cut short");
+      const U32 length = bigEndian32(buffer);
+      if (length > 0x7FFFFFFFu)
+         png_error(png, "a chunk declares more than 2 GB");
+      png_process_data(png, info, buffer, 8);
+      for (U64 left = U64(length) + 4; left > 0;)
+      {
+         const U32 count = U32(left < ReadBufferSize ? left : ReadBufferSize);
+         if (!stream.read(count, buffer))
+            png_error(png, "the file is cut short");
+         png_process_data(png, info, buffer, count);
+         left -= count;
+      }
+   }
+}
+
+// The libpng part of the reader, through libpng's progressive interface.
+bool decodePng(Stream& stream, png_bytep signature, GBitmap& bitmap, U32 requiredWidth, U32 requiredHeight)
+{
+   PngErrorContext context = {ReadName, false, true};
    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, pngErrorHandler, pngWarningHandler,
                                               nullptr, PngMemory::allocate, PngMemory::release);
    if (!png)
@@ -87,37 +183,16 @@ bool decodePng(Stream& stream, GBitmap& bitmap)
       png_destroy_read_struct(&png, nullptr, nullptr);
       return false;
    }
-   png_bytep* volatile rows = nullptr;
+   PngReading reading = {&stream, &bitmap, requiredWidth, requiredHeight, false};
    if (setjmp(png_jmpbuf(png)))
    {
-      delete[] rows;
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
    }
-   png_set_read_fn(png, &stream, readFromStream);
-   png_set_sig_bytes(png, 8);
+   png_set_progressive_read_fn(png, &reading, onInfo, onRow, onEnd);
    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks, SkippedChunkCount);
-   png_read_info(png, info);
-   BitmapFormat format = chooseTransforms(png, info);
-   png_read_update_info(png, info);
-
-   U32 width = png_get_image_width(png, info);
-   U32 height = png_get_image_height(png, info);
-   U32 size;
-   if (!GBitmap::checkedSize(width, height, GBitmap::formatBytesPerPixel(format), size))
-      png_error(png, "the image is too large");
-   if (png_get_rowbytes(png, info) != png_size_t(width) * GBitmap::formatBytesPerPixel(format))
-      png_error(png, "the decoded rows do not match the bitmap's format");
-   if (!bitmap.allocateBitmap(width, height, false, format))
-      png_error(png, "the bitmap cannot be allocated");
-
-   rows = new png_bytep[height];
-   for (U32 row = 0; row < height; ++row)
-      rows[row] = bitmap.getAddress(0, S32(row));
-   png_read_image(png, rows);
-   png_read_end(png, nullptr);
-
-   delete[] rows;
+   png_process_data(png, info, signature, 8);
+   feedChunks(png, info, reading);
    png_destroy_read_struct(&png, &info, nullptr);
    return true;
 }
@@ -125,7 +200,7 @@ bool decodePng(Stream& stream, GBitmap& bitmap)
 // One encoding with the given zlib level and strategy and PNG filter set.
 bool encodePng(const GBitmap& bitmap, Stream& stream, S32 level, S32 strategy, S32 filters, bool quiet)
 {
-   PngErrorContext context = {WriteName, quiet};
+   PngErrorContext context = {WriteName, quiet, false};
    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &context, pngErrorHandler, pngWarningHandler,
                                                nullptr, PngMemory::allocate, PngMemory::release);
    if (!png)
@@ -222,14 +297,19 @@ PngEncoding searchSmallestEncoding(const GBitmap& bitmap)
 
 bool GBitmap::readPng(Stream& stream)
 {
-   U8 signature[8];
+   return readPngOfSize(stream, 0, 0);
+}
+
+bool GBitmap::readPngOfSize(Stream& stream, U32 requiredWidth, U32 requiredHeight)
+{
+   png_byte signature[8];
    if (!stream.read(sizeof(signature), signature) || png_sig_cmp(signature, 0, sizeof(signature)) != 0)
    {
-      Con::errorf("%s - not a PNG file", ReadName);
+      ImageRead::error(ReadName, "not a PNG file");
       return false;
    }
    PngMemory::Scope memory;
-   return decodePng(stream, *this);
+   return decodePng(stream, signature, *this, requiredWidth, requiredHeight);
 }
 
 bool GBitmap::writePNG(Stream& stream, bool search) const

@@ -8,6 +8,7 @@
 #include "core/frameAllocator.h"
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
+#include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
 #include "math/mMathFn.h"
@@ -33,17 +34,6 @@ static_assert(sizeof(TextVertex) == 20, "a text vertex is a position, texture co
 
 // The colour code 16 saved and 17 restores.
 ColorI gSavedTextColor(255, 255, 255, 255);
-
-// The colour-table index picked by each code below 16; -1 for codes that pick none.
-constexpr S8 ColorIndexOfCode[16] = {-1, 0, 1, 2, 3, 4, 5, 6, -1, -1, -1, 7, 8, -1, 9, -1};
-
-enum TextCode : UTF16
-{
-   CodeTab = 9,
-   CodeAnchorColor = 15,
-   CodeSaveColor = 16,
-   CodeRestoreColor = 17,
-};
 
 class TextPen
 {
@@ -134,25 +124,25 @@ bool TextPen::write(const UTF16* text, U32 n)
 
 bool TextPen::applyCode(UTF16 code)
 {
-   if (code < 16 && ColorIndexOfCode[code] >= 0)
+   if (TextCodes::colorIndexOf(code) >= 0)
    {
-      const U32 index = U32(ColorIndexOfCode[code]);
+      const U32 index = U32(TextCodes::colorIndexOf(code));
       if (mColorTable && index <= mMaxColorIndex)
          setColor(mColorTable[index]);
       return true;
    }
    switch (code)
    {
-   case CodeTab:
+   case TextCodes::Tab:
       mPen += 3 * mFont.getCharInfo(' ').xAdvance;
       return true;
-   case CodeAnchorColor:
+   case TextCodes::AnchorColor:
       setColor(dgl::getTextAnchorColor());
       return true;
-   case CodeSaveColor:
+   case TextCodes::SaveColor:
       dgl::getBitmapModulation(&gSavedTextColor);
       return true;
-   case CodeRestoreColor:
+   case TextCodes::RestoreColor:
       setColor(gSavedTextColor);
       return true;
    default:

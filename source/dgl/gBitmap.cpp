@@ -6,7 +6,9 @@
 
 #include "console/console.h"
 #include "core/bitCount.h"
+#include "core/memory.h"
 #include "dgl/bitmapMipFilters.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/gPalette.h"
 #include "math/mColor.h"
 
@@ -49,7 +51,7 @@ GBitmap::GBitmap(U32 width, U32 height, bool extrudeMipLevels, BitmapFormat form
 
 GBitmap::~GBitmap()
 {
-   delete[] bits;
+   Memory::free(bits);
    delete palette;
 }
 
@@ -82,11 +84,11 @@ bool GBitmap::allocateBitmap(U32 newWidth, U32 newHeight, bool extrude, BitmapFo
       total += U64(w) * h * pixelBytes;
    }
 
-   U8* newBits = new U8[total];
-   std::memset(newBits, 0, total);
-   if (bits)
-      std::memcpy(newBits, bits, byteSize < total ? byteSize : total);
-   delete[] bits;
+   // Resized in place where the allocator can (a large block is remapped, not copied), so that
+   // growing a bitmap by its mip chain does not hold two buffers at once.
+   const U64 kept = bits ? (byteSize < total ? byteSize : total) : 0;
+   U8* newBits = static_cast<U8*>(Memory::realloc(bits, total));
+   std::memset(newBits + kept, 0, total - kept);
 
    bits = newBits;
    byteSize = U32(total);
@@ -104,7 +106,7 @@ bool GBitmap::checkStoredLayout(const char* reader) const
 {
    if (width == 0 || height == 0 || numMipLevels == 0 || numMipLevels > MaxMipLevels)
    {
-      Con::errorf("%s - bad size %u x %u with %u mip levels", reader, width, height, numMipLevels);
+      ImageRead::error(reader, "bad size %u x %u with %u mip levels", width, height, numMipLevels);
       return false;
    }
    for (U32 level = 0; level < numMipLevels; ++level)
@@ -112,7 +114,7 @@ bool GBitmap::checkStoredLayout(const char* reader) const
       U64 end = U64(mipLevelOffset[level]) + U64(getWidth(level)) * getHeight(level) * bytesPerPixel;
       if (end > byteSize)
       {
-         Con::errorf("%s - mip level %u lies outside the %u bytes of pixels", reader, level, byteSize);
+         ImageRead::error(reader, "mip level %u lies outside the %u bytes of pixels", level, byteSize);
          return false;
       }
    }

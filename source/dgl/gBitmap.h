@@ -44,6 +44,7 @@ public:
 
    GBitmap();
    GBitmap(U32 width, U32 height, bool extrudeMipLevels = false, BitmapFormat format = RGB);
+   // The pixel buffer comes from Memory::alloc and goes back with Memory::free.
    ~GBitmap() override;
 
    // Lays out level 0 (and with extrudeMipLevels the whole chain) and allocates the buffer,
@@ -75,6 +76,9 @@ public:
    bool readGif(Stream& stream);
    bool readJpeg(Stream& stream);
    bool readPng(Stream& stream);
+   // readPng for an image that must have that size: any other is refused from its header,
+   // before anything is decoded.
+   bool readPngOfSize(Stream& stream, U32 requiredWidth, U32 requiredHeight);
 
    // Writers. writePNG takes RGB, RGBA and alpha bitmaps below 4096 rows; with search it tries
    // every compression level, strategy and filter set and writes the smallest encoding.

@@ -7,6 +7,8 @@
 #include "console/console.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
+#include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "platform/platformFont.h"
 #include "platform/platformPath.h"
@@ -120,7 +122,11 @@ Resource<GFont> GFont::create(const char* faceName, U32 size, const char* cacheD
    if (!path)
       return Resource<GFont>();
 
-   Resource<GFont> loaded(gResourceManager->load(path));
+   Resource<GFont> loaded;
+   {
+      ImageRead::FileScope naming(path);
+      loaded = gResourceManager->load(path);
+   }
    if (loaded.isValid() && dynamic_cast<GFont*>(loaded.getInstance()))
    {
       loaded->setCacheFileName(path);
@@ -275,6 +281,9 @@ U32 GFont::getStrNWidth16(const UTF16* text, U32 n)
    for (U32 i = 0; i < n && text[i]; i++)
    {
       const UTF16 code = text[i];
+      // Colour codes draw nothing: the width is what drawing the text covers.
+      if (TextCodes::isColorCode(code))
+         continue;
       if (code == '\t' && !isValidChar(code))
          width += S64(getCharInfo(' ').xAdvance) * 3;
       else if (isValidChar(code))
@@ -288,11 +297,14 @@ U32 GFont::getStrNWidthPrecise(const UTF16* text, U32 n)
    const U32 width = getStrNWidth16(text, n);
    if (!text || n == 0 || !text[0])
       return width;
-   // The last character measured may reach past its advance.
+   // The last character measured (colour codes after it measure nothing) may reach past its
+   // advance.
    U32 last = 0;
    while (last + 1 < n && text[last + 1])
       last++;
-   if (!isValidChar(text[last]))
+   while (last > 0 && TextCodes::isColorCode(text[last]))
+      last--;
+   if (TextCodes::isColorCode(text[last]) || !isValidChar(text[last]))
       return width;
    const Glyph& glyph = getCharInfo(text[last]);
    if (S64(glyph.width) > glyph.xAdvance)
@@ -345,7 +357,7 @@ U32 GFont::getBreakPos(const UTF16* text, U32 n, U32 width, bool wordWrap)
    for (; position < n && text[position]; position++)
    {
       const UTF16 code = text[position] == '\t' ? UTF16(' ') : text[position];
-      if (!isValidChar(code))
+      if (TextCodes::isColorCode(code) || !isValidChar(code))
          continue;
       if (code == ' ')
       {

@@ -6,6 +6,7 @@
 #include "console/consoleConstructor.h"
 #include "core/findMatch.h"
 #include "dgl/gFont.h"
+#include "dgl/imageReadErrors.h"
 #include "platform/platformString.h"
 
 namespace
@@ -55,7 +56,11 @@ public:
    // The font of a path; an empty handle, with the failure message, when it is no font.
    static Resource<GFont> load(const char* path, const char* failure = " o Couldn't load font : %s")
    {
-      Resource<GFont> font(gResourceManager->load(path));
+      Resource<GFont> font;
+      {
+         ImageRead::FileScope naming(path);
+         font = gResourceManager->load(path);
+      }
       if (font.isNull() || !dynamic_cast<GFont*>(font.getInstance()))
       {
          font.purge();

@@ -10,10 +10,12 @@
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/imageReadErrors.h"
 #include "platform/platformFont.h"
 
 namespace
 {
+constexpr const char* ReadName = "GFont::read";
 // What no mapped code writes as its range.
 constexpr U32 NoFirstCode = 0x7FFFFFFF;
 constexpr U32 NoLastCode = 0;
@@ -36,7 +38,7 @@ S32 getBigEndian(const U8* from)
 
 bool reportBad(const char* what)
 {
-   Con::errorf("GFont::read - bad font cache file: %s.", what);
+   ImageRead::error(ReadName, "bad font cache file: %s.", what);
    return false;
 }
 
@@ -122,7 +124,7 @@ bool GFont::read(Stream& stream)
    stream.read(&version);
    if (version != FileVersion)
    {
-      Con::errorf("GFont::read - font cache file version %u is not %u.", version, FileVersion);
+      ImageRead::error(ReadName, "font cache file version %u is not %u.", version, FileVersion);
       return false;
    }
    char faceName[256];
@@ -159,15 +161,22 @@ bool GFont::read(Stream& stream)
    stream.read(&sheetCount);
    if (stream.getStatus() != Stream::Ok)
       return false;
-   if (sheetCount > MaxSheets)
-      return reportBad("too many sheets");
+   // Packing opens a sheet only for a glyph that needs one (two for glyphs as tall as a sheet),
+   // and a new font starts with one: more sheets than that are no font's.
+   const U32 glyphsOnSheets =
+      U32(std::count_if(mGlyphs.begin(), mGlyphs.end(), [](const Glyph& glyph) { return glyph.hasSheet(); }));
+   if (sheetCount > MaxSheets || sheetCount > glyphsOnSheets * 2 + 1)
+   {
+      ImageRead::error(ReadName, "bad font cache file: too many sheets (%u for %u glyphs).", sheetCount,
+                       glyphsOnSheets);
+      return false;
+   }
    for (U32 i = 0; i < sheetCount; i++)
    {
+      // The size is checked from the sheet's header, before it is decoded.
       std::unique_ptr<GBitmap> sheet(new GBitmap);
-      if (!sheet->readPng(stream))
-         return reportBad("a sheet is no PNG image");
-      if (sheet->getWidth() != SheetSize || sheet->getHeight() != SheetSize)
-         return reportBad("a sheet is not 256 x 256");
+      if (!sheet->readPngOfSize(stream, SheetSize, SheetSize))
+         return reportBad("a sheet is no PNG image of 256 x 256 pixels");
       appendSheet(sheet.release(), "font", true);
    }
 

@@ -6,6 +6,7 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "platform/platformString.h"
 
 namespace
@@ -80,6 +81,7 @@ S32 convert(const char* pngName, S32 quality)
          Con::printf("Error: unable to open file: %s for reading\n", pngName);
          return -1;
       }
+      ImageRead::FileScope naming(pngName);
       if (!image.readPng(input))
       {
          Con::printf("Error: unable to read %s as a .PNG\n", pngName);

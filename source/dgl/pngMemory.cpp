@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "core/frameAllocator.h"
 #include "core/memory.h"
+#include "dgl/imageReadErrors.h"
 
 namespace
 {
@@ -53,7 +54,9 @@ PngMemory::Scope::~Scope()
 void pngErrorHandler(png_structp png, png_const_charp message)
 {
    const PngErrorContext* context = static_cast<const PngErrorContext*>(png_get_error_ptr(png));
-   if (context && !context->quiet)
+   if (context && context->reading)
+      ImageRead::error(context->who, "%s", message);
+   else if (context && !context->quiet)
       Con::errorf("%s - %s", context->who, message);
    png_longjmp(png, 1);
 }

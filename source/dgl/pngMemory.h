@@ -28,11 +28,13 @@ private:
 } // namespace PngMemory
 
 // The error and warning handlers: an error is printed on the console (unless the context is
-// quiet) and returns to the setjmp of the libpng call in progress; warnings are dropped.
+// quiet; a reader's error names the file it reads) and returns to the setjmp of the libpng call
+// in progress; warnings are dropped.
 struct PngErrorContext
 {
    const char* who;
    bool quiet;
+   bool reading;
 };
 void pngErrorHandler(png_structp png, png_const_charp message);
 void pngWarningHandler(png_structp png, png_const_charp message);

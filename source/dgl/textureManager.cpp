@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
+#include "dgl/imageReadErrors.h"
 #include "dgl/textureHandle.h"
 #include "dgl/textureUpload.h"
 #include "platform/platformAssert.h"
@@ -183,18 +184,15 @@ U32 firstUploadedLevel(const GBitmap* bitmap, TextureKind kind)
    }
 }
 
-// The entry's bitmap and its sizes: level 0 and the next powers of two.
+// The entry's bitmap and its sizes: level 0 and the texture's (the next powers of two where GL
+// needs them).
 void setEntryBitmap(TextureEntry* entry, GBitmap* bitmap)
 {
    entry->bitmap = bitmap;
    entry->bitmapWidth = std::max<U32>(bitmap->getWidth(), 1);
    entry->bitmapHeight = std::max<U32>(bitmap->getHeight(), 1);
-   entry->texWidth = 1;
-   while (entry->texWidth < entry->bitmapWidth)
-      entry->texWidth <<= 1;
-   entry->texHeight = 1;
-   while (entry->texHeight < entry->bitmapHeight)
-      entry->texHeight <<= 1;
+   entry->texWidth = textureSide(entry->bitmapWidth);
+   entry->texHeight = textureSide(entry->bitmapHeight);
 }
 
 // Sizes, mips, upload and the kind's keeping of the bitmap for an entry that has been given the
@@ -308,6 +306,7 @@ GBitmap* loadBitmapInstance(const char* name, const char* extension)
       return nullptr;
    std::strcpy(path, name);
    std::strcat(path, extension);
+   ImageRead::FileScope naming(path);
    return dynamic_cast<GBitmap*>(gResourceManager->loadInstance(path));
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "console/console.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gPalette.h"
 #include "math/mColor.h"
@@ -20,6 +21,24 @@ U32 nextPow2(U32 n)
    while (p < n)
       p <<= 1;
    return p;
+}
+
+bool anySizeUsable()
+{
+   return gGLExtensionState.textureNonPowerOfTwo;
+}
+
+// A new bitmap for a copy of the source that GL gets in its place; null, with an error, when
+// the copy would be larger than a bitmap may be.
+GBitmap* newUploadCopy(const GBitmap& source, U32 width, U32 height, bool withMipLevels, BitmapFormat format)
+{
+   GBitmap* copy = new GBitmap;
+   if (copy->allocateBitmap(width, height, withMipLevels, format))
+      return copy;
+   Con::errorf("Texture upload - the %u x %u copy of a %u x %u bitmap would be more than a bitmap takes", width, height,
+               source.getWidth(), source.getHeight());
+   delete copy;
+   return nullptr;
 }
 
 bool palettedTexturesUsable()
@@ -86,20 +105,24 @@ void uploadLevel(const GBitmap& upload, U32 level, U32 glLevel, BitmapFormat cal
    glTexImage2D(GL_TEXTURE_2D, glLevel, gl.internalFormat, w, h, 0, gl.format, gl.type, upload.getBits(level));
 }
 
-// The bitmap as GL gets it: palette expanded when needed, padded to powers of two, and given a
-// mip chain of its own when the caller's bitmap had one that padding dropped.
+// The bitmap as GL gets it: palette expanded when needed, and, where GL takes only powers of
+// two, padded to them with a mip chain of its own when the caller's bitmap had one. Where GL
+// takes any size the bitmap's own levels are uploaded, without a copy. A copy that cannot be
+// made (more than a bitmap takes) leaves padded null.
 struct UploadCopy
 {
    GBitmap* source;
    GBitmap* expanded;
    GBitmap* padded;
 
-   explicit UploadCopy(GBitmap* bitmap) : source(bitmap)
+   explicit UploadCopy(GBitmap* bitmap) : source(bitmap), expanded(expandPalette(bitmap)), padded(nullptr)
    {
-      expanded = expandPalette(bitmap);
-      padded = padToPowerOfTwo(expanded);
-      if (padded != expanded && bitmap->getNumMipLevels() > 1 && padded->getFormat() != Palettized)
-         padded->extrudeMipLevels();
+      if (!expanded)
+         return;
+      if (anySizeUsable())
+         padded = expanded;
+      else
+         padded = padToPowerOfTwo(expanded, bitmap->getNumMipLevels() > 1 && expanded->getFormat() != Palettized);
    }
    ~UploadCopy()
    {
@@ -108,6 +131,7 @@ struct UploadCopy
       if (expanded != source)
          delete expanded;
    }
+   bool isMade() const { return padded != nullptr; }
    UploadCopy(const UploadCopy&) = delete;
    UploadCopy& operator=(const UploadCopy&) = delete;
 };
@@ -151,7 +175,12 @@ TextureGLFormat chooseTextureGLFormat(const GBitmap& bitmap)
    return gl;
 }
 
-GBitmap* padToPowerOfTwo(GBitmap* bitmap)
+U32 textureSide(U32 side)
+{
+   return anySizeUsable() ? side : nextPow2(side);
+}
+
+GBitmap* padToPowerOfTwo(GBitmap* bitmap, bool withMipLevels)
 {
    const U32 width = bitmap->getWidth();
    const U32 height = bitmap->getHeight();
@@ -159,7 +188,9 @@ GBitmap* padToPowerOfTwo(GBitmap* bitmap)
       return bitmap;
    const U32 texWidth = nextPow2(width);
    const U32 texHeight = nextPow2(height);
-   GBitmap* padded = new GBitmap(texWidth, texHeight, false, bitmap->getFormat());
+   GBitmap* padded = newUploadCopy(*bitmap, texWidth, texHeight, withMipLevels, bitmap->getFormat());
+   if (!padded)
+      return nullptr;
    const U32 bpp = bitmap->getBytesPerPixel();
    for (U32 y = 0; y < texHeight; y++)
    {
@@ -180,6 +211,8 @@ GBitmap* padToPowerOfTwo(GBitmap* bitmap)
       padded->setPalette(copy);
    }
    padded->force16Bit = 0;
+   if (withMipLevels)
+      padded->extrudeMipLevels();
    return padded;
 }
 
@@ -190,7 +223,10 @@ GBitmap* expandPalette(GBitmap* bitmap)
    const GPalette* palette = bitmap->getPalette();
    const bool withAlpha = palette && palette->getPaletteType() != 0;
    const U32 levels = bitmap->getNumMipLevels();
-   GBitmap* expanded = new GBitmap(bitmap->getWidth(), bitmap->getHeight(), levels > 1, withAlpha ? RGBA : RGB);
+   GBitmap* expanded =
+      newUploadCopy(*bitmap, bitmap->getWidth(), bitmap->getHeight(), levels > 1, withAlpha ? RGBA : RGB);
+   if (!expanded)
+      return nullptr;
    if (levels < expanded->numMipLevels)
       expanded->numMipLevels = levels;
    const U32 bpp = expanded->getBytesPerPixel();
@@ -223,11 +259,14 @@ bool uploadTexture(GBitmap* bitmap, bool clamp, U32 firstLevel, TextureKind kind
 {
    if (!TextureManager::isGLWorkAllowed())
       return false;
+   UploadCopy upload(bitmap);
+   // Waiting would not make the copy fit: the bitmap is done with, and the texture has no name.
+   if (!upload.isMade())
+      return true;
    glGenTextures(1, &entry->glName);
    glBindTexture(GL_TEXTURE_2D, entry->glName);
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
    const TextureGLFormat gl = chooseTextureGLFormat(*bitmap);
-   UploadCopy upload(bitmap);
    const GBitmap& padded = *upload.padded;
    const U32 levelCount = padded.getNumMipLevels();
    if (firstLevel >= levelCount)
@@ -280,6 +319,9 @@ void refreshTexture(TextureEntry* entry)
    if (!TextureManager::isGLWorkAllowed() || !entry->bitmap)
       return;
    GBitmap* bitmap = entry->bitmap;
+   UploadCopy upload(bitmap);
+   if (!upload.isMade())
+      return;
    const TextureGLFormat gl = chooseTextureGLFormat(*bitmap);
    // A texture without a GL name yet gets whole levels, and filters and wrap of its own.
    const bool fresh = entry->glName == 0;
@@ -287,7 +329,6 @@ void refreshTexture(TextureEntry* entry)
       glGenTextures(1, &entry->glName);
    glBindTexture(GL_TEXTURE_2D, entry->glName);
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-   UploadCopy upload(bitmap);
    const GBitmap& padded = *upload.padded;
    const U32 levelCount = padded.getNumMipLevels();
    const U32 end = isSingleLevelKind(entry->kind) ? 1 : levelCount;

@@ -3,6 +3,7 @@
 // the outcome is printed and set in script variables.
 #include "platformWin32/glExtensions.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
@@ -83,6 +84,16 @@ const BoundExtension BoundExtensions[] = {
 };
 } // namespace
 
+namespace
+{
+// Whether the context's version text ("major.minor ...") names at least that major version.
+bool glVersionAtLeast(S32 major)
+{
+   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+   return version && std::atoi(version) >= major;
+}
+} // namespace
+
 bool hasGLExtension(const char* extensionList, const char* extension)
 {
    if (!extensionList || !extension || !*extension)
@@ -121,6 +132,8 @@ bool initGLExtensions()
                             hasGLExtension(extensions, "GL_SGIS_texture_edge_clamp");
    state.textureEnvAdd = hasGLExtension(extensions, "GL_ARB_texture_env_add") ||
                          hasGLExtension(extensions, "GL_EXT_texture_env_add");
+   state.textureNonPowerOfTwo = hasGLExtension(extensions, "GL_ARB_texture_non_power_of_two") ||
+                                glVersionAtLeast(2);
    state.extTextureFilterAnisotropic = hasGLExtension(extensions, "GL_EXT_texture_filter_anisotropic");
    if (state.extTextureFilterAnisotropic)
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &state.maxAnisotropy);

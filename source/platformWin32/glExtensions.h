@@ -23,6 +23,8 @@ struct GLExtensionState
    bool fxtTextureCompressionFXT1 = false;
    bool extTextureFilterAnisotropic = false;
    bool extPalettedTexture = false;
+   // Textures of any size: ARB_texture_non_power_of_two, or GL 2.0 and later.
+   bool textureNonPowerOfTwo = false;
    // Read by the 3D shape code; no extension sets it.
    bool vertexBuffer = false;
    bool wglSwapControl = false;

@@ -5,6 +5,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 #include "math/mColor.h"
 
 using ImageFixtures::ByteWriter;
@@ -228,4 +229,28 @@ TEST(BitmapBmpTest, HugeAndTruncatedHeadersAreRefused)
    MemStream cutStream = readStream(cut);
    EXPECT_FALSE(bitmap.readBmp(cutStream));
    EXPECT_TRUE(capture.contains("cut short")) << capture.all();
+}
+
+TEST(BitmapBmpTest, ADeclaredSizeBeyondTheFileAllocatesNothing)
+{
+   // 9000 x 9000 24-bit pixels (within the bitmap limit) in a file of its headers alone.
+   EngineStart::startConsole();
+   ByteWriter header;
+   header.u16(0x4D42).u32(0).u16(0).u16(0).u32(54);
+   header.u32(40).u32(9000).u32(9000).u16(1).u16(24).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+   {
+      MemStream stream = readStream(header.bytes);
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      EXPECT_FALSE(bitmap.readBmp(stream));
+      EXPECT_TRUE(capture.contains("GBitmap::readBmp - (stream): the pixel data of 9000 x 9000 pixels lies outside "
+                                   "the file of 54 bytes"))
+         << capture.all();
+      EXPECT_EQ(bitmap.bits, nullptr);
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+      MemStream stream = readStream(header.bytes);
+      GBitmap bitmap;
+      bitmap.readBmp(stream);
+   });
 }

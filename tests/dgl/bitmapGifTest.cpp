@@ -1,11 +1,12 @@
-// The GIF reader: the background index and the image's place on the screen, and the files
-// whose placement or colour indices do not fit.
+// The GIF reader: the transparent index, interlaced rows and the image's place on the screen,
+// and the files whose placement, colour indices or size do not fit.
 #include <gtest/gtest.h>
 
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
+#include "support/peakMemory.h"
 
 using ImageFixtures::GifImage;
 using ImageFixtures::readStream;
@@ -71,23 +72,102 @@ TEST(BitmapGifTest, BackgroundZeroLoadsAsRgbWithTheImageAtItsOffset)
    }
 }
 
-TEST(BitmapGifTest, BackgroundIndexBecomesClearInRgba)
+TEST(BitmapGifTest, TheGraphicControlExtensionsTransparentIndexIsClear)
 {
+   // The transparent index comes from the graphic control extension before the image; the
+   // screen's background index plays no part.
    EngineStart::startConsole();
-   GifImage image = offsetImage(5);
-   image.extensionFirst = true;
-   GBitmap bitmap;
-   ASSERT_TRUE(load(ImageFixtures::encodeGif(image), bitmap));
-   EXPECT_EQ(bitmap.getFormat(), RGBA);
-   ColorI color;
-   bitmap.getColor(2, 1, color);
-   EXPECT_EQ(color, ColorI(0, 0, 0, 0)) << "index 5 is the background";
-   bitmap.getColor(1, 1, color);
-   EXPECT_EQ(color, mapColor(0));
-   bitmap.getColor(2, 2, color);
-   EXPECT_EQ(color, mapColor(7));
-   bitmap.getColor(0, 0, color);
-   EXPECT_EQ(color, ColorI(0, 0, 0, 0)) << "outside the image";
+   const struct
+   {
+      const char* what;
+      U32 background;
+      int transparentIndex;
+      BitmapFormat format;
+      ColorI index5;
+      ColorI index7;
+      ColorI outside;
+   } cases[] = {
+      {"background 5, no extension", 5, -1, RGB, mapColor(5), mapColor(7), ColorI(0, 0, 0, 255)},
+      {"transparent 5", 0, 5, RGBA, ColorI(0, 0, 0, 0), mapColor(7), ColorI(0, 0, 0, 0)},
+      {"background 5, transparent 7", 5, 7, RGBA, mapColor(5), ColorI(0, 0, 0, 0), ColorI(0, 0, 0, 0)},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      GifImage image = offsetImage(c.background);
+      image.extensionFirst = true;
+      image.transparentIndex = c.transparentIndex;
+      GBitmap bitmap;
+      ASSERT_TRUE(load(ImageFixtures::encodeGif(image), bitmap));
+      EXPECT_EQ(bitmap.getFormat(), c.format);
+      ColorI color;
+      bitmap.getColor(2, 1, color);
+      EXPECT_EQ(color, c.index5);
+      bitmap.getColor(2, 2, color);
+      EXPECT_EQ(color, c.index7);
+      bitmap.getColor(1, 1, color);
+      EXPECT_EQ(color, mapColor(0));
+      bitmap.getColor(0, 0, color);
+      EXPECT_EQ(color, c.outside) << "outside the image";
+   }
+}
+
+TEST(BitmapGifTest, InterlacedRowsLandInTheirPlaces)
+{
+   // Heights that leave each of the four passes full, short or empty.
+   EngineStart::startConsole();
+   for (U32 height : {1u, 2u, 3u, 5u, 8u, 11u, 17u})
+   {
+      SCOPED_TRACE(testing::Message() << height << " rows");
+      GifImage image;
+      image.screenWidth = image.width = 3;
+      image.screenHeight = image.height = height;
+      image.globalMap = eightColors();
+      image.interlaced = true;
+      for (U32 y = 0; y < height; ++y)
+         for (U32 x = 0; x < 3; ++x)
+            image.indices.push_back(U8((y * 3 + x) % 8));
+      GBitmap bitmap;
+      ASSERT_TRUE(load(ImageFixtures::encodeGif(image), bitmap));
+      for (U32 y = 0; y < height; ++y)
+         for (U32 x = 0; x < 3; ++x)
+         {
+            ColorI color;
+            ASSERT_TRUE(bitmap.getColor(x, y, color));
+            EXPECT_EQ(color, mapColor((y * 3 + x) % 8)) << x << "," << y;
+         }
+   }
+}
+
+TEST(BitmapGifTest, AnImageLargerThanItsDataCanHoldIsRefusedBeforeAllocating)
+{
+   // An 8000 x 8000 screen and image (a bitmap within the limit) with a few bytes of data: LZW
+   // gives at most 4096 pixels a code of at least 3 bits.
+   EngineStart::startConsole();
+   std::string bytes = ImageFixtures::encodeGif(offsetImage(0));
+   auto put16 = [&](size_t at, U16 value) {
+      bytes[at] = char(value);
+      bytes[at + 1] = char(value >> 8);
+   };
+   const size_t descriptor = 13 + 8 * 3;
+   put16(6, 8000);
+   put16(8, 8000);
+   put16(descriptor + 1, 0);
+   put16(descriptor + 3, 0);
+   put16(descriptor + 5, 8000);
+   put16(descriptor + 7, 8000);
+   {
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      EXPECT_FALSE(load(bytes, bitmap));
+      EXPECT_TRUE(capture.contains("GBitmap::readGif - (stream): 8000 x 8000 pixels need more image data"))
+         << capture.all();
+      EXPECT_EQ(bitmap.bits, nullptr);
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+      GBitmap bitmap;
+      load(bytes, bitmap);
+   });
 }
 
 TEST(BitmapGifTest, LocalColourMapWinsOverTheGlobalOne)

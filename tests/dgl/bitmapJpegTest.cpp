@@ -2,6 +2,7 @@
 // writer, whose output libjpeg reads back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
+#include "support/peakMemory.h"
 
 using ImageFixtures::readStream;
 
@@ -163,4 +165,42 @@ TEST(BitmapJpegTest, WriterRefusesFormatsHeightsAndFullStreams)
    ImageFixtures::ConsoleLines capture;
    EXPECT_FALSE(large.writeJPEG(full));
    EXPECT_TRUE(capture.contains("GBitmap::writeJPEG")) << capture.all();
+}
+
+TEST(BitmapJpegTest, AHugeDeclaredSizeIsRefusedBeforeLibjpegAllocatesForIt)
+{
+   EngineStart::startConsole();
+   const std::string hostile = ImageFixtures::progressiveJpegDeclaring(61938, 59882);
+   ASSERT_FALSE(hostile.empty());
+   ASSERT_LT(hostile.size(), 1024u);
+   {
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(load(hostile, bitmap));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 61938 x 59882 pixels")) << capture.all();
+      EXPECT_EQ(bitmap.bits, nullptr);
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(100u << 20, [&] {
+      GBitmap bitmap;
+      load(hostile, bitmap);
+   });
+}
+
+TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
+{
+   EngineStart::startConsole();
+   // A sliver one pixel wide: its bitmap is small (190 KB), but every pixel of it stands for a
+   // block of 64 coefficients that a progressive file keeps until its last scan (3 MB).
+   const std::string sliver = ImageFixtures::progressiveJpegDeclaring(1, 65000);
+   ASSERT_FALSE(sliver.empty());
+   GBitmap bitmap;
+   ImageFixtures::ConsoleLines capture;
+   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+      GBitmap inChild;
+      load(sliver, inChild);
+   });
+   EXPECT_FALSE(load(sliver, bitmap));
+   EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 1 x 65000 pixels need more working memory")) << capture.all();
 }

@@ -6,6 +6,7 @@
 #include "dgl/gPalette.h"
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 #include "math/mColor.h"
 
 using ImageFixtures::ByteWriter;
@@ -212,5 +213,47 @@ TEST(BitmapNativeTest, TruncatedHeadersAreRefused)
       GBitmap a, b;
       EXPECT_FALSE(a.readBm8(bm8Stream)) << cut;
       EXPECT_FALSE(b.readDBM(dbmStream)) << cut;
+   }
+}
+
+TEST(BitmapNativeTest, DeclaredSizesBeyondTheFileAllocateNothing)
+{
+   // Layouts of 9000 x 9000 pixels (within the bitmap limit) in files of a few bytes.
+   EngineStart::startConsole();
+   Bm8Layout bm8;
+   bm8.width = bm8.height = 9000;
+   bm8.byteSize = 9000 * 9000;
+   bm8.offsets = {0};
+   DbmLayout dbm;
+   dbm.width = dbm.height = 9000;
+   dbm.byteSize = 9000 * 9000 * 3;
+   dbm.offsets = {0};
+   dbm.levels = 1;
+   const struct
+   {
+      const char* name;
+      std::string bytes;
+      bool (GBitmap::*read)(Stream&);
+      const char* message;
+   } cases[] = {
+      {"bm8", bm8File(bm8), &GBitmap::readBm8, "GBitmap::readBm8 - (stream): 81000000 bytes of pixels do not fit"},
+      {"dbm", dbmFile(dbm), &GBitmap::readDBM, "GBitmap::readDBM - (stream): 243000000 bytes of pixels do not fit"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      {
+         MemStream stream = readStream(c.bytes);
+         GBitmap bitmap;
+         ImageFixtures::ConsoleLines capture;
+         EXPECT_FALSE((bitmap.*c.read)(stream));
+         EXPECT_TRUE(capture.contains(c.message)) << capture.all();
+         EXPECT_EQ(bitmap.bits, nullptr);
+      }
+      EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+         MemStream stream = readStream(c.bytes);
+         GBitmap bitmap;
+         (bitmap.*c.read)(stream);
+      });
    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "core/frameAllocator.h"
@@ -11,6 +12,7 @@
 #include "dgl/imageFixtures.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
+#include "support/peakMemory.h"
 
 using ImageFixtures::PngImage;
 using ImageFixtures::readStream;
@@ -235,7 +237,7 @@ TEST_F(BitmapPngTest, HugeDimensionsAreRefusedBeforeAllocating)
    GBitmap bitmap;
    ImageFixtures::ConsoleLines capture;
    EXPECT_FALSE(load(bytes, bitmap));
-   EXPECT_TRUE(capture.contains("too large")) << capture.all();
+   EXPECT_TRUE(capture.contains("60000 x 60000 pixels")) << capture.all();
    EXPECT_EQ(bitmap.bits, nullptr);
 }
 
@@ -302,4 +304,69 @@ TEST_F(BitmapPngTest, WriteIntoAFullStreamFails)
    ImageFixtures::ConsoleLines capture;
    EXPECT_FALSE(bitmap.writePNG(out));
    EXPECT_TRUE(capture.contains("GBitmap::writePNG")) << capture.all();
+}
+
+TEST_F(BitmapPngTest, CompressedDataAfterTheImageIsNotInflated)
+{
+   // One pixel, then four gibibytes of zeros in the same deflate stream (four megabytes of
+   // file): the reader stops at the end of the image's rows, and leaves the stream just past
+   // the file's end chunk.
+   PngImage pixel = makeImage(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, [](U32, U32, U32 c) { return 10 + c; });
+   const std::string bytes = ImageFixtures::encodePngWithTail(pixel, U64(4) << 30) + "after";
+   ASSERT_LT(bytes.size(), 8u << 20);
+   MemStream stream = readStream(bytes);
+   GBitmap bitmap;
+   const auto start = std::chrono::steady_clock::now();
+   ASSERT_TRUE(bitmap.readPng(stream));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   EXPECT_EQ(colorAt(bitmap, 0, 0), ColorI(10, 11, 12, 13));
+   EXPECT_EQ(stream.getPosition(), bytes.size() - 5);
+}
+
+TEST_F(BitmapPngTest, ASizeTheFileCannotHoldIsRefusedBeforeAllocating)
+{
+   // 8192 x 8192 RGB is within the bitmap limit, but its rows need at least 195 KB of deflate
+   // data (at most 1032 bytes come of one), and the file has a few bytes.
+   PngImage small = makeImage(1, 1, PNG_COLOR_TYPE_RGB, 8, 3, [](U32, U32, U32) { return 1; });
+   std::string bytes = ImageFixtures::encodePng(small);
+   auto put32 = [&](size_t at, U32 value) {
+      for (int i = 0; i < 4; ++i)
+         bytes[at + i] = char(value >> (24 - 8 * i));
+   };
+   put32(16, 8192);
+   put32(20, 8192);
+   put32(29, U32(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+   {
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      EXPECT_FALSE(load(bytes, bitmap));
+      EXPECT_TRUE(capture.contains("GBitmap::readPng - (stream): 8192 x 8192 pixels need more compressed data"))
+         << capture.all();
+      EXPECT_EQ(bitmap.bits, nullptr);
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+      GBitmap bitmap;
+      load(bytes, bitmap);
+   });
+}
+
+TEST_F(BitmapPngTest, AnImageOfTheWrongSizeIsRefusedFromItsHeader)
+{
+   PngImage image = makeImage(16, 8, PNG_COLOR_TYPE_GRAY, 8, 1, [](U32 x, U32, U32) { return x; });
+   const std::string bytes = ImageFixtures::encodePng(image);
+   const struct
+   {
+      U32 width;
+      U32 height;
+      bool read;
+   } cases[] = {{16, 8, true}, {8, 16, false}, {256, 256, false}};
+   for (const auto& c : cases)
+   {
+      MemStream stream = readStream(bytes);
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      EXPECT_EQ(bitmap.readPngOfSize(stream, c.width, c.height), c.read) << c.width << " x " << c.height;
+      EXPECT_EQ(bitmap.bits != nullptr, c.read);
+      EXPECT_EQ(capture.contains("16 x 8 pixels where"), !c.read) << capture.all();
+   }
 }

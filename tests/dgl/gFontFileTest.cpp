@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,8 +18,10 @@
 #include "dgl/fakePlatformFont.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/imageFixtures.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 #include "support/tempFolder.h"
 #include "support/textureStart.h"
 
@@ -232,5 +235,57 @@ TEST_F(GFontFileTest, DamagedFilesAreRefused)
    }
    // The rebuilt table with good values reads.
    EXPECT_TRUE(readBack(withRemap(good, 65, 67, {0, 1, 2})));
+}
+
+TEST_F(GFontFileTest, SheetsAreCheckedBeforeTheyAreDecodedAndBoundedByTheGlyphs)
+{
+   // One glyph, on sheet 0, whose PNG lies between the sheet count and the cursor.
+   auto font = fontWithGlyphs("A");
+   const std::string good = written(*font);
+   const size_t count = glyphCountOffset(good) + 4 + 30;
+   ASSERT_EQ(readU32(good, count), 1u);
+   const size_t sheetStart = count + 4, sheetEnd = cursorOffset(good);
+   const std::string sheet = good.substr(sheetStart, sheetEnd - sheetStart);
+   auto withSheets = [&](U32 sheets, const std::string& sheetBytes) {
+      std::string bytes = good.substr(0, count);
+      bytes.append(reinterpret_cast<const char*>(&sheets), 4);
+      bytes += sheetBytes;
+      return bytes + good.substr(sheetEnd);
+   };
+   std::string manySheets;
+   for (U32 i = 0; i < GFont::MaxSheets; i++)
+      manySheets += sheet;
+   auto greyPng = [](U32 width, U32 height, U64 tail) {
+      ImageFixtures::PngImage image;
+      image.width = width;
+      image.height = height;
+      image.colorType = PNG_COLOR_TYPE_GRAY;
+      image.rows.assign(height, std::vector<U8>(width, 7));
+      return ImageFixtures::encodePngWithTail(image, tail);
+   };
+   const struct
+   {
+      const char* what;
+      std::string bytes;
+      bool read;
+      const char* message;
+   } cases[] = {
+      {"as written", good, true, ""},
+      {"4096 sheets for one glyph", withSheets(GFont::MaxSheets, manySheets), false, "too many sheets (4096 for 1"},
+      {"a sheet of 4096 x 4096", withSheets(1, greyPng(4096, 4096, 0)), false, "4096 x 4096 pixels where 256 x 256"},
+      // A gigabyte of compressed zeros after the sheet's pixels is not inflated.
+      {"a sheet with a long tail", withSheets(1, greyPng(256, 256, U64(1) << 30)), true, ""},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      std::string messages;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(readBack(c.bytes, &messages) != nullptr, c.read);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+      // What reading takes beyond the file: the sheets it keeps (64 KB each), no more.
+      EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { readBack(c.bytes); });
+   }
 }
 } // namespace

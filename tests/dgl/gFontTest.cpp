@@ -174,6 +174,37 @@ TEST_F(GFontTest, WidthsSumTheAdvancesOfTheCharactersTheFontHas)
    EXPECT_EQ(font->getStrNWidth("\xC3\xA9" "ab", 3), 20u);
 }
 
+TEST_F(GFontTest, ColourCodesTakeNoRoomEvenWhereTheFaceHasGlyphsForThem)
+{
+   // Drawing applies codes 1-7, 11, 12 and 14-17 and draws nothing for them; measuring skips
+   // them too, so coloured text measures as wide as it draws.
+   FakePlatformFont::Shape shape;
+   shape.glyphWidth = 12;
+   shape.advance = 10;
+   shape.controlCodes = true;
+   auto font = makeFont(shape);
+   const struct
+   {
+      const char* text;
+      U32 width;
+      U32 precise;
+   } cases[] = {
+      {"\x02red\x0f plain", 90, 92},
+      {"\x01a\x07b\x0b" "c\x0c" "d\x0e" "e", 50, 52},
+      {"\x10saved\x11", 50, 52},
+      // Other control units are no colour codes: the face's glyphs count.
+      {"a\x08" "b", 30, 32},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(font->getStrWidth(c.text), c.width) << c.text;
+      EXPECT_EQ(font->getStrWidthPrecise(c.text), c.precise) << c.text;
+   }
+   // Break positions skip them as well: "\x02" "ab" fits in two advances.
+   const char16_t* coloured = u"\x02" "ab cd";
+   EXPECT_EQ(font->getBreakPos(reinterpret_cast<const UTF16*>(coloured), 6, 25, false), 3u);
+}
+
 TEST_F(GFontTest, BreakPositionsWithAndWithoutWordWrap)
 {
    auto font = makeFont({});

@@ -1,6 +1,8 @@
 // Encoders and decoders of the bitmap tests' image files, straight over the libraries.
 #include "dgl/imageFixtures.h"
 
+#include <zlib.h>
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -67,8 +69,89 @@ std::string encodePng(const PngImage& image)
    return out;
 }
 
+std::string pngChunk(const char* type, const std::string& data)
+{
+   std::string chunk;
+   const U32 length = U32(data.size());
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(char(length >> shift));
+   chunk.append(type, 4);
+   chunk += data;
+   const U32 crc = U32(crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4),
+                             reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(char(crc >> shift));
+   return chunk;
+}
+
+namespace
+{
+// Deflates all of the input with the flush given, returning what the stream wrote.
+std::string deflateAll(z_stream& stream, const std::string& input, int flush)
+{
+   std::string out;
+   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+   stream.avail_in = uInt(input.size());
+   char buffer[1 << 16];
+   do
+   {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof(buffer);
+      deflate(&stream, flush);
+      out.append(buffer, sizeof(buffer) - stream.avail_out);
+   } while (stream.avail_out == 0);
+   return out;
+}
+
+void putBigEndian(std::string& out, U32 value)
+{
+   for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(char(value >> shift));
+}
+} // namespace
+
+std::string encodePngWithTail(const PngImage& image, U64 tailBytes)
+{
+   std::string raw;
+   for (const std::vector<U8>& row : image.rows)
+   {
+      raw.push_back('\0');
+      raw.append(reinterpret_cast<const char*>(row.data()), row.size());
+   }
+   z_stream head = {};
+   deflateInit(&head, 9);
+   std::string data = deflateAll(head, raw, Z_FULL_FLUSH);
+   deflateEnd(&head);
+   // A raw deflate stream's first flushed block refers to nothing before it: it can follow any
+   // flush point, as often as wanted.
+   const std::string zeros(1 << 20, '\0');
+   z_stream tail = {};
+   deflateInit2(&tail, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+   const std::string block = deflateAll(tail, zeros, Z_FULL_FLUSH);
+   deflateEnd(&tail);
+   uLong adler = adler32(1, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()));
+   const uLong zerosAdler = adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), uInt(zeros.size()));
+   for (U64 done = 0; done < tailBytes; done += zeros.size())
+   {
+      data += block;
+      adler = adler32_combine(adler, zerosAdler, z_off_t(zeros.size()));
+   }
+   // The last block: empty, of fixed codes.
+   data += std::string("\x03\x00", 2);
+   putBigEndian(data, U32(adler));
+
+   std::string header;
+   putBigEndian(header, image.width);
+   putBigEndian(header, image.height);
+   header += char(image.bitDepth);
+   header += char(image.colorType);
+   header += std::string(3, '\0');
+   return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+          pngChunk("IEND", std::string());
+}
+
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
-                       int quality)
+                       int quality, bool progressive)
 {
    jpeg_compress_struct info;
    jpeg_error_mgr errors;
@@ -83,6 +166,8 @@ std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, co
    info.in_color_space = J_COLOR_SPACE(colorSpace);
    jpeg_set_defaults(&info);
    jpeg_set_quality(&info, quality, TRUE);
+   if (progressive)
+      jpeg_simple_progression(&info);
    jpeg_start_compress(&info, TRUE);
    while (info.next_scanline < height)
    {
@@ -96,6 +181,23 @@ std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, co
    return out;
 }
 
+std::string progressiveJpegDeclaring(U16 width, U16 height)
+{
+   std::vector<U8> pixels;
+   for (U32 i = 0; i < 8 * 8 * 3; ++i)
+      pixels.push_back(U8(60 + i));
+   std::string bytes = encodeJpeg(8, 8, 3, JCS_RGB, pixels, 50, true);
+   const size_t frame = bytes.find("\xFF\xC2");
+   if (frame == std::string::npos)
+      return std::string();
+   // After the marker: U16 length, U8 precision, U16 height, U16 width (big-endian).
+   bytes[frame + 5] = char(height >> 8);
+   bytes[frame + 6] = char(height);
+   bytes[frame + 7] = char(width >> 8);
+   bytes[frame + 8] = char(width);
+   return bytes;
+}
+
 std::string encodeGif(const GifImage& image)
 {
    std::string out;
@@ -107,9 +209,32 @@ std::string encodeGif(const GifImage& image)
    EGifPutScreenDesc(gif, int(image.screenWidth), int(image.screenHeight), 8, int(image.background), global);
    if (image.extensionFirst)
       EGifPutComment(gif, "made for a test");
-   EGifPutImageDesc(gif, int(image.left), int(image.top), int(image.width), int(image.height), false, local);
+   if (image.transparentIndex >= 0)
+   {
+      GraphicsControlBlock control = {};
+      control.DisposalMode = DISPOSAL_UNSPECIFIED;
+      control.TransparentColor = image.transparentIndex;
+      GifByteType block[4];
+      const size_t length = EGifGCBToExtension(&control, block);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block);
+   }
+   EGifPutImageDesc(gif, int(image.left), int(image.top), int(image.width), int(image.height), image.interlaced,
+                    local);
    std::vector<U8> indices = image.indices;
-   for (U32 row = 0; row < image.height; ++row)
+   // Interlaced rows go in the passes' order: every 8th from 0, every 8th from 4, every 4th
+   // from 2, every 2nd from 1.
+   std::vector<U32> order;
+   if (image.interlaced)
+   {
+      const U32 starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+      for (U32 pass = 0; pass < 4; ++pass)
+         for (U32 row = starts[pass]; row < image.height; row += steps[pass])
+            order.push_back(row);
+   }
+   else
+      for (U32 row = 0; row < image.height; ++row)
+         order.push_back(row);
+   for (U32 row : order)
       EGifPutLine(gif, indices.data() + size_t(row) * image.width, int(image.width));
    EGifCloseFile(gif, &error);
    GifFreeMapObject(global);

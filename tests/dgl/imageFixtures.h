@@ -29,11 +29,20 @@ struct PngImage
    png_color_16 transparentValue = {};
 };
 std::string encodePng(const PngImage& image);
+// One PNG chunk: length, type, data and CRC.
+std::string pngChunk(const char* type, const std::string& data);
+// A PNG of a grey, RGB or RGBA image (no palette, not interlaced) whose deflate stream goes on
+// after the rows for tailBytes more bytes of zeros; the tail is one flushed block of a megabyte
+// repeated, so that gigabytes of tail take a few megabytes of file.
+std::string encodePngWithTail(const PngImage& image, U64 tailBytes);
 
 // A JPEG of components bytes a pixel in the colour space given (JCS_RGB, JCS_GRAYSCALE,
-// JCS_CMYK).
+// JCS_CMYK), baseline or progressive.
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
-                       int quality = 95);
+                       int quality = 95, bool progressive = false);
+// A small progressive JPEG whose frame header declares width x height pixels: libjpeg would
+// allocate its coefficient buffers for the declared size when decompression starts.
+std::string progressiveJpegDeclaring(U16 width, U16 height);
 
 // A GIF with a global colour map, the screen's background index, and one image placed at
 // (left, top) of its own size; localMap gives the image a colour map of its own instead.
@@ -47,6 +56,8 @@ struct GifImage
    U32 left = 0, top = 0, width = 0, height = 0;
    std::vector<U8> indices;
    bool extensionFirst = false; // put a comment extension before the image
+   int transparentIndex = -1;   // a graphic control extension with this index before the image
+   bool interlaced = false;     // rows stored in the four interlace passes
 };
 std::string encodeGif(const GifImage& image);
 

@@ -3,6 +3,7 @@
 // of shape textures out of balance.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "dgl/textureHandle.h"
 #include "platformWin32/glExtensions.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 #include "support/tempFolder.h"
 #include "support/textureStart.h"
 
@@ -253,4 +255,21 @@ TEST_F(TextureLoad, AChunkedTextureIsLoadedByNameUpItsPathAndShared)
    EXPECT_EQ(handle.getTexture()->sourceBitmap, nullptr);
    EXPECT_TRUE(ChunkedTextureHandle("maps/none").isNull());
    EXPECT_TRUE(ChunkedTextureHandle(nullptr).isNull());
+}
+
+TEST_F(TextureLoad, AnImageFileThatCannotBeReadIsNamedWithItsSizeAndCostsLittle)
+{
+   // A progressive JPEG of a few hundred bytes declaring 61938 x 59882 pixels, loaded as a
+   // control loads its bitmap (a plain clamped texture, tried under every extension).
+   addFiles({{"gui/huge.jpg", ImageFixtures::progressiveJpegDeclaring(61938, 59882)}});
+   {
+      ImageFixtures::ConsoleLines capture;
+      const auto start = std::chrono::steady_clock::now();
+      TextureHandle handle("gui/huge.jpg", TextureKindPlain, true);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_TRUE(handle.isNull());
+      EXPECT_TRUE(capture.contains("GBitmap::readJpeg - gui/huge.jpg: 61938 x 59882 pixels cannot be read"))
+         << capture.all();
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(100u << 20, [] { TextureHandle handle("gui/huge.jpg", TextureKindPlain, true); });
 }

@@ -6,6 +6,7 @@
 
 #include "H2D/h2dChunkedPieces.h"
 #include "H2D/h2dChunkedSprite.h"
+#include "platformWin32/glExtensions.h"
 #include "sceneDisplayFixture.h"
 
 #include <string>
@@ -110,10 +111,14 @@ TEST_F(ChunkedSpriteDisplay, APictureOf600By300IsCutIntoSixPiecesWhoseLastOnesSh
       U32 column, row;
       F32 x, y, width, height, uMax, vMax;
    };
+   // The last pieces' share of their textures: all of it where GL takes any size, else the part
+   // of the power of two (88 of 128, 44 of 64).
+   const bool anySize = gGLExtensionState.textureNonPowerOfTwo;
+   const F32 lastU = anySize ? 1.0f : 88.0f / 128, lastV = anySize ? 1.0f : 44.0f / 64;
    const Expected expected[] = {
       {0, 0, 0, 0, 256, 256, 1, 1},          {1, 0, 256, 0, 256, 256, 1, 1},
-      {2, 0, 512, 0, 88, 256, 88.0f / 128, 1}, {0, 1, 0, 256, 256, 44, 1, 44.0f / 64},
-      {1, 1, 256, 256, 256, 44, 1, 44.0f / 64}, {2, 1, 512, 256, 88, 44, 88.0f / 128, 44.0f / 64},
+      {2, 0, 512, 0, 88, 256, lastU, 1},     {0, 1, 0, 256, 256, 44, 1, lastV},
+      {1, 1, 256, 256, 256, 44, 1, lastV},   {2, 1, 512, 256, 88, 44, lastU, lastV},
    };
    for (U32 i = 0; i < 6; i++)
    {

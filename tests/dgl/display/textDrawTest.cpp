@@ -293,6 +293,8 @@ TEST_F(TextDraw, ThePensAdvanceIsTheMeasuredWidth)
       {"a\tb", font->getCharInfo('a').xAdvance + 3 * space + font->getCharInfo('b').xAdvance},
       // Colour codes draw nothing and move the pen by nothing.
       {"\x02red\x0f plain", S32(font->getStrWidth("red plain"))},
+      // ... and measure as nothing.
+      {"\x02red\x0f pl\x10" "ai\x11n", -1},
    };
    for (const Case& c : cases)
    {

@@ -11,6 +11,7 @@
 #include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
 #include "dgl/display/glWindowTest.h"
+#include "platformWin32/glExtensions.h"
 
 namespace
 {
@@ -39,39 +40,53 @@ constexpr U32 Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, White = 0xFFFFF
 
 TEST_F(TextureDraw, ABitmapIsPaddedToPowersOfTwoRepeatingItsEdges)
 {
-   GBitmap* bitmap = new GBitmap(300, 200, false, RGB);
-   for (U32 y = 0; y < 200; y++)
-      for (U32 x = 0; x < 300; x++)
-      {
-         U8* p = bitmap->getAddress(x, y);
-         p[0] = U8(x), p[1] = U8(y), p[2] = U8(x + y);
-      }
-   TextureHandle handle(nullptr, bitmap, TextureKindPlain);
-   ASSERT_NE(handle.getGLName(), 0u);
-   EXPECT_EQ(handle.getEntry()->texWidth, 512u);
-   EXPECT_EQ(handle.getEntry()->texHeight, 256u);
-   EXPECT_EQ(handle.getEntry()->bitmapWidth, 300u);
-   EXPECT_EQ(handle.getBitmap(), nullptr);
+   // Where GL takes only powers of two the texture is padded; where it takes any size (Mesa
+   // does) the bitmap goes up as it is.
+   const struct
+   {
+      bool anySize;
+      U32 width;
+      U32 height;
+   } cases[] = {{false, 512, 256}, {true, 300, 200}};
+   ASSERT_TRUE(gGLExtensionState.textureNonPowerOfTwo) << "the GL driver takes only powers of two";
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.anySize ? "any size" : "powers of two");
+      gGLExtensionState.textureNonPowerOfTwo = c.anySize;
+      GBitmap* bitmap = new GBitmap(300, 200, false, RGB);
+      for (U32 y = 0; y < 200; y++)
+         for (U32 x = 0; x < 300; x++)
+         {
+            U8* p = bitmap->getAddress(x, y);
+            p[0] = U8(x), p[1] = U8(y), p[2] = U8(x + y);
+         }
+      TextureHandle handle(nullptr, bitmap, TextureKindPlain);
+      ASSERT_NE(handle.getGLName(), 0u);
+      EXPECT_EQ(handle.getEntry()->texWidth, c.width);
+      EXPECT_EQ(handle.getEntry()->texHeight, c.height);
+      EXPECT_EQ(handle.getEntry()->bitmapWidth, 300u);
+      EXPECT_EQ(handle.getBitmap(), nullptr);
 
-   glBindTexture(GL_TEXTURE_2D, handle.getGLName());
-   GLint width = 0, height = 0;
-   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-   ASSERT_EQ(width, 512);
-   ASSERT_EQ(height, 256);
-   std::vector<U8> texels(512 * 256 * 3);
-   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-   auto at = [&](U32 x, U32 y) { return texels.data() + (y * 512 + x) * 3; };
-   U32 mismatches = 0;
-   for (U32 y = 0; y < 256; y++)
-      for (U32 x = 0; x < 512; x++)
-      {
-         const U32 sx = std::min(x, 299u), sy = std::min(y, 199u);
-         const U8 expected[3] = {U8(sx), U8(sy), U8(sx + sy)};
-         mismatches += std::memcmp(at(x, y), expected, 3) != 0;
-      }
-   EXPECT_EQ(mismatches, 0u);
+      glBindTexture(GL_TEXTURE_2D, handle.getGLName());
+      GLint width = 0, height = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+      ASSERT_EQ(width, GLint(c.width));
+      ASSERT_EQ(height, GLint(c.height));
+      std::vector<U8> texels(size_t(c.width) * c.height * 3);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+      auto at = [&](U32 x, U32 y) { return texels.data() + (y * c.width + x) * 3; };
+      U32 mismatches = 0;
+      for (U32 y = 0; y < c.height; y++)
+         for (U32 x = 0; x < c.width; x++)
+         {
+            const U32 sx = std::min(x, 299u), sy = std::min(y, 199u);
+            const U8 expected[3] = {U8(sx), U8(sy), U8(sx + sy)};
+            mismatches += std::memcmp(at(x, y), expected, 3) != 0;
+         }
+      EXPECT_EQ(mismatches, 0u);
+   }
 }
 
 TEST_F(TextureDraw, RectanglesCoverTheirPixels)

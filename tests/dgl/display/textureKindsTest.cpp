@@ -8,6 +8,7 @@
 #include "dgl/display/glWindowTest.h"
 #include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
+#include "platformWin32/glExtensions.h"
 
 namespace
 {
@@ -138,6 +139,8 @@ TEST_F(TextureKinds, TheSixteenBitPreferenceAndFlagChooseSixteenBitTexels)
       GLint internalFormat;
       // Whether the texels lose their low bits.
       bool packed;
+      // Whether GL takes textures of any size (Mesa does), so that nothing is padded.
+      bool anySize = true;
    };
    const Case cases[] = {
       {"RGB, 8-bit", false, false, 8, RGB, GL_RGB8, false},
@@ -147,12 +150,14 @@ TEST_F(TextureKinds, TheSixteenBitPreferenceAndFlagChooseSixteenBitTexels)
       {"RGB, flag", false, true, 8, RGB, GL_RGB, true},
       {"RGBA, flag", false, true, 8, RGBA, GL_RGBA, true},
       // Padding makes a copy without the flag: full colour.
-      {"RGB, flag, padded", false, true, 6, RGB, GL_RGB8, false},
+      {"RGB, flag, padded", false, true, 6, RGB, GL_RGB8, false, false},
+      {"RGB, flag, not padded", false, true, 6, RGB, GL_RGB, true},
    };
    const std::vector<U8> pixel = {201, 99, 54, 255};
    for (const Case& c : cases)
    {
       TexturePrefs::force16BitTexture = c.preference;
+      gGLExtensionState.textureNonPowerOfTwo = c.anySize;
       GBitmap* bitmap =
          solid(c.size, c.size, c.format, std::vector<U8>(pixel.begin(), pixel.begin() + (c.format == RGBA ? 4 : 3)));
       bitmap->force16Bit = c.bitmapFlag;

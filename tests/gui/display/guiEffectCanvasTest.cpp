@@ -14,6 +14,7 @@
 #include "gui/utility/guiEffectCanvas.h"
 #include "platform/platformInstance.h"
 #include "platform/platformMain.h"
+#include "platformWin32/glExtensions.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 
@@ -62,8 +63,10 @@ TEST_F(GuiEffectCanvasTest, TheMeshFollowsTheWindowSize)
 {
    mEffect->drawFrame(false, true);
    const Point2F first = usedTexture();
-   EXPECT_FLOAT_EQ(first.x, 320.0f / 512.0f);
-   EXPECT_FLOAT_EQ(first.y, 240.0f / 256.0f);
+   // The copy fills its texture where GL takes any size, else the part a power of two leaves.
+   const bool anySize = gGLExtensionState.textureNonPowerOfTwo;
+   EXPECT_FLOAT_EQ(first.x, anySize ? 1.0f : 320.0f / 512.0f);
+   EXPECT_FLOAT_EQ(first.y, anySize ? 1.0f : 240.0f / 256.0f);
    EXPECT_FLOAT_EQ(mEffect->getMesh().getExtent().x, first.x);
    EXPECT_FLOAT_EQ(mEffect->getMesh().getExtent().y, first.y);
 
@@ -85,8 +88,9 @@ TEST_F(GuiEffectCanvasTest, AStartedEffectWarpsTheScreenFor101Ticks)
    mEffect->drawFrame(false, true);
    saveShot("guiEffectCanvas.png");
    EXPECT_TRUE(mEffect->isEffectRunning());
-   // 0.01 of the 512-texel-wide copy is about 5 pixels: the blue edge moves left by that much.
-   expectPixels({{156, 120, 0x0000FF, "blue pulled left by the warp"},
+   // 0.01 of the copy's texture, 320 texels wide (or 512 where GL pads it), is 3 to 5 pixels:
+   // the blue edge moves left by that much.
+   expectPixels({{157, 120, 0x0000FF, "blue pulled left by the warp"},
                  {150, 120, 0xFFFFFF, "white further left"}});
 
    for (S32 tick = 0; tick < GuiEffectCanvas::EffectTicks; tick++)

@@ -1,0 +1,26 @@
+// The error messages of the image and font cache readers: each names the reader, the file it
+// is reading (when the loader that opened it has named it) and what is wrong.
+#pragma once
+
+namespace ImageRead
+{
+// Names the file that readers called while it lives are reading; scopes nest, and the name
+// must outlive the scope.
+class FileScope
+{
+public:
+   explicit FileScope(const char* fileName);
+   ~FileScope();
+   FileScope(const FileScope&) = delete;
+   FileScope& operator=(const FileScope&) = delete;
+
+private:
+   const char* mPrevious;
+};
+
+// The file being read, or "(stream)" when no loader named one.
+const char* currentFile();
+
+// Prints "<reader> - <file>: <message>" as a console error.
+void error(const char* reader, const char* format, ...) __attribute__((format(printf, 2, 3)));
+} // namespace ImageRead
