@@ -2,8 +2,8 @@
 # The example game as a player meets it, on an X server of its own (run under xvfb-run): its
 # start prints no failure; closing its window the way a window manager's close button does ends
 # it within 2 seconds, with its preferences saved once; an interrupt or a terminate signal ends
-# it the same way; a display device named on the command line draws that run only, and the next
-# run draws on the device of the preferences.
+# it the same way, its journal written; a display device named on the command line draws that
+# run only, and the next run draws on the device of the preferences.
 # Usage: playerRuns.sh <quorrel> <libdurnix.so> <libtolvane.so> <example folder> <art folder> <work folder>
 set -euo pipefail
 trap 'echo "FAIL: the command at line $LINENO of playerRuns.sh failed"' ERR
@@ -79,9 +79,10 @@ fi
 # So do an interrupt and a terminate signal, whatever the game does with a close.
 for signal in INT TERM; do
   rm -rf "$WORK/Quorrel Examples"
-  if start "sig$signal"; then
+  if start "sig$signal" -record "sig$signal.journal"; then
     kill -"$signal" "$pid"
     if waitForEnd "$END_SECONDS"; then checkCleanEnd; else fail "the game still ran $END_SECONDS s after SIG$signal"; fi
+    [[ -s "sig$signal.journal" ]] || fail "the run's journal was not written"
   fi
 done
 
