@@ -32,7 +32,12 @@ start() {
   shift
   env --default-signal=INT,TERM ./quorrel main.cs "$@" > "$WORK/$run.txt" 2>&1 &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --name "^Harbour Run$" | head -1) || { fail "no window appeared"; return 1; }
+  if ! window=$(timeout 30 xdotool search --sync --name "^Harbour Run$" | head -1); then
+    fail "no window appeared"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+  fi
   # The entry script runs to its end before the first frame takes the request.
   sleep 1
 }

@@ -39,6 +39,7 @@ start() {
   done
   fail "no \"$line\""
   kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   return 1
 }
 
