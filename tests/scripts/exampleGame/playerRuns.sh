@@ -32,7 +32,15 @@ start() {
   shift
   env --default-signal=INT,TERM ./quorrel main.cs "$@" > "$WORK/$run.txt" 2>&1 &
   pid=$!
-  if ! window=$(timeout 30 xdotool search --sync --name "^Harbour Run$" | head -1); then
+  # Searched for again until it shows: a search fails outright when a window of the run before
+  # goes away while it looks.
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --pid "$pid" --name "^Harbour Run$" 2>/dev/null | head -1) || true
+    [[ -n "$window" ]] && break
+    sleep 0.2
+  done
+  if [[ -z "$window" ]]; then
     fail "no window appeared"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
