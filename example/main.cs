@@ -7,7 +7,8 @@
 //   -play <journal>     plays a recorded journal back
 //   -shot <file> <ms>   writes a screenshot <ms> milliseconds after start-up, then quits
 //   -quitAfter <ms>     quits <ms> milliseconds after start-up
-//   -device <name>      draws through that display device ("OpenGL" or "D3D")
+//   -device <name>      draws this run through that display device ("OpenGL" or "D3D"); the
+//                       saved preferences keep the device they had
 
 // The player's preferences are kept in the user's data folder under these names.
 setCompanyAndProduct("Quorrel Examples", "Harbour Run");
@@ -79,12 +80,20 @@ function takeShotAndQuit()
    quit();
 }
 
+// The engine calls onExit when the player closes the window, and again as the program shuts
+// down (after quit(), or on an interrupt): the game says goodbye and saves the first time, and
+// quits every time, so that closing the window ends the game.
 function onExit()
 {
-   Input::save();
-   Prefs::save();
-   Audio::stop();
-   echo("Thanks for playing Harbour Run.");
+   if (!$Harbour::saidGoodbye)
+   {
+      $Harbour::saidGoodbye = true;
+      Input::save();
+      Prefs::save();
+      Audio::stop();
+      echo("Thanks for playing Harbour Run.");
+   }
+   quit();
 }
 
 startHarbourRun();

@@ -22,12 +22,19 @@ function Prefs::load()
 {
    if (isFile($Harbour::prefsFile))
       exec($Harbour::prefsFile);
-   // A device named on the command line wins over the saved one.
+   // A device named on the command line wins over the saved one for this run only.
+   $Harbour::savedDevice = $pref::Video::displayDevice;
    if ($Harbour::device !$= "")
       $pref::Video::displayDevice = $Harbour::device;
 }
 
+// The display device the run draws on is noted in $pref::Video::displayDevice by the engine;
+// the file keeps the device of the preferences unless the command line chose this run's.
 function Prefs::save()
 {
+   %runDevice = $pref::Video::displayDevice;
+   if ($Harbour::device !$= "")
+      $pref::Video::displayDevice = $Harbour::savedDevice;
    export("$pref::*", $Harbour::prefsFile, false);
+   $pref::Video::displayDevice = %runDevice;
 }

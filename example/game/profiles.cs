@@ -1,11 +1,14 @@
-// The look of the GUI: colours and the game's own typeface, "Harbour Pixel".
+// The look of the GUI: colours and the game's own pixel letters, "Harbour Pixel", which the
+// font caches in fonts/ hold under the name of a face every machine with the engine has
+// ("DejaVu Sans Mono"); that face only draws characters the pixel letters lack.
 
 // Every profile starts from the default profile: controls take the mouse (modal) and write in
-// the game's typeface unless their profile says otherwise.
+// the game's letters unless their profile says otherwise. Profiles name no bitmap unless their
+// controls draw one.
 new GuiControlProfile(GuiDefaultProfile)
 {
    modal = true;
-   fontType = "Harbour Pixel";
+   fontType = "DejaVu Sans Mono";
    fontSize = 16;
    fontColor = "240 240 230";
 };

@@ -257,6 +257,19 @@ void Con::errorf(ConsoleLogEntry::Type type, const char* format, ...)
    va_end(args);
 }
 
+bool Con::tryErrorf(const char* format, ...)
+{
+   // The output mutex is recursive: printWithLevel takes it again on this thread.
+   MutexHandle lock;
+   if (!lock.lock(&state().outputMutex, false))
+      return false;
+   va_list args;
+   va_start(args, format);
+   printWithLevel(ConsoleLogEntry::Error, ConsoleLogEntry::General, format, args);
+   va_end(args);
+   return true;
+}
+
 void Con::addConsumer(ConsumerCallback callback)
 {
    ConsoleState& con = state();

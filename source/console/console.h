@@ -69,7 +69,10 @@ void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void warnf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void errorf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// The worker of the five above; output from any thread is serialised.
+// errorf for a thread that must not wait for another's output (the last words of a process
+// whose heap has failed): prints only when no other thread is printing; false when it did not.
+bool tryErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The worker of the six above; output from any thread is serialised.
 void printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format,
                     va_list args);
 

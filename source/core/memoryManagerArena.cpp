@@ -112,7 +112,7 @@ void MemoryHeap::outOfMemory()
    if (!reporting)
    {
       reporting = true;
-      Memory::showOutOfMemoryMessage();
+      Memory::reportOutOfMemory();
    }
    releaseAllMapped();
    if (gArenaBase)

@@ -11,7 +11,7 @@ namespace
 {
 [[noreturn]] void outOfMemory()
 {
-   Memory::showOutOfMemoryMessage();
+   Memory::reportOutOfMemory();
    std::_Exit(-1);
 }
 } // namespace

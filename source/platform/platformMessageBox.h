@@ -36,6 +36,10 @@ enum MessageBoxResult : S32
    MRDontSave = 4,
 };
 
+// True when a box reaches someone who can answer it: not on a dedicated server
+// ($Server::Dedicated), and the window layer has a display to show it on in a run not marked
+// unattended (or tests answer it). A box that reaches no one goes to stderr and answers at once.
+bool isAttended();
 // A box with OK. Titles are cut to 511 characters and messages to 1023.
 void messageBoxOk(const char* title, const char* message);
 // A box with OK and Cancel; true for OK.

@@ -88,6 +88,14 @@ Platform::MessageBoxResult resultOf(S32 answer)
 }
 } // namespace
 
+bool Platform::isAttended()
+{
+   // The console's variables are the main thread's; another thread only asks the window layer.
+   if (Con::isActive() && Con::isMainThread() && Con::getBoolVariable("$Server::Dedicated"))
+      return false;
+   return MessageBoxReachesUser();
+}
+
 void Platform::messageBoxOk(const char* title, const char* message)
 {
    showFixedBox(title, message, MB_OK);

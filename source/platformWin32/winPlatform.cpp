@@ -22,6 +22,7 @@
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winKeyboard.h"
 #include "winapi/winMessages.h"
+#include "winapi/winTermination.h"
 #include "winapi/winWindow.h"
 
 Win32PlatState winState;
@@ -97,6 +98,8 @@ void Platform::init()
 {
    Con::setVariable("$platform", "windows");
    Con::addConsumer(terminalConsumer);
+   // Before the input layer starts SDL: an interrupt or terminate signal ends the main loop.
+   EnableTerminationRequests();
    WinConsole::create();
    if (!WinConsole::isEnabled())
       Input::init();

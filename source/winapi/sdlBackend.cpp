@@ -168,9 +168,11 @@ bool SdlBackend::startEvents()
 {
    if (SDL_WasInit(SDL_INIT_EVENTS))
       return true;
-   // Closing the last window is a close message like any other, not a quit request; joysticks
-   // keep reporting while another program is in front.
+   // Closing the last window is a close message like any other, not a quit request; the
+   // termination signals are the layer's own (winTermination.cpp); joysticks keep reporting
+   // while another program is in front.
    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
    {
@@ -201,7 +203,10 @@ bool SdlBackend::startVideo()
    if (!SdlBackend::hasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+   {
+      watchDisplayConnection();
       return true;
+   }
    std::fprintf(stderr, "Window layer: no display could be opened (%s); windows are kept off screen.\n",
                 SDL_GetError());
    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -223,8 +228,8 @@ void SdlBackend::translateEvent(const SDL_Event& event)
    {
    case SDL_QUIT:
    {
-      // A quit request (the desktop asking, or an interrupt or terminate signal) closes the
-      // program's first window; without one it ends the message loop.
+      // A quit request from the desktop closes the program's first window; without one it
+      // ends the message loop. Termination signals never come this way (winTermination.cpp).
       HWND window = firstWindow();
       if (window)
          queue(window, WM_CLOSE, 0, 0);

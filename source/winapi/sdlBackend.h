@@ -37,6 +37,10 @@ void pumpEvents();
 void translateEvent(const SDL_Event& event);
 // The user event that wakes a waiting pump.
 uint32_t wakeEventType();
+// True once for each termination signal received since the last call (winTermination.cpp).
+bool takeTerminationRequest();
+// Ends the process when the connection to the X server breaks (winTermination.cpp).
+void watchDisplayConnection();
 } // namespace SdlBackend
 
 namespace SdlBackend

@@ -2,6 +2,8 @@
 #include "winapi/winMessageBox.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "winapi/sdlBackend.h"
 
@@ -65,6 +67,12 @@ uint32_t iconFlags(UINT type)
    }
 }
 
+bool isMarkedUnattended()
+{
+   const char* mark = std::getenv("QUORREL_UNATTENDED");
+   return mark && mark[0] && std::strcmp(mark, "0") != 0;
+}
+
 // The box with no one to show it to: its text on stderr, answered as a box closed without a
 // choice.
 int32_t answerWithoutDisplay(const char* text, const char* caption, const ButtonSet& set)
@@ -74,6 +82,11 @@ int32_t answerWithoutDisplay(const char* text, const char* caption, const Button
    return set.escapeAnswer;
 }
 } // namespace
+
+bool MessageBoxReachesUser()
+{
+   return sAnswerHook || (SdlBackend::hasDisplay() && !isMarkedUnattended());
+}
 
 void SetMessageBoxAnswerHook(MessageBoxAnswerHook hook)
 {
@@ -87,7 +100,7 @@ int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
    if (sAnswerHook)
       return sAnswerHook(text, caption, type);
    const ButtonSet& set = buttonSetOf(type);
-   if (!SdlBackend::hasDisplay() || !SdlBackend::startVideo())
+   if (!MessageBoxReachesUser() || !SdlBackend::startVideo())
       return answerWithoutDisplay(text, caption, set);
 
    SDL_MessageBoxButtonData buttons[3];

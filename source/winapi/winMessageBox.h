@@ -1,6 +1,8 @@
 // Modal message boxes: the button sets, icons and answers of the Windows call, shown through
-// SDL. Without a display the caption and text go to stderr and the box answers with its
-// default button. Tests answer boxes through the answer hook.
+// SDL. Without a display, or in a run the environment marks unattended (QUORREL_UNATTENDED set
+// to anything but "" or "0": test runs and unwatched batch runs, which may have a virtual
+// display no one looks at), the caption and text go to stderr and the box answers as one
+// closed without a choice. Tests answer boxes through the answer hook.
 #pragma once
 
 #include "winapi/winTypes.h"
@@ -36,6 +38,10 @@ enum : int32_t
 // Shows a modal box with the UTF-8 text and caption; the button chosen (IDOK ...). A box
 // closed without a choice answers Cancel where it has one, else its only button.
 int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// True when a box would be shown to someone or answered by the hook, false when it would go
+// to stderr.
+bool MessageBoxReachesUser();
 
 // Answers every box in place of the user, with one of the answers above. A seam kept on
 // purpose: what a person answers differs between runs.

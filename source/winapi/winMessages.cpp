@@ -44,6 +44,9 @@ void SdlBackend::queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 BOOL PeekMessage(MSG* message, HWND, UINT, UINT, UINT removeOption)
 {
+   // A termination signal ends the message loop whatever the windows do with a close.
+   if (SdlBackend::takeTerminationRequest())
+      PostQuitMessage(0);
    SdlBackend::pumpEvents();
    MessageQueue& q = queue();
    std::lock_guard<std::mutex> guard(q.lock);

@@ -115,6 +115,17 @@ TEST_F(GuiProfiles, AMissingBitmapIsReportedAndYieldsNoCells)
    profile->releaseReference();
 }
 
+TEST_F(GuiProfiles, AProfileThatNamesNoBitmapLoadsWithoutAReport)
+{
+   GuiControlProfile* profile = makeProfile("PlainProfile");
+   startConsoleCapture();
+   profile->addReference();
+   const std::string log = takeConsoleCapture();
+   EXPECT_EQ(log.find("Failed to load profile bitmap"), std::string::npos) << log;
+   EXPECT_TRUE(profile->mTextureHandle.isNull());
+   profile->releaseReference();
+}
+
 TEST_F(GuiProfiles, NewProfilesStartFromTheDefaultProfile)
 {
    mDefaultProfile->mOpaque = true;

@@ -26,6 +26,8 @@ file(MAKE_DIRECTORY "${WORK}/runtime" "${WORK}/data")
 file(CHMOD "${WORK}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{XDG_RUNTIME_DIR} "${WORK}/runtime")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
+# No one watches a test: a message box goes to stderr instead of waiting for a click.
+set(ENV{QUORREL_UNATTENDED} 1)
 
 set(program "${PROGRAM}")
 set(arguments ${ARGS})

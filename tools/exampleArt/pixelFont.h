@@ -7,8 +7,6 @@
 class HarbourPixelFont : public PlatformFont
 {
 public:
-   static constexpr const char* FaceName = "Harbour Pixel";
-
    // Sizes are scaled from the 8-pixel design by whole pixels (size / 8, at least 1).
    explicit HarbourPixelFont(U32 size);
 

@@ -167,8 +167,9 @@ void GuiControlProfile::loadResources()
    if (mFont.isNull())
       Con::errorf("Failed to load/create profile font (%s/%d)", mFontType ? mFontType : "", mFontSize);
 
-   if (!mBitmapName || !mBitmapName[0] || !mTextureHandle.setFile(mBitmapName, TextureKindKeepBitmap, false))
-      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName ? mBitmapName : "");
+   // A profile that names no bitmap has nothing to load and nothing to report.
+   if (mBitmapName && mBitmapName[0] && !mTextureHandle.setFile(mBitmapName, TextureKindKeepBitmap, false))
+      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
 
    if (mBorder == -1 || mBorder == -2)
       buildBitmapArray();

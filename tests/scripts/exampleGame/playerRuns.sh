@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The example game as a player meets it, on an X server of its own (run under xvfb-run): its
+# start prints no failure; closing its window the way a window manager's close button does ends
+# it within 2 seconds, with its preferences saved once; an interrupt or a terminate signal ends
+# it the same way, its journal written; a display device named on the command line draws that
+# run only, and the next run draws on the device of the preferences.
+# Usage: playerRuns.sh <quorrel> <libdurnix.so> <libtolvane.so> <example folder> <art folder> <work folder>
+set -euo pipefail
+trap 'echo "FAIL: the command at line $LINENO of playerRuns.sh failed"' ERR
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$6"
+GAME="$WORK/game"
+"$HERE/prepareGame.sh" "$1" "$2" "$3" "$4" "$5" "$GAME"
+mkdir -p "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+PREFS="$WORK/Quorrel Examples/Harbour Run/prefs/prefs.cs"
+END_SECONDS="${QUORREL_END_SECONDS:-2}"
+cd "$GAME"
+
+status=0
+fail() {
+  echo "FAIL ($run): $*"
+  [[ -f "$WORK/$run.txt" ]] && cat "$WORK/$run.txt"
+  status=1
+}
+
+# Starts the game in the background as run <name> with the signals at their default actions (a
+# shell leaves interrupts ignored in what it starts in the background), and waits for its window.
+start() {
+  run="$1"
+  shift
+  env --default-signal=INT,TERM ./quorrel main.cs "$@" > "$WORK/$run.txt" 2>&1 &
+  pid=$!
+  # Searched for again until it shows: a search fails outright when a window of the run before
+  # goes away while it looks.
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --pid "$pid" --name "^Harbour Run$" 2>/dev/null | head -1) || true
+    [[ -n "$window" ]] && break
+    sleep 0.2
+  done
+  if [[ -z "$window" ]]; then
+    fail "no window appeared"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+  fi
+  # The entry script runs to its end before the first frame takes the request.
+  sleep 1
+}
+
+# Waits up to <seconds> for the game to end; its exit status in $exitStatus.
+waitForEnd() {
+  local tenths=$(($1 * 10))
+  for _ in $(seq "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid" || true
+    return 1
+  fi
+  exitStatus=0
+  wait "$pid" || exitStatus=$?
+}
+
+# The run ended with status 0, said goodbye once, saved its preferences and printed no failure.
+checkCleanEnd() {
+  [[ "$exitStatus" == 0 ]] || fail "the game ended with status $exitStatus"
+  local goodbyes
+  goodbyes=$(grep -c "^Thanks for playing Harbour Run.$" "$WORK/$run.txt" || true)
+  [[ "$goodbyes" == 1 ]] || fail "the game said goodbye and saved $goodbyes times, not once"
+  [[ -f "$PREFS" ]] || fail "no preferences were saved"
+  checkNoFailure
+}
+
+checkNoFailure() {
+  if grep -iE "fail|error|could not|cannot|unable" "$WORK/$run.txt"; then
+    fail "the game printed the failures above"
+  fi
+}
+
+# Closing the window ends the game.
+rm -rf "$WORK/Quorrel Examples"
+if start close; then
+  python3 "$HERE/../window/closeWindow.py" "$window"
+  if waitForEnd "$END_SECONDS"; then checkCleanEnd; else fail "the game still ran $END_SECONDS s after its window was closed"; fi
+fi
+
+# So do an interrupt and a terminate signal, whatever the game does with a close.
+for signal in INT TERM; do
+  rm -rf "$WORK/Quorrel Examples"
+  if start "sig$signal" -record "sig$signal.journal"; then
+    kill -"$signal" "$pid"
+    if waitForEnd "$END_SECONDS"; then checkCleanEnd; else fail "the game still ran $END_SECONDS s after SIG$signal"; fi
+    [[ -s "sig$signal.journal" ]] || fail "the run's journal was not written"
+  fi
+done
+
+# A device named on the command line draws its run only.
+rm -rf "$WORK/Quorrel Examples"
+run=d3dRun
+exitStatus=0
+timeout 600 ./quorrel main.cs -device D3D -quitAfter 1500 > "$WORK/$run.txt" 2>&1 || exitStatus=$?
+checkCleanEnd
+grep -q "^Activating the D3D display device...$" "$WORK/$run.txt" || fail "the run named D3D did not draw on it"
+grep -q '^\$pref::Video::displayDevice = "OpenGL";' "$PREFS" || fail "the preferences took the run's device: $(grep displayDevice "$PREFS")"
+run=nextRun
+exitStatus=0
+timeout 600 ./quorrel main.cs -quitAfter 1500 > "$WORK/$run.txt" 2>&1 || exitStatus=$?
+checkCleanEnd
+grep -q "^Activating the OpenGL display device...$" "$WORK/$run.txt" || fail "the next run did not draw on OpenGL"
+if grep -q "^Activating the D3D display device...$" "$WORK/$run.txt"; then fail "the next run drew on D3D"; fi
+
+[[ $status == 0 ]] && echo "The example started cleanly, ended on a close and on signals, and kept its device."
+exit $status
