@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +66,97 @@ TEST_F(Placement, AnAreaSetsPositionAndSizeAndResetsTheRotation)
       expectVector(object->getPhysics().getPosition(), 20, 35, what);
       expectVector(object->getPhysics().getSize(), 20, 30, what);
       EXPECT_FLOAT_EQ(object->getPhysics().getRotation(), 0.0f) << what;
+   }
+}
+
+// The script forms of two corners: one argument of four numbers, two of two, or four of one; any
+// other shape warns and leaves the object as it was.
+TEST_F(Placement, AreaArgumentsTakeOnlyTheirThreeShapes)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool taken;
+   };
+   const Case cases[] = {
+      {{"10 20 30 50"}, true},
+      {{"10 20", "30 50"}, true},
+      {{"10", "20", "30", "50"}, true},
+      {{"1 2", "3"}, false},
+      {{"1", "2 3"}, false},
+      {{"1 2 3", "4"}, false},
+      {{"1 2", "3 4", "5"}, false},
+      {{"1 2", "3", "4", "5"}, false},
+      {{"1 2 3 4", "5", "6", "7"}, false},
+      {{"1 2 3"}, false},
+   };
+   for (const Case& c : cases)
+   {
+      h2dSceneObject* object = addObject();
+      object->setArea(h2dVector(100, 100), h2dVector(102, 104));
+      std::vector<const char*> argv = {"setArea", ""};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      startConsoleCapture();
+      Con::execute(object, S32(argv.size()), argv.data());
+      const std::string printed = takeConsoleCapture();
+      const std::string what = std::to_string(c.args.size()) + " arguments from \"" + c.args[0] + "\"";
+      if (c.taken)
+      {
+         EXPECT_EQ(printed, "") << what;
+         expectVector(object->getPhysics().getPosition(), 20, 35, what);
+         expectVector(object->getPhysics().getSize(), 20, 30, what);
+      }
+      else
+      {
+         EXPECT_EQ(printed, "h2dSceneObject::setArea() - Invalid number of parameters!\n") << what;
+         expectVector(object->getPhysics().getPosition(), 101, 102, what);
+         expectVector(object->getPhysics().getSize(), 2, 4, what);
+      }
+   }
+}
+
+// The world limit's corners take the same three shapes, each with an optional callback flag after.
+TEST_F(Placement, WorldLimitCornersTakeTheAreaShapesAndAFlag)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool taken, callback;
+   };
+   const Case cases[] = {
+      {{"0 0 10 20"}, true, false},
+      {{"0 0 10 20", "1"}, true, true},
+      {{"0 0", "10 20"}, true, false},
+      {{"0 0", "10 20", "1"}, true, true},
+      {{"0", "0", "10", "20"}, true, false},
+      {{"0", "0", "10", "20", "1"}, true, true},
+      {{"0 0", "10"}, false, false},
+      {{"0 0", "10", "1"}, false, false},
+      {{"0 0 10", "20"}, false, false},
+      {{"0", "0 10", "20"}, false, false},
+   };
+   for (const Case& c : cases)
+   {
+      h2dSceneObject* object = addObject();
+      std::vector<const char*> argv = {"setWorldLimit", "", "CLAMP"};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      startConsoleCapture();
+      Con::execute(object, S32(argv.size()), argv.data());
+      const std::string printed = takeConsoleCapture();
+      const std::string what = std::to_string(c.args.size()) + " arguments from \"" + c.args[0] + "\"";
+      if (c.taken)
+      {
+         EXPECT_EQ(printed, "") << what;
+         EXPECT_EQ(object->getWorldLimitMode(), U32(h2dSceneObject::WorldLimitClamp)) << what;
+         expectVector(object->getWorldLimitMin(), 0, 0, what);
+         expectVector(object->getWorldLimitMax(), 10, 20, what);
+         EXPECT_EQ(object->getWorldLimitCallback(), c.callback) << what;
+      }
+      else
+      {
+         EXPECT_EQ(printed, "h2dSceneObject::setWorldLimit() - Invalid number of parameters!\n") << what;
+         EXPECT_EQ(object->getWorldLimitMode(), U32(h2dSceneObject::WorldLimitOff)) << what;
+      }
    }
 }
 
