@@ -217,6 +217,10 @@ public:
    const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
    const h2dVector* getWorldCorners() const { return mWorldCorners; }
+   // The corners as the body is placed now, flips included, whether or not the spatial update
+   // has run since: top-left, top-right, bottom-right, bottom-left before flipping.
+   void computeLocalCorners(h2dVector (&corners)[4]) const;
+   void computeWorldCorners(h2dVector (&corners)[4]) const;
    // x, y, width, height.
    const F32* getLocalArea() const { return mLocalArea; }
    const F32* getWorldBounds() const { return mWorldBounds; }
