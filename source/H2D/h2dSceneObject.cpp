@@ -167,7 +167,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
    if (mWorldLimitMode != WorldLimitOff)
-      updateWorldLimit();
+      updateWorldLimit(elapsed);
    if (mpMountParent)
       updateMount(elapsed, false);
    else
