@@ -200,6 +200,12 @@ ConsoleMethod(h2dGunTurret, setTrackObject, bool, 3, 3, "(h2dSceneObject) - Sets
 
 // ---- h2dTestTile --------------------------------------------------------------------------------
 
+void h2dTestTile::setDatablock(h2dActiveTileDatablock* datablock)
+{
+   Parent::setDatablock(datablock);
+   mTestDatablock = dynamic_cast<h2dTestTileDatablock*>(datablock);
+}
+
 bool h2dTestTile::onAdd()
 {
    if (!Parent::onAdd())

@@ -48,6 +48,8 @@ public:
    virtual bool saveStream(Stream& stream, U32 serialiseKey, U32 serialiseId);
 
    h2dActiveTileDatablock* getDatablock() const { return mDatablock; }
+   // Set before registration, so that onAdd can refuse a datablock that is not valid.
+   virtual void setDatablock(h2dActiveTileDatablock* datablock) { mDatablock = datablock; }
 
 protected:
    // Whether this write has already happened under the key.
@@ -92,6 +94,8 @@ public:
    DECLARE_CONSOLE_CLASS(h2dTestTile, h2dActiveTile);
 
    bool onAdd() override;
+   // A test-tile datablock is also the one the test tile checks.
+   void setDatablock(h2dActiveTileDatablock* datablock) override;
    // Time back to 0, a new random phase and colour.
    void reset() override;
    // The running time advances and wraps below 1.

@@ -100,12 +100,28 @@ U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector)
       vector = h2dParseVector(argv[first], 0);
       return 1;
    }
-   if (count == 1 && first + 1 < argc)
+   if (count == 1 && first + 1 < argc && h2dStringElementCount(argv[first + 1]) == 1)
    {
       vector = h2dVector(strToFloat(argv[first]), strToFloat(argv[first + 1]));
       return 2;
    }
    return 0;
+}
+
+bool h2dReadNumbers(S32 argCount, const char** args, U32 wanted, F32* numbers)
+{
+   if (argCount <= 0 || wanted % U32(argCount) != 0)
+      return false;
+   const U32 share = wanted / U32(argCount);
+   U32 next = 0;
+   for (S32 i = 0; i < argCount; i++)
+   {
+      if (h2dStringElementCount(args[i]) != share)
+         return false;
+      for (const char* element = h2dFirstElement(args[i]); *element; element = h2dNextElement(element))
+         numbers[next++] = strToFloat(element);
+   }
+   return true;
 }
 
 const char* h2dIdListResult(const Vector<U32>& ids, const char* overflowWarning)

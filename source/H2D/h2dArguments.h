@@ -23,9 +23,14 @@ void h2dParseRectI(const char* text, U32 index, S32 out[4]);
 bool h2dParseColour(const char* text, ColorF& colour);
 
 // A vector given either as one argument of two numbers or as two arguments, starting at
-// argv[first]; told apart by the element count of the first. Answers how many arguments the
+// argv[first]; told apart by the element count of the first, and in the two-argument form the
+// second holds one number too. Answers how many arguments the
 // vector took (1 or 2), or 0 when neither form fits.
 U32 h2dVectorArgument(S32 argc, const char** argv, S32 first, h2dVector& vector);
+
+// Reads `wanted` numbers from the argCount arguments at args: each argument holds the same share
+// of them, as one list of words or one number each. False when the arguments have another shape.
+bool h2dReadNumbers(S32 argCount, const char** args, U32 wanted, F32* numbers);
 
 // The ids each followed by a space, in a result of 4096 characters; the ids that do not fit are
 // left out after the warning.

@@ -123,8 +123,9 @@ void applyResponse(U32 mode, h2dCollisionStatus& status, bool applySrc, bool app
          resolveSide(mode, dst, status);
    }
 }
+} // namespace
 
-void resolveForwardCollision(h2dCollisionStatus& status)
+void h2dPhysics::resolveForwardCollision(h2dCollisionStatus& status)
 {
    PROFILE_SCOPE(H2D_h2dPhysics_resolveForwardCollision);
    if (status.mContactCount == 2)
@@ -149,8 +150,7 @@ void resolveForwardCollision(h2dCollisionStatus& status)
    applyResponse(dstMode, status, false, true);
 }
 
-// Moves the source out of the destination along the contacts' separation, a little beyond it.
-void resolveOverlap(h2dCollisionStatus& status)
+void h2dPhysics::resolveOverlap(h2dCollisionStatus& status)
 {
    PROFILE_SCOPE(H2D_h2dPhysics_resolveOverlap);
    h2dVector separation = status.mDstContacts[0] - status.mSrcContacts[0];
@@ -165,7 +165,6 @@ void resolveOverlap(h2dCollisionStatus& status)
    }
    status.mHandled = true;
 }
-} // namespace
 
 void h2dPhysics::resolveCollision(h2dCollisionStatus& status)
 {

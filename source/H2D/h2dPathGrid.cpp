@@ -5,12 +5,28 @@
 #include "H2D/h2dPathAStar.h"
 #include "H2D/h2dSceneGraph.h"
 #include "H2D/h2dShapeVector.h"
+#include "H2D/h2dTileGrid.h"
 #include "H2D/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(pathGrid2d);
+
+namespace
+{
+// Along one axis of count tiles turned round by shift: the place a tile index shows in, and the
+// tile index a place shows.
+S32 placeOf(S32 index, U32 shift, U32 count)
+{
+   return S32(h2dWrapTileIndex(S64(index) + S64(shift), count));
+}
+
+S32 indexAt(S32 place, U32 shift, U32 count)
+{
+   return S32(h2dWrapTileIndex(S64(place) - S64(shift), count));
+}
+} // namespace
 
 pathGrid2d::~pathGrid2d()
 {
@@ -59,12 +75,14 @@ void pathGrid2d::rebuildCells()
 {
    if (!mLayer)
       return;
+   const U32 shiftX = mLayer->getWrapShiftX(), shiftY = mLayer->getWrapShiftY();
    for (U32 y = 0; y < getHeight(); ++y)
       for (U32 x = 0; x < getWidth(); ++x)
       {
          // No tile, or a tile without custom data, reads as 0.
          h2dTileLayer::cTileObject* tile = nullptr;
-         const bool hasData = mLayer->getTileObject(x, y, tile) && tile && tile->mCustomData;
+         const U32 tileX = U32(indexAt(S32(x), shiftX, getWidth())), tileY = U32(indexAt(S32(y), shiftY, getHeight()));
+         const bool hasData = mLayer->getTileObject(tileX, tileY, tile) && tile && tile->mCustomData;
          mSearch.resetCell(S32(x), S32(y), hasData ? strToInt(tile->mCustomData) : 0);
       }
 }
@@ -87,13 +105,24 @@ bool pathGrid2d::pickTile(const h2dVector& worldPoint, h2dGridTile& tile) const
    S32 x = 0, y = 0;
    if (!mLayer || !mLayer->pickTile(worldPoint, x, y) || !mSearch.contains(x, y))
       return false;
-   tile = h2dGridTile{x, y};
+   tile = h2dGridTile{placeOf(x, mLayer->getWrapShiftX(), getWidth()), placeOf(y, mLayer->getWrapShiftY(), getHeight())};
    return true;
 }
 
 h2dVector pathGrid2d::tileToLocal(const h2dGridTile& tile) const
 {
-   return mLayer ? mLayer->getTileCentre(U32(tile.x), U32(tile.y)) : h2dVector(0.0f, 0.0f);
+   if (!mLayer)
+      return h2dVector(0.0f, 0.0f);
+   return mLayer->getTileCentre(U32(indexAt(tile.x, mLayer->getWrapShiftX(), getWidth())),
+                                U32(indexAt(tile.y, mLayer->getWrapShiftY(), getHeight())));
+}
+
+void pathGrid2d::setWeight(S32 x, S32 y, S32 weight)
+{
+   if (!mLayer || !mSearch.contains(x, y))
+      return;
+   mSearch.setWeight(placeOf(x, mLayer->getWrapShiftX(), getWidth()), placeOf(y, mLayer->getWrapShiftY(), getHeight()),
+                     weight);
 }
 
 h2dVector pathGrid2d::localToWorld(const h2dVector& localPoint) const

@@ -1,6 +1,8 @@
 // pathGrid2d: a grid of cells laid over a tile layer, one per tile, each passable or blocked and
 // with an extra cost read from the tile's custom data. It creates and owns the pathAStar2d routes
-// found across it and, with debug draw on, a marker shape at every node of a found route.
+// found across it and, with debug draw on, a marker shape at every node of a found route. The
+// cells lie in the order the layer shows its tiles: a wrapping layer panned round shows its last
+// tile beside its first, and routes cross that seam as they cross any other tile edge.
 #pragma once
 
 #include "H2D/h2dGridSearch.h"
@@ -33,9 +35,9 @@ public:
    void rebuildCells();
    // A layer resized since the cells were built: the cells take its new counts and are rebuilt.
    void followLayerCounts();
-   // The tile under a world point; false off the layer or off the cells.
+   // The cell under a world point; false off the layer or off the cells.
    bool pickTile(const h2dVector& worldPoint, h2dGridTile& tile) const;
-   // The centre of a tile in the grid's local space (-1 to +1 across the layer).
+   // The centre of a cell's tile in the grid's local space (-1 to +1 across the layer).
    h2dVector tileToLocal(const h2dGridTile& tile) const;
    // The grid's local space and the world: the layer's placement while there is one (the grid
    // rides on it, but takes its rotation only from the next tick on), the grid's own after.
@@ -50,7 +52,8 @@ public:
    // The id of the route at index, or -1 after a warning.
    S32 getPath(U32 index) const;
    U32 getPathCount() const { return mPaths.size(); }
-   void setWeight(S32 x, S32 y, S32 weight) { mSearch.setWeight(x, y, weight); }
+   // The weight of the tile at (x, y); nothing outside the grid.
+   void setWeight(S32 x, S32 y, S32 weight);
    bool getNoDiagonals() const { return mNoDiagonals; }
    void setDiagonalMovement(bool allowed) { mNoDiagonals = !allowed; }
 

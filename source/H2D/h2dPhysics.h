@@ -124,6 +124,11 @@ public:
    bool castLine(const h2dVector& start, const h2dVector& end, h2dVector& normal, F32& time) const;
    // Applies the responses of one chosen collision to the sides that take them.
    static void resolveCollision(h2dCollisionStatus& status);
+   // Its two steps: the source moved out of the destination along the contacts' separation, a
+   // little beyond it; and each active side's response mode applied, two contacts first merged
+   // into one.
+   static void resolveOverlap(h2dCollisionStatus& status);
+   static void resolveForwardCollision(h2dCollisionStatus& status);
    // The destination's view of a status: objects, bodies and contact pairs exchanged.
    static void swapCollisionStatus(const h2dCollisionStatus& from, h2dCollisionStatus& to);
 

@@ -167,7 +167,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
    if (mWorldLimitMode != WorldLimitOff)
-      updateWorldLimit();
+      updateWorldLimit(elapsed);
    if (mpMountParent)
       updateMount(elapsed, false);
    else
@@ -323,22 +323,7 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
    if (!mPhysics.getSpatialDirty() || !isEnabled() || !mpSceneGraph)
       return;
 
-   const h2dVector half = mPhysics.getHalfSize();
-   const h2dVector size = mPhysics.getSize();
-   mLocalCorners[0] = h2dVector(-half.x, -half.y);
-   mLocalCorners[1] = h2dVector(-half.x + size.x, -half.y);
-   mLocalCorners[2] = h2dVector(-half.x + size.x, -half.y + size.y);
-   mLocalCorners[3] = h2dVector(-half.x, -half.y + size.y);
-   if (mFlipX)
-   {
-      mLocalCorners[0].swap(mLocalCorners[1]);
-      mLocalCorners[2].swap(mLocalCorners[3]);
-   }
-   if (mFlipY)
-   {
-      mLocalCorners[0].swap(mLocalCorners[3]);
-      mLocalCorners[1].swap(mLocalCorners[2]);
-   }
+   computeLocalCorners(mLocalCorners);
    mLocalArea[0] = mLocalCorners[0].x;
    mLocalArea[1] = mLocalCorners[0].y;
    mLocalArea[2] = mLocalCorners[2].x - mLocalCorners[0].x;
@@ -366,6 +351,34 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
    }
    mpSceneGraph->checkObjectBins(this);
    mPhysics.setSpatialDirty(false);
+}
+
+void h2dSceneObject::computeLocalCorners(h2dVector (&corners)[4]) const
+{
+   const h2dVector half = mPhysics.getHalfSize();
+   const h2dVector size = mPhysics.getSize();
+   corners[0] = h2dVector(-half.x, -half.y);
+   corners[1] = h2dVector(-half.x + size.x, -half.y);
+   corners[2] = h2dVector(-half.x + size.x, -half.y + size.y);
+   corners[3] = h2dVector(-half.x, -half.y + size.y);
+   if (mFlipX)
+   {
+      corners[0].swap(corners[1]);
+      corners[2].swap(corners[3]);
+   }
+   if (mFlipY)
+   {
+      corners[0].swap(corners[3]);
+      corners[1].swap(corners[2]);
+   }
+}
+
+void h2dSceneObject::computeWorldCorners(h2dVector (&corners)[4]) const
+{
+   computeLocalCorners(corners);
+   const h2dMatrix& rotation = mPhysics.getRotationMatrix();
+   for (h2dVector& corner : corners)
+      corner = corner.transform(rotation) + mPhysics.getPosition();
 }
 
 void h2dSceneObject::updateWorldClip(const h2dVector& position)

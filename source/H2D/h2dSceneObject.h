@@ -217,6 +217,10 @@ public:
    const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
    const h2dVector* getWorldCorners() const { return mWorldCorners; }
+   // The corners as the body is placed now, flips included, whether or not the spatial update
+   // has run since: top-left, top-right, bottom-right, bottom-left before flipping.
+   void computeLocalCorners(h2dVector (&corners)[4]) const;
+   void computeWorldCorners(h2dVector (&corners)[4]) const;
    // x, y, width, height.
    const F32* getLocalArea() const { return mLocalArea; }
    const F32* getWorldBounds() const { return mWorldBounds; }
@@ -450,8 +454,12 @@ protected:
    // The rotation that turns link points: the body's plus the mount rotation.
    h2dMatrix getLinkPointRotation() const;
    h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
-   // Per tick: tests the sides the object crossed and responds by the limit's mode.
-   void updateWorldLimit();
+   // Per tick: tests the body against the edges of the sides the object crossed over the tick's
+   // elapsed seconds and responds by the limit's mode.
+   void updateWorldLimit(F32 elapsed);
+   // The limit's answer to one edge's collision; false when the object must not be touched
+   // again this tick (deleted by the callback, or queued by KILL).
+   bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
    // Places the four edge bodies with their inner sides on the limit lines.
    void placeWorldLimitBodies();
    // The mount's core once the parent and link point are known.

@@ -62,29 +62,13 @@ S32 readTargetVector(S32 argc, const char** argv, S32 oneFormMax, h2dVector& tar
 
 ConsoleMethod(h2dSceneObject, setArea, void, 3, 6, "(float x1, float y1, float x2, float y2) Sets the object's area.")
 {
-   h2dVector a, b;
-   const U32 first = h2dStringElementCount(argv[2]);
-   if (argc == 3 && first == 4)
-   {
-      a = h2dParseVector(argv[2], 0);
-      b = h2dParseVector(argv[2], 2);
-   }
-   else if (argc == 4 && first == 2)
-   {
-      a = h2dParseVector(argv[2], 0);
-      b = h2dParseVector(argv[3], 0);
-   }
-   else if (argc == 6)
-   {
-      a = h2dVector(strToFloat(argv[2]), strToFloat(argv[3]));
-      b = h2dVector(strToFloat(argv[4]), strToFloat(argv[5]));
-   }
-   else
+   F32 corners[4];
+   if (!h2dReadNumbers(argc - 2, argv + 2, 4, corners))
    {
       Con::warnf("h2dSceneObject::setArea() - Invalid number of parameters!");
       return;
    }
-   object->setArea(a, b);
+   object->setArea(h2dVector(corners[0], corners[1]), h2dVector(corners[2], corners[3]));
 }
 
 ConsoleMethod(h2dSceneObject, getArea, const char*, 2, 2, "() The world bounds as \"x1 y1 x2 y2\".")
@@ -433,32 +417,18 @@ ConsoleMethod(h2dSceneObject, setWorldLimit, void, 3, 8,
          Con::warnf("h2dSceneObject::setWorldLimit() - Must specify bounds with this limit mode!");
          return;
       }
-      const U32 first = h2dStringElementCount(argv[3]);
-      S32 callbackIndex;
-      if (first == 4 && argc <= 5)
-      {
-         min = h2dParseVector(argv[3], 0);
-         max = h2dParseVector(argv[3], 2);
-         callbackIndex = 4;
-      }
-      else if (first == 2 && argc >= 5 && argc <= 6)
-      {
-         min = h2dParseVector(argv[3], 0);
-         max = h2dParseVector(argv[4], 0);
-         callbackIndex = 5;
-      }
-      else if (first == 1 && argc >= 7)
-      {
-         min = h2dVector(strToFloat(argv[3]), strToFloat(argv[4]));
-         max = h2dVector(strToFloat(argv[5]), strToFloat(argv[6]));
-         callbackIndex = 7;
-      }
-      else
+      // The corners take every argument after the mode, or all but a last one that is the flag.
+      F32 corners[4];
+      const S32 cornerArgs = argc - 3;
+      const bool flagged = !h2dReadNumbers(cornerArgs, argv + 3, 4, corners);
+      if (flagged && !h2dReadNumbers(cornerArgs - 1, argv + 3, 4, corners))
       {
          Con::warnf("h2dSceneObject::setWorldLimit() - Invalid number of parameters!");
          return;
       }
-      callback = argc > callbackIndex && strToBool(argv[callbackIndex]);
+      min = h2dVector(corners[0], corners[1]);
+      max = h2dVector(corners[2], corners[3]);
+      callback = flagged && strToBool(argv[argc - 1]);
    }
    object->setWorldLimit(mode, min, max, callback);
 }

@@ -1,5 +1,6 @@
 // The world limit: a rectangle that keeps a scene object in, with four edge bodies whose inner
-// sides lie on its lines, tested once a tick and answered by the limit's mode.
+// sides lie on its lines, tested once a tick with the collision test and answered by the limit's
+// mode through the collision resolvers.
 #include "H2D/h2dSceneObject.h"
 #include "console/console.h"
 #include "platform/profiler.h"
@@ -86,44 +87,70 @@ void h2dSceneObject::placeWorldLimitBodies()
    mWorldLimitPhysics[SideBottom].setPosition(h2dVector(centre.x, mWorldLimitMax.y + reach));
 }
 
-void h2dSceneObject::updateWorldLimit()
+void h2dSceneObject::updateWorldLimit(F32 elapsed)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateWorldLimit);
-   // How far the object's clip reaches past each line (positive when it crossed), and the
-   // outward normal of that side.
-   const F32 crossing[4] = {mWorldLimitMin.x - mWorldClip[0], mWorldClip[1] - mWorldLimitMax.x,
-                            mWorldLimitMin.y - mWorldClip[2], mWorldClip[3] - mWorldLimitMax.y};
-   const h2dVector outward[4] = {h2dVector(-1.0f, 0.0f), h2dVector(1.0f, 0.0f), h2dVector(0.0f, -1.0f),
-                                 h2dVector(0.0f, 1.0f)};
+   // The sides whose line the object's clip reaches past.
+   const bool beyond[4] = {mWorldClip[0] < mWorldLimitMin.x, mWorldClip[1] > mWorldLimitMax.x,
+                           mWorldClip[2] < mWorldLimitMin.y, mWorldClip[3] > mWorldLimitMax.y};
+   SimObjectPtr<h2dSceneObject> alive = this;
    bool responded = false;
    for (U32 side = 0; side < 4 && mWorldLimitMode != WorldLimitOff; side++)
    {
-      if (crossing[side] <= 0.0f)
+      if (!beyond[side])
+         continue;
+      h2dCollisionStatus status;
+      status.mSrcObject = this;
+      status.mSrcPhysics = &mPhysics;
+      status.mDstPhysics = &mWorldLimitPhysics[side];
+      status.mSrcPhysicsActive = true;
+      if (!h2dPhysics::calculateCollision(elapsed, status))
          continue;
       responded = true;
-      if (mWorldLimitCallback)
-         Con::executef(this, 3, "onWorldLimit", getWorldLimitModeName(mWorldLimitMode), WorldLimitSideNames[side]);
-      if (mWorldLimitMode == WorldLimitNull)
-         continue;
-      if (mWorldLimitMode == WorldLimitKill)
-      {
-         safeDelete();
-         break;
-      }
-      // The edge is immovable: the object is pushed back inside, then its motion into the edge
-      // is removed (clamp, sticky), reflected (bounce, with the body's restitution) or both.
-      mPhysics.setPosition(mPhysics.getPosition() - outward[side] * crossing[side]);
-      updateWorldClip(mPhysics.getPosition());
-      const h2dVector velocity = mPhysics.getLinearVelocity();
-      const F32 into = velocity * outward[side];
-      if (mWorldLimitMode == WorldLimitSticky)
-         mPhysics.stop();
-      else if (into > 0.0f)
-      {
-         const F32 rebound = mWorldLimitMode == WorldLimitClamp ? 0.0f : mPhysics.getRestitution();
-         mPhysics.setLinearVelocity(velocity - outward[side] * (into * (1.0f + rebound)));
-      }
+      // The callback may delete the object, and KILL queues it: nothing more is done to it.
+      if (!respondToWorldLimit(status, side) || alive.isNull())
+         return;
    }
    if (responded)
       updateSpatialConfig(false);
+}
+
+bool h2dSceneObject::respondToWorldLimit(h2dCollisionStatus& status, U32 side)
+{
+   if (!status.mOverlapped && mWorldLimitMode != WorldLimitRigid)
+      return true;
+   if (mWorldLimitCallback)
+   {
+      SimObjectPtr<h2dSceneObject> alive = this;
+      Con::executef(this, 3, "onWorldLimit", getWorldLimitModeName(mWorldLimitMode), WorldLimitSideNames[side]);
+      if (alive.isNull())
+         return false;
+   }
+   switch (mWorldLimitMode)
+   {
+   case WorldLimitRigid:
+   case WorldLimitBounce:
+   case WorldLimitClamp:
+   {
+      // The collision resolvers answer the edge as they answer any static body, with this
+      // body's own response mode set for the moment to the limit's.
+      const U32 previous = mPhysics.getCollisionResponseMode();
+      mPhysics.setCollisionResponse(mWorldLimitMode == WorldLimitRigid    ? H2D_RESPONSE_RIGID
+                                    : mWorldLimitMode == WorldLimitBounce ? H2D_RESPONSE_BOUNCE
+                                                                          : H2D_RESPONSE_CLAMP);
+      h2dPhysics::resolveOverlap(status);
+      h2dPhysics::resolveForwardCollision(status);
+      mPhysics.setCollisionResponse(previous);
+      return true;
+   }
+   case WorldLimitSticky:
+      h2dPhysics::resolveOverlap(status);
+      mPhysics.stop();
+      return true;
+   case WorldLimitKill:
+      safeDelete();
+      return false;
+   default:
+      return true;
+   }
 }

@@ -14,32 +14,6 @@
 
 namespace
 {
-U32 elementCount(const char* text)
-{
-   U32 count = 0;
-   for (const char* element = h2dFirstElement(text); *element; element = h2dNextElement(element))
-      count++;
-   return count;
-}
-
-// Reads `wanted` numbers from the arguments: each argument holds the same share of them, as one
-// list of words or one number each. False when the arguments have another form.
-bool readNumbers(S32 argCount, const char** args, U32 wanted, F32* numbers)
-{
-   if (argCount <= 0 || wanted % U32(argCount) != 0)
-      return false;
-   const U32 share = wanted / U32(argCount);
-   U32 next = 0;
-   for (S32 i = 0; i < argCount; i++)
-   {
-      if (elementCount(args[i]) != share)
-         return false;
-      for (const char* element = h2dFirstElement(args[i]); *element; element = h2dNextElement(element))
-         numbers[next++] = strToFloat(element);
-   }
-   return true;
-}
-
 // The four corners' numbers as x, y, width, height with the corners put in order.
 void areaFromCorners(const F32 corners[4], F32 area[4])
 {
@@ -55,7 +29,7 @@ using PositionSetter = void (h2dSceneWindow::*)(F32, F32, F32, F32);
 void setAreaFromScript(h2dSceneWindow* window, AreaSetter setter, const char* method, S32 argc, const char** argv)
 {
    F32 corners[4];
-   if (!readNumbers(argc - 2, argv + 2, 4, corners))
+   if (!h2dReadNumbers(argc - 2, argv + 2, 4, corners))
    {
       Con::warnf("h2dSceneWindow::%s() - Invalid number of parameters!", method);
       return;
@@ -72,7 +46,7 @@ void setPositionFromScript(h2dSceneWindow* window, PositionSetter setter, const 
    const F32* size = window->getCurrentCamera().area + 2;
    numbers[2] = size[0];
    numbers[3] = size[1];
-   if (!readNumbers(argc - 2, argv + 2, 2, numbers) && !readNumbers(argc - 2, argv + 2, 4, numbers))
+   if (!h2dReadNumbers(argc - 2, argv + 2, 2, numbers) && !h2dReadNumbers(argc - 2, argv + 2, 4, numbers))
    {
       Con::warnf("h2dSceneWindow::%s() - Invalid number of parameters!", method);
       return;
@@ -84,7 +58,7 @@ void setPositionFromScript(h2dSceneWindow* window, PositionSetter setter, const 
 bool readPoint(const char* method, S32 argc, const char** argv, h2dVector& point)
 {
    F32 numbers[2];
-   if (!readNumbers(argc - 2, argv + 2, 2, numbers))
+   if (!h2dReadNumbers(argc - 2, argv + 2, 2, numbers))
    {
       Con::warnf("h2dSceneWindow::%s() - Invalid number of parameters!", method);
       return false;
@@ -277,10 +251,10 @@ ConsoleMethod(h2dSceneWindow, mount, void, 3, 7,
    if (argc > 3)
    {
       // The offset is one "x y" argument or two numbers, told apart by the first's word count.
-      const U32 words = elementCount(argv[3]);
+      const U32 words = h2dStringElementCount(argv[3]);
       F32 numbers[2];
       const S32 offsetArgs = words == 2 ? 1 : 2;
-      if ((words != 1 && words != 2) || argc < 3 + offsetArgs || !readNumbers(offsetArgs, argv + 3, 2, numbers))
+      if ((words != 1 && words != 2) || argc < 3 + offsetArgs || !h2dReadNumbers(offsetArgs, argv + 3, 2, numbers))
       {
          Con::warnf("h2dSceneWindow::mount() - Invalid number of parameters!");
          return;
@@ -303,7 +277,7 @@ ConsoleMethod(h2dSceneWindow, dismount, void, 2, 2, "() The camera stops followi
 ConsoleMethod(h2dSceneWindow, setViewLimitOn, void, 3, 6, "(x1 y1 x2 y2) Keeps the view inside the area.")
 {
    F32 corners[4];
-   if (!readNumbers(argc - 2, argv + 2, 4, corners))
+   if (!h2dReadNumbers(argc - 2, argv + 2, 4, corners))
    {
       Con::warnf("h2dSceneWindow::setViewLimitOn() - Invalid number of parameters!");
       return;

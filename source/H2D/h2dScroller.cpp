@@ -93,15 +93,20 @@ bool h2dScroller::setScrollYField(ConsoleObject* object, const char* data)
    return false;
 }
 
+// The position fields set what they read back, the stored position in pictures: an object
+// written as script and read again keeps its position, although its size comes later among its
+// fields. The script methods take world distances.
 bool h2dScroller::setScrollPositionXField(ConsoleObject* object, const char* data)
 {
-   self(object).setScrollPositionAxis(0, strToFloat(data));
+   h2dScroller& scroller = self(object);
+   scroller.storeScrollPosition(Point2F(strToFloat(data), scroller.mScrollPosition.y));
    return false;
 }
 
 bool h2dScroller::setScrollPositionYField(ConsoleObject* object, const char* data)
 {
-   self(object).setScrollPositionAxis(1, strToFloat(data));
+   h2dScroller& scroller = self(object);
+   scroller.storeScrollPosition(Point2F(scroller.mScrollPosition.x, strToFloat(data)));
    return false;
 }
 

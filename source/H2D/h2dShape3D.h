@@ -96,8 +96,9 @@ private:
    void clearTriggerStates();
    // The shared part of the two play methods, once the sequence is known.
    bool playSequence(S32 sequence, F32 start, F32 transition);
-   // Reports the triggers the last advance set, in number order.
-   void reportTriggers();
+   // Reports the triggers the last advance set, in number order; false when a callback deleted
+   // the object, which then must not be touched again.
+   bool reportTriggers();
    // Turns the orientation by the angular velocity over elapsed seconds.
    void spin(F32 elapsed);
    // Draws the instance into the object's screen rectangle.

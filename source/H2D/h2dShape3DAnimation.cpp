@@ -182,24 +182,28 @@ void h2dShape3D::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stat
    {
       mShapeInstance->advanceTime(elapsed, mAnimationThread);
       mShapeInstance->animate();
-      if (mTriggerActive)
-         reportTriggers();
+      if (mTriggerActive && !reportTriggers())
+         return;
    }
    if (mSpinning)
       spin(elapsed);
 }
 
-void h2dShape3D::reportTriggers()
+bool h2dShape3D::reportTriggers()
 {
+   // The callback may delete the shape, this object's shape instance or the object itself.
+   SimObjectPtr<h2dShape3D> alive = this;
    for (U32 trigger = 1; trigger <= TriggerCount; trigger++)
    {
-      // The callback may delete the shape or this object's shape instance.
       if (!mShapeInstance || !mShapeInstance->getTriggerState(trigger, true))
          continue;
       char number[16];
       strFormat(number, sizeof(number), "%d", trigger);
       Con::executef(this, 2, "onAnimationTrigger", number);
+      if (alive.isNull())
+         return false;
    }
+   return true;
 }
 
 void h2dShape3D::spin(F32 elapsed)

@@ -60,6 +60,11 @@ public:
    // the tile size from the layer's corner, shifted back by the pan; on a wrapping axis the first
    // repeat at or after the corner. The area's centre when no tile can be placed.
    h2dVector getTileCentre(U32 tileX, U32 tileY) const;
+   // How many places a wrapping, panned layer turns its tiles round along an axis: from the
+   // layer's corner, tile i shows in place (i + shift) modulo the count. 0 on an axis that does
+   // not wrap, and when no tile can be placed.
+   U32 getWrapShiftX() const;
+   U32 getWrapShiftY() const;
    // The bodies of the tiles with collision on within area.
    const Vector<h2dPhysics*>& getCollisionPhysics(const RectF& area) override;
    // A layer never sends collisions.

@@ -68,7 +68,25 @@ F64 tileCentreOffset(U32 index, U32 count, F32 tileSize, F32 pan, bool wrap)
    const F64 period = F64(count) * tileSize;
    return offset - std::floor(offset / period) * period;
 }
+
+// The place along one axis, in tiles from the layer's corner, where tile 0 shows.
+U32 wrapShift(U32 count, F32 tileSize, F32 pan, bool wrap)
+{
+   if (!wrap)
+      return 0;
+   return h2dWrapTileIndex(S64(std::floor(tileCentreOffset(0, count, tileSize, pan, true) / tileSize)), count);
+}
 } // namespace
+
+U32 h2dTileLayer::getWrapShiftX() const
+{
+   return hasPlaceableTiles() ? wrapShift(mTileCountX, mTileSizeX, mPanX, mWrapX) : 0;
+}
+
+U32 h2dTileLayer::getWrapShiftY() const
+{
+   return hasPlaceableTiles() ? wrapShift(mTileCountY, mTileSizeY, mPanY, mWrapY) : 0;
+}
 
 bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY) const
 {
@@ -78,17 +96,20 @@ bool h2dTileLayer::pickTile(const h2dVector& worldPoint, S32& tileX, S32& tileY)
    F32 fractionX = 0, fractionY = 0;
    h2dSplitTileCell(F64(mPanX) / mTileSizeX, wholeX, fractionX);
    h2dSplitTileCell(F64(mPanY) / mTileSizeY, wholeY, fractionY);
-   h2dVector stepX = mWorldCorners[1] - mWorldCorners[0], stepY = mWorldCorners[3] - mWorldCorners[0];
+   // The placement of the moment: a layer moved since the last tick picks where it is now.
+   h2dVector corners[4];
+   computeWorldCorners(corners);
+   h2dVector stepX = corners[1] - corners[0], stepY = corners[3] - corners[0];
    stepX.normalise(mTileSizeX);
    stepY.normalise(mTileSizeY);
    // The point must lie on the layer itself; the pan then shifts the grid under it.
    const h2dMatrix& inverse = getPhysics().getInverseRotationMatrix();
-   const h2dVector onLayer = (worldPoint - mWorldCorners[0]).transform(inverse);
+   const h2dVector onLayer = (worldPoint - corners[0]).transform(inverse);
    const h2dVector& size = getPhysics().getSize();
    // Written so that a NaN is not picked either.
    if (!(onLayer.x >= 0.0f && onLayer.y >= 0.0f && onLayer.x < size.x && onLayer.y < size.y))
       return false;
-   const h2dVector origin = mWorldCorners[0] - (stepX * fractionX + stepY * fractionY);
+   const h2dVector origin = corners[0] - (stepX * fractionX + stepY * fractionY);
    const h2dVector local = (worldPoint - origin).transform(inverse);
    const S64 stepsX = S64(local.x / mTileSizeX), stepsY = S64(local.y / mTileSizeY);
    const S64 columnX = wholeX + stepsX, rowY = wholeY + stepsY;

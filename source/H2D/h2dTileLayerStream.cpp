@@ -180,6 +180,10 @@ bool h2dTileLayer::loadStream(Stream& stream, h2dSceneGraph* graph, const Vector
       Con::warnf("h2dTileLayer::loadStream() - Invalid Tile Size [%f/%f]", sizeX, sizeY);
       return false;
    }
+   // A layer outside every map (a copy or clone of one) has no nodes for its tiles: it joins the
+   // scene's global tile map, as a layer named by its layer file does.
+   if (hasSlots && !getOwningMap() && graph && graph->getGlobalTileMap())
+      graph->getGlobalTileMap()->addTileLayer(this);
    createLayer(countX, countY, sizeX, sizeY);
    // Counts too large for a grid leave none: its slots cannot be read.
    if (hasSlots && !mTiles)

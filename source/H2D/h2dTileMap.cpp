@@ -275,7 +275,7 @@ h2dTileMap::cAnimationTileNode* h2dTileMap::createAnimationTileNode(const char* 
    return node;
 }
 
-h2dTileMap::cActiveTileNode* h2dTileMap::createActiveTileNode(const char* className, const char* /*datablockName*/)
+h2dTileMap::cActiveTileNode* h2dTileMap::createActiveTileNode(const char* className, const char* datablockName)
 {
    // Only active tile classes are made: a name of any other class (from a file, say) constructs
    // nothing at all.
@@ -286,6 +286,15 @@ h2dTileMap::cActiveTileNode* h2dTileMap::createActiveTileNode(const char* classN
    {
       Con::warnf("h2dTileMap::createActiveTileNode() - Couldn't create h2dActiveTile class (%s)", className);
       return nullptr;
+   }
+   // A datablock named but not found is left out with a warning, so that a file naming one that
+   // is gone still loads; one found but not valid is refused by the tile's onAdd.
+   if (datablockName && datablockName[0])
+   {
+      if (h2dActiveTileDatablock* datablock = dynamic_cast<h2dActiveTileDatablock*>(Sim::findObject(datablockName)))
+         activeTile->setDatablock(datablock);
+      else
+         Con::warnf("h2dTileMap::createActiveTileNode() - Couldn't find h2dActiveTileDatablock (%s)", datablockName);
    }
    if (!activeTile->registerObject())
    {

@@ -6,6 +6,9 @@
 #include "math/mMathFn.h"
 #include "math/mPoint2.h"
 
+#include <cmath>
+#include <limits>
+
 // A 2 x 2 matrix of F32, stored row by row.
 struct h2dMatrix
 {
@@ -66,13 +69,21 @@ public:
    F32 normalise(F32 length)
    {
       const F32 old = len();
-      if (old > 0.0f)
+      if (!(old > 0.0f))
+         return old;
+      if (old != std::numeric_limits<F32>::infinity())
       {
          const F32 factor = length / old;
          x *= factor;
          y *= factor;
+         return old;
       }
-      return old;
+      // Finite components whose squares overflow a float are measured in double precision, so
+      // that the vector keeps its direction instead of being scaled to zero.
+      const F64 wide = std::sqrt(F64(x) * F64(x) + F64(y) * F64(y));
+      x = F32(F64(x) * (F64(length) / wide));
+      y = F32(F64(y) * (F64(length) / wide));
+      return F32(wide);
    }
    F32 normaliseUnit() { return normalise(1.0f); }
    // The vector turned a quarter: (-y, x).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(H2DArguments, ElementsAreCountedAndPickedAcrossRunsOfSeparators)
 {
@@ -49,6 +50,8 @@ TEST(H2DArguments, AVectorArgumentIsOneTextOfTwoNumbersOrTwoNumbers)
       {{"obj", "m", "10", "20"}, 2, 10, 20},
       {{"obj", "m", "10"}, 0, 0, 0},
       {{"obj", "m", "1 2 3"}, 0, 0, 0},
+      {{"obj", "m", "10", "20 30"}, 0, 0, 0},
+      {{"obj", "m", "10", ""}, 0, 0, 0},
       {{"obj", "m"}, 0, 0, 0},
    };
    for (const Case& c : cases)
@@ -61,6 +64,29 @@ TEST(H2DArguments, AVectorArgumentIsOneTextOfTwoNumbersOrTwoNumbers)
          EXPECT_FLOAT_EQ(v.x, c.x);
          EXPECT_FLOAT_EQ(v.y, c.y);
       }
+   }
+}
+
+TEST(H2DArguments, NumbersComeInEqualSharesPerArgument)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      U32 wanted;
+      bool read;
+   };
+   const Case cases[] = {
+      {{"1 2 3 4"}, 4, true},       {{"1 2", "3 4"}, 4, true}, {{"1", "2", "3", "4"}, 4, true},
+      {{"1 2", "3"}, 4, false},     {{"1", "2 3 4"}, 4, false}, {{"1 2", "3", "4"}, 4, false},
+      {{"1", "2", "3 4", ""}, 4, false}, {{}, 4, false},         {{"1 2"}, 2, true},
+   };
+   for (const Case& c : cases)
+   {
+      F32 numbers[4] = {};
+      const bool read = h2dReadNumbers(S32(c.args.size()), const_cast<const char**>(c.args.data()), c.wanted, numbers);
+      EXPECT_EQ(read, c.read) << c.args.size() << " arguments for " << c.wanted;
+      for (U32 i = 0; read && i < c.wanted; i++)
+         EXPECT_FLOAT_EQ(numbers[i], F32(i + 1)) << c.args.size() << " arguments";
    }
 }
 

@@ -79,6 +79,78 @@ TEST_F(PathGrid, RoutesFollowTheLayersPlacementPanAndWrap)
    }
 }
 
+// Picking and routes take the layer where it is now, before the next tick's spatial update has
+// moved its cached corners.
+TEST_F(PathGrid, PickingFollowsALayerPlacedSinceTheLastTick)
+{
+   struct Case
+   {
+      const char* name;
+      h2dVector position;
+      F32 rotation;
+      h2dVector point;
+      S32 tileX, tileY;
+   };
+   const Case cases[] = {
+      {"moved", h2dVector(200, -100), 0, {152, -148}, 0, 0},
+      {"moved back", h2dVector(0, 0), 0, {152, -148}, -1, -1},
+      {"turned half round", h2dVector(0, 0), 180, {47, 47}, 0, 0},
+      {"turned a quarter", h2dVector(0, 0), 90, {47, -47}, 0, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      layer->setPosition(c.position);
+      layer->setRotation(c.rotation);
+      S32 x = -1, y = -1;
+      EXPECT_EQ(layer->pickTile(c.point, x, y), c.tileX >= 0);
+      EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.tileX, c.tileY));
+      // A route from the point starts there when the point is on the layer.
+      EXPECT_EQ(route(text(c.point), text(c.point)) != nullptr, c.tileX >= 0);
+   }
+   // Through script: setSizeX leaves the spatial update to the tick.
+   layer->setRotation(0);
+   layer->updateSpatialConfig(false);
+   call(layer, "setSizeX", "200");
+   EXPECT_EQ(std::string(call(layer, "pickTile", "-95 -45")), "0 0");
+}
+
+// A wrapping layer panned back three tiles shows, from its corner, tiles 7, 8, 9, 0, 1 ... 6:
+// routes step across the seam between tiles 9 and 0 where it shows, and never across the
+// layer's own edges.
+TEST_F(PathGrid, RoutesCrossTheSeamOfAWrappingLayerWhereItShows)
+{
+   layer->setPanPosition(-30, 0);
+   layer->setWrap(true, false);
+   layer->updateSpatialConfig(false);
+   // From tile 8 to tile 1 along the top row: over tiles 9 and 0.
+   pathAStar2d* path = route("-35 -45", "-5 -45");
+   ASSERT_NE(path, nullptr);
+   ASSERT_EQ(path->getSteps(), 3u);
+   const h2dVector along[] = {{-35, -45}, {-25, -45}, {-15, -45}, {-5, -45}};
+   for (U32 i = 0; i < 4; ++i)
+      expectNear(path->getNodeWorldPosition(i), along[i]);
+
+   // Tile 0 of the top row blocked, where it shows: the route goes round it through the row below,
+   // one shown neighbour after another.
+   setCustomNumber(0, 0, 10);
+   path = route("-35 -45", "-5 -45");
+   ASSERT_NE(path, nullptr);
+   for (U32 i = 1; i < path->getNodes().size(); ++i)
+   {
+      const h2dVector here = path->getNodeWorldPosition(i);
+      const h2dVector before = path->getNodeWorldPosition(i - 1);
+      EXPECT_LE((here - before).len(), 14.2f) << "node " << i;
+      EXPECT_FALSE(std::abs(here.x + 15) < 1e-3f && std::abs(here.y + 45) < 1e-3f) << "node " << i;
+   }
+   expectNear(path->getNodeWorldPosition(path->getNodes().size() - 1), h2dVector(-5, -45));
+
+   // The tile numbers of setWeight are the layer's own: tile 9 blocked for this search only.
+   setCustomNumber(0, 0, 0);
+   call(grid, "setWeight", "9", "0", "10");
+   EXPECT_FALSE(grid->getSearch().cell(2, 0).passable) << "tile 9 shows in the third place";
+}
+
 TEST_F(PathGrid, ADeletedLayerLeavesTheGridWithoutOne)
 {
    pathAStar2d* path = route(centre(0, 0), centre(3, 0));

@@ -248,6 +248,10 @@ TEST_F(Physics, LinearVelocityLimits)
       {5, 10000, {3, 4}, {3, 4}, true},
       {0, 10000, {0.00005f, 0}, {0, 0}, false},
       {0, 0, {1, 1}, {0, 0}, false},
+      // Components whose squares overflow a float keep their direction when cut.
+      {0, 10, {3.0e23f, 4.0e23f}, {6, 8}, true},
+      {0, 10, {-1.0e23f, 0}, {-10, 0}, true},
+      {0, 10, {0, 3.0e38f}, {0, 10}, true},
    };
    for (const auto& c : cases)
    {

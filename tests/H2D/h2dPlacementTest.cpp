@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +66,97 @@ TEST_F(Placement, AnAreaSetsPositionAndSizeAndResetsTheRotation)
       expectVector(object->getPhysics().getPosition(), 20, 35, what);
       expectVector(object->getPhysics().getSize(), 20, 30, what);
       EXPECT_FLOAT_EQ(object->getPhysics().getRotation(), 0.0f) << what;
+   }
+}
+
+// The script forms of two corners: one argument of four numbers, two of two, or four of one; any
+// other shape warns and leaves the object as it was.
+TEST_F(Placement, AreaArgumentsTakeOnlyTheirThreeShapes)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool taken;
+   };
+   const Case cases[] = {
+      {{"10 20 30 50"}, true},
+      {{"10 20", "30 50"}, true},
+      {{"10", "20", "30", "50"}, true},
+      {{"1 2", "3"}, false},
+      {{"1", "2 3"}, false},
+      {{"1 2 3", "4"}, false},
+      {{"1 2", "3 4", "5"}, false},
+      {{"1 2", "3", "4", "5"}, false},
+      {{"1 2 3 4", "5", "6", "7"}, false},
+      {{"1 2 3"}, false},
+   };
+   for (const Case& c : cases)
+   {
+      h2dSceneObject* object = addObject();
+      object->setArea(h2dVector(100, 100), h2dVector(102, 104));
+      std::vector<const char*> argv = {"setArea", ""};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      startConsoleCapture();
+      Con::execute(object, S32(argv.size()), argv.data());
+      const std::string printed = takeConsoleCapture();
+      const std::string what = std::to_string(c.args.size()) + " arguments from \"" + c.args[0] + "\"";
+      if (c.taken)
+      {
+         EXPECT_EQ(printed, "") << what;
+         expectVector(object->getPhysics().getPosition(), 20, 35, what);
+         expectVector(object->getPhysics().getSize(), 20, 30, what);
+      }
+      else
+      {
+         EXPECT_EQ(printed, "h2dSceneObject::setArea() - Invalid number of parameters!\n") << what;
+         expectVector(object->getPhysics().getPosition(), 101, 102, what);
+         expectVector(object->getPhysics().getSize(), 2, 4, what);
+      }
+   }
+}
+
+// The world limit's corners take the same three shapes, each with an optional callback flag after.
+TEST_F(Placement, WorldLimitCornersTakeTheAreaShapesAndAFlag)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool taken, callback;
+   };
+   const Case cases[] = {
+      {{"0 0 10 20"}, true, false},
+      {{"0 0 10 20", "1"}, true, true},
+      {{"0 0", "10 20"}, true, false},
+      {{"0 0", "10 20", "1"}, true, true},
+      {{"0", "0", "10", "20"}, true, false},
+      {{"0", "0", "10", "20", "1"}, true, true},
+      {{"0 0", "10"}, false, false},
+      {{"0 0", "10", "1"}, false, false},
+      {{"0 0 10", "20"}, false, false},
+      {{"0", "0 10", "20"}, false, false},
+   };
+   for (const Case& c : cases)
+   {
+      h2dSceneObject* object = addObject();
+      std::vector<const char*> argv = {"setWorldLimit", "", "CLAMP"};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      startConsoleCapture();
+      Con::execute(object, S32(argv.size()), argv.data());
+      const std::string printed = takeConsoleCapture();
+      const std::string what = std::to_string(c.args.size()) + " arguments from \"" + c.args[0] + "\"";
+      if (c.taken)
+      {
+         EXPECT_EQ(printed, "") << what;
+         EXPECT_EQ(object->getWorldLimitMode(), U32(h2dSceneObject::WorldLimitClamp)) << what;
+         expectVector(object->getWorldLimitMin(), 0, 0, what);
+         expectVector(object->getWorldLimitMax(), 10, 20, what);
+         EXPECT_EQ(object->getWorldLimitCallback(), c.callback) << what;
+      }
+      else
+      {
+         EXPECT_EQ(printed, "h2dSceneObject::setWorldLimit() - Invalid number of parameters!\n") << what;
+         EXPECT_EQ(object->getWorldLimitMode(), U32(h2dSceneObject::WorldLimitOff)) << what;
+      }
    }
 }
 
@@ -206,12 +298,13 @@ TEST_F(Placement, EachWorldLimitModeAnswersAnObjectCrossingTheLeftEdge)
       bool deleted;
       const char* callback;
    };
-   // A 10 x 10 object at x 6 moving left at 100 crosses the line x = 0 in the first tick.
+   // A 10 x 10 object at x 6 moving left at 100 crosses the line x = 0 in the first tick; the
+   // collision resolvers push it out a hundredth beyond the line.
    const Case cases[] = {
       {h2dSceneObject::WorldLimitNull, 2.8f, -100, false, "NULL left;"},
-      {h2dSceneObject::WorldLimitClamp, 5.0f, 0, false, "CLAMP left;"},
-      {h2dSceneObject::WorldLimitSticky, 5.0f, 0, false, "STICKY left;"},
-      {h2dSceneObject::WorldLimitBounce, 5.0f, 100, false, "BOUNCE left;"},
+      {h2dSceneObject::WorldLimitClamp, 5.01f, 0, false, "CLAMP left;"},
+      {h2dSceneObject::WorldLimitSticky, 5.01f, 0, false, "STICKY left;"},
+      {h2dSceneObject::WorldLimitBounce, 5.01f, 100, false, "BOUNCE left;"},
       {h2dSceneObject::WorldLimitKill, 2.8f, -100, true, "KILL left;"},
    };
    for (const Case& c : cases)
@@ -244,5 +337,44 @@ TEST_F(Placement, AWorldLimitWithoutCallbackStaysQuiet)
    object->setWorldLimit(h2dSceneObject::WorldLimitClamp, h2dVector(0, 0), h2dVector(100, 100), false);
    tick();
    EXPECT_STREQ(Con::getVariable("PlacementTest::limits"), "");
-   EXPECT_NEAR(object->getPhysics().getPosition().x, 95.0f, 1e-3f);
+   EXPECT_NEAR(object->getPhysics().getPosition().x, 94.99f, 1e-3f);
+}
+
+// The limit answers as the collision resolvers answer a static body: RIGID with the body's own
+// restitution and friction, BOUNCE with its restitution, each with the body's response mode
+// as it was afterwards.
+TEST_F(Placement, TheWorldLimitAnswersThroughTheCollisionResolvers)
+{
+   struct Case
+   {
+      U32 mode;
+      h2dVector velocity;
+   };
+   // Moving left at 100 and down at 50 into the left edge, with restitution 0.5 and friction
+   // 0.3: RIGID sends it back at half speed and takes 0.3 of the normal impulse of 150 (per unit
+   // mass) off its 50 along the edge; BOUNCE reflects it and halves the whole velocity.
+   const Case cases[] = {
+      {h2dSceneObject::WorldLimitRigid, {50, 20}},
+      {h2dSceneObject::WorldLimitBounce, {50, 25}},
+      {h2dSceneObject::WorldLimitClamp, {0, 50}},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string name = h2dSceneObject::getWorldLimitModeName(c.mode);
+      h2dSceneObject* object = addObject();
+      object->setPosition(h2dVector(6, 50));
+      object->setSize(h2dVector(10, 10));
+      h2dPhysics& body = object->getPhysics();
+      body.setRestitution(0.5f);
+      body.setFriction(0.3f);
+      body.setCollisionResponse(H2D_RESPONSE_STICKY);
+      body.setLinearVelocity(h2dVector(-100, 50));
+      object->setWorldLimit(c.mode, h2dVector(0, 0), h2dVector(100, 100), false);
+      tick();
+      EXPECT_NEAR(body.getLinearVelocity().x, c.velocity.x, 1e-3f) << name;
+      EXPECT_NEAR(body.getLinearVelocity().y, c.velocity.y, 1e-3f) << name;
+      EXPECT_NEAR(body.getPosition().x, 5.01f, 1e-3f) << name;
+      EXPECT_EQ(body.getCollisionResponseMode(), U32(H2D_RESPONSE_STICKY)) << name;
+      object->deleteObject();
+   }
 }

@@ -167,6 +167,36 @@ TEST_F(SceneFile, AMountedObjectKeepsItsRotationAndRotationTargetAcrossALoad)
    EXPECT_EQ(save(), first);
 }
 
+// A margin that holds every angle: the turns that restore the mount while loading must not reach
+// the target, which would stop the child's turning and snap it.
+TEST_F(SceneFile, AMountedObjectKeepsARotationTargetWhoseMarginHoldsEveryAngle)
+{
+   for (const F32 margin : {400.0f, 1.0e30f})
+   {
+      graph->clearScene(true);
+      graph->processTick();
+      h2dSceneObject* parent = addObject(h2dVector(0, 0));
+      parent->setRotation(40);
+      h2dSceneObject* child = addObject(h2dVector(3, 0));
+      child->setRotation(10);
+      ASSERT_GE(child->mount(parent, h2dVector(1, 0), 0.0f, true, false, true, false), 0);
+      graph->processTick();
+      child->getPhysics().setAngularVelocity(5);
+      child->getPhysics().setRotationTarget(200, true, false, true, margin);
+      const std::string what = "margin " + std::to_string(margin);
+
+      const std::vector<U8> first = save();
+      ASSERT_TRUE(load(first)) << what;
+      h2dSceneObject* loadedChild = graph->getSceneObject(1);
+      ASSERT_NE(loadedChild, nullptr) << what;
+      EXPECT_EQ(loadedChild->getMountParent(), graph->getSceneObject(0)) << what;
+      EXPECT_TRUE(loadedChild->getPhysics().getRotationTargetActive()) << what;
+      EXPECT_FLOAT_EQ(loadedChild->getPhysics().getRotationTargetMargin(), margin) << what;
+      EXPECT_FLOAT_EQ(loadedChild->getPhysics().getAngularVelocity(), 5.0f) << what;
+      EXPECT_EQ(save(), first) << what;
+   }
+}
+
 TEST_F(SceneFile, EveryVersionOfTheTableLoadsAndOthersAreRefused)
 {
    addObject(h2dVector(1, 2));

@@ -54,6 +54,12 @@ TEST(h2dVector, LengthNormalisePerpAndLerp)
    v.normaliseUnit();
    EXPECT_FLOAT_EQ(v.len(), 1.0f);
 
+   // Components whose squares overflow a float.
+   h2dVector huge(3.0e23f, -4.0e23f);
+   EXPECT_FLOAT_EQ(huge.normalise(10.0f), 5.0e23f);
+   EXPECT_FLOAT_EQ(huge.x, 6.0f);
+   EXPECT_FLOAT_EQ(huge.y, -8.0f);
+
    h2dVector zero;
    EXPECT_FLOAT_EQ(zero.normaliseUnit(), 0.0f);
    EXPECT_TRUE(zero == h2dVector::getZero());

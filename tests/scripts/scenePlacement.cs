@@ -118,7 +118,7 @@ function PlaceScene::afterTicks(%this)
 {
    checkEqual(firstWord($Place::limits), "CLAMP", "onWorldLimit names the mode: " @ $Place::limits);
    checkEqual(getSubStr($Place::limits, 0, 11), "CLAMP left;", "and the side");
-   checkEqual(Box.getPositionX(), 5, "clamped with its edge on the limit");
+   checkEqual(Box.getPositionX(), 5.01, "clamped with its edge a hundredth inside the limit");
    checkEqual(getWordCount(strreplace($Place::limits, ";", " ")), 2, "the edge answers once: " @ $Place::limits);
    check($Place::turned !$= "" && $Place::turned < 0.25, "rotateTo(350, 90) from 10 turns the short way: " @ $Place::turned);
    checkEqual(Turner.getRotation(), 350, "snapped to the rotation target");

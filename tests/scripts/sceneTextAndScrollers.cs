@@ -35,9 +35,11 @@ check(mAbs(%scroller.getScrollX() - 10) < 0.001 && mAbs(%scroller.getScrollY()) 
 %scroller.setScrollPosition(20, 10);
 checkEqual(%scroller.getScrollPositionX() SPC %scroller.getScrollPositionY(), "0.25 0.25",
            "positions in world units are stored in pictures");
-%scroller.scrollPositionY = 30;
+%scroller.scrollPositionY = 0.75;
 checkEqual(%scroller.getScrollPositionX() SPC %scroller.getScrollPositionY(), "0.25 0.75",
-           "a position field sets its own axis alone");
+           "a position field sets its own axis alone, in pictures");
+%scroller.scrollPositionX = %scroller.scrollPositionX;
+checkEqual(%scroller.scrollPositionX, 0.25, "a position field set to what it reads keeps its value");
 
 // ---- Text object ----
 %text = new h2dTextObject() { font = "DejaVu Sans"; fontSizes = "12 24"; lineHeight = 5; };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -280,9 +281,19 @@ TEST_F(ScrollerDisplay, FieldsAndMethodsReadAndWriteTheSameValues)
       mScroller->setDataField(StringTable::insert(c.field), nullptr, "2");
       EXPECT_FLOAT_EQ(F32(std::atof(call(mScroller, c.getter))), 2.0f);
    }
-   // The position fields take world units and read back pictures: 10 of 80 units, repeated twice.
-   mScroller->setDataField(StringTable::insert("scrollPositionX"), nullptr, "10");
-   EXPECT_FLOAT_EQ(F32(std::atof(call(mScroller, "getScrollPositionX"))), 0.25f);
+   // The position fields set and read back pictures, folded into [0, 1); the methods take world
+   // units: 10 of 80 units, repeated twice, are a quarter of a picture.
+   for (const auto& [value, pictures] : {std::pair{"0.25", 0.25f}, std::pair{"1.75", 0.75f}, std::pair{"-0.5", -0.5f}})
+   {
+      mScroller->setDataField(StringTable::insert("scrollPositionX"), nullptr, value);
+      EXPECT_FLOAT_EQ(F32(std::atof(call(mScroller, "getScrollPositionX"))), pictures) << value;
+      const std::string read = mScroller->getDataField(StringTable::insert("scrollPositionX"), nullptr);
+      EXPECT_FLOAT_EQ(F32(std::atof(read.c_str())), pictures) << value;
+      // Read back and set again, the field keeps its value.
+      mScroller->setDataField(StringTable::insert("scrollPositionX"), nullptr, read.c_str());
+      EXPECT_FLOAT_EQ(F32(std::atof(call(mScroller, "getScrollPositionX"))), pictures) << value;
+   }
+   call(mScroller, "setScrollPositionX", "10");
    EXPECT_FLOAT_EQ(F32(std::atof(mScroller->getDataField(StringTable::insert("scrollPositionX"), nullptr))), 0.25f);
    EXPECT_STREQ(mScroller->getDataField(StringTable::insert("imageMap"), nullptr), "quarterMap");
 

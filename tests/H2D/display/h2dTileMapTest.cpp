@@ -308,6 +308,85 @@ TEST_F(TileMap, AnActiveTileDeletedFromScriptLeavesNothingBehind)
    EXPECT_TRUE(map->getNodes().empty());
 }
 
+// The active tile at (x, y) of the layer, or null.
+static h2dActiveTile* activeTileAt(h2dTileLayer* layer, U32 x, U32 y)
+{
+   h2dTileLayer::cTileObject* tile = nullptr;
+   if (!layer->getTileObject(x, y, tile) || !tile || tile->mNode->mKind != h2dTileMap::ActiveNode)
+      return nullptr;
+   return static_cast<h2dTileMap::cActiveTileNode*>(tile->mNode)->mActiveTile;
+}
+
+TEST_F(TileMap, AnActiveTileTakesTheDatablockItIsGivenAndKeepsItThroughAStream)
+{
+   h2dTestTileDatablock* flash = registered(new h2dTestTileDatablock, "flashBlock", {});
+   h2dActiveTileDatablock* turretBlock = registered(new h2dActiveTileDatablock, "turretBlock", {});
+   ASSERT_NE(flash, nullptr);
+   ASSERT_NE(turretBlock, nullptr);
+   struct Case
+   {
+      const char* className;
+      const char* datablockName;
+      h2dActiveTileDatablock* applied;
+      const char* warning;
+   };
+   const Case cases[] = {
+      {"h2dTestTile", "flashBlock", flash, ""},
+      {"h2dGunTurret", "turretBlock", turretBlock, ""},
+      {"h2dTestTile", "", nullptr, ""},
+      {"h2dTestTile", "noSuchBlock", nullptr,
+       "h2dTileMap::createActiveTileNode() - Couldn't find h2dActiveTileDatablock (noSuchBlock)\n"},
+      {"h2dGunTurret", "tileCells", nullptr,
+       "h2dTileMap::createActiveTileNode() - Couldn't find h2dActiveTileDatablock (tileCells)\n"},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string what = std::string(c.className) + " with \"" + c.datablockName + "\"";
+      h2dTileLayer* layer = newLayer(1, 1);
+      S32 id = 0;
+      EXPECT_EQ(consoleOf([&] { id = layer->setActiveTile(0, 0, c.className, c.datablockName); }), c.warning)
+         << what;
+      ASSERT_NE(id, 0) << what;
+      h2dActiveTile* made = activeTileAt(layer, 0, 0);
+      ASSERT_NE(made, nullptr) << what;
+      EXPECT_EQ(made->getDatablock(), c.applied) << what;
+
+      // The name is written with the tile, and a copy read back takes the same datablock.
+      h2dTileLayer* copy = newLayer(1, 1);
+      ASSERT_TRUE(loaded(*copy, saved(*layer))) << what;
+      h2dActiveTile* read = activeTileAt(copy, 0, 0);
+      ASSERT_NE(read, nullptr) << what;
+      EXPECT_STREQ(read->getClassName(), c.className) << what;
+      EXPECT_EQ(read->getDatablock(), c.applied) << what;
+   }
+}
+
+TEST_F(TileMap, AClonedLayerJoinsTheGlobalMapAndReadsItsTiles)
+{
+   registered(new h2dTestTileDatablock, "flashBlock", {});
+   h2dTileLayer* layer = newLayer(2, 2);
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "tileCells", 1));
+   ASSERT_TRUE(layer->setAnimatedTile(1, 0, "tileSpin", false));
+   ASSERT_NE(layer->setActiveTile(0, 1, "h2dTestTile", "flashBlock"), 0);
+   layer->setTileCustomData(0, 0, "treasure");
+
+   h2dTileLayer* twin = nullptr;
+   EXPECT_EQ(consoleOf([&] { twin = dynamic_cast<h2dTileLayer*>(layer->clone(false)); }), "");
+   ASSERT_NE(twin, nullptr);
+   objects->add(twin);
+   EXPECT_EQ(twin->getOwningMap(), map);
+   EXPECT_EQ(map->getTileLayerCount(), 2u);
+   EXPECT_EQ(tileType(twin, 0, 0), "static tileCells 1");
+   EXPECT_EQ(tileType(twin, 1, 0), "animated tileSpin");
+   EXPECT_EQ(tileType(twin, 0, 1), "active h2dTestTile");
+   EXPECT_EQ(tileType(twin, 1, 1), "");
+   EXPECT_STREQ(call(twin, "getTileCustomData", "0 0"), "treasure");
+   h2dActiveTile* active = activeTileAt(twin, 0, 1);
+   ASSERT_NE(active, nullptr);
+   EXPECT_NE(active, activeTileAt(layer, 0, 1)) << "each layer has its own active tile";
+   EXPECT_EQ(active->getDatablock(), Sim::findObject("flashBlock"));
+}
+
 TEST_F(TileMap, GunTurretsCheckTheirImageMapFrameAndTarget)
 {
    h2dGunTurret* turret = objects->add(new h2dGunTurret);
