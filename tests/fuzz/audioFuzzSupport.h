@@ -21,7 +21,7 @@
 namespace AudioFuzz
 {
 // The console, a resource manager and an open audio layer, made once per process; the path
-// every input is written to, under a folder of the process's own.
+// every input is written to, under a folder of the target's own.
 inline const std::string& start(const char* fileName)
 {
    static std::string path;
@@ -30,9 +30,8 @@ inline const std::string& start(const char* fileName)
    FuzzSupport::startConsole();
    setenv("ALSOFT_DRIVERS", "null", 1);
    ResourceManager::create();
-   char folder[] = "/tmp/quorrelAudioFuzz.XXXXXX";
-   FuzzSupport::check(mkdtemp(folder) != nullptr);
-   path = std::string(folder) + "/" + fileName;
+   const std::string folder = FuzzSupport::freshFolder((std::string("audioFuzz-") + fileName).c_str());
+   path = folder + "/" + fileName;
    // Through the script function, which also registers the sound file extensions.
    FuzzSupport::check(std::string(Con::evaluate("return OpenALInitDriver();")) == "1");
    // The audio layer closes and the folder goes when the run ends.

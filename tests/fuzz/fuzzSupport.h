@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,19 @@ inline void startConsole()
    static const bool started =
       (startStringTable(), Con::init(), Con::setBoolVariable("Con::logBufferEnabled", false), true);
    (void)started;
+}
+
+// A folder of the temporary folder for the files a run writes, emptied when the process starts:
+// files an earlier run left there would change what this one reaches. The name is the same on
+// every run, so that the paths the engine hashes and compares are too; scripts/fuzz gives each
+// target a temporary folder of its own.
+inline std::filesystem::path freshFolder(const char* name)
+{
+   const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+   std::error_code ignored;
+   std::filesystem::remove_all(folder, ignored);
+   std::filesystem::create_directories(folder);
+   return folder;
 }
 
 // The bytes `write` puts in a memory stream of `capacity` bytes; the write must succeed.

@@ -33,7 +33,7 @@ GuiControlProfile* startLayout()
    registerFontResourceType();
    initFontSurface();
    // Font cache files go to a folder of the run's own.
-   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mlTextReflowFuzz";
+   const std::filesystem::path folder = FuzzSupport::freshFolder("mlTextReflowFuzz");
    std::filesystem::create_directories(folder / "fonts");
    setenv("XDG_DATA_HOME", folder.c_str(), 1);
    Con::setVariable("$GUI::fontCacheDirectory", (folder / "fonts").c_str());

@@ -24,8 +24,7 @@ const char* Password = "fuzzpass";
 // A named block with a few breakable lines, so that breakpoints have somewhere to go.
 void loadBlock()
 {
-   std::filesystem::path folder = std::filesystem::temp_directory_path() / "telnetLinesFuzz";
-   std::filesystem::create_directories(folder);
+   std::filesystem::path folder = FuzzSupport::freshFolder("telnetLinesFuzz");
    gResourceManager->setWritablePaths(folder.c_str());
    std::string path = (folder / "fuzz.cs.dso").string();
    CodeBlock compiler;
