@@ -4,6 +4,7 @@
 
 #include "H2D/h2dObjectStream.h"
 #include "console/console.h"
+#include "core/readingFile.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "sim/simFileWriter.h"
@@ -44,7 +45,7 @@ bool h2dLoadFile(const char* path, const h2dFileWarnings& warnings, const Load& 
       Con::warnf(warnings.notOpened, path);
       return false;
    }
-   const h2dStreamSource source(path);
+   const ReadingFile naming(path);
    const bool loaded = load(*stream);
    gResourceManager->closeStream(stream);
    if (!loaded)

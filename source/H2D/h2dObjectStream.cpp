@@ -4,6 +4,7 @@
 #include "H2D/h2dObjectStream.h"
 
 #include "console/console.h"
+#include "core/readingFile.h"
 #include "platform/platformString.h"
 
 namespace
@@ -12,36 +13,17 @@ bool warnDeprecated()
 {
    return Con::getBoolVariable("$pref::H2D::warnFileDeprecated", false);
 }
-
-// Loads run on the main thread; the file of the innermost one.
-const char* gStreamSource = nullptr;
 } // namespace
-
-h2dStreamSource::h2dStreamSource(const char* path) : mOuter(gStreamSource)
-{
-   gStreamSource = path;
-}
-
-h2dStreamSource::~h2dStreamSource()
-{
-   gStreamSource = mOuter;
-}
-
-const char* h2dStreamSource::current()
-{
-   return gStreamSource;
-}
 
 bool h2dStreamCountFits(const Stream& stream, const char* reader, const char* elements, U64 count, U32 elementBytes,
                         U64 limit)
 {
-   const U32 size = stream.getStreamSize(), position = stream.getPosition();
-   const U64 left = size > position ? size - position : 0;
+   const U64 left = stream.getBytesLeft();
    const bool tooMany = count > limit;
    if (!tooMany && count <= left / elementBytes)
       return true;
    char source[300] = "The stream";
-   if (const char* path = h2dStreamSource::current())
+   if (const char* path = ReadingFile::current())
       strFormat(source, sizeof(source), "File '%s'", path);
    if (tooMany)
       Con::errorf("%s - %s declares %llu %s; at most %llu are read.", reader, source, (unsigned long long)count,

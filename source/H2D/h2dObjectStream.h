@@ -145,24 +145,6 @@ struct h2dStreamRecordSizer
    }
 };
 
-// The file a stream is read from, which the messages refusing its declared sizes name: a load
-// through h2dLoadFile names its file for as long as it reads. Loads nest (a scene names its
-// file, a tile map datablock it loads names its own); the innermost is named.
-class h2dStreamSource
-{
-public:
-   explicit h2dStreamSource(const char* path);
-   ~h2dStreamSource();
-   h2dStreamSource(const h2dStreamSource&) = delete;
-   h2dStreamSource& operator=(const h2dStreamSource&) = delete;
-
-   // The file being read, or null outside a file load.
-   static const char* current();
-
-private:
-   const char* mOuter;
-};
-
 // Whether a count a stream declares, of elements taking at least elementBytes (1 or more)
 // each, fits both the bytes the stream still holds and the limit no real file reaches; when not,
 // an error that names the reader, the file, the count and what it exceeds, and false. Checked

@@ -251,7 +251,7 @@ bool h2dSceneGraph::loadSceneStream(Stream& stream)
 {
    if (!mObjectRing)
       return false;
-   const U32 size = stream.getStreamSize() - stream.getPosition();
+   const U32 size = stream.getBytesLeft();
    if (size > LargestSceneFile)
    {
       Con::warnf("h2dSceneGraph::loadScene() - Scene File of %u bytes is too large for Scene-Load.", size);

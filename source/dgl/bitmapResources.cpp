@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "core/readingFile.h"
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
-#include "dgl/imageReadErrors.h"
 #include "platform/platformString.h"
 
 namespace
@@ -67,7 +67,7 @@ ResourceHandle loadBitmapUpPath(const char* name)
       {
          char found[ResourceManager::MaxPath * 2 + 2];
          strFormat(found, sizeof(found), "%s/%s", entry->path, entry->name);
-         ImageRead::FileScope naming(found);
+         const ReadingFile naming(found);
          return ResourceHandle(gResourceManager->load(found));
       }
       char* last = std::strrchr(path, '/');

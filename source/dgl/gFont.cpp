@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "core/readingFile.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
-#include "dgl/imageReadErrors.h"
 #include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "platform/platformFont.h"
@@ -124,7 +124,7 @@ Resource<GFont> GFont::create(const char* faceName, U32 size, const char* cacheD
 
    Resource<GFont> loaded;
    {
-      ImageRead::FileScope naming(path);
+      const ReadingFile naming(path);
       loaded = gResourceManager->load(path);
    }
    if (loaded.isValid() && dynamic_cast<GFont*>(loaded.getInstance()))

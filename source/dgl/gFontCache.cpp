@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/findMatch.h"
+#include "core/readingFile.h"
 #include "dgl/gFont.h"
-#include "dgl/imageReadErrors.h"
 #include "platform/platformString.h"
 
 namespace
@@ -58,7 +58,7 @@ public:
    {
       Resource<GFont> font;
       {
-         ImageRead::FileScope naming(path);
+         const ReadingFile naming(path);
          font = gResourceManager->load(path);
       }
       if (font.isNull() || !dynamic_cast<GFont*>(font.getInstance()))

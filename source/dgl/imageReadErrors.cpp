@@ -1,29 +1,16 @@
-// The name of the file being read, kept per thread for the readers' error messages.
+// The image readers' error messages, naming the file being read.
 #include "dgl/imageReadErrors.h"
 
 #include <cstdarg>
 
 #include "console/console.h"
+#include "core/readingFile.h"
 #include "platform/platformString.h"
-
-namespace
-{
-thread_local const char* tCurrentFile = nullptr;
-} // namespace
-
-ImageRead::FileScope::FileScope(const char* fileName) : mPrevious(tCurrentFile)
-{
-   tCurrentFile = fileName;
-}
-
-ImageRead::FileScope::~FileScope()
-{
-   tCurrentFile = mPrevious;
-}
 
 const char* ImageRead::currentFile()
 {
-   return tCurrentFile && *tCurrentFile ? tCurrentFile : "(stream)";
+   const char* path = ReadingFile::current();
+   return path ? path : "(stream)";
 }
 
 void ImageRead::error(const char* reader, const char* format, ...)

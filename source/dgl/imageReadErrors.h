@@ -1,23 +1,9 @@
 // The error messages of the image and font cache readers: each names the reader, the file it
-// is reading (when the loader that opened it has named it) and what is wrong.
+// is reading (when the loader that opened it has named it with a ReadingFile) and what is wrong.
 #pragma once
 
 namespace ImageRead
 {
-// Names the file that readers called while it lives are reading; scopes nest, and the name
-// must outlive the scope.
-class FileScope
-{
-public:
-   explicit FileScope(const char* fileName);
-   ~FileScope();
-   FileScope(const FileScope&) = delete;
-   FileScope& operator=(const FileScope&) = delete;
-
-private:
-   const char* mPrevious;
-};
-
 // The file being read, or "(stream)" when no loader named one.
 const char* currentFile();
 

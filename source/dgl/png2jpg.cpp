@@ -4,9 +4,9 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/fileStream.h"
+#include "core/readingFile.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
-#include "dgl/imageReadErrors.h"
 #include "platform/platformString.h"
 
 namespace
@@ -81,7 +81,7 @@ S32 convert(const char* pngName, S32 quality)
          Con::printf("Error: unable to open file: %s for reading\n", pngName);
          return -1;
       }
-      ImageRead::FileScope naming(pngName);
+      const ReadingFile naming(pngName);
       if (!image.readPng(input))
       {
          Con::printf("Error: unable to read %s as a .PNG\n", pngName);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/readingFile.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
-#include "dgl/imageReadErrors.h"
 #include "dgl/textureHandle.h"
 #include "dgl/textureUpload.h"
 #include "platform/platformAssert.h"
@@ -306,7 +306,7 @@ GBitmap* loadBitmapInstance(const char* name, const char* extension)
       return nullptr;
    std::strcpy(path, name);
    std::strcat(path, extension);
-   ImageRead::FileScope naming(path);
+   const ReadingFile naming(path);
    return dynamic_cast<GBitmap*>(gResourceManager->loadInstance(path));
 }
 
