@@ -214,7 +214,7 @@ bool AudioBuffer::readWAV(ResourceObject* object)
       else if (isChunk(chunkId, "data") && sawPCMFormat)
       {
          // Never more than the file holds, whatever the chunk claims.
-         U32 available = SampleReading::bytesLeft(*stream);
+         U32 available = stream->getBytesLeft();
          sampleBytes = chunkSize < available ? chunkSize : available;
          if (!fitsInMemory(mFileName, sampleBytes / frameBytes, frameBytes, frequency))
          {

@@ -6,16 +6,9 @@
 #include "audio/alConstants.h"
 #include "core/stream.h"
 
-U32 SampleReading::bytesLeft(const Stream& stream)
-{
-   U32 size = stream.getStreamSize();
-   U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
-}
-
 void SampleReading::readZeroFilled(Stream& stream, U32 size, void* destination)
 {
-   U32 available = bytesLeft(stream);
+   U32 available = stream.getBytesLeft();
    U32 taken = size < available ? size : available;
    if (taken)
       stream.read(taken, destination);

@@ -10,8 +10,6 @@ namespace SampleReading
 {
 // Reads size bytes into destination; the bytes the stream cannot supply are zero.
 void readZeroFilled(Stream& stream, U32 size, void* destination);
-// The bytes left in the stream after its position.
-U32 bytesLeft(const Stream& stream);
 // Mono for one channel, else stereo; 8-bit for 8 bits, else 16-bit.
 ALenum pcmFormat(U32 channels, U32 bitsPerSample);
 } // namespace SampleReading

@@ -38,7 +38,7 @@ bool WavStreamSource::openDecoder()
    mFormat = SampleReading::pcmFormat(channels, bitsPerSample);
    mRate = samplesPerSecond;
    // Never more than the file holds, whatever the header claims.
-   U32 available = SampleReading::bytesLeft(*mStream);
+   U32 available = mStream->getBytesLeft();
    mTotalBytes = dataSize < available ? dataSize : available;
    mRemainingBytes = mTotalBytes;
    mDataStart = mStream->getPosition();

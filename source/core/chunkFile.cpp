@@ -13,14 +13,6 @@ namespace
 constexpr U32 MaxHeaderLength = 255;
 constexpr U32 LargestCount = 0x7FFFFFFF;
 
-// The bytes left after the stream's position.
-U32 bytesLeft(Stream& stream)
-{
-   U32 size = stream.getStreamSize();
-   U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
-}
-
 class ChunkReader
 {
 public:
@@ -56,7 +48,7 @@ public:
       }
       U32 fourCC = SimChunk::makeFourCC(fourCCText);
 
-      if (dataSize > bytesLeft(mStream))
+      if (dataSize > mStream.getBytesLeft())
       {
          Con::errorf("ChunkFile::loadInner - the data of a '%s' chunk (%u bytes) runs past the end of the file.",
                      SimChunk::fourCCString(fourCC), dataSize);
@@ -77,7 +69,7 @@ public:
          return nullptr;
       }
       // Every child takes at least its header length byte.
-      if (childCount > bytesLeft(mStream))
+      if (childCount > mStream.getBytesLeft())
       {
          Con::errorf("ChunkFile::loadInner - a '%s' chunk declares %u children; the file cannot hold them.",
                      SimChunk::fourCCString(fourCC), childCount);

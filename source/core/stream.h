@@ -53,6 +53,14 @@ public:
    virtual U32 getPosition() const = 0;
    virtual bool setPosition(U32 position) = 0;
    virtual U32 getStreamSize() const = 0;
+   // The bytes after the position, 0 at or past the end: what a count read from the stream
+   // can be held to before anything is allocated for it.
+   U32 getBytesLeft() const
+   {
+      const U32 size = getStreamSize();
+      const U32 position = getPosition();
+      return size > position ? size - position : 0;
+   }
 
    // One length byte, then the characters. A length byte that cannot be read, or characters
    // that cannot all be read, leave the empty string. destination holds at least 256 bytes.

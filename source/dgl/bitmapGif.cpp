@@ -40,14 +40,6 @@ bool fail(const char* why)
 // minimum code size is 2) and stands for at most 4096 pixels.
 constexpr U64 MaxPixelsPerByte = 8 * 4096 / 3;
 
-// The bytes the stream holds past its position.
-U64 bytesLeft(const Stream& stream)
-{
-   const U32 size = stream.getStreamSize();
-   const U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
-}
-
 // Reads an extension record with its continuation blocks; a graphic control extension sets
 // the transparent index of the image that follows (-1 for none).
 bool readExtension(GifFileType* gif, S32& transparentIndex)
@@ -102,7 +94,7 @@ bool decodeImage(GifFileType* gif, Stream& stream, GBitmap& bitmap, S32 transpar
    const ColorMapObject* map = image.ColorMap ? image.ColorMap : gif->SColorMap;
    if (!map)
       return fail("the image has no colour map");
-   const U64 held = bytesLeft(stream);
+   const U64 held = stream.getBytesLeft();
    if (U64(width) * height > held * MaxPixelsPerByte)
    {
       ImageRead::error(Reader, "%u x %u pixels need more image data than the %llu bytes left in the file", width,

@@ -86,14 +86,6 @@ U32 bigEndian32(const U8* bytes)
    return (U32(bytes[0]) << 24) | (U32(bytes[1]) << 16) | (U32(bytes[2]) << 8) | U32(bytes[3]);
 }
 
-// The bytes the stream holds past its position.
-U64 bytesLeft(const Stream& stream)
-{
-   const U32 size = stream.getStreamSize();
-   const U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
-}
-
 // The header is known: every size is checked against the bitmap limit, the required size and
 // what the rest of the file can hold before the bitmap is allocated.
 void onInfo(png_structp png, png_infop info)
@@ -103,7 +95,7 @@ void onInfo(png_structp png, png_infop info)
    const U32 height = png_get_image_height(png, info);
    // Deflate makes at most 1032 bytes of each byte it reads; the rows need a filter byte each.
    const U64 rawBytes = (U64(png_get_rowbytes(png, info)) + 1) * height;
-   const U64 held = bytesLeft(*reading.stream);
+   const U64 held = reading.stream->getBytesLeft();
    if (reading.requiredWidth && (width != reading.requiredWidth || height != reading.requiredHeight))
    {
       ImageRead::error(ReadName, "%u x %u pixels where %u x %u are needed", width, height, reading.requiredWidth,

@@ -45,11 +45,7 @@ bool reportBad(const char* what)
 // The bytes a stream still holds past its position; the whole buffer when it cannot tell.
 U32 bytesLeft(const Stream& stream)
 {
-   if (!stream.hasCapability(Stream::StreamPosition))
-      return CompressBufferSize;
-   const U32 size = stream.getStreamSize();
-   const U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
+   return stream.hasCapability(Stream::StreamPosition) ? stream.getBytesLeft() : CompressBufferSize;
 }
 } // namespace
 

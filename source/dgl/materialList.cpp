@@ -121,8 +121,7 @@ bool MaterialList::readBinary(Stream& stream)
    // Every name takes its length byte and at least one character.
    if (stream.hasCapability(Stream::StreamPosition))
    {
-      U32 position = stream.getPosition();
-      U32 left = stream.getStreamSize() > position ? stream.getStreamSize() - position : 0;
+      U32 left = stream.getBytesLeft();
       if (count > left / 2)
       {
          Con::errorf("MaterialList::read: %u materials cannot fit in the %u bytes left", count, left);

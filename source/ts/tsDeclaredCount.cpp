@@ -6,11 +6,7 @@
 
 U32 TSDeclaredCount::bytesLeft(const Stream& stream)
 {
-   if (!stream.hasCapability(Stream::StreamPosition))
-      return 0xFFFFFFFFu;
-   const U32 size = stream.getStreamSize();
-   const U32 position = stream.getPosition();
-   return size > position ? size - position : 0;
+   return stream.hasCapability(Stream::StreamPosition) ? stream.getBytesLeft() : 0xFFFFFFFFu;
 }
 
 bool TSDeclaredCount::fits(const Stream& stream, U64 count, U32 itemBytes, const char* what)

@@ -202,7 +202,7 @@ bool TSShape::read(Stream& stream)
       Con::errorf("%s", BadShapeMessage);
       return false;
    }
-   U32 left = stream.getStreamSize() - stream.getPosition();
+   U32 left = stream.getBytesLeft();
    if (sizeAll > left / 4 || start16 > start8 || start8 > sizeAll)
    {
       Con::errorf("TSShape::read: a buffer of %u words (16-bit values from word %u, 8-bit values from word %u) "
