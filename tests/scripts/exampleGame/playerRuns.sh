@@ -18,20 +18,13 @@ PREFS="$WORK/Quorrel Examples/Harbour Run/prefs/prefs.cs"
 END_SECONDS="${QUORREL_END_SECONDS:-2}"
 cd "$GAME"
 
-status=0
-fail() {
-  echo "FAIL ($run): $*"
-  [[ -f "$WORK/$run.txt" ]] && cat "$WORK/$run.txt"
-  status=1
-}
+source "$HERE/../lib/backgroundRuns.sh"
 
-# Starts the game in the background as run <name> with the signals at their default actions (a
-# shell leaves interrupts ignored in what it starts in the background), and waits for its window.
+# Starts the game in the background as run <name> and waits for its window.
 start() {
-  run="$1"
+  local name="$1"
   shift
-  env --default-signal=INT,TERM ./quorrel main.cs "$@" > "$WORK/$run.txt" 2>&1 &
-  pid=$!
+  startInBackground "$name" ./quorrel main.cs "$@"
   # Searched for again until it shows: a search fails outright when a window of the run before
   # goes away while it looks.
   window=""
@@ -42,28 +35,11 @@ start() {
   done
   if [[ -z "$window" ]]; then
     fail "no window appeared"
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    killRun
     return 1
   fi
   # The entry script runs to its end before the first frame takes the request.
   sleep 1
-}
-
-# Waits up to <seconds> for the game to end; its exit status in $exitStatus.
-waitForEnd() {
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    wait "$pid" || true
-    return 1
-  fi
-  exitStatus=0
-  wait "$pid" || exitStatus=$?
 }
 
 # The run ended with status 0, said goodbye once, saved its preferences and printed no failure.

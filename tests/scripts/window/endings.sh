@@ -17,45 +17,21 @@ cp "$HERE/signalExit.cs" "$HERE/openWindow.cs" "$WORK/bin/"
 cd "$WORK/bin"
 END_SECONDS="${QUORREL_END_SECONDS:-2}"
 
-status=0
-fail() {
-  echo "FAIL ($run): $*"
-  [[ -f "$WORK/$run.txt" ]] && cat "$WORK/$run.txt"
-  status=1
-}
+source "$HERE/../lib/backgroundRuns.sh"
 
-# Starts a run in the background with the signals at their default actions (a shell leaves
-# interrupts ignored in what it starts in the background) and waits for <line> in its output.
+# Starts a run in the background and waits for <line> in its output.
 start() {
-  run="$1"
-  local line="$2"
+  local name="$1" line="$2"
   shift 2
-  env --default-signal=INT,TERM ./quorrel "$@" > "$WORK/$run.txt" 2>&1 &
-  pid=$!
+  startInBackground "$name" ./quorrel "$@"
   for _ in $(seq 300); do
     grep -qxF "$line" "$WORK/$run.txt" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   fail "no \"$line\""
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  killRun
   return 1
-}
-
-# Waits up to <seconds> for the run to end; its exit status in $exitStatus.
-waitForEnd() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    wait "$pid" || true
-    return 1
-  fi
-  exitStatus=0
-  wait "$pid" || exitStatus=$?
 }
 
 # Without a display, each signal ends the run through its shutdown.

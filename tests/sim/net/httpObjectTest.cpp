@@ -19,6 +19,20 @@ namespace
 // Far above any descriptor the process holds: closing it on deletion touches no real socket.
 constexpr U32 TestTag = 0x7FFF004E;
 
+// The ways a response can arrive: whole, in two receives cut at every step-th byte, and byte by
+// byte.
+std::vector<std::vector<std::string>> deliveriesOf(const std::string& response, size_t step)
+{
+   std::vector<std::vector<std::string>> deliveries = {{response}};
+   for (size_t cut = 1; cut < response.size(); cut += step)
+      deliveries.push_back({response.substr(0, cut), response.substr(cut)});
+   std::vector<std::string> bytes;
+   for (char c : response)
+      bytes.push_back(std::string(1, c));
+   deliveries.push_back(bytes);
+   return deliveries;
+}
+
 class HttpObjectTest : public ::testing::Test
 {
 protected:
@@ -71,14 +85,7 @@ TEST_F(HttpObjectTest, AChunkedBodyIsJoinedAcrossChunksWhateverTheReceives)
                                 "B\r\nta\r\ngamma\r\n\r\n"
                                 "5\r\nend\r\n\r\n"
                                 "0\r\n\r\nafter the last chunk\n";
-   // The whole response at once, then in every split into two receives, then byte by byte.
-   std::vector<std::vector<std::string>> deliveries = {{response}};
-   for (size_t cut = 1; cut < response.size(); cut += 7)
-      deliveries.push_back({response.substr(0, cut), response.substr(cut)});
-   std::vector<std::string> bytes;
-   for (char c : response)
-      bytes.push_back(std::string(1, c));
-   deliveries.push_back(bytes);
+   const auto deliveries = deliveriesOf(response, 7);
 
    for (const auto& receives : deliveries)
    {
@@ -108,14 +115,7 @@ TEST_F(HttpObjectTest, AnOverlongLineAcrossChunksIsDroppedWholeAndTheLinesAround
    }
    response += "0\r\n\r\n";
 
-   // The whole response at once, in every split into two receives, and byte by byte.
-   std::vector<std::vector<std::string>> deliveries = {{response}};
-   for (size_t cut = 1; cut < response.size(); cut += 5)
-      deliveries.push_back({response.substr(0, cut), response.substr(cut)});
-   std::vector<std::string> bytes;
-   for (char c : response)
-      bytes.push_back(std::string(1, c));
-   deliveries.push_back(bytes);
+   const auto deliveries = deliveriesOf(response, 5);
 
    for (const auto& receives : deliveries)
    {
