@@ -48,14 +48,17 @@ bool isDeclaration(const char* at)
    return strncasecmp(at, "<?xml", 5) == 0 && !isNameChar(at[5]);
 }
 
-// To the '>' that ends a start tag, past quoted attribute values; empty when "/>" ends it.
+// To the '>' that ends a start tag, past quoted attribute values, counting the values; empty when
+// "/>" ends it.
 Token readStartTag(const char* at)
 {
    char previous = 0;
+   U32 attributes = 0;
    while (*at && *at != '>')
    {
       if (*at == '=')
       {
+         attributes++;
          at++;
          at = skipSpace(at);
          if (*at == '"' || *at == '\'')
@@ -68,7 +71,7 @@ Token readStartTag(const char* at)
       }
       previous = *at++;
    }
-   return {previous == '/' ? EmptyTag : StartTag, *at ? at + 1 : at};
+   return {previous == '/' ? EmptyTag : StartTag, *at ? at + 1 : at, attributes};
 }
 
 // TinyXML's declaration: to the first '>' outside the quoted value of its version, encoding

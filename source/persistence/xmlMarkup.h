@@ -31,7 +31,8 @@ enum Kind
 struct Token
 {
    Kind kind;
-   const char* end; // past the markup, or at the text's terminator
+   const char* end;    // past the markup, or at the text's terminator
+   U32 attributes = 0; // of a start or empty tag: the values it gives
 };
 
 // Past what TinyXML skips as white space between markup: white space characters, and the

@@ -431,10 +431,10 @@ NodeKind getKind(const TiXmlNode* node)
    }
 }
 
-U32 measureDepth(const char* text)
+ElementMeasures measureElements(const char* text)
 {
    U32 depth = 0;
-   U32 deepest = 0;
+   ElementMeasures measures;
    for (const char* c = text; *c;)
    {
       if (*c != '<')
@@ -448,11 +448,13 @@ U32 measureDepth(const char* text)
       else if (token.kind == XmlMarkup::StartTag)
       {
          depth++;
-         deepest = depth > deepest ? depth : deepest;
+         measures.depth = depth > measures.depth ? depth : measures.depth;
       }
+      if (token.kind == XmlMarkup::StartTag || token.kind == XmlMarkup::EmptyTag)
+         measures.attributes = token.attributes > measures.attributes ? token.attributes : measures.attributes;
       c = token.end;
    }
-   return deepest;
+   return measures;
 }
 
 namespace
@@ -473,9 +475,14 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    document.ClearError();
    problem.clear();
    encoding = XmlEncoding::Encoding();
-   if (measureDepth(text) > MaxDepth)
+   const ElementMeasures measures = measureElements(text);
+   if (measures.depth > MaxDepth)
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
                     "elements nest deeper than " + std::to_string(MaxDepth));
+   if (measures.attributes > MaxAttributes)
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                    "an element has " + std::to_string(measures.attributes) + " attributes, more than " +
+                       std::to_string(MaxAttributes));
 
    // The document's texts are UTF-8 whatever its encoding: a document in another one is
    // converted first, and TinyXML always reads UTF-8.

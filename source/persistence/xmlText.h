@@ -18,6 +18,10 @@ namespace XmlText
 // The deepest element nesting a document may have: TinyXML parses, copies and frees nested
 // elements recursively, so deeper documents are refused before they reach it.
 constexpr U32 MaxDepth = 512;
+// The most attributes one element may have: TinyXML looks for each new attribute among those
+// before it, so an element of hundreds of thousands would take minutes to read. No real document
+// comes near this.
+constexpr U32 MaxAttributes = 4096;
 
 enum NodeKind
 {
@@ -35,12 +39,18 @@ NodeKind getKind(const TiXmlNode* node);
 // the text was read in; every text of the document is UTF-8. On failure the document is empty
 // and holds an error: TinyXML's, with its line and column, when TinyXML refused the text;
 // else TinyXML's plain "Error" or "Document empty", and problem says what is wrong (nesting
-// deeper than MaxDepth, an encoding that cannot be read, text TinyXML stops reading before
+// deeper than MaxDepth, an element of more than MaxAttributes attributes, an encoding that cannot be read, text TinyXML stops reading before
 // its end, a document without an element).
 bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem);
 
-// The deepest element nesting of the text as TinyXML would parse it (never less).
-U32 measureDepth(const char* text);
+// How the elements of a text are laid out as TinyXML would parse it: their deepest nesting and
+// the most attributes one of them has (never less).
+struct ElementMeasures
+{
+   U32 depth = 0;
+   U32 attributes = 0;
+};
+ElementMeasures measureElements(const char* text);
 
 // The document in the saved layout and the encoding, in out; false with the reason when a
 // name, comment or piece of markup holds a character that has no form in the encoding.

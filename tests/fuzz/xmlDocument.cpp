@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    std::string problem;
    if (!XmlText::parse(document, text.c_str(), encoding, problem))
       return 0;
-   check(XmlText::measureDepth(text.c_str()) <= XmlText::MaxDepth);
+   const XmlText::ElementMeasures measures = XmlText::measureElements(text.c_str());
+   check(measures.depth <= XmlText::MaxDepth && measures.attributes <= XmlText::MaxAttributes);
 
    TiXmlDocument second, third, fourth;
    writeAndRead(document, encoding, second);

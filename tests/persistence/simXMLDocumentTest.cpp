@@ -225,6 +225,26 @@ TEST_F(SimXMLDocumentTest, DeepNestingIsRefusedNotOverflowed)
    EXPECT_EQ(doc->getStackSize(), XmlText::MaxDepth);
 }
 
+TEST_F(SimXMLDocumentTest, AnElementOfTooManyAttributesIsRefusedAtOnce)
+{
+   // TinyXML checks each attribute against those before it: 200,000 of them took minutes.
+   const auto element = [](U32 attributes, const char* end) {
+      std::string text = "<root><e";
+      for (U32 i = 0; i < attributes; i++)
+         text += " a" + std::to_string(i) + "='x>" + std::to_string(i) + "'";
+      return text + end + "</root>";
+   };
+   for (const char* end : {"/>", "></e>"})
+   {
+      startConsoleCapture();
+      EXPECT_STREQ(call(doc, "parse", element(200000, end).c_str()), "0") << end;
+      EXPECT_NE(takeConsoleCapture().find("an element has 200000 attributes, more than 4096"), std::string::npos)
+         << end;
+      EXPECT_STREQ(call(doc, "parse", element(XmlText::MaxAttributes, end).c_str()), "1")
+         << end << ": " << call(doc, "getErrorDesc");
+   }
+}
+
 TEST_F(SimXMLDocumentTest, UnknownMarkupAndDeclarationKeepTheirForm)
 {
    ASSERT_STREQ(call(doc, "parse", "<?xml version=\"1.0\" ?><!DOCTYPE thing><thing/>"), "1");
