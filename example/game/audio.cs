@@ -26,6 +26,9 @@ new AudioProfile(HarbourMusic) { filename = "sounds/music.wav"; description = Ha
 
 function Audio::start()
 {
+   // The audio layer opens on the system's sound output; without one the game plays silently.
+   if (!OpenALInitDriver())
+      echo("Harbour Run plays silently: no sound output was found.");
    Audio::applyVolume();
    if ($pref::Audio::musicOn)
       Audio::startMusic();
