@@ -51,6 +51,26 @@ struct JpegErrorManager
    std::longjmp(errors->jump, 1);
 }
 
+// A progressive file makes a pass over every coefficient of the image for each of its scans,
+// and a scan can take a few hundred bytes: 200 scans of an 8192 x 8192 image held a load for
+// half a minute. Real pictures have about ten; the scans are held to this many pixels in all, and
+// at least MinScans are always read.
+constexpr U64 MaxScannedPixels = U64(1) << 30;
+constexpr int MinScans = 16;
+
+// Called by libjpeg as it reads: refuses a scan beyond the bound, naming the file.
+void limitScans(j_common_ptr info)
+{
+   const j_decompress_ptr reading = reinterpret_cast<j_decompress_ptr>(info);
+   const U64 pixels = U64(reading->image_width) * reading->image_height;
+   const int scans = reading->input_scan_number;
+   if (scans <= MinScans || U64(scans) * pixels <= MaxScannedPixels)
+      return;
+   ImageRead::error(ReadName, "%u x %u pixels in %d scans or more, more scans than a picture of that size needs",
+                    reading->image_width, reading->image_height, scans);
+   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 // Warnings (a corrupt but decodable stream) are not printed.
 void jpegIgnoreMessage(j_common_ptr) {}
 
@@ -164,6 +184,8 @@ bool GBitmap::readJpeg(Stream& stream)
    jpeg_decompress_struct info = {};
    JpegErrorManager errors;
    StreamSource source;
+   jpeg_progress_mgr progress = {};
+   progress.progress_monitor = limitScans;
    info.err = &errors.base;
    setUpErrors(errors, ReadName);
    if (setjmp(errors.jump))
@@ -181,6 +203,7 @@ bool GBitmap::readJpeg(Stream& stream)
    source.base.bytes_in_buffer = 0;
    source.base.next_input_byte = nullptr;
    info.src = &source.base;
+   info.progress = &progress;
 
    jpeg_read_header(&info, TRUE);
    BitmapFormat bitmapFormat;

@@ -188,6 +188,29 @@ TEST(BitmapJpegTest, AHugeDeclaredSizeIsRefusedBeforeLibjpegAllocatesForIt)
    });
 }
 
+TEST(BitmapJpegTest, ScansBeyondWhatAPictureNeedsAreRefused)
+{
+   EngineStart::startConsole();
+   // Each scan of a progressive file is a pass over every coefficient: 200 scans of an 8192 x
+   // 8192 image took half a minute to read.
+   const std::string endless = ImageFixtures::progressiveJpegDeclaring(8192, 8192, 200);
+   ASSERT_FALSE(endless.empty());
+   {
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(load(endless, bitmap));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+      EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 8192 x 8192 pixels in 17 scans or more")) << capture.all();
+   }
+   // A small picture may have many scans; a large one its usual ten or so.
+   for (const auto& [side, extra] : {std::pair<U16, U32>{64, 200}, {8192, 4}})
+   {
+      GBitmap bitmap;
+      EXPECT_TRUE(load(ImageFixtures::progressiveJpegDeclaring(side, side, extra), bitmap)) << side;
+   }
+}
+
 TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
 {
    EngineStart::startConsole();

@@ -181,7 +181,7 @@ std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, co
    return out;
 }
 
-std::string progressiveJpegDeclaring(U16 width, U16 height)
+std::string progressiveJpegDeclaring(U16 width, U16 height, U32 extraScans)
 {
    std::vector<U8> pixels;
    for (U32 i = 0; i < 8 * 8 * 3; ++i)
@@ -195,6 +195,16 @@ std::string progressiveJpegDeclaring(U16 width, U16 height)
    bytes[frame + 6] = char(height);
    bytes[frame + 7] = char(width >> 8);
    bytes[frame + 8] = char(width);
+   // The last scan runs from its start-of-scan marker to the end-of-image marker.
+   const size_t lastScan = bytes.rfind("\xFF\xDA");
+   const size_t end = bytes.rfind("\xFF\xD9");
+   if (lastScan == std::string::npos || end == std::string::npos || end < lastScan)
+      return std::string();
+   const std::string scan = bytes.substr(lastScan, end - lastScan);
+   std::string scans;
+   for (U32 i = 0; i < extraScans; ++i)
+      scans += scan;
+   bytes.insert(end, scans);
    return bytes;
 }
 

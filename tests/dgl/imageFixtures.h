@@ -41,8 +41,9 @@ std::string encodePngWithTail(const PngImage& image, U64 tailBytes);
 std::string encodeJpeg(U32 width, U32 height, int components, int colorSpace, const std::vector<U8>& pixels,
                        int quality = 95, bool progressive = false);
 // A small progressive JPEG whose frame header declares width x height pixels: libjpeg would
-// allocate its coefficient buffers for the declared size when decompression starts.
-std::string progressiveJpegDeclaring(U16 width, U16 height);
+// allocate its coefficient buffers for the declared size when decompression starts. With
+// extraScans, its last scan is repeated that many more times.
+std::string progressiveJpegDeclaring(U16 width, U16 height, U32 extraScans = 0);
 
 // A GIF with a global colour map, the screen's background index, and one image placed at
 // (left, top) of its own size; localMap gives the image a colour map of its own instead.
