@@ -71,7 +71,7 @@ SimSet* makeNamed(NamedObject which)
 {
    const NamedObjectInfo& info = NamedObjects[which];
    SimSet* object = info.make();
-   const SimObjectId fixedId = DynamicObjectIdFirst + which;
+   const SimObjectId fixedId = SimObjectId(DynamicObjectIdFirst) + which;
    if (!Sim::findObject(fixedId))
       object->setId(fixedId);
    if (!object->registerObject(info.name))
@@ -116,7 +116,7 @@ void Sim::init()
 
    for (U32 i = 0; i < NamedObjectCount; i++)
       makeNamed(NamedObject(i));
-   setNextObjectId(DynamicObjectIdFirst + NamedObjectCount);
+   setNextObjectId(SimObjectId(DynamicObjectIdFirst) + NamedObjectCount);
    gStarted = true;
 }
 

@@ -335,7 +335,9 @@ TEST_F(GuiTreeView, ScriptLookupsAndTheirRefusals)
       EXPECT_EQ(eval(c.statement), c.result) << c.statement;
       const std::string console = takeConsoleCapture();
       if (c.message[0])
+      {
          EXPECT_NE(console.find(c.message), std::string::npos) << c.statement;
+      }
    }
    startConsoleCapture();
    eval("TestTree.moveItemUp(1)");
