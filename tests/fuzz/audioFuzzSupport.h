@@ -18,6 +18,14 @@
 
 #include "fuzzSupport.h"
 
+// Vorbisfile loses two 8-byte blocks of its own on one road of an open that fails (a damaged
+// file fuzzing found, in the corpus); the blocks never reach the engine. The test suites'
+// suppressions (tests/lsan.supp) hold the same.
+extern "C" const char* __lsan_default_suppressions()
+{
+   return "leak:libvorbisfile.so\n";
+}
+
 namespace AudioFuzz
 {
 // The console, a resource manager and an open audio layer, made once per process; the path
