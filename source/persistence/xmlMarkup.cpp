@@ -16,11 +16,21 @@ bool startsWith(const char* text, const char* prefix)
    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// Past the quoted text that begins at the quote, or null when it does not end.
+// Past the quoted text that begins at the quote, or null when it does not end. The text is
+// stepped through as TinyXML reads a value: a UTF-8 lead byte takes the length its sequence
+// should have with it, even when a quote stands among those bytes.
 const char* skipQuoted(const char* quote)
 {
-   const char* close = std::strchr(quote + 1, *quote);
-   return close ? close + 1 : nullptr;
+   for (const char* at = quote + 1; *at;)
+   {
+      if (*at == *quote)
+         return at + 1;
+      const unsigned char lead = static_cast<unsigned char>(*at);
+      const int length = lead >= 0xC0 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+      for (int i = 0; i < length && *at; i++)
+         at++;
+   }
+   return nullptr;
 }
 
 // TinyXML's white space character.
