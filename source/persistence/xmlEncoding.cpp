@@ -92,6 +92,14 @@ iconv_t openConverter(const std::string& name, bool toUtf8, std::string& problem
 
 } // namespace
 
+Encoding named(const char* declared)
+{
+   Encoding encoding;
+   if (*declared && strncasecmp(declared, "UTF-8", 5) != 0 && strncasecmp(declared, "UTF8", 4) != 0)
+      encoding.name = declared;
+   return encoding;
+}
+
 Encoding detect(const char* text)
 {
    Encoding encoding;
@@ -115,10 +123,7 @@ Encoding detect(const char* text)
          copy.append(4, '\0');
          TiXmlDeclaration declaration;
          declaration.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
-         const char* name = declaration.Encoding();
-         if (*name && strncasecmp(name, "UTF-8", 5) != 0 && strncasecmp(name, "UTF8", 4) != 0)
-            encoding.name = name;
-         return encoding;
+         return named(declaration.Encoding());
       }
       if (token.kind != XmlMarkup::Comment && token.kind != XmlMarkup::Instruction &&
           token.kind != XmlMarkup::DocumentType && token.kind != XmlMarkup::Other)

@@ -18,10 +18,16 @@ struct Encoding
    bool byteOrderMark = false; // the text began with UTF-8's byte-order mark
 
    bool isUtf8() const { return name.empty(); }
+   // The name for a message: "UTF-8", or the name cut to 40 bytes.
+   std::string describe() const { return isUtf8() ? "UTF-8" : name.substr(0, 40); }
 };
 
+// The encoding a declaration's encoding name stands for (without a byte-order mark): an empty
+// name, or one that begins with "UTF-8" or "UTF8" in any case, is UTF-8.
+Encoding named(const char* declared);
+
 // The encoding of a document's text. The declaration is the first one before the document's
-// first element; an encoding name that begins with "UTF-8" or "UTF8" (in any case) is UTF-8.
+// first element, its name read as named() reads it.
 Encoding detect(const char* text);
 
 // Converts text in the encoding to UTF-8. False with the reason when iconv does not know the

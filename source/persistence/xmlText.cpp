@@ -164,8 +164,9 @@ public:
    // of a text (the byte-order mark and the two non-characters U+FFFE and U+FFFF), which
    // become references. A byte that is no part of a well-formed UTF-8 character is written as
    // a reference of its value, since TinyXML would otherwise take the bytes after it into the
-   // broken character.
-   void putEscaped(const char* text)
+   // broken character. With everyNonAscii, every character past ASCII becomes a reference, so
+   // that the text reads the same in any encoding that keeps ASCII.
+   void putEscaped(const char* text, bool everyNonAscii = false)
    {
       const char* run = text;
       for (const char* c = text; *c;)
@@ -178,7 +179,7 @@ public:
          {
             used = utf8Length(c);
             U32 code = used ? decodeUtf8(c, used) : byte;
-            if (used == 0 || code == 0xFEFF || (code >= 0xFFFE && code <= 0xFFFF) ||
+            if (used == 0 || everyNonAscii || code == 0xFEFF || (code >= 0xFFFE && code <= 0xFFFF) ||
                 (mEncoder && !mEncoder->canEncode(c, used)))
             {
                strFormat(reference, sizeof(reference), used ? "&#x%X;" : "&#x%02X;", code);
@@ -397,10 +398,12 @@ private:
       for (const auto& part : parts)
          if (part.value && *part.value)
          {
-            // Escaped like attribute values, so a quote inside cannot end the value early.
+            // Escaped like attribute values, so a quote inside cannot end the value early, and
+            // in ASCII alone: the encoding is found in the declaration before the text is
+            // converted, by reading its bytes as UTF-8, which those of another encoding are not.
             put(part.name);
             put("=\"");
-            putEscaped(part.value);
+            putEscaped(part.value, true);
             put("\" ");
          }
       put("?>");
@@ -459,6 +462,21 @@ ElementMeasures measureElements(const char* text)
 
 namespace
 {
+// The encoding the document's declaration names, as it is found when the document is read
+// again: the declaration before the first element, past comments and other markup.
+XmlEncoding::Encoding declaredEncoding(const TiXmlDocument& document)
+{
+   for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+   {
+      const NodeKind kind = getKind(node);
+      if (kind == Declaration)
+         return XmlEncoding::named(node->ToDeclaration()->Encoding());
+      if (kind != Comment && kind != Unknown)
+         break;
+   }
+   return XmlEncoding::Encoding();
+}
+
 // Empties the document and gives it the error, with the reason the error does not tell.
 bool refuse(TiXmlDocument& document, int error, std::string& problem, const std::string& reason)
 {
@@ -492,11 +510,6 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    {
       if (!XmlEncoding::toUtf8(text, found, converted, reason))
          return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
-      // What is read must name the encoding it was read in, or it would be saved in one and
-      // read back in another.
-      if (XmlEncoding::detect(converted.c_str()).name != found.name)
-         return refuse(document, TiXmlBase::TIXML_ERROR, problem,
-                       "the declaration does not name " + found.name + " when it is read in " + found.name);
       text = converted.c_str();
    }
 
@@ -526,6 +539,13 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
                     "TinyXML reads a processing instruction or document type declaration otherwise than it "
                     "stands");
+   // The declaration TinyXML read must name the encoding the text was read in, or the document
+   // would be saved in one and read back in another.
+   if (const XmlEncoding::Encoding declared = declaredEncoding(document);
+       !found.byteOrderMark && declared.name != found.name)
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem,
+                    "the declaration names \"" + declared.describe() + "\" where the text is read in " +
+                       found.describe());
    decodeDataNodes(&document);
    encoding = found;
    return true;

@@ -145,6 +145,21 @@ TEST_F(SimXMLDocumentTest, CharactersWithoutAFormInTheEncodingAreReferencesOrRef
    EXPECT_NE(prefsFile("out.xml").find("<euro sign"), std::string::npos);
 }
 
+TEST_F(SimXMLDocumentTest, DeclarationValuesAreSavedInAsciiSoTheEncodingIsFoundAgain)
+{
+   // The encoding is found by reading the declaration's bytes as UTF-8 before the text is
+   // converted. Unquoted, "1.0\xEA" reads; saved quoted in Latin-1, the lead byte 0xEA would take
+   // the closing quote and hide the encoding name.
+   const std::string text = "<?xml version=1.0\xEA encoding=\"ISO-8859-1\" ?>\r\n<r>caf\xE9</r>\r\n";
+   ASSERT_STREQ(call(doc, "parse", text.c_str()), "1") << call(doc, "getErrorDesc");
+   ASSERT_EQ(doc->getEncoding().name, "ISO-8859-1");
+   const std::string saved = this->saved();
+   EXPECT_EQ(saved, "<?xml version=\"1.0&#xEA;\" encoding=\"ISO-8859-1\" ?>\r\n<r>caf\xE9</r>\r\n");
+   ASSERT_STREQ(call(doc, "parse", saved.c_str()), "1") << call(doc, "getErrorDesc");
+   EXPECT_EQ(doc->getEncoding().name, "ISO-8859-1");
+   EXPECT_EQ(this->saved(), saved);
+}
+
 TEST_F(SimXMLDocumentTest, ByteOrderMarkMakesUtf8AndIsKept)
 {
    const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<r>\xC3\xA9</r>\r\n";
@@ -178,6 +193,9 @@ TEST_F(SimXMLDocumentTest, EncodingsThatCannotBeReadFailWithAMessage)
        "the encoding EBCDIC-US does not write the characters of markup as they are"},
       {"<?xml version='1.0' encoding='Shift_JIS'?>\n<r>\x81</r>", "the text is not in Shift_JIS at line 2, column 4"},
       {"<?xml version='1.0' encoding='US-ASCII'?><r>caf\xE9</r>", "the text is not in US-ASCII at line 1, column 48"},
+      // Read as UTF-8, the lead byte 0xC1 takes the closing quote and hides the name; TinyXML
+      // reads a name there all the same.
+      {"<?xml version=\"1.0\" encoding=\"Big\xC1\"?>\n<r/>", "the declaration names \"Big\xC1\" where the text is read in UTF-8"},
    };
    for (const Case& c : cases)
    {
