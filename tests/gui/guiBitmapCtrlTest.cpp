@@ -3,10 +3,10 @@
 // eight cells, and the splash's fade curve.
 #include <gtest/gtest.h>
 
-#include "gui/controls/guiBitmapBorderCtrl.h"
-#include "gui/controls/guiBitmapButtonCtrl.h"
-#include "gui/controls/guiBitmapCtrl.h"
-#include "gui/controls/guiChunkedBitmapCtrl.h"
+#include "gui/controls/buttons/guiBitmapButtonCtrl.h"
+#include "gui/controls/images/guiBitmapBorderCtrl.h"
+#include "gui/controls/images/guiBitmapCtrl.h"
+#include "gui/controls/images/guiChunkedBitmapCtrl.h"
 #include "gui/guiTestSupport.h"
 
 namespace

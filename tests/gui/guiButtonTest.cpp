@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiButtonCtrl.h"
-#include "gui/controls/guiCheckBoxCtrl.h"
+#include "gui/controls/buttons/guiButtonCtrl.h"
+#include "gui/controls/buttons/guiCheckBoxCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "platform/keyCodes.h"
 

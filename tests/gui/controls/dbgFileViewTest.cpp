@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "gui/controls/dbgFileView.h"
+#include "gui/controls/console/dbgFileView.h"
 #include "gui/controls/guiTextEditTestSupport.h"
 #include "support/consoleCapture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiColorPickerCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/values/guiColorPickerCtrl.h"
 #include "gui/guiTestSupport.h"
 
 using namespace GuiKeys;

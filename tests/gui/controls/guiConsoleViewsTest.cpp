@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiConsole.h"
-#include "gui/controls/guiConsoleEditCtrl.h"
-#include "gui/controls/guiConsoleTextCtrl.h"
+#include "gui/controls/console/guiConsole.h"
+#include "gui/controls/console/guiConsoleEditCtrl.h"
+#include "gui/controls/console/guiConsoleTextCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
 
 using namespace GuiKeys;

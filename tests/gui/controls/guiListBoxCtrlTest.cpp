@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiDirectoryFileListCtrl.h"
-#include "gui/controls/guiListBoxCtrl.h"
+#include "gui/controls/lists/guiDirectoryFileListCtrl.h"
+#include "gui/controls/lists/guiListBoxCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "platform/event.h"
 #include "platform/platformFolders.h"

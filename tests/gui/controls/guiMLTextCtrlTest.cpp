@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiMLTextCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/text/guiMLTextCtrl.h"
 #include "gui/guiBitmapFixtures.h"
 #include "platform/platformClipboard.h"
 #include "support/consoleCapture.h"

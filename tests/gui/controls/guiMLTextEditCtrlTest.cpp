@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "gui/controls/guiMLTextEditCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/text/guiMLTextEditCtrl.h"
 #include "platform/platformClipboard.h"
 
 using namespace GuiKeys;

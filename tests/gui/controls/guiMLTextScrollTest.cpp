@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiMLTextEditCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/text/guiMLTextEditCtrl.h"
 #include "support/consoleCapture.h"
 
 using namespace GuiKeys;

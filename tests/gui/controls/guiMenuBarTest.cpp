@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiMenuBar.h"
+#include "gui/controls/menus/guiMenuBar.h"
 #include "gui/guiTestSupport.h"
 #include "platform/keyCodes.h"
 #include "sim/simEvents.h"

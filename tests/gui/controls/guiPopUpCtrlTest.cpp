@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiPopUpCtrlEx.h"
+#include "gui/controls/menus/guiPopUpCtrlEx.h"
 #include "gui/guiTestSupport.h"
 #include "platform/keyCodes.h"
 #include "sim/simEvents.h"

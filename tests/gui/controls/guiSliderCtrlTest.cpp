@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "gui/controls/guiFontTest.h"
-#include "gui/controls/guiSliderCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/values/guiSliderCtrl.h"
 #include "support/consoleCapture.h"
 
 using namespace GuiKeys;

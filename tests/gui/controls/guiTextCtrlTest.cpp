@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "gui/controls/guiBubbleTextCtrl.h"
 #include "gui/controls/guiFontTest.h"
-#include "gui/controls/guiProgressCtrl.h"
-#include "gui/controls/guiTextCtrl.h"
-#include "gui/controls/guiTextCut.h"
+#include "gui/controls/text/guiBubbleTextCtrl.h"
+#include "gui/controls/text/guiTextCtrl.h"
+#include "gui/controls/text/guiTextCut.h"
+#include "gui/controls/values/guiProgressCtrl.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "console/console.h"
-#include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/text/guiTextEditCtrl.h"
 #include "platform/platformClipboard.h"
 
 using namespace GuiKeys;

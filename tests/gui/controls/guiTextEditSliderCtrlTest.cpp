@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiNumberFormat.h"
-#include "gui/controls/guiTextEditSliderCtrl.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/values/guiNumberFormat.h"
+#include "gui/controls/values/guiTextEditSliderCtrl.h"
 #include "sim/simEvents.h"
 #include "support/consoleCapture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiTheoraCtrl.h"
+#include "gui/controls/images/guiTheoraCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "support/consoleCapture.h"
 #include "support/oggMovieWriter.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/guiFilterCtrl.h"
-#include "gui/controls/guiGraphCtrl.h"
-#include "gui/controls/guiImageList.h"
 #include "gui/controls/guiTextEditTestSupport.h"
+#include "gui/controls/images/guiImageList.h"
+#include "gui/controls/values/guiFilterCtrl.h"
+#include "gui/controls/values/guiGraphCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "support/consoleCapture.h"
 

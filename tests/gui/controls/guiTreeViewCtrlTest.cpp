@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiTreeViewCtrl.h"
+#include "gui/controls/lists/guiTreeViewCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
