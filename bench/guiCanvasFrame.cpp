@@ -12,9 +12,9 @@
 #include "glBench.h"
 #include "guiBench.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiButtonCtrl.h"
-#include "gui/controls/guiTextCtrl.h"
-#include "gui/controls/guiTextListCtrl.h"
+#include "gui/controls/buttons/guiButtonCtrl.h"
+#include "gui/controls/lists/guiTextListCtrl.h"
+#include "gui/controls/text/guiTextCtrl.h"
 
 namespace
 {

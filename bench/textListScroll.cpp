@@ -15,7 +15,7 @@
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiTextListCtrl.h"
+#include "gui/controls/lists/guiTextListCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
 #include "glBench.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/controls/dbgFileView.h"
+#include "gui/controls/console/dbgFileView.h"
 #include "sim/simBase.h"
 
 #include "fuzzSupport.h"

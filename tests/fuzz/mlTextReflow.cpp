@@ -11,7 +11,7 @@
 #include "core/resManager.h"
 #include "dgl/gFont.h"
 #include "dgl/textureManager.h"
-#include "gui/controls/guiMLTextCtrl.h"
+#include "gui/controls/text/guiMLTextCtrl.h"
 #include "gui/core/guiProfile.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winFont.h"

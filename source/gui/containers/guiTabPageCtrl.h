@@ -2,7 +2,7 @@
 // controls, never draws its own text, and keeps Tab focus inside itself.
 #pragma once
 
-#include "gui/controls/guiTextCtrl.h"
+#include "gui/controls/text/guiTextCtrl.h"
 
 class GuiTabPageCtrl : public GuiTextCtrl
 {

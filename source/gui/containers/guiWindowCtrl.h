@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dgl/textureHandle.h"
-#include "gui/controls/guiTextCtrl.h"
+#include "gui/controls/text/guiTextCtrl.h"
 
 class GuiWindowCtrl : public GuiTextCtrl
 {

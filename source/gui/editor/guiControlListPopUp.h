@@ -2,7 +2,7 @@
 // class of a new control.
 #pragma once
 
-#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/menus/guiPopUpCtrl.h"
 
 class GuiControlListPopUp : public GuiPopUpMenuCtrl
 {

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "console/console.h"
-#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/menus/guiPopUpCtrl.h"
 #include "gui/editor/guiInspectorPopUpRows.h"
 #include "sim/simDatablock.h"
 #include "sim/simManager.h"

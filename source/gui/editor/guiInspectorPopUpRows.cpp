@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/menus/guiPopUpCtrl.h"
 #include "platform/platformString.h"
 
 void InspectorPopUp::addSortedNames(GuiPopUpMenuCtrl* popUp, Vector<StringTableEntry> names, bool descending)

@@ -4,8 +4,8 @@
 #include "gui/editor/guiInspectorTypes.h"
 
 #include "console/consoleTypes.h"
-#include "gui/controls/guiCheckBoxCtrl.h"
-#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/buttons/guiCheckBoxCtrl.h"
+#include "gui/controls/menus/guiPopUpCtrl.h"
 #include "gui/core/guiProfile.h"
 #include "gui/editor/guiInspectorPopUpRows.h"
 #include "platform/platformString.h"

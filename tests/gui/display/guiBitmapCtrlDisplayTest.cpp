@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/controls/guiBitmapCtrl.h"
-#include "gui/controls/guiChunkedBitmapCtrl.h"
+#include "gui/controls/images/guiBitmapCtrl.h"
+#include "gui/controls/images/guiChunkedBitmapCtrl.h"
 #include "gui/core/guiClock.h"
 #include "gui/display/guiPixelProbe.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dgl/dglText.h"
-#include "gui/controls/guiBitmapButtonCtrl.h"
-#include "gui/controls/guiButtonCtrl.h"
-#include "gui/controls/guiCheckBoxCtrl.h"
-#include "gui/controls/guiIconButtonCtrl.h"
-#include "gui/controls/guiToolboxButtonCtrl.h"
+#include "gui/controls/buttons/guiBitmapButtonCtrl.h"
+#include "gui/controls/buttons/guiButtonCtrl.h"
+#include "gui/controls/buttons/guiCheckBoxCtrl.h"
+#include "gui/controls/buttons/guiIconButtonCtrl.h"
+#include "gui/controls/buttons/guiToolboxButtonCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

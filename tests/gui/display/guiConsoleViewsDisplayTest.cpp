@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "gui/controls/dbgFileView.h"
-#include "gui/controls/guiConsole.h"
+#include "gui/controls/console/dbgFileView.h"
+#include "gui/controls/console/guiConsole.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/containers/guiWindowSkin.h"
-#include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/buttons/guiButtonCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiEditorRuler.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "gui/controls/guiMenuBar.h"
+#include "gui/controls/menus/guiMenuBar.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/menus/guiPopUpCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiTextListCtrl.h"
+#include "gui/controls/lists/guiTextListCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

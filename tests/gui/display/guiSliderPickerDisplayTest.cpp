@@ -3,8 +3,8 @@
 // The frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
-#include "gui/controls/guiColorPickerCtrl.h"
-#include "gui/controls/guiSliderCtrl.h"
+#include "gui/controls/values/guiColorPickerCtrl.h"
+#include "gui/controls/values/guiSliderCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

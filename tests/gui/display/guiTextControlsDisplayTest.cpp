@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "gui/controls/guiMLTextCtrl.h"
-#include "gui/controls/guiTextEditCtrl.h"
+#include "gui/controls/text/guiMLTextCtrl.h"
+#include "gui/controls/text/guiTextEditCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "gui/controls/guiTheoraCtrl.h"
+#include "gui/controls/images/guiTheoraCtrl.h"
 #include "gui/display/guiPixelProbe.h"
 #include "support/oggMovieWriter.h"
 

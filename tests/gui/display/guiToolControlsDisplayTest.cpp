@@ -2,9 +2,9 @@
 // under a virtual X server; the frame is saved as a PNG to look at.
 #include <gtest/gtest.h>
 
-#include "gui/controls/guiFilterCtrl.h"
-#include "gui/controls/guiGraphCtrl.h"
-#include "gui/controls/guiSeparatorCtrl.h"
+#include "gui/controls/decor/guiSeparatorCtrl.h"
+#include "gui/controls/values/guiFilterCtrl.h"
+#include "gui/controls/values/guiGraphCtrl.h"
 #include "gui/display/guiPixelProbe.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiTreeViewCtrl.h"
+#include "gui/controls/lists/guiTreeViewCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 
 namespace
