@@ -11,7 +11,7 @@
 #include <theora/theora.h>
 
 #include "../tests/support/oggMovieWriter.h"
-#include "core/theoraYuv.h"
+#include "video/theoraYuv.h"
 
 namespace
 {

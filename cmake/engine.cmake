@@ -4,7 +4,7 @@
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/source/*.cpp
   ${PROJECT_SOURCE_DIR}/source/*.c)
-list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/platformWin32/winMain.cpp)
+list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/game/winMain.cpp)
 # The software Direct3D device's host is the program's alone: test programs that load durnix
 # provide hosts of their own.
 list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/winapi/softDeviceHost.cpp)

@@ -11,11 +11,11 @@
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
-#include "core/theoraTexture.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "platformWin32/alEntryPoints.h"
 #include "sim/simBase.h"
+#include "video/theoraTexture.h"
 
 using namespace AudioEnumNames;
 

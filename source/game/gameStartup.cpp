@@ -10,7 +10,7 @@
 #include "console/consoleTypes.h"
 #include "console/telnet/telnetConsole.h"
 #include "console/telnet/telnetDebugger.h"
-#include "core/chunkFile.h"
+#include "sim/fileObjects/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/memory.h"

@@ -11,11 +11,11 @@
 #include "console/console.h"
 #include "sim/simBase.h"
 #include "core/bitStream.h"
-#include "core/chunkFile.h"
+#include "sim/fileObjects/chunkFile.h"
 #include "core/crc.h"
 #include "core/memStream.h"
 #include "core/fileAccessTestSupport.h"
-#include "core/simChunk.h"
+#include "sim/fileObjects/simChunk.h"
 
 using ResourceTest::Capture;
 

@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "core/fileAccessTestSupport.h"
-#include "core/fileObject.h"
 #include "core/memStream.h"
+#include "sim/fileObjects/fileObject.h"
 
 using ResourceTest::Capture;
 

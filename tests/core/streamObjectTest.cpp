@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "core/fileAccessTestSupport.h"
 #include "core/memStream.h"
-#include "core/streamObject.h"
+#include "sim/fileObjects/streamObject.h"
 
 using ResourceTest::Capture;
 

@@ -14,7 +14,7 @@
 #include "audio/audioLayerState.h"
 #include "audio/audioStreamSource.h"
 #include "core/resManager.h"
-#include "core/theoraTexture.h"
+#include "video/theoraTexture.h"
 #include "dgl/gBitmap.h"
 #include "platformWin32/alEntryPoints.h"
 #include "support/engineStart.h"

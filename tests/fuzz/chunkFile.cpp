@@ -7,9 +7,9 @@
 #include "sim/simBase.h"
 #include "sim/simSet.h"
 #include "core/bitStream.h"
-#include "core/chunkFile.h"
+#include "sim/fileObjects/chunkFile.h"
 #include "core/memStream.h"
-#include "core/simChunk.h"
+#include "sim/fileObjects/simChunk.h"
 
 #include "fuzzSupport.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/fileObject.h"
 #include "core/memStream.h"
+#include "sim/fileObjects/fileObject.h"
 
 #include "fuzzSupport.h"
 

@@ -7,8 +7,8 @@
 
 #include "../support/textureStart.h"
 #include "core/memStream.h"
-#include "core/theoraTexture.h"
 #include "dgl/gBitmap.h"
+#include "video/theoraTexture.h"
 
 #include "fuzzSupport.h"
 

@@ -6,9 +6,9 @@
 #include "console/consoleConstructor.h"
 #include "console/escapes.h"
 #include "console/stringStack.h"
-#include "core/fileObject.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
+#include "sim/fileObjects/fileObject.h"
 
 IMPLEMENT_CONSOLE_CLASS(MessageVector);
 

@@ -7,9 +7,9 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/resourceTestSupport.h"
-#include "core/streamObject.h"
 #include "core/zip/zipArchive.h"
-#include "core/zip/zipObject.h"
+#include "sim/fileObjects/streamObject.h"
+#include "sim/fileObjects/zipObject.h"
 #include "support/objectModel.h"
 
 using namespace ResourceTest;

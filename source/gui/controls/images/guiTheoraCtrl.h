@@ -3,9 +3,9 @@
 // does, and "done" tells scripts that the movie has ended, was stopped or could not be played.
 #pragma once
 
-#include "core/theoraTexture.h"
 #include "gui/core/guiControl.h"
 #include "math/mColor.h"
+#include "video/theoraTexture.h"
 
 class GuiTheoraCtrl : public GuiControl
 {

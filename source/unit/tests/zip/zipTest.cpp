@@ -1,5 +1,5 @@
 // Shared pieces of the built-in zip tests.
-#include "core/zip/unitTests/zipTest.h"
+#include "unit/tests/zip/zipTest.h"
 
 #include <initializer_list>
 

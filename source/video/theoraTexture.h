@@ -10,12 +10,12 @@
 #include <theora/theora.h>
 #include <vorbis/codec.h>
 
-#include "core/theoraSoundTrack.h"
-#include "core/theoraYuv.h"
 #include "dgl/textureHandle.h"
 #include "platform/platformTimer.h"
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
+#include "video/theoraSoundTrack.h"
+#include "video/theoraYuv.h"
 
 class Semaphore;
 class Stream;

@@ -1,5 +1,5 @@
 // Text forms read and written by the script math functions.
-#include "math/mathScriptSupport.h"
+#include "console/library/bindings/mathScriptSupport.h"
 
 #include "console/stringStack.h"
 #include "platform/numberConversion.h"

@@ -1,7 +1,7 @@
 // Script functions of vector arithmetic on "x y z" texts.
 #include "console/consoleConstructor.h"
 #include "platform/numberConversion.h"
-#include "math/mathScriptSupport.h"
+#include "console/library/bindings/mathScriptSupport.h"
 #include "platform/platformString.h"
 
 ConsoleFunctionGroupBegin(VectorMath, "Vector manipulation functions.");

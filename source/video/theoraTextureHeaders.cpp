@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "core/stream.h"
-#include "core/theoraTexture.h"
+#include "video/theoraTexture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // OggMixedSoundTrack: decoded samples into the mixed stream's buffers, play and stop through
 // the audio layer's handle.
-#include "audio/oggMixedSoundTrack.h"
+#include "video/oggMixedSoundTrack.h"
 
 #include "audio/alConstants.h"
 #include "audio/audio.h"

@@ -1,11 +1,11 @@
 // The built-in test "Zip/Misc": a copy of the baseline opened for reading and writing, its
 // largest member extracted and deleted, and the rewritten archive checked.
 #include "core/fileStream.h"
-#include "core/zip/unitTests/zipTest.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "unit/memoryTester.h"
+#include "unit/tests/zip/zipTest.h"
 
 using namespace ZipTest;
 

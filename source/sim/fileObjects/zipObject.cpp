@@ -1,12 +1,12 @@
 // The zip archive script object.
-#include "core/zip/zipObject.h"
+#include "sim/fileObjects/zipObject.h"
 
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"
 #include "core/resManager.h"
-#include "core/streamObject.h"
 #include "core/zip/zipArchive.h"
 #include "platform/platformString.h"
+#include "sim/fileObjects/streamObject.h"
 
 IMPLEMENT_CONSOLE_CLASS(ZipObject);
 

@@ -4,7 +4,7 @@
 #include "platform/numberConversion.h"
 #include "math/mMathFn.h"
 #include "math/mSolver.h"
-#include "math/mathScriptSupport.h"
+#include "console/library/bindings/mathScriptSupport.h"
 #include "platform/platformString.h"
 
 #include <cmath>

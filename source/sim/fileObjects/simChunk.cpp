@@ -1,5 +1,5 @@
 // Chunk objects and the type-code mapping.
-#include "core/simChunk.h"
+#include "sim/fileObjects/simChunk.h"
 
 #include "console/console.h"
 #include "core/bitStream.h"

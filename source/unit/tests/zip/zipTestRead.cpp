@@ -1,7 +1,7 @@
 // The built-in test "Zip/Read": members of the baseline read with their CRC checked, then the
 // same members written into new archives and read back.
-#include "core/zip/unitTests/zipTest.h"
 #include "unit/memoryTester.h"
+#include "unit/tests/zip/zipTest.h"
 
 using namespace ZipTest;
 

@@ -3,9 +3,9 @@
 
 #include "console/consoleConstructor.h"
 #include "sim/simBase.h"
-#include "core/streamObject.h"
+#include "sim/fileObjects/streamObject.h"
 #include "core/zip/zipArchive.h"
-#include "core/zip/zipObject.h"
+#include "sim/fileObjects/zipObject.h"
 #include "platform/platformString.h"
 
 namespace

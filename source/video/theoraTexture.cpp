@@ -1,6 +1,6 @@
 // TheoraTexture's life: opening a movie (headers, decoder, sound, frames), starting and
 // stopping its play thread, and closing it.
-#include "core/theoraTexture.h"
+#include "video/theoraTexture.h"
 
 #include "console/console.h"
 #include "core/memory.h"

@@ -10,7 +10,7 @@
 
 #include "sim/simObject.h"
 #include "core/resManager.h"
-#include "core/simChunk.h"
+#include "sim/fileObjects/simChunk.h"
 
 class BitStream;
 class Stream;

@@ -1,9 +1,9 @@
 // The sound track a movie's Vorbis stream plays through: a mixed stream of the audio layer.
 #include "audio/audio.h"
-#include "audio/oggMixedSoundTrack.h"
 #include "audio/oggMixedStreamSource.h"
 #include "console/console.h"
-#include "core/theoraTexture.h"
+#include "video/oggMixedSoundTrack.h"
+#include "video/theoraTexture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Script functions of transforms ("x y z ax ay az angle") and the box centre.
 #include "console/consoleConstructor.h"
 #include "platform/numberConversion.h"
-#include "math/mathScriptSupport.h"
+#include "console/library/bindings/mathScriptSupport.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "audio/audioDescriptionData.h"
-#include "core/theoraSoundTrack.h"
 #include "platformWin32/alTypes.h"
+#include "video/theoraSoundTrack.h"
 
 class OggMixedStreamSource;
 

@@ -1,5 +1,5 @@
 // StreamObject and FileStreamObject with their script methods.
-#include "core/streamObject.h"
+#include "sim/fileObjects/streamObject.h"
 
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"

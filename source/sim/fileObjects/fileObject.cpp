@@ -1,6 +1,6 @@
 // FileObject: whole-file reads, line reading, writes under the preference path, and its
 // script methods.
-#include "core/fileObject.h"
+#include "sim/fileObjects/fileObject.h"
 
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"

@@ -2,13 +2,13 @@
 // each due frame into the back frame, waiting for its time and swapping it to the front.
 #include <cmath>
 
-#include "core/theoraTexture.h"
 #include "dgl/gBitmap.h"
 #include "platform/platformString.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"
+#include "video/theoraTexture.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 // write locks, and an archive of 5000 members.
 #include <initializer_list>
 
-#include "core/zip/unitTests/zipTest.h"
 #include "platform/platformString.h"
 #include "unit/memoryTester.h"
+#include "unit/tests/zip/zipTest.h"
 
 using namespace ZipTest;
 

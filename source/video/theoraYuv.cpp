@@ -1,5 +1,5 @@
 // YUV 4:2:0 to RGBA conversion for movie frames through lookup tables.
-#include "core/theoraYuv.h"
+#include "video/theoraYuv.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // Reading and writing chunk files, the chunk mapping at start-up, and the script functions.
-#include "core/chunkFile.h"
+#include "sim/fileObjects/chunkFile.h"
 
 #include "console/consoleConstructor.h"
 #include "sim/simBase.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/replacementFile.h"
-#include "core/simChunk.h"
+#include "sim/fileObjects/simChunk.h"
 
 namespace
 {
