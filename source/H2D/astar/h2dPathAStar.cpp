@@ -3,8 +3,8 @@
 // at a distance along it.
 #include "H2D/astar/h2dPathAStar.h"
 
-#include "H2D/paths/h2dPathCurves.h"
 #include "H2D/astar/h2dPathGrid.h"
+#include "H2D/paths/h2dPathCurves.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "math/mMathFn.h"

@@ -4,9 +4,9 @@
 
 #include "H2D/astar/h2dPathAStar.h"
 #include "H2D/scene/h2dSceneGraph.h"
-#include "H2D/vector/h2dShapeVector.h"
 #include "H2D/tiles/h2dTileGrid.h"
 #include "H2D/tiles/h2dTileLayer.h"
+#include "H2D/vector/h2dShapeVector.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

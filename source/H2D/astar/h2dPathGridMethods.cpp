@@ -1,7 +1,7 @@
 // The script methods of the path grid and of its routes.
-#include "H2D/base/h2dArguments.h"
 #include "H2D/astar/h2dPathAStar.h"
 #include "H2D/astar/h2dPathGrid.h"
+#include "H2D/base/h2dArguments.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"

@@ -2,8 +2,8 @@
 // into its free list or its live list.
 #pragma once
 
-#include "H2D/images/h2dAnimationController.h"
 #include "H2D/base/h2dVector.h"
+#include "H2D/images/h2dAnimationController.h"
 #include "math/mColor.h"
 
 // What a particle's state is, as an emitter's stream stores it.

@@ -4,13 +4,13 @@
 // emitter lives. The effect that owns the emitter ticks, interpolates, draws and collides it.
 #pragma once
 
-#include "H2D/images/h2dAnimationController.h"
-#include "H2D/scene/h2dDebugStats.h"
 #include "H2D/base/h2dGraphFieldList.h"
+#include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dImageMapHandle.h"
 #include "H2D/particles/h2dParticle.h"
 #include "H2D/particles/h2dParticleEmitterCurves.h"
 #include "H2D/particles/h2dParticleEmitterSettings.h"
+#include "H2D/scene/h2dDebugStats.h"
 #include "math/mRect.h"
 #include "sim/simObject.h"
 

@@ -2,8 +2,8 @@
 // effect's scene, answered by the effect's collision response.
 #include "H2D/particles/h2dParticleEmitter.h"
 
-#include "H2D/physics/h2dCollisionStatus.h"
 #include "H2D/particles/h2dParticleEffect.h"
+#include "H2D/physics/h2dCollisionStatus.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "math/mMathFn.h"
 

@@ -1,10 +1,10 @@
 // The particle emitter's images, its name tables and its script methods.
 #include "H2D/particles/h2dParticleEmitter.h"
 
-#include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/base/h2dGraphFieldMethods.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/particles/h2dParticleEffect.h"
+#include "H2D/scene/h2dBlendFactorNames.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"

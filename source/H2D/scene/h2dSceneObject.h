@@ -4,11 +4,11 @@
 // through the ordered virtual steps that every object kind overrides.
 #pragma once
 
-#include "H2D/scene/h2dDebugStats.h"
+#include "H2D/base/h2dVector.h"
 #include "H2D/physics/h2dPhysics.h"
+#include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
-#include "H2D/base/h2dVector.h"
 #include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"

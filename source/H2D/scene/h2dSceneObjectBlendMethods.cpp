@@ -1,9 +1,9 @@
 // The scene object's blending script methods: the blend switch, the source and destination
 // factors by name, and the blend colour under both spellings of its name.
 #include "H2D/base/h2dArguments.h"
+#include "H2D/base/h2dUtility.h"
 #include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/scene/h2dSceneObject.h"
-#include "H2D/base/h2dUtility.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

@@ -1,9 +1,9 @@
 // The scene object's collision script methods: send and receive flags, masks, callbacks, the
 // collision shape and modes, and the casts that look ahead.
 #include "H2D/base/h2dArguments.h"
+#include "H2D/base/h2dUtility.h"
 #include "H2D/physics/h2dCollisionModeNames.h"
 #include "H2D/scene/h2dSceneObject.h"
-#include "H2D/base/h2dUtility.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"

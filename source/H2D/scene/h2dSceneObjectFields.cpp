@@ -5,9 +5,9 @@
 // Written as script, mounts are carried by the dynamic field "mountToID" and the mount values
 // appear only while the object is mounted.
 #include "H2D/base/h2dArguments.h"
-#include "H2D/scene/h2dBlendFactorNames.h"
-#include "H2D/physics/h2dCollisionModeNames.h"
 #include "H2D/base/h2dPoint2FVectorType.h"
+#include "H2D/physics/h2dCollisionModeNames.h"
+#include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"

@@ -1,7 +1,7 @@
 // The scene object's script methods for link points and mounting.
 #include "H2D/base/h2dArguments.h"
-#include "H2D/scene/h2dSceneObject.h"
 #include "H2D/base/h2dUtility.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

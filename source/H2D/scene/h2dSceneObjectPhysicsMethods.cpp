@@ -2,8 +2,8 @@
 // their limits, impulses and constant forces (also as an angle and a magnitude), rest and
 // suppression, and the collision material.
 #include "H2D/base/h2dArguments.h"
-#include "H2D/scene/h2dSceneObject.h"
 #include "H2D/base/h2dUtility.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

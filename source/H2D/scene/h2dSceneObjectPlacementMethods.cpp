@@ -1,8 +1,8 @@
 // The scene object's script methods for its placement, size, rotation, flips, sort point, local
 // and world points, world limit and motion targets.
 #include "H2D/base/h2dArguments.h"
-#include "H2D/scene/h2dSceneObject.h"
 #include "H2D/base/h2dUtility.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

@@ -2,8 +2,8 @@
 // script methods (which groups inherit).
 #include "H2D/scene/h2dSceneObjectSet.h"
 
-#include "H2D/scene/h2dSceneObject.h"
 #include "H2D/base/h2dUtility.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "console/consoleConstructor.h"
 #include "math/mMathFn.h"
 #include "platform/platformString.h"

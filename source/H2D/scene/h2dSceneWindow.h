@@ -3,8 +3,8 @@
 // moved smoothly to a target with a history to undo moves, shaken, or mounted on an object.
 #pragma once
 
-#include "H2D/scene/h2dCameraView.h"
 #include "H2D/base/h2dVector.h"
+#include "H2D/scene/h2dCameraView.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/vector.h"

@@ -1,9 +1,9 @@
 // The scene window's debug banner: a translucent strip over the top of the window with the
 // scene's object count and time, the camera, and the last tick's bin, collision, drawing and
 // particle statistics; with the script method that sets its font and colours.
+#include "H2D/base/h2dUtility.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneWindow.h"
-#include "H2D/base/h2dUtility.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "dgl/dgl.h"

@@ -1,8 +1,8 @@
 // The scene window's mouse script methods: the two ways events are delivered, the filters that
 // choose which objects hear them, the mouse lock and the cursor in world units.
 #include "H2D/base/h2dArguments.h"
-#include "H2D/scene/h2dSceneWindow.h"
 #include "H2D/base/h2dUtility.h"
+#include "H2D/scene/h2dSceneWindow.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "H2D/base/h2dArguments.h"
+#include "H2D/base/h2dUtility.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "H2D/scene/h2dSceneWindow.h"
-#include "H2D/base/h2dUtility.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformString.h"

@@ -2,8 +2,8 @@
 // rectangle is moved by the scroll position and stretched by the repeats. Texture wrapping is
 // switched to repeat on the axes that repeat, scroll or are offset, and set back to clamp after.
 #include "H2D/images/h2dImageMapDatablock.h"
-#include "H2D/scroller/h2dScroller.h"
 #include "H2D/scene/h2dTexturedQuad.h"
+#include "H2D/scroller/h2dScroller.h"
 #include "math/mMathFn.h"
 #include "platformWin32/glEntryPoints.h"
 

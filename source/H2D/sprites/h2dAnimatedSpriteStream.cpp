@@ -1,7 +1,7 @@
 // The animated sprite's "2DAS" level of the object stream (its end-reported flag and the
 // controller's own level) and its copy into another animated sprite.
-#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/base/h2dObjectStream.h"
+#include "H2D/sprites/h2dAnimatedSprite.h"
 
 #include "console/console.h"
 

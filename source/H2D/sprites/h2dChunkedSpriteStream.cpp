@@ -1,8 +1,8 @@
 // The chunked sprite's "2DCS" level of the object stream: whether a chunked image is held, its
 // name when it is, then the two repeat counts. The whole record is read before any of it is
 // applied, so a short stream changes nothing of this level.
-#include "H2D/sprites/h2dChunkedSprite.h"
 #include "H2D/base/h2dObjectStream.h"
+#include "H2D/sprites/h2dChunkedSprite.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // the object's world corners (which carry its rotation and flips) or the part of the frame that
 // the render rectangle picks out, placed axis-aligned over the same part of the object.
 #include "H2D/images/h2dImageMapDatablock.h"
-#include "H2D/sprites/h2dStaticSprite.h"
 #include "H2D/scene/h2dTexturedQuad.h"
+#include "H2D/sprites/h2dStaticSprite.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/glEntryPoints.h"
 

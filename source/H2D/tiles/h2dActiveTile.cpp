@@ -3,8 +3,8 @@
 #include "H2D/tiles/h2dActiveTile.h"
 
 #include "H2D/base/h2dGeometry.h"
-#include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/base/h2dObjectStream.h"
+#include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"

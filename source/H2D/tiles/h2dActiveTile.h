@@ -5,8 +5,8 @@
 #pragma once
 
 #include "H2D/base/h2dBaseDatablock.h"
-#include "H2D/scene/h2dDebugStats.h"
 #include "H2D/base/h2dVector.h"
+#include "H2D/scene/h2dDebugStats.h"
 #include "math/mColor.h"
 #include "math/mRect.h"
 #include "sim/simObject.h"

@@ -2,10 +2,10 @@
 // the LayerFile field.
 #include "H2D/tiles/h2dTileLayer.h"
 
-#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "math/mConstants.h"

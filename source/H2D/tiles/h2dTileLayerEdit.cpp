@@ -1,10 +1,10 @@
 // Setting tiles and their properties: the three tile setters keep what the old tile at the
 // position carried (collision, flips, script, custom data and its polygon), the property setters
 // change one tile, and the type query names what a tile shows.
-#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/stringStack.h"

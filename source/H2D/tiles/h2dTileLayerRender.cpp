@@ -3,13 +3,13 @@
 // where their quads meet the view. In a window and when turned, the editor overlays (icons,
 // grid, cursor, collision bounds) are drawn too, and tiles with a script are reported to the
 // tile map once; the report runs as an event after the frame, never while drawing.
-#include "H2D/tiles/h2dActiveTile.h"
-#include "H2D/images/h2dAnimationController.h"
 #include "H2D/base/h2dGeometry.h"
+#include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneWindow.h"
 #include "H2D/scene/h2dTexturedQuad.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/tiles/h2dTileGrid.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "dgl/dgl.h"

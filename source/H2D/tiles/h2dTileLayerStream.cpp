@@ -1,12 +1,12 @@
 // The tile layer's "2DTL" level of the object stream (its grid, wrap, pan and every tile with its
 // node, body and properties) and the tile-layer files made of it.
-#include "H2D/tiles/h2dActiveTile.h"
+#include "H2D/base/h2dObjectFile.h"
+#include "H2D/base/h2dObjectStream.h"
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
-#include "H2D/base/h2dObjectFile.h"
-#include "H2D/base/h2dObjectStream.h"
 #include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "console/console.h"
 #include "console/library/scriptPathExpansion.h"

@@ -1,11 +1,11 @@
 // The tile map: its layer list, the shared tile nodes with their use counts, and its tick.
 #include "H2D/tiles/h2dTileMap.h"
 
-#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "console/console.h"
 #include "sim/simBase.h"

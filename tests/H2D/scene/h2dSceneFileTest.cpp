@@ -3,10 +3,10 @@
 // a damaged file leaves the current scene as it was; only scene object classes are made; saving
 // replaces the file only when complete. Also the graph's settings methods and the scene written
 // as script with its mounts.
-#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/base/h2dObjectStream.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
+#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/sprites/h2dStaticSprite.h"
 
 #include "console/console.h"

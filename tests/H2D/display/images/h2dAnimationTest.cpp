@@ -3,10 +3,10 @@
 // controller's stream level and its hold on the image map; and the animated sprite's callbacks.
 #include "H2D/display/images/imageMapFixture.h"
 
-#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/scene/h2dDebugStats.h"
+#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "core/memStream.h"
 #include "support/consoleCapture.h"
 

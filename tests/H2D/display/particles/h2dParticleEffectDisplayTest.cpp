@@ -4,10 +4,10 @@
 // stops. Each test saves its frames as PNGs to look at.
 #include <gtest/gtest.h>
 
+#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/particles/h2dParticleEffect.h"
 #include "H2D/particles/h2dParticleEmitter.h"
-#include "H2D/display/scene/sceneDisplayFixture.h"
 
 namespace
 {

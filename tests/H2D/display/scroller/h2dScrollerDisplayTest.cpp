@@ -4,10 +4,10 @@
 // copies and the "2DSC" stream level. Each drawing test saves its frame as a PNG.
 #include <gtest/gtest.h>
 
+#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
 #include "H2D/scroller/h2dScroller.h"
-#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "support/objectModel.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 // levels, fields, copies and stream level. Each drawing test saves its frame as a PNG.
 #include <gtest/gtest.h>
 
-#include "H2D/shape3d/h2dShape3D.h"
 #include "H2D/display/scene/sceneDisplayFixture.h"
+#include "H2D/shape3d/h2dShape3D.h"
 #include "ts/shapeWriter.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"

@@ -4,8 +4,8 @@
 // its frames as PNGs to look at.
 #include <gtest/gtest.h>
 
-#include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/display/sprites/spriteCellsFixture.h"
+#include "H2D/sprites/h2dAnimatedSprite.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 // scene file holding them, loaded and drawn again. Each drawing test saves its frame as a PNG.
 #include <gtest/gtest.h>
 
+#include "H2D/display/sprites/spriteCellsFixture.h"
 #include "H2D/sprites/h2dAnimatedSprite.h"
 #include "H2D/sprites/h2dStaticSprite.h"
-#include "H2D/display/sprites/spriteCellsFixture.h"
 
 #include <string>
 #include <vector>

@@ -5,9 +5,9 @@
 // world (0, -5) to (20, 15), pixels (160, 104) to (224, 168).
 #pragma once
 
+#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
-#include "H2D/display/scene/sceneDisplayFixture.h"
 
 class SpriteCellsDisplay : public SceneDisplayTest<>
 {

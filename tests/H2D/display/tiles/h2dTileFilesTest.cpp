@@ -2,8 +2,8 @@
 // tile property, sharing kept through files, and damaged streams refused without harm.
 #include "H2D/display/tiles/tileFixture.h"
 
-#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/base/h2dObjectStream.h"
+#include "H2D/tiles/h2dActiveTile.h"
 
 #include <cstring>
 #include <string>

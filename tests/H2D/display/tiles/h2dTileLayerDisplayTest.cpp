@@ -4,12 +4,12 @@
 // saves its frame as a PNG.
 #include <gtest/gtest.h>
 
-#include "H2D/tiles/h2dActiveTile.h"
+#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
+#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "H2D/tiles/h2dTileMap.h"
-#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "support/objectModel.h"
 #include "sim/simEvents.h"
 

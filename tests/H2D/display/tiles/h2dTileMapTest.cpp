@@ -3,8 +3,8 @@
 // layers or maps are deleted under each other.
 #include "H2D/display/tiles/tileFixture.h"
 
-#include "H2D/tiles/h2dActiveTile.h"
 #include "H2D/images/h2dAnimationController.h"
+#include "H2D/tiles/h2dActiveTile.h"
 
 using ObjectModel::call;
 
