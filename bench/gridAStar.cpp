@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "H2D/h2dGridSearch.h"
+#include "H2D/astar/h2dGridSearch.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "H2D/h2dParticleEffect.h"
-#include "H2D/h2dParticleEmitter.h"
-#include "H2D/h2dSceneGraph.h"
+#include "H2D/particles/h2dParticleEffect.h"
+#include "H2D/particles/h2dParticleEmitter.h"
+#include "H2D/scene/h2dSceneGraph.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "glBench.h"

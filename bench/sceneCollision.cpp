@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneObject.h"
+#include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "support/engineStart.h"
 
 namespace

@@ -6,9 +6,9 @@
 // line gives the scene's time per frame over the plain batch's.
 #include <vector>
 
-#include "H2D/h2dQuadBatch.h"
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneObject.h"
+#include "H2D/scene/h2dQuadBatch.h"
+#include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "glBench.h"

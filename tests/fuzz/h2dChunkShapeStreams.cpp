@@ -3,8 +3,8 @@
 // saves must load again (the chunked sprite's into the same bytes: the shape object's angles go
 // through degrees and back, which may move their last bit); after a refused stream the object
 // must still save.
-#include "H2D/h2dChunkedSprite.h"
-#include "H2D/h2dShape3D.h"
+#include "H2D/shape3d/h2dShape3D.h"
+#include "H2D/sprites/h2dChunkedSprite.h"
 
 #include "h2dFuzzSupport.h"
 

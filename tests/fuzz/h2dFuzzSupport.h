@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "H2D/h2dSceneGraph.h"
-#include "H2D/h2dSceneObject.h"
+#include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/scene/h2dSceneObject.h"
 #include "sim/simBase.h"
 
 #include "fuzzSupport.h"

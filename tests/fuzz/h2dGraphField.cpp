@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "H2D/h2dGraphField.h"
+#include "H2D/base/h2dGraphField.h"
 
 #include "fuzzSupport.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "H2D/h2dGraphFieldList.h"
-#include "H2D/h2dParticleEmitterCurves.h"
+#include "H2D/base/h2dGraphFieldList.h"
+#include "H2D/particles/h2dParticleEmitterCurves.h"
 
 #include "fuzzSupport.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "H2D/h2dFramePacker.h"
-#include "H2D/h2dImageFrames.h"
+#include "H2D/images/h2dFramePacker.h"
+#include "H2D/images/h2dImageFrames.h"
 #include "dgl/gBitmap.h"
 
 #include "fuzzSupport.h"

@@ -2,8 +2,8 @@
 // the scene object's level; the first byte picks the kind. A stream that loads must save and
 // load again into the same bytes; after a refused stream the object must still save (the scene
 // object's level may already have been taken when the kind's own level is refused).
-#include "H2D/h2dShapeVector.h"
-#include "H2D/h2dTrigger.h"
+#include "H2D/trigger/h2dTrigger.h"
+#include "H2D/vector/h2dShapeVector.h"
 
 #include "h2dFuzzSupport.h"
 

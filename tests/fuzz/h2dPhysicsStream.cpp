@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "H2D/h2dPhysics.h"
+#include "H2D/physics/h2dPhysics.h"
 
 #include "fuzzSupport.h"
 

@@ -2,7 +2,7 @@
 // that loads must save and load again into the same bytes; after a refused stream the object
 // must still save (the scene object's level may already have been taken when the scroller's own
 // level is refused). Image maps named by a stream are not found here and are left unset.
-#include "H2D/h2dScroller.h"
+#include "H2D/scroller/h2dScroller.h"
 
 #include "h2dFuzzSupport.h"
 

@@ -1,8 +1,8 @@
 // Fuzzes the sprite kinds' object streams: the first byte picks the kind (static sprite, its 3D
 // class, animated sprite), the rest is its stream. A stream that loads must save and load again
 // into the same bytes.
-#include "H2D/h2dAnimatedSprite.h"
-#include "H2D/h2dStaticSprite.h"
+#include "H2D/sprites/h2dAnimatedSprite.h"
+#include "H2D/sprites/h2dStaticSprite.h"
 
 #include "h2dFuzzSupport.h"
 

@@ -3,7 +3,7 @@
 // fresh map and save the same bytes. Image maps need a GL window, which the fuzzers have not:
 // static and animated tile records are read up to their names, which find nothing, and the seeds
 // hold active tiles.
-#include "H2D/h2dTileMap.h"
+#include "H2D/tiles/h2dTileMap.h"
 
 #include "h2dFuzzSupport.h"
 

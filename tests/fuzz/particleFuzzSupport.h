@@ -2,8 +2,8 @@
 // made per input and deleted after it, and the size of the buffer their saves go to.
 #pragma once
 
-#include "H2D/h2dParticleEffect.h"
-#include "H2D/h2dParticleEmitter.h"
+#include "H2D/particles/h2dParticleEffect.h"
+#include "H2D/particles/h2dParticleEmitter.h"
 
 #include "h2dFuzzSupport.h"
 

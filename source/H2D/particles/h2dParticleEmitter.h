@@ -1,0 +1,133 @@
+// h2dParticleEmitter: one layer of a particle effect. It emits particles at a rate read from its
+// quantity curves at the effect's age, ages and moves them through its 32 curves scaled by the
+// effect's, and draws them. Particles come from a pool that grows in blocks and is kept while the
+// emitter lives. The effect that owns the emitter ticks, interpolates, draws and collides it.
+#pragma once
+
+#include "H2D/base/h2dGraphFieldList.h"
+#include "H2D/images/h2dAnimationController.h"
+#include "H2D/images/h2dImageMapHandle.h"
+#include "H2D/particles/h2dParticle.h"
+#include "H2D/particles/h2dParticleEmitterCurves.h"
+#include "H2D/particles/h2dParticleEmitterSettings.h"
+#include "H2D/scene/h2dDebugStats.h"
+#include "math/mRect.h"
+#include "sim/simObject.h"
+
+class h2dImageMapDatablock;
+class h2dParticleEffect;
+class Stream;
+
+class h2dParticleEmitter : public SimObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(h2dParticleEmitter, SimObject);
+
+   static constexpr U32 PoolBlockSize = 16;
+   // The live particles an emitter holds at most unless $pref::H2D::particleEmitterMaxParticles
+   // says otherwise: the quantity curves emit at most 1000 particles a second, so this is that
+   // rate for particles living ten seconds, far beyond any effect made to be seen (the default
+   // emitter keeps about 20), and it holds one emitter's pool to about 4.5 MB.
+   static constexpr U32 DefaultParticleLimit = 10000;
+   // The preference, or the default when it is not above 0.
+   static U32 getParticleLimit();
+   // The "2DPE" level takes at least its header id, version and an empty list of named curves.
+   static constexpr U32 SmallestStreamBytes = 8 + 4 + 1;
+
+   h2dParticleEmitter();
+   ~h2dParticleEmitter() override;
+
+   // Takes the effect as parent and names and bounds the curves (once; the settings start with
+   // the values of a new emitter). Until an effect sets it up the emitter emits and draws nothing.
+   void setup(h2dParticleEffect* effect);
+   // The effect let go of the emitter without deleting it: its particles go with the parent.
+   void detachFromEffect();
+   h2dParticleEffect* getParentEffect() const { return mParentEffect; }
+
+   // ---- What the effect drives ----------------------------------------------------------------
+   void startEmitting(bool resetParticles);
+   void stopEmitting();
+   void clearParticles();
+   // Ages, frees and updates the live particles, then emits what the accumulated time allows.
+   void integrate(F32 elapsed, h2dDebugStats& stats);
+   // Places the live particles a fraction of a tick back towards where they were.
+   void interpolate(F32 fraction);
+   void draw();
+   // Sweeps every live particle's motion of this tick against the effect's scene; true when
+   // any particle hit something.
+   bool checkParticleCollisions(F32 elapsed);
+   U32 getParticleCount() const { return mParticleCount; }
+   U32 getPoolSize() const { return mPoolBlocks.size() * PoolBlockSize; }
+
+   // ---- Properties ------------------------------------------------------------------------------
+   void setVisible(bool visible);
+   bool getVisible() const { return mVisible; }
+   void setEmitterName(const char* name);
+   StringTableEntry getEmitterName() const { return mEmitterName; }
+   bool setImageMap(const char* name, U32 frame);
+   bool setAnimationName(const char* name);
+   bool getUsingAnimation() const { return mUsingAnimation; }
+   StringTableEntry getImageMapName() const { return mImageMapName; }
+   U32 getImageMapFrame() const { return mImageMapFrame; }
+   StringTableEntry getAnimationName() const { return mAnimationName; }
+   void setSingleParticle(bool single);
+   // Turning it on makes live particles' positions relative to the effect; off, world again.
+   void setAttachPositionToEmitter(bool attach);
+   h2dParticleEmitterSettings& getSettings() { return mSettings; }
+   const h2dParticleEmitterSettings& getSettings() const { return mSettings; }
+   h2dParticleEmitterCurves& getCurves() { return mCurves; }
+   h2dGraphFieldList& getGraphList() { return mGraphList; }
+   bool getEmissionStopped() const { return mEmissionStopped; }
+   F32 getEmissionAccumulator() const { return mEmissionAccumulator; }
+   // The live list from the newest to the oldest particle.
+   const h2dParticle* firstParticle() const { return mLive.next == &mLive ? nullptr : mLive.next; }
+   const h2dParticle* nextParticle(const h2dParticle* particle) const
+   {
+      return particle->next == &mLive ? nullptr : particle->next;
+   }
+
+   // ---- Copies, stream and files (h2dParticleEmitterStream.cpp) -------------------------------------
+   // The settings, images and curves; not the name, visibility, emission state or particles.
+   void copyTo(SimObject* object) override;
+   // The "2DPE" level: header id, version, then the record with the live particles.
+   bool saveStream(Stream& stream, U32 serialiseKey);
+   bool loadStream(Stream& stream);
+   bool saveEmitter(const char* fileName);
+   bool loadEmitter(const char* fileName);
+
+private:
+   friend struct h2dParticleEmitterRecord;
+
+   h2dParticle* takeParticle();
+   void freeParticle(h2dParticle* particle);
+   // Takes a particle and gives it its birth values at the effect's age.
+   h2dParticle* emitParticle();
+   h2dVector emissionPosition() const;
+   void updateParticle(h2dParticle& particle, F32 life, F32 elapsed);
+   void placeCorners(h2dParticle& particle, const h2dVector& position) const;
+   // Whether the particles have a usable image, and its texture for still images.
+   bool imageUsable() const;
+
+   h2dParticleEffect* mParentEffect = nullptr;
+   StringTableEntry mEmitterName;
+   F32 mEmissionAccumulator = 0.0f;
+   bool mEmissionStopped = false;
+   bool mVisible = true;
+   h2dGraphFieldList mGraphList;
+   Vector<h2dParticle*> mPoolBlocks;
+   h2dParticle* mFreeList = nullptr;
+   // The sentinel of the circular live list; new particles go in after it.
+   h2dParticle mLive;
+   U32 mParticleCount = 0;
+   h2dParticleEmitterCurves mCurves;
+   h2dParticleEmitterSettings mSettings;
+   h2dAnimationController mAnimationController;
+   h2dImageMapHandle mImageMap;
+   U32 mImageMapFrame = 0;
+   StringTableEntry mImageMapName;
+   StringTableEntry mAnimationName;
+   bool mUsingAnimation = false;
+   U32 mLastSerialiseKey = 1;
+   // The emitter warned that it reached the particle limit; it warns once.
+   bool mWarnedParticleLimit = false;
+};

@@ -1,0 +1,517 @@
+// The scene container: a wrapping grid of bins with pooled bin references, and its area, line
+// and swept-movement queries.
+#include "H2D/scene/h2dSceneContainer.h"
+
+#include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/scene/h2dSceneObject.h"
+#include "console/console.h"
+#include "platform/profiler.h"
+
+#include <cmath>
+
+namespace
+{
+// What an always-in-scope object stores as its bin chain while it is in the container.
+char gAlwaysInScopeMarker;
+
+// Positive overlap in both axes of two (x, y, width, height) rectangles; touching is not enough.
+bool overlaps(const F32* a, const RectF& b)
+{
+   return a[0] < b.point.x + b.extent.x && b.point.x < a[0] + a[2] && a[1] < b.point.y + b.extent.y &&
+          b.point.y < a[1] + a[3];
+}
+
+// Whether the segment meets the rectangle, by clipping its parameter against both slabs.
+bool segmentMeetsRect(const h2dVector& start, const h2dVector& end, const F32* rect)
+{
+   F32 enter = 0.0f, leave = 1.0f;
+   const F32 from[2] = {start.x, start.y};
+   const F32 delta[2] = {end.x - start.x, end.y - start.y};
+   for (U32 axis = 0; axis < 2; ++axis)
+   {
+      const F32 low = rect[axis], high = rect[axis] + rect[axis + 2];
+      if (delta[axis] == 0.0f)
+      {
+         if (from[axis] < low || from[axis] > high)
+            return false;
+         continue;
+      }
+      F32 t0 = (low - from[axis]) / delta[axis];
+      F32 t1 = (high - from[axis]) / delta[axis];
+      if (t0 > t1)
+      {
+         const F32 held = t0;
+         t0 = t1;
+         t1 = held;
+      }
+      enter = t0 > enter ? t0 : enter;
+      leave = t1 < leave ? t1 : leave;
+      if (enter > leave)
+         return false;
+   }
+   return true;
+}
+} // namespace
+
+h2dSceneContainer::~h2dSceneContainer()
+{
+   releaseStorage();
+}
+
+void h2dSceneContainer::releaseStorage()
+{
+   for (BinReference* block : mReferenceBlocks)
+      delete[] block;
+   mReferenceBlocks.clear();
+   delete[] mBins;
+   mBins = nullptr;
+   mFreeReferences = nullptr;
+   mOverflowBin = BinReference();
+   mAlwaysInScope.clear();
+}
+
+bool h2dSceneContainer::isValidLayout(F32 binSize, U32 binCount)
+{
+   // Bins far larger than any world would make the grid's span overflow to infinity.
+   return std::isfinite(binSize) && binSize > 0.0f && std::isfinite(binSize * F32(binCount)) && binCount >= 1 &&
+          binCount <= MaxBinCount;
+}
+
+bool h2dSceneContainer::initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount)
+{
+   if (!isValidLayout(binSize, binCount))
+   {
+      Con::warnf("h2dSceneContainer::initialise() - Invalid bin size '%g' or bin count '%u' (1-%u)!", binSize,
+                 binCount, MaxBinCount);
+      return false;
+   }
+   releaseStorage();
+   mOwner = owner;
+   mBinSize = binSize;
+   mBinCount = binCount;
+   mTotalSize = binSize * F32(binCount);
+   mBins = new BinReference[binCount * binCount];
+   return true;
+}
+
+void h2dSceneContainer::destroy()
+{
+   releaseStorage();
+   mBinCount = 0;
+}
+
+// ---- Bin ranges ------------------------------------------------------------------------------
+
+F64 h2dSceneContainer::wrap(F32 coordinate) const
+{
+   F64 wrapped = std::fmod(F64(coordinate), F64(mTotalSize));
+   // Coordinates that are not numbers land in the first bin rather than at an undefined index.
+   if (!std::isfinite(wrapped))
+      return 0.0;
+   if (wrapped < 0.0)
+   {
+      wrapped += mTotalSize;
+      if (wrapped == F64(mTotalSize))
+         wrapped = F64(mTotalSize) - F64(0.01f);
+   }
+   return wrapped;
+}
+
+h2dSceneContainer::AxisRange h2dSceneContainer::axisRange(F32 low, F32 high) const
+{
+   const F64 wrappedLow = wrap(low);
+   const U32 first = U32(wrappedLow / mBinSize);
+   // A span of the whole grid or more touches every bin of the axis (one exactly as wide as the
+   // grid would otherwise wrap onto its own first bin).
+   if (F64(high) - F64(low) >= F64(mTotalSize))
+      return {first, first + mBinCount - 1};
+   const F64 wrappedHigh = wrap(high);
+   U32 last = U32(wrappedHigh / mBinSize);
+   if (low != high && wrappedHigh < wrappedLow)
+      last += mBinCount;
+   if (last < first)
+      last = first;
+   return {first, last};
+}
+
+template <class Visit>
+void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit)
+{
+   for (U32 row = rows.first; row <= rows.last; ++row)
+      for (U32 column = columns.first; column <= columns.last; ++column)
+         visit(binAt(column, row));
+}
+
+template <class Visit>
+void h2dSceneContainer::forEachObjectIn(BinReference& bin, Visit visit)
+{
+   for (BinReference* reference = bin.mNextInBin; reference; reference = reference->mNextInBin)
+      visit(reference->mObject);
+}
+
+// ---- References --------------------------------------------------------------------------------
+
+h2dSceneContainer::BinReference* h2dSceneContainer::takeReference()
+{
+   PROFILE_SCOPE(h2dSceneContainer_allocateSceneBinReference);
+   if (!mFreeReferences)
+   {
+      PROFILE_SCOPE(h2dSceneContainer_addSceneReferenceBlock);
+      BinReference* block = new BinReference[ReferencesPerBlock];
+      for (U32 i = 0; i + 1 < ReferencesPerBlock; ++i)
+         block[i].mNextOfObject = &block[i + 1];
+      block[ReferencesPerBlock - 1].mNextOfObject = mFreeReferences;
+      mFreeReferences = block;
+      mReferenceBlocks.push_back(block);
+   }
+   BinReference* reference = mFreeReferences;
+   mFreeReferences = reference->mNextOfObject;
+   reference->mNextOfObject = nullptr;
+   return reference;
+}
+
+void h2dSceneContainer::returnReference(BinReference* reference)
+{
+   PROFILE_SCOPE(h2dSceneContainer_freeSceneBinReference);
+   reference->mObject = nullptr;
+   reference->mNextInBin = nullptr;
+   reference->mPreviousInBin = nullptr;
+   reference->mNextOfObject = mFreeReferences;
+   mFreeReferences = reference;
+}
+
+void h2dSceneContainer::linkInto(BinReference& bin, BinReference* reference)
+{
+   reference->mPreviousInBin = &bin;
+   reference->mNextInBin = bin.mNextInBin;
+   if (bin.mNextInBin)
+      bin.mNextInBin->mPreviousInBin = reference;
+   bin.mNextInBin = reference;
+}
+
+// ---- Entering and removing -----------------------------------------------------------------------
+
+void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
+{
+   h2dContainerEntry& entry = object->getContainerEntry();
+   if (object->getAlwaysInScope())
+   {
+      mAlwaysInScope.push_back(object);
+      entry.mBinChain = &gAlwaysInScopeMarker;
+      return;
+   }
+   for (U32 i = 0; i < 4; ++i)
+      entry.mBinRange[i] = range[i];
+   if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
+   {
+      BinReference* reference = takeReference();
+      reference->mObject = object;
+      linkInto(mOverflowBin, reference);
+      entry.mBinChain = reference;
+      return;
+   }
+   BinReference* last = nullptr;
+   forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](BinReference& bin) {
+      BinReference* reference = takeReference();
+      reference->mObject = object;
+      linkInto(bin, reference);
+      if (last)
+         last->mNextOfObject = reference;
+      else
+         entry.mBinChain = reference;
+      last = reference;
+   });
+}
+
+void h2dSceneContainer::addSceneObject(h2dSceneObject* object)
+{
+   if (!mBins)
+      return;
+   const F32* bounds = object->getCollisionBounds();
+   const AxisRange columns = axisRange(bounds[0], bounds[0] + bounds[2]);
+   const AxisRange rows = axisRange(bounds[1], bounds[1] + bounds[3]);
+   const U32 range[4] = {columns.first, rows.first, columns.last, rows.last};
+   enter(object, range);
+}
+
+void h2dSceneContainer::checkSceneObjectBins(h2dSceneObject* object)
+{
+   if (!object->isEnabled() || !mBins)
+      return;
+   h2dContainerEntry& entry = object->getContainerEntry();
+   if (!entry.mBinChain)
+   {
+      addSceneObject(object);
+      return;
+   }
+   if (object->getAlwaysInScope())
+      return;
+   const F32* bounds = object->getCollisionBounds();
+   const AxisRange columns = axisRange(bounds[0], bounds[0] + bounds[2]);
+   const AxisRange rows = axisRange(bounds[1], bounds[1] + bounds[3]);
+   const U32 range[4] = {columns.first, rows.first, columns.last, rows.last};
+   if (range[0] == entry.mBinRange[0] && range[1] == entry.mBinRange[1] && range[2] == entry.mBinRange[2] &&
+       range[3] == entry.mBinRange[3])
+      return;
+   PROFILE_SCOPE(h2dSceneContainer_BinRelocation);
+   removeSceneObject(object);
+   enter(object, range);
+   if (mOwner)
+      mOwner->getCurrentStats().objectBinRelocations++;
+}
+
+void h2dSceneContainer::removeSceneObject(h2dSceneObject* object)
+{
+   h2dContainerEntry& entry = object->getContainerEntry();
+   if (object->getAlwaysInScope())
+   {
+      for (U32 i = 0; i < mAlwaysInScope.size(); ++i)
+      {
+         if (mAlwaysInScope[i] != object)
+            continue;
+         mAlwaysInScope[i] = mAlwaysInScope.last();
+         mAlwaysInScope.pop_back();
+         entry.mBinChain = nullptr;
+         return;
+      }
+      Con::warnf("h2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%u)",
+                 object->getId());
+      return;
+   }
+   BinReference* reference = static_cast<BinReference*>(entry.mBinChain);
+   entry.mBinChain = nullptr;
+   while (reference)
+   {
+      BinReference* next = reference->mNextOfObject;
+      reference->mPreviousInBin->mNextInBin = reference->mNextInBin;
+      if (reference->mNextInBin)
+         reference->mNextInBin->mPreviousInBin = reference->mPreviousInBin;
+      returnReference(reference);
+      reference = next;
+   }
+}
+
+// ---- Queries -------------------------------------------------------------------------------------
+
+U32 h2dSceneContainer::nextKey()
+{
+   const U32 key = mSequenceKey++;
+   if (mSequenceKey != 0)
+      return key;
+   // The keys wrapped: forget every object's last key, so an old one can never equal a new one.
+   const auto forget = [](h2dSceneObject* object) { object->getContainerEntry().mQueryKey = 0; };
+   for (U32 i = 0; mBins && i < mBinCount * mBinCount; ++i)
+      forEachObjectIn(mBins[i], forget);
+   forEachObjectIn(mOverflowBin, forget);
+   for (h2dSceneObject* object : mAlwaysInScope)
+      forget(object);
+   mSequenceKey = 1;
+   return key;
+}
+
+bool h2dSceneContainer::firstLook(h2dSceneObject* object, U32 key)
+{
+   h2dContainerEntry& entry = object->getContainerEntry();
+   if (entry.mQueryKey == key)
+      return false;
+   entry.mQueryKey = key;
+   return true;
+}
+
+void h2dSceneContainer::countSearches(U32 count)
+{
+   if (mOwner)
+      mOwner->getCurrentStats().objectBinSearches += count;
+}
+
+void h2dSceneContainer::countCollisionSteps(U32 count)
+{
+   if (mOwner)
+      mOwner->getCurrentStats().objectBinCollisions += count;
+}
+
+namespace
+{
+// The filters shared by area and line queries, before the sequence key.
+struct QueryFilter
+{
+   U32 layerMask;
+   U32 groupMask;
+   bool includeInvisible;
+   bool pickOnly;
+   const h2dSceneObject* excluded;
+
+   bool admits(const h2dSceneObject* object) const
+   {
+      return object != excluded && object->isEnabled() && !object->getPendingDeletion() &&
+             (object->getPickable() || !pickOnly) && (object->getVisible() || includeInvisible);
+   }
+   bool masksMeet(const h2dSceneObject* object) const
+   {
+      return (object->getLayerMask() & layerMask) && (object->getGraphGroupMask() & groupMask);
+   }
+};
+} // namespace
+
+U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                   bool pickOnly, h2dContainerCallback callback, void* user,
+                                   const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   PROFILE_SCOPE(h2dSceneContainer_findObjects);
+   if (!mBins)
+      return 0;
+   const QueryFilter filter{layerMask, groupMask, includeInvisible, pickOnly, excluded};
+   const AxisRange columns = axisRange(area.point.x, area.point.x + area.extent.x);
+   const AxisRange rows = axisRange(area.point.y, area.point.y + area.extent.y);
+   const U32 key = nextKey();
+   U32 reported = 0, searches = 0;
+   const auto consider = [&](h2dSceneObject* object, bool testRect) {
+      if (!filter.admits(object) || !firstLook(object, key) || !filter.masksMeet(object))
+         return;
+      if (testRect && !overlaps(useWorldBounds ? object->getWorldBounds() : object->getCollisionBounds(), area))
+         return;
+      callback(object, user);
+      reported++;
+   };
+   forEachBinIn(columns, rows, [&](BinReference& bin) {
+      searches++;
+      forEachObjectIn(bin, [&](h2dSceneObject* object) { consider(object, true); });
+   });
+   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* object) {
+      searches++;
+      consider(object, true);
+   });
+   for (h2dSceneObject* object : mAlwaysInScope)
+   {
+      searches++;
+      consider(object, false);
+   }
+   countSearches(searches);
+   return reported;
+}
+
+U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,
+                                              bool includeInvisible, h2dContainerCallback callback, void* user,
+                                              const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   return findObjects(RectF(point.x, point.y, 1.0f, 1.0f), layerMask, groupMask, includeInvisible, true, callback,
+                      user, excluded, useWorldBounds);
+}
+
+U32 h2dSceneContainer::findPickObjectsInArea(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                             h2dContainerCallback callback, void* user,
+                                             const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   return findObjects(area, layerMask, groupMask, includeInvisible, true, callback, user, excluded, useWorldBounds);
+}
+
+bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector& end, U32 layerMask, U32 groupMask,
+                                        bool includeInvisible, h2dContainerCallback callback, void* user,
+                                        const h2dSceneObject* excluded)
+{
+   if (!mBins)
+      return false;
+   const QueryFilter filter{layerMask, groupMask, includeInvisible, true, excluded};
+   const U32 key = nextKey();
+   U32 reported = 0, searches = 0;
+   const auto consider = [&](h2dSceneObject* object, bool testBounds) {
+      searches++;
+      if (!filter.admits(object) || !firstLook(object, key) || !filter.masksMeet(object))
+         return;
+      if (testBounds && !segmentMeetsRect(start, end, object->getCollisionBounds()))
+         return;
+      h2dContainerEntry& entry = object->getContainerEntry();
+      if (!object->getPhysics().castLine(start, end, entry.mPickNormal, entry.mPickTime))
+         return;
+      callback(object, user);
+      reported++;
+   };
+   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* object) { consider(object, false); });
+   const auto visitBin = [&](BinReference& bin) {
+      forEachObjectIn(bin, [&](h2dSceneObject* object) { consider(object, true); });
+   };
+
+   const bool leftToRight = start.x <= end.x;
+   const h2dVector& a = leftToRight ? start : end;
+   const h2dVector& b = leftToRight ? end : start;
+   const AxisRange columns = axisRange(a.x, b.x);
+   const AxisRange rows = axisRange(mMinF(a.y, b.y), mMaxF(a.y, b.y));
+   if (columns.first == columns.last || rows.first == rows.last || F64(b.x) - F64(a.x) >= F64(mTotalSize))
+   {
+      // One column, one row, or a line across the whole grid: every bin under its box.
+      forEachBinIn(columns, rows, visitBin);
+   }
+   else
+   {
+      // Column by column, the rows the line crosses within each column.
+      const F64 slope = (F64(b.y) - F64(a.y)) / (F64(b.x) - F64(a.x));
+      F64 columnStart = a.x;
+      while (columnStart < F64(b.x))
+      {
+         F64 columnEnd = std::floor(columnStart / mBinSize) * mBinSize + mBinSize;
+         if (columnEnd <= columnStart)
+            columnEnd = columnStart + mBinSize;
+         if (columnEnd > F64(b.x))
+            columnEnd = b.x;
+         const F32 y0 = F32(F64(a.y) + (columnStart - F64(a.x)) * slope);
+         const F32 y1 = F32(F64(a.y) + (columnEnd - F64(a.x)) * slope);
+         const AxisRange column = axisRange(F32(columnStart), F32(columnStart));
+         forEachBinIn(column, axisRange(mMinF(y0, y1), mMaxF(y0, y1)), visitBin);
+         columnStart = columnEnd;
+      }
+   }
+   countSearches(searches);
+   return reported > 0;
+}
+
+U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elapsed, h2dContainerCallback callback,
+                                               void* user, RectF& sweptArea)
+{
+   PROFILE_SCOPE(h2dSceneContainer_findPotentialCollisions);
+   if (!mBins || !object->getSendsCollisions() || !object->isEnabled())
+      return 0;
+   const F32* bounds = object->getCollisionBounds();
+   sweptArea = RectF(bounds[0], bounds[1], bounds[2], bounds[3]);
+   const h2dPhysics& body = object->getPhysics();
+   h2dVector displacement = body.getLinearVelocity() * elapsed;
+   if (body.getForwardOnly())
+      displacement = h2dVector(0.0f, -body.getLinearVelocity().len() * elapsed).transform(body.getRotationMatrix());
+   F32* origin[2] = {&sweptArea.point.x, &sweptArea.point.y};
+   F32* extent[2] = {&sweptArea.extent.x, &sweptArea.extent.y};
+   const F32 move[2] = {displacement.x, displacement.y};
+   for (U32 axis = 0; axis < 2; ++axis)
+   {
+      if (move[axis] < 0.0f)
+      {
+         *origin[axis] += move[axis];
+         *extent[axis] -= move[axis];
+      }
+      else
+         *extent[axis] += move[axis];
+   }
+
+   const AxisRange columns = axisRange(sweptArea.point.x, sweptArea.point.x + sweptArea.extent.x);
+   const AxisRange rows = axisRange(sweptArea.point.y, sweptArea.point.y + sweptArea.extent.y);
+   const U32 key = nextKey();
+   U32 candidates = 0, steps = 0;
+   const auto consider = [&](h2dSceneObject* other) {
+      if (other == object || !other->isEnabled() || other->getPendingDeletion() || !firstLook(other, key))
+         return;
+      if (!(other->getLayerMask() & object->getCollisionLayers()) ||
+          !(other->getGraphGroupMask() & object->getCollisionGroups()) ||
+          !overlaps(other->getCollisionBounds(), sweptArea))
+         return;
+      callback(other, user);
+      candidates++;
+   };
+   forEachBinIn(columns, rows, [&](BinReference& bin) {
+      steps++;
+      forEachObjectIn(bin, consider);
+   });
+   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* other) {
+      steps++;
+      consider(other);
+   });
+   countCollisionSteps(steps);
+   return candidates;
+}

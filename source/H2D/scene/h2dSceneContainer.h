@@ -1,0 +1,129 @@
+// h2dSceneContainer: the spatial index of one scene graph. A square grid of bins that repeats
+// without end in both axes holds every object in each bin its collision bounds touch; area, line
+// and swept-movement queries walk only the bins under them and report each matching object once
+// per query through a sequence key.
+#pragma once
+
+#include "H2D/base/h2dVector.h"
+#include "core/vector.h"
+#include "math/mRect.h"
+
+class h2dSceneGraph;
+class h2dSceneObject;
+
+// What the container keeps in each scene object.
+struct h2dContainerEntry
+{
+   void* mBinChain = nullptr; // the first bin reference, or the always-in-scope marker
+   U32 mQueryKey = 0;         // the key of the last query that examined the object
+   U32 mBinRange[4] = {};     // first column, first row, last column, last row
+   F32 mPickTime = 0.0f;      // where the last line query met the object, as a fraction
+   h2dVector mPickNormal;     // and the surface normal there
+};
+
+// Receives each reported object with the caller's data.
+using h2dContainerCallback = void (*)(h2dSceneObject* object, void* user);
+
+class h2dSceneContainer
+{
+public:
+   static constexpr F32 DefaultBinSize = 20.0f;
+   static constexpr U32 DefaultBinCount = 256;
+   // The grid's largest side: its bins then take 32 MB.
+   static constexpr U32 MaxBinCount = 1024;
+   static constexpr U32 ReferencesPerBlock = 4096;
+
+   h2dSceneContainer() = default;
+   virtual ~h2dSceneContainer();
+   h2dSceneContainer(const h2dSceneContainer&) = delete;
+   h2dSceneContainer& operator=(const h2dSceneContainer&) = delete;
+
+   // Lays out an empty grid. A bin size that is not a positive finite number, or a bin count
+   // outside 1 to MaxBinCount, is refused with a warning and the old layout kept. Objects must
+   // have been removed first.
+   bool initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount);
+   // Whether initialise would take the bin size and count.
+   static bool isValidLayout(F32 binSize, U32 binCount);
+   // Frees every reference block and the bins.
+   void destroy();
+
+   void addSceneObject(h2dSceneObject* object);
+   // Re-bins the object when its bounds moved into other bins (enters it when it is in none).
+   void checkSceneObjectBins(h2dSceneObject* object);
+   void removeSceneObject(h2dSceneObject* object);
+
+   // Objects whose bounds (world bounds when useWorldBounds, else collision bounds) overlap area
+   // and pass the filters; the count reported.
+   U32 findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickOnly,
+                   h2dContainerCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
+                   bool useWorldBounds = false);
+   // Pickable objects over the one-unit square whose top-left corner is point.
+   U32 findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask, bool includeInvisible,
+                              h2dContainerCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
+                              bool useWorldBounds = false);
+   U32 findPickObjectsInArea(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                             h2dContainerCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
+                             bool useWorldBounds = false);
+   // Pickable objects whose bodies the line from start to end meets; each gets its pick time and
+   // normal. True when any was reported.
+   bool findLineObjects(const h2dVector& start, const h2dVector& end, U32 layerMask, U32 groupMask,
+                        bool includeInvisible, h2dContainerCallback callback, void* user,
+                        const h2dSceneObject* excluded = nullptr);
+   // The collision candidates of a moving object over elapsed seconds; sweptArea receives the
+   // rectangle searched.
+   U32 findPotentialCollisions(h2dSceneObject* object, F32 elapsed, h2dContainerCallback callback, void* user,
+                               RectF& sweptArea);
+
+   F32 getBinSize() const { return mBinSize; }
+   U32 getBinCount() const { return mBinCount; }
+   F32 getTotalSize() const { return mTotalSize; }
+   U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
+   // The key the next query takes after this one.
+   U32 getSequenceKey() const { return mSequenceKey; }
+   // Continues the key sequence from key, as after that many queries.
+   void setSequenceKey(U32 key) { mSequenceKey = key; }
+
+private:
+   // A bin reference; a bin record has the same shape, its mNextInBin heading the bin's list.
+   struct BinReference
+   {
+      h2dSceneObject* mObject = nullptr;
+      BinReference* mNextInBin = nullptr;
+      BinReference* mPreviousInBin = nullptr;
+      BinReference* mNextOfObject = nullptr; // also the free list's link
+   };
+   struct AxisRange
+   {
+      U32 first, last;
+   };
+
+   F64 wrap(F32 coordinate) const;
+   AxisRange axisRange(F32 low, F32 high) const;
+   BinReference& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + column % mBinCount]; }
+   void enter(h2dSceneObject* object, const U32 range[4]);
+   void linkInto(BinReference& bin, BinReference* reference);
+   BinReference* takeReference();
+   void returnReference(BinReference* reference);
+   void releaseStorage();
+   // The next query's key; on wrapping every object's key is cleared so none is skipped.
+   U32 nextKey();
+   // Whether the query with key may look at the object: true the first time per query.
+   bool firstLook(h2dSceneObject* object, U32 key);
+   void countSearches(U32 count);
+   void countCollisionSteps(U32 count);
+   template <class Visit>
+   void forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit);
+   template <class Visit>
+   void forEachObjectIn(BinReference& bin, Visit visit);
+
+   h2dSceneGraph* mOwner = nullptr;
+   F32 mBinSize = 0.0f;
+   U32 mBinCount = 0;
+   F32 mTotalSize = 0.0f;
+   Vector<BinReference*> mReferenceBlocks;
+   BinReference* mFreeReferences = nullptr;
+   BinReference* mBins = nullptr;
+   BinReference mOverflowBin;
+   Vector<h2dSceneObject*> mAlwaysInScope;
+   U32 mSequenceKey = 1;
+};

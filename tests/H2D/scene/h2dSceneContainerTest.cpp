@@ -1,0 +1,275 @@
+// Tests of the scene container: the wrapping grid, objects wider than it and across its seam,
+// the positive-overlap rule, filters, the always-in-scope list, line and swept-movement queries,
+// the sequence key's wrap and the checks on the grid's layout.
+#include "H2D/scene/h2dSceneContainer.h"
+#include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/scene/h2dSceneObject.h"
+
+#include "support/consoleCapture.h"
+#include "support/objectModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Found = std::vector<h2dSceneObject*>;
+
+void collect(h2dSceneObject* object, void* user)
+{
+   static_cast<Found*>(user)->push_back(object);
+}
+
+class SceneContainer : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ObjectModel::start();
+      graph = objects.add(new h2dSceneGraph);
+      // Bins of 10 units, 4 to a side: the grid repeats every 40 units.
+      graph->initialise(10.0f, 4);
+   }
+
+   h2dSceneContainer& container() { return graph->getSceneContainer(); }
+
+   // An object covering (x, y) to (x + width, y + height).
+   h2dSceneObject* place(F32 x, F32 y, F32 width, F32 height, bool alwaysInScope = false)
+   {
+      h2dSceneObject* object = objects.add(new h2dSceneObject);
+      object->setAlwaysInScope(alwaysInScope);
+      move(object, x, y, width, height);
+      graph->addToScene(object, false);
+      return object;
+   }
+
+   void move(h2dSceneObject* object, F32 x, F32 y, F32 width, F32 height)
+   {
+      object->getPhysics().setSize(h2dVector(width, height));
+      object->getPhysics().setPosition(h2dVector(x + width * 0.5f, y + height * 0.5f));
+      if (object->getSceneGraph())
+         object->updateSpatialConfig(false);
+   }
+
+   Found area(F32 x, F32 y, F32 width, F32 height, bool includeInvisible = false)
+   {
+      Found found;
+      const U32 count =
+         container().findObjects(RectF(x, y, width, height), ~0u, ~0u, includeInvisible, false, collect, &found);
+      EXPECT_EQ(count, found.size());
+      return found;
+   }
+
+   Found point(F32 x, F32 y)
+   {
+      Found found;
+      container().findPickObjectsAtPoint(h2dVector(x, y), ~0u, ~0u, false, collect, &found);
+      return found;
+   }
+
+   ObjectModel::Objects objects;
+   h2dSceneGraph* graph = nullptr;
+};
+} // namespace
+
+TEST_F(SceneContainer, ObjectsAGridApartShareBinsButOnlyTrueOverlapsAreFound)
+{
+   h2dSceneObject* near = place(-95, 5, 4, 4);
+   h2dSceneObject* far = place(-95 + 40 * 3, 5, 4, 4);
+   h2dSceneObject* elsewhere = place(-75, 5, 4, 4);
+   EXPECT_EQ(point(-94, 6), Found{near});
+   EXPECT_EQ(point(26, 6), Found{far});
+   // Bins row by row from the query's first column, which holds the near object.
+   EXPECT_EQ(area(-100, 0, 30, 10), (Found{near, elsewhere}));
+   // The same query again reports the same objects, each once.
+   EXPECT_EQ(area(-100, 0, 30, 10), (Found{near, elsewhere}));
+}
+
+TEST_F(SceneContainer, WideObjectsAndObjectsAcrossTheSeam)
+{
+   h2dSceneObject* wide = place(-20, 0, 50, 4);
+   h2dSceneObject* huge = place(-100, -100, 200, 200);
+   h2dSceneObject* seam = place(38, 20, 4, 4);
+   const struct
+   {
+      F32 x, y;
+      Found expected;
+   } points[] = {
+      {25, 1, {wide, huge}},  // inside the wide object's real span
+      {35, 1, {huge}},        // in its bins but beyond its right end
+      {38.5f, 21, {seam, huge}}, // left of the seam
+      {41, 21, {seam, huge}},    // right of it
+      {150, 150, {}},            // beyond even the huge object
+   };
+   for (const auto& p : points)
+   {
+      Found found = point(p.x, p.y);
+      std::sort(found.begin(), found.end());
+      Found expected = p.expected;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(found, expected) << p.x << " " << p.y;
+   }
+}
+
+TEST_F(SceneContainer, APointFindsOnlyPositiveOverlapsOfTheSquareFromIt)
+{
+   h2dSceneObject* box = place(10, 10, 4, 4);
+   EXPECT_EQ(point(13.5f, 12), Found{box});
+   EXPECT_EQ(point(9.5f, 12), Found{box});
+   EXPECT_TRUE(point(14, 12).empty()) << "ends exactly at the point";
+   EXPECT_TRUE(point(9, 12).empty()) << "touches the point's square only";
+}
+
+TEST_F(SceneContainer, FiltersSkipWhatTheQueryDoesNotAskFor)
+{
+   h2dSceneObject* plain = place(0, 0, 4, 4);
+   h2dSceneObject* hidden = place(0, 0, 4, 4);
+   hidden->setVisible(false);
+   h2dSceneObject* disabled = place(0, 0, 4, 4);
+   disabled->setEnabled(false);
+   h2dSceneObject* queued = place(0, 0, 4, 4);
+   queued->setPendingDeletion(true);
+   h2dSceneObject* unpickable = place(0, 0, 4, 4);
+   unpickable->setPickable(false);
+   h2dSceneObject* layered = place(0, 0, 4, 4);
+   layered->setLayer(3);
+
+   EXPECT_EQ(area(0, 0, 2, 2).size(), 3u);
+   EXPECT_EQ(area(0, 0, 2, 2, true).size(), 4u);
+   Found found;
+   container().findPickObjectsInArea(RectF(0, 0, 2, 2), ~0u, ~0u, false, collect, &found, plain);
+   EXPECT_EQ(found, Found{layered}) << "pickable, visible and not excluded";
+   found.clear();
+   container().findObjects(RectF(0, 0, 2, 2), 1u << 3, ~0u, true, false, collect, &found);
+   EXPECT_EQ(found, Found{layered});
+   found.clear();
+   container().findObjects(RectF(0, 0, 2, 2), ~0u, 1u << 5, true, false, collect, &found);
+   EXPECT_TRUE(found.empty()) << "no object is in group 5";
+}
+
+TEST_F(SceneContainer, AlwaysInScopeObjectsAreReportedInListOrder)
+{
+   h2dSceneObject* a = place(500, 500, 1, 1, true);
+   h2dSceneObject* b = place(600, 600, 1, 1, true);
+   h2dSceneObject* c = place(700, 700, 1, 1, true);
+   EXPECT_EQ(area(0, 0, 1, 1), (Found{a, b, c}));
+   graph->removeFromScene(a);
+   EXPECT_EQ(area(0, 0, 1, 1), (Found{c, b}));
+
+   startConsoleCapture();
+   container().removeSceneObject(a);
+   EXPECT_EQ(takeConsoleCapture(), "h2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in "
+                                   "Scope-List! (" + std::to_string(a->getId()) + ")\n");
+}
+
+TEST_F(SceneContainer, MovedObjectsAreFoundWhereTheyAreNow)
+{
+   h2dSceneObject* box = place(0, 0, 4, 4);
+   move(box, 100, 100, 4, 4);
+   EXPECT_TRUE(point(1, 1).empty());
+   EXPECT_EQ(point(101, 101), Found{box});
+   EXPECT_EQ(graph->getCurrentStats().objectBinRelocations, 1u);
+}
+
+TEST_F(SceneContainer, SweptMovementsFindCandidatesAlongTheirWay)
+{
+   h2dSceneObject* mover = place(0, 0, 4, 4);
+   h2dSceneObject* behind = place(-8, 0, 2, 4);
+   h2dSceneObject* ahead = place(6, 0, 2, 4);
+   RectF swept;
+   Found found;
+   EXPECT_EQ(container().findPotentialCollisions(mover, 0.1f, collect, &found, swept), 0u) << "sends nothing";
+
+
+   mover->setCollisionActiveSend(true);
+   mover->getPhysics().setLinearVelocity(h2dVector(-100, 0));
+   EXPECT_EQ(container().findPotentialCollisions(mover, 0.1f, collect, &found, swept), 1u);
+   EXPECT_EQ(found, Found{behind}) << "swept backwards";
+   EXPECT_FLOAT_EQ(swept.point.x, -10.0f);
+   EXPECT_FLOAT_EQ(swept.extent.x, 14.0f);
+
+   // Forward-only bodies sweep along their facing: right at 90 degrees.
+   found.clear();
+   mover->getPhysics().setForwardOnly(true);
+   mover->getPhysics().setRotation(90.0f);
+   EXPECT_EQ(container().findPotentialCollisions(mover, 0.1f, collect, &found, swept), 1u);
+   EXPECT_EQ(found, Found{ahead});
+
+   // Only the layers and groups the mover collides with.
+   found.clear();
+   mover->setCollisionLayers(1u << 7);
+   EXPECT_EQ(container().findPotentialCollisions(mover, 0.1f, collect, &found, swept), 0u);
+}
+
+TEST_F(SceneContainer, TheSequenceKeyWrapsWithoutSkippingObjects)
+{
+   h2dSceneObject* first = place(0, 0, 4, 4);
+   h2dSceneObject* second = place(20, 20, 4, 4);
+   const U32 firstKey = container().getSequenceKey();
+   EXPECT_EQ(point(1, 1), Found{first});
+   container().setSequenceKey(0xFFFFFFFFu);
+   EXPECT_EQ(point(21, 21), Found{second});
+   EXPECT_EQ(container().getSequenceKey(), firstKey) << "the sequence starts again";
+   EXPECT_EQ(point(1, 1), Found{first}) << "its old key is not taken for this query's";
+   h2dSceneObject* fresh = place(30, 30, 4, 4);
+   container().setSequenceKey(0xFFFFFFFFu);
+   point(21, 21);
+   EXPECT_EQ(point(31, 31), Found{fresh});
+}
+
+TEST_F(SceneContainer, LinesFindTheBodiesTheyMeetAcrossBinsAndTheSeam)
+{
+   h2dSceneObject* a = place(5, 5, 4, 4);
+   h2dSceneObject* b = place(25, 25, 4, 4);
+   h2dSceneObject* c = place(45, 45, 4, 4);
+   h2dSceneObject* off = place(5, 40, 4, 4);
+   const struct
+   {
+      h2dVector start, end;
+      Found expected;
+   } lines[] = {
+      {{0, 0}, {50, 50}, {a, b, c}},   // diagonal, across the seam
+      {{50, 50}, {0, 0}, {a, b, c}},   // drawn the other way
+      {{7, -100}, {7, 100}, {a, off}}, // one column, longer than the grid
+      {{-300, 7}, {300, 7.5f}, {a}},   // longer than the grid in x
+      {{30, 0}, {40, 10}, {}},
+   };
+   for (const auto& line : lines)
+   {
+      Found found;
+      const bool any =
+         container().findLineObjects(line.start, line.end, ~0u, ~0u, false, collect, &found);
+      EXPECT_EQ(any, !line.expected.empty());
+      std::sort(found.begin(), found.end());
+      Found expected = line.expected;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(found, expected) << line.start.x << " " << line.start.y;
+   }
+   Found found;
+   container().findLineObjects(h2dVector(0, 7), h2dVector(20, 7), ~0u, ~0u, false, collect, &found);
+   EXPECT_NEAR(a->getContainerEntry().mPickTime, 0.25f, 1e-4f);
+   EXPECT_NEAR(a->getContainerEntry().mPickNormal.x, -1.0f, 1e-4f);
+}
+
+TEST_F(SceneContainer, LayoutsFromOutsideAreChecked)
+{
+   const struct
+   {
+      F32 binSize;
+      U32 binCount;
+   } bad[] = {{0.0f, 4}, {-5.0f, 4}, {NAN, 4}, {INFINITY, 4}, {10.0f, 0}, {10.0f, 5000}, {3e38f, 1000}};
+   for (const auto& layout : bad)
+   {
+      startConsoleCapture();
+      EXPECT_FALSE(container().initialise(graph, layout.binSize, layout.binCount));
+      EXPECT_NE(takeConsoleCapture().find("h2dSceneContainer::initialise() - Invalid bin size"), std::string::npos);
+      EXPECT_FLOAT_EQ(container().getBinSize(), 10.0f);
+      EXPECT_EQ(container().getBinCount(), 4u);
+   }
+   EXPECT_TRUE(container().initialise(graph, 5.0f, 8));
+   EXPECT_FLOAT_EQ(container().getTotalSize(), 40.0f);
+}
