@@ -21,13 +21,6 @@ constexpr U32 ChannelCount = 32;
 // The shortest time a culled sound waits before it may start again, in milliseconds.
 constexpr U32 RestartDelayMs = 500;
 
-// The millisecond clock culling and restarting read: the platform's real clock unless a test
-// gives its own (null puts the real clock back). A seam kept on purpose: the clock differs
-// between runs.
-typedef U32 (*ClockFunction)();
-void setClock(ClockFunction clock);
-U32 getMilliseconds();
-
 // The counter value that follows previous: 1 .. 0x0FFFFFFF, wrapping to 1.
 AudioHandle nextHandleCounter(AudioHandle previous);
 

@@ -7,7 +7,6 @@
 #include "audio/audioLayerState.h"
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
-#include "platform/platformTime.h"
 #include "platformWin32/alBinding.h"
 #include "platformWin32/alEntryPoints.h"
 
@@ -18,8 +17,6 @@ AudioLayer::State AudioLayer::gState;
 
 namespace
 {
-Audio::ClockFunction gClock = nullptr;
-
 bool isOneShot(const AudioDescriptionData& description)
 {
    return !description.isLooping && !description.isStreaming;
@@ -29,17 +26,7 @@ bool isOneShot(const AudioDescriptionData& description)
 constexpr F32 AudibleScore = 0.05f;
 } // namespace
 
-// ---- Clock, handles and look-ups ------------------------------------------------------------
-
-void Audio::setClock(ClockFunction clock)
-{
-   gClock = clock;
-}
-
-U32 Audio::getMilliseconds()
-{
-   return gClock ? gClock() : Platform::getRealMilliseconds();
-}
+// ---- Handles and look-ups ------------------------------------------------------------------
 
 AudioHandle Audio::nextHandleCounter(AudioHandle previous)
 {

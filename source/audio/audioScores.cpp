@@ -6,6 +6,7 @@
 #include "audio/audioLayerState.h"
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
+#include "platform/platformTime.h"
 #include "platformWin32/alEntryPoints.h"
 
 using namespace AudioLayer;
@@ -62,7 +63,7 @@ void rescoreKept(const Vector<Kept*>& list, U32 now)
 template <class Kept>
 Vector<Kept*> restartCandidates(const Vector<Kept*>& culled)
 {
-   U32 now = Audio::getMilliseconds();
+   U32 now = Platform::getRealMilliseconds();
    Vector<Kept*> candidates;
    for (Kept* kept : culled)
       if (kept->mScore > RestartScore && now - kept->mCulledTime >= Audio::RestartDelayMs)
@@ -167,7 +168,7 @@ void AudioLayer::updateScores(bool slotsOnly)
    }
    if (slotsOnly)
       return;
-   U32 now = Audio::getMilliseconds();
+   U32 now = Platform::getRealMilliseconds();
    rescoreKept(gState.looping, now);
    rescoreKept(gState.streams, now);
 }
@@ -182,7 +183,7 @@ S32 AudioLayer::stealSource(F32 score)
    if (victim < 0)
       return -1;
    Slot& slot = gState.slots[victim];
-   U32 now = Audio::getMilliseconds();
+   U32 now = Platform::getRealMilliseconds();
    if (LoopingRecord* record = findLoopingRecord(slot.handle))
    {
       if (record->mHandle & NotPlaying)
@@ -280,7 +281,7 @@ bool Audio::tickWhenDue()
 {
    static U32 lastTick = 0;
    static bool ticked = false;
-   U32 now = getMilliseconds();
+   U32 now = Platform::getRealMilliseconds();
    if (ticked && now - lastTick < TickIntervalMs)
       return false;
    lastTick = now;

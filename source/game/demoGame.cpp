@@ -4,7 +4,6 @@
 
 #include "dgl/textureManager.h"
 #include "gui/core/guiCanvas.h"
-#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sim/actionMap.h"
 #include "sim/simBase.h"
@@ -27,7 +26,7 @@ void DemoGame::resurrectTextures()
    TextureManager::resurrect();
 }
 
-DemoGame::DemoGame() : mServerTickAccum(0), mRealClock(Platform::getRealMilliseconds)
+DemoGame::DemoGame() : mServerTickAccum(0)
 {
 }
 

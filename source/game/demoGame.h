@@ -54,10 +54,6 @@ public:
    // Advances the ticking objects.
    bool clientProcess(U32 timeDelta);
 
-   // The real millisecond clock of the frame-rate variables (tests give a fake one). A seam
-   // kept on purpose: the clock differs between runs.
-   void setRealClock(U32 (*clock)()) { mRealClock = clock; }
-
 private:
    // Draws the canvas's frame while the window is active, skipping frames by frameSkip.
    void renderFrame();
@@ -65,5 +61,4 @@ private:
    U32 mServerTickAccum;
    U32 mFrameCount = 0;
    FpsTracker mFps;
-   U32 (*mRealClock)();
 };

@@ -65,7 +65,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    NetConnection::clientNetProcess();
    renderFrame();
    NetInterface::get().expireConnections();
-   mFps.update(mRealClock(), Platform::getVirtualMilliseconds());
+   mFps.update(Platform::getRealMilliseconds(), Platform::getVirtualMilliseconds());
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);
 }
 

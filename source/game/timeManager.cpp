@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "platform/clockSource.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTime.h"
 #include "platform/platformTimer.h"
@@ -10,23 +11,13 @@
 S32 TimeManager::smForegroundInterval = 16;
 S32 TimeManager::smBackgroundInterval = 25;
 
-namespace
-{
-// Without a window there are no messages to wake for: the wait is a plain sleep.
-void waitForInput(U32 ms)
-{
-   Platform::sleep(ms);
-}
-} // namespace
-
-TimeManager::TimeManager(PlatformTimer& timer, WaitFunction wait, SleepFunction sleep)
-   : mTimer(timer), mWait(wait), mSleep(sleep)
+TimeManager::TimeManager(PlatformTimer& timer) : mTimer(timer)
 {
 }
 
 TimeManager& TimeManager::get()
 {
-   static TimeManager manager(Platform::getFrameTimer(), waitForInput, Platform::sleep);
+   static TimeManager manager(Platform::getFrameTimer());
    return manager;
 }
 
@@ -48,8 +39,8 @@ void TimeManager::process(bool background)
    const U32 elapsed = mTimer.getElapsedMs();
    if (elapsed < interval)
    {
-      mWait(interval - elapsed);
-      mSleep(1);
+      Platform::getClockSource().waitForInput(interval - elapsed);
+      Platform::sleep(1);
    }
    TimeEvent event;
    event.elapsedTime = mTimer.getElapsedMs();

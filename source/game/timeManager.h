@@ -10,21 +10,14 @@ class PlatformTimer;
 class TimeManager
 {
 public:
-   // Waits up to ms milliseconds or until input or a message arrives for the thread. This and
-   // the sleep are seams kept on purpose: tests pace frames on a fake clock, since the real
-   // one differs between runs.
-   typedef void (*WaitFunction)(U32 ms);
-   // Sleeps ms milliseconds.
-   typedef void (*SleepFunction)(U32 ms);
-
    // Minimum intervals between time events in front and behind another program's window
    // (Pref::timeManagerProcessInterval and Pref::backgroundSleepTime).
    static S32 smForegroundInterval;
    static S32 smBackgroundInterval;
 
-   // The frame timer and the two waits; the program passes the frame timer and the platform's
-   // waits, tests a timer on a fake clock.
-   TimeManager(PlatformTimer& timer, WaitFunction wait, SleepFunction sleep);
+   // Paces frames by the timer; its waits are the clock's (platform/clockSource.h). The program
+   // passes the frame timer, tests a timer on a clock of their own.
+   explicit TimeManager(PlatformTimer& timer);
 
    // The program's pacer over the frame timer.
    static TimeManager& get();
@@ -39,6 +32,4 @@ public:
 
 private:
    PlatformTimer& mTimer;
-   WaitFunction mWait;
-   SleepFunction mSleep;
 };

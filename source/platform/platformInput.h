@@ -1,8 +1,7 @@
-// Switching the polling of the input devices on and off. The input layer installs its devices
-// through the hooks; until then input is never active and switching it changes nothing.
+// Switching the polling of the input devices on and off. The input layer
+// (platformWin32/winDirectInput.cpp) implements these; until it started, input is never active
+// and switching it changes nothing.
 #pragma once
-
-#include "platform/types.h"
 
 namespace Input
 {
@@ -10,17 +9,3 @@ bool isActive();
 void activate();
 void deactivate();
 } // namespace Input
-
-namespace PlatformInput
-{
-struct Hooks
-{
-   bool (*isActive)() = nullptr;
-   void (*activate)() = nullptr;
-   void (*deactivate)() = nullptr;
-};
-
-// Installs the input layer; a default Hooks removes it. A seam kept on purpose: the input
-// devices present differ between machines.
-void setHooks(const Hooks& hooks);
-} // namespace PlatformInput

@@ -1,11 +1,11 @@
-// The platform clocks over POSIX: CLOCK_MONOTONIC for real time, time() and localtime_r for
-// calendar time, nanosleep for sleeping; and the platform's random generator.
+// The platform clocks: real time, calendar time and sleeping from the one clock, local time
+// through localtime_r; and the platform's random generator.
 #include "platform/platformTime.h"
 
-#include <cerrno>
 #include <ctime>
 
 #include "math/mRandom.h"
+#include "platform/clockSource.h"
 
 namespace
 {
@@ -14,9 +14,7 @@ U32 sVirtualMilliseconds = 0;
 
 U32 Platform::getRealMilliseconds()
 {
-   timespec now;
-   clock_gettime(CLOCK_MONOTONIC, &now);
-   return U32(U64(now.tv_sec) * 1000u + U64(now.tv_nsec) / 1000000u);
+   return getClockSource().getRealMilliseconds();
 }
 
 U32 Platform::getVirtualMilliseconds()
@@ -31,7 +29,7 @@ void Platform::advanceTime(U32 delta)
 
 U32 Platform::getTime()
 {
-   return U32(U64(std::time(nullptr)));
+   return getClockSource().getTime();
 }
 
 void Platform::getLocalTime(LocalTime& lt)
@@ -52,11 +50,7 @@ void Platform::getLocalTime(LocalTime& lt)
 
 void Platform::sleep(U32 ms)
 {
-   timespec remaining = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
-   // A signal cuts the sleep short; go on sleeping for what is left.
-   while (nanosleep(&remaining, &remaining) == -1 && errno == EINTR)
-   {
-   }
+   getClockSource().sleep(ms);
 }
 
 F32 Platform::getRandom()

@@ -1,6 +1,6 @@
-// The platform clocks: real milliseconds from the monotonic clock, the virtual millisecond
-// clock that only time events advance, calendar time, sleeping, and the platform's random
-// number.
+// The platform clocks: real milliseconds, calendar time and sleeping, read from the one clock
+// (platform/clockSource.h); the virtual millisecond clock that only time events advance, local
+// time, and the platform's random number.
 #pragma once
 
 #include "platform/types.h"
@@ -21,7 +21,8 @@ struct LocalTime
 
 namespace Platform
 {
-// Milliseconds of the monotonic clock (since the machine started); wraps after about 49.7 days.
+// Milliseconds of the clock (the real one's: since the machine started); wraps after about 49.7
+// days.
 U32 getRealMilliseconds();
 // The virtual clock: 0 at start, advanced only by advanceTime.
 U32 getVirtualMilliseconds();

@@ -1,6 +1,7 @@
 // PlatformTimer: the frame timer that frame pacing reads once per time event. It measures
-// whole milliseconds on a high-resolution counter and carries the fraction of a millisecond
-// each interval leaves over into the next, so that the intervals add up without drift.
+// whole milliseconds on the clock's high-resolution counter (platform/clockSource.h) and
+// carries the fraction of a millisecond each interval leaves over into the next, so that the
+// intervals add up without drift.
 #pragma once
 
 #include "platform/types.h"
@@ -8,25 +9,8 @@
 class PlatformTimer
 {
 public:
-   // Where the timer takes its readings: the monotonic clock in the program; tests give
-   // their own readings. A seam kept on purpose: the clock differs between runs.
-   class Source
-   {
-   public:
-      virtual ~Source() = default;
-      // Counts per second of the high-resolution counter; false when there is none.
-      virtual bool queryFrequency(S64& countsPerSecond) = 0;
-      // The counter's current value; false when it cannot be read.
-      virtual bool readCounter(S64& count) = 0;
-      // The millisecond tick count, used when the counter is not.
-      virtual U32 readTickCount() = 0;
-   };
-
-   // The monotonic clock: nanoseconds as the counter, Platform::getRealMilliseconds as the
-   // tick count.
-   static Source& monotonicSource();
-
-   explicit PlatformTimer(Source& source = monotonicSource());
+   // Starts the first interval on the clock in force.
+   PlatformTimer();
 
    // Whole milliseconds since the last restart, the fraction carried from the previous
    // interval included.
@@ -46,7 +30,6 @@ private:
    S64 mCarriedRemainder = 0;
    S64 mNewRemainder = 0;
    bool mUsingPerfCounter = false;
-   Source* mSource;
 };
 
 namespace Platform

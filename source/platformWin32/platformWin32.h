@@ -66,6 +66,9 @@ struct Win32PlatState
    S32 wheelAccumulator = 0;
    // Input messages of the main window, taken in arrival order after each dispatch.
    Vector<DeferredMessage> deferredInput;
+
+   // Every field back to its value before the platform starts.
+   void reset();
 };
 
 extern Win32PlatState winState;

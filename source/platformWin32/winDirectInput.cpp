@@ -18,6 +18,8 @@ DirectInputState directInputState;
 namespace
 {
 DInputManager* sManager = nullptr;
+// Input::init has run: until then switching input changes nothing.
+bool sStarted = false;
 bool sActive = false;
 bool sKeyboardWasActive = true;
 bool sMouseWasActive = true;
@@ -26,44 +28,6 @@ bool sJoystickWasActive = true;
 bool isFullScreen()
 {
    return IsWindow(winState.appWindow) && (GetWindowStyle(winState.appWindow) & WS_POPUP) != 0;
-}
-
-bool isInputActive()
-{
-   return sActive;
-}
-
-void activateInput()
-{
-   winState.imeContext = ImmGetContext(winState.appWindow);
-   directInputState.modifierKeys = 0;
-   Platform::setModifierKeys(0);
-   if (!Con::getBoolVariable("$enableDirectInput") || !sManager || !sManager->isEnabled() || sActive)
-      return;
-   Con::printf("Activating DirectInput...");
-   sActive = true;
-   if (directInputState.keyboardEnabled && sKeyboardWasActive)
-      sManager->activateKeyboard();
-   if (!isFullScreen())
-      sManager->deactivateMouse();
-   else if (directInputState.mouseEnabled && sMouseWasActive)
-      sManager->activateMouse();
-   if (directInputState.joystickEnabled && sJoystickWasActive)
-      sManager->activateJoystick();
-}
-
-void deactivateInput()
-{
-   if (!sManager || !sManager->isEnabled() || !sActive)
-      return;
-   sKeyboardWasActive = sManager->isKeyboardActive();
-   sMouseWasActive = sManager->isMouseActive();
-   sJoystickWasActive = sManager->isJoystickActive();
-   sManager->deactivateKeyboard();
-   sManager->deactivateMouse();
-   sManager->deactivateJoystick();
-   sActive = false;
-   Con::printf("DirectInput deactivated.");
 }
 
 void registerPreferences()
@@ -80,11 +44,7 @@ void Input::init()
    destroy();
    sActive = false;
    sKeyboardWasActive = sMouseWasActive = sJoystickWasActive = true;
-   PlatformInput::Hooks hooks;
-   hooks.isActive = isInputActive;
-   hooks.activate = activateInput;
-   hooks.deactivate = deactivateInput;
-   PlatformInput::setHooks(hooks);
+   sStarted = true;
 
    sManager = new DInputManager;
    if (sManager->enable())
@@ -103,6 +63,46 @@ void Input::init()
       Con::printf("   Cursor Manager not enabled.");
    Input::buildKeyboardLayout();
    Con::printf("%s", "");
+}
+
+bool Input::isActive()
+{
+   return sActive;
+}
+
+void Input::activate()
+{
+   if (!sStarted)
+      return;
+   winState.imeContext = ImmGetContext(winState.appWindow);
+   directInputState.modifierKeys = 0;
+   Platform::setModifierKeys(0);
+   if (!Con::getBoolVariable("$enableDirectInput") || !sManager || !sManager->isEnabled() || sActive)
+      return;
+   Con::printf("Activating DirectInput...");
+   sActive = true;
+   if (directInputState.keyboardEnabled && sKeyboardWasActive)
+      sManager->activateKeyboard();
+   if (!isFullScreen())
+      sManager->deactivateMouse();
+   else if (directInputState.mouseEnabled && sMouseWasActive)
+      sManager->activateMouse();
+   if (directInputState.joystickEnabled && sJoystickWasActive)
+      sManager->activateJoystick();
+}
+
+void Input::deactivate()
+{
+   if (!sManager || !sManager->isEnabled() || !sActive)
+      return;
+   sKeyboardWasActive = sManager->isKeyboardActive();
+   sMouseWasActive = sManager->isMouseActive();
+   sJoystickWasActive = sManager->isJoystickActive();
+   sManager->deactivateKeyboard();
+   sManager->deactivateMouse();
+   sManager->deactivateJoystick();
+   sActive = false;
+   Con::printf("DirectInput deactivated.");
 }
 
 void Input::destroy()

@@ -1,6 +1,7 @@
 // The input layer over DirectInput: starting and ending it, enabling the manager, activating
 // and deactivating the devices with the game window, and the per-frame read. Input::isActive,
-// Input::activate and Input::deactivate (platform/platformInput.h) reach it once it started.
+// Input::activate and Input::deactivate, which the layers below call through
+// platform/platformInput.h, are defined with it.
 #pragma once
 
 #include "platform/types.h"

@@ -27,6 +27,11 @@
 
 Win32PlatState winState;
 
+void Win32PlatState::reset()
+{
+   *this = Win32PlatState();
+}
+
 namespace
 {
 // The title buffer: 512 UTF-16 units, the last for the terminator.

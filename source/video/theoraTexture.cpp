@@ -36,7 +36,7 @@ const char* pixelFormatName(theora_pixelformat format)
 }
 } // namespace
 
-TheoraTexture::TheoraTexture() : mClock(&PlatformTimer::monotonicSource())
+TheoraTexture::TheoraTexture()
 {
    livePlayers().push_back(this);
 }

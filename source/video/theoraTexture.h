@@ -11,7 +11,6 @@
 #include <vorbis/codec.h>
 
 #include "dgl/textureHandle.h"
-#include "platform/platformTimer.h"
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
 #include "video/theoraSoundTrack.h"
@@ -65,10 +64,6 @@ public:
    F32 getFrameRate() const { return mFrameRate; }
    // Frames converted into the back frame since playback started (late frames are skipped).
    U32 getFramesConverted() const { return mFramesConverted; }
-
-   // Where the tick-count clock is read; the monotonic clock unless a caller sets its own
-   // before playback starts.
-   void setClock(PlatformTimer::Source* source) { mClock = source; }
 
    // Stops every movie's play thread, then stops and deletes its sound track, so that the audio
    // layer can shut down under no playing movie; the movies stay open without sound.
@@ -139,7 +134,6 @@ private:
    F32 mFrameRate = 0.0f;
    std::atomic<U32> mStartTick{0};
    std::atomic<U32> mFramesConverted{0};
-   PlatformTimer::Source* mClock;
 
    TheoraPicture mPicture{};
    TheoraYuvTables mTables;

@@ -4,6 +4,7 @@
 
 #include "dgl/gBitmap.h"
 #include "platform/platformString.h"
+#include "platform/platformTime.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
 #include "platform/threads/semaphore.h"
@@ -38,7 +39,7 @@ void TheoraTexture::playThreadBody(void* player)
 
 U32 TheoraTexture::readTicks()
 {
-   return mClock->readTickCount();
+   return Platform::getRealMilliseconds();
 }
 
 F32 TheoraTexture::getPosition()

@@ -159,10 +159,10 @@ TEST_F(AudioLayerTest, ACulledLoopRestartsFromTheStartHalfASecondLater)
    EXPECT_FALSE(alxIsPlaying(loop));
 
    alxStop(others[0]);
-   sNow += 400;
+   mClock.ticks += 400;
    alxTick();
    EXPECT_FALSE(alxIsPlaying(loop));
-   sNow += 100;
+   mClock.ticks += 100;
    alxTick();
    EXPECT_TRUE(alxIsPlaying(loop));
    EXPECT_FALSE(isCulled(loop));
@@ -185,7 +185,7 @@ TEST_F(AudioLayerTest, CulledLoopsRestartInScoreOrder)
    ASSERT_TRUE(isCulled(loud));
 
    alxStop(others[0]);
-   sNow += 1000;
+   mClock.ticks += 1000;
    alxTick();
    EXPECT_TRUE(alxIsPlaying(loud));
    EXPECT_FALSE(alxIsPlaying(quiet));
@@ -293,15 +293,15 @@ TEST_F(AudioLayerTest, SourceParametersReachTheRecordsOfSoundsWithoutASource)
 TEST_F(AudioLayerTest, TheMainLoopTicksAtMostEvery125Milliseconds)
 {
    Audio::tickWhenDue();
-   sNow += 124;
+   mClock.ticks += 124;
    EXPECT_FALSE(Audio::tickWhenDue());
-   sNow += 1;
+   mClock.ticks += 1;
    EXPECT_TRUE(Audio::tickWhenDue());
    EXPECT_FALSE(Audio::tickWhenDue());
    // A finished one-shot's slot is freed by the tick.
    AudioHandle shot = play(description(0.9f));
    alSourceStop(gState.slots[AudioLayer::findSlot(shot)].source);
-   sNow += 125;
+   mClock.ticks += 125;
    EXPECT_TRUE(Audio::tickWhenDue());
    EXPECT_EQ(AudioLayer::findSlot(shot), -1);
 }
@@ -382,7 +382,7 @@ TEST_F(AudioLayerTest, ACulledStreamOpensAgainAndPlaysFromItsStart)
    EXPECT_EQ(source->mSource, 0u);
 
    alxStop(others[0]);
-   sNow += 500;
+   mClock.ticks += 500;
    alxTick();
    ASSERT_NE(AudioLayer::findSlot(stream), -1);
    EXPECT_TRUE(alxIsPlaying(stream));

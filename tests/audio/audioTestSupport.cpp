@@ -8,16 +8,13 @@
 #include "core/resManager.h"
 #include "sim/simDatablock.h"
 
-U32 AudioTest::sNow = 0;
-
 void AudioTest::SetUp()
 {
    // Sound goes nowhere: no sound card is needed.
    setenv("ALSOFT_DRIVERS", "null", 1);
    ResourceManager::create();
    gResourceManager->addPath(mFolder.path().c_str());
-   sNow = 100000;
-   Audio::setClock(testClock);
+   mClock.ticks = 100000;
    ASSERT_EQ(eval("return OpenALInitDriver();"), "1");
 }
 
@@ -26,7 +23,6 @@ void AudioTest::TearDown()
    // Profiles let go of their buffers while the resource manager still exists.
    SimDataBlock::deleteDataBlocks();
    alxClose();
-   Audio::setClock(nullptr);
    ResourceManager::destroy();
 }
 

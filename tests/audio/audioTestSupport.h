@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/manualClock.h"
 #include "support/simStart.h"
 #include "support/tempFolder.h"
 
@@ -21,10 +22,8 @@ protected:
    // Runs script text and gives its result.
    std::string eval(const std::string& script);
 
-   // The clock the layer reads while a test runs.
-   static U32 sNow;
-   static U32 testClock() { return sNow; }
-
    SimStarted mSim;
    TempFolder mFolder;
+   // The clock the layer reads while a test runs.
+   ManualClock mClock;
 };

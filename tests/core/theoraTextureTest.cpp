@@ -2,7 +2,6 @@
 // the files it refuses, its clocks, its sound track and the stopping of its play thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "dgl/gBitmap.h"
 #include "platformWin32/alEntryPoints.h"
 #include "support/engineStart.h"
+#include "support/manualClock.h"
 #include "support/oggMovieWriter.h"
 #include "support/peakMemory.h"
 #include "support/tempFolder.h"
@@ -27,16 +27,6 @@ using OggMovieWriter::ChromaLayout;
 
 namespace
 {
-// A tick-count clock that moves only when the test moves it.
-class ManualClock : public PlatformTimer::Source
-{
-public:
-   bool queryFrequency(S64&) override { return false; }
-   bool readCounter(S64&) override { return false; }
-   U32 readTickCount() override { return ticks; }
-   std::atomic<U32> ticks{0};
-};
-
 // The colour the fixed-point equations give a sample triple, worked out here on their own.
 std::vector<S32> expectedColour(S32 y, S32 u, S32 v)
 {
@@ -140,10 +130,9 @@ protected:
       return path;
    }
 
-   // Opens and plays the movie on a stopped clock (no frame is ever late), until it ends.
+   // Opens and plays the movie on the stopped clock (no frame is ever late), until it ends.
    void playToEnd(TheoraTexture& player, const std::string& path)
    {
-      player.setClock(&clock);
       ASSERT_TRUE(player.setFile(path.c_str(), true));
       ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
    }
@@ -155,6 +144,7 @@ protected:
    }
 
    TempFolder folder;
+   // Every test's players read this clock, which moves only when the test moves it.
    ManualClock clock;
 };
 
@@ -412,7 +402,6 @@ TEST_F(TheoraTextureTest, APlayerWithoutAMovieIsAtTimeZero)
 {
    clock.ticks = 2752600;
    TheoraTexture player;
-   player.setClock(&clock);
    EXPECT_EQ(player.getPosition(), 0.0f);
    const std::string path =
       addMovie("huge.ogv", OggMovieWriter::withDeclaredFrame(OggMovieWriter::writeMovie({}), 8192, 8192));
@@ -441,7 +430,6 @@ TEST_F(TheoraTextureTest, ASilentMoviePlaysOnTheTickClock)
    const std::string path = addMovie("silent.ogv", OggMovieWriter::writeMovie(video));
    TheoraTexture player;
    clock.ticks = 5000;
-   player.setClock(&clock);
    startConsoleCapture();
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    const std::string log = takeConsoleCapture();
@@ -466,7 +454,6 @@ TEST_F(TheoraTextureTest, StopDuringALongWaitForTheNextFrameReturns)
    video.fpsDenominator = 3600;
    const std::string path = addMovie("slow.ogv", OggMovieWriter::writeMovie(video));
    TheoraTexture player;
-   player.setClock(&clock);
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    ASSERT_TRUE(eventually([&] { return player.getFramesConverted() == 1; }));
    player.stopThread();
@@ -495,7 +482,6 @@ TEST_F(TheoraTextureTest, WhileTheAudioDriverIsClosedTheSoundTrackIsDroppedAndTh
    OggMovieWriter::Sound sound;
    const std::string path = addMovie("sound.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
    TheoraTexture player;
-   player.setClock(&clock);
    startConsoleCapture();
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    const std::string log = takeConsoleCapture();
@@ -516,7 +502,6 @@ TEST_F(TheoraTextureTest, TheSoundTrackGetsTheDecodedToneInBlocksOfAtMost16K)
    RecordedSound record;
    {
       RecordingPlayer player(record, 8);
-      player.setClock(&clock);
       ASSERT_TRUE(player.setFile(path.c_str(), true));
       EXPECT_TRUE(player.hasAudio());
       EXPECT_TRUE(record.played);
@@ -549,7 +534,6 @@ TEST_F(TheoraTextureTest, ShuttingTheSoundDownStopsEveryMovieThreadFirst)
    RecordingPlayer playerA(first, 2), playerB(second, 2);
    for (TheoraTexture* player : {static_cast<TheoraTexture*>(&playerA), static_cast<TheoraTexture*>(&playerB)})
    {
-      player->setClock(&clock);
       ASSERT_TRUE(player->setFile(path.c_str(), true));
    }
    ASSERT_TRUE(eventually([&] { return playerA.getFramesConverted() == 1 && playerB.getFramesConverted() == 1; }));
@@ -601,7 +585,6 @@ TEST_F(TheoraTextureSoundTest, AMovieSoundIsQueuedAndPlayedAndTheClockFollowsIt)
    const std::string path = addMovie("heard.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
    TheoraTexture player;
    // The tick clock stands still: any movement of the movie clock comes from the sound.
-   player.setClock(&clock);
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    ASSERT_TRUE(player.hasAudio());
    AudioStreamSource* stream = onlyStream();
@@ -640,7 +623,6 @@ TEST_F(TheoraTextureSoundTest, ShuttingTheDriverDownStopsThePlayingMovieAndLeave
    sound.seconds = 3.0;
    const std::string path = addMovie("long.ogv", OggMovieWriter::writeMovie(video, &sound));
    TheoraTexture player;
-   player.setClock(&clock);
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    ASSERT_TRUE(player.hasAudio());
    ASSERT_TRUE(eventually([&] { return player.getFramesConverted() == 1 && player.getPosition() > 0.0f; }));
@@ -677,7 +659,6 @@ TEST_F(TheoraTextureSoundTest, WithEverySourceTakenByALouderSoundTheMoviePlaysSi
    OggMovieWriter::Sound sound;
    const std::string path = addMovie("crowded.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video{}, &sound));
    TheoraTexture player;
-   player.setClock(&clock);
    startConsoleCapture();
    ASSERT_TRUE(player.setFile(path.c_str(), true));
    const std::string log = takeConsoleCapture();

@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "game/demoGame.h"
-#include "game/gameTestSupport.h"
 #include "platform/platformTime.h"
 #include "sim/simEvents.h"
+#include "support/manualClock.h"
 #include "support/simStart.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netHarness.h"
@@ -27,8 +27,7 @@ protected:
       mSim = std::make_unique<SimStarted>();
       DemoGame::smTimeScale = 1.0f;
       DemoGame::smTimeAdvance = 0;
-      GameTest::fakeNow = 100000;
-      mGame.setRealClock(GameTest::fakeClock);
+      mClock.ticks = 100000;
    }
    void TearDown() override
    {
@@ -46,6 +45,8 @@ protected:
       mGame.processEvents();
    }
 
+   // The real clock the frame-rate variables read.
+   ManualClock mClock;
    std::unique_ptr<SimStarted> mSim;
    DemoGame mGame;
 };
@@ -133,7 +134,7 @@ TEST_F(TimeEventRoad, FrameRateVariablesFollowTheRealClock)
    for (int i = 0; i < 60; i++)
    {
       timeEvent(16);
-      GameTest::fakeNow += 16;
+      mClock.ticks += 16;
    }
    const std::string text = Con::getVariable("fps::real");
    ASSERT_FALSE(text.empty());

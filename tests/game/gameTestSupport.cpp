@@ -7,8 +7,6 @@
 
 namespace GameTest
 {
-U32 fakeNow = 0;
-
 namespace
 {
 ConsoleCapture* gCapture = nullptr;
@@ -19,11 +17,6 @@ void captureLine(U32, const char* line)
       gCapture->lines.push_back(line);
 }
 } // namespace
-
-U32 fakeClock()
-{
-   return fakeNow;
-}
 
 ConsoleCapture::ConsoleCapture()
 {

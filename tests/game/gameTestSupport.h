@@ -1,17 +1,11 @@
-// Shared pieces of the game tests: a fake millisecond clock and console capture.
+// Shared pieces of the game tests: console capture.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
-
 namespace GameTest
 {
-// A millisecond clock the test moves.
-extern U32 fakeNow;
-U32 fakeClock();
-
 // The console lines printed while it exists.
 class ConsoleCapture
 {

@@ -6,48 +6,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "game/gameTestSupport.h"
 #include "game/timeManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTimer.h"
 #include "support/engineStart.h"
+#include "support/manualClock.h"
 
 namespace
 {
-// A counter of microseconds that the waits move forward.
-class FakeCounter : public PlatformTimer::Source
-{
-public:
-   bool queryFrequency(S64& countsPerSecond) override
-   {
-      countsPerSecond = 1000000;
-      return true;
-   }
-   bool readCounter(S64& count) override
-   {
-      count = now;
-      return true;
-   }
-   U32 readTickCount() override { return U32(now / 1000); }
-
-   S64 now = 5000000;
-};
-
-FakeCounter* gCounter = nullptr;
-std::vector<std::string> gWaits;
-
-void fakeWait(U32 ms)
-{
-   gWaits.push_back("wait:" + std::to_string(ms));
-   gCounter->now += S64(ms) * 1000;
-}
-
-void fakeSleep(U32 ms)
-{
-   gWaits.push_back("sleep:" + std::to_string(ms));
-   gCounter->now += S64(ms) * 1000;
-}
-
 class TimeGame : public GameInterface
 {
 public:
@@ -60,14 +26,11 @@ class FramePacing : public ::testing::Test
 protected:
    void SetUp() override
    {
-      gCounter = &mCounter;
-      gWaits.clear();
       TimeManager::smForegroundInterval = 16;
       TimeManager::smBackgroundInterval = 25;
    }
    void TearDown() override
    {
-      gCounter = nullptr;
       TimeManager::smForegroundInterval = 16;
       TimeManager::smBackgroundInterval = 25;
    }
@@ -75,14 +38,15 @@ protected:
    // One frame after the frame's own work took workUs microseconds.
    void frame(S64 workUs, bool background = false)
    {
-      mCounter.now += workUs;
+      mClock.counter += workUs;
       mPacer.process(background);
       mGame.processEvents();
    }
 
-   FakeCounter mCounter;
-   PlatformTimer mTimer{mCounter};
-   TimeManager mPacer{mTimer, fakeWait, fakeSleep};
+   // A counter of microseconds that the waits move forward; the timer is built on it.
+   ManualClock mClock;
+   PlatformTimer mTimer;
+   TimeManager mPacer{mTimer};
    TimeGame mGame;
 };
 } // namespace
@@ -90,7 +54,7 @@ protected:
 TEST_F(FramePacing, AQuickFrameWaitsOutTheIntervalThenOneMillisecondMore)
 {
    frame(4000);
-   EXPECT_EQ(gWaits, (std::vector<std::string>{"wait:12", "sleep:1"}));
+   EXPECT_EQ(mClock.waits, (std::vector<std::string>{"wait:12", "sleep:1"}));
    // The event carries what the clock read after the waits.
    EXPECT_EQ(mGame.elapsed, (std::vector<U32>{17}));
 }
@@ -98,14 +62,14 @@ TEST_F(FramePacing, AQuickFrameWaitsOutTheIntervalThenOneMillisecondMore)
 TEST_F(FramePacing, ASlowFrameDoesNotWait)
 {
    frame(5000000);
-   EXPECT_TRUE(gWaits.empty());
+   EXPECT_TRUE(mClock.waits.empty());
    EXPECT_EQ(mGame.elapsed, (std::vector<U32>{5000}));
 }
 
 TEST_F(FramePacing, TheBackgroundIntervalIsLonger)
 {
    frame(0, true);
-   EXPECT_EQ(gWaits, (std::vector<std::string>{"wait:25", "sleep:1"}));
+   EXPECT_EQ(mClock.waits, (std::vector<std::string>{"wait:25", "sleep:1"}));
    EXPECT_EQ(TimeManager::currentInterval(true), 25u);
    EXPECT_EQ(TimeManager::currentInterval(false), 16u);
 }
@@ -120,7 +84,7 @@ TEST_F(FramePacing, FractionsOfAMillisecondCarryToTheNextEvent)
       total += ms;
    EXPECT_EQ(mGame.elapsed.size(), 10u);
    EXPECT_EQ(total, 165u);
-   EXPECT_TRUE(gWaits.empty());
+   EXPECT_TRUE(mClock.waits.empty());
 }
 
 TEST_F(FramePacing, PreferencesSetTheIntervals)
@@ -133,10 +97,10 @@ TEST_F(FramePacing, PreferencesSetTheIntervals)
    Con::setVariable("Pref::backgroundSleepTime", "50");
    frame(3000);
    frame(0, true);
-   EXPECT_EQ(gWaits, (std::vector<std::string>{"wait:30", "sleep:1", "wait:50", "sleep:1"}));
+   EXPECT_EQ(mClock.waits, (std::vector<std::string>{"wait:30", "sleep:1", "wait:50", "sleep:1"}));
    // A negative interval means no wait.
    Con::setVariable("Pref::timeManagerProcessInterval", "-5");
-   gWaits.clear();
+   mClock.waits.clear();
    frame(0);
-   EXPECT_TRUE(gWaits.empty());
+   EXPECT_TRUE(mClock.waits.empty());
 }

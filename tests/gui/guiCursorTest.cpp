@@ -1,25 +1,19 @@
-// Cursors: frames chosen by the settable clock, a rate of 0, the drawing corner moved back by
+// Cursors: frames chosen by the test's clock, a rate of 0, the drawing corner moved back by
 // the render offset, and a missing bitmap.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "gui/core/guiClock.h"
 #include "gui/core/guiCursor.h"
 #include "gui/guiTestSupport.h"
 #include "support/consoleCapture.h"
+#include "support/manualClock.h"
 
 namespace
 {
 class GuiCursors : public GuiTextureTest
 {
 protected:
-   void TearDown() override
-   {
-      GuiClock::clearReading();
-      GuiTextureTest::TearDown();
-   }
-
    static GuiCursor* makeCursor(const char* bitmapName, bool animated, const char* frames, const char* fps)
    {
       GuiCursor* cursor = new GuiCursor;
@@ -39,12 +33,15 @@ protected:
    }
 
    // The frame on screen after drawing at that wall-clock time.
-   static S32 shownFrame(GuiCursor* cursor, U32 now)
+   S32 shownFrame(GuiCursor* cursor, U32 now)
    {
-      GuiClock::setReading(now);
-      EXPECT_TRUE(cursor->selectTexture(GuiClock::getMilliseconds()));
+      mClock.ticks = now;
+      EXPECT_TRUE(cursor->selectTexture(now));
       return cursor->getExtent().x - 1;
    }
+
+   // The wall clock the frames are drawn at.
+   ManualClock mClock;
 };
 } // namespace
 

@@ -6,45 +6,21 @@
 
 #include "platform/platformTime.h"
 #include "platform/platformTimer.h"
-
-namespace
-{
-// Feeds the timer counter and tick readings chosen by the test.
-class FakeSource : public PlatformTimer::Source
-{
-public:
-   bool queryFrequency(S64& countsPerSecond) override
-   {
-      countsPerSecond = frequency;
-      return hasCounter;
-   }
-   bool readCounter(S64& count) override
-   {
-      count = counter;
-      return hasCounter;
-   }
-   U32 readTickCount() override { return tick; }
-
-   bool hasCounter = true;
-   S64 frequency = 1000000;
-   S64 counter = 0;
-   U32 tick = 0;
-};
-} // namespace
+#include "support/manualClock.h"
 
 TEST(PlatformTimer, FractionsCarrySoIntervalsSumWithoutDrift)
 {
    // Counters of 1 MHz and 10 MHz, as performance counters commonly run.
    for (S64 frequency : {S64(1000000), S64(10000000)})
    {
-      FakeSource source;
-      source.frequency = frequency;
-      source.counter = 123456789;
-      PlatformTimer timer(source);
+      ManualClock clock;
+      clock.frequency = frequency;
+      clock.counter = 123456789;
+      PlatformTimer timer;
       U64 total = 0;
       for (int i = 0; i < 1000; i++)
       {
-         source.counter += frequency * 164 / 10000; // 16.4 ms
+         clock.counter += frequency * 164 / 10000; // 16.4 ms
          total += timer.getElapsedMs();
          timer.restart();
       }
@@ -54,12 +30,12 @@ TEST(PlatformTimer, FractionsCarrySoIntervalsSumWithoutDrift)
 
 TEST(PlatformTimer, IntervalsKeepTheirWholeMilliseconds)
 {
-   FakeSource source;
-   PlatformTimer timer(source);
+   ManualClock clock;
+   PlatformTimer timer;
    std::vector<U32> intervals;
    for (int i = 0; i < 5; i++)
    {
-      source.counter += 16400;
+      clock.counter += 16400;
       intervals.push_back(timer.getElapsedMs());
       timer.restart();
    }
@@ -69,12 +45,12 @@ TEST(PlatformTimer, IntervalsKeepTheirWholeMilliseconds)
 
 TEST(PlatformTimer, ReadingsWithoutRestartNeverDecrease)
 {
-   FakeSource source;
-   PlatformTimer timer(source);
+   ManualClock clock;
+   PlatformTimer timer;
    U32 previous = 0;
    for (int i = 0; i < 100; i++)
    {
-      source.counter += 333;
+      clock.counter += 333;
       U32 elapsed = timer.getElapsedMs();
       EXPECT_GE(elapsed, previous);
       previous = elapsed;
@@ -84,36 +60,36 @@ TEST(PlatformTimer, ReadingsWithoutRestartNeverDecrease)
 
 TEST(PlatformTimer, RestartUsesTheLastReadingNotAFreshOne)
 {
-   FakeSource source;
-   PlatformTimer timer(source);
-   source.counter = 5000;
+   ManualClock clock;
+   PlatformTimer timer;
+   clock.counter = 5000;
    EXPECT_EQ(timer.getElapsedMs(), 5u);
-   source.counter = 9000;
+   clock.counter = 9000;
    timer.restart();
    EXPECT_EQ(timer.getElapsedMs(), 4u);
 }
 
 TEST(PlatformTimer, WithoutACounterTheTickCountIsUsedAndMayWrap)
 {
-   FakeSource source;
-   source.hasCounter = false;
-   source.tick = 0xFFFFFFF0u;
-   PlatformTimer timer(source);
-   source.tick = 0x10;
+   ManualClock clock;
+   clock.hasCounter = false;
+   clock.ticks = 0xFFFFFFF0u;
+   PlatformTimer timer;
+   clock.ticks = 0x10;
    EXPECT_EQ(timer.getElapsedMs(), 32u);
    timer.restart();
-   source.tick = 0x15;
+   clock.ticks = 0x15;
    EXPECT_EQ(timer.getElapsedMs(), 5u);
 }
 
 TEST(PlatformTimer, ZeroFrequencyFallsBackToTheTickCount)
 {
-   FakeSource source;
-   source.frequency = 0;
-   source.tick = 100;
-   PlatformTimer timer(source);
-   source.tick = 130;
-   source.counter = 999999999;
+   ManualClock clock;
+   clock.frequency = 0;
+   clock.ticks = 100;
+   PlatformTimer timer;
+   clock.ticks = 130;
+   clock.counter = 999999999;
    EXPECT_EQ(timer.getElapsedMs(), 30u);
 }
 

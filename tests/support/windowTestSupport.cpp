@@ -1,7 +1,6 @@
 #include "support/windowTestSupport.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "gui/core/guiCanvas.h"
 #include "platform/platformMain.h"
@@ -13,20 +12,11 @@ void WindowTest::resetWindowState()
 {
    EngineStart::startObjectModel();
    deleteCanvas();
-   winState.appWindow = nullptr;
+   winState.reset();
+   // What Platform::init leaves on a 1280 x 1024 desktop, without a window.
    winState.platformInitialized = true;
-   winState.windowActive = true;
-   winState.foreground = true;
-   winState.deactivated = false;
-   winState.pointerElsewhere = false;
-   winState.mouseLocked = false;
    winState.workAreaRight = 1280;
    winState.workAreaBottom = 1024;
-   std::memset(winState.keyStates, 0, sizeof(winState.keyStates));
-   winState.capsLockToggled = false;
-   winState.modifierKeys = 0;
-   winState.wheelAccumulator = 0;
-   winState.deferredInput.clear();
 }
 
 void WindowTest::dispatch(unsigned message, unsigned long wParam, long lParam)

@@ -1,11 +1,11 @@
-// GuiScrollCtrl input: presses on the bars with their automatic repeat on the GUI clock, thumb
+// GuiScrollCtrl input: presses on the bars with their automatic repeat on the real clock, thumb
 // drags that snap back when the cursor strays, the wheel that passes outward at the end, and the
 // arrow and page keys.
 #include "gui/containers/guiScrollCtrl.h"
 
-#include "gui/core/guiClock.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
+#include "platform/platformTime.h"
 
 void GuiScrollCtrl::onMouseDown(const GuiEventRecord& event)
 {
@@ -14,7 +14,7 @@ void GuiScrollCtrl::onMouseDown(const GuiEventRecord& event)
    const Point2I local = canvasToLocal(event.mousePoint);
    mActiveRegion = regionAt(local);
    mPressed = true;
-   mRepeatTime = GuiClock::getMilliseconds() + FirstRepeatDelay;
+   mRepeatTime = Platform::getRealMilliseconds() + FirstRepeatDelay;
    scrollStep(mActiveRegion);
    if (mActiveRegion == RegionVThumb || mActiveRegion == RegionHThumb)
    {
@@ -28,7 +28,7 @@ void GuiScrollCtrl::preRender()
    Parent::preRender();
    if (!mPressed || mActiveRegion > RegionPageRight)
       return;
-   const U32 now = GuiClock::getMilliseconds();
+   const U32 now = Platform::getRealMilliseconds();
    const U32 interval = mActiveRegion <= RegionRightArrow ? ArrowRepeatInterval : PageRepeatInterval;
    // The repeat time lies in the future until the first repeat is due.
    if (S32(now - mRepeatTime) > S32(interval))

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "gui/core/guiClock.h"
 #include "platform/cursorManager.h"
 #include "platform/platformCursor.h"
 #include "platform/platformMain.h"
+#include "platform/platformTime.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiCanvas);
 
@@ -28,7 +28,7 @@ RectI boundingBox(const RectI& a, const RectI& b)
 
 GuiCanvas::GuiCanvas()
    : mDoubleClickMoveBuffer(Platform::getDoubleClickWidth(), Platform::getDoubleClickHeight()),
-     mDoubleClickTime(Platform::getDoubleClickTime()), mHoverStartTime(GuiClock::getMilliseconds())
+     mDoubleClickTime(Platform::getDoubleClickTime()), mHoverStartTime(Platform::getRealMilliseconds())
 {
    mAwake = true;
    mBounds = RectI(0, 0, 320, 320);

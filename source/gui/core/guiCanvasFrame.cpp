@@ -4,9 +4,9 @@
 #include "gui/core/guiCanvas.h"
 
 #include "dgl/dgl.h"
-#include "gui/core/guiClock.h"
 #include "gui/core/guiCursor.h"
 #include "platform/platformMain.h"
+#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/glEntryPoints.h"
@@ -51,7 +51,7 @@ void GuiCanvas::renderTooltip()
 {
    if (!mMouseControl)
       return;
-   const U32 now = GuiClock::getMilliseconds();
+   const U32 now = Platform::getRealMilliseconds();
    if (mMouseControl != mTooltipControl)
    {
       if (mTooltipShown)

@@ -5,8 +5,8 @@
 #include "console/consoleTypes.h"
 #include "console/mathConsoleTypes.h"
 #include "dgl/dgl.h"
-#include "gui/core/guiClock.h"
 #include "platform/platformString.h"
+#include "platform/platformTime.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
 
@@ -74,7 +74,7 @@ Point2I GuiCursor::getRenderCorner(const Point2I& point) const
 
 void GuiCursor::render(const Point2I& point)
 {
-   if (!selectTexture(GuiClock::getMilliseconds()))
+   if (!selectTexture(Platform::getRealMilliseconds()))
       return;
    dgl::clearBitmapModulation();
    dgl::drawBitmap(mTextureHandle, getRenderCorner(point));

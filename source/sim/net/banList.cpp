@@ -24,8 +24,9 @@ U32 lengthBeforePort(const char* address)
 }
 } // namespace
 
-BanList::BanList() : mClock(Platform::getTime)
+S32 BanList::now()
 {
+   return S32(Platform::getTime());
 }
 
 BanList& BanList::get()

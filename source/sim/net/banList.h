@@ -24,8 +24,6 @@ public:
    // The one list the script functions act on.
    static BanList& get();
 
-   BanList();
-
    // Bans the id until the time (0: for ever); a time already past changes nothing, and an id
    // already banned only gets the new time.
    void addAbsolute(S32 uniqueId, const char* address, S32 bannedUntil);
@@ -45,14 +43,10 @@ public:
    // Whether a stored address (whose port may be "*") names the given one.
    static bool addressMatches(const char* stored, const char* address);
 
-   // The seconds clock that bans are measured against (tests give a fake one). A seam kept on
-   // purpose: the time differs between runs.
-   void setClock(U32 (*clock)()) { mClock = clock; }
-
 private:
-   S32 now() const { return S32(mClock()); }
+   // Bans are measured against the clock's calendar seconds.
+   static S32 now();
    bool isExpired(const Entry& entry) const { return entry.bannedUntil != 0 && entry.bannedUntil < now(); }
 
    Vector<Entry> mEntries;
-   U32 (*mClock)();
 };

@@ -183,46 +183,12 @@ TEST(ConsoleProgramFunctions, GotoWebPageRefusesOtherSchemesAndOverlongAddresses
    PlatformProcess::setSpawnHook(nullptr);
 }
 
-namespace
+TEST(ConsoleProgramFunctions, WithoutTheInputLayerDirectInputStaysOff)
 {
-bool gInputActive = false;
-int gActivations = 0;
-int gDeactivations = 0;
-
-bool inputIsActive()
-{
-   return gInputActive;
-}
-void activateInput()
-{
-   gActivations++;
-   gInputActive = true;
-}
-void deactivateInput()
-{
-   gDeactivations++;
-   gInputActive = false;
-}
-} // namespace
-
-TEST(ConsoleProgramFunctions, DirectInputIsSwitchedOnlyWhenItChanges)
-{
-   // Without an input layer nothing is active and nothing happens.
+   // Before the input layer starts nothing is active and switching changes nothing; how the
+   // functions switch a started layer is tested over SDL's devices (directInputTest.cpp).
    call({"activateDirectInput"});
+   EXPECT_FALSE(Input::isActive());
    call({"deactivateDirectInput"});
-
-   PlatformInput::Hooks hooks;
-   hooks.isActive = inputIsActive;
-   hooks.activate = activateInput;
-   hooks.deactivate = deactivateInput;
-   PlatformInput::setHooks(hooks);
-   call({"activateDirectInput"});
-   call({"activateDirectInput"});
-   EXPECT_EQ(gActivations, 1);
-   EXPECT_TRUE(gInputActive);
-   call({"deactivateDirectInput"});
-   call({"deactivateDirectInput"});
-   EXPECT_EQ(gDeactivations, 1);
-   EXPECT_FALSE(gInputActive);
-   PlatformInput::setHooks(PlatformInput::Hooks());
+   EXPECT_FALSE(Input::isActive());
 }

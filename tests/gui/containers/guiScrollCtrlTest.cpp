@@ -1,6 +1,6 @@
 // The scroll control without a screen: which bars show under each policy, scrolling to the ends
 // from script, steps and pages, the wheel passing outward at the end, thumb drags that snap back
-// and that have nowhere to go, the arrow repeat on the GUI clock, the keys, and controls too small
+// and that have nowhere to go, the arrow repeat on the test's clock, the keys, and controls too small
 // for their bars. The profile has no bitmap, so bars are 16 pixels thick with 16-pixel arrows.
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/core/guiClock.h"
 #include "gui/guiTestSupport.h"
 #include "platform/keyCodes.h"
 #include "support/consoleCapture.h"
+#include "support/manualClock.h"
 
 namespace
 {
@@ -35,7 +35,6 @@ protected:
    }
    void TearDown() override
    {
-      GuiClock::clearReading();
       deleteGuiObjects();
    }
 
@@ -69,6 +68,8 @@ protected:
    static std::string eval(const std::string& statement) { return Con::evaluate(("return " + statement + ";").c_str()); }
 
    GuiControlProfile* mProfile = nullptr;
+   // The wall clock the held regions repeat by.
+   ManualClock mClock;
    SteppedContent* mContent = nullptr;
 };
 
@@ -263,18 +264,18 @@ TEST_F(GuiScroll, HoldingARegionRepeatsAfterTheFirstDelay)
    {
       SCOPED_TRACE(c.what);
       GuiScrollCtrl* scroll = makeScroll("alwaysOff", "alwaysOn", Point2I(100, 5000));
-      GuiClock::setReading(10000);
+      mClock.ticks = 10000;
       scroll->onMouseDown(mouseAt(scroll, c.press));
       EXPECT_EQ(scroll->getScrollPosition().y, c.step) << "one step at once";
-      GuiClock::setReading(10000 + c.firstRepeatAfter - 1);
+      mClock.ticks = 10000 + c.firstRepeatAfter - 1;
       scroll->preRender();
       EXPECT_EQ(scroll->getScrollPosition().y, c.step) << "no repeat before the delay";
-      GuiClock::setReading(10000 + c.firstRepeatAfter);
+      mClock.ticks = 10000 + c.firstRepeatAfter;
       scroll->preRender();
       EXPECT_EQ(scroll->getScrollPosition().y, 2 * c.step) << "the first repeat";
       // Off the pressed region the repeats pause; back on it they resume.
       scroll->onMouseDragged(mouseAt(scroll, Point2I(50, 50)));
-      GuiClock::setReading(20000);
+      mClock.ticks = 20000;
       scroll->preRender();
       EXPECT_EQ(scroll->getScrollPosition().y, 2 * c.step);
       scroll->onMouseUp(mouseAt(scroll, c.press));

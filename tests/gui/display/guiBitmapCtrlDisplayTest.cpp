@@ -1,5 +1,5 @@
 // The bitmap controls on Mesa under a virtual X server: a 64 x 64 bitmap tiled over 100 x 100
-// from two start points, the splash's fade read back at the GUI clock's readings, and a
+// from two start points, the splash's fade read back at the test clock's readings, and a
 // 600 x 300 chunked bitmap drawn at half size. Each test saves its frame as a PNG to look at.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "gui/controls/images/guiBitmapCtrl.h"
 #include "gui/controls/images/guiChunkedBitmapCtrl.h"
-#include "gui/core/guiClock.h"
 #include "gui/display/guiPixelProbe.h"
+#include "support/manualClock.h"
 
 namespace
 {
@@ -19,11 +19,8 @@ constexpr U32 Black = 0x000000, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000F
 class GuiBitmapDisplay : public GuiDisplayTest
 {
 protected:
-   void TearDown() override
-   {
-      GuiClock::clearReading();
-      GuiDisplayTest::TearDown();
-   }
+   // The wall clock the splash fades by.
+   ManualClock mClock;
 
    // 64 x 64 in quadrants: red, blue over green, yellow.
    static GBitmap* quadrants()
@@ -78,7 +75,7 @@ TEST_F(GuiBitmapDisplay, WithoutABitmapOnlyTheBorderColourRectangleIsDrawn)
 TEST_F(GuiBitmapDisplay, TheSplashIsBlackThenVisibleThenBlackAgain)
 {
    mImages.writeImage("art/splash.png", GuiFixtures::solidBitmap(64, 64, 'w'));
-   GuiClock::setReading(50000);
+   mClock.ticks = 50000;
    GuiFadeinBitmapCtrl* splash = makeControl<GuiFadeinBitmapCtrl>(nullptr, RectI(20, 20, 100, 100));
    splash->setField("bitmap", "art/splash");
    mCanvas->addObject(splash);
@@ -96,7 +93,7 @@ TEST_F(GuiBitmapDisplay, TheSplashIsBlackThenVisibleThenBlackAgain)
    };
    for (const Frame& frame : frames)
    {
-      GuiClock::setReading(frame.reading);
+      mClock.ticks = frame.reading;
       render();
       if (frame.shot)
          saveShot(frame.shot);

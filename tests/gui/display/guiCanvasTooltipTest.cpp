@@ -1,10 +1,10 @@
-// The canvas's tooltip on Mesa under a virtual X server, timed by the settable GUI clock: it
+// The canvas's tooltip on Mesa under a virtual X server, timed by the test's clock: it
 // appears once the cursor rested the hover time on a control, stays while the cursor does, and
 // appears at once on the next control when the last one disappeared less than a hover time ago.
 #include <gtest/gtest.h>
 
-#include "gui/core/guiClock.h"
 #include "gui/display/guiFontDisplayTest.h"
+#include "support/manualClock.h"
 
 namespace
 {
@@ -13,11 +13,8 @@ constexpr U32 Blue = 0x0000FF, Green = 0x00FF00;
 class GuiCanvasTooltip : public GuiFontDisplayTest
 {
 protected:
-   void TearDown() override
-   {
-      GuiClock::clearReading();
-      GuiFontDisplayTest::TearDown();
-   }
+   // The wall clock the hover time is measured on.
+   ManualClock mClock;
 
    // A blue content under a dialog of two modal blue panels with tooltips, the left one at
    // 0 0 and the right one at 150 0, both 100 x 100; their tooltips, drawn in their own
@@ -44,7 +41,7 @@ protected:
 
    void frameAt(U32 milliseconds)
    {
-      GuiClock::setReading(milliseconds);
+      mClock.ticks = milliseconds;
       mCanvas->drawFrame(false, false);
    }
 

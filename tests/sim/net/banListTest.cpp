@@ -7,19 +7,13 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
-#include "platform/platformTime.h"
 #include "sim/net/banList.h"
+#include "support/manualClock.h"
 #include "support/simStart.h"
 #include "support/tempFolder.h"
 
 namespace
 {
-U32 gNow = 1000000;
-U32 testClock()
-{
-   return gNow;
-}
-
 class BanListTest : public ::testing::Test
 {
 protected:
@@ -27,19 +21,19 @@ protected:
    {
       ResourceManager::create();
       gResourceManager->setWritablePaths(folder.path().c_str());
-      gNow = 1000000;
+      clock.seconds = 1000000;
       bans.clear();
-      bans.setClock(testClock);
    }
    void TearDown() override
    {
       bans.clear();
-      bans.setClock(Platform::getTime);
       ResourceManager::destroy();
    }
 
    SimStarted sim;
    TempFolder folder;
+   // The calendar seconds bans are measured against.
+   ManualClock clock;
    BanList& bans = BanList::get();
 };
 
@@ -72,15 +66,15 @@ TEST_F(BanListTest, TimesDecideWhatIsKept)
                  "BanList::addAbsolute(3, \"IP:1.2.3.6:5\", 999999);");
    ASSERT_EQ(bans.getEntries().size(), 2u);
    EXPECT_EQ(bans.getEntries()[0].bannedUntil, 0);
-   EXPECT_EQ(bans.getEntries()[1].bannedUntil, S32(gNow + 60));
+   EXPECT_EQ(bans.getEntries()[1].bannedUntil, S32(clock.seconds + 60));
 
    // A second ban of the same id only moves its end; its address stays.
    bans.add(2, "IP:9.9.9.9:1", 120);
    ASSERT_EQ(bans.getEntries().size(), 2u);
-   EXPECT_EQ(bans.getEntries()[1].bannedUntil, S32(gNow + 120));
+   EXPECT_EQ(bans.getEntries()[1].bannedUntil, S32(clock.seconds + 120));
    EXPECT_STREQ(bans.getEntries()[1].transportAddress, "IP:1.2.3.5:*");
 
-   gNow += 121;
+   clock.seconds += 121;
    EXPECT_TRUE(bans.isBanned(1, ""));
    EXPECT_EQ(bans.getEntries().size(), 2u);
    // The expired entry goes the first time the walk passes it.
@@ -118,7 +112,7 @@ TEST_F(BanListTest, TheExportedFileRecreatesTheBansWhenExecuted)
 
    const auto before = bans.getEntries();
    bans.clear();
-   gNow += 10;
+   clock.seconds += 10;
    Con::evaluate(bytes.str().c_str());
    ASSERT_EQ(bans.getEntries().size(), before.size());
    for (U32 i = 0; i < before.size(); i++)
@@ -130,7 +124,7 @@ TEST_F(BanListTest, TheExportedFileRecreatesTheBansWhenExecuted)
 
    // Executed after the timed ban ran out, the file leaves it out.
    bans.clear();
-   gNow += 100;
+   clock.seconds += 100;
    Con::evaluate(bytes.str().c_str());
    EXPECT_EQ(bans.getEntries().size(), 2u);
 }

@@ -1,6 +1,7 @@
 // DirectInput devices fed by SDL: a virtual joystick's axes and hats read as events, the
 // joystick script functions, the keyboard from SDL's key events with its resynchronisation after
-// deactivation, window key messages giving way to the device, and the input state report.
+// deactivation, window key messages giving way to the device, the script functions that switch
+// input, and the input state report.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -369,6 +370,28 @@ TEST_F(DirectInputWithWindow, LosingTheGameReleasesTheDevicesAndRegainingItFinds
    const std::vector<InputEvent> moves = stepOfType(SI_YAXIS);
    ASSERT_EQ(moves.size(), 1u);
    EXPECT_FLOAT_EQ(moves[0].fValue, -1.0f);
+}
+
+TEST_F(DirectInputOverSdl, TheScriptFunctionsSwitchInputOnlyWhenItChanges)
+{
+   // Input is on: switching it on again would clear the keyboard's modifier bits.
+   directInputState.modifierKeys = SI_LSHIFT;
+   startConsoleCapture();
+   Con::executef(1, "activateDirectInput");
+   EXPECT_EQ(directInputState.modifierKeys, U32(SI_LSHIFT));
+   Con::executef(1, "deactivateDirectInput");
+   Con::executef(1, "deactivateDirectInput");
+   EXPECT_FALSE(Input::isActive());
+   Con::executef(1, "activateDirectInput");
+   Con::executef(1, "activateDirectInput");
+   EXPECT_TRUE(Input::isActive());
+   // One line for each change.
+   const std::string log = takeConsoleCapture();
+   const std::string off = "DirectInput deactivated.", on = "Activating DirectInput...";
+   EXPECT_NE(log.find(off), std::string::npos) << log;
+   EXPECT_EQ(log.find(off), log.rfind(off)) << log;
+   EXPECT_NE(log.find(on), std::string::npos) << log;
+   EXPECT_EQ(log.find(on), log.rfind(on)) << log;
 }
 
 TEST_F(DirectInputOverSdl, InputStaysOffWithoutEnableDirectInput)

@@ -1,5 +1,5 @@
 // GuiBitmapCtrl and GuiFadeinBitmapCtrl: loading, stretching and tiling the bitmap, and the
-// splash's fade timed by the GUI clock.
+// splash's fade timed by the real clock.
 #include "gui/controls/images/guiBitmapCtrl.h"
 
 #include "console/console.h"
@@ -7,9 +7,9 @@
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
 #include "gui/controls/images/guiControlTexture.h"
-#include "gui/core/guiClock.h"
 #include "gui/core/guiProfile.h"
 #include "platform/platformString.h"
+#include "platform/platformTime.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiBitmapCtrl);
 IMPLEMENT_CONSOLE_CLASS(GuiFadeinBitmapCtrl);
@@ -140,7 +140,7 @@ bool GuiFadeinBitmapCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
-   mStartTime = GuiClock::getMilliseconds();
+   mStartTime = Platform::getRealMilliseconds();
    mDone = false;
    return true;
 }
@@ -165,7 +165,7 @@ U8 GuiFadeinBitmapCtrl::overlayAlpha(S64 elapsed) const
 void GuiFadeinBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
    Parent::onRender(offset, updateRect);
-   const S64 elapsed = S64(U32(GuiClock::getMilliseconds() - mStartTime));
+   const S64 elapsed = S64(U32(Platform::getRealMilliseconds() - mStartTime));
    if (elapsed >= S64(mFadeinTime) + mWaitTime + mFadeoutTime)
       mDone = true;
    dgl::drawRectFillPoints(offset, offset + mBounds.extent, ColorI(0, 0, 0, overlayAlpha(elapsed)));
