@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "core/replacementFile.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 
 using namespace ResourceTest;
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "core/findMatch.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "platform/platformPath.h"
 
 using namespace ResourceTest;

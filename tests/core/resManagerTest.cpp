@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 
 using namespace ResourceTest;

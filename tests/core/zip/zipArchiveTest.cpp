@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipMemberStream.h"
 

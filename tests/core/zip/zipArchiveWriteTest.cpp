@@ -12,7 +12,7 @@
 #include "core/crc.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 
 using namespace ResourceTest;

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "core/memStream.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipCryptStream.h"
 

@@ -14,7 +14,7 @@
 #include "sim/fileObjects/chunkFile.h"
 #include "core/crc.h"
 #include "core/memStream.h"
-#include "core/fileAccessTestSupport.h"
+#include "sim/fileObjects/fileAccessTestSupport.h"
 #include "sim/fileObjects/simChunk.h"
 
 using ResourceTest::Capture;

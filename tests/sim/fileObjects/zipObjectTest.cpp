@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "core/zip/zipArchive.h"
 #include "sim/fileObjects/streamObject.h"
 #include "sim/fileObjects/zipObject.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/fileAccessTestSupport.h"
+#include "sim/fileObjects/fileAccessTestSupport.h"
 #include "core/memStream.h"
 #include "sim/fileObjects/fileObject.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/fileStream.h"
 #include "math/mRandom.h"
-#include "math/mathScriptTestSupport.h"
+#include "console/library/bindings/mathScriptTestSupport.h"
 #include "platform/gameInterface.h"
 #include "support/tempFolder.h"
 

@@ -1,5 +1,5 @@
 // Shared helpers of the resource manager and zip archive tests.
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

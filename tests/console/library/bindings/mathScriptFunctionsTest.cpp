@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/consoleNamespace.h"
-#include "math/mathScriptTestSupport.h"
+#include "console/library/bindings/mathScriptTestSupport.h"
 
 using MathScriptTest::call;
 

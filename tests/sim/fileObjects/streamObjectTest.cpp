@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/fileAccessTestSupport.h"
+#include "sim/fileObjects/fileAccessTestSupport.h"
 #include "core/memStream.h"
 #include "sim/fileObjects/streamObject.h"
 

@@ -11,7 +11,7 @@
 
 #include "sim/simObject.h"
 #include "core/resManager.h"
-#include "core/resourceTestSupport.h"
+#include "support/resourceTestSupport.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 
