@@ -7,7 +7,7 @@
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dParticleEffect.h"
 #include "H2D/h2dTexturedQuad.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 bool h2dParticleEmitter::imageUsable() const
 {

@@ -4,8 +4,8 @@
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dScroller.h"
 #include "H2D/h2dTexturedQuad.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dScroller::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

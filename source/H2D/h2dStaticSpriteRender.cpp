@@ -4,8 +4,8 @@
 #include "H2D/h2dImageMapDatablock.h"
 #include "H2D/h2dStaticSprite.h"
 #include "H2D/h2dTexturedQuad.h"
+#include "gl/glEntryPoints.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dStaticSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

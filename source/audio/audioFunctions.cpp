@@ -12,9 +12,9 @@
 #include "console/stringStack.h"
 #include "core/resManager.h"
 #include "core/theoraTexture.h"
+#include "gl/alEntryPoints.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
-#include "platformWin32/alEntryPoints.h"
 #include "sim/simBase.h"
 
 using namespace AudioEnumNames;

@@ -5,7 +5,7 @@
 
 #include "audio/audioDescriptionData.h"
 #include "core/theoraSoundTrack.h"
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 class OggMixedStreamSource;
 

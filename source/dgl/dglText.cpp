@@ -11,11 +11,11 @@
 #include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 #include "H2D/colouredQuadObject.h"
 #include "H2D/h2dQuadBatch.h"
 #include "H2D/h2dSceneGraph.h"
-#include "platformWin32/glBinding.h"
+#include "gl/glBinding.h"
 #include "platformWin32/glRecordingModule.h"
+#include "sceneGraphWithoutTileMap.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
-#include "sceneGraphWithoutTileMap.h"
 
 namespace
 {

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/consoleCapture.h"
 #include "audio/alConstants.h"
 #include "audio/audio.h"
 #include "audio/audioLayerState.h"
@@ -16,7 +15,8 @@
 #include "core/resManager.h"
 #include "core/theoraTexture.h"
 #include "dgl/gBitmap.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
+#include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/oggMovieWriter.h"
 #include "support/peakMemory.h"

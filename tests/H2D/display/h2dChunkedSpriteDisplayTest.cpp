@@ -6,7 +6,7 @@
 
 #include "H2D/h2dChunkedPieces.h"
 #include "H2D/h2dChunkedSprite.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glExtensions.h"
 #include "sceneDisplayFixture.h"
 
 #include <string>

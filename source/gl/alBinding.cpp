@@ -1,8 +1,8 @@
 // Binding the OpenAL entry-point table by name from the library loaded by file name.
-#include "platformWin32/alBinding.h"
+#include "gl/alBinding.h"
 
 #include "console/console.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // Loading the GL and GLU libraries and filling the GL entry-point table from them by name.
-#include "platformWin32/glBinding.h"
+#include "gl/glBinding.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "core/unicode.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 
 namespace
 {

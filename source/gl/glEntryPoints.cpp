@@ -1,5 +1,5 @@
 // The table's storage, one stub per entry, and the per-entry information the binders walk.
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 #include <cstddef>
 #include <cstring>
