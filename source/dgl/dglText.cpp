@@ -8,7 +8,6 @@
 #include "core/frameAllocator.h"
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
-#include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
 #include "gl/glEntryPoints.h"
@@ -16,6 +15,7 @@
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "platform/textCodes.h"
 
 namespace
 {
