@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "console/console.h"
+#include "platform/log.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ Result stubResult()
    result stub_##name params                                                                          \
    {                                                                                                  \
       ignoreArguments args;                                                                           \
-      Con::printf(line, displayName);                                                                 \
+      Log::printf(line, displayName);                                                                 \
       return stubResult<result>();                                                                    \
    }
 #define GL_FUNCTION_STUB(result, name, params, args)                                                  \
