@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
 #include "winapi/sdlGLContext.h"
 
 namespace GLBench

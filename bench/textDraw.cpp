@@ -17,10 +17,10 @@
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
 #include "dgl/textureHandle.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformFont.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/sdlGLContext.h"
 

@@ -11,8 +11,8 @@
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
 #include "dgl/textureHandle.h"
+#include "gl/glExtensions.h"
 #include "glBench.h"
-#include "platformWin32/glExtensions.h"
 #include "platformWin32/platformWin32.h"
 
 // The library's own functions under names of their own, so that they stand beside the table's.

@@ -2,7 +2,7 @@
 // carry, with the layer's own linear-gain parameter.
 #pragma once
 
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 enum : ALenum
 {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "audio/audioDescriptionData.h"
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 class AudioDescription;
 class AudioProfile;

@@ -12,8 +12,8 @@
 #include "audio/vorbisInput.h"
 #include "console/console.h"
 #include "core/stream.h"
+#include "gl/alEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/alEntryPoints.h"
 
 namespace
 {

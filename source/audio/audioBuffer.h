@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/resManager.h"
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 class AudioBuffer : public ResourceInstance
 {

@@ -1,7 +1,7 @@
 // The OpenAL enum names scripts may use, with what each may be used for.
 #pragma once
 
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 namespace AudioEnumNames
 {

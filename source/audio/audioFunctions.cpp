@@ -11,9 +11,9 @@
 #include "console/consoleConstructor.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
+#include "gl/alEntryPoints.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
-#include "platformWin32/alEntryPoints.h"
 #include "sim/simBase.h"
 #include "video/theoraTexture.h"
 

@@ -7,8 +7,9 @@
 #include "audio/audioLayerState.h"
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
-#include "platformWin32/alBinding.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alBinding.h"
+#include "gl/alEntryPoints.h"
+#include "platform/platformTime.h"
 
 using namespace AudioLayer;
 using namespace AudioHandleBits;

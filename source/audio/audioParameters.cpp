@@ -6,7 +6,7 @@
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
 #include "console/console.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 using namespace AudioLayer;
 using namespace AudioHandleBits;

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "core/bitStream.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 #include "sim/net/dataBlockRegistration.h"
 #include "sim/simBase.h"
 

@@ -6,8 +6,8 @@
 #include "audio/audioLayerState.h"
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
+#include "gl/alEntryPoints.h"
 #include "platform/platformTime.h"
-#include "platformWin32/alEntryPoints.h"
 
 using namespace AudioLayer;
 using namespace AudioHandleBits;

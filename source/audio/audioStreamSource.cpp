@@ -7,8 +7,8 @@
 #include "audio/oggMixedStreamSource.h"
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
+#include "gl/alEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/alEntryPoints.h"
 
 AudioStreamSource::AudioStreamSource(const char* fileName) : mFileName(StringTable::insert(fileName ? fileName : ""))
 {

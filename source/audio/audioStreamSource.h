@@ -4,7 +4,7 @@
 
 #include "audio/audioDescriptionData.h"
 #include "core/stringTable.h"
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 class AudioSampleEnvironment;
 

@@ -3,7 +3,7 @@
 
 #include "audio/alConstants.h"
 #include "core/resManager.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 namespace
 {

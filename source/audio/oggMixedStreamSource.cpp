@@ -2,7 +2,7 @@
 #include "audio/oggMixedStreamSource.h"
 
 #include "audio/alConstants.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 OggMixedStreamSource::~OggMixedStreamSource()
 {

@@ -2,7 +2,7 @@
 // the OpenAL format of PCM samples.
 #pragma once
 
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 class Stream;
 

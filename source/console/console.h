@@ -1,38 +1,13 @@
 // The console: the engine's one text channel (output levels, consumers, the log buffer and the
-// log file), the engine's access to script variables, and the ways engine code calls script.
+// log file, kept by the platform's output channel), the engine's access to script variables,
+// and the ways engine code calls script.
 #pragma once
 
-#include <cstdarg>
-
+#include "platform/log.h"
 #include "platform/types.h"
 
 class SimObject;
 class Namespace;
-
-// One line kept in the log buffer, and the level and type tags every message carries.
-struct ConsoleLogEntry
-{
-   enum Level : U32
-   {
-      Normal = 0,
-      Warning = 1,
-      Error = 2,
-   };
-   enum Type : U32
-   {
-      General = 0,
-      Assert = 1,
-      Script = 2,
-      GUI = 3,
-   };
-
-   U32 mLevel;
-   U32 mType;
-   const char* mString; // owned by the log buffer's text arena
-};
-
-// Receives every printed message: (level, whole text with indentation, tabs and line breaks).
-typedef void (*ConsumerCallback)(U32 level, const char* consoleLine);
 
 // Native script callbacks, one per result kind. object is the object a method runs on (none
 // for a global function); argv[0] is the function name, argv[1] the object id for methods.
@@ -45,7 +20,7 @@ typedef bool (*BoolCallback)(SimObject* object, S32 argc, const char** argv);
 namespace Con
 {
 // Longest message, indentation and terminator included; longer output is cut.
-constexpr U32 MaxLineLength = 4096;
+constexpr U32 MaxLineLength = Log::MaxLineLength;
 // Most arguments Con::executef collects (the function name included).
 constexpr U32 MaxExecuteArgs = 128;
 
@@ -58,36 +33,27 @@ void init();
 // begins as the first one did. Output consumers stay registered.
 void shutdown();
 // True after init and before shutdown, but false while a message is being printed.
-bool isActive();
+using Log::isActive;
 // True on the thread that ran init.
 bool isMainThread();
 
 // ---- Output --------------------------------------------------------------------------------
 
-void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warnf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void errorf(ConsoleLogEntry::Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// errorf for a thread that must not wait for another's output (the last words of a process
-// whose heap has failed): prints only when no other thread is printing; false when it did not.
-bool tryErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The worker of the six above; output from any thread is serialised.
-void printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format,
-                    va_list args);
+// The output channel's functions, under the console's names (see platform/log.h).
+using Log::errorf;
+using Log::printf;
+using Log::printWithLevel;
+using Log::tryErrorf;
+using Log::warnf;
 
-void addConsumer(ConsumerCallback callback);
-void removeConsumer(ConsumerCallback callback);
+using Log::addConsumer;
+using Log::removeConsumer;
 
-// Log file "console.log" in the working folder: 0 none, 1 open-append-close per line, 2 kept
-// open (truncated when set); adding 4 first writes the whole log buffer after the date header.
-void setLogMode(S32 mode);
-S32 getLogMode();
-// Holds the log buffer for a reader: new lines are not kept until unlockLog.
-void lockLog(ConsoleLogEntry*& entries, U32& count);
-void unlockLog();
-// Empties the log buffer unless a reader holds it.
-void cls();
+using Log::cls;
+using Log::getLogMode;
+using Log::lockLog;
+using Log::setLogMode;
+using Log::unlockLog;
 
 // ---- Variables -----------------------------------------------------------------------------
 
@@ -147,7 +113,5 @@ void markCommandGroup(const char* nsName, const char* group, const char* usage =
 
 // ---- Text ----------------------------------------------------------------------------------
 
-// Removes colour and control bytes (1-7, 11, 12, 14-17) in place; tabs, line breaks,
-// backspace and every byte of 128 and above (UTF-8) stay.
-void stripColorCodes(char* line);
+using Log::stripColorCodes;
 } // namespace Con

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformMessageBox.h"
 
 namespace
@@ -30,8 +30,8 @@ void Memory::reportOutOfMemory()
    writeToStderr("\n", 1);
    writeToStderr(Message, sizeof(Message) - 1);
    // Waiting for another thread's output could mean waiting for the heap that just failed.
-   if (Con::isActive())
-      Con::tryErrorf("%s: Error allocating memory. Shutting down.", Title);
+   if (Log::isActive())
+      Log::tryErrorf("%s: Error allocating memory. Shutting down.", Title);
    if (Platform::isAttended())
       Platform::messageBoxOk(Title, Message);
 }

@@ -3,11 +3,11 @@
 // they count in their class's blocks, and add no depth since they are in no tree.
 #include <cstdio>
 
-#include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/memoryManager.h"
 #include "core/memoryManagerHeaps.h"
 #include "core/memoryManagerThreadCache.h"
+#include "platform/log.h"
 
 using namespace MemoryHeap;
 
@@ -28,7 +28,7 @@ struct SizeClass
    // One line: the label, the free blocks, and the depths, which describe the tree's blocks only.
    void print(const char* label) const
    {
-      Con::printf("%s%d  Max Depth: %d  Min Depth: %d  Average Depth: %g", label, S32(blocks + cached), S32(maxDepth),
+      Log::printf("%s%d  Max Depth: %d  Min Depth: %d  Average Depth: %g", label, S32(blocks + cached), S32(maxDepth),
                   S32(blocks ? minDepth : 0), blocks ? F64(depthSum) / blocks : 0.0);
    }
 };

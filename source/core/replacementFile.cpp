@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
 #include "core/resManager.h"
+#include "platform/log.h"
 #include "platform/platformFolders.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -58,7 +58,7 @@ bool ReplacementFile::create(const char* target, const char* who)
    const char* slash = strFindCharReverse(mTarget, '/');
    if (!slash || !slash[1])
    {
-      Con::errorf("%s - %s names no file.", who, target);
+      Log::errorf("%s - %s names no file.", who, target);
       return false;
    }
    if (!Platform::createPath(mTarget))
@@ -69,7 +69,7 @@ bool ReplacementFile::create(const char* target, const char* who)
       if (U32(strFormat(mTemporary, sizeof(mTemporary), "%s.%08x.tmp", mTarget, freshNumber())) >=
           sizeof(mTemporary))
       {
-         Con::errorf("%s - the path %s is too long.", who, mTarget);
+         Log::errorf("%s - the path %s is too long.", who, mTarget);
          return false;
       }
       if (mStream.createExclusive(mTemporary, permissions))
@@ -80,7 +80,7 @@ bool ReplacementFile::create(const char* target, const char* who)
       if (errno != EEXIST)
          break;
    }
-   Con::errorf("%s - cannot create a file beside %s: %s", who, mTarget, std::strerror(errno));
+   Log::errorf("%s - cannot create a file beside %s: %s", who, mTarget, std::strerror(errno));
    mTemporary[0] = 0;
    return false;
 }
@@ -97,7 +97,7 @@ bool ReplacementFile::commit()
    written = written && Platform::getFileSize(mTemporary) >= S32(end);
    if (!written || std::rename(mTemporary, mTarget) != 0)
    {
-      Con::errorf("%s - writing %s failed; the old file is kept.", mWho, mTarget);
+      Log::errorf("%s - writing %s failed; the old file is kept.", mWho, mTarget);
       discard();
       return false;
    }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "console/console.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/zip/zipArchive.h"
+#include "platform/log.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 
@@ -186,7 +186,7 @@ bool ResourceManager::scanZip(ResourceObject* zipEntry)
       PathBuffer text;
       if (U32(strFormat(text, sizeof(text), "%s/%s", base, node->mCD.getFilename())) > MaxPath)
       {
-         Con::errorf("ResourceManager::scanZip - %s: the path of member %s is too long; skipped.",
+         Log::errorf("ResourceManager::scanZip - %s: the path of member %s is too long; skipped.",
                      archive->getFilename(), node->mCD.getFilename());
          continue;
       }
@@ -267,7 +267,7 @@ void ResourceManager::setModPaths(U32 count, const char** names)
       bool hasZip = !special && addModZip(name);
       if (!isFolder && !hasZip)
       {
-         Con::errorf("setModPaths: invalid mod path directory name: '%s'", name);
+         Log::errorf("setModPaths: invalid mod path directory name: '%s'", name);
          continue;
       }
       if (isFolder)
@@ -311,7 +311,7 @@ void ResourceManager::setModPaths(U32 count, const char** names)
 void ResourceManager::setWritablePaths(const char* paths)
 {
    if (paths && strLength(paths) > MaxPath)
-      Con::warnf("ResourceManager::setWritablePaths - the list is longer than %u characters and was cut.", MaxPath);
+      Log::warnf("ResourceManager::setWritablePaths - the list is longer than %u characters and was cut.", MaxPath);
    strFormat(mWritablePaths, sizeof(mWritablePaths), "%s", paths ? paths : "");
 }
 
@@ -344,7 +344,7 @@ bool ResourceManager::openFileForWrite(FileStream& stream, const char* path, U32
 {
    if (!isWritablePath(path))
    {
-      Con::errorf("ResourceManager::openFileForWrite - %s is not a writable path.", path ? path : "");
+      Log::errorf("ResourceManager::openFileForWrite - %s is not a writable path.", path ? path : "");
       return false;
    }
    if (strLength(path) > MaxPath || !Platform::createPath(path) ||

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "dgl/textureManager.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 
 namespace
 {

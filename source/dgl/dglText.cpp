@@ -8,14 +8,14 @@
 #include "core/frameAllocator.h"
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
-#include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "platformWin32/glEntryPoints.h"
+#include "platform/textCodes.h"
 
 namespace
 {

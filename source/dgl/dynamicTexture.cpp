@@ -2,8 +2,8 @@
 #include "dgl/dynamicTexture.h"
 
 #include "dgl/gBitmap.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glEntryPoints.h"
 
 DynamicTexture::DynamicTexture()
 {

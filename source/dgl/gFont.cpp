@@ -8,12 +8,12 @@
 #include "core/readingFile.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
-#include "dgl/textCodes.h"
 #include "dgl/textPieces.h"
 #include "platform/platformFont.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "platform/textCodes.h"
 
 namespace
 {

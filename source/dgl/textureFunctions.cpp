@@ -5,9 +5,9 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
 #include "dgl/textureManager.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 
 namespace TexturePrefs
 {

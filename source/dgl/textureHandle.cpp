@@ -1,9 +1,9 @@
 // TextureHandle and ChunkedTextureHandle: holding and releasing the manager's records.
 #include "dgl/textureHandle.h"
 
-#include "platform/platformAssert.h"
-#include "platformWin32/glEntryPoints.h"
 #include "dgl/textureUpload.h"
+#include "gl/glEntryPoints.h"
+#include "platform/platformAssert.h"
 
 TextureHandle::TextureHandle(const char* name, TextureKind kind, bool clamp)
 {

@@ -12,9 +12,9 @@
 #include "dgl/gBitmap.h"
 #include "dgl/textureHandle.h"
 #include "dgl/textureUpload.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "platformWin32/platformWin32.h"
 
 S32 TextureManager::smGeneralReduction = 0;

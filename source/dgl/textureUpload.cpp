@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gPalette.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "math/mColor.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // VectorField: placing the grid and drawing it as a warp mesh or a debug picture.
 #include "dgl/vectorField.h"
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 VectorField::VectorField(const Point2I& dimensions, F32 extentX, F32 extentY, U32 flipFlags,
                          PlacementCallback placement)

@@ -8,15 +8,15 @@
 #include "console/scriptFileAccess.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "dgl/gBitmap.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
+#include "gl/glEntryPoints.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMain.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/platformUserData.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simEvents.h"
 
 namespace

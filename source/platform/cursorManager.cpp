@@ -1,7 +1,6 @@
 // The pointer-shape stack and its script functions.
 #include "platform/cursorManager.h"
 
-#include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/platformCursor.h"
 #include "platform/platformString.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "console/console.h"
 #include "core/memory.h"
+#include "platform/log.h"
 #include "platform/platformAssert.h"
 #include "platform/threads/mutex.h"
 
@@ -46,7 +46,7 @@ void GameInterface::postEvent(const Event& event)
 {
    if (!isValidEventSize(event.type, event.size))
    {
-      Con::errorf("GameInterface::postEvent - refused a record of type %u and size %u.", U32(event.type),
+      Log::errorf("GameInterface::postEvent - refused a record of type %u and size %u.", U32(event.type),
                   U32(event.size));
       return;
    }

@@ -1,8 +1,8 @@
 // The journal: recording every posted event record and the results of journalled platform
 // calls into one file, and playing them back one record per frame.
-#include "console/console.h"
 #include "core/fileStream.h"
 #include "platform/gameInterface.h"
+#include "platform/log.h"
 #include "platform/platformAssert.h"
 #include "platform/threads/mutex.h"
 
@@ -28,13 +28,13 @@ bool GameInterface::journalRecord(const char* fileName)
    lock.lock(eventQueueMutex());
    if (getJournalMode() != JournalOff)
    {
-      Con::errorf("GameInterface::journalRecord - a journal is already being %s; \"%s\" is not recorded.",
+      Log::errorf("GameInterface::journalRecord - a journal is already being %s; \"%s\" is not recorded.",
                   modeName(getJournalMode()), fileName);
       return false;
    }
    if (!gJournalStream.open(fileName, FileStream::Write))
    {
-      Con::errorf("GameInterface::journalRecord - cannot open \"%s\" for writing; no journal is recorded.",
+      Log::errorf("GameInterface::journalRecord - cannot open \"%s\" for writing; no journal is recorded.",
                   fileName);
       return false;
    }
@@ -48,13 +48,13 @@ bool GameInterface::journalPlay(const char* fileName, bool doBreak)
    lock.lock(eventQueueMutex());
    if (getJournalMode() != JournalOff)
    {
-      Con::errorf("GameInterface::journalPlay - a journal is already being %s; \"%s\" is not played.",
+      Log::errorf("GameInterface::journalPlay - a journal is already being %s; \"%s\" is not played.",
                   modeName(getJournalMode()), fileName);
       return false;
    }
    if (!gJournalStream.open(fileName, FileStream::Read))
    {
-      Con::errorf("GameInterface::journalPlay - cannot open \"%s\" for reading; nothing is played back.", fileName);
+      Log::errorf("GameInterface::journalPlay - cannot open \"%s\" for reading; nothing is played back.", fileName);
       return false;
    }
    mJournalBreak = doBreak;
@@ -93,7 +93,7 @@ void GameInterface::journalProcess()
       wellFormed = false;
    if (!wellFormed)
    {
-      Con::errorf("GameInterface::journalProcess - the record at byte %u (type %u, size %u) is not a valid event "
+      Log::errorf("GameInterface::journalProcess - the record at byte %u (type %u, size %u) is not a valid event "
                   "record; playback stops.",
                   position - U32(sizeof(Event)), U32(event->type), U32(event->size));
       stopPlayback();

@@ -2,7 +2,7 @@
 // report of what was found.
 #include "platform/platformCPU.h"
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
 
 ProcessorInfo gProcessorInfo = {CPU_X86Compatible, nullptr, 0, CPU_PROP_C};
@@ -156,7 +156,7 @@ U32 Processor::nominalClock(U32 raw)
 
 void Processor::init()
 {
-   Con::printf("Processor Init:");
+   Log::printf("Processor Init:");
    gProcessorInfo.type = CPU_X86Compatible;
    gProcessorInfo.name = StringTable::insert(UnknownProcessorName);
    gProcessorInfo.mhz = 0;
@@ -176,30 +176,30 @@ void Processor::init()
    {
       gProcessorInfo.mhz = nominalClock(raw);
       if (gProcessorInfo.mhz < 1000)
-         Con::printf("   %s, ~%d Mhz", gProcessorInfo.name, S32(gProcessorInfo.mhz));
+         Log::printf("   %s, ~%d Mhz", gProcessorInfo.name, S32(gProcessorInfo.mhz));
       else
-         Con::printf("   %s, ~%.2f Ghz", gProcessorInfo.name, F32(gProcessorInfo.mhz) / 1000.0f);
+         Log::printf("   %s, ~%.2f Ghz", gProcessorInfo.name, F32(gProcessorInfo.mhz) / 1000.0f);
       if (gProcessorInfo.mhz != raw)
       {
          if (raw < 1000)
-            Con::printf("     (timed at roughly %d Mhz)", S32(raw));
+            Log::printf("     (timed at roughly %d Mhz)", S32(raw));
          else
-            Con::printf("     (timed at roughly %.2f Ghz)", F32(raw) / 1000.0f);
+            Log::printf("     (timed at roughly %.2f Ghz)", F32(raw) / 1000.0f);
       }
    }
    else
    {
-      Con::printf("   %s, (Unknown) Mhz", gProcessorInfo.name);
+      Log::printf("   %s, (Unknown) Mhz", gProcessorInfo.name);
       gProcessorInfo.mhz = 200;
    }
 
    if (gProcessorInfo.properties & CPU_PROP_FPU)
-      Con::printf("   FPU detected");
+      Log::printf("   FPU detected");
    if (gProcessorInfo.properties & CPU_PROP_MMX)
-      Con::printf("   MMX detected");
+      Log::printf("   MMX detected");
    if (gProcessorInfo.properties & CPU_PROP_3DNOW)
-      Con::printf("   3DNow detected");
+      Log::printf("   3DNow detected");
    if (gProcessorInfo.properties & CPU_PROP_SSE)
-      Con::printf("   SSE detected");
-   Con::printf(" ");
+      Log::printf("   SSE detected");
+   Log::printf(" ");
 }

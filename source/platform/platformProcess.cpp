@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "console/console.h"
+#include "platform/log.h"
 
 extern char** environ;
 
@@ -36,12 +36,12 @@ bool isStartable(const char* program, const char* const* argv, bool searchPath)
 {
    if (!program || !*program || !argv || !argv[0])
    {
-      Con::errorf("Platform::startProcess - no program to start.");
+      Log::errorf("Platform::startProcess - no program to start.");
       return false;
    }
    if (!searchPath && program[0] != '/')
    {
-      Con::errorf("Platform::startProcess - %s is not an absolute path; not started.", program);
+      Log::errorf("Platform::startProcess - %s is not an absolute path; not started.", program);
       return false;
    }
    return true;
@@ -68,7 +68,7 @@ U32 Platform::startProcess(const char* program, const char* const* argv, const c
    posix_spawn_file_actions_destroy(&actions);
    if (error != 0)
    {
-      Con::errorf("Platform::startProcess - cannot start %s: %s", program, std::strerror(error));
+      Log::errorf("Platform::startProcess - cannot start %s: %s", program, std::strerror(error));
       return 0;
    }
    return U32(pid);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
 
 namespace
@@ -60,7 +60,7 @@ StringTableEntry Platform::getUserDataDirectory()
       const char* home = std::getenv("HOME");
       if (!home || home[0] != '/')
       {
-         Con::errorf("Platform::getUserDataDirectory - HOME is not set to an absolute path.");
+         Log::errorf("Platform::getUserDataDirectory - HOME is not set to an absolute path.");
          return noFolder();
       }
       length = strFormat(path, sizeof(path), "%s/.local/share", home);
@@ -68,7 +68,7 @@ StringTableEntry Platform::getUserDataDirectory()
    // A cut path would name some other folder.
    if (length < 0 || U32(length) > kMaxUserDataPath)
    {
-      Con::errorf("Platform::getUserDataDirectory - folder path longer than %u bytes.",
+      Log::errorf("Platform::getUserDataDirectory - folder path longer than %u bytes.",
                             kMaxUserDataPath);
       return noFolder();
    }
@@ -77,7 +77,7 @@ StringTableEntry Platform::getUserDataDirectory()
       path[--length] = 0;
    if (!createFolders(path))
    {
-      Con::errorf("Platform::getUserDataDirectory - cannot create %s: %s", path, std::strerror(errno));
+      Log::errorf("Platform::getUserDataDirectory - cannot create %s: %s", path, std::strerror(errno));
       return noFolder();
    }
    return StringTable::insert(path);

@@ -3,9 +3,9 @@
 // since this one.
 #include <cstdarg>
 
-#include "console/console.h"
 #include "core/fileStream.h"
 #include "core/vector.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
@@ -30,7 +30,7 @@ public:
          mFile->write(1, "\n");
       }
       else
-         Con::printf("%s", buffer);
+         Log::printf("%s", buffer);
    }
 
 private:
@@ -153,7 +153,7 @@ void Profiler::dump()
          stream.close();
       }
       else
-         Con::errorf("Profiler::dump - cannot open \"%s\" for writing; no report written.", mDumpFileName);
+         Log::errorf("Profiler::dump - cannot open \"%s\" for writing; no report written.", mDumpFileName);
    }
 
    mDumpToConsole = false;

@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/fileStream.h"
+#include "gl/glExtensions.h"
 #include "platform/platformCPU.h"
 #include "platform/platformString.h"
-#include "platformWin32/glExtensions.h"
 #include "winapi/winDisplay.h"
 
 namespace

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winWindowCreation.h"

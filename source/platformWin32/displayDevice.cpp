@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/stringStack.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
 

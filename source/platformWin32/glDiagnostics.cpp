@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 #include "console/stringStack.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "platform/gameInterface.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/winWindow.h"
 

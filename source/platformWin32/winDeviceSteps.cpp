@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformMessageBox.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winWindow.h"

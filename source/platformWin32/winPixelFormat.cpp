@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 namespace
 {

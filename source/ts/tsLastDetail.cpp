@@ -7,7 +7,7 @@
 
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 

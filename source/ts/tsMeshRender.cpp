@@ -2,8 +2,8 @@
 // with material switches through the shape render state; and the same primitives drawn from a
 // vertex buffer that the mesh's frames were filled into.
 #include "dgl/dgl.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"

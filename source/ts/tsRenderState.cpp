@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "ts/tsMaterialList.h"
 
 namespace TSRenderState

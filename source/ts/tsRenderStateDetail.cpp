@@ -2,7 +2,7 @@
 // units of the one-pass methods and the second pass of the two-pass method.
 #include <cmath>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsRenderState.h"
 

@@ -4,8 +4,8 @@
 
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/profiler.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"

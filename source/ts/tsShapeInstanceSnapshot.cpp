@@ -5,8 +5,8 @@
 
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glEntryPoints.h"
 #include "ts/tsShapeInstance.h"
 
 namespace

@@ -3,8 +3,8 @@
 // every instance of the shape then draws from. Only detail 0 draws this way: the buffer holds
 // detail 0's vertices, and a lower detail's primitives need not index them.
 #include "dgl/textureManager.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "ts/tsMesh.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"

@@ -2,7 +2,7 @@
 #include "ts/tsSortedMesh.h"
 
 #include "dgl/dgl.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShape.h"

@@ -5,7 +5,7 @@
 #include "audio/alConstants.h"
 #include "audio/audio.h"
 #include "audio/oggMixedStreamSource.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 OggMixedSoundTrack::~OggMixedSoundTrack()
 {

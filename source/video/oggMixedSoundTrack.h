@@ -4,7 +4,7 @@
 #pragma once
 
 #include "audio/audioDescriptionData.h"
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 #include "video/theoraSoundTrack.h"
 
 class OggMixedStreamSource;

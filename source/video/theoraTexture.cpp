@@ -2,12 +2,12 @@
 // stopping its play thread, and closing it.
 #include "video/theoraTexture.h"
 
-#include "console/console.h"
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/vector.h"
 #include "dgl/gBitmap.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"
@@ -68,7 +68,7 @@ bool TheoraTexture::setFile(const char* path, bool startPlaying)
    Stream* stream = gResourceManager ? gResourceManager->openStream(path) : nullptr;
    if (!stream)
    {
-      Con::errorf("TheoraTexture::setFile - Theora file '%s' not found.", path);
+      Log::errorf("TheoraTexture::setFile - Theora file '%s' not found.", path);
       return false;
    }
    return setStream(stream, path, startPlaying);
@@ -79,7 +79,7 @@ bool TheoraTexture::setStream(Stream* stream, const char* name, bool startPlayin
    close();
    mStream = stream;
    mPath = strDuplicate(name, __FILE__, __LINE__);
-   Con::printf("TheoraTexture - Loading file '%s'", name);
+   Log::printf("TheoraTexture - Loading file '%s'", name);
 
    ogg_sync_init(&mSync);
    mSyncMade = true;
@@ -91,7 +91,7 @@ bool TheoraTexture::setStream(Stream* stream, const char* name, bool startPlayin
 
    if (!parseHeaders())
    {
-      Con::errorf("TheoraTexture::setFile - Failed to parse Ogg headers");
+      Log::errorf("TheoraTexture::setFile - Failed to parse Ogg headers");
       close();
       return false;
    }
@@ -112,7 +112,7 @@ bool TheoraTexture::startDecoding()
    // chroma rows.
    if (mTheoraInfo.pixelformat != OC_PF_420)
    {
-      Con::errorf("TheoraTexture::setFile - Theora %s video is not supported; only 4:2:0 plays.",
+      Log::errorf("TheoraTexture::setFile - Theora %s video is not supported; only 4:2:0 plays.",
                   pixelFormatName(mTheoraInfo.pixelformat));
       return false;
    }
@@ -123,21 +123,21 @@ bool TheoraTexture::startDecoding()
    if (mTheoraInfo.width == 0 || mTheoraInfo.height == 0 || mTheoraInfo.width > MaxFrameSide ||
        mTheoraInfo.height > MaxFrameSide)
    {
-      Con::errorf("TheoraTexture::setFile - the Theora frame of %ux%u in '%s' is too large; movies of up to "
+      Log::errorf("TheoraTexture::setFile - the Theora frame of %ux%u in '%s' is too large; movies of up to "
                   "%ux%u are played.",
                   mTheoraInfo.width, mTheoraInfo.height, mPath, MaxFrameSide, MaxFrameSide);
       return false;
    }
    if (theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
    {
-      Con::errorf("TheoraTexture::setFile - Failed to start the Theora decoder");
+      Log::errorf("TheoraTexture::setFile - Failed to start the Theora decoder");
       return false;
    }
    mTheoraDecoderMade = true;
    mFrameRate = mTheoraInfo.fps_denominator ? F32(mTheoraInfo.fps_numerator) / F32(mTheoraInfo.fps_denominator) : 0.0f;
-   Con::printf("   Ogg logical stream %x is Theora %dx%d %.02f fps video", U32(mTheoraStream.serialno),
+   Log::printf("   Ogg logical stream %x is Theora %dx%d %.02f fps video", U32(mTheoraStream.serialno),
                S32(mTheoraInfo.width), S32(mTheoraInfo.height), mFrameRate);
-   Con::printf("      - Frame content is %dx%d with offset (%d,%d).", S32(mTheoraInfo.frame_width),
+   Log::printf("      - Frame content is %dx%d with offset (%d,%d).", S32(mTheoraInfo.frame_width),
                S32(mTheoraInfo.frame_height), S32(mTheoraInfo.offset_x), S32(mTheoraInfo.offset_y));
    if (mHasAudio)
       startSound();
@@ -149,7 +149,7 @@ void TheoraTexture::startSound()
    vorbis_synthesis_init(&mVorbisDsp, &mVorbisInfo);
    vorbis_block_init(&mVorbisDsp, &mVorbisBlock);
    mVorbisSynthesisMade = true;
-   Con::printf("   Ogg logical stream %x is Vorbis %d channel %d Hz audio.", U32(mVorbisStream.serialno),
+   Log::printf("   Ogg logical stream %x is Vorbis %d channel %d Hz audio.", U32(mVorbisStream.serialno),
                mVorbisInfo.channels, S32(mVorbisInfo.rate));
    mSoundTrack = createSoundTrack(U32(mVorbisInfo.channels), U32(mVorbisInfo.rate));
    if (!mSoundTrack)
@@ -199,7 +199,7 @@ bool TheoraTexture::makeFrames()
       if (!bitmap->allocateBitmap(mPicture.width, mPicture.height, false, RGBA))
       {
          delete bitmap;
-         Con::errorf("TheoraTexture::setFile - Theora frame of %ux%u is too large.", mPicture.width, mPicture.height);
+         Log::errorf("TheoraTexture::setFile - Theora frame of %ux%u is too large.", mPicture.width, mPicture.height);
          freeFrames();
          return false;
       }

@@ -2,8 +2,8 @@
 // and the header packets that find and set up the Theora and Vorbis streams.
 #include <cstring>
 
-#include "console/console.h"
 #include "core/stream.h"
+#include "platform/log.h"
 #include "video/theoraTexture.h"
 
 namespace
@@ -53,7 +53,7 @@ bool TheoraTexture::identifyStreams()
 {
    if (readBlock() == 0)
    {
-      Con::errorf("%s", NoTheoraMessage);
+      Log::errorf("%s", NoTheoraMessage);
       return false;
    }
    for (;;)
@@ -95,7 +95,7 @@ bool TheoraTexture::identifyStreams()
    }
    if (!mTheoraStreamMade)
    {
-      Con::errorf("%s", NoTheoraMessage);
+      Log::errorf("%s", NoTheoraMessage);
       return false;
    }
    return true;
@@ -114,13 +114,13 @@ bool TheoraTexture::decodeHeaderPackets()
             break;
          if (got < 0)
          {
-            Con::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream? "
+            Log::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream? "
                         "(nothing read?)");
             return false;
          }
          if (theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) < 0)
          {
-            Con::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream?  "
+            Log::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream?  "
                         "(failed to decode)");
             return false;
          }
@@ -133,12 +133,12 @@ bool TheoraTexture::decodeHeaderPackets()
             break;
          if (got < 0)
          {
-            Con::errorf("Error parsing vorbis stream headers; corrupt stream? (nothing read?)");
+            Log::errorf("Error parsing vorbis stream headers; corrupt stream? (nothing read?)");
             return false;
          }
          if (vorbis_synthesis_headerin(&mVorbisInfo, &mVorbisComment, &packet) < 0)
          {
-            Con::errorf("Error parsing Vorbis stream headers; corrupt stream? (bad synthesis_headerin)");
+            Log::errorf("Error parsing Vorbis stream headers; corrupt stream? (bad synthesis_headerin)");
             return false;
          }
          ++mVorbisHeaders;
@@ -149,7 +149,7 @@ bool TheoraTexture::decodeHeaderPackets()
          queuePage();
       else if (readBlock() == 0)
       {
-         Con::errorf("TheoraTexture::parseHeaders - End of file while searching for codec headers.");
+         Log::errorf("TheoraTexture::parseHeaders - End of file while searching for codec headers.");
          return false;
       }
    }

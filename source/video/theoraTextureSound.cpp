@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 #include "audio/oggMixedStreamSource.h"
 #include "console/console.h"
+#include "platform/log.h"
 #include "video/oggMixedSoundTrack.h"
 #include "video/theoraTexture.h"
 
@@ -39,14 +40,14 @@ TheoraSoundTrack* TheoraTexture::createSoundTrack(U32, U32)
    const AudioHandle handle = alxCreateSourceRaw(&description, "oggMixedStream", nullptr, nullptr);
    if (!handle)
    {
-      Con::errorf("Could not alxCreateSource for oggMixedStream.\n");
+      Log::errorf("Could not alxCreateSource for oggMixedStream.\n");
       return nullptr;
    }
    OggMixedStreamSource* stream = dynamic_cast<OggMixedStreamSource*>(alxFindStream(handle));
    if (!stream)
    {
       alxStop(handle);
-      Con::errorf("Could not find oggMixedStreamSource ptr.");
+      Log::errorf("Could not find oggMixedStreamSource ptr.");
       return nullptr;
    }
    return new OggMixedSoundTrack(handle, stream);

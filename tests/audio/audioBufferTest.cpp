@@ -9,7 +9,7 @@
 #include "audio/audio.h"
 #include "audio/audioBuffer.h"
 #include "audioTestSupport.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
 #include "support/oggPages.h"

@@ -5,8 +5,8 @@
 #include "audio/audio.h"
 #include "audio/audioLayerState.h"
 #include "audio/gainCurve.h"
-#include "platformWin32/alEntryPoints.h"
 #include "audioTestSupport.h"
+#include "gl/alEntryPoints.h"
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
 

@@ -13,9 +13,9 @@
 #include "audio/audioStreamSource.h"
 #include "audio/gainCurve.h"
 #include "audioTestSupport.h"
-#include "platformWin32/alEntryPoints.h"
-#include "winapi/winLibrary.h"
+#include "gl/alEntryPoints.h"
 #include "soundFiles.h"
+#include "winapi/winLibrary.h"
 
 using namespace AudioHandleBits;
 using AudioLayer::gState;

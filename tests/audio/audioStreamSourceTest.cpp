@@ -12,7 +12,7 @@
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
 #include "audioTestSupport.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"

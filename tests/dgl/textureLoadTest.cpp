@@ -14,7 +14,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
 #include "dgl/textureHandle.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glExtensions.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
 #include "support/tempFolder.h"

@@ -14,7 +14,7 @@
 #include "audio/audioBuffer.h"
 #include "audio/audioStreamSource.h"
 #include "core/resManager.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 #include "fuzzSupport.h"
 

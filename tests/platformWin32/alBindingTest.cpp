@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platformWin32/alBinding.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alBinding.h"
+#include "gl/alEntryPoints.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "gl/glExtensions.h"
 #include "platform/platformCPU.h"
 #include "platformWin32/cardProfiles.h"
-#include "platformWin32/glExtensions.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 #include "winapi/winDisplay.h"

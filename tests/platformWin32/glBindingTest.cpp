@@ -2,9 +2,9 @@
 // context prefix, binding twice, unbinding and libraries that do not load.
 #include <gtest/gtest.h>
 
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
 #include "glRecordingModule.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

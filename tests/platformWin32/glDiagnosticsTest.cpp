@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "glRecordingModule.h"
-#include "platformWin32/glBinding.h"
 #include "platformWin32/glDiagnostics.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "support/engineStart.h"
 
 namespace

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

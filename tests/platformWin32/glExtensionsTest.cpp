@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "glRecordingModule.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

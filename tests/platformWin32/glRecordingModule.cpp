@@ -5,7 +5,7 @@
 #include <sstream>
 #include <type_traits>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "winapi/winLibrary.h"
 
 namespace

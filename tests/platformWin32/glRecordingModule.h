@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platformWin32/glTypes.h"
+#include "gl/glTypes.h"
 #include "winapi/winLibrary.h"
 
 namespace GLRecording

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 #include "platformWin32/winPixelFormat.h"
 #include "winapi/winGL.h"
 

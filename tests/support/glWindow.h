@@ -6,10 +6,10 @@
 
 #include "core/fileStream.h"
 #include "dgl/gBitmap.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/sdlGLContext.h"
 

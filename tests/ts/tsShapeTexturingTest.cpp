@@ -6,8 +6,8 @@
 
 #include "core/fileStream.h"
 #include "dgl/gBitmap.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glBinding.h"
+#include "gl/glExtensions.h"
 #include "platformWin32/glRecordingModule.h"
 #include "shapeInstanceFixture.h"
 #include "support/textureStart.h"

@@ -4,8 +4,8 @@
 // draw the plain way.
 #include <algorithm>
 
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glBinding.h"
+#include "gl/glExtensions.h"
 #include "platformWin32/glRecordingModule.h"
 #include "shapeInstanceFixture.h"
 #include "support/textureStart.h"

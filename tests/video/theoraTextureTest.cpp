@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/consoleCapture.h"
 #include "audio/alConstants.h"
 #include "audio/audio.h"
 #include "audio/audioLayerState.h"
@@ -15,7 +14,8 @@
 #include "core/resManager.h"
 #include "video/theoraTexture.h"
 #include "dgl/gBitmap.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
+#include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/manualClock.h"
 #include "support/oggMovieWriter.h"

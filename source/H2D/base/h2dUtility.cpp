@@ -5,10 +5,10 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleObject.h"
 #include "console/stringStack.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -11,10 +11,10 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gPalette.h"
 #include "dgl/textureManager.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 
 #include <cctype>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/particles/h2dParticleEffect.h"
 #include "H2D/scene/h2dTexturedQuad.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 bool h2dParticleEmitter::imageUsable() const
 {

@@ -3,8 +3,8 @@
 #include "H2D/paths/h2dPath.h"
 
 #include "H2D/scene/h2dSceneGraph.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dPath::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

@@ -3,7 +3,7 @@
 #include "H2D/physics/h2dCollisionTests.h"
 #include "H2D/physics/h2dPhysics.h"
 #include "console/console.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 #include <algorithm>
 

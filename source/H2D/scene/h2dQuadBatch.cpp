@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 namespace
 {

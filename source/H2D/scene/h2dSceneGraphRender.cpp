@@ -9,9 +9,9 @@
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // drawing when its blending is off.
 #include "H2D/scene/h2dSceneObject.h"
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dSceneObject::setBlendOptions() const
 {

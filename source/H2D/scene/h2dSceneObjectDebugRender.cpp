@@ -6,8 +6,8 @@
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

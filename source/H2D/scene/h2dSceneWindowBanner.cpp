@@ -8,8 +8,8 @@
 #include "console/consoleConstructor.h"
 #include "dgl/dgl.h"
 #include "dgl/dglText.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include "H2D/scene/h2dSceneObject.h"
 #include "H2D/scene/h2dSceneWindow.h"
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "math/mRandom.h"
 #include "platform/profiler.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dSceneWindow::onRender(Point2I offset, const RectI& updateRect)
 {

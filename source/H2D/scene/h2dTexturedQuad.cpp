@@ -1,7 +1,7 @@
 // One textured quad in immediate mode.
 #include "H2D/scene/h2dTexturedQuad.h"
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dDrawTexturedQuad(const h2dVector corners[4], F32 left, F32 top, F32 right, F32 bottom)
 {

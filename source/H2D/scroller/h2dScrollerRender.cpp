@@ -4,8 +4,8 @@
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dTexturedQuad.h"
 #include "H2D/scroller/h2dScroller.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dScroller::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

@@ -7,11 +7,11 @@
 
 #include "console/console.h"
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMatrix.h"
 #include "platform/platformMain.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "platformWin32/glEntryPoints.h"
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/scene/h2dTexturedQuad.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dAnimatedSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

@@ -3,7 +3,7 @@
 
 #include "H2D/scene/h2dTexturedQuad.h"
 #include "dgl/textureHandle.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dLayoutChunkPieces(const ChunkedTextureHandle& texture, const h2dVector (&quad)[4],
                           Vector<h2dChunkPiece>& pieces)

@@ -2,7 +2,7 @@
 // of a grid of repeatX x repeatY cells dividing them, rows from the top, cells from the left.
 #include "H2D/sprites/h2dChunkedPieces.h"
 #include "H2D/sprites/h2dChunkedSprite.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dChunkedSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

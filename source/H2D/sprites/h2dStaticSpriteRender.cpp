@@ -4,8 +4,8 @@
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/scene/h2dTexturedQuad.h"
 #include "H2D/sprites/h2dStaticSprite.h"
+#include "gl/glEntryPoints.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 
 void h2dStaticSprite::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

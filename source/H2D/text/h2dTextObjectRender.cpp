@@ -5,9 +5,9 @@
 #include "H2D/scene/h2dSceneWindow.h"
 #include "H2D/text/h2dTextObject.h"
 #include "dgl/gBitmap.h"
+#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 
 #include <cmath>
 

@@ -8,10 +8,10 @@
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "gl/glEntryPoints.h"
 #include "math/mConstants.h"
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simBase.h"
 
 #include <cstdlib>

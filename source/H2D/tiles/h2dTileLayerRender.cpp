@@ -13,8 +13,8 @@
 #include "H2D/tiles/h2dTileGrid.h"
 #include "H2D/tiles/h2dTileLayer.h"
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
 

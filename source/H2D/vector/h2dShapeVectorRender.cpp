@@ -2,7 +2,7 @@
 // both untextured, around the object's render position and turned by its render angle.
 #include "H2D/vector/h2dShapeVector.h"
 
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 void h2dShapeVector::renderObject(const RectF& viewRect, const RectF& clipRect)
 {

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "console/console.h"
 #include "core/fileStream.h"
 #include "core/filterChain.h"
 #include "core/replacementFile.h"
@@ -12,6 +11,7 @@
 #include "core/zip/compressors/compressor.h"
 #include "core/zip/zipStatFilter.h"
 #include "core/zip/zipTempStream.h"
+#include "platform/log.h"
 #include "platform/platformFolders.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
@@ -130,7 +130,7 @@ Stream* ZipArchive::openFileForWrite(const char* filename)
    char path[MaxPathLength + 1];
    if (!copyWritableMemberPath(path, filename))
    {
-      Con::errorf("ZipArchive::openFile - %s: %s is no valid member name.", getFilename(), filename ? filename : "");
+      Log::errorf("ZipArchive::openFile - %s: %s is no valid member name.", getFilename(), filename ? filename : "");
       return nullptr;
    }
    ZipEntry* old = findZipEntry(path);
@@ -143,7 +143,7 @@ Stream* ZipArchive::openFileForWrite(const char* filename)
    }
    if (!old && mEntries.size() >= MaxMembers)
    {
-      Con::errorf("ZipArchive::openFile - %s: an archive holds at most %u members.", getFilename(), MaxMembers);
+      Log::errorf("ZipArchive::openFile - %s: an archive holds at most %u members.", getFilename(), MaxMembers);
       return nullptr;
    }
 
@@ -185,7 +185,7 @@ void ZipArchive::finishWrittenMember(ZipTempStream* temp, bool failed)
    if (failed)
    {
       temp->markFailed();
-      Con::errorf("ZipArchive::closeFile - %s: writing the data of %s failed.", getFilename(), record->getFilename());
+      Log::errorf("ZipArchive::closeFile - %s: writing the data of %s failed.", getFilename(), record->getFilename());
    }
    // The data is complete: the file is closed until the archive is written, so that many
    // written members hold no open files.
@@ -243,7 +243,7 @@ bool ZipArchive::copyMember(CentralDir& record, Stream* output)
    FileHeader local;
    if (!mStream || !mStream->setPosition(record.mLocalHeadOffset) || !local.read(mStream))
    {
-      Con::errorf("ZipArchive::writeArchive - %s: could not read the local header of %s.", getFilename(),
+      Log::errorf("ZipArchive::writeArchive - %s: could not read the local header of %s.", getFilename(),
                   record.getFilename());
       return false;
    }
@@ -252,7 +252,7 @@ bool ZipArchive::copyMember(CentralDir& record, Stream* output)
    if (!writeLocalHeader(record, output) || !mStream->setPosition(dataStart) ||
        !copyBytes(mStream, output, record.mCompressedSize))
    {
-      Con::errorf("ZipArchive::writeArchive - %s: could not copy %s.", getFilename(), record.getFilename());
+      Log::errorf("ZipArchive::writeArchive - %s: could not copy %s.", getFilename(), record.getFilename());
       return false;
    }
    return !(record.mFlags & FileHeader::DataDescriptor) || writeDataDescriptor(record, output);
@@ -267,7 +267,7 @@ bool ZipArchive::writeNewMember(ZipTempStream* temp, Stream* output)
                  copyBytes(data, output, record.mCompressedSize);
    delete data;
    if (!result)
-      Con::errorf("ZipArchive::writeArchive - %s: could not write %s.", getFilename(), record.getFilename());
+      Log::errorf("ZipArchive::writeArchive - %s: could not write %s.", getFilename(), record.getFilename());
    return result;
 }
 
@@ -316,7 +316,7 @@ bool ZipArchive::writeArchive()
       if (isWrittenOut(*temp->getRecord()) && temp->hasFailed())
          complete = false;
    if (count > MaxMembers)
-      Con::errorf("ZipArchive::writeArchive - %s: %u members; an archive holds at most %u.", getFilename(), count,
+      Log::errorf("ZipArchive::writeArchive - %s: %u members; an archive holds at most %u.", getFilename(), count,
                   MaxMembers);
 
    // Positions and sizes are 32-bit fields; files stay below 2 GiB (File::MaxSize), and a
@@ -326,7 +326,7 @@ bool ZipArchive::writeArchive()
    delete mOutput;
    mOutput = nullptr;
    if (!written)
-      Con::errorf("ZipArchive::writeArchive - %s: the archive could not be written; the file is left as it was.",
+      Log::errorf("ZipArchive::writeArchive - %s: the archive could not be written; the file is left as it was.",
                   getFilename());
    return written;
 }

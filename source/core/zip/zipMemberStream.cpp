@@ -3,10 +3,10 @@
 
 #include <zlib.h>
 
-#include "console/console.h"
 #include "core/filterChain.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipSkip.h"
+#include "platform/log.h"
 
 namespace Zip
 {
@@ -49,7 +49,7 @@ bool ZipMemberStream::checkComplete()
    if (mData->getStreamSize() == mRecord->mUncompressedSize && mCrc == mRecord->mCRC32)
       return true;
    mCrcFailed = true;
-   Con::errorf("ZipArchive - %s: CRC failure reading file %s", mArchive->getFilename(), mRecord->getFilename());
+   Log::errorf("ZipArchive - %s: CRC failure reading file %s", mArchive->getFilename(), mRecord->getFilename());
    setStatus(IOError);
    return false;
 }
@@ -83,7 +83,7 @@ bool ZipMemberStream::_read(U32 size, void* destination)
    if (!result && getStatus() == IOError && !mReportedDamage)
    {
       mReportedDamage = true;
-      Con::errorf("ZipArchive - %s: the data of file %s is damaged.", mArchive->getFilename(),
+      Log::errorf("ZipArchive - %s: the data of file %s is damaged.", mArchive->getFilename(),
                   mRecord->getFilename());
    }
    return checkComplete() && result;

@@ -4,12 +4,12 @@
 #include "gui/core/guiCanvas.h"
 
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiCursor.h"
 #include "platform/platformMain.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 
 namespace

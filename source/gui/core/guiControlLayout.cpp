@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
 #include "gui/core/guiProfile.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiCursor.h"
 #include "gui/editor/guiEditCtrl.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simBase.h"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include "console/consoleConstructor.h"
 #include "dgl/textureManager.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glEntryPoints.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiEffectCanvas);
 

@@ -4,7 +4,7 @@
 #include "dgl/textureHandle.h"
 #include "dgl/textureManager.h"
 #include "dgl/vectorField.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiVectorFieldCtrl);
 

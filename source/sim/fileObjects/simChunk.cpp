@@ -1,9 +1,9 @@
 // Chunk objects and the type-code mapping.
 #include "sim/fileObjects/simChunk.h"
 
-#include "console/console.h"
 #include "core/bitStream.h"
 #include "core/memory.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(SimChunk);
@@ -77,7 +77,7 @@ SimChunk* SimChunk::createChunkFromFourCC(U32 fourCC)
       delete object;
    }
 
-   Con::warnf("SimChunk::createChunkFromFourCC - encountered unknown fourCC '%c%c%c%c'", char(fourCC >> 24),
+   Log::warnf("SimChunk::createChunkFromFourCC - encountered unknown fourCC '%c%c%c%c'", char(fourCC >> 24),
               char(fourCC >> 16), char(fourCC >> 8), char(fourCC));
    return new UnknownChunk;
 }
@@ -115,13 +115,13 @@ void TextChunk::readChunk(BitStream& stream, U32 dataSize, U32 version, U32, U32
    // damage, refused before anything is allocated for it.
    if (!stream.read(&length) || dataSize < 8 || length > dataSize - 8)
    {
-      Con::errorf("TextChunk::readChunk - text chunk %u holds a damaged text.", getId());
+      Log::errorf("TextChunk::readChunk - text chunk %u holds a damaged text.", getId());
       return;
    }
    char* text = static_cast<char*>(Memory::alloc(length + 1));
    stream.readLongString(length, text);
    if (stream.getStatus() == Stream::IOError)
-      Con::errorf("TextChunk::readChunk - text chunk %u holds a damaged text.", getId());
+      Log::errorf("TextChunk::readChunk - text chunk %u holds a damaged text.", getId());
    else
       setText(text);
    Memory::free(text);
@@ -164,7 +164,7 @@ void UnknownChunk::readChunk(BitStream& stream, U32 dataSize, U32 version, U32, 
    mData.setSize(dataSize);
    if (dataSize && !stream.read(dataSize, mData.address()))
    {
-      Con::errorf("UnknownChunk::readChunk - chunk %u holds less data than it declares.", getId());
+      Log::errorf("UnknownChunk::readChunk - chunk %u holds less data than it declares.", getId());
       mData.clear();
    }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "H2D/scene/h2dSceneObject.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 class ColouredQuadObject : public h2dSceneObject
 {

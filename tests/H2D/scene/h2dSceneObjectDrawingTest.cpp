@@ -10,7 +10,7 @@
 #include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
-#include "platformWin32/glBinding.h"
+#include "gl/glBinding.h"
 #include "platformWin32/glRecordingModule.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"

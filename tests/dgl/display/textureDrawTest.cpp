@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dgl/display/glWindowTest.h"
 #include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
-#include "dgl/display/glWindowTest.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glExtensions.h"
 
 namespace
 {

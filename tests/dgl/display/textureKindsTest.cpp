@@ -8,7 +8,7 @@
 #include "dgl/display/glWindowTest.h"
 #include "dgl/gPalette.h"
 #include "dgl/textureHandle.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glExtensions.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 
 #include "console/console.h"
 #include "dgl/textureManager.h"
+#include "gl/glExtensions.h"
 #include "gui/display/guiPixelProbe.h"
 #include "gui/utility/guiEffectCanvas.h"
 #include "platform/platformInstance.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glExtensions.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 

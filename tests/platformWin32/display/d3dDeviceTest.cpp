@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformMain.h"
 #include "platformWin32/d3dDevice.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/glRecordingModule.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"

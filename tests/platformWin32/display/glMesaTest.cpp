@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platformWin32/glBinding.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
 #include "platformWin32/glDiagnostics.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "winapi/sdlGLContext.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformMain.h"
 #include "platformWin32/displayDevice.h"
-#include "platformWin32/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
 #include "support/consoleCapture.h"
 #include "support/simStart.h"

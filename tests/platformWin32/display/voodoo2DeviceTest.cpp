@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "gl/glBinding.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glBinding.h"
 #include "platformWin32/glRecordingModule.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"

@@ -6,10 +6,10 @@
 #include "dgl/dgl.h"
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
+#include "gl/glEntryPoints.h"
 #include "gui/controls/lists/guiTreeViewCtrl.h"
 #include "gui/core/guiProfile.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simSet.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include "gui/controls/values/guiColorPickerCtrl.h"
 
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
-#include "platformWin32/glEntryPoints.h"
 
 namespace
 {

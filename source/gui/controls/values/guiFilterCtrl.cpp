@@ -12,8 +12,8 @@
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiFilterCtrl);
 

@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "dgl/dgl.h"
+#include "gl/glEntryPoints.h"
 #include "gui/core/guiProfile.h"
 #include "platform/platformString.h"
-#include "platformWin32/glEntryPoints.h"
 #include "sim/simEvents.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiGraphCtrl);

@@ -4,10 +4,10 @@
 // stream level. Each drawing test saves its frame as a PNG.
 #include <gtest/gtest.h>
 
+#include "H2D/display/scene/sceneDisplayFixture.h"
 #include "H2D/sprites/h2dChunkedPieces.h"
 #include "H2D/sprites/h2dChunkedSprite.h"
-#include "platformWin32/glExtensions.h"
-#include "H2D/display/scene/sceneDisplayFixture.h"
+#include "gl/glExtensions.h"
 
 #include <string>
 #include <vector>

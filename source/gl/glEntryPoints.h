@@ -4,8 +4,8 @@
 // through the entry's call pointer.
 #pragma once
 
-#include "platformWin32/glFunctionList.h"
-#include "platformWin32/glTypes.h"
+#include "gl/glFunctionList.h"
+#include "gl/glTypes.h"
 #include "winapi/winGL.h"
 
 // The groups of entries, in table order.

@@ -5,7 +5,7 @@
 // defaults, the callers' functions and the names the binder looks up.
 #pragma once
 
-#include "platformWin32/alTypes.h"
+#include "gl/alTypes.h"
 
 // The 63 core entries, bound from the library by name.
 #define AL_LIST_CORE(X)                                                                               \

@@ -1,11 +1,11 @@
 // The table's storage, one stub per entry, and the per-entry information the binders walk.
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glEntryPoints.h"
 
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
-#include "console/console.h"
+#include "platform/log.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ Result stubResult()
    result stub_##name params                                                                          \
    {                                                                                                  \
       ignoreArguments args;                                                                           \
-      Con::printf(line, displayName);                                                                 \
+      Log::printf(line, displayName);                                                                 \
       return stubResult<result>();                                                                    \
    }
 #define GL_FUNCTION_STUB(result, name, params, args)                                                  \

@@ -1,6 +1,6 @@
 // The OpenAL table's storage, the default of every entry, and the per-entry information the
 // binder walks.
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
 
 #include <cstddef>
 #include <type_traits>

@@ -1,8 +1,8 @@
 // Binding the OpenAL entry-point table by name from the library loaded by file name.
-#include "platformWin32/alBinding.h"
+#include "gl/alBinding.h"
 
-#include "console/console.h"
-#include "platformWin32/alEntryPoints.h"
+#include "gl/alEntryPoints.h"
+#include "platform/log.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ bool bindEntries(const ALEntryInfo* entries, U32 count, Lookup lookup, const cha
          ALTable::setEntry(entries[i], function);
          continue;
       }
-      Con::errorf(missingFormat, entries[i].name);
+      Log::errorf(missingFormat, entries[i].name);
       complete = false;
    }
    return complete;

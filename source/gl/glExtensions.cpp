@@ -1,14 +1,14 @@
 // Extension detection: whole extension names in the context's extension text set the flags of
 // GLExtensionState, the extensions with functions are bound through the context's lookup, and
 // the outcome is printed and set in script variables.
-#include "platformWin32/glExtensions.h"
+#include "gl/glExtensions.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
-#include "platformWin32/glBinding.h"
-#include "platformWin32/glEntryPoints.h"
+#include "gl/glBinding.h"
+#include "gl/glEntryPoints.h"
 
 GLExtensionState gGLExtensionState;
 

@@ -1,14 +1,14 @@
 // Loading the GL and GLU libraries and filling the GL entry-point table from them by name.
-#include "platformWin32/glBinding.h"
+#include "gl/glBinding.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
 #include "core/unicode.h"
-#include "platformWin32/glEntryPoints.h"
-#include "platformWin32/glExtensions.h"
+#include "gl/glEntryPoints.h"
+#include "gl/glExtensions.h"
+#include "platform/log.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ bool bindEntry(const GLEntryInfo& entry, PROC function, const char* missingForma
    if (!function)
    {
       GLTable::setEntry(entry, entry.stub);
-      Con::errorf(missingFormat, reportedName);
+      Log::errorf(missingFormat, reportedName);
       return false;
    }
    GLTable::setEntry(entry, function);
@@ -137,11 +137,11 @@ bool bindGLLibrary(const char* glLibraryName, const char* gluLibraryName)
          return false;
    }
    if (!bindGLFunctions())
-      Con::errorf("You are missing some OpenGL functions.  That's bad.");
+      Log::errorf("You are missing some OpenGL functions.  That's bad.");
    if (!bindGLUFunctions())
-      Con::errorf("You are missing some GLU functions.  That's bad.");
+      Log::errorf("You are missing some GLU functions.  That's bad.");
    if (!bindWGLFunctions(isDirect3DLibrary(glLibraryName) ? "wd3d" : "wgl"))
-      Con::errorf("You are missing some WGL Functions.  That's REALLY bad.");
+      Log::errorf("You are missing some WGL Functions.  That's REALLY bad.");
    return true;
 }
 

@@ -3,7 +3,7 @@
 // call through the entry's pointer.
 #pragma once
 
-#include "platformWin32/alFunctionList.h"
+#include "gl/alFunctionList.h"
 #include "winapi/winLibrary.h"
 
 #define AL_ENTRY_POINTER(result, name, params, args, defaultResult) result(*name) params;
