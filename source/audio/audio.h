@@ -31,6 +31,12 @@ bool tickWhenDue();
 
 // The number of OpenAL sources the layer obtained (0 while closed).
 U32 getSourceCount();
+
+// Called by OpenALShutdownDriver before the driver closes, so that what plays sound on threads
+// of its own (the movie player) stops them first; null calls nothing.
+using DriverClosingHook = void (*)();
+void setDriverClosingHook(DriverClosingHook hook);
+void runDriverClosingHook();
 } // namespace Audio
 
 bool alxOpen();

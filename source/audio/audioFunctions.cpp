@@ -15,7 +15,6 @@
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
 #include "sim/simBase.h"
-#include "video/theoraTexture.h"
 
 using namespace AudioEnumNames;
 
@@ -110,7 +109,7 @@ ConsoleFunction(OpenALShutdownDriver, void, 1, 1,
 {
    // Movies decode sound on threads of their own: those stop, and their sound goes, before
    // the driver does.
-   TheoraTexture::shutdownSound();
+   Audio::runDriverClosingHook();
    alxClose();
 }
 

@@ -40,6 +40,22 @@ U32 Audio::getSourceCount()
    return gState.sourceCount;
 }
 
+namespace
+{
+Audio::DriverClosingHook gDriverClosingHook = nullptr;
+}
+
+void Audio::setDriverClosingHook(DriverClosingHook hook)
+{
+   gDriverClosingHook = hook;
+}
+
+void Audio::runDriverClosingHook()
+{
+   if (gDriverClosingHook)
+      gDriverClosingHook();
+}
+
 AudioHandle AudioLayer::takeHandle()
 {
    gState.counter = Audio::nextHandleCounter(gState.counter);

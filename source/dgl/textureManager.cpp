@@ -15,7 +15,7 @@
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
-#include "platformWin32/platformWin32.h"
+#include "platform/platformMain.h"
 
 S32 TextureManager::smGeneralReduction = 0;
 S32 TextureManager::smSkyReduction = 0;
@@ -357,7 +357,7 @@ bool TextureManager::isKilled()
 
 bool TextureManager::isGLWorkAllowed()
 {
-   return winState.windowActive || gState.resurrecting;
+   return Platform::isWindowActive() || gState.resurrecting;
 }
 
 TextureEntry* TextureManager::getFirstEntry()

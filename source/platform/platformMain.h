@@ -15,6 +15,8 @@ void shutdown();
 void process();
 // True while a window of another process is in front; frame pacing then waits longer.
 bool isInBackground();
+// True while the game's window is active: GL work is allowed only then.
+bool isWindowActive();
 // The stored client size of the window.
 void getWindowSize(S32& width, S32& height);
 void setWindowSize(S32 width, S32 height);

@@ -179,6 +179,11 @@ bool Platform::isInBackground()
    return winState.background;
 }
 
+bool Platform::isWindowActive()
+{
+   return winState.windowActive;
+}
+
 void Platform::getWindowSize(S32& width, S32& height)
 {
    width = winState.windowWidth;

@@ -2,6 +2,7 @@
 // stopping its play thread, and closing it.
 #include "video/theoraTexture.h"
 
+#include "audio/audio.h"
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -38,6 +39,7 @@ const char* pixelFormatName(theora_pixelformat format)
 
 TheoraTexture::TheoraTexture()
 {
+   Audio::setDriverClosingHook(&TheoraTexture::shutdownSound);
    livePlayers().push_back(this);
 }
 
