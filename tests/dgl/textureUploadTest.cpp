@@ -18,7 +18,7 @@
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "platformWin32/platformWin32.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"

@@ -8,7 +8,7 @@
 #include "dgl/gBitmap.h"
 #include "gl/glBinding.h"
 #include "gl/glExtensions.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "shapeInstanceFixture.h"
 #include "support/textureStart.h"
 #include "ts/tsMaterialList.h"

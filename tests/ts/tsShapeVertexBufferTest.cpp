@@ -6,7 +6,7 @@
 
 #include "gl/glBinding.h"
 #include "gl/glExtensions.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "shapeInstanceFixture.h"
 #include "support/textureStart.h"
 

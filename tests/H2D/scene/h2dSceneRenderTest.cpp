@@ -11,7 +11,7 @@
 #include "H2D/scene/h2dQuadBatch.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "gl/glBinding.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
 #include "H2D/scene/sceneGraphWithoutTileMap.h"

@@ -12,7 +12,7 @@
 #include "gl/glEntryPoints.h"
 #include "platform/platformMain.h"
 #include "platformWin32/d3dDevice.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winWindowCreation.h"

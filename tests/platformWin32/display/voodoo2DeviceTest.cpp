@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "gl/glBinding.h"
 #include "platform/platformMain.h"
-#include "platformWin32/glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/voodoo2Device.h"

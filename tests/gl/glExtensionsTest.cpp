@@ -6,7 +6,7 @@
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
-#include "glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

@@ -1,4 +1,4 @@
-#include "glRecordingModule.h"
+#include "gl/glRecordingModule.h"
 
 #include <cstring>
 #include <deque>
