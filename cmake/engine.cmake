@@ -9,9 +9,10 @@ list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/game/winMain.cpp)
 # provide hosts of their own.
 list(REMOVE_ITEM ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/source/winapi/softDeviceHost.cpp)
 
-# Allocator choice: exactly one of the two implementations of the Memory interface.
+# Allocator choice: exactly one of the two implementations of the Memory interface. The memory
+# manager's script function goes with it.
 if(QUORREL_SYSTEM_ALLOCATOR)
-  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/core/memoryManager[^/]*\\.cpp$")
+  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(core/memoryManager[^/]*|console/library/bindings/memoryFunctions)\\.cpp$")
 else()
   list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/core/memorySystem\\.cpp$")
 endif()

@@ -3,7 +3,6 @@
 // they count in their class's blocks, and add no depth since they are in no tree.
 #include <cstdio>
 
-#include "console/consoleConstructor.h"
 #include "core/memoryManager.h"
 #include "core/memoryManagerHeaps.h"
 #include "core/memoryManagerThreadCache.h"
@@ -98,15 +97,3 @@ void MemoryManager::freeMemoryDump()
    }
    total.print("Total free blocks: ");
 }
-
-ConsoleFunctionGroupBegin(Memory, "Memory manager utility functions.");
-
-ConsoleFunction(FreeMemoryDump, void, 1, 1,
-                "() Use the freeMemoryDump function to dump the current 'memory free' statistics to the "
-                "console.\nThis does not print how much memory is free, but rather an analysis of 'free "
-                "chunks' of memory\n@return No return value.")
-{
-   MemoryManager::freeMemoryDump();
-}
-
-ConsoleFunctionGroupEnd(Memory);

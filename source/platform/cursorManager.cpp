@@ -1,7 +1,6 @@
-// The pointer-shape stack and its script functions.
+// The pointer-shape stack and its shape names.
 #include "platform/cursorManager.h"
 
-#include "console/consoleConstructor.h"
 #include "platform/platformCursor.h"
 #include "platform/platformString.h"
 
@@ -87,19 +86,4 @@ S32 Input::cursorShapeFromName(const char* name)
       if (strCompareNoCase(CursorShapeNames[id], name) == 0)
          return S32(id);
    return 0;
-}
-
-ConsoleFunction(inputPushCursor, void, 2, 2,
-                "(cursorShapeName) Set's the current cursor to one specified: Arrow, Wait, Plus, ResizeVert, "
-                "ResizeHorz, ResizeAll, ibeam, ResizeNESW, ResizeNWSE, Hand or Help.\n"
-                "@return No return value.")
-{
-   Input::pushCursor(Input::cursorShapeFromName(argv[1]));
-}
-
-ConsoleFunction(inputPopCursor, void, 1, 1,
-                "() Pops the current cursor shape from manager stack\n"
-                "@return No return value.")
-{
-   Input::popCursor();
 }

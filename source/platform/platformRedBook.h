@@ -1,6 +1,7 @@
 // CD audio ("redbook" audio): the devices the platform found, one of them open at a time, and a
-// last-error text every operation leaves behind for scripts to read. Scripts hear through
-// RedBookCallback("PlayFinished") when a track has played to its end.
+// last-error text every operation leaves behind for scripts to read. When a track has played to
+// its end the play-finished hook is called; the script bindings install one that calls
+// RedBookCallback("PlayFinished").
 #pragma once
 
 #include <string>
@@ -64,7 +65,12 @@ const char* getDeviceName(U32 index);
 // The open device, or none.
 RedBookDevice* getCurrentDevice();
 
-// The platform's notice of an event on the open device: kind 0 is a play that finished.
+// Called when a play on the open device has finished; null calls nothing.
+using PlayFinishedHook = void (*)();
+void setPlayFinishedHook(PlayFinishedHook hook);
+
+// The platform's notice of an event on the open device: kind 0 is a play that finished, which
+// calls the play-finished hook.
 enum CallbackKind : U32
 {
    PlayFinished = 0,
