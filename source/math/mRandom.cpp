@@ -4,6 +4,7 @@
 #include "math/mRandom.h"
 
 #include "platform/journalCalls.h"
+#include "platform/platformTime.h"
 
 namespace
 {
@@ -152,6 +153,12 @@ S32 MRandomR250::randI()
 F32 mGetRandomF(F32 min, F32 max)
 {
    return gRandGen.randF(min, max);
+}
+
+// Declared with the platform clocks; drawn from the platform generator here.
+F32 Platform::getRandom()
+{
+   return gPlatformRandom.randF();
 }
 
 void setRandomSeedJournaled(S32 seed)
