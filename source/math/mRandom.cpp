@@ -1,6 +1,6 @@
 // The generator interface's shared draws, the Park-Miller generator (computed with Schrage's
 // method so that no product leaves 32 bits), the R250 generator, and the long-lived generators
-// with the journalled seeding of the script generator.
+// with the journalled seeding of the script generator and the platform's draw.
 #include "math/mRandom.h"
 
 #include "platform/journalCalls.h"
