@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "console/consoleObject.h"
 #include "core/bitCount.h"
 #include "core/crc.h"
 #include "core/huffmanStringCoder.h"
@@ -293,19 +292,6 @@ F32 BitStream::readFloatInRange(F32 min, F32 max, S32 bitCount)
 {
    const F64 fraction = F64(U32(readInt(bitCount))) / fullScale(bitCount);
    return F32(min + fraction * (F64(max) - min));
-}
-
-void BitStream::writeClassId(U32 classId, U32 classType, U32 classGroup)
-{
-   writeInt(S32(classId), S32(AbstractClassRep::getNetClassBitSize(classGroup, classType)));
-}
-
-S32 BitStream::readClassId(U32 classType, U32 classGroup)
-{
-   const S32 id = readInt(S32(AbstractClassRep::getNetClassBitSize(classGroup, classType)));
-   if (mError || U32(id) >= AbstractClassRep::getNetClassCount(classGroup, classType))
-      return -1;
-   return id;
 }
 
 // ---- Strings -------------------------------------------------------------------------------------

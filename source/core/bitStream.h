@@ -1,5 +1,5 @@
 // BitStream: a stream that reads and writes single bits over a memory buffer, with packed
-// integers, floats, unit vectors, ranged values, network class ids and compressed strings;
+// integers, floats, unit vectors, ranged values and compressed strings;
 // ResizeBitStream and InfiniteBitStream, which own and grow their buffer; and the shared
 // 1500-byte packet stream of the network code.
 #pragma once
@@ -91,11 +91,6 @@ public:
    // The value clamped to [min, max], as a fraction of the range in bitCount bits.
    void writeFloatInRange(F32 value, F32 min, F32 max, S32 bitCount);
    F32 readFloatInRange(F32 min, F32 max, S32 bitCount);
-
-   // A network class id in the bits the class registry gives its group and type. Reading
-   // gives -1 for an id not below the registry's class count, or when the stream has failed.
-   void writeClassId(U32 classId, U32 classType, U32 classGroup);
-   S32 readClassId(U32 classType, U32 classGroup);
 
    // ---- The shared packet stream ------------------------------------------------------------
 

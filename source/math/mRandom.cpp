@@ -1,9 +1,10 @@
 // The generator interface's shared draws, the Park-Miller generator (computed with Schrage's
 // method so that no product leaves 32 bits), the R250 generator, and the long-lived generators
-// with the journalled seeding of the script generator.
+// with the journalled seeding of the script generator and the platform's draw.
 #include "math/mRandom.h"
 
 #include "platform/journalCalls.h"
+#include "platform/platformTime.h"
 
 namespace
 {
@@ -152,6 +153,12 @@ S32 MRandomR250::randI()
 F32 mGetRandomF(F32 min, F32 max)
 {
    return gRandGen.randF(min, max);
+}
+
+// Declared with the platform clocks; drawn from the platform generator here.
+F32 Platform::getRandom()
+{
+   return gPlatformRandom.randF();
 }
 
 void setRandomSeedJournaled(S32 seed)

@@ -1,10 +1,9 @@
 // The platform clocks: real time, calendar time and sleeping from the one clock, local time
-// through localtime_r; and the platform's random generator.
+// through localtime_r.
 #include "platform/platformTime.h"
 
 #include <ctime>
 
-#include "math/mRandom.h"
 #include "platform/clockSource.h"
 
 namespace
@@ -51,9 +50,4 @@ void Platform::getLocalTime(LocalTime& lt)
 void Platform::sleep(U32 ms)
 {
    getClockSource().sleep(ms);
-}
-
-F32 Platform::getRandom()
-{
-   return gPlatformRandom.randF();
 }

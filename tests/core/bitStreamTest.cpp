@@ -1,5 +1,5 @@
 // Bit streams: bit order, limits and the error flag, every packed form's layout and round trip,
-// strings with prefix sharing, class ids, the growing streams and the packet stream.
+// strings with prefix sharing, the growing streams and the packet stream.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/consoleObject.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/memStream.h"
-#include "support/engineStart.h"
 
 namespace
 {
@@ -443,56 +440,4 @@ TEST(BitStream, PacketStream)
    // A read size above the buffer is held to it.
    packet = BitStream::acquirePacketStream(5000);
    EXPECT_EQ(packet->getStreamSize(), 1500u);
-}
-
-namespace
-{
-// Three network event classes for the class-id tests.
-class BitStreamTestEventA : public ConsoleObject
-{
-public:
-   DECLARE_CONSOLE_CLASS(BitStreamTestEventA, ConsoleObject);
-};
-class BitStreamTestEventB : public ConsoleObject
-{
-public:
-   DECLARE_CONSOLE_CLASS(BitStreamTestEventB, ConsoleObject);
-};
-class BitStreamTestEventC : public ConsoleObject
-{
-public:
-   DECLARE_CONSOLE_CLASS(BitStreamTestEventC, ConsoleObject);
-};
-IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventA);
-IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventB);
-IMPLEMENT_NET_EVENT_CLASS(BitStreamTestEventC);
-} // namespace
-
-TEST(BitStreamDeathTest, ClassIdsUseTheRegistryWidthAndRefuseUnknownIds)
-{
-   // The registry is set up in a child process of its own, leaving this one untouched.
-   EXPECT_EXIT(
-      {
-         EngineStart::startConsole();
-         AbstractClassRep::initialize();
-         const U32 group = AbstractClassRep::NetClassGroupGame;
-         const U32 type = AbstractClassRep::NetClassTypeEvent;
-         const U32 count = AbstractClassRep::getNetClassCount(group, type);
-         const U32 bits = AbstractClassRep::getNetClassBitSize(group, type);
-         U8 bytes[16] = {};
-         BitStream stream(bytes, sizeof(bytes));
-         stream.writeClassId(count - 1, type, group);
-         stream.writeClassId(count, type, group);
-         const bool width = stream.getCurPos() == S32(2 * bits);
-         stream.setPosition(0);
-         const bool known = stream.readClassId(type, group) == S32(count - 1);
-         const bool unknown = stream.readClassId(type, group) == -1;
-         // Past the end the read fails and gives -1.
-         BitStream empty(bytes, 0);
-         const bool failed = empty.readClassId(type, group) == -1;
-         std::fprintf(stderr, "count=%u bits=%u width=%d known=%d unknown=%d failed=%d\n", count, bits, width,
-                      known, unknown, failed);
-         std::_Exit(count >= 3 && width && known && unknown && failed ? 0 : 2);
-      },
-      testing::ExitedWithCode(0), "");
 }

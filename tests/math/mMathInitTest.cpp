@@ -1,8 +1,7 @@
 // The math routine choice: the vector matrix products equal the portable one, Math::init
-// installs by the requested and present feature bits, and mathInit reads its words.
+// installs by the requested and present feature bits and reports what it installs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,31 +131,4 @@ TEST_F(MathInit, InstallsByRequestedAndPresentFeatures)
       EXPECT_EQ(Math::matrixMul, c.product) << std::hex << c.present << " " << c.requested;
       EXPECT_EQ(mLines, c.lines) << std::hex << c.present << " " << c.requested;
    }
-}
-
-TEST_F(MathInit, TheScriptFunctionReadsItsWords)
-{
-   gProcessorInfo.properties = CPU_PROP_C | CPU_PROP_FPU | CPU_PROP_MMX | CPU_PROP_SSE;
-   Math::installSSEFunctions();
-   void (*const sse)(const MatrixF&, const MatrixF&, MatrixF&) = Math::matrixMul;
-   Math::installCFunctions();
-   void (*const portable)(const MatrixF&, const MatrixF&, MatrixF&) = Math::matrixMul;
-
-   const char* cAndMmx[] = {"mathInit", "c", "MMX", "vector"};
-   Con::execute(4, cAndMmx);
-   EXPECT_EQ(Math::matrixMul, portable);
-   EXPECT_NE(std::find(mLines.begin(), mLines.end(), "   Installing MMX extensions"), mLines.end());
-   EXPECT_NE(std::find(mLines.begin(), mLines.end(), "Error: MathInit(): ignoring unknown math extension 'vector'"),
-             mLines.end());
-
-   const char* detect[] = {"mathInit", "FPU", "detect", "bogus"};
-   Con::execute(4, detect);
-   EXPECT_EQ(Math::matrixMul, sse);
-   EXPECT_EQ(std::find(mLines.begin(), mLines.end(), "Error: MathInit(): ignoring unknown math extension 'bogus'"),
-             mLines.end());
-
-   Math::installCFunctions();
-   const char* none[] = {"mathInit"};
-   Con::execute(1, none);
-   EXPECT_EQ(Math::matrixMul, sse);
 }

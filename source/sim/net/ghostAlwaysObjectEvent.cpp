@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "core/bitStream.h"
+#include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netGhostSender.h"
 #include "sim/net/netObject.h"
@@ -32,7 +33,7 @@ void GhostAlwaysObjectEvent::pack(NetConnection* connection, BitStream* stream)
    if (!stream->writeFlag(object != nullptr) || !connection)
       return;
    const U32 group = connection->getNetClassGroup();
-   stream->writeClassId(U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject, group);
+   writeClassId(*stream, U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject, group);
    object->writeUpdate(connection, AllBits, stream);
 }
 
@@ -47,7 +48,7 @@ void GhostAlwaysObjectEvent::unpack(NetConnection* connection, BitStream* stream
    else
    {
       const U32 group = connection->getNetClassGroup();
-      const S32 classId = stream->readClassId(AbstractClassRep::NetClassTypeObject, group);
+      const S32 classId = readClassId(*stream, AbstractClassRep::NetClassTypeObject, group);
       ConsoleObject* made =
          classId < 0 ? nullptr : AbstractClassRep::create(group, AbstractClassRep::NetClassTypeObject, U32(classId));
       mObject = dynamic_cast<NetObject*>(made);

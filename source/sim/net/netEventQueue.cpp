@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "core/dataChunker.h"
+#include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netEvent.h"
 
@@ -166,8 +167,8 @@ void NetEventQueue::write(NetConnection& connection, BitStream& stream, U32 pack
       stream.writeFlag(true);
       if (note->seqCount >= 0 && stream.writeFlag(note->seqCount == prevSeq + 1) == false)
          stream.writeInt(note->seqCount & ((1 << SequenceBits) - 1), SequenceBits);
-      stream.writeClassId(U32(note->event->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeEvent,
-                          group);
+      writeClassId(stream, U32(note->event->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeEvent,
+                   group);
       note->event->pack(&connection, &stream);
       if (stream.isValid() && stream.getCurPos() <= S32(BitStream::MaxPacketDataSize * 8) - TailReserveBits)
          return true;
@@ -207,7 +208,7 @@ void NetEventQueue::write(NetConnection& connection, BitStream& stream, U32 pack
 NetEvent* NetEventQueue::readEvent(NetConnection& connection, BitStream& stream)
 {
    const U32 group = connection.getNetClassGroup();
-   const S32 classId = stream.readClassId(AbstractClassRep::NetClassTypeEvent, group);
+   const S32 classId = readClassId(stream, AbstractClassRep::NetClassTypeEvent, group);
    ConsoleObject* object =
       classId < 0 ? nullptr : AbstractClassRep::create(group, AbstractClassRep::NetClassTypeEvent, U32(classId));
    NetEvent* event = dynamic_cast<NetEvent*>(object);
@@ -370,8 +371,8 @@ void NetEventQueue::writeDemoState(NetConnection& connection, BitStream& stream)
    {
       stream.writeFlag(true);
       stream.write(U32(walk->seqCount));
-      stream.writeClassId(U32(walk->event->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeEvent,
-                          group);
+      writeClassId(stream, U32(walk->event->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeEvent,
+                   group);
       walk->event->write(&connection, &stream);
    }
    stream.writeFlag(false);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "core/resManager.h"
+#include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netGhostSender.h"
 
@@ -43,7 +44,7 @@ NetObject* NetGhostReceiver::resolveGhost(S32 index) const
 NetObject* NetGhostReceiver::createGhost(BitStream& stream, S32 index)
 {
    const U32 group = mConnection->getNetClassGroup();
-   const S32 classId = stream.readClassId(AbstractClassRep::NetClassTypeObject, group);
+   const S32 classId = readClassId(stream, AbstractClassRep::NetClassTypeObject, group);
    ConsoleObject* made =
       classId < 0 ? nullptr : AbstractClassRep::create(group, AbstractClassRep::NetClassTypeObject, U32(classId));
    NetObject* ghost = dynamic_cast<NetObject*>(made);
@@ -243,7 +244,8 @@ void NetGhostReceiver::writeDemoState(BitStream& stream)
       {
          stream.writeFlag(true);
          stream.writeInt(S32(i), GhostIndexBitSize);
-         stream.writeClassId(U32(ghost->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject, group);
+         writeClassId(stream, U32(ghost->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
+                      group);
       }
    stream.writeFlag(false);
    for (U32 i = 0; i < MaxGhostCount; i++)

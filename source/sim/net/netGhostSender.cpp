@@ -6,6 +6,7 @@
 
 #include "core/bitStream.h"
 #include "core/dataChunker.h"
+#include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 
 namespace
@@ -303,8 +304,8 @@ bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** p
    if (!stream.writeFlag(kill))
    {
       if (create)
-         stream.writeClassId(U32(info->obj->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
-                             group);
+         writeClassId(stream, U32(info->obj->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
+                      group);
       remaining = info->obj->writeUpdate(mConnection, info->updateMask, &stream);
    }
    if (!stream.isValid() || stream.getCurPos() > S32(BitStream::MaxPacketDataSize * 8) - TailReserveBits)
