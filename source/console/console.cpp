@@ -1,5 +1,6 @@
-// The console's lifecycle: start and stop, the console variables bound at start, and the
-// script trace's indentation of the output channel's messages.
+// The console's lifecycle: start and stop, the console variables bound at start, the script
+// trace's indentation of the output channel's messages, and the reader through which the
+// layers below read script variables while the console runs.
 #include "console/console.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
+#include "platform/scriptVariables.h"
 #include "platform/threads/thread.h"
 
 namespace
@@ -41,6 +43,7 @@ void Con::init()
 
    gMainThreadId = ThreadManager::getCurrentThreadId();
    Log::setIndentSource(traceIndent);
+   ScriptVariables::setReader(Con::getVariable);
 
    Namespace::init();
    ConsoleConstructor::setup();
@@ -60,6 +63,7 @@ void Con::init()
 void Con::shutdown()
 {
    Log::setActive(false);
+   ScriptVariables::setReader(nullptr);
    Log::endSession();
    Namespace::shutdown();
    // Nothing of this run is left for a console started again: its variables, parsers and

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "platform/numberConversion.h"
 #include "platform/platformString.h"
+#include "platform/scriptVariables.h"
 
 namespace
 {
@@ -99,8 +100,7 @@ void Con::setBoolVariable(const char* name, bool value)
 
 bool Con::getBoolVariable(const char* name, bool defaultValue)
 {
-   const char* value = getVariable(name);
-   return *value ? strToBool(value) : defaultValue;
+   return ScriptVariables::toBool(getVariable(name), defaultValue);
 }
 
 void Con::setIntVariable(const char* name, S32 value)
@@ -112,8 +112,7 @@ void Con::setIntVariable(const char* name, S32 value)
 
 S32 Con::getIntVariable(const char* name, S32 defaultValue)
 {
-   const char* value = getVariable(name);
-   return *value ? strToInt(value) : defaultValue;
+   return ScriptVariables::toInt(getVariable(name), defaultValue);
 }
 
 void Con::setFloatVariable(const char* name, F32 value)

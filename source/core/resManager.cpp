@@ -4,14 +4,13 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "console/consoleTypes.h"
 #include "core/filterChain.h"
 #include "core/filterStream.h"
 #include "core/findMatch.h"
 #include "core/memory.h"
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipMemberStream.h"
+#include "platform/log.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 
@@ -19,7 +18,7 @@ ResourceManager* gResourceManager = nullptr;
 
 namespace
 {
-const char* const ExcludedFoldersVariable = "$Pref::ResourceManager::excludedDirectories";
+ResourceManager::PreferenceBinding gPreferenceBinding = nullptr;
 
 void refreshFromPreference()
 {
@@ -134,7 +133,7 @@ ResourceInstance* ResourceObject::construct(bool computeCRC)
    ResourceCreateFunction create = gResourceManager->findCreateFunction(name);
    if (!create)
    {
-      Con::errorf("ResourceObject::construct: NULL resource create function for '%s'.", name);
+      Log::errorf("ResourceObject::construct: NULL resource create function for '%s'.", name);
       gResourceManager->closeStream(stream);
       return nullptr;
    }
@@ -222,7 +221,8 @@ void ResourceManager::create()
    if (gResourceManager)
       return;
    gResourceManager = new ResourceManager;
-   Con::addVariable(ExcludedFoldersVariable, TypeCaseString, &gResourceManager->mExcludedDirectories);
+   if (gPreferenceBinding)
+      gPreferenceBinding(&gResourceManager->mExcludedDirectories);
    Platform::setExcludedFolderRefresh(refreshFromPreference);
 }
 
@@ -231,9 +231,15 @@ void ResourceManager::destroy()
    if (!gResourceManager)
       return;
    Platform::setExcludedFolderRefresh(nullptr);
-   Con::removeVariable(ExcludedFoldersVariable);
+   if (gPreferenceBinding)
+      gPreferenceBinding(nullptr);
    delete gResourceManager;
    gResourceManager = nullptr;
+}
+
+void ResourceManager::setPreferenceBinding(PreferenceBinding binding)
+{
+   gPreferenceBinding = binding;
 }
 
 void ResourceManager::registerExtension(const char* extension, ResourceCreateFunction createFunction)
@@ -516,7 +522,7 @@ Stream* ResourceManager::openResourceStream(ResourceObject* entry)
    if (!entry)
       return nullptr;
    if (mLoggingFileAccess)
-      Con::printf("FILE ACCESS: %s/%s", entry->realPath, entry->realName);
+      Log::printf("FILE ACCESS: %s/%s", entry->realPath, entry->realName);
    if (entry->flags & ResourceObject::File)
    {
       char full[MaxPath + 2];

@@ -139,11 +139,17 @@ public:
    // The static text buffer of findMatches.
    static constexpr U32 MatchBufferSize = 16380;
 
-   // Creates the global manager (gResourceManager) and binds the preference
-   // $Pref::ResourceManager::excludedDirectories (default ".svn;CVS") to it; destroy removes
-   // the variable with the manager.
+   // Creates the global manager (gResourceManager) and has the preference binding bind
+   // $Pref::ResourceManager::excludedDirectories (default ".svn;CVS") to it; destroy has it
+   // remove the variable with the manager.
    static void create();
    static void destroy();
+
+   // Binds a new manager's excluded-folder list to its script variable, or (given nullptr)
+   // removes the variable before the manager goes. The console's resource bindings set it
+   // before main runs, so that a manager created before the console starts is bound too.
+   typedef void (*PreferenceBinding)(StringTableEntry* excludedFolders);
+   static void setPreferenceBinding(PreferenceBinding binding);
 
    void registerExtension(const char* extension, ResourceCreateFunction createFunction);
    // The create function of the file name's extension (newest registration first), or none.

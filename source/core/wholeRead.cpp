@@ -1,13 +1,14 @@
 // Bounded whole reads of streams (see wholeRead.h).
 #include "core/wholeRead.h"
 
-#include "console/console.h"
 #include "core/memory.h"
 #include "core/stream.h"
+#include "platform/log.h"
+#include "platform/scriptVariables.h"
 
 U32 WholeRead::getLimit()
 {
-   S32 limit = Con::getIntVariable("$Pref::ResourceManager::maxWholeReadSize", 0);
+   S32 limit = ScriptVariables::getIntVariable("$Pref::ResourceManager::maxWholeReadSize", 0);
    return limit > 0 ? U32(limit) : DefaultLimit;
 }
 
@@ -16,7 +17,7 @@ bool WholeRead::allows(U32 size, const char* what)
    U32 limit = getLimit();
    if (size <= limit)
       return true;
-   Con::errorf("%s is %u bytes, more than $Pref::ResourceManager::maxWholeReadSize (%u) lets be read at once; "
+   Log::errorf("%s is %u bytes, more than $Pref::ResourceManager::maxWholeReadSize (%u) lets be read at once; "
                "not read.",
                what, size, limit);
    return false;
@@ -32,7 +33,7 @@ char* WholeRead::readRest(Stream& stream, U32& size, const char* what)
    char* text = static_cast<char*>(Memory::alloc(size + 1));
    if (size && !stream.read(size, text))
    {
-      Con::errorf("%s could not be read.", what);
+      Log::errorf("%s could not be read.", what);
       Memory::free(text);
       return nullptr;
    }

@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformShutdown.h"
 #include "platform/platformString.h"
+#include "platform/scriptVariables.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ bool debuggerAttached()
 // unset then.
 bool assertsDisabled()
 {
-   return Con::isActive() && Con::getBoolVariable("$FP::DisableAsserts", false);
+   return Log::isActive() && ScriptVariables::getBoolVariable("$FP::DisableAsserts", false);
 }
 } // namespace
 
@@ -98,13 +99,13 @@ bool PlatformAssert::process(Type type, const char* filename, S32 lineNumber, co
    mProcessing = true;
    bool result = true;
 
-   if (Con::isActive())
+   if (Log::isActive())
    {
       if (type == Warning)
-         Con::warnf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), filename, long(lineNumber),
+         Log::warnf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), filename, long(lineNumber),
                     message);
       else
-         Con::errorf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), filename, long(lineNumber),
+         Log::errorf(ConsoleLogEntry::Assert, "%s: (%s @ %ld) %s", typeName(type), filename, long(lineNumber),
                      message);
    }
 

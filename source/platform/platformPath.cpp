@@ -9,12 +9,13 @@
 
 #include "core/memory.h"
 #include "core/vector.h"
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/platformUserData.h"
+#include "platform/scriptVariables.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ const char* const DefaultProductName = "Halvix Studio";
 
 const char* variableOr(const char* name, const char* fallback)
 {
-   const char* value = Con::getVariable(name);
+   const char* value = ScriptVariables::getVariable(name);
    return value && *value ? value : fallback;
 }
 
@@ -101,7 +102,7 @@ StringTableEntry getPrefsPath(const char* fileName)
    {
       if (strFindString(fileName, "..") || strFindString(fileName, "./") || strFindString(fileName, "~/"))
       {
-         Con::errorf("getPrefsPath - Filename (%s) cannot be relative.", fileName);
+         Log::errorf("getPrefsPath - Filename (%s) cannot be relative.", fileName);
          return nullptr;
       }
       length = strFormat(path, sizeof(path), "%s/%s/%s/%s", userData, company, product, fileName);
@@ -112,7 +113,7 @@ StringTableEntry getPrefsPath(const char* fileName)
    // A cut path would name another file.
    if (U32(length) > Platform::MaxPathLength)
    {
-      Con::errorf("getPrefsPath - the preference path for %s is too long.", fileName ? fileName : "the game");
+      Log::errorf("getPrefsPath - the preference path for %s is too long.", fileName ? fileName : "the game");
       return nullptr;
    }
    return StringTable::insert(path, true);
@@ -270,7 +271,7 @@ StringTableEntry Platform::getTemporaryFileName()
       if (U32(strFormat(name, sizeof(name), "%s/ruskel.%08x.%02x.tmp", folder, getRealMilliseconds(), randomByte)) >=
           sizeof(name))
       {
-         Con::errorf("getTemporaryFileName - the temporary folder %s has too long a name.", folder);
+         Log::errorf("getTemporaryFileName - the temporary folder %s has too long a name.", folder);
          return nullptr;
       }
       // Created here, exclusively and for this user alone, so no one can slip another file in
@@ -283,11 +284,11 @@ StringTableEntry Platform::getTemporaryFileName()
       }
       if (errno != EEXIST)
       {
-         Con::errorf("getTemporaryFileName - cannot create a file in %s: %s", folder, std::strerror(errno));
+         Log::errorf("getTemporaryFileName - cannot create a file in %s: %s", folder, std::strerror(errno));
          return nullptr;
       }
    }
-   Con::errorf("getTemporaryFileName - no free temporary file name in %s.", folder);
+   Log::errorf("getTemporaryFileName - no free temporary file name in %s.", folder);
    return nullptr;
 }
 

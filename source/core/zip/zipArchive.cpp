@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "console/console.h"
 #include "core/fileStream.h"
 #include "core/filterChain.h"
 #include "core/memory.h"
@@ -17,21 +16,23 @@
 #include "core/zip/zipMemberStream.h"
 #include "core/zip/zipStatFilter.h"
 #include "core/zip/zipTempStream.h"
+#include "platform/log.h"
 #include "platform/platformFolders.h"
 #include "platform/platformString.h"
+#include "platform/scriptVariables.h"
 
 namespace Zip
 {
 void verboseError(const char* format, ...)
 {
-   if (!Con::getBoolVariable("$Pref::Zip::Verbose"))
+   if (!ScriptVariables::getBoolVariable("$Pref::Zip::Verbose", false))
       return;
-   char line[Con::MaxLineLength];
+   char line[Log::MaxLineLength];
    va_list args;
    va_start(args, format);
    strFormatV(line, sizeof(line), format, args);
    va_end(args);
-   Con::errorf("%s", line);
+   Log::errorf("%s", line);
 }
 
 namespace
@@ -104,7 +105,7 @@ bool ZipArchive::refuseWhileInUse()
 {
    if (mOpenFiles == 0)
       return false;
-   Con::errorf("ZipArchive::openArchive - %s: members of the open archive are still in use.", getFilename());
+   Log::errorf("ZipArchive::openArchive - %s: members of the open archive are still in use.", getFilename());
    return true;
 }
 
@@ -163,7 +164,7 @@ bool ZipArchive::beginArchive(Stream* stream, AccessMode mode)
    if (read && mode == ReadWrite && refusedNames[0])
    {
       // Writing the archive back would silently drop the members its reader refused.
-      Con::errorf("ZipArchive::openArchive - %s: the members %s were refused, and writing the archive would lose "
+      Log::errorf("ZipArchive::openArchive - %s: the members %s were refused, and writing the archive would lose "
                   "them; it is not opened for writing.",
                   getFilename(), refusedNames);
       return false;
@@ -171,7 +172,7 @@ bool ZipArchive::beginArchive(Stream* stream, AccessMode mode)
    if (read)
       return true;
    if (mode == ReadWrite)
-      Con::errorf("ZipArchive::openArchive - %s: the file is no readable zip archive, so it is not opened for "
+      Log::errorf("ZipArchive::openArchive - %s: the file is no readable zip archive, so it is not opened for "
                   "writing.",
                   getFilename());
    return false;
@@ -284,7 +285,7 @@ bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
       ZipEntry* entry = records[i];
       InsertResult inserted = Refused;
       if (overlapping[i])
-         Con::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's.",
+         Log::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's.",
                      getFilename(), entry->mCD.getFilename());
       else
          inserted = insertEntry(entry);
@@ -349,13 +350,13 @@ ZipArchive::InsertResult ZipArchive::insertEntry(ZipEntry* entry)
    char path[MaxPathLength + 1];
    if (!copyMemberPath(path, entry->mCD.getFilename()))
    {
-      Con::errorf("ZipArchive::insertEntry - %s: a member name is longer than %u characters; skipped.",
+      Log::errorf("ZipArchive::insertEntry - %s: a member name is longer than %u characters; skipped.",
                   getFilename(), MaxPathLength);
       return Refused;
    }
    if (!isSafeMemberPath(path))
    {
-      Con::errorf("ZipArchive::insertEntry - %s: refused member %s: its path leaves the archive.", getFilename(),
+      Log::errorf("ZipArchive::insertEntry - %s: refused member %s: its path leaves the archive.", getFilename(),
                   path);
       return Refused;
    }
@@ -487,7 +488,7 @@ Stream* ZipArchive::openFile(const CentralDir* record)
    // the traditional encryption's. No compressor reads method 99, so it does not open.
    bool aes = record->isEncrypted() && record->mCompressMethod == FileHeader::AESEncrypted;
    if (aes)
-      Con::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
+      Log::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
                   getFilename(), record->getFilename());
    else if (!checkDeclaredSizes(record))
       return nullptr;
@@ -508,7 +509,7 @@ Stream* ZipArchive::openFile(const CentralDir* record)
                                                                     : U8(record->mCRC32 >> 24);
       if (crypt->getCheckByte() != expected)
       {
-         Con::errorf("ZipArchive::openFile - %s: Wrong password for file %s.", getFilename(), record->getFilename());
+         Log::errorf("ZipArchive::openFile - %s: Wrong password for file %s.", getFilename(), record->getFilename());
          delete crypt;
          return nullptr;
       }
@@ -542,7 +543,7 @@ bool ZipArchive::checkDeclaredSizes(const CentralDir* record) const
                 static_cast<unsigned long long>(U64(stored) * MaxDeflateRatio));
    if (!reason[0])
       return true;
-   Con::errorf("ZipArchive::openFile - %s: %s declares %u bytes (%u stored); %s; refused.", getFilename(),
+   Log::errorf("ZipArchive::openFile - %s: %s declares %u bytes (%u stored); %s; refused.", getFilename(),
                record->getFilename(), record->mUncompressedSize, stored, reason);
    return false;
 }
@@ -600,7 +601,7 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* 
       return false;
    if (!gResourceManager->isWritablePath(filename))
    {
-      Con::errorf("ZipArchive::extractFile - %s is not a writable path.", filename ? filename : "");
+      Log::errorf("ZipArchive::extractFile - %s is not a writable path.", filename ? filename : "");
       return false;
    }
    Stream* member = openFile(record);
@@ -626,12 +627,12 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* 
    {
       if (crcFail)
          *crcFail = true;
-      Con::errorf("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
+      Log::errorf("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
       return false;
    }
    if (!copied)
    {
-      Con::errorf("ZipArchive::extractFile - %s could not be read; %s is left as it was.", pathInZip, filename);
+      Log::errorf("ZipArchive::extractFile - %s could not be read; %s is left as it was.", pathInZip, filename);
       return false;
    }
    return file.commit();

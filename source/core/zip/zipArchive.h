@@ -19,7 +19,7 @@ namespace Zip
 {
 class ZipTempStream;
 
-// Archive diagnostics: printed with Con::errorf only when $Pref::Zip::Verbose reads true.
+// Archive diagnostics: printed with Log::errorf only when $Pref::Zip::Verbose reads true.
 void verboseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Copies a member path for writing with '\' turned into '/'; false for a path the reader
 // would refuse (empty, too long, absolute, a drive, a ".." component) or a folder name.

@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "console/console.h"
 #include "core/zip/zipSkip.h"
+#include "platform/scriptVariables.h"
 
 namespace
 {
@@ -38,7 +38,7 @@ namespace Zip
 {
 const char* getPassword()
 {
-   const char* password = Con::getVariable("$Pref::Zip::Password");
+   const char* password = ScriptVariables::getVariable("$Pref::Zip::Password");
    return *password ? password : DefaultPassword;
 }
 

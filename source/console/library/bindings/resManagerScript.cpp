@@ -1,7 +1,26 @@
-// Script functions of the resource manager.
+// Script functions of the resource manager, and the binding of its preference to a script
+// variable.
+#include "console/console.h"
 #include "console/consoleConstructor.h"
+#include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "platform/platformString.h"
+
+namespace
+{
+const char* const ExcludedFoldersVariable = "$Pref::ResourceManager::excludedDirectories";
+
+void bindExcludedFolders(StringTableEntry* excludedFolders)
+{
+   if (excludedFolders)
+      Con::addVariable(ExcludedFoldersVariable, TypeCaseString, excludedFolders);
+   else
+      Con::removeVariable(ExcludedFoldersVariable);
+}
+
+// Set while the program loads, as the script functions below register themselves.
+const bool gPreferenceBindingSet = (ResourceManager::setPreferenceBinding(bindExcludedFolders), true);
+} // namespace
 
 ConsoleFunction(addResPath, void, 2, 3, "(path, [ignoreZips=false]) Add a path to the resource manager")
 {
