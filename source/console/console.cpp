@@ -1,6 +1,6 @@
 // The console's lifecycle: start and stop, the console variables bound at start, the script
 // trace's indentation of the output channel's messages, and the reader through which the
-// layers below read script variables while the console runs.
+// layers below read script variables.
 #include "console/console.h"
 
 #include <atomic>
@@ -13,6 +13,14 @@
 #include "console/consoleTypes.h"
 #include "platform/scriptVariables.h"
 #include "platform/threads/thread.h"
+
+namespace
+{
+// The layers below read script variables through the console's table from the program's load
+// on, as they did when they called the console directly: a value set before the console starts
+// is read too.
+const bool gScriptVariablesRead = (ScriptVariables::setReader(Con::getVariable), true);
+} // namespace
 
 namespace
 {
@@ -43,7 +51,6 @@ void Con::init()
 
    gMainThreadId = ThreadManager::getCurrentThreadId();
    Log::setIndentSource(traceIndent);
-   ScriptVariables::setReader(Con::getVariable);
 
    Namespace::init();
    ConsoleConstructor::setup();
@@ -63,7 +70,6 @@ void Con::init()
 void Con::shutdown()
 {
    Log::setActive(false);
-   ScriptVariables::setReader(nullptr);
    Log::endSession();
    Namespace::shutdown();
    // Nothing of this run is left for a console started again: its variables, parsers and

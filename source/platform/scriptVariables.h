@@ -1,7 +1,7 @@
-// Script variables as the layers below the console read them: the console installs its reader
-// when it starts and takes it away when it stops, and until then every read sees an unset
-// variable (the empty text, the caller's default). The text-to-value rules are the console's
-// own: its typed reads use the same two conversions.
+// Script variables as the layers below the console read them, through the reader the console
+// installs when the program loads; without one every read sees an unset variable (the empty
+// text, the caller's default). The text-to-value rules are the console's own: its typed reads
+// use the same two conversions.
 #pragma once
 
 #include "platform/types.h"

@@ -92,15 +92,11 @@ TEST_F(PathTest, PrefsPathUsesTheDefaultNames)
 
 TEST_F(PathTest, PrefsPathReadsTheGameVariables)
 {
-   // Script variables are read while the console runs.
-   Con::init();
    Con::setVariable("$Game::CompanyName", "Acme");
    Con::setVariable("$Game::ProductName", "Rocket");
    EXPECT_EQ(std::string(getPrefsPath("keys/bind.cs")), userData() + "/Acme/Rocket/keys/bind.cs");
    // Interned: the same text gives the same pointer.
    EXPECT_EQ(getPrefsPath("keys/bind.cs"), getPrefsPath("keys/bind.cs"));
-   Con::shutdown();
-   EXPECT_EQ(std::string(getPrefsPath("keys/bind.cs")), userData() + "/Pellmoor/Halvix Studio/keys/bind.cs");
 }
 
 TEST_F(PathTest, PrefsPathRefusesRelativeNames)

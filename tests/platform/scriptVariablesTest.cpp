@@ -1,6 +1,6 @@
-// The layers below the console read script variables through the platform's reader: unset
-// before the console starts, the console's values and conversions while it runs, unset again
-// once it stops. The reads run in a child process, in which no console has started before.
+// The layers below the console read script variables through the platform's reader: the
+// console's values and conversions before it starts, while it runs and after it stops, and
+// unset without a reader. The reads run in a child process, whose reader can be taken away.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,33 +30,30 @@ int readAcrossTheConsolesLife()
          failures++;
       }
    };
-   auto expectUnset = [&expect](const std::string& when) {
-      expect(std::string(ScriptVariables::getVariable(Name)).empty(), when + ": the text is empty");
-      expect(ScriptVariables::getBoolVariable(Name, true) && !ScriptVariables::getBoolVariable(Name, false),
-             when + ": a bool reads the default");
-      expect(ScriptVariables::getIntVariable(Name, 7) == 7, when + ": an int reads the default");
+   // Every text reads through the reader as the console itself reads it.
+   auto expectTheConsolesReads = [&expect](const std::string& when) {
+      for (const char* text : Texts)
+      {
+         Con::setVariable(Name, text);
+         const std::string what = when + ", \"" + text + "\"";
+         expect(std::string(ScriptVariables::getVariable(Name)) == Con::getVariable(Name), what + ": the text");
+         expect(std::string(ScriptVariables::getVariable(Name + 1)) == Con::getVariable(Name),
+                what + ": without the '$'");
+         for (bool fallback : {false, true})
+            expect(ScriptVariables::getBoolVariable(Name, fallback) == Con::getBoolVariable(Name, fallback),
+                   what + ": as a bool");
+         expect(ScriptVariables::getIntVariable(Name, 7) == Con::getIntVariable(Name, 7), what + ": as an int");
+      }
    };
 
    StringTable::create();
-   expectUnset("before the console starts");
-   // A variable the console holds before it starts is not read either.
+   // As before the console read its own table: a value set before it starts is read.
    Con::setVariable(Name, "5");
-   expectUnset("before the console starts, with the variable set");
+   expect(std::string(ScriptVariables::getVariable(Name)) == "5", "a value set before the console starts");
+   expectTheConsolesReads("before the console starts");
 
    Con::init();
-   expect(std::string(ScriptVariables::getVariable(Name)) == "5", "a value set before the start is read once it runs");
-   for (const char* text : Texts)
-   {
-      Con::setVariable(Name, text);
-      const std::string what = std::string("while the console runs, \"") + text + "\"";
-      expect(std::string(ScriptVariables::getVariable(Name)) == text, what + ": the text");
-      expect(std::string(ScriptVariables::getVariable(Name + 1)) == text, what + ": without the '$'");
-      for (bool fallback : {false, true})
-         expect(ScriptVariables::getBoolVariable(Name, fallback) == Con::getBoolVariable(Name, fallback),
-                what + ": as a bool, as the console reads it");
-      expect(ScriptVariables::getIntVariable(Name, 7) == Con::getIntVariable(Name, 7),
-             what + ": as an int, as the console reads it");
-   }
+   expectTheConsolesReads("while the console runs");
    Con::setVariable(Name, "true");
    expect(ScriptVariables::getBoolVariable(Name, false), "\"true\" is true");
    Con::setVariable(Name, "0");
@@ -67,18 +64,23 @@ int readAcrossTheConsolesLife()
    expect(ScriptVariables::getIntVariable(Name, 7) == S32_MAX, "a number past the range is held at its end");
    Con::setVariable(Name, "");
    expect(ScriptVariables::getBoolVariable(Name, true) && ScriptVariables::getIntVariable(Name, 7) == 7,
-          "the empty text reads the default while the console runs");
+          "the empty text reads the default");
 
-   Con::setVariable(Name, "5");
    Con::shutdown();
-   expectUnset("after the console stops");
+   expectTheConsolesReads("after the console stops");
+
+   // Without a reader every read is unset.
+   ScriptVariables::setReader(nullptr);
    Con::setVariable(Name, "5");
-   expectUnset("after the console stops, with the variable set again");
+   expect(std::string(ScriptVariables::getVariable(Name)).empty(), "without a reader: the text is empty");
+   expect(ScriptVariables::getBoolVariable(Name, true) && !ScriptVariables::getBoolVariable(Name, false),
+          "without a reader: a bool reads the default");
+   expect(ScriptVariables::getIntVariable(Name, 7) == 7, "without a reader: an int reads the default");
    return failures;
 }
 } // namespace
 
-TEST(ScriptVariables, AreReadWhileTheConsoleRuns)
+TEST(ScriptVariables, AreReadAsTheConsoleReadsThem)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(std::exit(readAcrossTheConsolesLife() == 0 ? 0 : 1), testing::ExitedWithCode(0), "");
