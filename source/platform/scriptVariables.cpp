@@ -7,8 +7,7 @@
 
 namespace
 {
-// Atomic: an assertion on any thread may read a variable while the main thread starts or
-// stops the console.
+// Atomic: an assertion on any thread may read a variable while a test takes the reader away.
 std::atomic<ScriptVariables::Reader> gReader{nullptr};
 } // namespace
 
