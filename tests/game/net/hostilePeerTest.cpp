@@ -148,9 +148,12 @@ TEST_F(HostilePeer, AHandshakeFloodFromOneHostSetsUpOnlyAFewConnections)
 {
    U32 accepted = 0;
    U32 busy = 0;
+   // Every peer keeps its socket to the end: a closed socket's port can be handed to a later
+   // peer, whose request the server then takes for a reconnection of the pending one.
+   std::vector<std::unique_ptr<PeerSocket>> peers;
    for (U32 i = 0; i < 100; i++)
    {
-      PeerSocket peer;
+      PeerSocket& peer = *peers.emplace_back(std::make_unique<PeerSocket>());
       const std::string answer = join(peer, "");
       accepted += answer == "accepted";
       busy += answer == NetInterface::BusyRejectReason;
