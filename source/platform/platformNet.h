@@ -85,7 +85,13 @@ Error setBlocking(NetSocket socket, bool blocking);
 // Sets both the receive and the send buffer size.
 Error setBufferSize(NetSocket socket, S32 bufferSize);
 Error setBroadcast(NetSocket socket, bool broadcast);
+// Sends every byte or fails: what a full send buffer of a non-blocking socket does not take now
+// waits, in order, and goes with later sends and the per-frame step (a socket closed meanwhile
+// stays open until its bytes are gone). Fails when the socket fails or too much waits.
 Error send(NetSocket socket, const U8* buffer, S32 bufferSize);
+// Sends on the bytes that wait on sockets, as the per-frame step does; for loops that wait
+// outside the frame.
+void sendWaiting();
 // bytesRead is the system's result (0 when the peer closed the connection).
 Error recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 

@@ -79,6 +79,7 @@ bool Net::init()
 void Net::shutdown()
 {
    NetInternal::shutdownConnections();
+   NetInternal::closeWaitingSockets();
    closePort();
 }
 
@@ -94,6 +95,7 @@ void Net::process()
       if (Game)
          Game->post(event);
    }
+   Net::sendWaiting();
    NetInternal::processConnections();
 }
 
@@ -159,6 +161,8 @@ Net::Error Net::closeSocket(NetSocket socket)
    if (socket == InvalidSocket)
       return NotASocket;
    NetInternal::forgetSocket(socket);
+   if (NetInternal::closeWhenSent(socket))
+      return NoError;
    if (::close(socket) != 0)
       return NetInternal::lastError();
    return NoError;
@@ -267,14 +271,6 @@ Net::Error Net::setBufferSize(NetSocket socket, S32 bufferSize)
 Net::Error Net::setBroadcast(NetSocket socket, bool broadcast)
 {
    return setOption(socket, SOL_SOCKET, SO_BROADCAST, broadcast ? 1 : 0);
-}
-
-Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
-{
-   // A peer that went away gives an error here rather than a signal that ends the process.
-   if (::send(socket, buffer, size_t(bufferSize), MSG_NOSIGNAL) < 0)
-      return NetInternal::lastError();
-   return NoError;
 }
 
 Net::Error Net::recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead)

@@ -2,6 +2,7 @@
 // look-ups, and the watched TCP connections that the per-frame step polls.
 #pragma once
 
+#include <cstddef>
 #include <netinet/in.h>
 
 #include "platform/platformNet.h"
@@ -34,4 +35,16 @@ void processConnections();
 void shutdownConnections();
 // Stops watching a socket (it is being closed).
 void forgetSocket(NetSocket socket);
+
+// The bytes Net::send keeps for a connection whose send buffer is full, at most this many; a
+// send that would keep more fails as a whole.
+constexpr size_t MaxWaitingBytes = 16u << 20;
+// How long a socket closed with bytes still waiting stays open to send them.
+constexpr U32 LingerMs = 10000;
+// True when bytes still wait on the socket: it stays open until they are sent (the caller
+// must not close it). False when nothing waits, and the caller closes it.
+bool closeWhenSent(NetSocket socket);
+// Sends what the sockets take at once and closes those already closed by their owners
+// (shutdown).
+void closeWaitingSockets();
 } // namespace NetInternal

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -289,6 +290,109 @@ TEST_F(NetTest, TcpConnectAcceptSendAndClose)
    EXPECT_TRUE(pumpUntil(game, [&] { return game.hasNotify(client, ConnectedNotifyEvent::Disconnected); }));
    Net::closeConnection(client);
    Net::closeConnection(listener);
+}
+
+namespace
+{
+// Gathers the bytes each connection received, and the accept and notify records.
+class ByteLog : public EventLog
+{
+public:
+   std::map<U32, std::string> received;
+   void processEvent(const Event* event) override
+   {
+      if (event->type != ConnectedReceiveEventType)
+         return EventLog::processEvent(event);
+      const ConnectedReceiveEvent* data = reinterpret_cast<const ConnectedReceiveEvent*>(event);
+      received[data->tag].append(reinterpret_cast<const char*>(data->data), data->getDataSize());
+   }
+};
+
+// A byte of a long text whose every stretch differs from its neighbours.
+char patternByte(size_t at)
+{
+   return char((at * 7 + at / 251) % 256);
+}
+
+std::string patternChunk(size_t from, size_t count)
+{
+   std::string chunk(count, '\0');
+   for (size_t i = 0; i < count; i++)
+      chunk[i] = patternByte(from + i);
+   return chunk;
+}
+
+// A connection over loop-back: the connecting socket and the accepted one.
+struct LoopbackPair
+{
+   NetSocket listener = InvalidSocket;
+   NetSocket client = InvalidSocket;
+   NetSocket server = InvalidSocket;
+};
+
+LoopbackPair connectPair(ByteLog& game)
+{
+   LoopbackPair pair;
+   pair.listener = Net::openListenPort(0);
+   pair.client = Net::openConnectTo(("127.0.0.1:" + std::to_string(localPort(pair.listener))).c_str());
+   const bool connected = pumpUntil(game, [&] {
+      return game.hasNotify(pair.client, ConnectedNotifyEvent::Connected) &&
+             !game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType).empty();
+   });
+   if (connected)
+      pair.server = NetSocket(game.all<ConnectedAcceptEvent>(ConnectedAcceptEventType)[0].connectionTag);
+   return pair;
+}
+} // namespace
+
+TEST_F(NetTest, APeerThatReadsLateGetsEveryByteSentInOrder)
+{
+   ByteLog game;
+   LoopbackPair pair = connectPair(game);
+   ASSERT_NE(pair.server, InvalidSocket);
+   // The peer reads nothing for now: the system's buffers fill and the rest waits in the engine,
+   // up to its bound, past which a send fails as a whole.
+   Net::pauseReceiving(pair.server, true);
+   const size_t chunkSize = 1u << 20;
+   size_t accepted = 0;
+   Net::Error refused = Net::NoError;
+   for (U32 chunk = 0; chunk < 64 && refused == Net::NoError; chunk++)
+   {
+      const std::string bytes = patternChunk(accepted, chunkSize);
+      refused = Net::sendTo(pair.client, reinterpret_cast<const U8*>(bytes.data()), S32(bytes.size()));
+      if (refused == Net::NoError)
+         accepted += chunkSize;
+   }
+   EXPECT_NE(refused, Net::NoError) << "a peer that never reads cannot make the engine keep everything";
+   EXPECT_GE(accepted, NetInternal::MaxWaitingBytes);
+
+   Net::pauseReceiving(pair.server, false);
+   std::string& got = game.received[U32(pair.server)];
+   ASSERT_TRUE(pumpUntil(game, [&] { return got.size() >= accepted; })) << got.size() << " of " << accepted;
+   pumpFrames(game, 5);
+   ASSERT_EQ(got.size(), accepted);
+   EXPECT_TRUE(got == patternChunk(0, accepted)) << "the bytes arrived out of order or changed";
+   Net::closeConnection(pair.client);
+   Net::closeConnection(pair.server);
+   Net::closeConnection(pair.listener);
+}
+
+TEST_F(NetTest, ClosingWithBytesWaitingSendsThemBeforeTheConnectionCloses)
+{
+   ByteLog game;
+   LoopbackPair pair = connectPair(game);
+   ASSERT_NE(pair.server, InvalidSocket);
+   Net::pauseReceiving(pair.server, true);
+   const std::string bytes = patternChunk(0, 6u << 20);
+   ASSERT_EQ(Net::sendTo(pair.client, reinterpret_cast<const U8*>(bytes.data()), S32(bytes.size())), Net::NoError);
+   Net::closeConnection(pair.client);
+
+   Net::pauseReceiving(pair.server, false);
+   ASSERT_TRUE(pumpUntil(game, [&] { return game.hasNotify(pair.server, ConnectedNotifyEvent::Disconnected); }));
+   EXPECT_EQ(game.received[U32(pair.server)].size(), bytes.size());
+   EXPECT_TRUE(game.received[U32(pair.server)] == bytes);
+   Net::closeConnection(pair.server);
+   Net::closeConnection(pair.listener);
 }
 
 TEST_F(NetTest, ConnectToAClosedPortFails)

@@ -8,6 +8,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/telnet/telnetDebugger.h"
+#include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 
@@ -234,6 +235,9 @@ void TelnetDebugger::breakProcess()
    while (mProgramPaused)
    {
       Platform::sleep(PollInterval);
+      // The frame is not stepped while the program waits: what the client has not read yet
+      // is sent on here.
+      Net::sendWaiting();
       receive();
       if (mState == NotConnected)
       {
