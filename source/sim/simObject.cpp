@@ -232,7 +232,14 @@ void SimObject::deleteObject()
    mFlags |= Deleted;
    if (isProperlyAdded() && !(mFlags & Removed))
       unregisterObject();
-   delete this;
+   if (mHolds == 0)
+      delete this;
+}
+
+void SimObject::release()
+{
+   if (--mHolds == 0 && isDeleted())
+      delete this;
 }
 
 bool SimObject::onAdd()

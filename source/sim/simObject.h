@@ -117,8 +117,14 @@ public:
    bool registerObject(U32 id);
    bool registerObject(const char* name);
    void unregisterObject();
-   // Unregisters (when registered) and destroys the object.
+   // Unregisters (when registered) and destroys the object; a held object is destroyed when
+   // its last hold ends.
    void deleteObject();
+   // A walk over objects that calls scripts holds the object it is on: a script that deletes
+   // it unregisters it at once, as always, and its memory stays until the walk lets go, so that
+   // the walk can end the object's step without touching freed memory.
+   void hold() { mHolds++; }
+   void release();
 
    SimObjectId getId() const { return mId; }
    // The id as decimal text in one shared buffer, valid until the next call.
@@ -252,6 +258,7 @@ private:
    SimObject* nextIdObject = nullptr; // chain of the id dictionary
    SimGroup* mGroup = nullptr;
    U32 mFlags = ModStaticFields | ModDynamicFields;
+   U32 mHolds = 0;
    Notify* mNotifyList = nullptr;
    Vector<StringTableEntry> mFieldFilter;
    SimObjectId mId = 0;

@@ -4,6 +4,7 @@
 #include "H2D/physics/h2dPhysics.h"
 
 #include "console/console.h"
+#include "sim/simObject.h"
 #include "platform/profiler.h"
 
 void h2dPhysics::updateNetVelocity(F32 elapsed)
@@ -122,7 +123,7 @@ void h2dPhysics::positionTargetReached()
       setLinearVelocity(h2dVector(0.0f, 0.0f));
    if (mPositionTargetSnap)
       setPosition(mPositionTarget);
-   if (mPositionTargetCallback && mpOwner)
+   if (mPositionTargetCallback && mpOwner && !mpOwner->isDeleted())
       Con::executef(mpOwner, 1, "onPositionTarget");
 }
 
@@ -199,7 +200,7 @@ void h2dPhysics::rotationTargetReached()
    }
    if (mRotationTargetSnap)
       setRotation(mRotationTarget);
-   if (mRotationTargetCallback && mpOwner)
+   if (mRotationTargetCallback && mpOwner && !mpOwner->isDeleted())
       Con::executef(mpOwner, 1, "onRotationTarget");
 }
 

@@ -199,7 +199,10 @@ void h2dSceneGraph::forEachInRing(Fn fn)
    {
       h2dSceneObject* object = walk.next;
       walk.next = object->getNextRing();
+      // A callback may delete the object: its memory stays until its step is over.
+      object->hold();
       fn(object);
+      object->release();
    }
    mRingWalks = walk.outer;
 }

@@ -162,12 +162,17 @@ void h2dSceneObject::preIntegrate(F32, F32, h2dDebugStats&)
 void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
 {
    // The first integration after creation or loading places the object without moving it.
+   // A target's or a limit's callback may delete the object: that ends its part of the tick.
    if (mIntegratedOnce)
       updateLocalPhysics(elapsed, stats);
+   if (isDeleted())
+      return;
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
    if (mWorldLimitMode != WorldLimitOff)
       updateWorldLimit(elapsed);
+   if (isDeleted())
+      return;
    if (mpMountParent)
       updateMount(elapsed, false);
    else
@@ -289,7 +294,7 @@ void h2dSceneObject::updateLocalPhysics(F32 elapsed, h2dDebugStats& stats)
 
    F32 remaining = elapsed;
    U32 limit = h2dCollisionIterationLimit(mPhysics.getCollisionMaxIterations(), mPhysics.getCollisionResponseMode());
-   for (U32 pass = 0; pass < limit && remaining > 0.0f; pass++)
+   for (U32 pass = 0; pass < limit && remaining > 0.0f && !isDeleted(); pass++)
    {
       updateSpatialConfig(false);
       const F32 step = mPhysics.getPositionTargetTime(remaining);

@@ -243,6 +243,32 @@ TEST_F(Placement, MoveToHeadsStraightForTheTargetAndStopsThere)
    EXPECT_TRUE(object->getPhysics().getLinearVelocity().isZero());
 }
 
+// A target's callback may delete its object inside the physics step: the step ends that
+// object's part of the tick, and the other objects go on.
+TEST_F(Placement, ATargetCallbackThatDeletesItsObjectEndsItsPartOfTheTick)
+{
+   Con::evaluate("function h2dSceneObject::onPositionTarget(%this) { $PlacementTest::reached = "
+                 "$PlacementTest::reached @ \"position \"; %this.delete(); }");
+   Con::evaluate("function h2dSceneObject::onRotationTarget(%this) { $PlacementTest::reached = "
+                 "$PlacementTest::reached @ \"rotation \"; %this.delete(); }");
+   Con::setVariable("PlacementTest::reached", "");
+   const U32 before = graph->getSceneObjectCount();
+   h2dSceneObject* moving = addObject();
+   moving->moveTo(h2dVector(5, 0), 50.0f, true, true, true, 0.1f);
+   h2dSceneObject* turning = addObject();
+   turning->rotateTo(30.0f, 600.0f, true, true, true, 0.1f);
+   h2dSceneObject* bystander = addObject();
+   bystander->getPhysics().setLinearVelocity(h2dVector(10, 0));
+   const SimObjectId movingId = moving->getId();
+   const SimObjectId turningId = turning->getId();
+   tick(20);
+   EXPECT_EQ(Sim::findObject(movingId), nullptr);
+   EXPECT_EQ(Sim::findObject(turningId), nullptr);
+   EXPECT_STREQ(Con::getVariable("PlacementTest::reached"), "rotation position ");
+   EXPECT_EQ(graph->getSceneObjectCount(), before + 1);
+   EXPECT_GT(bystander->getPhysics().getPosition().x, 0.0f);
+}
+
 TEST_F(Placement, WorldLimitsRefuseAnInvalidModeAndAnAreaTooLarge)
 {
    struct Case
