@@ -324,11 +324,9 @@ SimGroup::~SimGroup()
       mObjectList.pop_back();
       member->mGroup = nullptr;
       // Members of a group deleted through deleteObject are unregistered already; a member
-      // still registered (its group never was) leaves the dictionaries before it goes.
-      if (member->isProperlyAdded() && !member->isRemoved())
-         member->deleteObject();
-      else
-         delete member;
+      // still registered (its group never was) leaves the dictionaries before it goes. A member
+      // held by a walk that is calling its scripts goes when the walk lets go of it.
+      member->deleteObject();
    }
 }
 

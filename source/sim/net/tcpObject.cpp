@@ -254,6 +254,9 @@ void TCPObject::deleteWhenIdle()
 
 template <typename Work> void TCPObject::handleEvent(TCPObject* object, Work work)
 {
+   // A callback may delete the object outright (through its group, say): it stays in memory
+   // until the record is done with it.
+   object->hold();
    object->mEventDepth++;
    work(object);
    if (--object->mEventDepth == 0 && object->mDeleteAfterEvent)
@@ -261,6 +264,7 @@ template <typename Work> void TCPObject::handleEvent(TCPObject* object, Work wor
       object->mDeleteAfterEvent = false;
       object->deleteObject();
    }
+   object->release();
 }
 
 void TCPObject::processConnectedReceiveEvent(const ConnectedReceiveEvent& event)

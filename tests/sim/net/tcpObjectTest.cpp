@@ -292,4 +292,17 @@ TEST_F(TcpObjectTest, AnObjectDeletedFromItsOwnCallbackGoesAfterTheRecord)
    EXPECT_EQ(log(), "first");
    EXPECT_EQ(TCPObject::find(TestTag), nullptr);
 }
+
+// Deleting the object's group deletes it at once, inside its callback: the rest of the record
+// is dropped with it.
+TEST_F(TcpObjectTest, AnObjectDeletedWithItsGroupFromItsOwnCallbackStopsThere)
+{
+   Con::evaluate("new SimGroup(TcpTestGroup); TcpTestGroup.add(LineCatcher);"
+                 "function LineCatcher::onLine(%this, %line) { $Tcp::log = $Tcp::log @ %line; TcpTestGroup.delete(); }");
+   const SimObjectId id = object->getId();
+   receive("first\nsecond\n");
+   EXPECT_EQ(log(), "first");
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_EQ(TCPObject::find(TestTag), nullptr);
+}
 } // namespace
