@@ -30,6 +30,9 @@ public:
    U32 append();
    void clear() { mBegin = mEnd = 0; }
    void dropNewest() { --mEnd; }
+   // At a tick every particle's tick position becomes its previous one: the two arrays change
+   // places, and the tick writes the new tick positions over the ones before last.
+   void swapTickPositions() { previousPosition.swap(tickPosition); }
    // After a walk from the newest down the particles that are left stand in [first, end).
    void setBegin(U32 first) { mBegin = first; }
    // Moves the particle in slot `from` into slot `to`, whose particle is gone; the animation

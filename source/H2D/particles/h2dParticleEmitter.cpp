@@ -8,6 +8,8 @@
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
 
+#include <bit>
+
 IMPLEMENT_CONSOLE_CLASS(h2dParticleEmitter);
 
 namespace
@@ -44,6 +46,8 @@ public:
    {
    }
    bool hasOneValue() const { return mOneValue; }
+   // The value at life 0, which is the value at every life when the curve has one.
+   F32 value() const { return mValue; }
    F32 at(F32 life) const { return mOneValue ? mValue : mField.getGraphValue(life); }
 
 private:
@@ -51,6 +55,11 @@ private:
    bool mOneValue;
    F32 mValue;
 };
+
+U32 bits(F32 value)
+{
+   return std::bit_cast<U32>(value);
+}
 
 // A curve's value range, read once.
 struct Range
@@ -257,6 +266,20 @@ struct h2dParticleEmitter::TickCurves
                           visibility.hasOneValue() && visibilityScale.hasOneValue()),
         colour(colourAt(0.0f))
    {
+      const h2dParticleEmitterSettings& s = e.mSettings;
+      const bool keepAligned = e.isKeptAligned();
+      const U32 ySame = s.fixedAspect || sizeY.hasOneValue();
+      // The size group holds the last size too, which only an update that is not kept aligned sets.
+      inputs.size = {U32(sizeX.hasOneValue()) & ySame, bits(sizeX.value()), bits(sizeXRange.low),
+                     bits(sizeXRange.high), s.fixedAspect, keepAligned, bits(sizeY.value()),
+                     bits(sizeYRange.low), bits(sizeYRange.high)};
+      inputs.speed = {speed.hasOneValue(), bits(speed.value()), bits(speedRange.low), bits(speedRange.high)};
+      inputs.spin = {U32(spin.hasOneValue()) & U32(!keepAligned), bits(spin.value())};
+      inputs.fixedForce = {fixedForce.hasOneValue(), bits(fixedForce.value()), bits(fixedForceRange.low),
+                           bits(fixedForceRange.high)};
+      inputs.randomMotion = {randomMotion.hasOneValue(), bits(randomMotion.value()), bits(randomMotionRange.low),
+                             bits(randomMotionRange.high)};
+      inputs.colour = {colourHasOneValue, bits(colour.red), bits(colour.green), bits(colour.blue), bits(colour.alpha)};
    }
 
    ColorF colourAt(F32 life) const
@@ -271,7 +294,22 @@ struct h2dParticleEmitter::TickCurves
    Range redRange, greenRange, blueRange, visibilityRange;
    bool colourHasOneValue;
    ColorF colour;
+   UpdateInputs inputs;
 };
+
+h2dParticleEmitter::HeldFields h2dParticleEmitter::heldFields(const TickCurves& curves) const
+{
+   if (!mLastInputsValid)
+      return {};
+   const auto held = [](const InputBits& now, const InputBits& last) { return now[0] == 1 && now == last; };
+   const UpdateInputs& now = curves.inputs;
+   return {held(now.size, mLastInputs.size),
+           held(now.speed, mLastInputs.speed),
+           held(now.spin, mLastInputs.spin),
+           held(now.fixedForce, mLastInputs.fixedForce),
+           held(now.randomMotion, mLastInputs.randomMotion),
+           held(now.colour, mLastInputs.colour)};
+}
 
 void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
 {
@@ -280,9 +318,14 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
       return;
 
    const TickCurves curves(*this);
+   const HeldFields held = heldFields(curves);
+   // With every field held only the motion is left to do.
+   const bool allHeld = held.size && held.speed && (held.spin || isKeptAligned()) && held.fixedForce &&
+                        held.randomMotion && held.colour && !mUsingAnimation;
    placeCorners(CornerPlace::AtTick);
    // From the newest down, each survivor moved up over the slots of those that expired.
    h2dParticleArrays& a = mParticles;
+   a.swapTickPositions();
    const bool single = mSettings.singleParticle;
    U32 to = a.end();
    for (U32 from = a.end(); from-- > a.begin();)
@@ -293,7 +336,9 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
          continue;
       if (--to != from)
          a.move(from, to);
-      updateParticle(to, age / lifetime, elapsed, curves);
+      if (!allHeld)
+         refreshParticle(to, age / lifetime, elapsed, curves, held);
+      moveParticle(to, elapsed, held.size);
    }
    a.setBegin(to);
 
@@ -346,6 +391,9 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
          }
       }
    }
+
+   mLastInputs = curves.inputs;
+   mLastInputsValid = true;
 
    stats.particlesFree += getPoolSize();
    stats.particlesUsed += a.count();
@@ -447,7 +495,8 @@ U32 h2dParticleEmitter::emitParticle(const TickCurves& curves)
       animationAt(p).playAnimation(mAnimationName, false, -1, false);
 
    a.previousPosition[p] = a.tickPosition[p] = a.position[p];
-   updateParticle(p, 0.0f, 0.0f, curves);
+   refreshParticle(p, 0.0f, 0.0f, curves, HeldFields());
+   moveParticle(p, 0.0f, false);
    return p;
 }
 
@@ -457,34 +506,44 @@ U32 h2dParticleEmitter::emitStoredParticle(const h2dParticleRecord& stored)
    storeRecord(slot, stored);
    mParticles.previousPosition[slot] = mParticles.tickPosition[slot] = stored.position;
    placeCorners(CornerPlace::Stored);
+   // Its values were not set by an update.
+   mLastInputsValid = false;
    return slot;
 }
 
-void h2dParticleEmitter::updateParticle(U32 p, F32 life, F32 elapsed, const TickCurves& c)
+void h2dParticleEmitter::refreshParticle(U32 p, F32 life, F32 elapsed, const TickCurves& c, HeldFields held)
 {
    const h2dParticleEmitterSettings& s = mSettings;
    h2dParticleArrays& a = mParticles;
-   a.previousPosition[p] = a.tickPosition[p];
-
-   h2dVector& size = a.size[p];
-   size.x = c.sizeXRange.clamp(c.sizeX.at(life) * a.baseSize[p].x);
-   size.y = s.fixedAspect ? size.x : c.sizeYRange.clamp(c.sizeY.at(life) * a.baseSize[p].y);
-   const F32 speed = a.speed[p] = c.speedRange.clamp(c.speed.at(life) * a.baseSpeed[p]);
-   const bool keepAligned = s.particleOrientationMode == H2D_PARTICLE_ALIGNED && s.alignKeepAligned;
-   if (!keepAligned)
+   if (!held.size)
+   {
+      h2dVector& size = a.size[p];
+      size.x = c.sizeXRange.clamp(c.sizeX.at(life) * a.baseSize[p].x);
+      size.y = s.fixedAspect ? size.x : c.sizeYRange.clamp(c.sizeY.at(life) * a.baseSize[p].y);
+   }
+   if (!held.speed)
+      a.speed[p] = c.speedRange.clamp(c.speed.at(life) * a.baseSpeed[p]);
+   if (!isKeptAligned() && !held.spin)
       a.spin[p] = c.spin.at(life) * a.baseSpin[p];
-   const F32 fixedForce = a.fixedForce[p] = c.fixedForceRange.clamp(c.fixedForce.at(life) * a.baseFixedForce[p]);
-   const F32 randomMotion = a.randomMotion[p] =
-      c.randomMotionRange.clamp(c.randomMotion.at(life) * a.baseRandomMotion[p]);
-   a.colour[p] = c.colourHasOneValue ? c.colour : c.colourAt(life);
-
+   if (!held.fixedForce)
+      a.fixedForce[p] = c.fixedForceRange.clamp(c.fixedForce.at(life) * a.baseFixedForce[p]);
+   if (!held.randomMotion)
+      a.randomMotion[p] = c.randomMotionRange.clamp(c.randomMotion.at(life) * a.baseRandomMotion[p]);
+   if (!held.colour)
+      a.colour[p] = c.colourHasOneValue ? c.colour : c.colourAt(life);
    if (mUsingAnimation)
       animationAt(p).updateAnimation(elapsed);
+}
 
+inline void h2dParticleEmitter::moveParticle(U32 p, F32 elapsed, bool sizeHeld)
+{
+   const h2dParticleEmitterSettings& s = mSettings;
+   h2dParticleArrays& a = mParticles;
    h2dVector& position = a.position[p];
    if (!s.singleParticle)
    {
       h2dVector& velocity = a.velocity[p];
+      const F32 randomMotion = a.randomMotion[p];
       if (!nearZero(randomMotion))
       {
          const F32 h = randomMotion * 0.5f;
@@ -492,22 +551,34 @@ void h2dParticleEmitter::updateParticle(U32 p, F32 life, F32 elapsed, const Tick
          const F32 y = mGetRandomF(-h, h);
          velocity += h2dVector(x, y) * elapsed;
       }
+      const F32 fixedForce = a.fixedForce[p];
       if (!nearZero(fixedForce))
          velocity += s.fixedForceDirection * (elapsed * fixedForce);
       if (!a.movedByCollision[p])
-         position += velocity * (elapsed * speed);
+         position += velocity * (elapsed * a.speed[p]);
    }
 
-   if (!keepAligned)
+   const h2dVector& size = a.size[p];
+   if (!isKeptAligned())
    {
       const F32 spin = a.spin[p];
       const bool spinning = !nearZero(spin);
       if (spinning)
          a.orientation[p] = mFmodF(a.orientation[p] + elapsed * spin, 360.0f);
-      h2dVector& lastSize = a.lastSize[p];
-      if (spinning || size.x != lastSize.x || size.y != lastSize.y)
-         a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
-      lastSize = size;
+      // A held size is the last size, set by the last tick from a clamp, which is never NaN:
+      // only spinning turns the quad then.
+      if (sizeHeld)
+      {
+         if (spinning)
+            a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
+      }
+      else
+      {
+         h2dVector& lastSize = a.lastSize[p];
+         if (spinning || size.x != lastSize.x || size.y != lastSize.y)
+            a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
+         lastSize = size;
+      }
    }
    else
    {

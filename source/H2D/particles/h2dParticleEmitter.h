@@ -15,6 +15,8 @@
 #include "math/mRect.h"
 #include "sim/simObject.h"
 
+#include <array>
+
 class h2dImageMapDatablock;
 class h2dParticleEffect;
 class Stream;
@@ -107,13 +109,34 @@ private:
       Stored,
    };
    struct TickCurves;
+   // The bits of what an update reads besides the particle's own values, for each group of
+   // fields whose curves have a single value (element 0 is 1 when they have).
+   using InputBits = std::array<U32, 9>;
+   struct UpdateInputs
+   {
+      InputBits size{}, speed{}, spin{}, fixedForce{}, randomMotion{}, colour{};
+   };
+   // The groups of fields that this tick would set to what they hold: the last tick read the
+   // same single values for them and set every particle it updated, which are all that live.
+   struct HeldFields
+   {
+      bool size = false, speed = false, spin = false, fixedForce = false, randomMotion = false, colour = false;
+   };
+   HeldFields heldFields(const TickCurves& curves) const;
 
    // Adds a particle with its birth values at the effect's age; answers its slot.
    U32 emitParticle(const TickCurves& curves);
    // Adds a particle that a stream stored, drawn as it was stored until its next tick.
    U32 emitStoredParticle(const h2dParticleRecord& stored);
    h2dVector emissionPosition() const;
-   void updateParticle(U32 slot, F32 life, F32 elapsed, const TickCurves& curves);
+   // The update of a particle at its life fraction: its sizes, speed, spin, forces, colour and
+   // animation from the curves, then its motion, turn and tick position.
+   void refreshParticle(U32 slot, F32 life, F32 elapsed, const TickCurves& curves, HeldFields held);
+   void moveParticle(U32 slot, F32 elapsed, bool sizeHeld);
+   bool isKeptAligned() const
+   {
+      return mSettings.particleOrientationMode == H2D_PARTICLE_ALIGNED && mSettings.alignKeepAligned;
+   }
    // The whole particle in a slot, and a stored one put into a slot.
    h2dParticleRecord recordAt(U32 slot) const;
    void storeRecord(U32 slot, const h2dParticleRecord& record);
@@ -137,6 +160,9 @@ private:
    CornerPlace mCornerPlace = CornerPlace::AtTick;
    F32 mInterpolation = 0.0f;
    h2dVector mCornerPivots[4];
+   // What the last tick's update read; not valid before a tick or after particles were loaded.
+   UpdateInputs mLastInputs;
+   bool mLastInputsValid = false;
    h2dParticleEmitterCurves mCurves;
    h2dParticleEmitterSettings mSettings;
    h2dAnimationController mAnimationController;
