@@ -14,11 +14,6 @@ IMPLEMENT_CONSOLE_CLASS(h2dParticleEmitter);
 
 namespace
 {
-F32 clampToRange(F32 value, const h2dGraphField& range)
-{
-   return mClampF(value, range.getMinValue(), range.getMaxValue());
-}
-
 bool nearZero(F32 value)
 {
    return mFabsF(value) < 0.0001f;
@@ -356,9 +351,9 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
          const F32 half = mCurves.quantity.variation.getGraphValue(t) * 0.5f;
          const F32 quantityScale = Con::getFloatVariable("$pref::H2D::particleEngineQuantityScale", 1.0f);
          const F32 rate =
-            clampToRange((quantityBase.getGraphValue(t) + mGetRandomF(-half, half)) *
-                            (quantityScale * mParentEffect->getCurves().quantityScale.base.getGraphValue(t)),
-                         quantityBase);
+            Range(quantityBase)
+               .clamp((quantityBase.getGraphValue(t) + mGetRandomF(-half, half)) *
+                      (quantityScale * mParentEffect->getCurves().quantityScale.base.getGraphValue(t)));
          mEmissionAccumulator += elapsed;
          if (rate <= 0.0f)
          {

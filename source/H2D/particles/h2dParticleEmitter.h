@@ -1,7 +1,8 @@
 // h2dParticleEmitter: one layer of a particle effect. It emits particles at a rate read from its
 // quantity curves at the effect's age, ages and moves them through its 32 curves scaled by the
-// effect's, and draws them. Particles come from a pool that grows in blocks and is kept while the
-// emitter lives. The effect that owns the emitter ticks, interpolates, draws and collides it.
+// effect's, and draws them. Particles live in arrays of their fields (h2dParticleArrays) that grow
+// and are kept while the emitter lives. The effect that owns the emitter ticks, interpolates,
+// draws and collides it.
 #pragma once
 
 #include "H2D/base/h2dGraphFieldList.h"
