@@ -1,10 +1,12 @@
 // A particle effect of changing particles drawn by a scene window on Mesa under a virtual X
 // server: two emitters from a fixed seed whose particles grow, shrink, spin, drift and change
 // colour over their lives, one of them intense and drawn first in front, shot at a tick and again
-// drawn between ticks. The shots are saved as PNGs to look at.
+// drawn between ticks; and particles that play an animation over a strip of four frames, each
+// from the frame its age shows. The shots are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include "H2D/display/scene/sceneDisplayFixture.h"
+#include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/images/h2dImageMapDatablock.h"
 #include "H2D/particles/h2dParticleEffect.h"
 #include "H2D/particles/h2dParticleEmitter.h"
@@ -72,6 +74,20 @@ protected:
       return emitter;
    }
 
+   // A strip of four 16 x 16 frames, each of one colour, and an animation that shows each for
+   // a quarter of a second.
+   void registerStripAnimation()
+   {
+      static const U32 frameColours[] = {0xFF4040, 0x40FF40, 0x4040FF, 0xFFFF40};
+      mImages.writeImage("strip.png", SceneDisplay::picture(64, 16, [](U32 x, U32) { return frameColours[x / 16]; }));
+      ASSERT_NE(registered(new h2dImageMapDatablock, "stripMap",
+                           {{"imageName", "strip.png"}, {"imageMode", "CELL"}, {"cellWidth", "16"}, {"cellHeight", "16"}}),
+                nullptr);
+      ASSERT_NE(registered(new h2dAnimationDatablock, "stripAnimation",
+                           {{"imageMap", "stripMap"}, {"animationFrames", "0 1 2 3"}, {"animationTime", "1"}}),
+                nullptr);
+   }
+
    h2dParticleEffect* mEffect = nullptr;
 };
 } // namespace
@@ -96,4 +112,36 @@ TEST_F(ParticlePlumeDisplay, ChangingParticlesDrawAtTheTickAndBetweenTicks)
    mEffect->interpolateTick(0.5f);
    render("particlePlumeBetweenTicks.png");
    EXPECT_GT(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 2000u);
+}
+
+TEST_F(ParticlePlumeDisplay, AnimatedParticlesShowTheFramesOfTheirAges)
+{
+   registerStripAnimation();
+   ASSERT_FALSE(HasFatalFailure());
+   gRandGen.setSeed(4343);
+   h2dParticleEmitter* emitter = mEffect->addEmitter(nullptr);
+   ASSERT_TRUE(emitter->setAnimationName("stripAnimation"));
+   h2dGraphFieldList& curves = emitter->getGraphList();
+   setCurve(curves, "quantity_base", 12.0f);
+   setCurve(curves, "sizex_base", 5.0f);
+   setCurve(curves, "speed_base", 15.0f);
+   setCurve(curves, "particlelife_base", 3.0f);
+   ASSERT_TRUE(mEffect->playEffect(true));
+   for (U32 i = 0; i < 80; i++)
+      mGraph->processTick();
+   EXPECT_GT(emitter->getParticleCount(), 15u);
+
+   render("particleAnimated.png");
+   // Particles of every age are out, so more than one frame's colour shows.
+   EXPECT_GT(pixelsDifferingIn(RectI(0, 0, Width, Height), Black), 1000u);
+   U32 framesSeen = 0;
+   for (U32 colour : {0xFF4040u, 0x40FF40u, 0x4040FFu, 0xFFFF40u})
+   {
+      bool seen = false;
+      for (S32 y = 0; y < S32(Height) && !seen; y += 2)
+         for (S32 x = 0; x < S32(Width) && !seen; x += 2)
+            seen = pixelNear(x, y, colour);
+      framesSeen += seen ? 1 : 0;
+   }
+   EXPECT_GE(framesSeen, 2u);
 }
