@@ -538,6 +538,26 @@ TEST_F(ParticleEffect, KeptAlignedParticlesFaceTheirMotion)
    EXPECT_NEAR(emitter(effect)->getParticle(0).orientation, -190.0f, 1e-3f) << "moving straight down";
 }
 
+TEST_F(ParticleEffect, KeptAlignedParticlesBornAfterSpinningOnesHaveNoSpin)
+{
+   // Spinning particles that live a tick and a half, then kept aligned ones born after them,
+   // which take no spin from the particles that went before.
+   h2dParticleEffect* effect = addEffect();
+   setCurve(emitter(effect)->getGraphList(), "spin_base", 90.0f);
+   setCurve(emitter(effect)->getGraphList(), "particlelife_base", 0.15f);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f, 4);
+   ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
+   EXPECT_EQ(emitter(effect)->getParticle(0).spin, 90.0f);
+   h2dParticleEmitterSettings& settings = emitter(effect)->getSettings();
+   settings.particleOrientationMode = H2D_PARTICLE_ALIGNED;
+   settings.alignKeepAligned = true;
+   tick(effect, 0.1f, 4);
+   ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
+   for (U32 i = 0; i < emitter(effect)->getParticleCount(); ++i)
+      EXPECT_EQ(emitter(effect)->getParticle(i).spin, 0.0f) << i;
+}
+
 TEST_F(ParticleEffect, InterpolationPlacesParticlesBetweenTicksUnlessDisabled)
 {
    h2dParticleEffect* effect = addEffect();
