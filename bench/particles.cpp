@@ -1,9 +1,10 @@
 // One tick of a particle effect holding 10^4, 10^5 and 10^6 live particles (one emitter at the
-// top rate of 1000 a second with lifetimes that keep N alive), beside two outside anchors on the
-// same count: a plain structure-of-arrays loop that ages and moves N particles (position,
-// velocity, age, size and colour in their own arrays), and a copy of as many bytes as the
-// emitter's pool holds, which is what memory bandwidth alone allows for touching every particle
-// once. The closing lines give the engine's time per tick over each anchor's.
+// top rate of 1000 a second with lifetimes that keep N alive, its limit raised to N), beside two
+// outside anchors on the same count: a plain structure-of-arrays loop that ages and moves N
+// particles (position, velocity, age, size and colour in their own arrays), and a copy of as
+// many bytes as the emitter's particle arrays hold, which is what memory bandwidth alone allows
+// for touching every particle once. The closing lines give the engine's time per tick over each
+// anchor's.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ void EngineTick(benchmark::State& state)
    graph->addToScene(effect, false);
    h2dParticleEmitter* emitter = effect->addEmitter(nullptr);
    const F32 lifetime = F32(count) / TopRate;
+   // The emitter's limit is raised to the count, which is above its default.
+   Con::setIntVariable("$pref::H2D::particleEmitterMaxParticles", S32(count));
    setCurve(emitter->getGraphList(), "quantity_base", TopRate);
    setCurve(emitter->getGraphList(), "particlelife_base", lifetime);
    // Filled in ten passes so that the particles' ages spread over their lifetime.
@@ -50,6 +53,7 @@ void EngineTick(benchmark::State& state)
    state.counters["particles"] = F64(emitter->getParticleCount());
    state.SetItemsProcessed(state.iterations() * count);
    graph->deleteObject();
+   Con::setVariable("$pref::H2D::particleEmitterMaxParticles", "");
 }
 
 // The anchor loop: what a particle system with nothing but plain arrays does per tick.
@@ -83,7 +87,7 @@ void StructureOfArrays(benchmark::State& state)
 // The bandwidth anchor: one read and one write of the bytes the emitter's particles occupy.
 void MemoryBandwidth(benchmark::State& state)
 {
-   const size_t bytes = size_t(state.range(0)) * sizeof(h2dParticle);
+   const size_t bytes = size_t(state.range(0)) * h2dParticleArrays::BytesPerParticle;
    std::vector<char> from(bytes, 1), to(bytes);
    for (auto _ : state)
    {

@@ -85,8 +85,13 @@ void BareTexImage(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BareTexImage)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(ManagerCreate)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+// Each picture's bare upload and then its manager's, one after the other, so that the two of a
+// pair run under the same load of the machine; 50 runs of 200 textures each, since a run of the
+// small RGBA picture takes a few milliseconds.
+BENCHMARK(BareTexImage)->Arg(0)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreate)->Arg(0)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareTexImage)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreate)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -103,7 +108,7 @@ int main(int argc, char** argv)
    std::vector<GLBench::Pair> pairs;
    for (const std::string arg : {"0", "1"})
       pairs.push_back({arg == "0" ? "256 x 256 RGBA" : "300 x 200 RGB", "manager",
-                       "ManagerCreate/" + arg + "/iterations:10", "bare", "BareTexImage/" + arg + "/iterations:10"});
+                       "ManagerCreate/" + arg + "/iterations:50", "bare", "BareTexImage/" + arg + "/iterations:50"});
    GLBench::RatioReporter reporter(pairs);
    benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -48,6 +48,9 @@ public:
 
    // The curve's value at a time: the span [0, maxTime] is run through timeRepeat times.
    F32 getGraphValue(F32 time) const;
+   // A curve of fewer than two keys has the same value at every time: callers that read it for
+   // many times may read it once.
+   bool hasOneValue() const { return mDataKeys.size() < 2; }
 
    // Sets the repeat count (stored plus one) and the value scale; negative values are refused.
    bool setTimeRepeat(F32 timeRepeat);

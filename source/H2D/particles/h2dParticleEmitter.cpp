@@ -1,5 +1,5 @@
-// The particle emitter's life: its pool, setup, emission at the quantity curves' rate, and the
-// update that ages, sizes, colours, moves and turns each particle through the curves.
+// The particle emitter's life: its particles, setup, emission at the quantity curves' rate, and
+// the update that ages, sizes, colours, moves and turns each particle through the curves.
 #include "H2D/particles/h2dParticleEmitter.h"
 
 #include "H2D/particles/h2dParticleEffect.h"
@@ -8,15 +8,12 @@
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
 
+#include <bit>
+
 IMPLEMENT_CONSOLE_CLASS(h2dParticleEmitter);
 
 namespace
 {
-F32 clampToRange(F32 value, const h2dGraphField& range)
-{
-   return mClampF(value, range.getMinValue(), range.getMaxValue());
-}
-
 bool nearZero(F32 value)
 {
    return mFabsF(value) < 0.0001f;
@@ -35,6 +32,39 @@ h2dVector transform(const h2dMatrix& m, const h2dVector& v)
    return h2dVector(m.m00 * v.x + m.m01 * v.y, m.m10 * v.x + m.m11 * v.y);
 }
 
+// A life curve read for every particle of a tick: one with a single value is read once.
+class LifeCurve
+{
+public:
+   explicit LifeCurve(const h2dGraphField& field)
+      : mField(field), mOneValue(field.hasOneValue()), mValue(field.getGraphValue(0.0f))
+   {
+   }
+   bool hasOneValue() const { return mOneValue; }
+   // The value at life 0, which is the value at every life when the curve has one.
+   F32 value() const { return mValue; }
+   F32 at(F32 life) const { return mOneValue ? mValue : mField.getGraphValue(life); }
+
+private:
+   const h2dGraphField& mField;
+   bool mOneValue;
+   F32 mValue;
+};
+
+U32 bits(F32 value)
+{
+   return std::bit_cast<U32>(value);
+}
+
+// A curve's value range, read once.
+struct Range
+{
+   explicit Range(const h2dGraphField& field) : low(field.getMinValue()), high(field.getMaxValue()) {}
+   F32 clamp(F32 value) const { return mClampF(value, low, high); }
+   F32 low;
+   F32 high;
+};
+
 // Rotation by the orientation (degrees) with its columns scaled by the size.
 h2dMatrix orientationMatrix(F32 orientation, const h2dVector& size)
 {
@@ -49,15 +79,9 @@ h2dParticleEmitter::h2dParticleEmitter() : mGraphList(h2dParticleEmitterGraphMes
    mEmitterName = StringTable::insert("");
    mImageMapName = StringTable::insert("");
    mAnimationName = StringTable::insert("");
-   mLive.next = mLive.previous = &mLive;
 }
 
-h2dParticleEmitter::~h2dParticleEmitter()
-{
-   clearParticles();
-   for (h2dParticle* block : mPoolBlocks)
-      delete[] block;
-}
+h2dParticleEmitter::~h2dParticleEmitter() = default;
 
 void h2dParticleEmitter::setup(h2dParticleEffect* effect)
 {
@@ -78,42 +102,94 @@ U32 h2dParticleEmitter::getParticleLimit()
    return limit > 0 ? U32(limit) : DefaultParticleLimit;
 }
 
-// ---- Pool -------------------------------------------------------------------------------------------
-
-h2dParticle* h2dParticleEmitter::takeParticle()
-{
-   if (!mFreeList)
-   {
-      h2dParticle* block = new h2dParticle[PoolBlockSize];
-      mPoolBlocks.push_back(block);
-      for (U32 i = 0; i < PoolBlockSize; ++i)
-         block[i].next = i + 1 < PoolBlockSize ? &block[i + 1] : nullptr;
-      mFreeList = block;
-   }
-   h2dParticle* particle = mFreeList;
-   mFreeList = particle->next;
-   particle->previous = &mLive;
-   particle->next = mLive.next;
-   mLive.next->previous = particle;
-   mLive.next = particle;
-   ++mParticleCount;
-   return particle;
-}
-
-void h2dParticleEmitter::freeParticle(h2dParticle* particle)
-{
-   particle->previous->next = particle->next;
-   particle->next->previous = particle->previous;
-   particle->next = mFreeList;
-   particle->previous = nullptr;
-   mFreeList = particle;
-   --mParticleCount;
-}
+// ---- Particles ---------------------------------------------------------------------------------------
 
 void h2dParticleEmitter::clearParticles()
 {
-   while (mLive.next != &mLive)
-      freeParticle(mLive.next);
+   mParticles.clear();
+}
+
+h2dAnimationController& h2dParticleEmitter::animationAt(U32 slot)
+{
+   std::unique_ptr<h2dAnimationController>& animation = mParticles.animation[slot];
+   if (!animation)
+      animation = std::make_unique<h2dAnimationController>();
+   return *animation;
+}
+
+h2dParticleRecord h2dParticleEmitter::recordAt(U32 slot) const
+{
+   const h2dParticleArrays& a = mParticles;
+   h2dParticleRecord r;
+   r.lifetime = a.lifetime[slot];
+   r.age = a.age[slot];
+   r.position = a.position[slot];
+   r.velocity = a.velocity[slot];
+   r.orientation = a.orientation[slot];
+   cornersAt(slot, r.corners);
+   r.orientationMatrix = a.orientationMatrix[slot];
+   r.lastSize = a.lastSize[slot];
+   r.size = a.size[slot];
+   r.speed = a.speed[slot];
+   r.spin = a.spin[slot];
+   r.fixedForce = a.fixedForce[slot];
+   r.randomMotion = a.randomMotion[slot];
+   r.baseSize = a.baseSize[slot];
+   r.baseSpeed = a.baseSpeed[slot];
+   r.baseSpin = a.baseSpin[slot];
+   r.baseFixedForce = a.baseFixedForce[slot];
+   r.baseRandomMotion = a.baseRandomMotion[slot];
+   r.colour = a.colour[slot];
+   return r;
+}
+
+void h2dParticleEmitter::storeRecord(U32 slot, const h2dParticleRecord& r)
+{
+   h2dParticleArrays& a = mParticles;
+   a.lifetime[slot] = r.lifetime;
+   a.age[slot] = r.age;
+   a.position[slot] = r.position;
+   a.velocity[slot] = r.velocity;
+   a.orientation[slot] = r.orientation;
+   for (U32 i = 0; i < 4; ++i)
+      a.storedCorners[slot][i] = r.corners[i];
+   a.orientationMatrix[slot] = r.orientationMatrix;
+   a.lastSize[slot] = r.lastSize;
+   a.size[slot] = r.size;
+   a.speed[slot] = r.speed;
+   a.spin[slot] = r.spin;
+   a.fixedForce[slot] = r.fixedForce;
+   a.randomMotion[slot] = r.randomMotion;
+   a.baseSize[slot] = r.baseSize;
+   a.baseSpeed[slot] = r.baseSpeed;
+   a.baseSpin[slot] = r.baseSpin;
+   a.baseFixedForce[slot] = r.baseFixedForce;
+   a.baseRandomMotion[slot] = r.baseRandomMotion;
+   a.colour[slot] = r.colour;
+}
+
+void h2dParticleEmitter::placeCorners(CornerPlace place)
+{
+   mCornerPlace = place;
+   for (U32 i = 0; i < 4; ++i)
+      mCornerPivots[i] = mSettings.pivotCorners[i];
+}
+
+void h2dParticleEmitter::cornersAt(U32 slot, h2dVector corners[4]) const
+{
+   const h2dParticleArrays& a = mParticles;
+   if (mCornerPlace == CornerPlace::Stored)
+   {
+      for (U32 i = 0; i < 4; ++i)
+         corners[i] = a.storedCorners[slot][i];
+      return;
+   }
+   const h2dVector position =
+      mCornerPlace == CornerPlace::AtTick
+         ? a.tickPosition[slot]
+         : a.tickPosition[slot] * (1.0f - mInterpolation) + a.previousPosition[slot] * mInterpolation;
+   for (U32 i = 0; i < 4; ++i)
+      corners[i] = position + transform(a.orientationMatrix[slot], mCornerPivots[i]);
 }
 
 // ---- Emission state ---------------------------------------------------------------------------------
@@ -156,13 +232,79 @@ void h2dParticleEmitter::setAttachPositionToEmitter(bool attach)
    if (attach != mSettings.attachPositionToEmitter && mParentEffect)
    {
       const h2dVector offset = mParentEffect->getPhysics().getPosition();
-      for (h2dParticle* p = mLive.next; p != &mLive; p = p->next)
-         p->position = attach ? p->position - offset : p->position + offset;
+      for (U32 slot = mParticles.end(); slot-- > mParticles.begin();)
+      {
+         h2dVector& position = mParticles.position[slot];
+         position = attach ? position - offset : position + offset;
+      }
    }
    mSettings.attachPositionToEmitter = attach;
 }
 
+
 // ---- Tick -------------------------------------------------------------------------------------------
+
+// What the update reads from the curves, taken once for a tick: the life curves (read once when
+// they have a single value), the value ranges, and the colour when every colour curve has one.
+struct h2dParticleEmitter::TickCurves
+{
+   explicit TickCurves(const h2dParticleEmitter& e)
+      : sizeX(e.mCurves.sizeX.life), sizeY(e.mCurves.sizeY.life), speed(e.mCurves.speed.life),
+        spin(e.mCurves.spin.life), fixedForce(e.mCurves.fixedForce.life), randomMotion(e.mCurves.randomMotion.life),
+        red(e.mCurves.redLife), green(e.mCurves.greenLife), blue(e.mCurves.blueLife),
+        visibility(e.mCurves.visibilityLife), visibilityScale(e.mParentEffect->getCurves().visibilityScale.base),
+        sizeXRange(e.mCurves.sizeX.base), sizeYRange(e.mCurves.sizeY.base), speedRange(e.mCurves.speed.base),
+        fixedForceRange(e.mCurves.fixedForce.base), randomMotionRange(e.mCurves.randomMotion.base),
+        redRange(e.mCurves.redLife), greenRange(e.mCurves.greenLife), blueRange(e.mCurves.blueLife),
+        visibilityRange(e.mCurves.visibilityLife),
+        colourHasOneValue(red.hasOneValue() && green.hasOneValue() && blue.hasOneValue() &&
+                          visibility.hasOneValue() && visibilityScale.hasOneValue()),
+        colour(colourAt(0.0f))
+   {
+      const h2dParticleEmitterSettings& s = e.mSettings;
+      const bool keepAligned = e.isKeptAligned();
+      const U32 ySame = s.fixedAspect || sizeY.hasOneValue();
+      // The size group holds the last size too, which only an update that is not kept aligned sets.
+      inputs.size = {U32(sizeX.hasOneValue()) & ySame, bits(sizeX.value()), bits(sizeXRange.low),
+                     bits(sizeXRange.high), s.fixedAspect, keepAligned, bits(sizeY.value()),
+                     bits(sizeYRange.low), bits(sizeYRange.high)};
+      inputs.speed = {speed.hasOneValue(), bits(speed.value()), bits(speedRange.low), bits(speedRange.high)};
+      inputs.spin = {U32(spin.hasOneValue()) & U32(!keepAligned), bits(spin.value())};
+      inputs.fixedForce = {fixedForce.hasOneValue(), bits(fixedForce.value()), bits(fixedForceRange.low),
+                           bits(fixedForceRange.high)};
+      inputs.randomMotion = {randomMotion.hasOneValue(), bits(randomMotion.value()), bits(randomMotionRange.low),
+                             bits(randomMotionRange.high)};
+      inputs.colour = {colourHasOneValue, bits(colour.red), bits(colour.green), bits(colour.blue), bits(colour.alpha)};
+   }
+
+   ColorF colourAt(F32 life) const
+   {
+      return ColorF(redRange.clamp(red.at(life)), greenRange.clamp(green.at(life)), blueRange.clamp(blue.at(life)),
+                    visibilityRange.clamp(visibility.at(life) * visibilityScale.at(life)));
+   }
+
+   LifeCurve sizeX, sizeY, speed, spin, fixedForce, randomMotion;
+   LifeCurve red, green, blue, visibility, visibilityScale;
+   Range sizeXRange, sizeYRange, speedRange, fixedForceRange, randomMotionRange;
+   Range redRange, greenRange, blueRange, visibilityRange;
+   bool colourHasOneValue;
+   ColorF colour;
+   UpdateInputs inputs;
+};
+
+h2dParticleEmitter::HeldFields h2dParticleEmitter::heldFields(const TickCurves& curves) const
+{
+   if (!mLastInputsValid)
+      return {};
+   const auto held = [](const InputBits& now, const InputBits& last) { return now[0] == 1 && now == last; };
+   const UpdateInputs& now = curves.inputs;
+   return {held(now.size, mLastInputs.size),
+           held(now.speed, mLastInputs.speed),
+           held(now.spin, mLastInputs.spin),
+           held(now.fixedForce, mLastInputs.fixedForce),
+           held(now.randomMotion, mLastInputs.randomMotion),
+           held(now.colour, mLastInputs.colour)};
+}
 
 void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
 {
@@ -170,23 +312,37 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
    if (!mParentEffect)
       return;
 
-   for (h2dParticle* p = mLive.next; p != &mLive;)
+   const TickCurves curves(*this);
+   const HeldFields held = heldFields(curves);
+   // With every field held only the motion is left to do.
+   const bool allHeld = held.size && held.speed && (held.spin || isKeptAligned()) && held.fixedForce &&
+                        held.randomMotion && held.colour && !mUsingAnimation;
+   placeCorners(CornerPlace::AtTick);
+   // From the newest down, each survivor moved up over the slots of those that expired.
+   h2dParticleArrays& a = mParticles;
+   a.swapTickPositions();
+   const bool single = mSettings.singleParticle;
+   U32 to = a.end();
+   for (U32 from = a.end(); from-- > a.begin();)
    {
-      h2dParticle* next = p->next;
-      p->age += elapsed;
-      if ((!mSettings.singleParticle && p->lifetime < p->age) || p->lifetime == 0.0f)
-         freeParticle(p);
-      else
-         updateParticle(*p, p->age / p->lifetime, elapsed);
-      p = next;
+      const F32 age = a.age[from] += elapsed;
+      const F32 lifetime = a.lifetime[from];
+      if ((!single && lifetime < age) || lifetime == 0.0f)
+         continue;
+      if (--to != from)
+         a.move(from, to);
+      if (!allHeld)
+         refreshParticle(to, age / lifetime, elapsed, curves, held);
+      moveParticle(to, elapsed, held.size);
    }
+   a.setBegin(to);
 
    if (!mEmissionStopped)
    {
       if (mSettings.singleParticle)
       {
-         if (mParticleCount == 0)
-            emitParticle();
+         if (a.count() == 0)
+            emitParticle(curves);
       }
       else
       {
@@ -195,9 +351,9 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
          const F32 half = mCurves.quantity.variation.getGraphValue(t) * 0.5f;
          const F32 quantityScale = Con::getFloatVariable("$pref::H2D::particleEngineQuantityScale", 1.0f);
          const F32 rate =
-            clampToRange((quantityBase.getGraphValue(t) + mGetRandomF(-half, half)) *
-                            (quantityScale * mParentEffect->getCurves().quantityScale.base.getGraphValue(t)),
-                         quantityBase);
+            Range(quantityBase)
+               .clamp((quantityBase.getGraphValue(t) + mGetRandomF(-half, half)) *
+                      (quantityScale * mParentEffect->getCurves().quantityScale.base.getGraphValue(t)));
          mEmissionAccumulator += elapsed;
          if (rate <= 0.0f)
          {
@@ -215,7 +371,8 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
                   mEmissionAccumulator = 0.0f;
                // Beyond the limit no particle is born, and none is owed for later.
                const U32 limit = getParticleLimit();
-               const U32 room = mParticleCount < limit ? limit - mParticleCount : 0;
+               const U32 live = a.count();
+               const U32 room = live < limit ? limit - live : 0;
                if (count > room && !mWarnedParticleLimit)
                {
                   mWarnedParticleLimit = true;
@@ -224,14 +381,17 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
                              mEmitterName, limit);
                }
                for (U32 i = 0; i < count && i < room; ++i)
-                  emitParticle();
+                  emitParticle(curves);
             }
          }
       }
    }
 
+   mLastInputs = curves.inputs;
+   mLastInputsValid = true;
+
    stats.particlesFree += getPoolSize();
-   stats.particlesUsed += mParticleCount;
+   stats.particlesUsed += a.count();
 }
 
 h2dVector h2dParticleEmitter::emissionPosition() const
@@ -261,36 +421,41 @@ h2dVector h2dParticleEmitter::emissionPosition() const
    return origin + transform(rotation, local);
 }
 
-h2dParticle* h2dParticleEmitter::emitParticle()
+U32 h2dParticleEmitter::emitParticle(const TickCurves& curves)
 {
    const h2dParticleEmitterSettings& s = mSettings;
    const h2dParticleEffectCurves& effect = mParentEffect->getCurves();
    const F32 t = mParentEffect->getEffectAge();
-   h2dParticle* p = takeParticle();
+   h2dParticleArrays& a = mParticles;
+   const U32 p = a.append();
+   if (a.count() > mPoolSize)
+      mPoolSize += PoolBlockSize;
 
-   p->movedByCollision = false;
-   p->position = emissionPosition();
-   p->age = 0.0f;
-   p->lifetime = h2dRandomScaledValue(mCurves.particleLife.base, mCurves.particleLife.variation,
-                                      effect.particleLifeScale.base, t);
-   p->baseSize.x = h2dRandomScaledValue(mCurves.sizeX.base, mCurves.sizeX.variation, effect.sizeXScale.base, t);
-   p->baseSize.y = s.fixedAspect ? p->baseSize.x
-                                 : h2dRandomScaledValue(mCurves.sizeY.base, mCurves.sizeY.variation,
-                                                        effect.sizeYScale.base, t);
-   p->lastSize = h2dVector(-1.0f, -1.0f);
-   p->baseSpeed = s.singleParticle ? 0.0f
-                                   : h2dRandomScaledValue(mCurves.speed.base, mCurves.speed.variation,
-                                                          effect.speedScale.base, t);
-   p->baseSpin = h2dRandomScaledValue(mCurves.spin.base, mCurves.spin.variation, effect.spinScale.base, t);
-   p->baseFixedForce = h2dRandomScaledValue(mCurves.fixedForce.base, mCurves.fixedForce.variation,
-                                            effect.fixedForceScale.base, t);
-   p->baseRandomMotion = s.singleParticle ? 0.0f
-                                          : h2dRandomScaledValue(mCurves.randomMotion.base,
-                                                                 mCurves.randomMotion.variation,
-                                                                 effect.randomMotionScale.base, t);
+   a.movedByCollision[p] = false;
+   a.position[p] = emissionPosition();
+   a.age[p] = 0.0f;
+   a.lifetime[p] = h2dRandomScaledValue(mCurves.particleLife.base, mCurves.particleLife.variation,
+                                        effect.particleLifeScale.base, t);
+   a.baseSize[p].x = h2dRandomScaledValue(mCurves.sizeX.base, mCurves.sizeX.variation, effect.sizeXScale.base, t);
+   a.baseSize[p].y = s.fixedAspect ? a.baseSize[p].x
+                                   : h2dRandomScaledValue(mCurves.sizeY.base, mCurves.sizeY.variation,
+                                                          effect.sizeYScale.base, t);
+   a.lastSize[p] = h2dVector(-1.0f, -1.0f);
+   a.baseSpeed[p] = s.singleParticle ? 0.0f
+                                     : h2dRandomScaledValue(mCurves.speed.base, mCurves.speed.variation,
+                                                            effect.speedScale.base, t);
+   a.baseSpin[p] = h2dRandomScaledValue(mCurves.spin.base, mCurves.spin.variation, effect.spinScale.base, t);
+   a.baseFixedForce[p] = h2dRandomScaledValue(mCurves.fixedForce.base, mCurves.fixedForce.variation,
+                                              effect.fixedForceScale.base, t);
+   a.baseRandomMotion[p] = s.singleParticle ? 0.0f
+                                            : h2dRandomScaledValue(mCurves.randomMotion.base,
+                                                                   mCurves.randomMotion.variation,
+                                                                   effect.randomMotionScale.base, t);
+   // A particle kept aligned has no spin of its own; none is left over from the slot's last one.
+   a.spin[p] = 0.0f;
 
    F32 emissionAngle = 0.0f;
-   p->velocity = h2dVector(0.0f, 0.0f);
+   a.velocity[p] = h2dVector(0.0f, 0.0f);
    if (!s.singleParticle)
    {
       const h2dGraphField_BV& forceCurves = s.useEffectEmission ? effect.emissionForce : mCurves.emissionForce;
@@ -303,115 +468,128 @@ h2dParticle* h2dParticleEmitter::emitParticle()
          angle += mParentEffect->getPhysics().getRotation();
       emissionAngle = mFmodF(mGetRandomF(angle - halfArc, angle + halfArc), 360.0f);
       const F32 radians = mDegToRad(emissionAngle);
-      p->velocity = h2dVector(mSinF(radians), -mCosF(radians)) * force;
+      a.velocity[p] = h2dVector(mSinF(radians), -mCosF(radians)) * force;
    }
 
    switch (s.particleOrientationMode)
    {
    case H2D_PARTICLE_ALIGNED:
-      p->orientation = mFmodF(emissionAngle - s.alignAngleOffset, 360.0f);
+      a.orientation[p] = mFmodF(emissionAngle - s.alignAngleOffset, 360.0f);
       break;
    case H2D_PARTICLE_RANDOM:
-      p->orientation = mFmodF(mGetRandomF(s.randomAngleOffset - s.randomArc * 0.5f,
-                                          s.randomAngleOffset + s.randomArc * 0.5f),
-                              360.0f);
+      a.orientation[p] = mFmodF(mGetRandomF(s.randomAngleOffset - s.randomArc * 0.5f,
+                                            s.randomAngleOffset + s.randomArc * 0.5f),
+                                360.0f);
       break;
    default:
-      p->orientation = mFmodF(s.fixedAngleOffset, 360.0f);
+      a.orientation[p] = mFmodF(s.fixedAngleOffset, 360.0f);
       break;
    }
 
-   p->colour.red = clampToRange(mCurves.redLife.getGraphValue(0.0f), mCurves.redLife);
-   p->colour.green = clampToRange(mCurves.greenLife.getGraphValue(0.0f), mCurves.greenLife);
-   p->colour.blue = clampToRange(mCurves.blueLife.getGraphValue(0.0f), mCurves.blueLife);
-   p->colour.alpha = clampToRange(mCurves.visibilityLife.getGraphValue(0.0f) *
-                                     effect.visibilityScale.base.getGraphValue(0.0f),
-                                  mCurves.visibilityLife);
-
    if (mUsingAnimation)
-      p->animation.playAnimation(mAnimationName, false, -1, false);
+      animationAt(p).playAnimation(mAnimationName, false, -1, false);
 
-   p->previousPosition = p->tickPosition = p->renderPosition = p->position;
-   updateParticle(*p, 0.0f, 0.0f);
+   a.previousPosition[p] = a.tickPosition[p] = a.position[p];
+   refreshParticle(p, 0.0f, 0.0f, curves, HeldFields());
+   moveParticle(p, 0.0f, false);
    return p;
 }
 
-void h2dParticleEmitter::updateParticle(h2dParticle& p, F32 life, F32 elapsed)
+U32 h2dParticleEmitter::emitStoredParticle(const h2dParticleRecord& stored)
+{
+   const U32 slot = emitParticle(TickCurves(*this));
+   storeRecord(slot, stored);
+   mParticles.previousPosition[slot] = mParticles.tickPosition[slot] = stored.position;
+   placeCorners(CornerPlace::Stored);
+   // Its values were not set by an update.
+   mLastInputsValid = false;
+   return slot;
+}
+
+void h2dParticleEmitter::refreshParticle(U32 p, F32 life, F32 elapsed, const TickCurves& c, HeldFields held)
 {
    const h2dParticleEmitterSettings& s = mSettings;
-   p.previousPosition = p.tickPosition;
-   p.renderPosition = p.tickPosition;
-
-   p.size.x = clampToRange(mCurves.sizeX.life.getGraphValue(life) * p.baseSize.x, mCurves.sizeX.base);
-   p.size.y = s.fixedAspect ? p.size.x
-                            : clampToRange(mCurves.sizeY.life.getGraphValue(life) * p.baseSize.y, mCurves.sizeY.base);
-   p.speed = clampToRange(mCurves.speed.life.getGraphValue(life) * p.baseSpeed, mCurves.speed.base);
-   const bool keepAligned = s.particleOrientationMode == H2D_PARTICLE_ALIGNED && s.alignKeepAligned;
-   if (!keepAligned)
-      p.spin = mCurves.spin.life.getGraphValue(life) * p.baseSpin;
-   p.fixedForce = clampToRange(mCurves.fixedForce.life.getGraphValue(life) * p.baseFixedForce,
-                               mCurves.fixedForce.base);
-   p.randomMotion = clampToRange(mCurves.randomMotion.life.getGraphValue(life) * p.baseRandomMotion,
-                                 mCurves.randomMotion.base);
-
-   p.colour.red = clampToRange(mCurves.redLife.getGraphValue(life), mCurves.redLife);
-   p.colour.green = clampToRange(mCurves.greenLife.getGraphValue(life), mCurves.greenLife);
-   p.colour.blue = clampToRange(mCurves.blueLife.getGraphValue(life), mCurves.blueLife);
-   p.colour.alpha = clampToRange(mCurves.visibilityLife.getGraphValue(life) *
-                                    mParentEffect->getCurves().visibilityScale.base.getGraphValue(life),
-                                 mCurves.visibilityLife);
-
+   h2dParticleArrays& a = mParticles;
+   if (!held.size)
+   {
+      h2dVector& size = a.size[p];
+      size.x = c.sizeXRange.clamp(c.sizeX.at(life) * a.baseSize[p].x);
+      size.y = s.fixedAspect ? size.x : c.sizeYRange.clamp(c.sizeY.at(life) * a.baseSize[p].y);
+   }
+   if (!held.speed)
+      a.speed[p] = c.speedRange.clamp(c.speed.at(life) * a.baseSpeed[p]);
+   if (!isKeptAligned() && !held.spin)
+      a.spin[p] = c.spin.at(life) * a.baseSpin[p];
+   if (!held.fixedForce)
+      a.fixedForce[p] = c.fixedForceRange.clamp(c.fixedForce.at(life) * a.baseFixedForce[p]);
+   if (!held.randomMotion)
+      a.randomMotion[p] = c.randomMotionRange.clamp(c.randomMotion.at(life) * a.baseRandomMotion[p]);
+   if (!held.colour)
+      a.colour[p] = c.colourHasOneValue ? c.colour : c.colourAt(life);
    if (mUsingAnimation)
-      p.animation.updateAnimation(elapsed);
+      animationAt(p).updateAnimation(elapsed);
+}
 
+inline void h2dParticleEmitter::moveParticle(U32 p, F32 elapsed, bool sizeHeld)
+{
+   const h2dParticleEmitterSettings& s = mSettings;
+   h2dParticleArrays& a = mParticles;
+   h2dVector& position = a.position[p];
    if (!s.singleParticle)
    {
-      if (!nearZero(p.randomMotion))
+      h2dVector& velocity = a.velocity[p];
+      const F32 randomMotion = a.randomMotion[p];
+      if (!nearZero(randomMotion))
       {
-         const F32 h = p.randomMotion * 0.5f;
+         const F32 h = randomMotion * 0.5f;
          const F32 x = mGetRandomF(-h, h);
          const F32 y = mGetRandomF(-h, h);
-         p.velocity += h2dVector(x, y) * elapsed;
+         velocity += h2dVector(x, y) * elapsed;
       }
-      if (!nearZero(p.fixedForce))
-         p.velocity += s.fixedForceDirection * (elapsed * p.fixedForce);
-      if (!p.movedByCollision)
-         p.position += p.velocity * (elapsed * p.speed);
+      const F32 fixedForce = a.fixedForce[p];
+      if (!nearZero(fixedForce))
+         velocity += s.fixedForceDirection * (elapsed * fixedForce);
+      if (!a.movedByCollision[p])
+         position += velocity * (elapsed * a.speed[p]);
    }
 
-   if (!keepAligned)
+   const h2dVector& size = a.size[p];
+   if (!isKeptAligned())
    {
-      const bool spinning = !nearZero(p.spin);
+      const F32 spin = a.spin[p];
+      const bool spinning = !nearZero(spin);
       if (spinning)
-         p.orientation = mFmodF(p.orientation + elapsed * p.spin, 360.0f);
-      if (spinning || p.size.x != p.lastSize.x || p.size.y != p.lastSize.y)
-         p.orientationMatrix = orientationMatrix(p.orientation, p.size);
-      p.lastSize = p.size;
+         a.orientation[p] = mFmodF(a.orientation[p] + elapsed * spin, 360.0f);
+      // A held size is the last size, set by the last tick from a clamp, which is never NaN:
+      // only spinning turns the quad then.
+      if (sizeHeld)
+      {
+         if (spinning)
+            a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
+      }
+      else
+      {
+         h2dVector& lastSize = a.lastSize[p];
+         if (spinning || size.x != lastSize.x || size.y != lastSize.y)
+            a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
+         lastSize = size;
+      }
    }
    else
    {
-      F32 direction = mRadToDeg(mAtan2F(p.velocity.x, -p.velocity.y));
+      const h2dVector& velocity = a.velocity[p];
+      F32 direction = mRadToDeg(mAtan2F(velocity.x, -velocity.y));
       if (direction < 0.0f)
          direction += 360.0f;
-      p.orientation = -direction - s.alignAngleOffset;
-      p.orientationMatrix = orientationMatrix(p.orientation, p.size);
+      a.orientation[p] = -direction - s.alignAngleOffset;
+      a.orientationMatrix[p] = orientationMatrix(a.orientation[p], size);
    }
 
-   placeCorners(p, p.position);
-   p.tickPosition = p.position;
-}
-
-void h2dParticleEmitter::placeCorners(h2dParticle& p, const h2dVector& position) const
-{
-   for (U32 i = 0; i < 4; ++i)
-      p.corners[i] = position + transform(p.orientationMatrix, mSettings.pivotCorners[i]);
+   a.tickPosition[p] = position;
 }
 
 void h2dParticleEmitter::interpolate(F32 fraction)
 {
-   for (h2dParticle* p = mLive.next; p != &mLive; p = p->next)
-   {
-      p->renderPosition = p->tickPosition * (1.0f - fraction) + p->previousPosition * fraction;
-      placeCorners(*p, p->renderPosition);
-   }
+   placeCorners(CornerPlace::BetweenTicks);
+   mInterpolation = fraction;
 }

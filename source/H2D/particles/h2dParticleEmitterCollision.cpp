@@ -14,42 +14,46 @@ bool h2dParticleEmitter::checkParticleCollisions(F32 elapsed)
       return false;
    const h2dPhysics& physics = mParentEffect->getPhysics();
    bool anyHit = false;
-   for (h2dParticle* p = mLive.next; p != &mLive;)
+   // From the newest down, as the tick walks; killed particles' slots are closed up behind.
+   h2dParticleArrays& a = mParticles;
+   U32 to = a.end();
+   for (U32 from = a.end(); from-- > a.begin();)
    {
-      h2dParticle* next = p->next;
-      p->movedByCollision = false;
-      const h2dVector end = p->position + p->velocity * (p->speed * elapsed);
-      if (graph->pickLine(p->position, end, mParentEffect->getCollisionGroups(), mParentEffect->getCollisionLayers(),
+      a.movedByCollision[from] = false;
+      h2dVector& position = a.position[from];
+      h2dVector& velocity = a.velocity[from];
+      const h2dVector end = position + velocity * (a.speed[from] * elapsed);
+      if (graph->pickLine(position, end, mParentEffect->getCollisionGroups(), mParentEffect->getCollisionLayers(),
                           false, mParentEffect) > 0)
       {
          anyHit = true;
          h2dContainerEntry& hit = graph->getPickList()[0]->getContainerEntry();
          const h2dVector normal = hit.mPickNormal;
-         p->position = p->position + (end - p->position) * hit.mPickTime;
-         const F32 along = p->velocity * normal;
+         position = position + (end - position) * hit.mPickTime;
+         const F32 along = velocity * normal;
          switch (physics.getCollisionResponseMode())
          {
          case H2D_RESPONSE_BOUNCE:
             if (mFabsF(along) >= 0.0001f)
-               p->velocity -= normal * (2.0f * along * physics.getRestitution());
+               velocity -= normal * (2.0f * along * physics.getRestitution());
             break;
          case H2D_RESPONSE_CLAMP:
             if (mFabsF(along) >= 0.0001f)
-               p->velocity -= normal * along;
+               velocity -= normal * along;
             break;
          case H2D_RESPONSE_STICKY:
-            p->velocity = h2dVector(0.0f, 0.0f);
+            velocity = h2dVector(0.0f, 0.0f);
             break;
          case H2D_RESPONSE_KILL:
-            freeParticle(p);
-            p = next;
             continue;
          default:
             break;
          }
-         p->movedByCollision = true;
+         a.movedByCollision[from] = true;
       }
-      p = next;
+      if (--to != from)
+         a.move(from, to);
    }
+   a.setBegin(to);
    return anyHit;
 }

@@ -21,7 +21,7 @@ bool h2dParticleEmitter::imageUsable() const
 
 void h2dParticleEmitter::draw()
 {
-   if (mParticleCount == 0 || !mParentEffect || !imageUsable())
+   if (mParticles.count() == 0 || !mParentEffect || !imageUsable())
       return;
    const h2dParticleEmitterSettings& s = mSettings;
 
@@ -63,29 +63,34 @@ void h2dParticleEmitter::draw()
 
    // The last particle drawn is in front: newest to oldest puts the oldest on top.
    const bool newestFirst = s.firstInFrontOrder;
-   h2dParticle* const end = const_cast<h2dParticle*>(&mLive);
+   const U32 count = mParticles.count();
    bool colourSet = false;
    ColorF lastColour;
-   for (h2dParticle* p = newestFirst ? mLive.next : mLive.previous; p != end; p = newestFirst ? p->next : p->previous)
+   h2dVector corners[4];
+   for (U32 i = 0; i < count; ++i)
    {
+      const U32 slot = newestFirst ? mParticles.end() - 1 - i : mParticles.begin() + i;
       if (mUsingAnimation)
       {
-         const U32 texture = p->animation.getFrameTextureHandle().getGLName();
+         const h2dAnimationController& animation = animationAt(slot);
+         const U32 texture = animation.getFrameTextureHandle().getGLName();
          if (texture != boundTexture)
          {
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
          }
-         const F32* area = p->animation.getTexCoords();
+         const F32* area = animation.getTexCoords();
          x0 = area[0], y0 = area[1], x1 = area[2], y1 = area[3];
       }
-      if (!colourSet || p->colour != lastColour)
+      const ColorF& colour = mParticles.colour[slot];
+      if (!colourSet || colour != lastColour)
       {
-         glColor4fv(&p->colour.red);
-         lastColour = p->colour;
+         glColor4fv(&colour.red);
+         lastColour = colour;
          colourSet = true;
       }
-      h2dDrawTexturedQuad(p->corners, x0, y0, x1, y1);
+      cornersAt(slot, corners);
+      h2dDrawTexturedQuad(corners, x0, y0, x1, y1);
    }
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -125,14 +125,15 @@ bool h2dParticleEmitter::saveStream(Stream& stream, U32 serialiseKey)
       io.name(mImageMapName);
       io.value(mImageMapFrame);
    }
-   U32 count = mParticleCount;
+   U32 count = mParticles.count();
    io.value(count);
    // Oldest first, so that reading them back in as new particles keeps their order.
-   for (h2dParticle* p = mLive.previous; io.ok && p != &mLive; p = p->previous)
+   for (U32 slot = mParticles.begin(); io.ok && slot < mParticles.end(); ++slot)
    {
-      h2dParticleEmitterRecord::particle(io, *p);
+      h2dParticleRecord record = recordAt(slot);
+      h2dParticleEmitterRecord::particle(io, record);
       if (mUsingAnimation)
-         io.ok = io.ok && p->animation.saveStream(stream, serialiseKey);
+         io.ok = io.ok && animationAt(slot).saveStream(stream, serialiseKey);
    }
    return io.ok;
 }
@@ -181,13 +182,10 @@ bool h2dParticleEmitter::loadStream(Stream& stream)
       h2dParticleEmitterRecord::particle(io, stored);
       if (!io.ok)
          break;
-      h2dParticle* p = emitParticle();
-      static_cast<h2dParticleRecord&>(*p) = stored;
-      // The particle is drawn where it was stored until its next tick.
-      p->previousPosition = p->tickPosition = p->renderPosition = p->position;
-      if (mUsingAnimation && !p->animation.loadStream(stream))
+      const U32 slot = emitStoredParticle(stored);
+      if (mUsingAnimation && !animationAt(slot).loadStream(stream))
       {
-         freeParticle(p);
+         mParticles.dropNewest();
          return false;
       }
    }

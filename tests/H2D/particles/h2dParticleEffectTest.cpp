@@ -33,8 +33,11 @@ struct ParticleView
 std::vector<ParticleView> particlesOf(const h2dParticleEmitter* emitter)
 {
    std::vector<ParticleView> list;
-   for (const h2dParticle* p = emitter->firstParticle(); p; p = emitter->nextParticle(p))
-      list.push_back({p->position, p->colour, p->age});
+   for (U32 i = 0; i < emitter->getParticleCount(); ++i)
+   {
+      const h2dParticleRecord p = emitter->getParticle(i);
+      list.push_back({p.position, p.colour, p.age});
+   }
    return list;
 }
 } // namespace
@@ -492,15 +495,15 @@ TEST_F(ParticleEffect, ParticlesHittingAnObjectAnswerTheEffectsResponse)
       ASSERT_TRUE(effect->playEffect(true));
       tick(effect, 0.1f);
       ASSERT_EQ(emitter(effect)->getParticleCount(), 1u);
-      EXPECT_NEAR(emitter(effect)->firstParticle()->velocity.y, 5.0f, 1e-4f);
+      EXPECT_NEAR(emitter(effect)->getParticle(0).velocity.y, 5.0f, 1e-4f);
 
       EXPECT_TRUE(emitter(effect)->checkParticleCollisions(1.0f)) << c.response;
       EXPECT_EQ(emitter(effect)->getParticleCount(), c.liveAfter) << c.response;
       if (c.stopped)
       {
-         const h2dParticle* p = emitter(effect)->firstParticle();
-         EXPECT_NEAR(p->position.y, 10.0f, 0.05f) << "stuck at the wall's face";
-         EXPECT_EQ(p->velocity.y, 0.0f);
+         const h2dParticleRecord p = emitter(effect)->getParticle(0);
+         EXPECT_NEAR(p.position.y, 10.0f, 0.05f) << "stuck at the wall's face";
+         EXPECT_EQ(p.velocity.y, 0.0f);
       }
       wall->deleteObject();
    }
@@ -513,9 +516,9 @@ TEST_F(ParticleEffect, SingleParticleModeKeepsOneStillParticleUntilEmissionStops
    ASSERT_TRUE(effect->playEffect(true));
    tick(effect, 0.5f, 10);
    ASSERT_EQ(emitter(effect)->getParticleCount(), 1u) << "five seconds, beyond the 2 s lifetime";
-   const h2dParticle* p = emitter(effect)->firstParticle();
-   EXPECT_EQ(p->position.x, 0.0f);
-   EXPECT_EQ(p->position.y, 0.0f);
+   const h2dParticleRecord p = emitter(effect)->getParticle(0);
+   EXPECT_EQ(p.position.x, 0.0f);
+   EXPECT_EQ(p.position.y, 0.0f);
    effect->stopEffect(true, false);
    EXPECT_EQ(emitter(effect)->getParticleCount(), 0u);
 }
@@ -532,7 +535,27 @@ TEST_F(ParticleEffect, KeptAlignedParticlesFaceTheirMotion)
    ASSERT_TRUE(effect->playEffect(true));
    tick(effect, 0.1f, 2);
    ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
-   EXPECT_NEAR(emitter(effect)->firstParticle()->orientation, -190.0f, 1e-3f) << "moving straight down";
+   EXPECT_NEAR(emitter(effect)->getParticle(0).orientation, -190.0f, 1e-3f) << "moving straight down";
+}
+
+TEST_F(ParticleEffect, KeptAlignedParticlesBornAfterSpinningOnesHaveNoSpin)
+{
+   // Spinning particles that live a tick and a half, then kept aligned ones born after them,
+   // which take no spin from the particles that went before.
+   h2dParticleEffect* effect = addEffect();
+   setCurve(emitter(effect)->getGraphList(), "spin_base", 90.0f);
+   setCurve(emitter(effect)->getGraphList(), "particlelife_base", 0.15f);
+   ASSERT_TRUE(effect->playEffect(true));
+   tick(effect, 0.1f, 4);
+   ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
+   EXPECT_EQ(emitter(effect)->getParticle(0).spin, 90.0f);
+   h2dParticleEmitterSettings& settings = emitter(effect)->getSettings();
+   settings.particleOrientationMode = H2D_PARTICLE_ALIGNED;
+   settings.alignKeepAligned = true;
+   tick(effect, 0.1f, 4);
+   ASSERT_GT(emitter(effect)->getParticleCount(), 0u);
+   for (U32 i = 0; i < emitter(effect)->getParticleCount(); ++i)
+      EXPECT_EQ(emitter(effect)->getParticle(i).spin, 0.0f) << i;
 }
 
 TEST_F(ParticleEffect, InterpolationPlacesParticlesBetweenTicksUnlessDisabled)
@@ -543,19 +566,17 @@ TEST_F(ParticleEffect, InterpolationPlacesParticlesBetweenTicksUnlessDisabled)
    ASSERT_TRUE(effect->playEffect(true));
    tick(effect, 0.1f);
    tick(effect, 0.1f);
-   const h2dParticle* p = emitter(effect)->firstParticle();
-   ASSERT_NE(p, nullptr);
-   const h2dParticle* oldest = p;
-   while (emitter(effect)->nextParticle(oldest))
-      oldest = emitter(effect)->nextParticle(oldest);
+   const U32 count = emitter(effect)->getParticleCount();
+   ASSERT_GT(count, 0u);
+   const auto oldestCorner = [&] { return emitter(effect)->getParticle(count - 1).corners[0]; };
    // Moving right at 50 units a second: half a tick back is 2.5 units behind the tick position.
-   const h2dVector tickCorner = oldest->corners[0];
+   const h2dVector tickCorner = oldestCorner();
    Con::setBoolVariable("$pref::H2D::disableParticleInterpolation", true);
    effect->interpolateTick(0.5f);
-   EXPECT_EQ(oldest->corners[0].x, tickCorner.x) << "disabled: drawn at the tick position";
+   EXPECT_EQ(oldestCorner().x, tickCorner.x) << "disabled: drawn at the tick position";
    Con::setBoolVariable("$pref::H2D::disableParticleInterpolation", false);
    effect->interpolateTick(0.5f);
-   EXPECT_NEAR(oldest->corners[0].x, tickCorner.x - 2.5f, 1e-3f);
+   EXPECT_NEAR(oldestCorner().x, tickCorner.x - 2.5f, 1e-3f);
 }
 
 TEST_F(ParticleEffect, AttachingAndDetachingPositionsLeavesParticlesInPlace)
@@ -567,7 +588,7 @@ TEST_F(ParticleEffect, AttachingAndDetachingPositionsLeavesParticlesInPlace)
    const std::vector<ParticleView> before = particlesOf(emitter(effect));
    ASSERT_FALSE(before.empty());
    emitter(effect)->setAttachPositionToEmitter(true);
-   EXPECT_NEAR(emitter(effect)->firstParticle()->position.x, before[0].position.x - 30.0f, 1e-4f);
+   EXPECT_NEAR(emitter(effect)->getParticle(0).position.x, before[0].position.x - 30.0f, 1e-4f);
    emitter(effect)->setAttachPositionToEmitter(true);
    emitter(effect)->setAttachPositionToEmitter(false);
    const std::vector<ParticleView> after = particlesOf(emitter(effect));
