@@ -265,20 +265,47 @@ void Namespace::getEntryList(Vector<Entry*>* vec)
 
 // ---- Adding entries --------------------------------------------------------------------------
 
+Namespace::Entry* Namespace::findLocalEntry(StringTableEntry name) const
+{
+   if (!mEntryIndex)
+      return nullptr;
+   for (U32 index = hashName(name, mEntryIndexSize); mEntryIndex[index]; index = (index + 1) % mEntryIndexSize)
+      if (mEntryIndex[index]->mFunctionName == name)
+         return mEntryIndex[index];
+   return nullptr;
+}
+
+void Namespace::indexLocalEntry(Entry* entry)
+{
+   mEntryCount++;
+   if (mEntryCount * 2 > mEntryIndexSize)
+   {
+      constexpr U32 SmallestIndex = 16;
+      const U32 size = mEntryIndexSize ? mEntryIndexSize * 2 : SmallestIndex;
+      mEntryIndex = static_cast<Entry**>(namespaceArena().alloc(size * sizeof(Entry*)));
+      std::fill(mEntryIndex, mEntryIndex + size, nullptr);
+      mEntryIndexSize = size;
+      for (Entry* walk = mEntryList; walk; walk = walk->mNext)
+         insertVisible(mEntryIndex, mEntryIndexSize, walk);
+      return;
+   }
+   insertVisible(mEntryIndex, mEntryIndexSize, entry);
+}
+
 Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
 {
-   for (Entry* walk = mEntryList; walk; walk = walk->mNext)
-      if (walk->mFunctionName == name)
-      {
-         walk->clear();
-         return walk;
-      }
+   if (Entry* existing = findLocalEntry(name))
+   {
+      existing->clear();
+      return existing;
+   }
    Entry* entry = new (namespaceArena().alloc(sizeof(Entry))) Entry;
    entry->mNamespace = this;
    entry->mFunctionName = name;
    entry->mPackage = mPackage;
    entry->mNext = mEntryList;
    mEntryList = entry;
+   indexLocalEntry(entry);
    return entry;
 }
 
@@ -421,6 +448,9 @@ void Namespace::swapEntryLists(Namespace* a, Namespace* b)
    for (Entry* walk = b->mEntryList; walk; walk = walk->mNext)
       walk->mNamespace = a;
    std::swap(a->mEntryList, b->mEntryList);
+   std::swap(a->mEntryIndex, b->mEntryIndex);
+   std::swap(a->mEntryIndexSize, b->mEntryIndexSize);
+   std::swap(a->mEntryCount, b->mEntryCount);
 }
 
 void Namespace::activatePackage(StringTableEntry name)
