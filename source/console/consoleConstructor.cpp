@@ -2,6 +2,9 @@
 // namespaces by Con::init.
 #include "console/consoleConstructor.h"
 
+#include "console/consoleNamespace.h"
+#include "core/stringTable.h"
+
 // Zero-initialised before any dynamic construction, so records of every file may link in
 // whatever order the files are constructed.
 ConsoleConstructor* ConsoleConstructor::first = nullptr;
@@ -75,12 +78,21 @@ ConsoleConstructor::ConsoleConstructor(const char* className, const char* groupN
 
 void ConsoleConstructor::setup()
 {
+   // Records of one class sit together: the namespace is looked up once for each run of them
+   // (by the class name's text pointer, which a run shares).
+   const char* runClassName = nullptr;
+   Namespace* ns = nullptr;
    for (ConsoleConstructor* walk = first; walk; walk = walk->mNext)
    {
-      auto add = [walk](auto callback)
+      if (!ns || walk->mClassName != runClassName)
       {
-         Con::addCommand(walk->mClassName, walk->mFuncName, callback, walk->mUsage, walk->mMina, walk->mMaxa,
-                         walk->mToolOnly);
+         ns = Con::lookupNamespace(walk->mClassName);
+         runClassName = walk->mClassName;
+      }
+      auto add = [walk, ns](auto callback)
+      {
+         ns->addCommand(StringTable::insertLiteral(walk->mFuncName), callback, walk->mUsage, walk->mMina, walk->mMaxa,
+                        walk->mToolOnly);
       };
       if (walk->mSC)
          add(walk->mSC);
@@ -93,6 +105,6 @@ void ConsoleConstructor::setup()
       else if (walk->mBC)
          add(walk->mBC);
       else if (walk->mGroup)
-         Con::markCommandGroup(walk->mClassName, walk->mFuncName, walk->mUsage);
+         ns->markGroup(walk->mFuncName, walk->mUsage);
    }
 }

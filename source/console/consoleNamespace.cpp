@@ -42,6 +42,42 @@ U32 hashName(StringTableEntry name, U32 size)
    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % size);
 }
 
+// The namespaces by name and package (open addressing, at most half full), so that finding one
+// does not walk the whole list: every class and every run of registration records looks its
+// namespace up at each console start. Taken from the namespace arena, it goes with it.
+struct NamespaceIndex
+{
+   Namespace** slots = nullptr;
+   U32 size = 0;
+   U32 count = 0;
+};
+NamespaceIndex gNamespaceIndex;
+
+U32 namespaceSlot(StringTableEntry name, StringTableEntry package)
+{
+   const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(package) * 31);
+   return U32((key >> 2) % gNamespaceIndex.size);
+}
+
+Namespace* indexedNamespace(StringTableEntry name, StringTableEntry package)
+{
+   if (!gNamespaceIndex.slots)
+      return nullptr;
+   for (U32 index = namespaceSlot(name, package); Namespace* ns = gNamespaceIndex.slots[index];
+        index = (index + 1) % gNamespaceIndex.size)
+      if (ns->mName == name && ns->mPackage == package)
+         return ns;
+   return nullptr;
+}
+
+void placeNamespace(Namespace* ns)
+{
+   U32 index = namespaceSlot(ns->mName, ns->mPackage);
+   while (gNamespaceIndex.slots[index])
+      index = (index + 1) % gNamespaceIndex.size;
+   gNamespaceIndex.slots[index] = ns;
+}
+
 // Puts an entry in an open-addressing table unless its name is already there; true when
 // stored.
 bool insertVisible(Namespace::Entry** table, U32 size, Namespace::Entry* entry)
@@ -133,9 +169,8 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, EvalState* st
 
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package, bool create)
 {
-   for (Namespace* walk = gNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   if (Namespace* existing = indexedNamespace(name, package))
+      return existing;
    if (!create)
       return nullptr;
    Namespace* ns = new (namespaceArena().alloc(sizeof(Namespace))) Namespace;
@@ -143,6 +178,18 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package, bool
    ns->mPackage = package;
    ns->mNext = gNamespaceList;
    gNamespaceList = ns;
+   gNamespaceIndex.count++;
+   if (gNamespaceIndex.count * 2 > gNamespaceIndex.size)
+   {
+      constexpr U32 SmallestIndex = 64;
+      gNamespaceIndex.size = gNamespaceIndex.size ? gNamespaceIndex.size * 2 : SmallestIndex;
+      gNamespaceIndex.slots = static_cast<Namespace**>(namespaceArena().alloc(gNamespaceIndex.size * sizeof(Namespace*)));
+      std::fill(gNamespaceIndex.slots, gNamespaceIndex.slots + gNamespaceIndex.size, nullptr);
+      for (Namespace* walk = gNamespaceList; walk; walk = walk->mNext)
+         placeNamespace(walk);
+   }
+   else
+      placeNamespace(ns);
    return ns;
 }
 
@@ -172,6 +219,7 @@ void Namespace::shutdown()
    // Nothing of the namespaces outlives the console, so a console started again begins as the
    // first one did. The cache sequence keeps counting: a lookup cached before cannot match.
    gNamespaceList = nullptr;
+   gNamespaceIndex = NamespaceIndex();
    gGlobalNamespace = nullptr;
    gNumActivePackages = 0;
    gOldNumActivePackages = 0;
@@ -265,20 +313,47 @@ void Namespace::getEntryList(Vector<Entry*>* vec)
 
 // ---- Adding entries --------------------------------------------------------------------------
 
+Namespace::Entry* Namespace::findLocalEntry(StringTableEntry name) const
+{
+   if (!mEntryIndex)
+      return nullptr;
+   for (U32 index = hashName(name, mEntryIndexSize); mEntryIndex[index]; index = (index + 1) % mEntryIndexSize)
+      if (mEntryIndex[index]->mFunctionName == name)
+         return mEntryIndex[index];
+   return nullptr;
+}
+
+void Namespace::indexLocalEntry(Entry* entry)
+{
+   mEntryCount++;
+   if (mEntryCount * 2 > mEntryIndexSize)
+   {
+      constexpr U32 SmallestIndex = 16;
+      const U32 size = mEntryIndexSize ? mEntryIndexSize * 2 : SmallestIndex;
+      mEntryIndex = static_cast<Entry**>(namespaceArena().alloc(size * sizeof(Entry*)));
+      std::fill(mEntryIndex, mEntryIndex + size, nullptr);
+      mEntryIndexSize = size;
+      for (Entry* walk = mEntryList; walk; walk = walk->mNext)
+         insertVisible(mEntryIndex, mEntryIndexSize, walk);
+      return;
+   }
+   insertVisible(mEntryIndex, mEntryIndexSize, entry);
+}
+
 Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
 {
-   for (Entry* walk = mEntryList; walk; walk = walk->mNext)
-      if (walk->mFunctionName == name)
-      {
-         walk->clear();
-         return walk;
-      }
+   if (Entry* existing = findLocalEntry(name))
+   {
+      existing->clear();
+      return existing;
+   }
    Entry* entry = new (namespaceArena().alloc(sizeof(Entry))) Entry;
    entry->mNamespace = this;
    entry->mFunctionName = name;
    entry->mPackage = mPackage;
    entry->mNext = mEntryList;
    mEntryList = entry;
+   indexLocalEntry(entry);
    return entry;
 }
 
@@ -421,6 +496,9 @@ void Namespace::swapEntryLists(Namespace* a, Namespace* b)
    for (Entry* walk = b->mEntryList; walk; walk = walk->mNext)
       walk->mNamespace = a;
    std::swap(a->mEntryList, b->mEntryList);
+   std::swap(a->mEntryIndex, b->mEntryIndex);
+   std::swap(a->mEntryIndexSize, b->mEntryIndexSize);
+   std::swap(a->mEntryCount, b->mEntryCount);
 }
 
 void Namespace::activatePackage(StringTableEntry name)

@@ -73,6 +73,11 @@ public:
    const char* mUsage = nullptr;
    bool mCleanUpUsage = false; // the interpreter allocated mUsage
    Entry* mEntryList = nullptr;
+   // The own entries by name (open addressing), so that adding an entry finds one of the same
+   // name without walking the whole list: registering a namespace's functions stays linear.
+   Entry** mEntryIndex = nullptr;
+   U32 mEntryIndexSize = 0;
+   U32 mEntryCount = 0;
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
@@ -144,6 +149,12 @@ private:
 
    Entry* newEntry(StringTableEntry name);
    void buildHashTable();
+   // The entry of that name in this namespace's own list, through the own-entry index; null
+   // when none.
+   Entry* findLocalEntry(StringTableEntry name) const;
+   // Enters a new own entry in the index, growing it (from the namespace arena) to keep it at
+   // most half full.
+   void indexLocalEntry(Entry* entry);
    // The base layer of this namespace: below its package layers.
    Namespace* baseLayer();
    // Moves entry lists between a package layer and the namespace it replaces.

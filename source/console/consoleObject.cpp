@@ -264,9 +264,11 @@ AbstractClassRep::Field makeField(const char* fieldName, S32 type, U32 offset, S
                                   const EnumTable* table, const char* docs)
 {
    AbstractClassRep::Field field;
-   field.fieldName = StringTable::insert(fieldName);
+   // The names and documentation of fields are the literals of the declaring code, declared
+   // again at every console start.
+   field.fieldName = StringTable::insertLiteral(fieldName);
    field.groupName = nullptr;
-   field.docs = docs ? StringTable::insert(docs) : nullptr;
+   field.docs = docs ? StringTable::insertLiteral(docs) : nullptr;
    field.groupExpand = false;
    field.type = type;
    field.offset = offset;
@@ -346,7 +348,7 @@ void ConsoleObject::addGroupMarker(const char* groupName, const char* suffix, S3
 
    AbstractClassRep::Field field = makeField(markerName, type, 0, 0, nullptr, docs);
    Memory::free(markerName);
-   field.groupName = StringTable::insert(groupName);
+   field.groupName = StringTable::insertLiteral(groupName);
    addFieldRecord(field);
 }
 

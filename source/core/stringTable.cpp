@@ -2,6 +2,7 @@
 // taken from one DataChunker, so an entry never moves and costs no heap block of its own.
 #include "core/stringTable.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/asciiCase.h"
@@ -63,6 +64,19 @@ bool entryEquals(const char* entry, const char* text, U32 len, bool caseSensitiv
    return entry[len] == 0;
 }
 
+// Whether entry is the whole of text, without regard to ASCII case (the library's compare
+// first: an entry usually has its text's very case).
+bool entryEqualsText(const char* entry, const char* text)
+{
+   if (std::strcmp(entry, text) == 0)
+      return true;
+   U32 i = 0;
+   for (; text[i]; i++)
+      if (entry[i] != text[i] && asciiToLower(U8(entry[i])) != asciiToLower(U8(text[i])))
+         return false;
+   return entry[i] == 0;
+}
+
 // Grows to 4 x buckets - 1 once the entries exceed twice the buckets.
 constexpr HashGrowth StringTableGrowth = {2, 4, -1};
 } // namespace
@@ -74,7 +88,10 @@ StringTable::StringTable()
 {
 }
 
-StringTable::~StringTable() = default;
+StringTable::~StringTable()
+{
+   delete[] mLiteralMemo;
+}
 
 U64 StringTable::nodeHash(const Node* node)
 {
@@ -135,6 +152,24 @@ StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensiti
 StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 {
    return table().intern(text, checkedLength(text), caseSensitive);
+}
+
+StringTableEntry StringTable::insertLiteral(const char* text)
+{
+   StringTable& strings = table();
+   if (!strings.mLiteralMemo)
+      strings.mLiteralMemo = new LiteralMemo[1u << LiteralMemoBits];
+   // An entry found without case stays the one found for any text equal to it without case:
+   // new texts go at the end of their chain, so the first match of a chain only changes when a
+   // rehash reorders it.
+   LiteralMemo& memo =
+      strings.mLiteralMemo[(reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ull) >> (64 - LiteralMemoBits)];
+   if (text && memo.text == text && memo.bucketCount == strings.mTable.getBucketCount() &&
+       entryEqualsText(memo.entry, text))
+      return memo.entry;
+   const StringTableEntry entry = strings.intern(text, checkedLength(text), false);
+   memo = {text, entry, strings.mTable.getBucketCount()};
+   return entry;
 }
 
 StringTableEntry StringTable::insertn(const char* text, S32 len, bool caseSensitive)

@@ -26,6 +26,11 @@ public:
    static StringTableEntry insert(const char* text, bool caseSensitive = false);
    // As insert, for the first len characters of text (fewer when a 0 comes first).
    static StringTableEntry insertn(const char* text, S32 len, bool caseSensitive = false);
+   // As insert (without case), for a text that is interned again and again from the same
+   // address, as the literals of the registration records are at every console start: the entry
+   // that address gave last is checked against the text with one compare instead of hashing it
+   // and walking its chain. Main thread only.
+   static StringTableEntry insertLiteral(const char* text);
    // The entry equal to text, or null; never inserts.
    static StringTableEntry lookup(const char* text, bool caseSensitive = false);
    // The entry equal to the first len characters of text (and ending right there), or null.
@@ -48,6 +53,17 @@ private:
    };
    static U64 nodeHash(const Node* node);
 
+   // The entry an address gave, and the bucket count then: a rehash may reorder a chain, so a
+   // memo from before it is not trusted.
+   struct LiteralMemo
+   {
+      const char* text = nullptr;
+      StringTableEntry entry = nullptr;
+      U32 bucketCount = 0;
+   };
+   // Memo slots, by address (a power of two).
+   static constexpr U32 LiteralMemoBits = 13;
+
    StringTable();
    ~StringTable();
    StringTable(const StringTable&) = delete;
@@ -61,4 +77,6 @@ private:
 
    ChainedHashTable<PointerLinks<Node>> mTable;
    DataChunker mMemPool;
+   // Made on the first insertLiteral.
+   LiteralMemo* mLiteralMemo = nullptr;
 };

@@ -37,7 +37,10 @@ void TimeManager::process(bool background)
 {
    const U32 interval = currentInterval(background);
    const U32 elapsed = mTimer.getElapsedMs();
-   if (elapsed < interval)
+   // A frame that carries a quit ends the game when its events are dispatched: waiting out its
+   // interval would only hold up the exit (the first frame of a script that quits at once
+   // would wait for the whole start-up's interval).
+   if (elapsed < interval && !(Game && Game->isQuitWaiting()))
    {
       Platform::getClockSource().waitForInput(interval - elapsed);
       Platform::sleep(1);

@@ -27,7 +27,8 @@ public:
    // The interval in force: the background one while another process's window is in front.
    static U32 currentInterval(bool background);
 
-   // One frame's pacing: wait out the interval, then post the time event to the game.
+   // One frame's pacing: wait out the interval (unless a quit waits to be dispatched), then post
+   // the time event to the game.
    void process(bool background);
 
 private:

@@ -84,6 +84,16 @@ void GameInterface::processEvents()
    queue->setSize(0);
 }
 
+bool GameInterface::isQuitWaiting()
+{
+   MutexHandle lock;
+   lock.lock(gEventQueueMutex);
+   for (const Event* event : *mCurEventQueue)
+      if (event->type == QuitEventType)
+         return true;
+   return false;
+}
+
 S32 GameInterface::main(S32 argc, const char** argv)
 {
    if (!mainInit(argc, argv))

@@ -38,6 +38,8 @@ public:
    // Dispatches everything posted before the call, in posting order (main thread, once per
    // frame). Records posted meanwhile wait for the next call.
    virtual void processEvents();
+   // True when a QuitEvent waits among the records the next processEvents dispatches.
+   bool isQuitWaiting();
 
    // mainInit, then mainLoop while running, then mainShutdown. Returns 0 after a run, and 1
    // when mainInit failed (then neither the loop nor mainShutdown runs).

@@ -18,8 +18,8 @@ enum KeyboardColumn : U32
 // The highest key code the layout covers.
 constexpr U16 LastLayoutKeyCode = 128;
 
-// Fills the table from the system's current keyboard layout. Input start-up runs it; a table
-// read before then is filled on first use.
+// Fills the table from the system's current keyboard layout. A table read before then is
+// filled on that first read; input start-up leaves it to then.
 void buildKeyboardLayout();
 // The character of the key code in that column; 0 for a code above 128, another column or a
 // key that gives no character.

@@ -78,7 +78,7 @@ void init();
 // The nominal clock for a measured one: the nearer of the closest multiples of 200/3 and of
 // 50 MHz, with 666 given as 667.
 U32 nominalClock(U32 rawMhz);
-// The time-stamp counter's rate in MHz, measured briefly against the monotonic clock; 0 when
-// the measurement fails.
+// The time-stamp counter's rate in MHz, measured against the monotonic clock over the time
+// since the program loaded (at least 1 ms); 0 when the measurement fails.
 U32 measureClockMhz();
 } // namespace Processor

@@ -52,6 +52,22 @@ U64 monotonicNanoseconds()
    clock_gettime(CLOCK_MONOTONIC, &now);
    return U64(now.tv_sec) * 1000000000ull + U64(now.tv_nsec);
 }
+
+// The monotonic clock and the time-stamp counter read together as the program loads: the
+// start of the counter's timing window.
+struct ClockMark
+{
+   U64 nanoseconds;
+   U64 counter;
+};
+
+ClockMark markClocks()
+{
+   const U64 nanoseconds = monotonicNanoseconds();
+   return {nanoseconds, __rdtsc()};
+}
+
+const ClockMark sLoadMark = markClocks();
 } // namespace
 
 void Platform::readCpuid(char vendor[CpuVendorSize], U32& signature, U32& features, char brand[CpuBrandSize])
@@ -92,16 +108,19 @@ void Platform::readCpuid(char vendor[CpuVendorSize], U32& signature, U32& featur
 
 U32 Processor::measureClockMhz()
 {
-   // A 10 ms window on a nanosecond clock: a figure within a MHz or so, at a hundredth of the
-   // cost of timing a whole second at every start.
-   constexpr U64 WindowNs = 10000000;
-   const U64 t0 = monotonicNanoseconds();
-   const U64 c0 = __rdtsc();
+   // The window opens when the program loads, so the start-up work before the processor's
+   // report times the counter for it; only a window still shorter than 1 ms is waited out. A
+   // millisecond on a nanosecond clock still gives the rate within a fraction of a MHz.
+   constexpr U64 MinimumWindowNs = 1000000;
+   const U64 t0 = sLoadMark.nanoseconds;
+   const U64 c0 = sLoadMark.counter;
    U64 t1;
+   U64 c1;
    do
+   {
       t1 = monotonicNanoseconds();
-   while (t1 - t0 < WindowNs);
-   const U64 c1 = __rdtsc();
+      c1 = __rdtsc();
+   } while (t1 - t0 < MinimumWindowNs);
    if (c1 <= c0)
       return 0;
    const F64 mhz = F64(c1 - c0) * 1000.0 / F64(t1 - t0) + 0.5;

@@ -61,7 +61,8 @@ void Input::init()
    // The pointer-shape stack starts with the arrow.
    if (!Input::createCursorManager())
       Con::printf("   Cursor Manager not enabled.");
-   Input::buildKeyboardLayout();
+   // The keyboard layout table is filled when first read: compiling the system's layout is
+   // most of the input layer's start, and a run may never read a key's character.
    Con::printf("%s", "");
 }
 

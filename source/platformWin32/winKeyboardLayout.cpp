@@ -29,12 +29,14 @@ bool sBuilt = false;
 // Keys below this code (backspace, tab, return and the modifiers) have no layout character.
 constexpr U16 FirstLayoutKeyCode = 9;
 
-// Translates the key under the key state into the character of one column.
+// Translates the key under the key state into the character of one column. The key is
+// translated as a released one, which neither uses nor starts a waiting dead key: the table may
+// be filled between a dead key typed and the key after it.
 LayoutCharacter translate(U32 virtualKey, U32 scanCode, const BYTE* keyState)
 {
    LayoutCharacter result;
    WCHAR characters[2] = {};
-   const S32 count = ToUnicode(virtualKey, scanCode, keyState, characters, 2, 0);
+   const S32 count = ToUnicode(virtualKey, scanCode | KeyUpScanCodeBit, keyState, characters, 2, 0);
    if (count == 2)
       result.character = characters[1] ? characters[1] : U16(characters[0] >> 8);
    else if (count == 1)
@@ -43,9 +45,6 @@ LayoutCharacter translate(U32 virtualKey, U32 scanCode, const BYTE* keyState)
    {
       result.character = characters[0];
       result.dead = 1;
-      // Typing the dead key again takes back its pending accent.
-      WCHAR discard[2];
-      ToUnicode(virtualKey, scanCode, keyState, discard, 2, 0);
    }
    return result;
 }

@@ -1,7 +1,9 @@
-// StringTable: interning with and without letter case, counted insertion and lookup, growth
-// of the bucket array, and texts beyond a chunk or 255 characters.
+// StringTable: interning with and without letter case, counted insertion and lookup, literals
+// interned through the memo of their addresses, growth of the bucket array, and texts beyond a
+// chunk or 255 characters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,44 @@ TEST_F(StringTableTest, TwinsDifferingInCaseSurviveRehash)
    EXPECT_EQ(StringTable::lookup("Twin"), lower);
    EXPECT_EQ(StringTable::lookup("TWIN", true), upper);
    EXPECT_EQ(StringTable::lookup("twin", true), lower);
+}
+
+TEST_F(StringTableTest, ALiteralGivesWhatInsertGives)
+{
+   static const char literal[] = "Position";
+   const StringTableEntry first = StringTable::insertLiteral(literal);
+   EXPECT_EQ(first, StringTable::insert("position"));
+   EXPECT_STREQ(first, "Position");
+   // Again from the same address: the same entry.
+   EXPECT_EQ(StringTable::insertLiteral(literal), first);
+}
+
+TEST_F(StringTableTest, ALiteralAddressWhoseTextChangedGivesTheNewTextsEntry)
+{
+   char buffer[16] = "alpha";
+   const StringTableEntry alpha = StringTable::insertLiteral(buffer);
+   std::snprintf(buffer, sizeof(buffer), "beta");
+   const StringTableEntry beta = StringTable::insertLiteral(buffer);
+   EXPECT_NE(beta, alpha);
+   EXPECT_EQ(beta, StringTable::insert("beta"));
+   // The same text in another case is the same entry, as with insert.
+   std::snprintf(buffer, sizeof(buffer), "BETA");
+   EXPECT_EQ(StringTable::insertLiteral(buffer), beta);
+   std::snprintf(buffer, sizeof(buffer), "alphabet");
+   EXPECT_EQ(StringTable::insertLiteral(buffer), StringTable::insert("alphabet"));
+}
+
+TEST_F(StringTableTest, ALiteralKeepsGivingInsertsEntryAcrossARehash)
+{
+   // Twins differing only in case: without case, insert gives the first of its chain.
+   StringTable::insert("twin", true);
+   StringTable::insert("TWIN", true);
+   static const char literal[] = "Twin";
+   EXPECT_EQ(StringTable::insertLiteral(literal), StringTable::insert("Twin"));
+   for (int i = 0; i < 2000; i++)
+      StringTable::insert(("filler" + std::to_string(i)).c_str());
+   EXPECT_GT(StringTable::getBucketCount(), 459u);
+   EXPECT_EQ(StringTable::insertLiteral(literal), StringTable::insert("Twin"));
 }
 
 TEST(StringTableHash, FollowsItsDefinition)

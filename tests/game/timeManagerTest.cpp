@@ -1,5 +1,6 @@
 // Frame pacing on a fake clock: the wait for the rest of the interval, the extra millisecond,
-// the background interval, the elapsed time carried by each time event, and the preferences.
+// the background interval, the frame that carries a quit, the elapsed time carried by each time
+// event, and the preferences.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,17 @@ TEST_F(FramePacing, ASlowFrameDoesNotWait)
    frame(5000000);
    EXPECT_TRUE(mClock.waits.empty());
    EXPECT_EQ(mGame.elapsed, (std::vector<U32>{5000}));
+}
+
+TEST_F(FramePacing, AFrameThatCarriesAQuitDoesNotWait)
+{
+   mGame.post(QuitEvent());
+   frame(4000);
+   EXPECT_TRUE(mClock.waits.empty());
+   EXPECT_EQ(mGame.elapsed, (std::vector<U32>{4}));
+   // The quit is dispatched: the next frame waits again.
+   frame(4000);
+   EXPECT_EQ(mClock.waits, (std::vector<std::string>{"wait:12", "sleep:1"}));
 }
 
 TEST_F(FramePacing, TheBackgroundIntervalIsLonger)

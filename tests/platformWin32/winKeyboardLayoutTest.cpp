@@ -142,6 +142,21 @@ TEST(KeyboardLayout, ADeadKeyWaitsForTheNextKeyThatTypesACharacter)
    }
 }
 
+TEST(KeyboardLayout, FillingTheTableLeavesAWaitingDeadKeyWaiting)
+{
+   Layout de("de");
+   BYTE keyState[256] = {};
+   WCHAR characters[2] = {};
+   EXPECT_EQ(ToUnicode(0, Input::scanCodeFromKeyCode(KEY_EQUALS), keyState, characters, 2, 0), -1);
+   // The table is filled on its first read, which may come between the accent and its key.
+   Input::buildKeyboardLayout();
+   EXPECT_TRUE(Input::isDeadKey(KEY_EQUALS, Input::PlainColumn));
+   EXPECT_EQ(Input::getAscii(KEY_A + ('e' - 'a'), Input::PlainColumn), 'e');
+   characters[0] = characters[1] = 0;
+   EXPECT_EQ(ToUnicode(0, Input::scanCodeFromKeyCode(KEY_A + ('e' - 'a')), keyState, characters, 2, 0), 1);
+   EXPECT_EQ(characters[0], 0xE9);
+}
+
 TEST(KeyboardLayout, KeyMessagesTypeTheDeadKeyCombinedWithTheNextKey)
 {
    Layout de("de");
