@@ -3,6 +3,7 @@
 
 #include "d3d9/d3dx9.h"
 #include "d3d9/softTexture.h"
+#include "d3d9/softTileWorkers.h"
 #include "d3d9/softVertexBuffer.h"
 
 #include <algorithm>
@@ -255,15 +256,17 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
       }
       area.x2 = std::min(area.x2, S32(width()));
       area.y2 = std::min(area.y2, S32(height()));
+      const S32 left = std::max(area.x1, 0);
+      if (left >= area.x2)
+         continue;
       for (S32 y = std::max(area.y1, 0); y < area.y2; y++)
-         for (S32 x = std::max(area.x1, 0); x < area.x2; x++)
-         {
-            const size_t at = size_t(y) * width() + x;
-            if (flags & D3DCLEAR_TARGET)
-               mColor[at] = color & 0x00FFFFFF;
-            if (flags & D3DCLEAR_ZBUFFER)
-               mDepth[at] = z;
-         }
+      {
+         const size_t at = size_t(y) * width() + size_t(left), count = size_t(area.x2 - left);
+         if (flags & D3DCLEAR_TARGET)
+            std::fill_n(mColor.begin() + at, count, color & 0x00FFFFFF);
+         if (flags & D3DCLEAR_ZBUFFER)
+            std::fill_n(mDepth.begin() + at, count, z);
+      }
    }
    return D3D_OK;
 }

@@ -1,15 +1,18 @@
 // The software Direct3D 9 device: device state, scenes, presentation, loss and reset, resource
-// creation and state blocks. Drawing (vertex processing, clipping) is in softPipeline.cpp.
+// creation and state blocks. Drawing (vertex processing, clipping) is in softPipeline.cpp, the
+// threads that rasterise in softTileWorkers.cpp.
 #pragma once
 
 #include "d3d9/d3d9.h"
 #include "d3d9/softObject.h"
 #include "d3d9/softStateBlock.h"
 
+#include <memory>
 #include <vector>
 
 class SoftVertexBuffer;
 class SoftTexture;
+class SoftTileWorkers;
 
 class SoftDevice : public SoftObject<IDirect3DDevice9>
 {
@@ -133,4 +136,5 @@ private:
    std::vector<U32> mColor;
    std::vector<F32> mDepth;
    std::vector<SoftChild*> mChildren;
+   std::unique_ptr<SoftTileWorkers> mWorkers;   // started by the first draw
 };

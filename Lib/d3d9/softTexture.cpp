@@ -92,13 +92,66 @@ HRESULT SoftTexture::UnlockRect(UINT level)
 
 namespace
 {
-F32 expandBits(U32 value, U32 bits)
+U32 readTexel16(const U8* at)
 {
-   return F32(value) / F32((1u << bits) - 1);
+   return U32(at[0]) | U32(at[1]) << 8;
+}
+
+U32 readTexel32(const U8* at)
+{
+   return U32(at[0]) | U32(at[1]) << 8 | U32(at[2]) << 16 | U32(at[3]) << 24;
+}
+
+// One reader per texel format, chosen once per texture.
+SoftColor texelA8(const U8* at)
+{
+   return SoftColor{0, 0, 0, softChannels.bits8[at[0]]};
+}
+
+SoftColor texelL8(const U8* at)
+{
+   const F32 l = softChannels.bits8[at[0]];
+   return SoftColor{l, l, l, 1};
+}
+
+SoftColor texelR5G6B5(const U8* at)
+{
+   const SoftChannelTables& t = softChannels;
+   const U32 value = readTexel16(at);
+   return SoftColor{t.bits5[value >> 11], t.bits6[(value >> 5) & 63], t.bits5[value & 31], 1};
+}
+
+template <bool hasAlpha>
+SoftColor texel1555(const U8* at)
+{
+   const SoftChannelTables& t = softChannels;
+   const U32 value = readTexel16(at);
+   return SoftColor{t.bits5[(value >> 10) & 31], t.bits5[(value >> 5) & 31], t.bits5[value & 31],
+                    hasAlpha ? F32(value >> 15) : 1.0f};
+}
+
+SoftColor texelA4R4G4B4(const U8* at)
+{
+   const SoftChannelTables& t = softChannels;
+   const U32 value = readTexel16(at);
+   return SoftColor{t.bits4[(value >> 8) & 15], t.bits4[(value >> 4) & 15], t.bits4[value & 15], t.bits4[value >> 12]};
+}
+
+template <bool hasAlpha>
+SoftColor texel8888(const U8* at)
+{
+   const F32* byte = softChannels.bits8;
+   const U32 value = readTexel32(at);
+   return SoftColor{byte[(value >> 16) & 255], byte[(value >> 8) & 255], byte[value & 255], hasAlpha ? byte[value >> 24] : 1.0f};
+}
+
+SoftColor texelUnknown(const U8*)
+{
+   return SoftColor{0, 0, 0, 1};
 }
 
 // Texel index along one axis under an address mode.
-S32 addressTexel(S32 index, S32 size, DWORD mode)
+inline S32 addressTexel(S32 index, S32 size, DWORD mode)
 {
    if (mode == D3DTADDRESS_CLAMP)
       return index < 0 ? 0 : (index >= size ? size - 1 : index);
@@ -109,68 +162,95 @@ S32 addressTexel(S32 index, S32 size, DWORD mode)
          period += 2 * size;
       return period < size ? period : 2 * size - 1 - period;
    }
+   // Wrapping a power-of-two size is a mask, which gives the remainder's positive value too.
+   if ((size & (size - 1)) == 0)
+      return index & (size - 1);
    S32 wrapped = index % size;
    return wrapped < 0 ? wrapped + size : wrapped;
 }
-} // namespace
 
-SoftColor SoftTexture::texel(S32 x, S32 y) const
+// Coordinates far outside the texture are held to a range whose texel indices fit in S32.
+inline F32 bounded(F32 t)
 {
-   const Level& level = mLevels[0];
-   const U8* at = level.texels.data() + (size_t(y) * level.width + x) * bytesPerTexel(mFormat);
-   U32 value = 0;
-   for (U32 i = 0; i < bytesPerTexel(mFormat); i++)
-      value |= U32(at[i]) << (8 * i);
-   switch (mFormat)
-   {
-   case D3DFMT_A8:
-      return {0, 0, 0, expandBits(value, 8)};
-   case D3DFMT_L8:
-   {
-      F32 l = expandBits(value, 8);
-      return {l, l, l, 1};
-   }
-   case D3DFMT_R5G6B5:
-      return {expandBits(value >> 11, 5), expandBits((value >> 5) & 63, 6), expandBits(value & 31, 5), 1};
-   case D3DFMT_X1R5G5B5:
-   case D3DFMT_A1R5G5B5:
-      return {expandBits((value >> 10) & 31, 5), expandBits((value >> 5) & 31, 5), expandBits(value & 31, 5),
-              mFormat == D3DFMT_A1R5G5B5 ? F32(value >> 15) : 1.0f};
-   case D3DFMT_A4R4G4B4:
-      return {expandBits((value >> 8) & 15, 4), expandBits((value >> 4) & 15, 4), expandBits(value & 15, 4),
-              expandBits(value >> 12, 4)};
-   case D3DFMT_A8R8G8B8:
-   case D3DFMT_X8R8G8B8:
-      return {expandBits((value >> 16) & 255, 8), expandBits((value >> 8) & 255, 8), expandBits(value & 255, 8),
-              mFormat == D3DFMT_A8R8G8B8 ? expandBits(value >> 24, 8) : 1.0f};
-   default:
-      return {0, 0, 0, 1};
-   }
+   return std::isfinite(t) ? (t < -1.0e6f ? -1.0e6f : (t > 1.0e6f ? 1.0e6f : t)) : 0.0f;
 }
 
-SoftColor SoftTexture::sample(F32 u, F32 v, const DWORD* samplerStates, bool magnified) const
+template <U32 bytes, SoftColor (*texel)(const U8*)>
+inline SoftColor texelAt(const SoftSampler& s, S32 x, S32 y)
 {
-   const S32 w = S32(width()), h = S32(height());
-   const DWORD modeU = samplerStates[D3DSAMP_ADDRESSU], modeV = samplerStates[D3DSAMP_ADDRESSV];
-   const DWORD filter = samplerStates[magnified ? D3DSAMP_MAGFILTER : D3DSAMP_MINFILTER];
-   // Coordinates far outside the texture are held to a range whose texel indices fit in S32.
-   auto bounded = [](F32 t) { return std::isfinite(t) ? std::fmax(-1.0e6f, std::fmin(1.0e6f, t)) : 0.0f; };
-   const F32 x = bounded(u) * F32(w), y = bounded(v) * F32(h);
-   if (filter != D3DTEXF_LINEAR)
-   {
-      S32 tx = addressTexel(S32(std::floor(x)), w, modeU);
-      S32 ty = addressTexel(S32(std::floor(y)), h, modeV);
-      return texel(tx, ty);
-   }
+   return texel(s.texels + (size_t(y) * size_t(s.width) + size_t(x)) * bytes);
+}
+
+template <U32 bytes, SoftColor (*texel)(const U8*)>
+SoftColor samplePoint(const SoftSampler& s, F32 u, F32 v)
+{
+   const F32 x = bounded(u) * F32(s.width), y = bounded(v) * F32(s.height);
+   return texelAt<bytes, texel>(s, addressTexel(S32(std::floor(x)), s.width, s.modeU),
+                                addressTexel(S32(std::floor(y)), s.height, s.modeV));
+}
+
+template <U32 bytes, SoftColor (*texel)(const U8*)>
+SoftColor sampleLinear(const SoftSampler& s, F32 u, F32 v)
+{
+   const F32 x = bounded(u) * F32(s.width), y = bounded(v) * F32(s.height);
    const F32 fx = x - 0.5f, fy = y - 0.5f;
    const F32 x0f = std::floor(fx), y0f = std::floor(fy);
    const F32 ax = fx - x0f, ay = fy - y0f;
    const S32 x0 = S32(x0f), y0 = S32(y0f);
-   SoftColor c00 = texel(addressTexel(x0, w, modeU), addressTexel(y0, h, modeV));
-   SoftColor c10 = texel(addressTexel(x0 + 1, w, modeU), addressTexel(y0, h, modeV));
-   SoftColor c01 = texel(addressTexel(x0, w, modeU), addressTexel(y0 + 1, h, modeV));
-   SoftColor c11 = texel(addressTexel(x0 + 1, w, modeU), addressTexel(y0 + 1, h, modeV));
-   auto mix = [&](F32 a, F32 b, F32 c, F32 d) { return (a * (1 - ax) + b * ax) * (1 - ay) + (c * (1 - ax) + d * ax) * ay; };
-   return {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g), mix(c00.b, c10.b, c01.b, c11.b),
-           mix(c00.a, c10.a, c01.a, c11.a)};
+   const S32 left = addressTexel(x0, s.width, s.modeU), right = addressTexel(x0 + 1, s.width, s.modeU);
+   const S32 top = addressTexel(y0, s.height, s.modeV), bottom = addressTexel(y0 + 1, s.height, s.modeV);
+   const SoftColor c00 = texelAt<bytes, texel>(s, left, top), c10 = texelAt<bytes, texel>(s, right, top);
+   const SoftColor c01 = texelAt<bytes, texel>(s, left, bottom), c11 = texelAt<bytes, texel>(s, right, bottom);
+   return (c00 * (1 - ax) + c10 * ax) * (1 - ay) + (c01 * (1 - ax) + c11 * ax) * ay;
+}
+
+template <U32 bytes, SoftColor (*texel)(const U8*)>
+void chooseSampling(SoftSampler& s, bool linearWhenMagnified, bool linearWhenMinified)
+{
+   s.whenMagnified = linearWhenMagnified ? sampleLinear<bytes, texel> : samplePoint<bytes, texel>;
+   s.whenMinified = linearWhenMinified ? sampleLinear<bytes, texel> : samplePoint<bytes, texel>;
+}
+} // namespace
+
+SoftSampler SoftTexture::sampler(const DWORD* samplerStates) const
+{
+   SoftSampler made;
+   made.texels = mLevels[0].texels.data();
+   made.width = S32(width());
+   made.height = S32(height());
+   made.modeU = samplerStates[D3DSAMP_ADDRESSU];
+   made.modeV = samplerStates[D3DSAMP_ADDRESSV];
+   const bool magnified = samplerStates[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR;
+   const bool minified = samplerStates[D3DSAMP_MINFILTER] == D3DTEXF_LINEAR;
+   switch (mFormat)
+   {
+   case D3DFMT_A8:
+      chooseSampling<1, texelA8>(made, magnified, minified);
+      break;
+   case D3DFMT_L8:
+      chooseSampling<1, texelL8>(made, magnified, minified);
+      break;
+   case D3DFMT_R5G6B5:
+      chooseSampling<2, texelR5G6B5>(made, magnified, minified);
+      break;
+   case D3DFMT_X1R5G5B5:
+      chooseSampling<2, texel1555<false>>(made, magnified, minified);
+      break;
+   case D3DFMT_A1R5G5B5:
+      chooseSampling<2, texel1555<true>>(made, magnified, minified);
+      break;
+   case D3DFMT_A4R4G4B4:
+      chooseSampling<2, texelA4R4G4B4>(made, magnified, minified);
+      break;
+   case D3DFMT_A8R8G8B8:
+      chooseSampling<4, texel8888<true>>(made, magnified, minified);
+      break;
+   case D3DFMT_X8R8G8B8:
+      chooseSampling<4, texel8888<false>>(made, magnified, minified);
+      break;
+   default:
+      chooseSampling<4, texelUnknown>(made, magnified, minified);
+      break;
+   }
+   return made;
 }

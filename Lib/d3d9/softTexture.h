@@ -3,13 +3,28 @@
 #pragma once
 
 #include "d3d9/d3d9.h"
+#include "d3d9/softColor.h"
 #include "d3d9/softObject.h"
 
 #include <vector>
 
-struct SoftColor
+// How one draw reads one texture: level 0's texels, the address modes, and a sampling function
+// for each filter made for the texture's format, all taken once per draw so that a pixel
+// samples without looking any of them up.
+struct SoftSampler
 {
-   F32 r, g, b, a;
+   typedef SoftColor (*Sample)(const SoftSampler& sampler, F32 u, F32 v);
+
+   const U8* texels;
+   S32 width, height;
+   DWORD modeU, modeV;
+   Sample whenMagnified, whenMinified;
+
+   // Colour at texture coordinates (u, v), with Direct3D's texel centres at (i + 0.5) / width.
+   SoftColor sample(F32 u, F32 v, bool magnified) const
+   {
+      return (magnified ? whenMagnified : whenMinified)(*this, u, v);
+   }
 };
 
 class SoftTexture : public SoftObject<IDirect3DTexture9>, public SoftChild
@@ -25,9 +40,8 @@ public:
    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
    HRESULT UnlockRect(UINT level) override;
 
-   // Colour at texture coordinates (u, v) of level 0, with Direct3D's texel centres at
-   // (i + 0.5) / width; samplerStates is indexed by D3DSAMPLERSTATETYPE.
-   SoftColor sample(F32 u, F32 v, const DWORD* samplerStates, bool magnified) const;
+   // How a draw samples level 0 under the sampler states (indexed by D3DSAMPLERSTATETYPE).
+   SoftSampler sampler(const DWORD* samplerStates) const;
 
    UINT width() const
    {
@@ -45,8 +59,6 @@ private:
       std::vector<U8> texels;
       bool locked;
    };
-
-   SoftColor texel(S32 x, S32 y) const;
 
    std::vector<Level> mLevels;
    DWORD mUsage;
