@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <emmintrin.h>
+
 typedef F32 SoftColor __attribute__((vector_size(16)));
 typedef S32 SoftLanes __attribute__((vector_size(16)));
 
@@ -13,6 +15,13 @@ constexpr U32 softRed = 0, softGreen = 1, softBlue = 2, softAlpha = 3;
 inline SoftColor softSplat(F32 value)
 {
    return SoftColor{value, value, value, value};
+}
+
+// The red, green and blue of rgb with the alpha of alpha, put together in registers (writing a
+// single lane would go through memory and stall the next read of the whole vector).
+inline SoftColor withAlpha(SoftColor rgb, SoftColor alpha)
+{
+   return __builtin_shuffle(rgb, alpha, SoftLanes{0, 1, 2, 7});
 }
 
 inline F32 clamp01(F32 value)
@@ -50,8 +59,12 @@ constexpr SoftChannelTables makeSoftChannelTables()
 
 inline constexpr SoftChannelTables softChannels = makeSoftChannelTables();
 
+// An A8R8G8B8 word as red, green, blue and alpha in [0, 1]: each byte / 255, as bits8 holds
+// it, the four divided at once.
 inline SoftColor unpackColor(U32 color)
 {
-   const F32* byte = softChannels.bits8;
-   return SoftColor{byte[(color >> 16) & 255], byte[(color >> 8) & 255], byte[color & 255], byte[color >> 24]};
+   const __m128i zero = _mm_setzero_si128();
+   const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(S32(color)), zero);
+   const SoftColor bgra = SoftColor(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
+   return __builtin_shuffle(bgra, SoftLanes{2, 1, 0, 3}) / softSplat(255);
 }

@@ -11,7 +11,6 @@ namespace
 {
 constexpr S64 subpixel = 256;          // positions are snapped to 1/256 of a pixel
 constexpr F32 largestCoordinate = 1.0e6f;
-constexpr U32 spanPixels = 64;         // pixels handed to the shading at a time
 
 // The attributes of up to three vertices, grouped for four-lane interpolation.
 struct VertexAttributes
@@ -64,7 +63,10 @@ inline void interpolate(const F32* z, const F32* rhw, const SoftColor (*groups)[
    if (shading.needsSpecular())
       pixel.specular = flat ? groups[1][0] : group(1);
    if (shading.needsTexture())
-      pixel.texture = group(2);
+   {
+      const SoftColor texture = group(2);
+      std::memcpy(pixel.texture, &texture, sizeof(pixel.texture));
+   }
 }
 
 // Whether a stage's texture is magnified over the triangle: fewer texels than pixels.
@@ -153,7 +155,7 @@ void drawTriangle(const PixelShading& shading, const RasterTriangle& t, S32 clip
       step[i] = -dy[i] * subpixel;
    }
    const SoftColor area = softSplat(F32(t.area));
-   RasterPixel pixels[spanPixels];
+   RasterPixel pixels[PixelShading::maximumSpan];
    for (S32 y = top; y <= bottom; y++)
    {
       const S64 py = S64(y) * subpixel, px = first * subpixel;
@@ -181,7 +183,7 @@ void drawTriangle(const PixelShading& shading, const RasterTriangle& t, S32 clip
          edge[i] += (low - first) * step[i];
       for (S64 x = low; x <= high;)
       {
-         const U32 count = U32(std::min<S64>(spanPixels, high - x + 1));
+         const U32 count = U32(std::min<S64>(PixelShading::maximumSpan, high - x + 1));
          for (U32 k = 0; k < count; k++)
          {
             const SoftColor weights = SoftColor{F32(edge[0]), F32(edge[1]), F32(edge[2]), 0} / area;

@@ -149,9 +149,7 @@ SoftColor blendFactor(DWORD factor, const SoftColor& src, const SoftColor& dst)
       return 1 - dst;
    case D3DBLEND_SRCALPHASAT:
    {
-      SoftColor saturated = softSplat(std::min(src[softAlpha], 1 - dst[softAlpha]));
-      saturated[softAlpha] = 1;
-      return saturated;
+      return withAlpha(softSplat(std::min(src[softAlpha], 1 - dst[softAlpha])), softSplat(1));
    }
    default:
       return softSplat(0);
@@ -267,7 +265,7 @@ bool PixelShading::simpleSource(const Stage& stage, DWORD op, DWORD arg1, DWORD 
 }
 
 // The texture stages: each stage combines its arguments into the current colour.
-inline SoftColor PixelShading::runStages(const RasterPixel& pixel, const bool magnified[rasterTextureStages]) const
+__attribute__((always_inline)) inline SoftColor PixelShading::runStages(const RasterPixel& pixel, const SoftColor (*texels)[maximumSpan], U32 i) const
 {
    StageInputs in;
    in.diffuse = pixel.diffuse;
@@ -276,59 +274,52 @@ inline SoftColor PixelShading::runStages(const RasterPixel& pixel, const bool ma
    in.factor = mFactor;
    if (mSimpleStages)
    {
-      const bool sampled = mStageCount == 1 && mStages[0].sampled;
-      const SoftColor texture =
-         sampled ? mSamplers[0].sample(pixel.texture[0], pixel.texture[1], magnified[0]) : softSplat(1);
+      const SoftColor texture = mStageCount == 1 && mStages[0].sampled ? texels[0][i] : softSplat(1);
       const SoftColor product = texture * pixel.diffuse;
       auto from = [&](Source source) {
          return source == Source::Texture ? texture : (source == Source::Diffuse ? pixel.diffuse : product);
       };
-      in.current = from(mColorSource);
-      in.current[softAlpha] = from(mAlphaSource)[softAlpha];
+      in.current = withAlpha(from(mColorSource), from(mAlphaSource));
    }
    for (U32 stage = 0; stage < mStageCount && !mSimpleStages; stage++)
    {
       const Stage& s = mStages[stage];
-      in.texture = softSplat(1);
-      if (s.sampled)
-      {
-         const SoftColor& uv = pixel.texture;
-         in.texture = mSamplers[stage].sample(uv[2 * stage], uv[2 * stage + 1], magnified[stage]);
-      }
+      in.texture = s.sampled ? texels[stage][i] : softSplat(1);
       const SoftColor c1 = stageArgument(s.colorArg1, in), c2 = stageArgument(s.colorArg2, in);
       SoftColor next = stageOperation(s.colorOp, c1, c2, blendAlphaFor(s.colorOp, in));
       if (s.alphaOp == D3DTOP_DISABLE)
-         next[softAlpha] = in.current[softAlpha];
+         next = withAlpha(next, in.current);
       else if (!s.alphaAsColor)
       {
          const SoftColor a1 = stageArgument(s.alphaArg1, in), a2 = stageArgument(s.alphaArg2, in);
-         next[softAlpha] = stageOperation(s.alphaOp, a1, a2, blendAlphaFor(s.alphaOp, in))[softAlpha];
+         next = withAlpha(next, stageOperation(s.alphaOp, a1, a2, blendAlphaFor(s.alphaOp, in)));
       }
       in.current = next;
    }
    if (mSpecularAdd)
    {
-      const F32 alpha = in.current[softAlpha];
-      in.current = clamp01(in.current + pixel.specular);
-      in.current[softAlpha] = alpha;
+      in.current = withAlpha(clamp01(in.current + pixel.specular), in.current);
    }
    return in.current;
 }
 
 void PixelShading::shadeSpan(S32 x, S32 y, const RasterPixel* pixels, U32 count, const bool magnified[rasterTextureStages]) const
 {
-   const F32* byte = softChannels.bits8;
    const size_t row = size_t(y) * size_t(mPitch);
+   // The span's texels first, each stage's in one run.
+   SoftColor sampled[rasterTextureStages][maximumSpan];
+   for (U32 stage = 0; stage < rasterTextureStages && stage < mStageCount; stage++)
+      if (mStages[stage].sampled)
+         mSamplers[stage].sample(pixels[0].texture + 2 * stage, sizeof(RasterPixel) / sizeof(F32), count,
+                                 magnified[stage], sampled[stage]);
    for (U32 i = 0; i < count; i++)
    {
       const RasterPixel& pixel = pixels[i];
-      SoftColor color = runStages(pixel, magnified);
+      SoftColor color = runStages(pixel, sampled, i);
       if (mFog)
       {
          const F32 fog = clamp01(pixel.specular[softAlpha]);
-         const F32 alpha = color[softAlpha];
-         color = color * fog + mFogColor * (1 - fog);
-         color[softAlpha] = alpha;
+         color = withAlpha(color * fog + mFogColor * (1 - fog), color);
       }
       if (mAlphaTest && !compare(mAlphaFunc, F32(toByte(color[softAlpha])), mAlphaReference))
          continue;
@@ -345,25 +336,34 @@ void PixelShading::shadeSpan(S32 x, S32 y, const RasterPixel* pixels, U32 count,
       const U32 old = mColor[at];
       if (mSourceOver)
       {
-         const SoftColor dst = {byte[(old >> 16) & 255], byte[(old >> 8) & 255], byte[old & 255], 1};
+         const SoftColor dst = withAlpha(unpackColor(old), softSplat(1));
          const F32 alpha = color[softAlpha];
          color = clamp01(color * alpha + dst * (1 - alpha));
       }
       else if (mBlend)
       {
          // The target has no alpha channel, so its alpha reads as 1.
-         const SoftColor dst = {byte[(old >> 16) & 255], byte[(old >> 8) & 255], byte[old & 255], 1};
+         const SoftColor dst = withAlpha(unpackColor(old), softSplat(1));
          color = clamp01(blendOperation(mBlendOp, color * blendFactor(mSourceBlend, color, dst),
                                         dst * blendFactor(mDestBlend, color, dst)));
       }
 
-      U32 written = old & 0x00FFFFFF;
-      if (mWriteMask & 1)
-         written = (written & 0x0000FFFF) | toByte(color[softRed]) << 16;
-      if (mWriteMask & 2)
-         written = (written & 0x00FF00FF) | toByte(color[softGreen]) << 8;
-      if (mWriteMask & 4)
-         written = (written & 0x00FFFF00) | toByte(color[softBlue]);
-      mColor[at] = written;
+      // toByte on every lane at once: a lane's truncation is the channel's (a NaN gives 0 in
+      // its low byte either way).
+      const SoftLanes bytes = __builtin_convertvector(clamp01(color) * 255.0f + 0.5f, SoftLanes) & 255;
+      const U32 red = U32(bytes[softRed]) << 16, green = U32(bytes[softGreen]) << 8, blue = U32(bytes[softBlue]);
+      if ((mWriteMask & 7) == 7)
+         mColor[at] = red | green | blue;
+      else
+      {
+         U32 written = old & 0x00FFFFFF;
+         if (mWriteMask & 1)
+            written = (written & 0x0000FFFF) | red;
+         if (mWriteMask & 2)
+            written = (written & 0x00FF00FF) | green;
+         if (mWriteMask & 4)
+            written = (written & 0x00FFFF00) | blue;
+         mColor[at] = written;
+      }
    }
 }

@@ -35,11 +35,12 @@ struct RasterState
 };
 
 // One rasterised pixel: screen-linear depth and the perspective-correct attributes, the texture
-// group holding u0, v0, u1, v1.
+// coordinates u0, v0, u1, v1.
 struct RasterPixel
 {
+   SoftColor diffuse, specular;
+   F32 texture[4];
    F32 z;
-   SoftColor diffuse, specular, texture;
 };
 
 class PixelShading
@@ -61,6 +62,9 @@ public:
    {
       return mFlat;
    }
+
+   // The most pixels shadeSpan takes at once.
+   static constexpr U32 maximumSpan = 64;
 
    // Shades and writes count pixels of row y from column x on; magnified tells, per texture
    // stage, whether the primitive shows fewer texels than pixels.
@@ -85,7 +89,8 @@ private:
    };
    static bool simpleSource(const Stage& stage, DWORD op, DWORD arg1, DWORD arg2, Source& source);
 
-   SoftColor runStages(const RasterPixel& pixel, const bool magnified[rasterTextureStages]) const;
+   // The stages' colour for pixel i of a span whose sampled stages' texels are texels[stage].
+   SoftColor runStages(const RasterPixel& pixel, const SoftColor (*texels)[maximumSpan], U32 i) const;
 
    U32* mColor;
    F32* mDepth;

@@ -1,6 +1,7 @@
 // Texture storage, locking and sampling.
 #include "d3d9/softTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 U32 SoftTexture::bytesPerTexel(D3DFORMAT format)
@@ -92,29 +93,29 @@ HRESULT SoftTexture::UnlockRect(UINT level)
 
 namespace
 {
-U32 readTexel16(const U8* at)
+inline U32 readTexel16(const U8* at)
 {
    return U32(at[0]) | U32(at[1]) << 8;
 }
 
-U32 readTexel32(const U8* at)
+inline U32 readTexel32(const U8* at)
 {
    return U32(at[0]) | U32(at[1]) << 8 | U32(at[2]) << 16 | U32(at[3]) << 24;
 }
 
 // One reader per texel format, chosen once per texture.
-SoftColor texelA8(const U8* at)
+inline SoftColor texelA8(const U8* at)
 {
    return SoftColor{0, 0, 0, softChannels.bits8[at[0]]};
 }
 
-SoftColor texelL8(const U8* at)
+inline SoftColor texelL8(const U8* at)
 {
    const F32 l = softChannels.bits8[at[0]];
    return SoftColor{l, l, l, 1};
 }
 
-SoftColor texelR5G6B5(const U8* at)
+inline SoftColor texelR5G6B5(const U8* at)
 {
    const SoftChannelTables& t = softChannels;
    const U32 value = readTexel16(at);
@@ -122,7 +123,7 @@ SoftColor texelR5G6B5(const U8* at)
 }
 
 template <bool hasAlpha>
-SoftColor texel1555(const U8* at)
+inline SoftColor texel1555(const U8* at)
 {
    const SoftChannelTables& t = softChannels;
    const U32 value = readTexel16(at);
@@ -130,7 +131,7 @@ SoftColor texel1555(const U8* at)
                     hasAlpha ? F32(value >> 15) : 1.0f};
 }
 
-SoftColor texelA4R4G4B4(const U8* at)
+inline SoftColor texelA4R4G4B4(const U8* at)
 {
    const SoftChannelTables& t = softChannels;
    const U32 value = readTexel16(at);
@@ -138,14 +139,13 @@ SoftColor texelA4R4G4B4(const U8* at)
 }
 
 template <bool hasAlpha>
-SoftColor texel8888(const U8* at)
+inline SoftColor texel8888(const U8* at)
 {
-   const F32* byte = softChannels.bits8;
-   const U32 value = readTexel32(at);
-   return SoftColor{byte[(value >> 16) & 255], byte[(value >> 8) & 255], byte[value & 255], hasAlpha ? byte[value >> 24] : 1.0f};
+   const SoftColor color = unpackColor(readTexel32(at));
+   return hasAlpha ? color : withAlpha(color, softSplat(1));
 }
 
-SoftColor texelUnknown(const U8*)
+inline SoftColor texelUnknown(const U8*)
 {
    return SoftColor{0, 0, 0, 1};
 }
@@ -169,10 +169,35 @@ inline S32 addressTexel(S32 index, S32 size, DWORD mode)
    return wrapped < 0 ? wrapped + size : wrapped;
 }
 
-// Coordinates far outside the texture are held to a range whose texel indices fit in S32.
-inline F32 bounded(F32 t)
+// Four pixels are sampled at a time: their coordinates, texel indices and weights computed in
+// four lanes, each lane as the one pixel's sampling would compute it.
+
+// Coordinates far outside the texture are held to a range whose texel indices fit in S32
+// (at most 1e6 times 2048 texels); a coordinate that is not finite reads as 0.
+inline SoftColor bounded(SoftColor t)
 {
-   return std::isfinite(t) ? (t < -1.0e6f ? -1.0e6f : (t > 1.0e6f ? 1.0e6f : t)) : 0.0f;
+   const SoftColor low = softSplat(-1.0e6f), high = softSplat(1.0e6f);
+   const SoftColor held = t < low ? low : (t > high ? high : t);
+   return (t - t) == softSplat(0) ? held : softSplat(0);
+}
+
+// floor, as integers, of lanes that fit in S32.
+inline SoftLanes floorLanes(SoftColor value)
+{
+   const SoftLanes truncated = __builtin_convertvector(value, SoftLanes);
+   return truncated + SoftLanes(__builtin_convertvector(truncated, SoftColor) > value);
+}
+
+// Texel indices along one axis under an address mode.
+inline SoftLanes addressLanes(SoftLanes index, S32 size, DWORD mode)
+{
+   const SoftLanes sizes = {size, size, size, size};
+   if (mode == D3DTADDRESS_CLAMP)
+      return index < 0 ? SoftLanes{} : (index >= sizes ? sizes - 1 : index);
+   if (mode != D3DTADDRESS_MIRROR && (size & (size - 1)) == 0)
+      return index & (sizes - 1);
+   return SoftLanes{addressTexel(index[0], size, mode), addressTexel(index[1], size, mode), addressTexel(index[2], size, mode),
+                    addressTexel(index[3], size, mode)};
 }
 
 template <U32 bytes, SoftColor (*texel)(const U8*)>
@@ -181,34 +206,48 @@ inline SoftColor texelAt(const SoftSampler& s, S32 x, S32 y)
    return texel(s.texels + (size_t(y) * size_t(s.width) + size_t(x)) * bytes);
 }
 
-template <U32 bytes, SoftColor (*texel)(const U8*)>
-SoftColor samplePoint(const SoftSampler& s, F32 u, F32 v)
+// Samples count pixels four at a time; a group of fewer repeats its first pixel in the lanes
+// it lacks and keeps only its own.
+template <U32 bytes, SoftColor (*texel)(const U8*), bool linear>
+void sampleRun(const SoftSampler& s, const F32* uv, size_t stride, U32 count, SoftColor* out)
 {
-   const F32 x = bounded(u) * F32(s.width), y = bounded(v) * F32(s.height);
-   return texelAt<bytes, texel>(s, addressTexel(S32(std::floor(x)), s.width, s.modeU),
-                                addressTexel(S32(std::floor(y)), s.height, s.modeV));
-}
-
-template <U32 bytes, SoftColor (*texel)(const U8*)>
-SoftColor sampleLinear(const SoftSampler& s, F32 u, F32 v)
-{
-   const F32 x = bounded(u) * F32(s.width), y = bounded(v) * F32(s.height);
-   const F32 fx = x - 0.5f, fy = y - 0.5f;
-   const F32 x0f = std::floor(fx), y0f = std::floor(fy);
-   const F32 ax = fx - x0f, ay = fy - y0f;
-   const S32 x0 = S32(x0f), y0 = S32(y0f);
-   const S32 left = addressTexel(x0, s.width, s.modeU), right = addressTexel(x0 + 1, s.width, s.modeU);
-   const S32 top = addressTexel(y0, s.height, s.modeV), bottom = addressTexel(y0 + 1, s.height, s.modeV);
-   const SoftColor c00 = texelAt<bytes, texel>(s, left, top), c10 = texelAt<bytes, texel>(s, right, top);
-   const SoftColor c01 = texelAt<bytes, texel>(s, left, bottom), c11 = texelAt<bytes, texel>(s, right, bottom);
-   return (c00 * (1 - ax) + c10 * ax) * (1 - ay) + (c01 * (1 - ax) + c11 * ax) * ay;
+   const F32 width = F32(s.width), height = F32(s.height);
+   for (U32 first = 0; first < count; first += 4)
+   {
+      const U32 lanes = std::min(4u, count - first);
+      const F32* at = uv + first * stride;
+      const size_t o1 = lanes > 1 ? stride : 0, o2 = lanes > 2 ? 2 * stride : 0, o3 = lanes > 3 ? 3 * stride : 0;
+      const SoftColor u = {at[0], at[o1], at[o2], at[o3]}, v = {at[1], at[o1 + 1], at[o2 + 1], at[o3 + 1]};
+      const SoftColor x = bounded(u) * width, y = bounded(v) * height;
+      if (!linear)
+      {
+         const SoftLanes column = addressLanes(floorLanes(x), s.width, s.modeU);
+         const SoftLanes row = addressLanes(floorLanes(y), s.height, s.modeV);
+         for (U32 k = 0; k < lanes; k++)
+            out[first + k] = texelAt<bytes, texel>(s, column[k], row[k]);
+         continue;
+      }
+      const SoftColor fx = x - 0.5f, fy = y - 0.5f;
+      const SoftLanes x0 = floorLanes(fx), y0 = floorLanes(fy);
+      const SoftColor ax = fx - __builtin_convertvector(x0, SoftColor), ay = fy - __builtin_convertvector(y0, SoftColor);
+      const SoftLanes left = addressLanes(x0, s.width, s.modeU), right = addressLanes(x0 + 1, s.width, s.modeU);
+      const SoftLanes top = addressLanes(y0, s.height, s.modeV), bottom = addressLanes(y0 + 1, s.height, s.modeV);
+      for (U32 k = 0; k < lanes; k++)
+      {
+         const SoftColor c00 = texelAt<bytes, texel>(s, left[k], top[k]), c10 = texelAt<bytes, texel>(s, right[k], top[k]);
+         const SoftColor c01 = texelAt<bytes, texel>(s, left[k], bottom[k]);
+         const SoftColor c11 = texelAt<bytes, texel>(s, right[k], bottom[k]);
+         const F32 wx = ax[k], wy = ay[k];
+         out[first + k] = (c00 * (1 - wx) + c10 * wx) * (1 - wy) + (c01 * (1 - wx) + c11 * wx) * wy;
+      }
+   }
 }
 
 template <U32 bytes, SoftColor (*texel)(const U8*)>
 void chooseSampling(SoftSampler& s, bool linearWhenMagnified, bool linearWhenMinified)
 {
-   s.whenMagnified = linearWhenMagnified ? sampleLinear<bytes, texel> : samplePoint<bytes, texel>;
-   s.whenMinified = linearWhenMinified ? sampleLinear<bytes, texel> : samplePoint<bytes, texel>;
+   s.whenMagnified = linearWhenMagnified ? sampleRun<bytes, texel, true> : sampleRun<bytes, texel, false>;
+   s.whenMinified = linearWhenMinified ? sampleRun<bytes, texel, true> : sampleRun<bytes, texel, false>;
 }
 } // namespace
 

@@ -13,17 +13,18 @@
 // samples without looking any of them up.
 struct SoftSampler
 {
-   typedef SoftColor (*Sample)(const SoftSampler& sampler, F32 u, F32 v);
+   // Samples count pixels: pixel i's u and v are uv[i * stride] and uv[i * stride + 1].
+   typedef void (*SampleRun)(const SoftSampler& sampler, const F32* uv, size_t stride, U32 count, SoftColor* out);
 
    const U8* texels;
    S32 width, height;
    DWORD modeU, modeV;
-   Sample whenMagnified, whenMinified;
+   SampleRun whenMagnified, whenMinified;
 
-   // Colour at texture coordinates (u, v), with Direct3D's texel centres at (i + 0.5) / width.
-   SoftColor sample(F32 u, F32 v, bool magnified) const
+   // Colours at texture coordinates (u, v), with Direct3D's texel centres at (i + 0.5) / width.
+   void sample(const F32* uv, size_t stride, U32 count, bool magnified, SoftColor* out) const
    {
-      return (magnified ? whenMagnified : whenMinified)(*this, u, v);
+      (magnified ? whenMagnified : whenMinified)(*this, uv, stride, count, out);
    }
 };
 
