@@ -31,6 +31,8 @@ SoftDevice::SoftDevice(IDirect3D9* d3d, HWND window, DWORD behaviorFlags, const 
 
 SoftDevice::~SoftDevice()
 {
+   // What is still queued can no longer be seen: it goes undrawn.
+   mWorkers.reset();
    for (IDirect3DTexture9*& texture : mTextures)
       if (texture)
          texture->Release();
@@ -58,8 +60,15 @@ void SoftDevice::removeChild(SoftChild* child)
    mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), child), mChildren.end());
 }
 
+void SoftDevice::finishDrawing() const
+{
+   if (mWorkers)
+      mWorkers->flush();
+}
+
 void SoftDevice::makeBuffers()
 {
+   finishDrawing();
    const size_t pixels = size_t(mParams.BackBufferWidth) * mParams.BackBufferHeight;
    mColor.assign(pixels, 0);
    mDepth.assign(mParams.EnableAutoDepthStencil ? pixels : 0, 1.0f);
@@ -198,6 +207,7 @@ HRESULT SoftDevice::Present(const RECT*, const RECT*, HWND window, const void*)
       return D3DERR_DEVICELOST;
    if (mInScene)
       return D3DERR_INVALIDCALL;
+   finishDrawing();
    SoftWindow* target = window ? window : (mParams.hDeviceWindow ? mParams.hDeviceWindow : mWindow);
    if (target)
    {
@@ -241,6 +251,7 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
       return D3DERR_INVALIDCALL;
    if (lost())
       return D3D_OK;
+   finishDrawing();
    // The viewport bounds every clear; rectangles narrow it further.
    const D3DRECT whole = {S32(mViewport.X), S32(mViewport.Y), S32(mViewport.X + mViewport.Width), S32(mViewport.Y + mViewport.Height)};
    const DWORD areas = count ? count : 1;

@@ -69,17 +69,25 @@ public:
    void addChild(SoftChild* child);
    void removeChild(SoftChild* child);
 
-   // What tests read back: the back buffer, the depth buffer and the creation flags.
+   // Draws everything queued: called before anything reads the buffers, changes a texture's
+   // texels or frees them.
+   void finishDrawing() const;
+
+   // What tests read back: the back buffer, the depth buffer (each with all drawing finished)
+   // and the creation flags.
    const U32* backBuffer() const
    {
+      finishDrawing();
       return mColor.data();
    }
    U32* backBuffer()
    {
+      finishDrawing();
       return mColor.data();
    }
    const F32* depthBuffer() const
    {
+      finishDrawing();
       return mDepth.empty() ? nullptr : mDepth.data();
    }
    UINT width() const
@@ -136,5 +144,5 @@ private:
    std::vector<U32> mColor;
    std::vector<F32> mDepth;
    std::vector<SoftChild*> mChildren;
-   std::unique_ptr<SoftTileWorkers> mWorkers;   // started by the first draw
+   std::unique_ptr<SoftTileWorkers> mWorkers;   // made by the first draw; holds the queued triangles
 };

@@ -307,11 +307,15 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
       return true;
    };
 
-   // Triangles are set up here and drawn together at the end, tile by tile; a draw's lines and
-   // points (its primitives, or its fill mode) are drawn at once, as a draw has no triangles then.
+   // Triangles are set up here and queued for the workers, who draw them tile by tile; a draw's
+   // lines and points (its primitives, or its fill mode) are drawn here at once, after what is
+   // queued, as a draw has no triangles then.
    const PixelShading shading(state);
    std::vector<RasterTriangle> triangles;
    const DWORD fill = mRenderStates[D3DRS_FILLMODE];
+   const bool solid = fill == D3DFILL_SOLID && type != D3DPT_POINTLIST && type != D3DPT_LINELIST && type != D3DPT_LINESTRIP;
+   if (!solid)
+      finishDrawing();
    std::vector<ClipVertex> polygon;
    std::vector<RasterVertex> screen;
    auto drawTriangle = [&](const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
@@ -388,5 +392,5 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
    }
    if (!mWorkers)
       mWorkers = std::make_unique<SoftTileWorkers>();
-   mWorkers->draw(shading, triangles, state.left, state.top, state.right, state.bottom);
+   mWorkers->queue(shading, triangles);
 }

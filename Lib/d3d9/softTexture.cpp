@@ -1,6 +1,8 @@
 // Texture storage, locking and sampling.
 #include "d3d9/softTexture.h"
 
+#include "d3d9/softDevice.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,13 @@ SoftTexture::SoftTexture(SoftDevice* device, UINT width, UINT height, UINT level
    }
 }
 
+SoftTexture::~SoftTexture()
+{
+   // Queued triangles may still sample the texels.
+   if (device())
+      device()->finishDrawing();
+}
+
 DWORD SoftTexture::GetLevelCount()
 {
    return DWORD(mLevels.size());
@@ -67,6 +76,9 @@ HRESULT SoftTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* re
    Level& target = mLevels[level];
    if (target.locked)
       return D3DERR_INVALIDCALL;
+   // Queued triangles may sample the texels about to change.
+   if (device())
+      device()->finishDrawing();
    RECT area = {0, 0, S32(target.width), S32(target.height)};
    if (rect)
    {

@@ -35,6 +35,7 @@ public:
    static U32 bytesPerTexel(D3DFORMAT format);
 
    SoftTexture(SoftDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+   ~SoftTexture() override;
 
    DWORD GetLevelCount() override;
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;

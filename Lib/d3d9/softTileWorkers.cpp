@@ -1,4 +1,4 @@
-// Binning a draw's triangles into tiles and drawing the tiles on several threads.
+// Queueing triangles, binning them into tiles and drawing the tiles on several threads.
 #include "d3d9/softTileWorkers.h"
 
 #include <algorithm>
@@ -6,8 +6,10 @@
 namespace
 {
 constexpr S32 tileWidth = 64, tileHeight = 32;
-// Below this many pixels of bounds a draw is not worth waking the workers for.
+// Below this many pixels of bounds a flush is not worth waking the workers for.
 constexpr S64 parallelPixels = 32 * 1024;
+// A queue this long is drawn without waiting for the flush, to bound its memory.
+constexpr size_t longestQueue = 1 << 16;
 constexpr U32 mostThreads = 16;
 } // namespace
 
@@ -22,10 +24,96 @@ SoftTileWorkers::~SoftTileWorkers()
       thread.join();
 }
 
+void SoftTileWorkers::queue(const PixelShading& shading, const std::vector<RasterTriangle>& triangles)
+{
+   if (triangles.empty())
+      return;
+   const U32 index = U32(mShadings.size());
+   mShadings.push_back(shading);
+   for (const RasterTriangle& t : triangles)
+   {
+      mTriangles.push_back(t);
+      mShadingOf.push_back(index);
+      mQueuedPixels += S64(t.right - t.left + 1) * (t.bottom - t.top + 1);
+   }
+   if (mTriangles.size() >= longestQueue)
+      flush();
+}
+
+void SoftTileWorkers::drawInOrder(const std::vector<U32>& triangles, S32 left, S32 top, S32 right, S32 bottom) const
+{
+   for (U32 index : triangles)
+      drawTriangle(mShadings[mShadingOf[index]], mTriangles[index], left, top, right, bottom);
+}
+
+void SoftTileWorkers::flush()
+{
+   if (mTriangles.empty())
+      return;
+   // The tiles cover the bounds of every queued triangle.
+   S32 left = mTriangles[0].left, top = mTriangles[0].top, right = mTriangles[0].right, bottom = mTriangles[0].bottom;
+   for (const RasterTriangle& t : mTriangles)
+   {
+      left = std::min(left, t.left);
+      top = std::min(top, t.top);
+      right = std::max(right, t.right);
+      bottom = std::max(bottom, t.bottom);
+   }
+   right++;
+   bottom++;
+   if (!mStarted && mQueuedPixels >= parallelPixels)
+      startThreads();
+
+   std::unique_lock<std::mutex> lock(mMutex);
+   const bool parallel = mQueuedPixels >= parallelPixels && !mThreads.empty();
+   mLeft = left;
+   mTop = top;
+   mRight = right;
+   mBottom = bottom;
+   mColumns = parallel ? U32((right - left + tileWidth - 1) / tileWidth) : 1;
+   const U32 rows = parallel ? U32((bottom - top + tileHeight - 1) / tileHeight) : 1;
+   mTileCount = mColumns * rows;
+   if (mBins.size() < mTileCount)
+      mBins.resize(mTileCount);
+   for (U32 tile = 0; tile < mTileCount; tile++)
+      mBins[tile].clear();
+   for (U32 index = 0; index < mTriangles.size(); index++)
+   {
+      const RasterTriangle& t = mTriangles[index];
+      if (!parallel)
+      {
+         mBins[0].push_back(index);
+         continue;
+      }
+      const S32 firstColumn = (t.left - left) / tileWidth, lastColumn = (t.right - left) / tileWidth;
+      const S32 firstRow = (t.top - top) / tileHeight, lastRow = (t.bottom - top) / tileHeight;
+      for (S32 row = firstRow; row <= lastRow; row++)
+         for (S32 column = firstColumn; column <= lastColumn; column++)
+            mBins[U32(row) * mColumns + U32(column)].push_back(index);
+   }
+   if (parallel)
+   {
+      mNextTile = 0;
+      mTilesDone = 0;
+      const U64 generation = ++mGeneration;
+      mWake.notify_all();
+      drawTiles(lock, generation);
+      mDone.wait(lock, [&] { return mTilesDone == mTileCount; });
+   }
+   else
+      drawInOrder(mBins[0], left, top, right, bottom);
+   lock.unlock();
+   mShadings.clear();
+   mTriangles.clear();
+   mShadingOf.clear();
+   mQueuedPixels = 0;
+}
+
 void SoftTileWorkers::startThreads()
 {
    mStarted = true;
-   const U32 processors = std::min(std::thread::hardware_concurrency(), mostThreads);
+   const S32 asked = softHost().rasterThreads;
+   const U32 processors = std::min(asked > 0 ? U32(asked) : std::thread::hardware_concurrency(), mostThreads);
    for (U32 i = 1; i < processors; i++)
       mThreads.emplace_back([this] { work(); });
 }
@@ -60,57 +148,5 @@ void SoftTileWorkers::drawTiles(std::unique_lock<std::mutex>& lock, U64 generati
 void SoftTileWorkers::drawTile(U32 tile) const
 {
    const S32 left = mLeft + S32(tile % mColumns) * tileWidth, top = mTop + S32(tile / mColumns) * tileHeight;
-   const S32 right = std::min(left + tileWidth, mRight), bottom = std::min(top + tileHeight, mBottom);
-   for (U32 index : mBins[tile])
-      drawTriangle(*mShading, (*mTriangles)[index], left, top, right, bottom);
-}
-
-void SoftTileWorkers::draw(const PixelShading& shading, const std::vector<RasterTriangle>& triangles, S32 left, S32 top,
-                           S32 right, S32 bottom)
-{
-   if (left >= right || top >= bottom || triangles.empty())
-      return;
-   S64 pixels = 0;
-   for (const RasterTriangle& t : triangles)
-      pixels += S64(t.right - t.left + 1) * (t.bottom - t.top + 1);
-   if (pixels < parallelPixels || (mStarted && mThreads.empty()))
-   {
-      for (const RasterTriangle& t : triangles)
-         drawTriangle(shading, t, left, top, right, bottom);
-      return;
-   }
-   if (!mStarted)
-      startThreads();
-
-   std::unique_lock<std::mutex> lock(mMutex);
-   mShading = &shading;
-   mTriangles = &triangles;
-   mLeft = left;
-   mTop = top;
-   mRight = right;
-   mBottom = bottom;
-   mColumns = U32((right - left + tileWidth - 1) / tileWidth);
-   const U32 rows = U32((bottom - top + tileHeight - 1) / tileHeight);
-   mTileCount = mColumns * rows;
-   if (mBins.size() < mTileCount)
-      mBins.resize(mTileCount);
-   for (U32 tile = 0; tile < mTileCount; tile++)
-      mBins[tile].clear();
-   for (U32 index = 0; index < triangles.size(); index++)
-   {
-      const RasterTriangle& t = triangles[index];
-      const S32 firstColumn = std::max(0, (t.left - left) / tileWidth);
-      const S32 lastColumn = std::min(S32(mColumns) - 1, (t.right - left) / tileWidth);
-      const S32 firstRow = std::max(0, (t.top - top) / tileHeight);
-      const S32 lastRow = std::min(S32(rows) - 1, (t.bottom - top) / tileHeight);
-      for (S32 row = firstRow; row <= lastRow; row++)
-         for (S32 column = firstColumn; column <= lastColumn; column++)
-            mBins[U32(row) * mColumns + U32(column)].push_back(index);
-   }
-   mNextTile = 0;
-   mTilesDone = 0;
-   const U64 generation = ++mGeneration;
-   mWake.notify_all();
-   drawTiles(lock, generation);
-   mDone.wait(lock, [&] { return mTilesDone == mTileCount; });
+   drawInOrder(mBins[tile], left, top, std::min(left + tileWidth, mRight), std::min(top + tileHeight, mBottom));
 }
