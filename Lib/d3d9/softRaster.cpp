@@ -44,10 +44,13 @@ template <U32 count>
 inline void interpolate(const F32* z, const F32* rhw, const SoftColor (*groups)[3], SoftColor weights, bool flat,
                         const PixelShading& shading, RasterPixel& pixel)
 {
-   F32 depth = 0;
-   for (U32 i = 0; i < count; i++)
-      depth += weights[i] * z[i];
-   pixel.z = depth;
+   if (shading.needsDepth())
+   {
+      F32 depth = 0;
+      for (U32 i = 0; i < count; i++)
+         depth += weights[i] * z[i];
+      pixel.z = depth;
+   }
    const SoftColor perspective = weights * SoftColor{rhw[0], rhw[1], rhw[2], 0};
    F32 sum = 0;
    for (U32 i = 0; i < count; i++)

@@ -7,7 +7,7 @@
 
 namespace
 {
-bool compare(DWORD func, F32 value, F32 reference)
+inline bool compare(DWORD func, F32 value, F32 reference)
 {
    switch (func)
    {
@@ -224,14 +224,22 @@ PixelShading::PixelShading(const RasterState& state)
    mWriteMask = rs[D3DRS_COLORWRITEENABLE];
    mSourceOver = mBlend && mSourceBlend == D3DBLEND_SRCALPHA && mDestBlend == D3DBLEND_INVSRCALPHA &&
                  mBlendOp == D3DBLENDOP_ADD;
-   mColorSource = mAlphaSource = Source::Diffuse;
+   Source color = Source::Diffuse, alpha = Source::Diffuse;
    mSimpleStages = mStageCount == 0;
+   mSimpleSampled = false;
    if (mStageCount == 1)
    {
       const Stage& s = mStages[0];
-      mSimpleStages = simpleSource(s, s.colorOp, s.colorArg1, s.colorArg2, mColorSource) &&
-                      (s.alphaOp == D3DTOP_DISABLE || simpleSource(s, s.alphaOp, s.alphaArg1, s.alphaArg2, mAlphaSource));
+      mSimpleStages = simpleSource(s, s.colorOp, s.colorArg1, s.colorArg2, color) &&
+                      (s.alphaOp == D3DTOP_DISABLE || simpleSource(s, s.alphaOp, s.alphaArg1, s.alphaArg2, alpha));
+      mSimpleSampled = s.sampled;
    }
+   auto lanes = [color, alpha](Source without) {
+      const S32 c = color != without ? -1 : 0, a = alpha != without ? -1 : 0;
+      return SoftLanes{c, c, c, a};
+   };
+   mTextureLanes = lanes(Source::Diffuse);
+   mDiffuseLanes = lanes(Source::Texture);
 }
 
 bool PixelShading::simpleSource(const Stage& stage, DWORD op, DWORD arg1, DWORD arg2, Source& source)
@@ -274,12 +282,12 @@ __attribute__((always_inline)) inline SoftColor PixelShading::runStages(const Ra
    in.factor = mFactor;
    if (mSimpleStages)
    {
-      const SoftColor texture = mStageCount == 1 && mStages[0].sampled ? texels[0][i] : softSplat(1);
-      const SoftColor product = texture * pixel.diffuse;
-      auto from = [&](Source source) {
-         return source == Source::Texture ? texture : (source == Source::Diffuse ? pixel.diffuse : product);
-      };
-      in.current = withAlpha(from(mColorSource), from(mAlphaSource));
+      // Each lane is texture x diffuse with the factor its source leaves out read as 1 (x times
+      // 1 is x exactly).
+      const SoftLanes one = SoftLanes(softSplat(1));
+      auto factor = [&one](SoftColor value, SoftLanes lanes) { return SoftColor((SoftLanes(value) & lanes) | (one & ~lanes)); };
+      const SoftColor texture = mSimpleSampled ? texels[0][i] : softSplat(1);
+      in.current = factor(texture, mTextureLanes) * factor(pixel.diffuse, mDiffuseLanes);
    }
    for (U32 stage = 0; stage < mStageCount && !mSimpleStages; stage++)
    {
@@ -304,6 +312,15 @@ __attribute__((always_inline)) inline SoftColor PixelShading::runStages(const Ra
 }
 
 void PixelShading::shadeSpan(S32 x, S32 y, const RasterPixel* pixels, U32 count, const bool magnified[rasterTextureStages]) const
+{
+   // Shaded from a copy on the stack: the pixels written cannot be the states read, so the
+   // states stay in registers across the run instead of being read again after every write.
+   const PixelShading local = *this;
+   local.shadeRun(x, y, pixels, count, magnified);
+}
+
+__attribute__((always_inline)) inline void PixelShading::shadeRun(S32 x, S32 y, const RasterPixel* pixels, U32 count,
+                                                                  const bool magnified[rasterTextureStages]) const
 {
    const size_t row = size_t(y) * size_t(mPitch);
    // The span's texels first, each stage's in one run.
@@ -349,8 +366,9 @@ void PixelShading::shadeSpan(S32 x, S32 y, const RasterPixel* pixels, U32 count,
       }
 
       // toByte on every lane at once: a lane's truncation is the channel's (a NaN gives 0 in
-      // its low byte either way).
-      const SoftLanes bytes = __builtin_convertvector(clamp01(color) * 255.0f + 0.5f, SoftLanes) & 255;
+      // its low byte either way). A blended colour is held to [0, 1] already.
+      const SoftColor held = mBlend ? color : clamp01(color);
+      const SoftLanes bytes = __builtin_convertvector(held * 255.0f + 0.5f, SoftLanes) & 255;
       const U32 red = U32(bytes[softRed]) << 16, green = U32(bytes[softGreen]) << 8, blue = U32(bytes[softBlue]);
       if ((mWriteMask & 7) == 7)
          mColor[at] = red | green | blue;

@@ -57,6 +57,10 @@ public:
    {
       return mNeedsTexture;
    }
+   bool needsDepth() const
+   {
+      return mDepthTest;
+   }
    // Flat shading takes diffuse and specular from the first vertex.
    bool flat() const
    {
@@ -91,6 +95,7 @@ private:
 
    // The stages' colour for pixel i of a span whose sampled stages' texels are texels[stage].
    SoftColor runStages(const RasterPixel& pixel, const SoftColor (*texels)[maximumSpan], U32 i) const;
+   void shadeRun(S32 x, S32 y, const RasterPixel* pixels, U32 count, const bool magnified[rasterTextureStages]) const;
 
    U32* mColor;
    F32* mDepth;
@@ -100,9 +105,10 @@ private:
    SoftSampler mSamplers[rasterTextureStages];
    SoftColor mFactor, mFogColor;
    bool mNeedsSpecular, mNeedsTexture, mFlat;
-   // At most one stage that only selects or modulates: the colour and the alpha it makes.
-   bool mSimpleStages;
-   Source mColorSource, mAlphaSource;
+   // At most one stage that only selects or modulates: the lanes (colour, alpha) in which the
+   // texture and the diffuse colour are factors of what it makes.
+   bool mSimpleStages, mSimpleSampled;
+   SoftLanes mTextureLanes, mDiffuseLanes;
    bool mSourceOver;   // blending is source alpha over the target
    bool mSpecularAdd, mFog, mAlphaTest, mDepthTest, mDepthWrite, mBlend;
    DWORD mAlphaFunc, mDepthFunc, mSourceBlend, mDestBlend, mBlendOp, mWriteMask;
