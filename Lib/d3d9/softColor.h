@@ -29,11 +29,11 @@ inline F32 clamp01(F32 value)
    return value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-// Each lane held to [0, 1] as clamp01 holds one channel (a NaN stays a NaN).
+// Each lane held to [0, 1] as clamp01 holds one channel: max(0, x) gives x unless 0 > x, and
+// min(1, x) gives x unless 1 < x, so a NaN or a -0 stays what it is.
 inline SoftColor clamp01(SoftColor value)
 {
-   const SoftColor zero = softSplat(0), one = softSplat(1);
-   return value < zero ? zero : (value > one ? one : value);
+   return SoftColor(_mm_min_ps(_mm_set1_ps(1), _mm_max_ps(_mm_setzero_ps(), __m128(value))));
 }
 
 // A channel of `bits` bits as a float in [0, 1]: value / (2^bits - 1), looked up. The tables

@@ -188,8 +188,7 @@ inline S32 addressTexel(S32 index, S32 size, DWORD mode)
 // (at most 1e6 times 2048 texels); a coordinate that is not finite reads as 0.
 inline SoftColor bounded(SoftColor t)
 {
-   const SoftColor low = softSplat(-1.0e6f), high = softSplat(1.0e6f);
-   const SoftColor held = t < low ? low : (t > high ? high : t);
+   const SoftColor held = SoftColor(_mm_min_ps(_mm_set1_ps(1.0e6f), _mm_max_ps(_mm_set1_ps(-1.0e6f), __m128(t))));
    return (t - t) == softSplat(0) ? held : softSplat(0);
 }
 
@@ -300,7 +299,7 @@ SoftSampler SoftTexture::sampler(const DWORD* samplerStates) const
       chooseSampling<4, texel8888<false>>(made, magnified, minified);
       break;
    default:
-      chooseSampling<4, texelUnknown>(made, magnified, minified);
+      chooseSampling<0, texelUnknown>(made, magnified, minified);
       break;
    }
    return made;
