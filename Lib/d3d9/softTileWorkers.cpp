@@ -2,6 +2,7 @@
 #include "d3d9/softTileWorkers.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace
 {
@@ -114,8 +115,15 @@ void SoftTileWorkers::startThreads()
    mStarted = true;
    const S32 asked = softHost().rasterThreads;
    const U32 processors = std::min(asked > 0 ? U32(asked) : std::thread::hardware_concurrency(), mostThreads);
-   for (U32 i = 1; i < processors; i++)
-      mThreads.emplace_back([this] { work(); });
+   // A process that may make no more threads draws with those it has (none: on the caller).
+   try
+   {
+      for (U32 i = 1; i < processors; i++)
+         mThreads.emplace_back([this] { work(); });
+   }
+   catch (const std::system_error&)
+   {
+   }
 }
 
 void SoftTileWorkers::work()
