@@ -3,6 +3,7 @@
 
 #include "d3d9/d3dx9.h"
 #include "d3d9/softTexture.h"
+#include "d3d9/softTileWorkers.h"
 #include "d3d9/softVertexBuffer.h"
 
 #include <algorithm>
@@ -30,6 +31,8 @@ SoftDevice::SoftDevice(IDirect3D9* d3d, HWND window, DWORD behaviorFlags, const 
 
 SoftDevice::~SoftDevice()
 {
+   // What is still queued can no longer be seen: it goes undrawn.
+   mWorkers.reset();
    for (IDirect3DTexture9*& texture : mTextures)
       if (texture)
          texture->Release();
@@ -57,8 +60,15 @@ void SoftDevice::removeChild(SoftChild* child)
    mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), child), mChildren.end());
 }
 
+void SoftDevice::finishDrawing() const
+{
+   if (mWorkers)
+      mWorkers->flush();
+}
+
 void SoftDevice::makeBuffers()
 {
+   finishDrawing();
    const size_t pixels = size_t(mParams.BackBufferWidth) * mParams.BackBufferHeight;
    mColor.assign(pixels, 0);
    mDepth.assign(mParams.EnableAutoDepthStencil ? pixels : 0, 1.0f);
@@ -197,6 +207,7 @@ HRESULT SoftDevice::Present(const RECT*, const RECT*, HWND window, const void*)
       return D3DERR_DEVICELOST;
    if (mInScene)
       return D3DERR_INVALIDCALL;
+   finishDrawing();
    SoftWindow* target = window ? window : (mParams.hDeviceWindow ? mParams.hDeviceWindow : mWindow);
    if (target)
    {
@@ -240,6 +251,7 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
       return D3DERR_INVALIDCALL;
    if (lost())
       return D3D_OK;
+   finishDrawing();
    // The viewport bounds every clear; rectangles narrow it further.
    const D3DRECT whole = {S32(mViewport.X), S32(mViewport.Y), S32(mViewport.X + mViewport.Width), S32(mViewport.Y + mViewport.Height)};
    const DWORD areas = count ? count : 1;
@@ -255,15 +267,17 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
       }
       area.x2 = std::min(area.x2, S32(width()));
       area.y2 = std::min(area.y2, S32(height()));
+      const S32 left = std::max(area.x1, 0);
+      if (left >= area.x2)
+         continue;
       for (S32 y = std::max(area.y1, 0); y < area.y2; y++)
-         for (S32 x = std::max(area.x1, 0); x < area.x2; x++)
-         {
-            const size_t at = size_t(y) * width() + x;
-            if (flags & D3DCLEAR_TARGET)
-               mColor[at] = color & 0x00FFFFFF;
-            if (flags & D3DCLEAR_ZBUFFER)
-               mDepth[at] = z;
-         }
+      {
+         const size_t at = size_t(y) * width() + size_t(left), count = size_t(area.x2 - left);
+         if (flags & D3DCLEAR_TARGET)
+            std::fill_n(mColor.begin() + at, count, color & 0x00FFFFFF);
+         if (flags & D3DCLEAR_ZBUFFER)
+            std::fill_n(mDepth.begin() + at, count, z);
+      }
    }
    return D3D_OK;
 }

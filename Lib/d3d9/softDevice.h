@@ -1,15 +1,18 @@
 // The software Direct3D 9 device: device state, scenes, presentation, loss and reset, resource
-// creation and state blocks. Drawing (vertex processing, clipping) is in softPipeline.cpp.
+// creation and state blocks. Drawing (vertex processing, clipping) is in softPipeline.cpp, the
+// threads that rasterise in softTileWorkers.cpp.
 #pragma once
 
 #include "d3d9/d3d9.h"
 #include "d3d9/softObject.h"
 #include "d3d9/softStateBlock.h"
 
+#include <memory>
 #include <vector>
 
 class SoftVertexBuffer;
 class SoftTexture;
+class SoftTileWorkers;
 
 class SoftDevice : public SoftObject<IDirect3DDevice9>
 {
@@ -66,17 +69,25 @@ public:
    void addChild(SoftChild* child);
    void removeChild(SoftChild* child);
 
-   // What tests read back: the back buffer, the depth buffer and the creation flags.
+   // Draws everything queued: called before anything reads the buffers, changes a texture's
+   // texels or frees them.
+   void finishDrawing() const;
+
+   // What tests read back: the back buffer, the depth buffer (each with all drawing finished)
+   // and the creation flags.
    const U32* backBuffer() const
    {
+      finishDrawing();
       return mColor.data();
    }
    U32* backBuffer()
    {
+      finishDrawing();
       return mColor.data();
    }
    const F32* depthBuffer() const
    {
+      finishDrawing();
       return mDepth.empty() ? nullptr : mDepth.data();
    }
    UINT width() const
@@ -133,4 +144,5 @@ private:
    std::vector<U32> mColor;
    std::vector<F32> mDepth;
    std::vector<SoftChild*> mChildren;
+   std::unique_ptr<SoftTileWorkers> mWorkers;   // made by the first draw; holds the queued triangles
 };

@@ -34,6 +34,7 @@ struct SoftHost
    bool failDeviceCaps;         // the device's GetDeviceCaps fails
    bool failReset;
    S32 vertexBufferBudget;      // vertex buffer creations that still succeed; negative: no limit
+   S32 rasterThreads;           // threads a device draws with, its caller's among them; 0: one a processor
    S32 liveObjects;             // Direct3D objects alive now
    void* user;
    void (*debugOutput)(void* user, const char* text);   // null: standard error

@@ -2,7 +2,7 @@
 // processing, clipping against the view volume, the viewport mapping and primitive assembly.
 #include "d3d9/d3dx9.h"
 #include "d3d9/softDevice.h"
-#include "d3d9/softRaster.h"
+#include "d3d9/softTileWorkers.h"
 #include "d3d9/softVertexBuffer.h"
 
 #include <algorithm>
@@ -70,12 +70,10 @@ U32 verticesFor(D3DPRIMITIVETYPE type, UINT count)
    }
 }
 
-void unpackColor(D3DCOLOR color, F32* out)
+void unpackColorInto(D3DCOLOR color, F32* out)
 {
-   out[0] = F32((color >> 16) & 255) / 255;
-   out[1] = F32((color >> 8) & 255) / 255;
-   out[2] = F32(color & 255) / 255;
-   out[3] = F32(color >> 24) / 255;
+   const SoftColor unpacked = ::unpackColor(color);
+   std::memcpy(out, &unpacked, sizeof(unpacked));
 }
 
 void transformPoint(const F32* in, const D3DMATRIX& m, F32* out)
@@ -216,8 +214,8 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
       F32 coords[8][2] = {};
       for (U32 set = 0; set < sets; set++)
          readFloats(coords[set], 2);
-      unpackColor(diffuse, v.attr + rasterDiffuse);
-      unpackColor(specular, v.attr + rasterSpecular);
+      unpackColorInto(diffuse, v.attr + rasterDiffuse);
+      unpackColorInto(specular, v.attr + rasterSpecular);
 
       if (pretransformed)
       {
@@ -309,7 +307,15 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
       return true;
    };
 
+   // Triangles are set up here and queued for the workers, who draw them tile by tile; a draw's
+   // lines and points (its primitives, or its fill mode) are drawn here at once, after what is
+   // queued, as a draw has no triangles then.
+   const PixelShading shading(state);
+   std::vector<RasterTriangle> triangles;
    const DWORD fill = mRenderStates[D3DRS_FILLMODE];
+   const bool solid = fill == D3DFILL_SOLID && type != D3DPT_POINTLIST && type != D3DPT_LINELIST && type != D3DPT_LINESTRIP;
+   if (!solid)
+      finishDrawing();
    std::vector<ClipVertex> polygon;
    std::vector<RasterVertex> screen;
    auto drawTriangle = [&](const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
@@ -323,16 +329,20 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
       for (size_t k = 1; k + 1 < screen.size(); k++)
       {
          if (fill == D3DFILL_SOLID)
-            rasterTriangle(state, screen[0], screen[k], screen[k + 1]);
+         {
+            triangles.emplace_back();
+            if (!setUpTriangle(state, screen[0], screen[k], screen[k + 1], triangles.back()))
+               triangles.pop_back();
+         }
          else if (fill == D3DFILL_WIREFRAME)
          {
-            rasterLine(state, screen[0], screen[k]);
-            rasterLine(state, screen[k], screen[k + 1]);
-            rasterLine(state, screen[k + 1], screen[0]);
+            rasterLine(state, shading, screen[0], screen[k]);
+            rasterLine(state, shading, screen[k], screen[k + 1]);
+            rasterLine(state, shading, screen[k + 1], screen[0]);
          }
          else
             for (const RasterVertex* point : {&screen[0], &screen[k], &screen[k + 1]})
-               rasterPoint(state, *point);
+               rasterPoint(state, shading, *point);
       }
    };
    auto drawLine = [&](ClipVertex a, ClipVertex b) {
@@ -340,7 +350,7 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
          return;
       RasterVertex sa, sb;
       if (toScreen(a, sa) && toScreen(b, sb))
-         rasterLine(state, sa, sb);
+         rasterLine(state, shading, sa, sb);
    };
 
    const std::vector<ClipVertex>& v = processed;
@@ -356,7 +366,7 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
             inside = inside && planeDistance(point.pos, plane) >= 0;
          RasterVertex sp;
          if (inside && toScreen(point, sp))
-            rasterPoint(state, sp);
+            rasterPoint(state, shading, sp);
          break;
       }
       case D3DPT_LINELIST:
@@ -380,4 +390,7 @@ void SoftDevice::drawPrimitives(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
          break;
       }
    }
+   if (!mWorkers)
+      mWorkers = std::make_unique<SoftTileWorkers>();
+   mWorkers->queue(shading, triangles);
 }

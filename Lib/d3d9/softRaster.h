@@ -1,41 +1,31 @@
-// Rasterisation and the per-pixel pipeline of the software device: triangles and lines in
-// screen space with Direct3D's pixel centres on integer coordinates and its top-left fill rule,
-// then texture stages, specular, vertex fog, alpha test, depth test, blending and the colour
-// write mask.
+// Rasterisation of the software device: triangles and lines in screen space with Direct3D's
+// pixel centres on integer coordinates and its top-left fill rule. A triangle is set up once
+// (snapped edges, bounds, per-vertex attributes) and then drawn within any rectangle of the
+// target, so that the tiles of one frame can draw the same triangle apart, each its own pixels.
 #pragma once
 
-#include "d3d9/softTexture.h"
+#include "d3d9/softShading.h"
 
-// Attributes carried by every vertex: diffuse RGBA, specular RGBA (alpha is the vertex fog
-// factor), then u and v for each sampled texture stage.
-constexpr U32 rasterTextureStages = 2;
-constexpr U32 rasterDiffuse = 0;
-constexpr U32 rasterSpecular = 4;
-constexpr U32 rasterTexture = 8;
-constexpr U32 rasterAttributes = rasterTexture + 2 * rasterTextureStages;
-
-struct RasterVertex
+// A triangle ready to draw: edge i runs from vertex i+1 to vertex i+2 of the snapped positions,
+// wound so that its area is positive.
+struct RasterTriangle
 {
-   F32 x, y, z, rhw;
-   F32 attr[rasterAttributes];
+   S64 xs[3], ys[3];
+   S64 area;
+   bool topLeft[3];                    // samples on a top or left edge belong to it
+   S32 left, top, right, bottom;       // pixels that may be inside, within the drawable rectangle
+   bool magnified[rasterTextureStages];
+   F32 z[3], rhw[3];
+   SoftColor groups[rasterGroups][3];  // diffuse, specular, texture coordinates; per vertex
 };
 
-// What the pipeline reads of the device and where it writes.
-struct RasterState
-{
-   const DWORD* renderStates;                     // indexed by D3DRENDERSTATETYPE
-   const DWORD (*stageStates)[D3DTSS_COUNT];       // per stage, by D3DTEXTURESTAGESTATETYPE
-   const DWORD (*samplerStates)[D3DSAMP_COUNT];    // per sampler, by D3DSAMPLERSTATETYPE
-   const SoftTexture* textures[rasterTextureStages];
-   U32* color;                                     // X8R8G8B8 target
-   F32* depth;                                     // depth buffer, or null
-   S32 pitch;                                      // pixels per row of both
-   S32 left, top, right, bottom;                   // drawable rectangle, right and bottom exclusive
-};
-
-// Draws one triangle, culled by D3DRS_CULLMODE (clockwise on screen is D3DCULL_CW).
-void rasterTriangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+// Sets up one triangle, culled by D3DRS_CULLMODE (clockwise on screen is D3DCULL_CW); false
+// when it draws nothing.
+bool setUpTriangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                   RasterTriangle& triangle);
+// Draws the triangle's pixels inside [left, right) x [top, bottom).
+void drawTriangle(const PixelShading& shading, const RasterTriangle& triangle, S32 left, S32 top, S32 right, S32 bottom);
 // Draws one line; its last pixel is drawn when D3DRS_LASTPIXEL is set.
-void rasterLine(const RasterState& state, const RasterVertex& a, const RasterVertex& b);
+void rasterLine(const RasterState& state, const PixelShading& shading, const RasterVertex& a, const RasterVertex& b);
 // Draws one point as the single pixel that holds it.
-void rasterPoint(const RasterState& state, const RasterVertex& a);
+void rasterPoint(const RasterState& state, const PixelShading& shading, const RasterVertex& a);

@@ -3,13 +3,29 @@
 #pragma once
 
 #include "d3d9/d3d9.h"
+#include "d3d9/softColor.h"
 #include "d3d9/softObject.h"
 
 #include <vector>
 
-struct SoftColor
+// How one draw reads one texture: level 0's texels, the address modes, and a sampling function
+// for each filter made for the texture's format, all taken once per draw so that a pixel
+// samples without looking any of them up.
+struct SoftSampler
 {
-   F32 r, g, b, a;
+   // Samples count pixels: pixel i's u and v are uv[i * stride] and uv[i * stride + 1].
+   typedef void (*SampleRun)(const SoftSampler& sampler, const F32* uv, size_t stride, U32 count, SoftColor* out);
+
+   const U8* texels;
+   S32 width, height;
+   DWORD modeU, modeV;
+   SampleRun whenMagnified, whenMinified;
+
+   // Colours at texture coordinates (u, v), with Direct3D's texel centres at (i + 0.5) / width.
+   void sample(const F32* uv, size_t stride, U32 count, bool magnified, SoftColor* out) const
+   {
+      (magnified ? whenMagnified : whenMinified)(*this, uv, stride, count, out);
+   }
 };
 
 class SoftTexture : public SoftObject<IDirect3DTexture9>, public SoftChild
@@ -19,15 +35,15 @@ public:
    static U32 bytesPerTexel(D3DFORMAT format);
 
    SoftTexture(SoftDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+   ~SoftTexture() override;
 
    DWORD GetLevelCount() override;
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
    HRESULT UnlockRect(UINT level) override;
 
-   // Colour at texture coordinates (u, v) of level 0, with Direct3D's texel centres at
-   // (i + 0.5) / width; samplerStates is indexed by D3DSAMPLERSTATETYPE.
-   SoftColor sample(F32 u, F32 v, const DWORD* samplerStates, bool magnified) const;
+   // How a draw samples level 0 under the sampler states (indexed by D3DSAMPLERSTATETYPE).
+   SoftSampler sampler(const DWORD* samplerStates) const;
 
    UINT width() const
    {
@@ -45,8 +61,6 @@ private:
       std::vector<U8> texels;
       bool locked;
    };
-
-   SoftColor texel(S32 x, S32 y) const;
 
    std::vector<Level> mLevels;
    DWORD mUsage;

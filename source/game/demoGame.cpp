@@ -15,6 +15,7 @@
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
 S32 DemoGame::smFrameSkip = 0;
+S32 DemoGame::smFramesDrawn = 0;
 
 void DemoGame::releaseTextures()
 {

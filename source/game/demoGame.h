@@ -17,6 +17,9 @@ public:
    static F32 smTimeScale;
    static S32 smTimeAdvance;
    static S32 smFrameSkip;
+   // The frames drawn since the program started, as the variable framesDrawn (a frame that
+   // frameSkip leaves undrawn is not counted).
+   static S32 smFramesDrawn;
 
    DemoGame();
 

@@ -80,4 +80,6 @@ void DemoGame::renderFrame()
       canvas->drawFrame(skipRender, true);
    }
    mFrameCount++;
+   if (!skipRender)
+      smFramesDrawn++;
 }

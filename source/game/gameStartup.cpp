@@ -129,6 +129,7 @@ bool GameStartup::initGame(S32 argc, const char** argv)
    Con::addVariable("timeScale", TypeF32, &DemoGame::smTimeScale);
    Con::addVariable("timeAdvance", TypeS32, &DemoGame::smTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &DemoGame::smFrameSkip);
+   Con::addVariable("framesDrawn", TypeS32, &DemoGame::smFramesDrawn);
    Con::setIntVariable("$MROk", 1);
    Con::setIntVariable("$MRCancel", 2);
    Con::setIntVariable("$MRRetry", 3);

@@ -21,6 +21,7 @@ checkEqual(strlen(getWord(%compiled, 4)), 8, "getCompileTimeString ends with hh:
 checkEqual($timeScale, 1, "timeScale starts at 1");
 checkEqual($timeAdvance, 0, "timeAdvance starts at 0");
 checkEqual($frameSkip, 0, "frameSkip starts at 0");
+checkEqual($framesDrawn, 0, "framesDrawn is 0 before the first frame");
 checkEqual($MROk, 1, "MROk");
 checkEqual($MRDontSave, 4, "MRDontSave");
 checkEqual($Pref::timeManagerProcessInterval, 16, "foreground interval");
