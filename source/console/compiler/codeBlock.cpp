@@ -8,6 +8,7 @@
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "console/consoleParser.h"
+#include "console/interpreter/fusion.h"
 #include "console/compiler/parser.h"
 #include "console/telnet/telnetDebugger.h"
 #include "core/memory.h"
@@ -81,7 +82,6 @@ void CodeBlock::freeTables()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
-   mRewrittenOpcodes.clear();
    mLocalSlots.clear();
    mGlobalCaches.clear();
    mLocalSlotCount = 0;
@@ -275,7 +275,13 @@ void CodeBlock::calcBreakList()
    // Each pair keeps the opcode of its ip, so that a breakpoint written there can run it.
    for (U32 i = 0; i < lineBreakPairCount; i++)
       lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
+}
 
+void CodeBlock::prepareToRun()
+{
+   calcBreakList();
+   resolveVariables();
+   Interpreter::fuseInstructions(*this);
    // The debugger places the file's breakpoints in the block.
    if (name && lineBreakPairCount && TelDebugger)
       TelDebugger->addAllBreakpoints(this);
@@ -492,10 +498,7 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
    bool sound = !root || generateCode(root, false);
    releaseTree();
    if (sound && code)
-   {
-      calcBreakList();
-      resolveVariables();
-   }
+      prepareToRun();
    return sound;
 }
 

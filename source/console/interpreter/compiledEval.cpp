@@ -10,6 +10,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "platform/numberConversion.h"
+#include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
 #include "console/compiler/opcodes.h"
@@ -351,17 +352,6 @@ inline F64 variableFloat(Run& run, U32 word)
    return variable ? variable->getFloatValue() : 0;
 }
 
-// Whether the code at ip (after an OpLoadImmIdent) is the whole selection of an array element
-// indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
-// of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create). Each word is read only
-// once the words before it showed it to be an instruction, so that the code's end is never
-// passed.
-inline bool isElementSelection(const U32* code, U32 ip)
-{
-   return code[ip + 1] == OpAdvanceStr && code[ip + 2] == OpSetCurVar && code[ip + 4] == OpLoadVarStr &&
-          code[ip + 5] == OpRewindStr && (code[ip + 6] == OpSetCurVarArray || code[ip + 6] == OpSetCurVarArrayCreate);
-}
-
 // Selects the element of such a selection at ip without building its name: the element is the
 // variable the built name would select. False, with nothing changed, when the case is one the
 // built name handles alone (an index that is no plain whole number, a missing index or
@@ -477,205 +467,6 @@ inline bool loadSlotText(const Run& run, const U32* code)
    else
       object->setDataField(gRegs.curField, nullptr, STR.getStringValue());
    return code[8] == OpStrToNone ? 9 : 8;
-}
-
-// ---- Fused instructions ----------------------------------------------------------------------
-
-// Opcodes the interpreter writes over the first opcode of a common pair of instructions once it
-// has run it, so that later runs do the pair's work in one dispatch. They lie above OpInvalid,
-// so no compiled code holds them; the pair's other words stay as they were (a jump to the
-// second instruction still finds it), and the block keeps the original opcode for writing the
-// code out. A breakpoint written over a fused opcode runs, and leaves behind, the original.
-enum FusedInstructions : U32
-{
-   OpSetCurVarLoadFloat = OpInvalid + 1, // OpSetCurVar, OpLoadVarFloat
-   OpSetCurVarCreateLoadFloat,           // OpSetCurVarCreate, OpLoadVarFloat
-   OpSetCurVarLoadInt,                   // OpSetCurVar, OpLoadVarInt
-   OpSetCurVarObject,                    // OpSetCurVar, OpLoadVarStr, OpSetCurObject
-   // A field read: OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, then
-   // OpLoadFieldFloat, OpLoadFieldInt or OpLoadFieldStr.
-   OpLoadVarFieldFloat,
-   OpLoadVarFieldInt,
-   OpLoadVarFieldStr,
-   // A field store: OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,
-   // OpTerminateRewindStr and OpSaveFieldStr; in the number forms OpIntToStr or OpFloatToStr
-   // before them.
-   OpStrToField,
-   OpIntToField,
-   OpFloatToField,
-   OpSaveVarFloatDrop,                   // OpSaveVarFloat, OpFloatToNone
-   OpSaveVarIntDrop,                     // OpSaveVarInt, OpIntToNone
-   // An assignment: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or OpSaveVarStr, and
-   // in the Drop forms the value's OpIntToNone, OpFloatToNone or OpStrToNone after it.
-   OpAssignInt,
-   OpAssignIntDrop,
-   OpAssignFloat,
-   OpAssignFloatDrop,
-   OpAssignStr,
-   OpAssignStrDrop,
-   // A statement that adds a value to a variable or takes it from it: OpSetCurVarCreate,
-   // OpLoadVarFloat, OpAdd or OpSub, OpSaveVarFloat, OpFloatToNone ('%i++', '%j += %i').
-   OpAddToVarDrop,
-   OpSubFromVarDrop,
-   // A comparison and the conditional jump on its result, OpJumpIfTrue or OpJumpIfFalse: for
-   // each comparison (in the order of OpCmpEq to OpCmpNotEq) the JumpIfTrue form, then the
-   // JumpIfFalse one.
-   OpCmpEqJumpIfTrue,
-   OpCmpEqJumpIfFalse,
-   OpCmpGreaterJumpIfTrue,
-   OpCmpGreaterJumpIfFalse,
-   OpCmpGreaterEqJumpIfTrue,
-   OpCmpGreaterEqJumpIfFalse,
-   OpCmpLessJumpIfTrue,
-   OpCmpLessJumpIfFalse,
-   OpCmpLessEqJumpIfTrue,
-   OpCmpLessEqJumpIfFalse,
-   OpCmpNotEqJumpIfTrue,
-   OpCmpNotEqJumpIfFalse,
-   // A variable's float load and the arithmetic on it: OpSetCurVar, OpLoadVarFloat, then OpAdd,
-   // OpSub, OpMul or OpDiv (in that order, as the operations are).
-   OpSetCurVarOpAdd,
-   OpSetCurVarOpSub,
-   OpSetCurVarOpMul,
-   OpSetCurVarOpDiv,
-   // An array element selected by a variable: OpLoadImmIdent, OpAdvanceStr, OpSetCurVar,
-   // OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create) (see selectElement).
-   OpSelectElement,
-   // A return of a float's text, OpFloatToStr and OpReturn; and of a variable's, OpSetCurVar,
-   // OpLoadVarStr and OpReturn.
-   OpReturnFloat,
-   OpReturnVariable,
-   // A variable's float with a constant as the right operand: OpLoadImmFloat, OpSetCurVar,
-   // OpLoadVarFloat, then an arithmetic operation ('%n - 1'), in the order of OpAdd to OpDiv,
-   // or a comparison and the conditional jump on it ('if (%n < 2)'), in the order of the
-   // comparison-jump pairs above.
-   OpVarOpAddConstant,
-   OpVarOpSubConstant,
-   OpVarOpMulConstant,
-   OpVarOpDivConstant,
-   OpCmpEqConstantJumpIfTrue,
-   OpCmpEqConstantJumpIfFalse,
-   OpCmpGreaterConstantJumpIfTrue,
-   OpCmpGreaterConstantJumpIfFalse,
-   OpCmpGreaterEqConstantJumpIfTrue,
-   OpCmpGreaterEqConstantJumpIfFalse,
-   OpCmpLessConstantJumpIfTrue,
-   OpCmpLessConstantJumpIfFalse,
-   OpCmpLessEqConstantJumpIfTrue,
-   OpCmpLessEqConstantJumpIfFalse,
-   OpCmpNotEqConstantJumpIfTrue,
-   OpCmpNotEqConstantJumpIfFalse,
-   // The arithmetic forms above pushing the result as a call's argument, OpFloatToStr and
-   // OpPush after them ('f(%n - 1)').
-   OpVarOpAddConstantArgument,
-   OpVarOpSubConstantArgument,
-   OpVarOpMulConstantArgument,
-   OpVarOpDivConstantArgument,
-   OpFusedEnd,
-};
-
-// The assignment opcode of a variable selection followed by the store at code[0] and the
-// instruction after it at code[1], or 0 when that is no store.
-U32 assignmentOpcode(const U32* code)
-{
-   switch (code[0])
-   {
-   case OpSaveVarInt:
-      return code[1] == OpIntToNone ? OpAssignIntDrop : OpAssignInt;
-   case OpSaveVarFloat:
-      return code[1] == OpFloatToNone ? OpAssignFloatDrop : OpAssignFloat;
-   case OpSaveVarStr:
-      return code[1] == OpStrToNone ? OpAssignStrDrop : OpAssignStr;
-   default:
-      return 0;
-   }
-}
-
-// The opcode of a variable selection that begins an addition to the variable or a subtraction
-// from it at code (the selection's operand first), or 0 when the code is anything else. Each
-// word is read only once the words before it showed it to be an instruction.
-U32 updateOpcode(const U32* code)
-{
-   if (code[1] != OpLoadVarFloat || (code[2] != OpAdd && code[2] != OpSub) || code[3] != OpSaveVarFloat ||
-       code[4] != OpFloatToNone)
-      return 0;
-   return code[2] == OpAdd ? OpAddToVarDrop : OpSubFromVarDrop;
-}
-
-// The opcode of a variable selection whose float load is followed by an arithmetic operation
-// at code (the selection's operand first), or 0 when the code is anything else.
-U32 loadAndApplyOpcode(const U32* code)
-{
-   if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
-      return 0;
-   return OpSetCurVarOpAdd + (code[2] - OpAdd);
-}
-
-// The opcode of a comparison followed by the instruction jump, or 0 when that is no
-// conditional jump on its result.
-U32 compareJumpOpcode(U32 comparison, U32 jump)
-{
-   if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
-      return 0;
-   return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
-}
-
-// The fused opcode of a float constant whose index operand is at code, when a variable's float
-// load follows and then an arithmetic operation or a comparison and the conditional jump on its
-// result; else 0.
-U32 constantOperandOpcode(const U32* code)
-{
-   if (code[1] != OpSetCurVar || code[3] != OpLoadVarFloat)
-      return 0;
-   U32 operation = code[4];
-   if (operation >= OpAdd && operation <= OpDiv)
-   {
-      bool argument = code[5] == OpFloatToStr && code[6] == OpPush;
-      return (argument ? OpVarOpAddConstantArgument : OpVarOpAddConstant) + (operation - OpAdd);
-   }
-   U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
-   return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
-}
-
-// The fused opcode of a variable selection whose word is followed by code, a selection of the
-// object the variable names (OpLoadVarStr, OpSetCurObject): a field read when a field's
-// selection and load follow, else the object selection alone.
-U32 objectSelectionOpcode(const U32* code)
-{
-   if (code[2] != OpSetCurField)
-      return OpSetCurVarObject;
-   switch (code[4])
-   {
-   case OpLoadFieldFloat:
-      return OpLoadVarFieldFloat;
-   case OpLoadFieldInt:
-      return OpLoadVarFieldInt;
-   case OpLoadFieldStr:
-      return OpLoadVarFieldStr;
-   default:
-      return OpSetCurVarObject;
-   }
-}
-
-// Whether the code from an OpAdvanceStr stores the current string in a field of the object a
-// variable names, with nothing else between. The rare match is checked out of line.
-[[gnu::noinline]] bool isFieldStoreSelection(const U32* code)
-{
-   return code[3] == OpLoadVarStr && code[4] == OpSetCurObject && code[5] == OpSetCurField &&
-          code[7] == OpTerminateRewindStr && code[8] == OpSaveFieldStr;
-}
-inline bool isFieldStore(const U32* code)
-{
-   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && isFieldStoreSelection(code);
-}
-
-// Writes fused over the opcode at ip, which must still be original (not a breakpoint).
-void fuseAt(const Run& run, U32 ip, U32 original, U32 fused)
-{
-   if (run.code[ip] != original)
-      return;
-   run.block->noteRewrittenOpcode(ip, original);
-   run.code[ip] = fused;
 }
 
 // ---- Tagged strings and documentation --------------------------------------------------------
@@ -1322,148 +1113,9 @@ const char* runCode(const RunRequest& request)
 // words above the fused opcodes end the run. A handler that hands over to another jumps to its
 // label directly: with more computed jumps the compiler routes every dispatch through memory.
    static void* const opcodeHandlers[] = {
-      &&L_OpFuncDecl,
-      &&L_OpCreateObject,
-      &&L_OpAddObject,
-      &&L_OpEndObject,
-      &&L_OpJumpIfFloatFalse,
-      &&L_OpJumpIfFalse,
-      &&L_OpJumpIfFloatTrue,
-      &&L_OpJumpIfTrue,
-      &&L_OpJumpIfFalseKeep,
-      &&L_OpJumpIfTrueKeep,
-      &&L_OpJump,
-      &&L_OpReturn,
-      &&L_OpCmpEq,
-      &&L_OpCmpGreater,
-      &&L_OpCmpGreaterEq,
-      &&L_OpCmpLess,
-      &&L_OpCmpLessEq,
-      &&L_OpCmpNotEq,
-      &&L_OpXor,
-      &&L_OpMod,
-      &&L_OpBitAnd,
-      &&L_OpBitOr,
-      &&L_OpNot,
-      &&L_OpNotFloat,
-      &&L_OpComplement,
-      &&L_OpShiftRight,
-      &&L_OpShiftLeft,
-      &&L_OpAnd,
-      &&L_OpOr,
-      &&L_OpAdd,
-      &&L_OpSub,
-      &&L_OpMul,
-      &&L_OpDiv,
-      &&L_OpNeg,
-      &&L_OpSetCurVar,
-      &&L_OpSetCurVarCreate,
-      &&L_OpSetCurVarArray,
-      &&L_OpSetCurVarArrayCreate,
-      &&L_OpLoadVarInt,
-      &&L_OpLoadVarFloat,
-      &&L_OpLoadVarStr,
-      &&L_OpSaveVarInt,
-      &&L_OpSaveVarFloat,
-      &&L_OpSaveVarStr,
-      &&L_OpSetCurObject,
-      &&L_OpSetCurObjectNew,
-      &&L_OpInternalLookup,
-      &&L_OpSetCurField,
-      &&L_OpSetCurFieldArray,
-      &&L_OpLoadFieldInt,
-      &&L_OpLoadFieldFloat,
-      &&L_OpLoadFieldStr,
-      &&L_OpSaveFieldInt,
-      &&L_OpSaveFieldFloat,
-      &&L_OpSaveFieldStr,
-      &&L_OpStrToInt,
-      &&L_OpStrToFloat,
-      &&L_OpStrToNone,
-      &&L_OpFloatToInt,
-      &&L_OpFloatToStr,
-      &&L_OpFloatToNone,
-      &&L_OpIntToFloat,
-      &&L_OpIntToStr,
-      &&L_OpIntToNone,
-      &&L_OpLoadImmInt,
-      &&L_OpLoadImmFloat,
-      &&L_OpTagToStr,
-      &&L_OpLoadImmStr,
-      &&L_OpDocBlockStr,
-      &&L_OpLoadImmIdent,
-      &&L_OpCallFuncResolve,
-      &&L_OpCallFunc,
-      &&L_OpAdvanceStr,
-      &&L_OpAdvanceStrAppendChar,
-      &&L_OpAdvanceStrUnderscore,
-      &&L_OpAdvanceStrNul,
-      &&L_OpRewindStr,
-      &&L_OpTerminateRewindStr,
-      &&L_OpCompareStr,
-      &&L_OpPush,
-      &&L_OpPushFrame,
-      &&L_OpBreak,
-      &&Invalid,
-      &&L_OpSetCurVarLoadFloat,
-      &&L_OpSetCurVarCreateLoadFloat,
-      &&L_OpSetCurVarLoadInt,
-      &&L_OpSetCurVarObject,
-      &&L_OpLoadVarFieldFloat,
-      &&L_OpLoadVarFieldInt,
-      &&L_OpLoadVarFieldStr,
-      &&L_OpStrToField,
-      &&L_OpIntToField,
-      &&L_OpFloatToField,
-      &&L_OpSaveVarFloatDrop,
-      &&L_OpSaveVarIntDrop,
-      &&L_OpAssignInt,
-      &&L_OpAssignIntDrop,
-      &&L_OpAssignFloat,
-      &&L_OpAssignFloatDrop,
-      &&L_OpAssignStr,
-      &&L_OpAssignStrDrop,
-      &&L_OpAddToVarDrop,
-      &&L_OpSubFromVarDrop,
-      &&L_OpCmpEqJumpIfTrue,
-      &&L_OpCmpEqJumpIfFalse,
-      &&L_OpCmpGreaterJumpIfTrue,
-      &&L_OpCmpGreaterJumpIfFalse,
-      &&L_OpCmpGreaterEqJumpIfTrue,
-      &&L_OpCmpGreaterEqJumpIfFalse,
-      &&L_OpCmpLessJumpIfTrue,
-      &&L_OpCmpLessJumpIfFalse,
-      &&L_OpCmpLessEqJumpIfTrue,
-      &&L_OpCmpLessEqJumpIfFalse,
-      &&L_OpCmpNotEqJumpIfTrue,
-      &&L_OpCmpNotEqJumpIfFalse,
-      &&L_OpSetCurVarOpAdd,
-      &&L_OpSetCurVarOpSub,
-      &&L_OpSetCurVarOpMul,
-      &&L_OpSetCurVarOpDiv,
-      &&L_OpSelectElement,
-      &&L_OpReturnFloat,
-      &&L_OpReturnVariable,
-      &&L_OpVarOpAddConstant,
-      &&L_OpVarOpSubConstant,
-      &&L_OpVarOpMulConstant,
-      &&L_OpVarOpDivConstant,
-      &&L_OpCmpEqConstantJumpIfTrue,
-      &&L_OpCmpEqConstantJumpIfFalse,
-      &&L_OpCmpGreaterConstantJumpIfTrue,
-      &&L_OpCmpGreaterConstantJumpIfFalse,
-      &&L_OpCmpGreaterEqConstantJumpIfTrue,
-      &&L_OpCmpGreaterEqConstantJumpIfFalse,
-      &&L_OpCmpLessConstantJumpIfTrue,
-      &&L_OpCmpLessConstantJumpIfFalse,
-      &&L_OpCmpLessEqConstantJumpIfTrue,
-      &&L_OpCmpLessEqConstantJumpIfFalse,
-      &&L_OpCmpNotEqConstantJumpIfTrue,
-      &&L_OpCmpNotEqConstantJumpIfFalse,
-      &&L_OpVarOpAddConstantArgument,
-      &&L_OpVarOpSubConstantArgument,
-      &&L_OpVarOpMulConstantArgument,
-      &&L_OpVarOpDivConstantArgument,
+#define HANDLER(name, ...) &&L_##name,
+      SCRIPT_OPCODES(HANDLER) &&Invalid, FUSED_OPCODES(HANDLER)
+#undef HANDLER
    };
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
@@ -1571,8 +1223,6 @@ const char* runCode(const RunRequest& request)
       // jump's target lies six words on.
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
-      if (U32 fused = compareJumpOpcode(op, code[ip]))                                   \
-         fuseAt(*run, ip - 1, op, fused);                                                 \
       intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
       ft -= 2;                                                                           \
       NEXT;                                                                              \
@@ -1687,20 +1337,6 @@ const char* runCode(const RunRequest& request)
       // ---- Variables ------------------------------------------------------------------------
       CASE(OpSetCurVar)
       CASE(OpSetCurVarCreate)
-         if (U32 update = op == OpSetCurVarCreate ? updateOpcode(code + ip) : 0)
-            fuseAt(*run, ip - 1, op, update);
-         else if (U32 load = op == OpSetCurVar ? loadAndApplyOpcode(code + ip) : 0)
-            fuseAt(*run, ip - 1, op, load);
-         else if (code[ip + 1] == OpLoadVarFloat)
-            fuseAt(*run, ip - 1, op, op == OpSetCurVar ? OpSetCurVarLoadFloat : OpSetCurVarCreateLoadFloat);
-         else if (code[ip + 1] == OpLoadVarInt && op == OpSetCurVar)
-            fuseAt(*run, ip - 1, op, OpSetCurVarLoadInt);
-         else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpSetCurObject && op == OpSetCurVar)
-            fuseAt(*run, ip - 1, op, objectSelectionOpcode(code + ip + 1));
-         else if (code[ip + 1] == OpLoadVarStr && code[ip + 2] == OpReturn && op == OpSetCurVar)
-            fuseAt(*run, ip - 1, op, OpReturnVariable);
-         else if (U32 assignment = op == OpSetCurVarCreate ? assignmentOpcode(code + ip + 1) : 0)
-            fuseAt(*run, ip - 1, op, assignment);
          selectVariable(*run, code[ip++], op == OpSetCurVarCreate);
          NEXT;
       CASE(OpSetCurVarLoadFloat)
@@ -1843,13 +1479,9 @@ const char* runCode(const RunRequest& request)
          NEXT;
       }
       CASE(OpSaveVarInt)
-         if (code[ip] == OpIntToNone)
-            fuseAt(*run, ip - 1, op, OpSaveVarIntDrop);
          gEvalState.storeCurrentInt(S32(intStack[it]));
          NEXT;
       CASE(OpSaveVarFloat)
-         if (code[ip] == OpFloatToNone)
-            fuseAt(*run, ip - 1, op, OpSaveVarFloatDrop);
          gEvalState.storeCurrentFloat(floatStack[ft]);
          NEXT;
       CASE(OpSaveVarIntDrop)
@@ -1984,12 +1616,6 @@ const char* runCode(const RunRequest& request)
          intStack[++it] = S64(S32(code[ip++]));
          NEXT;
       CASE(OpLoadImmFloat)
-         if (code[ip + 1] == OpSetCurVar)
-            if (U32 fused = constantOperandOpcode(code + ip))
-            {
-               fuseAt(*run, ip - 1, op, fused);
-               goto* handlers[fused];
-            }
          floatStack[++ft] = run->floats[code[ip++]];
          NEXT;
       CASE(OpTagToStr)
@@ -2030,17 +1656,14 @@ const char* runCode(const RunRequest& request)
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
          NEXT;
-      CASE(OpLoadImmIdent)
-         if (isElementSelection(code, ip))
-            fuseAt(*run, ip - 1, op, OpSelectElement);
-         goto loadIdent;
       CASE(OpSelectElement)
          if (selectElement(*run, code, ip))
          {
             ip += 7;
             NEXT;
          }
-      loadIdent:
+         [[fallthrough]];
+      CASE(OpLoadImmIdent)
       {
          StringTableEntry ident = run->block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");
@@ -2067,17 +1690,6 @@ const char* runCode(const RunRequest& request)
             ip++;
             NEXT;
          }
-         if (code[ip] == OpReturn)
-         {
-            fuseAt(*run, ip - 1, op, OpReturnFloat);
-            goto L_OpReturnFloat;
-         }
-         if (isFieldStore(code + ip))
-         {
-            fuseAt(*run, ip - 1, op, OpFloatToField);
-            op = OpFloatToField;
-            goto L_OpFloatToField;
-         }
          STR.setFloatValue(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToNone)
@@ -2092,12 +1704,6 @@ const char* runCode(const RunRequest& request)
             STR.pushInteger(S32(intStack[it--]));
             ip++;
             NEXT;
-         }
-         if (isFieldStore(code + ip))
-         {
-            fuseAt(*run, ip - 1, op, OpIntToField);
-            op = OpIntToField;
-            goto L_OpIntToField;
          }
          STR.setIntValue(S32(intStack[it--]));
          NEXT;
@@ -2142,12 +1748,6 @@ const char* runCode(const RunRequest& request)
 
       // ---- The string stack -----------------------------------------------------------------
       CASE(OpAdvanceStr)
-         if (isFieldStore(code + ip - 1))
-         {
-            fuseAt(*run, ip - 1, op, OpStrToField);
-            op = OpStrToField;
-            goto L_OpStrToField;
-         }
          STR.advance();
          NEXT;
       CASE(OpAdvanceStrAppendChar)
