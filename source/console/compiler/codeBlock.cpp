@@ -6,11 +6,11 @@
 #include "console/compiler/codeVerifier.h"
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/debugHooks.h"
 #include "console/console.h"
 #include "console/consoleParser.h"
 #include "console/interpreter/fusion.h"
 #include "console/compiler/parser.h"
-#include "console/telnet/telnetDebugger.h"
 #include "core/memory.h"
 #include "console/compiler/scanner.h"
 #include "platform/platformAssert.h"
@@ -60,8 +60,8 @@ CodeBlock::~CodeBlock()
       removeFromCodeList();
       clearAllBreaks();
       // Its breakpoints keep their file and line but lose the block.
-      if (TelDebugger)
-         TelDebugger->clearCodeBlockPointers(this);
+      if (gDebugHooks.blockFreed)
+         gDebugHooks.blockFreed(this);
    }
    freeTables();
 }
@@ -283,8 +283,8 @@ void CodeBlock::prepareToRun()
    resolveVariables();
    Interpreter::fuseInstructions(*this);
    // The debugger places the file's breakpoints in the block.
-   if (name && lineBreakPairCount && TelDebugger)
-      TelDebugger->addAllBreakpoints(this);
+   if (name && lineBreakPairCount && gDebugHooks.blockLoaded)
+      gDebugHooks.blockLoaded(this);
 }
 
 void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
 #include "console/interpreter/fusion.h"
@@ -21,7 +22,6 @@
 #include "sim/netStringTable.h"
 #include "sim/simBase.h"
 #include "sim/simSet.h"
-#include "console/telnet/telnetDebugger.h"
 
 using namespace Compiler;
 using namespace Interpreter;
@@ -796,10 +796,10 @@ const char* Interpreter::runCode(const RunRequest& request)
          notePosition(*run, breakIp);
          U32 line, saved;
          run->block->findBreakLine(breakIp, line, saved);
-         if (line && TelDebugger)
+         if (line && gDebugHooks.lineReached)
          {
             SYNC_OUT();
-            TelDebugger->executionStopped(run->block, line);
+            gDebugHooks.lineReached(run->block, line);
             SYNC_IN();
          }
          if (saved >= OpBreak)

@@ -3,7 +3,6 @@
 
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
-#include "console/telnet/telnetDebugger.h"
 
 namespace Interpreter
 {
@@ -184,7 +183,7 @@ template <bool Direct>
    state.creations = gState.objectsBeingCreated.size();
    state.pushedFrame = false;
    // A direct call never starts with a debugger connected, nor without room for its slots.
-   state.debuggerFrame = !Direct && debuggerConnected() && setFrame < 0;
+   state.debuggerFrame = !Direct && debuggerFollows() && setFrame < 0;
    U32 slotCount = block->getLocalSlotCount();
    bool slotRoom = Direct || gState.slotTop + slotCount <= SlotStackSize;
 
@@ -243,8 +242,8 @@ template <bool Direct>
       setParameters(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
-   if (state.debuggerFrame)
-      TelDebugger->pushStackFrame();
+   if (state.debuggerFrame && gDebugHooks.framePushed)
+      gDebugHooks.framePushed();
 
    // The block of the running code is current: a call within it leaves it so.
    state.previousBlock = CodeBlock::getCurrentBlock();

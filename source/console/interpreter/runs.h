@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
@@ -11,7 +12,6 @@
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
 #include "platform/platformStack.h"
-#include "console/telnet/telnetDebugger.h"
 
 namespace Interpreter
 {
@@ -59,10 +59,10 @@ inline bool isArgumentInteger(F64 value)
 }
 
 
-// Whether a telnet debugger follows the runs: each run then keeps a frame of its own.
-inline bool debuggerConnected()
+// Whether a debugger follows the runs: each run then keeps a frame of its own.
+inline bool debuggerFollows()
 {
-   return TelDebugger && TelDebugger->isConnected();
+   return gDebugHooks.following;
 }
 
 
@@ -108,8 +108,8 @@ template <bool Direct>
    CodeBlock* block = run.block;
    if (gState.aborting) [[unlikely]]
       unwindRun(state);
-   if (!Direct && state.debuggerFrame && TelDebugger)
-      TelDebugger->popStackFrame();
+   if (!Direct && state.debuggerFrame && gDebugHooks.framePopped)
+      gDebugHooks.framePopped();
    if (state.pushedFrame)
       gEvalState.popFrame();
    else if (run.frameDeferred)
@@ -204,7 +204,7 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
       return nullptr;
    // A connected debugger keeps a frame per run, and a run without room for its slots pushes
    // its frame at once: both take the general path.
-   if (debuggerConnected() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
+   if (debuggerFollows() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
       return nullptr;
    return entry;
 }

@@ -251,7 +251,7 @@ void TelnetDebugger::continueExecution()
 {
    if (mState == Initialize)
    {
-      mState = Connected;
+      setState(Connected);
       return;
    }
    setBreakOnNextStatement(false);
@@ -266,7 +266,7 @@ void TelnetDebugger::stepIn()
    mStackPopBreakIndex = -1;
    mProgramPaused = false;
    if (mState == Initialize)
-      mState = Connected;
+      setState(Connected);
    else
       send("RUNNING\r\n");
 }
