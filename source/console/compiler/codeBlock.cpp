@@ -21,8 +21,6 @@
 namespace
 {
 CodeBlock* gCodeBlockList = nullptr;
-// The block whose code is being generated (its identifiers receive the words).
-CodeBlock* gCompilingBlock = nullptr;
 
 // The rest of path after folder and its "/", or null when path does not lie below folder.
 const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
@@ -161,14 +159,14 @@ U32 CodeBlock::addCallSite(const CallSite& site)
    return mCallEntries.size() - 1;
 }
 
-U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
+U32 CodeBlock::identWordFor(StringTableEntry ident)
 {
    // The precompile pass put every identifier in the global string table, so its entry names
    // it (without regard to case, as identifiers are interned) and keeps its word.
    U32* word = nullptr;
    U32 offset = Compiler::getGlobalStringTable().addLasting(ident, false, word);
    if (!*word)
-      *word = gCompilingBlock->addIdent(ident, offset);
+      *word = addIdent(ident, offset);
    return *word;
 }
 
@@ -432,8 +430,7 @@ void CodeBlock::releaseTree()
 bool CodeBlock::generateCode(StmtNode* root, bool forFile)
 {
    Compiler::resetTables();
-   Compiler::setIdentHook(forFile ? Compiler::recordIdentForFile : identWordForMemory);
-   gCompilingBlock = this;
+   Compiler::setIdentBlock(forFile ? nullptr : this);
 
    U32 size = Compiler::precompileBlock(root, 0) + 1;
    bool sound = !Compiler::hadNestingError();
@@ -480,8 +477,7 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
       }
    }
    Compiler::setBreakLineStorage(nullptr);
-   Compiler::setIdentHook(Compiler::recordIdentForFile);
-   gCompilingBlock = nullptr;
+   Compiler::setIdentBlock(nullptr);
    return sound;
 }
 

@@ -84,6 +84,9 @@ public:
    // Null for a word out of range; inline, as every script call reads its site.
    CallSite* getCallSite(U32 word) { return word && word < mCallEntries.size() ? &mCallEntries.inRange(word) : nullptr; }
 
+   // While the block is compiled in memory: its own word for an identifier, made on first use.
+   U32 identWordFor(StringTableEntry ident);
+
    // ---- Variables resolved when the block is loaded ---------------------------------------
 
    // Every local ('%') identifier of the block has a slot: a run keeps the variables it
@@ -243,8 +246,6 @@ private:
 
    // A new identifier word.
    U32 addIdent(StringTableEntry ident, U32 stringOffset);
-   // The identifier hook while compiling in memory: the block's own word for the identifier.
-   static U32 identWordForMemory(StringTableEntry ident, U32 ip);
    // Parses the whole of script with the parser of the file's extension into root (null for
    // text without statements). False on a syntax error, the tree then already released.
    static bool parseScript(StringTableEntry fileName, const char* script, StmtNode*& root);
