@@ -111,15 +111,18 @@ const char* Interpreter::runCode(const RunRequest& request)
    // itself (see OpCallFunc): current is the innermost.
    RunRecord outermost;
    RunRecord* current = &outermost;
-   U32 ip = beginRun(outermost, request);
+   // The ip, the stack tops and the opcode are machine words, though they hold 32-bit values:
+   // they index memory in every handler, and as 32-bit values each use would widen them
+   // again, which leaves the compiler keeping the widened copies of its own, out of registers.
+   U64 ip = beginRun(outermost, request);
    Run* run = &outermost.run;
 
    U32* code = run->code;
    S64* intStack = gState.intStack;
    F64* floatStack = gState.floatStack;
-   U32 it = gState.intTop;
-   U32 ft = gState.floatTop;
-   U32 op;
+   U64 it = gState.intTop;
+   U64 ft = gState.floatTop;
+   U64 op;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
