@@ -50,5 +50,5 @@ endfunction()
 
 # The interpreter's dispatch: every handler keeps its own jump to the next instruction's handler
 # (GCC would otherwise merge those jumps into one shared jump, which predicts far worse).
-set_source_files_properties(${PROJECT_SOURCE_DIR}/source/console/interpreter/compiledEval.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/source/console/interpreter/dispatchLoop.cpp PROPERTIES
   COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-gcse>")

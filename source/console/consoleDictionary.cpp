@@ -382,7 +382,6 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->size = InitialBucketCount;
    mHashTable->count = 0;
    mHashTable->removals = 0;
-   mHashTable->linkLocals = nullptr;
    mHashTable->localsOwner = nullptr;
    mHashTable->arrays = nullptr;
    mHashTable->arrayBucketCount = 0;
@@ -552,11 +551,9 @@ void Dictionary::linkLocalRecord(Entry* record)
 void Dictionary::linkPendingLocalsSlowly() const
 {
    HashTable& table = *mHashTable;
-   void (*linkLocals)(void*) = table.linkLocals;
-   void* owner = table.localsOwner;
-   table.linkLocals = nullptr;
+   Interpreter::Run* owner = table.localsOwner;
    table.localsOwner = nullptr;
-   linkLocals(owner);
+   Interpreter::linkRunLocals(*owner);
 }
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)

@@ -12,6 +12,10 @@ class CodeBlock;
 class Namespace;
 class SimObject;
 class EvalState;
+namespace Interpreter
+{
+struct Run;
+}
 
 namespace Con
 {
@@ -288,11 +292,10 @@ public:
       // usedFrom > usedTo), so that emptying a call frame looks at those alone.
       S32 usedFrom;
       S32 usedTo;
-      // The locals of the function running in this frame live in its slots, outside the
-      // table, until something asks the table for a variable by name: linkLocals(localsOwner)
-      // then links them in, once, and the function goes on with them in the table.
-      void (*linkLocals)(void* owner);
-      void* localsOwner;
+      // The locals of the run of a function in this frame live in its slots, outside the
+      // table, until something asks the table for a variable by name: the interpreter then
+      // links them in, once, and the function goes on with them in the table.
+      Interpreter::Run* localsOwner;
       // The arrays whose elements live densely (see denseIndex), chained by their base's hash.
       DenseArray** arrays;
       U32 arrayBucketCount;
@@ -359,7 +362,6 @@ public:
    void reset()
    {
       HashTable& table = *mHashTable;
-      table.linkLocals = nullptr;
       table.localsOwner = nullptr;
       table.removals++;
       // Every entry linked and every growth marks buckets used, and only freeEntries marks
@@ -424,7 +426,7 @@ private:
    // name.
    void linkPendingLocals() const
    {
-      if (mHashTable->linkLocals)
+      if (mHashTable->localsOwner)
          linkPendingLocalsSlowly();
    }
    void linkPendingLocalsSlowly() const;

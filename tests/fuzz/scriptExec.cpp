@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    start();
    Con::evaluate(script.c_str(), false, "fuzz.cs");
    // A run leaves the stacks as it found them, whatever it did.
-   check(Interpreter::gIntTop == 0 && Interpreter::gFloatTop == 0);
+   check(Interpreter::gState.intTop == 0 && Interpreter::gState.floatTop == 0);
    check(STR.getFrameCount() == 0 && gEvalState.frames().size() == 0);
    check(!Interpreter::isAborting());
    stop();

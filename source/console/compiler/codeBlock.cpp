@@ -6,10 +6,11 @@
 #include "console/compiler/codeVerifier.h"
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/debugHooks.h"
 #include "console/console.h"
 #include "console/consoleParser.h"
+#include "console/interpreter/fusion.h"
 #include "console/compiler/parser.h"
-#include "console/telnet/telnetDebugger.h"
 #include "core/memory.h"
 #include "console/compiler/scanner.h"
 #include "platform/platformAssert.h"
@@ -20,8 +21,6 @@
 namespace
 {
 CodeBlock* gCodeBlockList = nullptr;
-// The block whose code is being generated (its identifiers receive the words).
-CodeBlock* gCompilingBlock = nullptr;
 
 // The rest of path after folder and its "/", or null when path does not lie below folder.
 const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
@@ -59,8 +58,8 @@ CodeBlock::~CodeBlock()
       removeFromCodeList();
       clearAllBreaks();
       // Its breakpoints keep their file and line but lose the block.
-      if (TelDebugger)
-         TelDebugger->clearCodeBlockPointers(this);
+      if (gDebugHooks.blockFreed)
+         gDebugHooks.blockFreed(this);
    }
    freeTables();
 }
@@ -81,7 +80,6 @@ void CodeBlock::freeTables()
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
-   mRewrittenOpcodes.clear();
    mLocalSlots.clear();
    mGlobalCaches.clear();
    mLocalSlotCount = 0;
@@ -161,14 +159,14 @@ U32 CodeBlock::addCallSite(const CallSite& site)
    return mCallEntries.size() - 1;
 }
 
-U32 CodeBlock::identWordForMemory(StringTableEntry ident, U32)
+U32 CodeBlock::identWordFor(StringTableEntry ident)
 {
    // The precompile pass put every identifier in the global string table, so its entry names
    // it (without regard to case, as identifiers are interned) and keeps its word.
    U32* word = nullptr;
    U32 offset = Compiler::getGlobalStringTable().addLasting(ident, false, word);
    if (!*word)
-      *word = gCompilingBlock->addIdent(ident, offset);
+      *word = addIdent(ident, offset);
    return *word;
 }
 
@@ -275,10 +273,16 @@ void CodeBlock::calcBreakList()
    // Each pair keeps the opcode of its ip, so that a breakpoint written there can run it.
    for (U32 i = 0; i < lineBreakPairCount; i++)
       lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
+}
 
+void CodeBlock::prepareToRun()
+{
+   calcBreakList();
+   resolveVariables();
+   Interpreter::fuseInstructions(*this);
    // The debugger places the file's breakpoints in the block.
-   if (name && lineBreakPairCount && TelDebugger)
-      TelDebugger->addAllBreakpoints(this);
+   if (name && lineBreakPairCount && gDebugHooks.blockLoaded)
+      gDebugHooks.blockLoaded(this);
 }
 
 void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const
@@ -426,8 +430,7 @@ void CodeBlock::releaseTree()
 bool CodeBlock::generateCode(StmtNode* root, bool forFile)
 {
    Compiler::resetTables();
-   Compiler::setIdentHook(forFile ? Compiler::recordIdentForFile : identWordForMemory);
-   gCompilingBlock = this;
+   Compiler::setIdentBlock(forFile ? nullptr : this);
 
    U32 size = Compiler::precompileBlock(root, 0) + 1;
    bool sound = !Compiler::hadNestingError();
@@ -474,8 +477,7 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
       }
    }
    Compiler::setBreakLineStorage(nullptr);
-   Compiler::setIdentHook(Compiler::recordIdentForFile);
-   gCompilingBlock = nullptr;
+   Compiler::setIdentBlock(nullptr);
    return sound;
 }
 
@@ -492,10 +494,7 @@ bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
    bool sound = !root || generateCode(root, false);
    releaseTree();
    if (sound && code)
-   {
-      calcBreakList();
-      resolveVariables();
-   }
+      prepareToRun();
    return sound;
 }
 

@@ -83,9 +83,9 @@ public:
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range; inline, as every script call reads its site.
    CallSite* getCallSite(U32 word) { return word && word < mCallEntries.size() ? &mCallEntries.inRange(word) : nullptr; }
-   // The interpreter wrote an opcode of its own over the opcode at ip, which was original:
-   // writing the block puts the original back.
-   void noteRewrittenOpcode(U32 ip, U32 original) { mRewrittenOpcodes.push_back({ip, original}); }
+
+   // While the block is compiled in memory: its own word for an identifier, made on first use.
+   U32 identWordFor(StringTableEntry ident);
 
    // ---- Variables resolved when the block is loaded ---------------------------------------
 
@@ -179,6 +179,9 @@ public:
    // Writes a freshly read block back as a compiled-script file (as it was read, breakpoints
    // taken out). False for a block compiled in memory, or after its global tables were freed.
    bool write(Stream& stream) const;
+   // The block's code as it was compiled (codeSize words): breakpoints and the interpreter's
+   // fused instructions taken out.
+   void getCompiledCode(Vector<U32>& out) const;
    // Compiles script in memory, ready to run at ip 0. The whole text is parsed first: on a
    // syntax error (reported as the parser found it) or when the code cannot be generated it is
    // false and the block holds no code, so text with an error never runs in part. Text without
@@ -243,8 +246,6 @@ private:
 
    // A new identifier word.
    U32 addIdent(StringTableEntry ident, U32 stringOffset);
-   // The identifier hook while compiling in memory: the block's own word for the identifier.
-   static U32 identWordForMemory(StringTableEntry ident, U32 ip);
    // Parses the whole of script with the parser of the file's extension into root (null for
    // text without statements). False on a syntax error, the tree then already released.
    static bool parseScript(StringTableEntry fileName, const char* script, StmtNode*& root);
@@ -266,6 +267,10 @@ private:
 
    // Gives the local identifiers their slots and the global ones their caches.
    void resolveVariables();
+   // Readies verified code to run: the break list, the variables, the interpreter's fused
+   // instructions (once the line-break pairs hold the original opcodes), then the debugger's
+   // breakpoints.
+   void prepareToRun();
 
    Vector<Ident> mIdents; // index 0 is "none"
    Vector<U32> mLocalSlots;
@@ -273,11 +278,5 @@ private:
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;
-   struct RewrittenOpcode
-   {
-      U32 ip;
-      U32 original;
-   };
-   Vector<RewrittenOpcode> mRewrittenOpcodes;
    bool mGlobalTablesFreed = false;
 };

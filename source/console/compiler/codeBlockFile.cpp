@@ -12,6 +12,7 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
+#include "console/interpreter/fusion.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -263,9 +264,18 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    setNames(fileName, true);
    if (name)
       addToCodeList();
-   calcBreakList();
-   resolveVariables();
+   prepareToRun();
    return true;
+}
+
+void CodeBlock::getCompiledCode(Vector<U32>& out) const
+{
+   out.setSize(codeSize);
+   for (U32 i = 0; i < codeSize; i++)
+      out[i] = code[i];
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      out[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+   Interpreter::restoreOriginalOpcodes(out.address(), codeSize);
 }
 
 bool CodeBlock::write(Stream& stream) const
@@ -273,21 +283,15 @@ bool CodeBlock::write(Stream& stream) const
    if (!codeSize || mGlobalTablesFreed)
       return false;
 
-   // The code as it was read: the interpreter's own opcodes and breakpoints taken out, then
-   // identifier words back to 0 with their ips listed by name.
+   // The code as it was read, then identifier words back to 0 with their ips listed by name.
    Vector<U32> plainCode;
-   plainCode.setSize(codeSize);
-   for (U32 i = 0; i < codeSize; i++)
-      plainCode[i] = code[i];
-   for (const RewrittenOpcode& rewritten : mRewrittenOpcodes)
-      plainCode[rewritten.ip] = rewritten.original;
+   getCompiledCode(plainCode);
    Vector<U32> plainPairs;
    plainPairs.setSize(lineBreakPairCount * 2);
    for (U32 i = 0; i < lineBreakPairCount; i++)
    {
       plainPairs[i * 2] = lineBreakPairs[i * 2] >> LineShift;
       plainPairs[i * 2 + 1] = lineBreakPairs[i * 2 + 1];
-      plainCode[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
    }
 
    // A block whose code has run (calls resolved in place) no longer verifies.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/compiler/ast.h"
+#include "console/compiler/codeBlock.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "platform/numberConversion.h"
@@ -27,7 +28,7 @@ struct CompilerState
    CompilerFloatTable functionFloats;
    bool inFunction = false;
    IdentTable idents;
-   IdentHook identHook = recordIdentForFile;
+   CodeBlock* identBlock = nullptr;
    U32 breakLineCount = 0;
    U32* breakLinePairs = nullptr;
    U32 breakLineIndex = 0;
@@ -339,15 +340,9 @@ void Compiler::resetTables()
 
 // ---- Identifiers -------------------------------------------------------------------------------
 
-void Compiler::setIdentHook(IdentHook hook)
+void Compiler::setIdentBlock(CodeBlock* block)
 {
-   state().identHook = hook;
-}
-
-U32 Compiler::recordIdentForFile(StringTableEntry ident, U32 ip)
-{
-   state().idents.add(state().globalStrings.addLasting(ident, false), ip);
-   return 0;
+   state().identBlock = block;
 }
 
 void Compiler::precompileIdent(StringTableEntry ident)
@@ -358,7 +353,13 @@ void Compiler::precompileIdent(StringTableEntry ident)
 
 U32 Compiler::compileIdent(StringTableEntry ident, U32 ip)
 {
-   return ident ? state().identHook(ident, ip) : 0;
+   if (!ident)
+      return 0;
+   CompilerState& s = state();
+   if (s.identBlock)
+      return s.identBlock->identWordFor(ident);
+   s.idents.add(s.globalStrings.addLasting(ident, false), ip);
+   return 0;
 }
 
 // ---- Line breaks -------------------------------------------------------------------------------

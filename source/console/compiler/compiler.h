@@ -10,6 +10,7 @@
 #include "core/vector.h"
 #include "platform/types.h"
 
+class CodeBlock;
 struct ExprNode;
 struct StmtNode;
 
@@ -147,16 +148,13 @@ void resetTables();
 
 // ---- Identifiers -------------------------------------------------------------------------------
 
-// Produces the word that names an identifier at ip: records it for a compiled-script file
-// (yielding 0), or gives the code block's own word for it when compiling in memory.
-typedef U32 (*IdentHook)(StringTableEntry ident, U32 ip);
-void setIdentHook(IdentHook hook);
-// The file mode hook: records the identifier in the patch table and yields 0.
-U32 recordIdentForFile(StringTableEntry ident, U32 ip);
+// The block compiled in memory whose own words name the identifiers, or null when compiling
+// for a compiled-script file, whose identifiers are recorded in the patch table with words 0.
+void setIdentBlock(CodeBlock* block);
 
 // The precompile pass adds every identifier to the global string table.
 void precompileIdent(StringTableEntry ident);
-// The identifier word at ip; 0 for no identifier.
+// The identifier word at ip (see setIdentBlock); 0 for no identifier.
 U32 compileIdent(StringTableEntry ident, U32 ip);
 // Writes the identifier word at ip and returns the next ip.
 inline U32 emitIdent(StringTableEntry ident, U32* codeStream, U32 ip)

@@ -7,92 +7,100 @@
 
 namespace Compiler
 {
-// One opcode word, followed by its operand words. The values are part of the compiled-script
-// file format and never change.
+// Every opcode with the kinds of the fixed operand words that follow it, in the order of their
+// values: X(name, operand kinds...). The enum, the layout table and the interpreter's handler
+// table are all made from this one list, so that they cannot disagree. The values are part of
+// the compiled-script file format and never change: new opcodes go at the end.
+#define SCRIPT_OPCODES(X) \
+   X(OpFuncDecl, OperandIdent, OperandIdent, OperandIdent, OperandFlag, OperandTarget, OperandCount)  \
+   X(OpCreateObject, OperandIdent, OperandFlag, OperandFlag, OperandFlag, OperandTarget)              \
+   X(OpAddObject, OperandFlag)                                                                        \
+   X(OpEndObject, OperandFlag)                                                                        \
+   X(OpJumpIfFloatFalse, OperandTarget)                                                               \
+   X(OpJumpIfFalse, OperandTarget)                                                                    \
+   X(OpJumpIfFloatTrue, OperandTarget)                                                                \
+   X(OpJumpIfTrue, OperandTarget)                                                                     \
+   X(OpJumpIfFalseKeep, OperandTarget)                                                                \
+   X(OpJumpIfTrueKeep, OperandTarget)                                                                 \
+   X(OpJump, OperandTarget)                                                                           \
+   X(OpReturn)                                                                                        \
+   X(OpCmpEq)                                                                                         \
+   X(OpCmpGreater)                                                                                    \
+   X(OpCmpGreaterEq)                                                                                  \
+   X(OpCmpLess)                                                                                       \
+   X(OpCmpLessEq)                                                                                     \
+   X(OpCmpNotEq)                                                                                      \
+   X(OpXor)                                                                                           \
+   X(OpMod)                                                                                           \
+   X(OpBitAnd)                                                                                        \
+   X(OpBitOr)                                                                                         \
+   X(OpNot)                                                                                           \
+   X(OpNotFloat)                                                                                      \
+   X(OpComplement)                                                                                    \
+   X(OpShiftRight)                                                                                    \
+   X(OpShiftLeft)                                                                                     \
+   X(OpAnd)                                                                                           \
+   X(OpOr)                                                                                            \
+   X(OpAdd)                                                                                           \
+   X(OpSub)                                                                                           \
+   X(OpMul)                                                                                           \
+   X(OpDiv)                                                                                           \
+   X(OpNeg)                                                                                           \
+   X(OpSetCurVar, OperandIdent)                                                                       \
+   X(OpSetCurVarCreate, OperandIdent)                                                                 \
+   X(OpSetCurVarArray)                                                                                \
+   X(OpSetCurVarArrayCreate)                                                                          \
+   X(OpLoadVarInt)                                                                                    \
+   X(OpLoadVarFloat)                                                                                  \
+   X(OpLoadVarStr)                                                                                    \
+   X(OpSaveVarInt)                                                                                    \
+   X(OpSaveVarFloat)                                                                                  \
+   X(OpSaveVarStr)                                                                                    \
+   X(OpSetCurObject)                                                                                  \
+   X(OpSetCurObjectNew)                                                                               \
+   X(OpInternalLookup, OperandFlag)                                                                   \
+   X(OpSetCurField, OperandIdent)                                                                     \
+   X(OpSetCurFieldArray)                                                                              \
+   X(OpLoadFieldInt)                                                                                  \
+   X(OpLoadFieldFloat)                                                                                \
+   X(OpLoadFieldStr)                                                                                  \
+   X(OpSaveFieldInt)                                                                                  \
+   X(OpSaveFieldFloat)                                                                                \
+   X(OpSaveFieldStr)                                                                                  \
+   X(OpStrToInt)                                                                                      \
+   X(OpStrToFloat)                                                                                    \
+   X(OpStrToNone)                                                                                     \
+   X(OpFloatToInt)                                                                                    \
+   X(OpFloatToStr)                                                                                    \
+   X(OpFloatToNone)                                                                                   \
+   X(OpIntToFloat)                                                                                    \
+   X(OpIntToStr)                                                                                      \
+   X(OpIntToNone)                                                                                     \
+   X(OpLoadImmInt, OperandValue)                                                                      \
+   X(OpLoadImmFloat, OperandFloat)                                                                    \
+   X(OpTagToStr, OperandTagString)                                                                    \
+   X(OpLoadImmStr, OperandString)                                                                     \
+   X(OpDocBlockStr, OperandString)                                                                    \
+   X(OpLoadImmIdent, OperandIdent)                                                                    \
+   X(OpCallFuncResolve, OperandIdent, OperandIdent, OperandCallKind)                                  \
+   X(OpCallFunc, OperandIdent, OperandIdent, OperandCallKind)                                         \
+   X(OpAdvanceStr)                                                                                    \
+   X(OpAdvanceStrAppendChar, OperandChar)                                                             \
+   X(OpAdvanceStrUnderscore)                                                                          \
+   X(OpAdvanceStrNul)                                                                                 \
+   X(OpRewindStr)                                                                                     \
+   X(OpTerminateRewindStr)                                                                            \
+   X(OpCompareStr)                                                                                    \
+   X(OpPush)                                                                                          \
+   X(OpPushFrame)                                                                                     \
+   X(OpBreak)
+
+// One opcode word, followed by its operand words.
 enum CompiledInstructions : U32
 {
-   OpFuncDecl,
-   OpCreateObject,
-   OpAddObject,
-   OpEndObject,
-   OpJumpIfFloatFalse,
-   OpJumpIfFalse,
-   OpJumpIfFloatTrue,
-   OpJumpIfTrue,
-   OpJumpIfFalseKeep,
-   OpJumpIfTrueKeep,
-   OpJump,
-   OpReturn,
-   OpCmpEq,
-   OpCmpGreater,
-   OpCmpGreaterEq,
-   OpCmpLess,
-   OpCmpLessEq,
-   OpCmpNotEq,
-   OpXor,
-   OpMod,
-   OpBitAnd,
-   OpBitOr,
-   OpNot,
-   OpNotFloat,
-   OpComplement,
-   OpShiftRight,
-   OpShiftLeft,
-   OpAnd,
-   OpOr,
-   OpAdd,
-   OpSub,
-   OpMul,
-   OpDiv,
-   OpNeg,
-   OpSetCurVar,
-   OpSetCurVarCreate,
-   OpSetCurVarArray,
-   OpSetCurVarArrayCreate,
-   OpLoadVarInt,
-   OpLoadVarFloat,
-   OpLoadVarStr,
-   OpSaveVarInt,
-   OpSaveVarFloat,
-   OpSaveVarStr,
-   OpSetCurObject,
-   OpSetCurObjectNew,
-   OpInternalLookup,
-   OpSetCurField,
-   OpSetCurFieldArray,
-   OpLoadFieldInt,
-   OpLoadFieldFloat,
-   OpLoadFieldStr,
-   OpSaveFieldInt,
-   OpSaveFieldFloat,
-   OpSaveFieldStr,
-   OpStrToInt,
-   OpStrToFloat,
-   OpStrToNone,
-   OpFloatToInt,
-   OpFloatToStr,
-   OpFloatToNone,
-   OpIntToFloat,
-   OpIntToStr,
-   OpIntToNone,
-   OpLoadImmInt,
-   OpLoadImmFloat,
-   OpTagToStr,
-   OpLoadImmStr,
-   OpDocBlockStr,
-   OpLoadImmIdent,
-   OpCallFuncResolve,
-   OpCallFunc,
-   OpAdvanceStr,
-   OpAdvanceStrAppendChar,
-   OpAdvanceStrUnderscore,
-   OpAdvanceStrNul,
-   OpRewindStr,
-   OpTerminateRewindStr,
-   OpCompareStr,
-   OpPush,
-   OpPushFrame,
-   OpBreak,
+#define SCRIPT_OPCODE_ENUM(name, ...) name,
+   SCRIPT_OPCODES(SCRIPT_OPCODE_ENUM)
+#undef SCRIPT_OPCODE_ENUM
    // Not an opcode: an ip holding this value (or a larger one) ends a run as OpReturn does.
    OpInvalid,
 };

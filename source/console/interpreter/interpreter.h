@@ -1,8 +1,8 @@
-// The interpreter's shared state: the integer and float stacks, the selection registers, the
-// pending documentation and the object being created, with the handlers of the instructions
-// that reach outside the running code (declarations, calls and object creation). The dispatch
-// loop itself is runCode in compiledEval.cpp, which CodeBlock::exec reaches through the
-// interpreter installed into the code blocks.
+// The interpreter's state in one record (the integer and float stacks, the selection
+// registers, the pending documentation, the slots, the runs and the objects being created),
+// with the handlers of the instructions that reach outside the running code (declarations,
+// calls and object creation). The dispatch loop itself is runCode in dispatchLoop.cpp, which
+// CodeBlock::exec calls.
 #pragma once
 
 #include "console/compiler/codeBlock.h"
@@ -20,6 +20,9 @@ class SimObject;
 
 namespace Interpreter
 {
+// The interpreter reads code in the compiler's opcodes.
+using namespace Compiler;
+
 // A run may use this many entries of each stack above where it started (the code verifier
 // holds every run to it); the stacks hold many nested runs.
 constexpr U32 StackRoomPerRun = CodeVerifier::StackSize;
@@ -30,13 +33,6 @@ constexpr U32 MaxRunDepth = 1000;
 constexpr U32 FieldArraySize = 1024;
 constexpr U32 ClassNameSize = 128;
 
-// The integer and float stacks; entry 0 is never used, so that the top index of an empty
-// stack is 0.
-extern S64 gIntStack[ValueStackSize + 1];
-extern F64 gFloatStack[ValueStackSize + 1];
-extern U32 gIntTop;
-extern U32 gFloatTop;
-
 // A script function's result handed to its caller as a float instead of text. A call whose
 // next instruction reads the result as a float asks for it (RunRequest's callerWantsNumber); a
 // run so asked that returns a number whose text would read back as exactly that number makes no
@@ -46,7 +42,6 @@ struct NumberResult
 {
    bool isNumber = false;
 };
-extern NumberResult gNumberResult;
 
 // What a script-to-script call hands the run it starts beside its argument vector: the integer
 // arguments whose texts were never written, which the parameters take themselves; or, with
@@ -103,12 +98,7 @@ struct Registers
    char prevFieldArray[FieldArraySize] = {};
    char nsDocBlockClass[ClassNameSize] = {};
 };
-extern Registers gRegs;
 
-// The object under construction, innermost last: nested creations (a new in a field value)
-// leave the enclosing one current again when they end.
-extern Vector<SimObject*> gObjectsBeingCreated;
-SimObject* currentNewObject();
 
 // A local variable found by a run, valid for the run whose stamp it carries.
 struct VariableSlot
@@ -177,9 +167,87 @@ inline U32 opcodeAt(const Run& run, U32 ip)
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 
+// Everything a run restores at its end.
+struct RunState
+{
+   CodeBlock* previousBlock;
+   StringStack::Mark strMark;
+   U32 functionOffset;
+   U32 intTop;
+   U32 floatTop;
+   U32 frames;
+   U32 creations;
+   U32 slotTop;
+   bool pushedFrame;
+   bool debuggerFrame;
+};
+
+// A run in progress with what it restores at its end. A script call that the dispatch loop
+// runs itself keeps the record of the calling run, the ip its result goes to and its argument
+// vector. A call writes the whole of its record: aligned to cache lines, it touches four of
+// them, never five.
+struct alignas(64) RunRecord
+{
+   Run run;
+   RunState state;
+   bool isFunction;
+   RunRecord* caller;
+   U32 returnIp;
+   const char* nameOnly[1];
+};
+
+// The interpreter's state, all of it in gState.
+struct State
+{
+   // The integer and float stacks; entry 0 is never used, so that the top index of an empty
+   // stack is 0.
+   S64 intStack[ValueStackSize + 1];
+   F64 floatStack[ValueStackSize + 1];
+   U32 intTop = 0;
+   U32 floatTop = 0;
+   Registers regs;
+   NumberResult numberResult;
+
+   // The variable slots of all running frames, innermost last, and the variable records of a
+   // function's locals, one per place on the slot stack, made once and reused by every run
+   // whose slot lies there.
+   VariableSlot slotStack[SlotStackSize];
+   Dictionary::Entry* slotRecords[SlotStackSize];
+   U32 slotTop = 0;
+   // Every run (and every invalidation) takes a new stamp; 64 bits never wrap.
+   U64 lastSlotStamp = 0;
+
+   // Nested runs now, and whether they are being aborted (see abortRuns).
+   U32 runDepth = 0;
+   bool aborting = false;
+   // The run whose code runs now; each links the run it runs inside.
+   Run* innermostRun = nullptr;
+   // The runs whose frames are deferred, outermost first (EvalState counts them).
+   RunRecord* deferredRuns[MaxRunDepth];
+   // The records of the calls the dispatch loop runs itself, innermost last: each is a run, so
+   // there are never more than the runs allowed at once.
+   RunRecord callRecords[MaxRunDepth];
+   U32 callRecordTop = 0;
+   // Native callbacks called by the interpreter that are running now.
+   U32 nativeDepth = 0;
+
+   // The objects under construction, innermost last: nested creations (a new in a field
+   // value) leave the enclosing one current again when they end; beside each, the ip a failed
+   // creation goes on at.
+   Vector<SimObject*> objectsBeingCreated;
+   Vector<U32> creationFailIps;
+};
+extern State gState;
+
+// The object under construction, or null.
+SimObject* currentNewObject();
+
 // Called when a variable leaves a table: the runs whose frames use that table stop trusting
 // the variables their slots hold.
 void forgetVariablesOf(const Dictionary::HashTable* table);
+// Links the locals a run kept in its slots into its frame's table, when something asks the
+// table for a variable by name; the run goes on with them there.
+void linkRunLocals(Run& run);
 
 // True once a run has failed so badly that every run up to the outermost one ends at once.
 bool isAborting();

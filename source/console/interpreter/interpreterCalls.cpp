@@ -24,8 +24,6 @@ namespace
 // The routing value an object gives for a method that one of its components has.
 constexpr const char* ComponentRouting = "-2";
 
-U32 gNativeDepth = 0;
-
 const char* nameOrEmpty(const char* name)
 {
    return name ? name : "";
@@ -84,7 +82,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    U32 savedOffset = STR.getFunctionOffset();
    SimObject* object = gEvalState.thisObject;
    U32 nextOp = opcodeAt(run, next);
-   gNativeDepth++;
+   gState.nativeDepth++;
    switch (entry->mType)
    {
    case Namespace::Entry::StringCallbackType:
@@ -121,12 +119,12 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       STR.popFrame();
       if (nextOp == OpStrToInt)
       {
-         gIntStack[++gIntTop] = isFloat ? S64(floatValue) : intValue;
+         gState.intStack[++gState.intTop] = isFloat ? S64(floatValue) : intValue;
          next++;
       }
       else if (nextOp == OpStrToFloat)
       {
-         gFloatStack[++gFloatTop] = isFloat ? floatValue : F64(intValue);
+         gState.floatStack[++gState.floatTop] = isFloat ? floatValue : F64(intValue);
          next++;
       }
       else if (nextOp == OpStrToNone)
@@ -138,7 +136,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       break;
    }
    }
-   gNativeDepth--;
+   gState.nativeDepth--;
    STR.setFunctionOffset(savedOffset);
    return next;
 }
@@ -229,7 +227,7 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 
 bool Interpreter::inNativeCall()
 {
-   return gNativeDepth > 0;
+   return gState.nativeDepth > 0;
 }
 
 U32 Interpreter::declareFunction(const Run& run, U32 ip)
@@ -247,17 +245,17 @@ U32 Interpreter::declareFunction(const Run& run, U32 ip)
    // Declarations go into the base namespaces, below every active package.
    Namespace::unlinkPackages();
    Namespace* ns = Namespace::find(nsName, package);
-   ns->addFunction(fnName, block, hasBody ? ip : 0, gRegs.curFnDocBlock);
-   if (gRegs.curNSDocBlock && nsName && StringTable::lookup(gRegs.nsDocBlockClass) == nsName)
+   ns->addFunction(fnName, block, hasBody ? ip : 0, gState.regs.curFnDocBlock);
+   if (gState.regs.curNSDocBlock && nsName && StringTable::lookup(gState.regs.nsDocBlockClass) == nsName)
    {
       if (ns->mCleanUpUsage)
          Memory::free(const_cast<char*>(ns->mUsage));
-      ns->mUsage = strDuplicate(gRegs.curNSDocBlock, __FILE__, __LINE__);
+      ns->mUsage = strDuplicate(gState.regs.curNSDocBlock, __FILE__, __LINE__);
       ns->mCleanUpUsage = true;
-      gRegs.curNSDocBlock = nullptr;
+      gState.regs.curNSDocBlock = nullptr;
    }
    Namespace::relinkPackages();
-   gRegs.curFnDocBlock = nullptr;
+   gState.regs.curFnDocBlock = nullptr;
    return endIp;
 }
 

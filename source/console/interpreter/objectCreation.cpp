@@ -16,13 +16,8 @@
 
 using namespace Interpreter;
 
-Vector<SimObject*> Interpreter::gObjectsBeingCreated;
-
 namespace
 {
-// The failure ip of each open creation, beside gObjectsBeingCreated.
-Vector<U32> gFailIps;
-
 const char* nameOrEmpty(const char* name)
 {
    return name ? name : "";
@@ -31,9 +26,9 @@ const char* nameOrEmpty(const char* name)
 // Ends the innermost creation; its object is deleted (unregistered objects simply destroyed).
 U32 failCreation(U32 failIp)
 {
-   SimObject* object = gObjectsBeingCreated.last();
-   gObjectsBeingCreated.pop_back();
-   gFailIps.pop_back();
+   SimObject* object = gState.objectsBeingCreated.last();
+   gState.objectsBeingCreated.pop_back();
+   gState.creationFailIps.pop_back();
    if (object)
    {
       if (object->isProperlyAdded())
@@ -48,7 +43,7 @@ U32 failCreation(U32 failIp)
 U32 refuse(ConsoleObject* made, U32 failIp)
 {
    delete made;
-   gObjectsBeingCreated.last() = nullptr;
+   gState.objectsBeingCreated.last() = nullptr;
    return failCreation(failIp);
 }
 
@@ -77,7 +72,7 @@ void placeObject(SimObject* object, bool placeAtRoot, const char* where)
       addTo(root, object);
    else if (!placeAtRoot)
    {
-      SimObject* parent = Sim::findObject(SimObjectId(gIntStack[gIntTop]));
+      SimObject* parent = Sim::findObject(SimObjectId(gState.intStack[gState.intTop]));
       if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
          group->addObject(object);
       else if (SimComponent* owner = dynamic_cast<SimComponent*>(parent))
@@ -103,16 +98,16 @@ void placeObject(SimObject* object, bool placeAtRoot, const char* where)
 
 SimObject* Interpreter::currentNewObject()
 {
-   return gObjectsBeingCreated.size() ? gObjectsBeingCreated.last() : nullptr;
+   return gState.objectsBeingCreated.size() ? gState.objectsBeingCreated.last() : nullptr;
 }
 
 void Interpreter::dropCreationsAbove(U32 count)
 {
-   while (gObjectsBeingCreated.size() > count)
+   while (gState.objectsBeingCreated.size() > count)
    {
-      SimObject* object = gObjectsBeingCreated.last();
-      gObjectsBeingCreated.pop_back();
-      gFailIps.pop_back();
+      SimObject* object = gState.objectsBeingCreated.last();
+      gState.objectsBeingCreated.pop_back();
+      gState.creationFailIps.pop_back();
       if (object && !object->isProperlyAdded())
          delete object;
    }
@@ -135,8 +130,8 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    U32 argc;
    const char** argv;
    STR.getArgcArgv(nullptr, &argc, &argv, true);
-   gObjectsBeingCreated.push_back(nullptr);
-   gFailIps.push_back(failIp);
+   gState.objectsBeingCreated.push_back(nullptr);
+   gState.creationFailIps.push_back(failIp);
    if (argc < 3)
       return failCreation(failIp);
    const char* className = argv[1];
@@ -152,12 +147,12 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
          {
             Con::errorf(ConsoleLogEntry::General, "Cannot re-declare data block %s with a different class.",
                         objectName);
-            gFailIps.pop_back();
-            gObjectsBeingCreated.pop_back();
+            gState.creationFailIps.pop_back();
+            gState.objectsBeingCreated.pop_back();
             return failIp;
          }
          // The datablock is filled anew by the body.
-         gObjectsBeingCreated.last() = existing;
+         gState.objectsBeingCreated.last() = existing;
          return ip + 5;
       }
    }
@@ -185,7 +180,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where, className);
       return refuse(made, failIp);
    }
-   gObjectsBeingCreated.last() = object;
+   gState.objectsBeingCreated.last() = object;
 
    if (!isMessage && parentName && parentName[0])
    {
@@ -233,12 +228,12 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
    // A copy: script run by registration reuses the block's line buffer.
    char where[256];
    strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
-   gRegs.curFnDocBlock = nullptr;
-   gRegs.curNSDocBlock = nullptr;
+   gState.regs.curFnDocBlock = nullptr;
+   gState.regs.curNSDocBlock = nullptr;
    SimObject* object = currentNewObject();
-   U32 failIp = gFailIps.size() ? gFailIps.last() : ip + 1;
+   U32 failIp = gState.creationFailIps.size() ? gState.creationFailIps.last() : ip + 1;
    if (!object)
-      return gObjectsBeingCreated.size() ? failCreation(failIp) : failIp;
+      return gState.objectsBeingCreated.size() ? failCreation(failIp) : failIp;
 
    if (!object->isProperlyAdded())
    {
@@ -274,20 +269,20 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
       placeObject(object, placeAtRoot, where);
 
    if (placeAtRoot)
-      gIntStack[gIntTop] = S64(object->getId());
+      gState.intStack[gState.intTop] = S64(object->getId());
    else
-      gIntStack[++gIntTop] = S64(object->getId());
+      gState.intStack[++gState.intTop] = S64(object->getId());
    return ip + 1;
 }
 
 U32 Interpreter::endObject(U32 ip, const U32* code)
 {
    if (!code[ip])
-      gIntTop--;
-   if (gObjectsBeingCreated.size())
+      gState.intTop--;
+   if (gState.objectsBeingCreated.size())
    {
-      gObjectsBeingCreated.pop_back();
-      gFailIps.pop_back();
+      gState.objectsBeingCreated.pop_back();
+      gState.creationFailIps.pop_back();
    }
    return ip + 1;
 }

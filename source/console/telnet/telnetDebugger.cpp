@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "console/telnet/telnetSettings.h"
@@ -43,12 +44,25 @@ void TelnetDebugger::create()
       return;
    TelDebugger = new TelnetDebugger;
    Con::setIntVariable("$dbgVersion", Version);
+   // The code blocks and the interpreter reach the debugger through these alone.
+   gDebugHooks.blockLoaded = [](CodeBlock* block) { TelDebugger->addAllBreakpoints(block); };
+   gDebugHooks.blockFreed = [](CodeBlock* block) { TelDebugger->clearCodeBlockPointers(block); };
+   gDebugHooks.lineReached = [](CodeBlock* block, U32 line) { TelDebugger->executionStopped(block, line); };
+   gDebugHooks.framePushed = [] { TelDebugger->pushStackFrame(); };
+   gDebugHooks.framePopped = [] { TelDebugger->popStackFrame(); };
 }
 
 void TelnetDebugger::destroy()
 {
+   gDebugHooks = {};
    delete TelDebugger;
    TelDebugger = nullptr;
+}
+
+void TelnetDebugger::setState(State state)
+{
+   mState = state;
+   gDebugHooks.following = state == Connected;
 }
 
 // ---- Console output --------------------------------------------------------------------------
@@ -165,7 +179,7 @@ void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool wai
 void TelnetDebugger::beginSession(NetSocket socket)
 {
    mDebugSocket = socket;
-   mState = PasswordTry;
+   setState(PasswordTry);
    mCurPos = 0;
 }
 
@@ -204,7 +218,7 @@ void TelnetDebugger::disconnect()
       Net::closeSocket(mDebugSocket);
    mDebugSocket = InvalidSocket;
    removeAllBreakpoints();
-   mState = NotConnected;
+   setState(NotConnected);
    mProgramPaused = false;
    mCurPos = 0;
 }
@@ -314,7 +328,7 @@ void TelnetDebugger::handleLine(const char* line, U32 length)
    {
       mFailedLogins = 0;
       send("PASS Connected.\r\n");
-      mState = mWaitForClient ? Initialize : Connected;
+      setState(mWaitForClient ? Initialize : Connected);
       return;
    }
    send("PASS WrongPassword.\r\n");

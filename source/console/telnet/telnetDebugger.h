@@ -38,7 +38,7 @@ public:
       Connected = 3,
    };
 
-   // Makes the single instance: registers its console output consumer, its code block hooks,
+   // Makes the single instance: registers its console output consumer, installs its debug hooks
    // and sets $dbgVersion. destroy undoes that and closes both sockets.
    static void create();
    static void destroy();
@@ -104,6 +104,8 @@ private:
    static void debuggerConsumer(U32 level, const char* line);
 
    // ---- Connection (telnetDebugger.cpp) ----
+   // Changes the state; the interpreter follows the runs for the debugger while connected.
+   void setState(State state);
    void closeListenSocket();
    void acceptClient();
    // Reads everything the client has sent; disconnects a lost client.

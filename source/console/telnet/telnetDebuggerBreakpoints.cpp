@@ -255,7 +255,7 @@ void TelnetDebugger::continueExecution()
 {
    if (mState == Initialize)
    {
-      mState = Connected;
+      setState(Connected);
       return;
    }
    setBreakOnNextStatement(false);
@@ -270,7 +270,7 @@ void TelnetDebugger::stepIn()
    mStackPopBreakIndex = -1;
    mProgramPaused = false;
    if (mState == Initialize)
-      mState = Connected;
+      setState(Connected);
    else
       send("RUNNING\r\n");
 }

@@ -44,7 +44,10 @@ void append(std::string& out, const char* format, ...)
 Captured capture(const CodeBlock& block)
 {
    Captured out;
-   out.code.assign(block.code, block.code + block.codeSize);
+   // The code as compiled, without the interpreter's fused instructions.
+   Vector<U32> code;
+   block.getCompiledCode(code);
+   out.code.assign(code.address(), code.address() + code.size());
    for (U32 i = 0; i < block.lineBreakPairCount; i++)
    {
       out.lines.push_back(block.lineBreakPairs[i * 2] >> CodeBlock::LineShift);
@@ -60,14 +63,14 @@ Captured capture(const CodeBlock& block)
       out.functionFloats.assign(block.functionFloats, block.functionFloats + block.functionFloatCount);
 
    out.idents.resize(block.codeSize);
-   CodeVerifier::CodeView view = {block.code, block.codeSize, block.globalStringsSize, block.functionStringsSize,
+   CodeVerifier::CodeView view = {code.address(), block.codeSize, block.globalStringsSize, block.functionStringsSize,
                                   block.globalFloatCount, block.functionFloatCount, U32_MAX};
    Vector<U8> kinds;
    if (!CodeVerifier::verify(view, kinds))
       for (U32 ip = 0; ip < block.codeSize; ip++)
          if (kinds[ip] == CodeVerifier::WordIdent)
          {
-            StringTableEntry ident = block.getIdent(block.code[ip]);
+            StringTableEntry ident = block.getIdent(code[ip]);
             out.idents[ip] = ident ? ident : "";
          }
    return out;

@@ -18,8 +18,8 @@ void InterpreterTest::TearDown()
 {
    mCapture.reset();
    // Every run leaves the stacks as it found them.
-   EXPECT_EQ(Interpreter::gIntTop, 0u);
-   EXPECT_EQ(Interpreter::gFloatTop, 0u);
+   EXPECT_EQ(Interpreter::gState.intTop, 0u);
+   EXPECT_EQ(Interpreter::gState.floatTop, 0u);
    EXPECT_EQ(STR.getFrameCount(), 0u);
    EXPECT_EQ(gEvalState.frames().size(), 0u);
    EXPECT_FALSE(Interpreter::isAborting());

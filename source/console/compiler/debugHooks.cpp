@@ -1,0 +1,4 @@
+// The installed debugger hooks (see debugHooks.h).
+#include "console/compiler/debugHooks.h"
+
+DebugHooks gDebugHooks;

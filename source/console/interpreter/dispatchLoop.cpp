@@ -1,0 +1,854 @@
+// The bytecode interpreter's dispatch loop: CodeBlock's runs of a unit or a script function,
+// with one loop over the opcodes on the integer, float and string stacks. The runs themselves
+// (frames, parameters, results) are in runs.cpp, variable and field selection in
+// variableSelection.cpp, the fused instructions in fusion.cpp; declarations, calls and object
+// creation are handled in interpreterCalls.cpp and objectCreation.cpp.
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
+#include "console/compiler/opcodes.h"
+#include "console/console.h"
+#include "console/interpreter/fusion.h"
+#include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
+#include "console/interpreter/runs.h"
+#include "console/interpreter/variableSelection.h"
+#include "console/stringStack.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include "sim/netStringTable.h"
+#include "sim/simBase.h"
+#include "sim/simSet.h"
+
+using namespace Compiler;
+using namespace Interpreter;
+
+namespace
+{
+// ---- Numbers -------------------------------------------------------------------------------
+
+S64 shiftLeft(S64 value, S64 count)
+{
+   if (count < 0 || count >= 64)
+      return 0;
+   return S64(U64(value) << count);
+}
+
+// An arithmetic shift by the low 32 bits of the count, read unsigned; 64 or more fills with the
+// sign.
+S64 shiftRight(S64 value, S64 count)
+{
+   U32 bits = U32(U64(count));
+   if (bits >= 64)
+      return value < 0 ? -1 : 0;
+   return value >> bits;
+}
+
+S64 modulo(S64 left, S64 right)
+{
+   if (right == 0 || right == -1)
+      return 0;
+   return left % right;
+}
+
+// ---- Tagged strings and documentation --------------------------------------------------------
+
+// Rewrites a tagged-string literal in place as byte 1 and its tag number, within the room the
+// compiler reserved (the text's own length, and at least 7 bytes). False when the number does
+// not fit; the text is then left as it is.
+bool tagLiteral(char* text, U32 id)
+{
+   U32 room = strLength(text) + 1;
+   if (room < 7)
+      room = 7;
+   char number[16];
+   U32 length = U32(strFormat(number, sizeof(number), "%u", id));
+   if (length + 2 > room)
+      return false;
+   text[0] = 1;
+   std::memcpy(text + 1, number, length + 1);
+   return true;
+}
+
+void setDocBlock(const char* text)
+{
+   const char* classMark = std::strstr(text, "@class");
+   if (!classMark)
+      classMark = std::strstr(text, "\\class");
+   if (!classMark)
+   {
+      gState.regs.curFnDocBlock = text;
+      return;
+   }
+   const char* name = classMark + 7;
+   if (std::strlen(classMark) < 7)
+      name = classMark + std::strlen(classMark);
+   U32 length = 0;
+   while (length < ClassNameSize - 1 && name[length] && name[length] != '\n' && name[length] != ' ')
+      length++;
+   std::memcpy(gState.regs.nsDocBlockClass, name, length);
+   gState.regs.nsDocBlockClass[length] = 0;
+   gState.regs.curNSDocBlock = name + length;
+}
+
+} // namespace
+
+const char* Interpreter::runCode(const RunRequest& request)
+{
+   if (!admitRun(request))
+      return "";
+   // A script function called from a script runs inside its caller's region: the profiler
+   // folds a region entered again directly inside itself into it, so such a run opens none.
+   static ProfilerBlock runRegion("CodeBlockExec");
+   std::optional<ScopedProfiler> profile;
+   if (!request.arguments.fromScript)
+      profile.emplace(&runRegion);
+
+   // The run asked for, and the runs of the script calls it makes, which the loop below runs
+   // itself (see OpCallFunc): current is the innermost.
+   RunRecord outermost;
+   RunRecord* current = &outermost;
+   // The ip, the stack tops and the opcode are machine words, though they hold 32-bit values:
+   // they index memory in every handler, and as 32-bit values each use would widen them
+   // again, which leaves the compiler keeping the widened copies of its own, out of registers.
+   U64 ip = beginRun(outermost, request);
+   Run* run = &outermost.run;
+
+   U32* code = run->code;
+   S64* intStack = gState.intStack;
+   F64* floatStack = gState.floatStack;
+   U64 it = gState.intTop;
+   U64 ft = gState.floatTop;
+   U64 op;
+
+// The handlers below may run nested code, which reads and leaves the global tops.
+#define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
+#define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
+
+// Each handler ends by jumping straight to the next instruction's handler through this table
+// (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
+// words above the fused opcodes end the run. A handler that hands over to another jumps to its
+// label directly: with more computed jumps the compiler routes every dispatch through memory.
+   static void* const opcodeHandlers[] = {
+#define HANDLER(name, ...) &&L_##name,
+      SCRIPT_OPCODES(HANDLER) &&Invalid, FUSED_OPCODES(HANDLER)
+#undef HANDLER
+   };
+   static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
+   // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
+   // handler, the bytes above the fused opcodes Invalid's. (The verifier lets no other opcode
+   // into the code, and the interpreter writes only fused ones.)
+   static_assert(OpFusedEnd <= 256, "opcodes fit in a byte");
+   static void* handlers[256];
+   if (!handlers[0])
+      for (U32 byte = 0; byte < 256; byte++)
+         handlers[byte] = byte < OpFusedEnd ? opcodeHandlers[byte] : &&Invalid;
+#define CASE(opcode) \
+   case opcode:      \
+   L_##opcode:
+#define NEXT                     \
+   do                            \
+   {                             \
+      op = code[ip++] & 0xff;    \
+      goto* handlers[op];        \
+   } while (0)
+
+   for (;;)
+   {
+      op = code[ip++];
+      switch (op)
+      {
+      CASE(OpFuncDecl)
+         if (run->noCalls)
+            ip = code[ip + FuncDeclEndIpWord];
+         else
+            ip = declareFunction(*run, ip);
+         NEXT;
+
+      CASE(OpCreateObject)
+      CASE(OpAddObject)
+         SYNC_OUT();
+         ip = op == OpCreateObject ? createObject(*run, ip) : addObject(*run, ip);
+         SYNC_IN();
+         if (gState.aborting)
+            goto done;
+         NEXT;
+      CASE(OpEndObject)
+         SYNC_OUT();
+         ip = endObject(ip, code);
+         SYNC_IN();
+         NEXT;
+
+      // ---- Jumps ----------------------------------------------------------------------------
+      CASE(OpJumpIfFloatFalse)
+         ip = floatStack[ft--] == 0 ? code[ip] : ip + 1;
+         NEXT;
+      CASE(OpJumpIfFalse)
+         ip = intStack[it--] == 0 ? code[ip] : ip + 1;
+         NEXT;
+      CASE(OpJumpIfFloatTrue)
+         ip = floatStack[ft--] != 0 ? code[ip] : ip + 1;
+         NEXT;
+      CASE(OpJumpIfTrue)
+         ip = intStack[it--] != 0 ? code[ip] : ip + 1;
+         NEXT;
+      CASE(OpJumpIfFalseKeep)
+         if (intStack[it] == 0)
+            ip = code[ip];
+         else
+         {
+            it--;
+            ip++;
+         }
+         NEXT;
+      CASE(OpJumpIfTrueKeep)
+         if (intStack[it] != 0)
+            ip = code[ip];
+         else
+         {
+            it--;
+            ip++;
+         }
+         NEXT;
+      CASE(OpJump)
+         ip = code[ip];
+         NEXT;
+      CASE(OpReturn)
+         goto done;
+      // A returned number goes to a caller that takes one as it is, without its text.
+      CASE(OpReturnFloat)
+         if (run->wantsNumber && readsBackAsNumber(floatStack[ft]))
+         {
+            gState.numberResult.isNumber = true;
+            ft--;
+         }
+         else
+            STR.setFloatValue(floatStack[ft--]);
+         goto done;
+      CASE(OpReturnVariable)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+         goto done;
+      }
+
+      // ---- Comparisons: the left operand is on top ------------------------------------------
+      // Each comparison alone pushes its result; followed by a conditional jump it fuses with
+      // it, and the pair jumps on the result without pushing it.
+      // In the constant forms the variable is the left operand, the constant the right, and the
+      // jump's target lies six words on.
+#define COMPARISON(name, comparison)                                                     \
+   CASE(name)                                                                            \
+      intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
+      ft -= 2;                                                                           \
+      NEXT;                                                                              \
+   CASE(name##JumpIfTrue)                                                                \
+   {                                                                                     \
+      bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
+      ft -= 2;                                                                           \
+      ip = holds ? code[ip + 1] : ip + 2;                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##JumpIfFalse)                                                               \
+   {                                                                                     \
+      bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
+      ft -= 2;                                                                           \
+      ip = holds ? ip + 2 : code[ip + 1];                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##ConstantJumpIfTrue)                                                        \
+   {                                                                                     \
+      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
+      ip = holds ? code[ip + 6] : ip + 7;                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##ConstantJumpIfFalse)                                                       \
+   {                                                                                     \
+      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
+      ip = holds ? ip + 7 : code[ip + 6];                                                \
+      NEXT;                                                                              \
+   }
+      // '!=' holds for unordered operands, as '!(a == b)' does.
+      COMPARISON(OpCmpEq, ==)
+      COMPARISON(OpCmpGreater, >)
+      COMPARISON(OpCmpGreaterEq, >=)
+      COMPARISON(OpCmpLess, <)
+      COMPARISON(OpCmpLessEq, <=)
+      COMPARISON(OpCmpNotEq, !=)
+#undef COMPARISON
+
+      // ---- Integer operations ---------------------------------------------------------------
+      CASE(OpXor)
+         intStack[it - 1] = intStack[it] ^ intStack[it - 1];
+         it--;
+         NEXT;
+      CASE(OpMod)
+         intStack[it - 1] = modulo(intStack[it], intStack[it - 1]);
+         it--;
+         NEXT;
+      CASE(OpBitAnd)
+         intStack[it - 1] = intStack[it] & intStack[it - 1];
+         it--;
+         NEXT;
+      CASE(OpBitOr)
+         intStack[it - 1] = intStack[it] | intStack[it - 1];
+         it--;
+         NEXT;
+      CASE(OpNot)
+         intStack[it] = intStack[it] == 0;
+         NEXT;
+      CASE(OpNotFloat)
+         intStack[++it] = floatStack[ft--] == 0;
+         NEXT;
+      CASE(OpComplement)
+         intStack[it] = ~intStack[it];
+         NEXT;
+      CASE(OpShiftRight)
+         intStack[it - 1] = shiftRight(intStack[it], intStack[it - 1]);
+         it--;
+         NEXT;
+      CASE(OpShiftLeft)
+         intStack[it - 1] = shiftLeft(intStack[it], intStack[it - 1]);
+         it--;
+         NEXT;
+      CASE(OpAnd)
+         intStack[it - 1] = intStack[it] && intStack[it - 1];
+         it--;
+         NEXT;
+      CASE(OpOr)
+         intStack[it - 1] = intStack[it] || intStack[it - 1];
+         it--;
+         NEXT;
+
+      // ---- Float arithmetic -----------------------------------------------------------------
+      // Each operation alone works on the two floats on top (the left one on top); as the
+      // fused form of a variable's float load and the operation, the variable is the left
+      // operand and the right one stays on top for the result.
+#define ARITHMETIC(name, operation)                                                       \
+   CASE(name)                                                                             \
+      floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
+      ft--;                                                                               \
+      NEXT;                                                                               \
+   CASE(OpSetCurVar##name)                                                                \
+      floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
+      ip += 3;                                                                            \
+      NEXT;                                                                               \
+   CASE(OpVar##name##Constant)                                                            \
+      floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
+      ip += 5;                                                                            \
+      NEXT;                                                                               \
+   CASE(OpVar##name##ConstantArgument)                                                    \
+      pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
+      ip += 7;                                                                            \
+      NEXT;
+      ARITHMETIC(OpAdd, +)
+      ARITHMETIC(OpSub, -)
+      ARITHMETIC(OpMul, *)
+      ARITHMETIC(OpDiv, /)
+#undef ARITHMETIC
+      CASE(OpNeg)
+         floatStack[ft] = -floatStack[ft];
+         NEXT;
+
+      // ---- Variables ------------------------------------------------------------------------
+      CASE(OpSetCurVar)
+      CASE(OpSetCurVarCreate)
+         selectVariable(*run, code[ip++], op == OpSetCurVarCreate);
+         NEXT;
+      CASE(OpSetCurVarLoadFloat)
+      CASE(OpSetCurVarCreateLoadFloat)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], op == OpSetCurVarCreateLoadFloat);
+         floatStack[++ft] = variable ? variable->getFloatValue() : 0;
+         ip += 2;
+         NEXT;
+      }
+      CASE(OpSetCurVarObject)
+      {
+         // The object whose id the variable holds; any other case goes on as the pair's first
+         // instruction alone.
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
+         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
+         {
+            gState.regs.curObject = object;
+            ip += 3;
+         }
+         else
+            ip++;
+         NEXT;
+      }
+      CASE(OpLoadVarFieldFloat)
+      CASE(OpLoadVarFieldInt)
+      CASE(OpLoadVarFieldStr)
+      {
+         // A field of the object whose id the variable holds; any other case goes on as the
+         // first instruction alone.
+         SYNC_OUT();
+         DynamicFieldDictionary::Number number;
+         if (!loadVariableField(*run, code + ip, op == OpLoadVarFieldStr, number))
+         {
+            ip++;
+            NEXT;
+         }
+         ip += 6;
+         if (op == OpLoadVarFieldFloat)
+            floatStack[++ft] = number.asFloat;
+         else if (op == OpLoadVarFieldInt)
+            intStack[++it] = S64(number.asInt);
+         NEXT;
+      }
+      CASE(OpSetCurVarLoadInt)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
+         intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
+         ip += 2;
+         NEXT;
+      }
+      CASE(OpAssignInt)
+      CASE(OpAssignIntDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
+         if (variable)
+            variable->setIntValue(S32(intStack[it]));
+         ip += 2;
+         if (op == OpAssignIntDrop)
+         {
+            it--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignFloat)
+      CASE(OpAssignFloatDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
+         if (variable)
+            variable->setFloatValue(floatStack[ft]);
+         ip += 2;
+         if (op == OpAssignFloatDrop)
+         {
+            ft--;
+            ip++;
+         }
+         NEXT;
+      }
+      CASE(OpAssignStr)
+      CASE(OpAssignStrDrop)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
+         if (variable)
+            variable->setStringValue(STR.getStringValue());
+         ip += op == OpAssignStrDrop ? 3 : 2;
+         NEXT;
+      }
+      CASE(OpAddToVarDrop)
+      CASE(OpSubFromVarDrop)
+      {
+         // The operand on top goes, the variable takes its value with the operand added or
+         // taken away.
+         if (Dictionary::Entry* variable = selectVariable(*run, code[ip], true))
+         {
+            F64 value = variable->getFloatValue();
+            variable->setFloatValue(op == OpAddToVarDrop ? value + floatStack[ft] : value - floatStack[ft]);
+         }
+         ft--;
+         ip += 5;
+         NEXT;
+      }
+      CASE(OpSetCurVarArray)
+      CASE(OpSetCurVarArrayCreate)
+         clearSelections();
+         selectNamedVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
+         NEXT;
+      CASE(OpLoadVarInt)
+         intStack[++it] = S64(gEvalState.currentInt());
+         NEXT;
+      CASE(OpLoadVarFloat)
+         floatStack[++ft] = gEvalState.currentFloat();
+         NEXT;
+      CASE(OpLoadVarStr)
+      {
+         if (loadSlotText(*run, code + ip))
+            NEXT;
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable, floatStack[ft + 1]))
+            goto done;
+         // An object named by a variable that holds its id is found without copying the text
+         // (which a component read needs when there is no such object).
+         if (variable && code[ip] == OpSetCurObject)
+            if (SimObject* object = findReceiverById(variable))
+            {
+               ip++;
+               gState.regs.prevObject = gState.regs.curObject;
+               gState.regs.curObject = object;
+               NEXT;
+            }
+         // A variable whose text is an integer's is passed as that integer (see OpIntToStr).
+         S32 argument;
+         if (variable && code[ip] == OpPush && variable->getTextInteger(argument))
+         {
+            STR.pushInteger(argument);
+            ip++;
+            NEXT;
+         }
+         STR.setStringValue(variable ? variable->getStringValue() : "");
+         NEXT;
+      }
+      CASE(OpSaveVarInt)
+         gEvalState.storeCurrentInt(S32(intStack[it]));
+         NEXT;
+      CASE(OpSaveVarFloat)
+         gEvalState.storeCurrentFloat(floatStack[ft]);
+         NEXT;
+      CASE(OpSaveVarIntDrop)
+         gEvalState.storeCurrentInt(S32(intStack[it]));
+         it--;
+         ip++;
+         NEXT;
+      CASE(OpSaveVarFloatDrop)
+         gEvalState.storeCurrentFloat(floatStack[ft]);
+         ft--;
+         ip++;
+         NEXT;
+      CASE(OpSaveVarStr)
+         if (Dictionary::Entry* variable = gEvalState.currentEntry())
+            variable->setStringValue(STR.getStringValue());
+         NEXT;
+
+      // ---- Objects and fields ---------------------------------------------------------------
+      CASE(OpSetCurObject)
+      {
+         gState.regs.prevObject = gState.regs.curObject;
+         gState.regs.curObject = findReceiver(STR.getStringValue(), true);
+         NEXT;
+      }
+      CASE(OpSetCurObjectNew)
+         gState.regs.prevObject = gState.regs.curObject;
+         gState.regs.curObject = currentNewObject();
+         NEXT;
+      CASE(OpInternalLookup)
+      {
+         bool recurse = code[ip++] != 0;
+         SimObjectId found = 0;
+         if (SimObject* object = gState.regs.curObject)
+         {
+            if (SimGroup* group = dynamic_cast<SimGroup*>(object))
+            {
+               SimObject* member =
+                  group->findObjectByInternalName(StringTable::insert(STR.getStringValue()), recurse);
+               found = member ? member->getId() : 0;
+            }
+            else
+               Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
+                           run->block->getFileLine(ip - 2), object->getName() ? object->getName() : "",
+                           object->getClassName());
+         }
+         intStack[++it] = S64(found);
+         NEXT;
+      }
+      CASE(OpSetCurField)
+         selectField(run->block->getIdent(code[ip++]));
+         NEXT;
+      CASE(OpSetCurFieldArray)
+      {
+         U32 length = STR.getStringLength();
+         if (length > FieldArraySize - 1)
+            length = FieldArraySize - 1;
+         std::memcpy(gState.regs.curFieldArray, STR.getStringValue(), length);
+         gState.regs.curFieldArray[length] = 0;
+         NEXT;
+      }
+      CASE(OpLoadFieldInt)
+      CASE(OpLoadFieldFloat)
+      CASE(OpLoadFieldStr)
+      {
+         SYNC_OUT();
+         // A number is read straight from the field's text; only a string load copies it.
+         const char* text;
+         if (gState.regs.curObject && op != OpLoadFieldStr)
+            text = loadField();
+         else
+         {
+            if (gState.regs.curObject)
+               STR.setStringValue(loadField());
+            else
+               loadComponent();
+            text = STR.getStringValue();
+         }
+         if (op == OpLoadFieldInt)
+            intStack[++it] = S64(Con::textToInt(text));
+         else if (op == OpLoadFieldFloat)
+            floatStack[++ft] = Con::textToFloat(text);
+         NEXT;
+      }
+      CASE(OpStrToField)
+      CASE(OpIntToField)
+      CASE(OpFloatToField)
+      {
+         // A number's text, as its conversion alone makes it, stored with the number when that
+         // is a whole number of 32 bits, which is what the text reads as; then the work from
+         // the OpAdvanceStr on, done at once when the variable names an object by id.
+         S32 integer = 0;
+         bool knownInteger = false;
+         if (op == OpIntToField)
+         {
+            integer = S32(intStack[it--]);
+            knownInteger = true;
+            STR.setIntValue(integer);
+            ip++;
+         }
+         else if (op == OpFloatToField)
+         {
+            F64 value = floatStack[ft--];
+            knownInteger = isArgumentInteger(value);
+            integer = knownInteger ? S32(value) : 0;
+            STR.setFloatValue(value);
+            ip++;
+         }
+         SYNC_OUT();
+         U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
+         SYNC_IN();
+         if (!done)
+            STR.advance();
+         ip += done;
+         NEXT;
+      }
+      CASE(OpSaveFieldInt)
+      CASE(OpSaveFieldFloat)
+      CASE(OpSaveFieldStr)
+         if (op == OpSaveFieldInt)
+            STR.setIntValue(S32(intStack[it]));
+         else if (op == OpSaveFieldFloat)
+            STR.setFloatValue(floatStack[ft]);
+         SYNC_OUT();
+         saveField();
+         SYNC_IN();
+         NEXT;
+
+      // ---- Constants ------------------------------------------------------------------------
+      CASE(OpLoadImmInt)
+         // Sign-extended like every other 32-bit integer, so that a constant reads as its text
+         // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).
+         intStack[++it] = S64(S32(code[ip++]));
+         NEXT;
+      CASE(OpLoadImmFloat)
+         floatStack[++ft] = run->floats[code[ip++]];
+         NEXT;
+      CASE(OpTagToStr)
+      {
+         char* text = run->strings + code[ip];
+         if (text[0] != 1)
+         {
+            U32 id = NetStringTable::intern(text);
+            if (!tagLiteral(text, id))
+            {
+               // No room to keep the number: this run gets it alone.
+               char tagged[16];
+               strFormat(tagged, sizeof(tagged), "\x01%u", id);
+               STR.setStringValue(tagged);
+               ip++;
+               NEXT;
+            }
+         }
+         code[ip - 1] = OpLoadImmStr;
+         STR.setStringValue(text);
+         ip++;
+         NEXT;
+      }
+      CASE(OpLoadImmStr)
+      {
+         // A constant argument that is an integer's text goes as the integer, as a variable's.
+         const char* text = run->strings + code[ip++];
+         S32 argument;
+         if (code[ip] == OpPush && Con::readIntegerText(text, argument))
+         {
+            STR.pushInteger(argument);
+            ip++;
+            NEXT;
+         }
+         STR.setStringValue(text);
+         NEXT;
+      }
+      CASE(OpDocBlockStr)
+         setDocBlock(run->strings + code[ip++]);
+         NEXT;
+      CASE(OpSelectElement)
+         if (selectElement(*run, code, ip))
+         {
+            ip += 7;
+            NEXT;
+         }
+         [[fallthrough]];
+      CASE(OpLoadImmIdent)
+      {
+         StringTableEntry ident = run->block->getIdent(code[ip++]);
+         STR.setStringValue(ident ? ident : "");
+         NEXT;
+      }
+
+      // ---- Conversions ----------------------------------------------------------------------
+      CASE(OpStrToInt)
+         intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
+         NEXT;
+      CASE(OpStrToFloat)
+         floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+         NEXT;
+      CASE(OpStrToNone)
+         NEXT;
+      CASE(OpFloatToInt)
+         intStack[++it] = Number::floatToInt(floatStack[ft--]);
+         NEXT;
+      CASE(OpFloatToStr)
+         // A float passed as an argument (see pushFloatArgument).
+         if (code[ip] == OpPush)
+         {
+            pushFloatArgument(floatStack[ft--]);
+            ip++;
+            NEXT;
+         }
+         STR.setFloatValue(floatStack[ft--]);
+         NEXT;
+      CASE(OpFloatToNone)
+         ft--;
+         NEXT;
+      CASE(OpIntToFloat)
+         floatStack[++ft] = F64(intStack[it--]);
+         NEXT;
+      CASE(OpIntToStr)
+         if (code[ip] == OpPush)
+         {
+            STR.pushInteger(S32(intStack[it--]));
+            ip++;
+            NEXT;
+         }
+         STR.setIntValue(S32(intStack[it--]));
+         NEXT;
+      CASE(OpIntToNone)
+         it--;
+         NEXT;
+
+      // ---- Calls ----------------------------------------------------------------------------
+      CASE(OpCallFunc)
+         if (U32 arguments; Namespace::Entry* callee = directCallee(*run, ip, arguments))
+         {
+            // The common script-to-script call: the arguments stay in the string stack's
+            // frame, which the parameters read in place.
+            notePosition(*run, ip - 1);
+            SYNC_OUT();
+            if (!admitDirectCall(callee))
+            {
+               ip = deliverCallResult(*run, "", ip + 3);
+               SYNC_IN();
+               goto done;
+            }
+            // The loop runs the callee itself, in a record of its own, until its end hands the
+            // result back (see done). Every record is a run's, so the admitted run has one.
+            RunRecord& call = gState.callRecords[gState.callRecordTop++];
+            call.returnIp = ip + 3;
+            call.caller = current;
+            current = &call;
+            ip = beginDirectCall(call, *run, callee, arguments, ip);
+            run = &call.run;
+            code = run->code;
+            SYNC_IN();
+            NEXT;
+         }
+         [[fallthrough]];
+      CASE(OpCallFuncResolve)
+         SYNC_OUT();
+         ip = callFunction(*run, ip, op);
+         SYNC_IN();
+         if (gState.aborting)
+            goto done;
+         NEXT;
+
+      // ---- The string stack -----------------------------------------------------------------
+      CASE(OpAdvanceStr)
+         STR.advance();
+         NEXT;
+      CASE(OpAdvanceStrAppendChar)
+         STR.advanceChar(char(code[ip++]));
+         NEXT;
+      CASE(OpAdvanceStrUnderscore)
+         STR.advanceChar('_');
+         NEXT;
+      CASE(OpAdvanceStrNul)
+      CASE(OpPush)
+         STR.push();
+         NEXT;
+      CASE(OpRewindStr)
+         STR.rewind();
+         NEXT;
+      CASE(OpTerminateRewindStr)
+         STR.rewindTerminate();
+         NEXT;
+      CASE(OpCompareStr)
+         intStack[++it] = STR.compare();
+         NEXT;
+      CASE(OpPushFrame)
+         STR.pushFrame();
+         NEXT;
+
+      CASE(OpBreak)
+      {
+         U32 breakIp = ip - 1;
+         notePosition(*run, breakIp);
+         U32 line, saved;
+         run->block->findBreakLine(breakIp, line, saved);
+         if (line && gDebugHooks.lineReached)
+         {
+            SYNC_OUT();
+            gDebugHooks.lineReached(run->block, line);
+            SYNC_IN();
+         }
+         if (saved >= OpBreak)
+            goto done;
+         // The handler runs as the original instruction; what it rewrites is the opcode word
+         // it finds there, which the breakpoint keeps.
+         op = saved;
+         goto* handlers[op];
+      }
+
+      default:
+      Invalid:
+         goto done;
+      }
+   }
+
+done:
+   if (!gState.aborting)
+   {
+      gState.intTop = it;
+      gState.floatTop = ft;
+   }
+   if (current != &outermost)
+   {
+      // A call the loop ran itself ended: the caller goes on with its result.
+      const char* result = endDirectCall(*current);
+      U32 next = current->returnIp;
+      current = current->caller;
+      gState.callRecordTop--;
+      run = &current->run;
+      code = run->code;
+      ip = deliverCallResult(*run, result, next);
+      SYNC_IN();
+      if (gState.aborting)
+         goto done;
+      NEXT;
+   }
+   return endRun(outermost);
+#undef SYNC_OUT
+#undef SYNC_IN
+#undef CASE
+#undef NEXT
+}
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false});
+}
+

@@ -1,0 +1,223 @@
+// Fusion of common instruction sequences (see fusion.h). Every choice reads only the code words
+// that follow an instruction, never a value, so that it is made once for the whole block. The
+// walk goes forward over the instructions: the words a choice reads still hold the compiled
+// opcodes, and each word is read only once the words before it showed it to be an instruction,
+// so that the code's end is never passed.
+#include "console/interpreter/fusion.h"
+
+#include "console/compiler/codeBlock.h"
+
+using namespace Compiler;
+
+namespace Interpreter
+{
+namespace
+{
+// The assignment opcode of a variable selection followed by the store at code[0] and the
+// instruction after it at code[1], or 0 when that is no store.
+U32 assignmentOpcode(const U32* code)
+{
+   switch (code[0])
+   {
+   case OpSaveVarInt:
+      return code[1] == OpIntToNone ? OpAssignIntDrop : OpAssignInt;
+   case OpSaveVarFloat:
+      return code[1] == OpFloatToNone ? OpAssignFloatDrop : OpAssignFloat;
+   case OpSaveVarStr:
+      return code[1] == OpStrToNone ? OpAssignStrDrop : OpAssignStr;
+   default:
+      return 0;
+   }
+}
+
+// The opcode of a variable selection that begins an addition to the variable or a subtraction
+// from it at code (the selection's operand first), or 0 when the code is anything else.
+U32 updateOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || (code[2] != OpAdd && code[2] != OpSub) || code[3] != OpSaveVarFloat ||
+       code[4] != OpFloatToNone)
+      return 0;
+   return code[2] == OpAdd ? OpAddToVarDrop : OpSubFromVarDrop;
+}
+
+// The opcode of a variable selection whose float load is followed by an arithmetic operation
+// at code (the selection's operand first), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
+      return 0;
+   return OpSetCurVarOpAdd + (code[2] - OpAdd);
+}
+
+// The opcode of a comparison followed by the instruction jump, or 0 when that is no
+// conditional jump on its result.
+U32 compareJumpOpcode(U32 comparison, U32 jump)
+{
+   if (jump != OpJumpIfTrue && jump != OpJumpIfFalse)
+      return 0;
+   return OpCmpEqJumpIfTrue + 2 * (comparison - OpCmpEq) + (jump == OpJumpIfFalse ? 1 : 0);
+}
+
+// The fused opcode of a float constant whose index operand is at code, when a variable's float
+// load follows and then an arithmetic operation or a comparison and the conditional jump on its
+// result; else 0.
+U32 constantOperandOpcode(const U32* code)
+{
+   if (code[1] != OpSetCurVar || code[3] != OpLoadVarFloat)
+      return 0;
+   U32 operation = code[4];
+   if (operation >= OpAdd && operation <= OpDiv)
+   {
+      bool argument = code[5] == OpFloatToStr && code[6] == OpPush;
+      return (argument ? OpVarOpAddConstantArgument : OpVarOpAddConstant) + (operation - OpAdd);
+   }
+   U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
+   return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
+}
+
+// The fused opcode of a variable selection whose word is followed by code, a selection of the
+// object the variable names (OpLoadVarStr, OpSetCurObject): a field read when a field's
+// selection and load follow, else the object selection alone.
+U32 objectSelectionOpcode(const U32* code)
+{
+   if (code[2] != OpSetCurField)
+      return OpSetCurVarObject;
+   switch (code[4])
+   {
+   case OpLoadFieldFloat:
+      return OpLoadVarFieldFloat;
+   case OpLoadFieldInt:
+      return OpLoadVarFieldInt;
+   case OpLoadFieldStr:
+      return OpLoadVarFieldStr;
+   default:
+      return OpSetCurVarObject;
+   }
+}
+
+// The fused opcode of a variable selection (OpSetCurVar or, with create, OpSetCurVarCreate)
+// whose identifier operand is at code, or 0.
+U32 selectionOpcode(const U32* code, bool create)
+{
+   if (create)
+   {
+      if (U32 update = updateOpcode(code))
+         return update;
+      if (code[1] == OpLoadVarFloat)
+         return OpSetCurVarCreateLoadFloat;
+      return assignmentOpcode(code + 1);
+   }
+   if (U32 load = loadAndApplyOpcode(code))
+      return load;
+   if (code[1] == OpLoadVarFloat)
+      return OpSetCurVarLoadFloat;
+   if (code[1] == OpLoadVarInt)
+      return OpSetCurVarLoadInt;
+   if (code[1] == OpLoadVarStr && code[2] == OpSetCurObject)
+      return objectSelectionOpcode(code + 1);
+   if (code[1] == OpLoadVarStr && code[2] == OpReturn)
+      return OpReturnVariable;
+   return 0;
+}
+
+// Whether the code at an OpAdvanceStr stores the current string in a field of the object a
+// variable names, with nothing else between.
+bool isFieldStore(const U32* code)
+{
+   return code[0] == OpAdvanceStr && code[1] == OpSetCurVar && code[3] == OpLoadVarStr &&
+          code[4] == OpSetCurObject && code[5] == OpSetCurField && code[7] == OpTerminateRewindStr &&
+          code[8] == OpSaveFieldStr;
+}
+
+// Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
+// indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
+// of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create).
+bool isElementSelection(const U32* code)
+{
+   return code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr && code[5] == OpRewindStr &&
+          (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+}
+
+// The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
+U32 fusedOpcode(const U32* code)
+{
+   const U32* operands = code + 1;
+   switch (U32 op = code[0])
+   {
+   case OpSetCurVar:
+   case OpSetCurVarCreate:
+      return selectionOpcode(operands, op == OpSetCurVarCreate);
+   case OpCmpEq:
+   case OpCmpGreater:
+   case OpCmpGreaterEq:
+   case OpCmpLess:
+   case OpCmpLessEq:
+   case OpCmpNotEq:
+      return compareJumpOpcode(op, operands[0]);
+   case OpSaveVarInt:
+      return operands[0] == OpIntToNone ? U32(OpSaveVarIntDrop) : 0;
+   case OpSaveVarFloat:
+      return operands[0] == OpFloatToNone ? U32(OpSaveVarFloatDrop) : 0;
+   case OpLoadImmFloat:
+      return constantOperandOpcode(operands);
+   case OpLoadImmIdent:
+      return isElementSelection(operands) ? U32(OpSelectElement) : 0;
+   // A number pushed as an argument is no fusion: the conversion handles it alone.
+   case OpFloatToStr:
+      if (operands[0] == OpReturn)
+         return OpReturnFloat;
+      return isFieldStore(operands) ? U32(OpFloatToField) : 0;
+   case OpIntToStr:
+      return isFieldStore(operands) ? U32(OpIntToField) : 0;
+   case OpAdvanceStr:
+      return isFieldStore(code) ? U32(OpStrToField) : 0;
+   default:
+      return 0;
+   }
+}
+
+constexpr U32 kOriginalOpcodes[] = {
+#define FUSED_OPCODE_ORIGINAL(fused, original) Compiler::original,
+   FUSED_OPCODES(FUSED_OPCODE_ORIGINAL)
+#undef FUSED_OPCODE_ORIGINAL
+};
+static_assert(sizeof(kOriginalOpcodes) / sizeof(kOriginalOpcodes[0]) == OpFusedEnd - OpFusedBegin - 1,
+              "one original per fused opcode");
+
+U32 originalOpcode(U32 word)
+{
+   return word > OpFusedBegin && word < OpFusedEnd ? kOriginalOpcodes[word - OpFusedBegin - 1] : word;
+}
+
+// Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
+// compiled opcode.
+template <typename Visit>
+void forEachInstruction(U32* code, U32 size, Visit visit)
+{
+   for (U32 ip = 0; ip < size;)
+   {
+      U32 op = originalOpcode(code[ip]);
+      if (op >= OpBreak)
+         return;
+      U32 length = 1 + getOpcodeInfo(op).operandCount;
+      if (op == OpFuncDecl && ip + 1 + FuncDeclArgcWord < size)
+         length += code[ip + 1 + FuncDeclArgcWord];
+      visit(ip, op);
+      ip += length;
+   }
+}
+} // namespace
+
+void fuseInstructions(CodeBlock& block)
+{
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
+      if (U32 fused = fusedOpcode(block.code + ip))
+         block.code[ip] = fused;
+   });
+}
+
+void restoreOriginalOpcodes(U32* code, U32 size)
+{
+   forEachInstruction(code, size, [&](U32 ip, U32 original) { code[ip] = original; });
+}
+} // namespace Interpreter

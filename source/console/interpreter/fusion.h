@@ -1,0 +1,124 @@
+// Fused instructions: opcodes of the interpreter's own that stand for a common sequence of
+// instructions, so that a run does the sequence's work in one dispatch. When a block has been
+// verified, fuseInstructions writes them over the first opcode of each sequence it finds; the
+// sequence's other words stay as they were (a jump into the sequence still finds its
+// instructions), and the block's line-break pairs keep the original opcodes, so that a
+// breakpoint runs, and leaves behind, the original instruction. Writing a block out puts every
+// original opcode back (restoreOriginalOpcodes). The fused opcodes lie above OpInvalid: no compiled
+// code holds them.
+#pragma once
+
+#include "console/compiler/opcodes.h"
+#include "platform/types.h"
+
+class CodeBlock;
+
+namespace Interpreter
+{
+// Every fused opcode with the opcode it is written over, in the order of their values:
+// X(fused, original). The sequences they stand for:
+// - OpSetCurVarLoadFloat, OpSetCurVarCreateLoadFloat, OpSetCurVarLoadInt: the selection and
+//   OpLoadVarFloat or OpLoadVarInt.
+// - OpSetCurVarObject: OpSetCurVar, OpLoadVarStr, OpSetCurObject.
+// - OpLoadVarField{Float,Int,Str}: a field read, OpSetCurVar, OpLoadVarStr, OpSetCurObject,
+//   OpSetCurField, then OpLoadFieldFloat, OpLoadFieldInt or OpLoadFieldStr.
+// - OpStrToField, OpIntToField, OpFloatToField: a field store, OpAdvanceStr, OpSetCurVar,
+//   OpLoadVarStr, OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr; in
+//   the number forms OpIntToStr or OpFloatToStr before them.
+// - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
+//   OpIntToNone.
+// - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
+//   OpSaveVarStr, and in the Drop forms the value's OpIntToNone, OpFloatToNone or OpStrToNone.
+// - OpAddToVarDrop, OpSubFromVarDrop: a statement that adds a value to a variable or takes it
+//   from it, OpSetCurVarCreate, OpLoadVarFloat, OpAdd or OpSub, OpSaveVarFloat, OpFloatToNone
+//   ('%i++', '%j += %i').
+// - OpCmp*JumpIf{True,False}: a comparison and the conditional jump on its result, for each
+//   comparison in the order of OpCmpEq to OpCmpNotEq the JumpIfTrue form, then the JumpIfFalse.
+// - OpSetCurVarOp{Add,Sub,Mul,Div}: OpSetCurVar, OpLoadVarFloat, then the operation.
+// - OpSelectElement: an array element selected by a variable, OpLoadImmIdent, OpAdvanceStr,
+//   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create).
+// - OpReturnFloat: OpFloatToStr, OpReturn; OpReturnVariable: OpSetCurVar, OpLoadVarStr,
+//   OpReturn.
+// - OpVarOp*Constant, OpCmp*ConstantJumpIf*: a variable's float with a constant as the right
+//   operand, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, then an operation ('%n - 1') or a
+//   comparison and the conditional jump on it ('if (%n < 2)'), in the orders above.
+// - OpVarOp*ConstantArgument: the operation forms pushing their result as a call's argument,
+//   OpFloatToStr and OpPush after them ('f(%n - 1)').
+#define FUSED_OPCODES(X)                                       \
+   X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
+   X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
+   X(OpSetCurVarLoadInt, OpSetCurVar)                          \
+   X(OpSetCurVarObject, OpSetCurVar)                           \
+   X(OpLoadVarFieldFloat, OpSetCurVar)                         \
+   X(OpLoadVarFieldInt, OpSetCurVar)                           \
+   X(OpLoadVarFieldStr, OpSetCurVar)                           \
+   X(OpStrToField, OpAdvanceStr)                               \
+   X(OpIntToField, OpIntToStr)                                 \
+   X(OpFloatToField, OpFloatToStr)                             \
+   X(OpSaveVarFloatDrop, OpSaveVarFloat)                       \
+   X(OpSaveVarIntDrop, OpSaveVarInt)                           \
+   X(OpAssignInt, OpSetCurVarCreate)                           \
+   X(OpAssignIntDrop, OpSetCurVarCreate)                       \
+   X(OpAssignFloat, OpSetCurVarCreate)                         \
+   X(OpAssignFloatDrop, OpSetCurVarCreate)                     \
+   X(OpAssignStr, OpSetCurVarCreate)                           \
+   X(OpAssignStrDrop, OpSetCurVarCreate)                       \
+   X(OpAddToVarDrop, OpSetCurVarCreate)                        \
+   X(OpSubFromVarDrop, OpSetCurVarCreate)                      \
+   X(OpCmpEqJumpIfTrue, OpCmpEq)                               \
+   X(OpCmpEqJumpIfFalse, OpCmpEq)                              \
+   X(OpCmpGreaterJumpIfTrue, OpCmpGreater)                     \
+   X(OpCmpGreaterJumpIfFalse, OpCmpGreater)                    \
+   X(OpCmpGreaterEqJumpIfTrue, OpCmpGreaterEq)                 \
+   X(OpCmpGreaterEqJumpIfFalse, OpCmpGreaterEq)                \
+   X(OpCmpLessJumpIfTrue, OpCmpLess)                           \
+   X(OpCmpLessJumpIfFalse, OpCmpLess)                          \
+   X(OpCmpLessEqJumpIfTrue, OpCmpLessEq)                       \
+   X(OpCmpLessEqJumpIfFalse, OpCmpLessEq)                      \
+   X(OpCmpNotEqJumpIfTrue, OpCmpNotEq)                         \
+   X(OpCmpNotEqJumpIfFalse, OpCmpNotEq)                        \
+   X(OpSetCurVarOpAdd, OpSetCurVar)                            \
+   X(OpSetCurVarOpSub, OpSetCurVar)                            \
+   X(OpSetCurVarOpMul, OpSetCurVar)                            \
+   X(OpSetCurVarOpDiv, OpSetCurVar)                            \
+   X(OpSelectElement, OpLoadImmIdent)                          \
+   X(OpReturnFloat, OpFloatToStr)                              \
+   X(OpReturnVariable, OpSetCurVar)                            \
+   X(OpVarOpAddConstant, OpLoadImmFloat)                       \
+   X(OpVarOpSubConstant, OpLoadImmFloat)                       \
+   X(OpVarOpMulConstant, OpLoadImmFloat)                       \
+   X(OpVarOpDivConstant, OpLoadImmFloat)                       \
+   X(OpCmpEqConstantJumpIfTrue, OpLoadImmFloat)                \
+   X(OpCmpEqConstantJumpIfFalse, OpLoadImmFloat)               \
+   X(OpCmpGreaterConstantJumpIfTrue, OpLoadImmFloat)           \
+   X(OpCmpGreaterConstantJumpIfFalse, OpLoadImmFloat)          \
+   X(OpCmpGreaterEqConstantJumpIfTrue, OpLoadImmFloat)         \
+   X(OpCmpGreaterEqConstantJumpIfFalse, OpLoadImmFloat)        \
+   X(OpCmpLessConstantJumpIfTrue, OpLoadImmFloat)              \
+   X(OpCmpLessConstantJumpIfFalse, OpLoadImmFloat)             \
+   X(OpCmpLessEqConstantJumpIfTrue, OpLoadImmFloat)            \
+   X(OpCmpLessEqConstantJumpIfFalse, OpLoadImmFloat)           \
+   X(OpCmpNotEqConstantJumpIfTrue, OpLoadImmFloat)             \
+   X(OpCmpNotEqConstantJumpIfFalse, OpLoadImmFloat)            \
+   X(OpVarOpAddConstantArgument, OpLoadImmFloat)               \
+   X(OpVarOpSubConstantArgument, OpLoadImmFloat)               \
+   X(OpVarOpMulConstantArgument, OpLoadImmFloat)               \
+   X(OpVarOpDivConstantArgument, OpLoadImmFloat)
+
+enum FusedInstructions : U32
+{
+   OpFusedBegin = Compiler::OpInvalid,
+#define FUSED_OPCODE_ENUM(fused, original) fused,
+   FUSED_OPCODES(FUSED_OPCODE_ENUM)
+#undef FUSED_OPCODE_ENUM
+   OpFusedEnd,
+};
+
+// Writes the fused opcodes over the sequences of a block's verified code. The block's
+// line-break pairs must already hold the original opcodes, and no breakpoint may be set yet.
+void fuseInstructions(CodeBlock& block);
+
+// Puts the compiled opcodes back over the fused ones of code (size words), which must hold
+// no breakpoint.
+void restoreOriginalOpcodes(U32* code, U32 size);
+} // namespace Interpreter

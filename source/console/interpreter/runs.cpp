@@ -1,0 +1,383 @@
+// Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
+#include "console/interpreter/runs.h"
+
+#include "console/interpreter/variableSelection.h"
+#include "platform/platformString.h"
+
+namespace Interpreter
+{
+State gState;
+
+namespace
+{
+// Has the run use its frame's table for the variables it finds; a function's run keeps its
+// locals in its slots until the table is asked for one by name.
+void takeFrameTable(Run& run, bool isFunction)
+{
+   run.slotTable = gEvalState.pushedFrames().last()->getHashTable();
+   if (isFunction)
+   {
+      run.slotTable->localsOwner = &run;
+   }
+}
+
+// Pushes the deferred frames, outermost first, when something is about to read or push
+// frames: each takes the position its run noted meanwhile.
+void pushDeferredFrames()
+{
+   U32 count = gEvalState.getDeferredFrameCount();
+   gEvalState.clearDeferredFrames();
+   for (U32 i = 0; i < count; i++)
+   {
+      RunRecord& record = *gState.deferredRuns[i];
+      Run& run = record.run;
+      record.state.frames = gEvalState.pushedFrames().size();
+      gEvalState.pushFrame(run.functionName, run.thisNamespace);
+      record.state.pushedFrame = true;
+      run.frameDeferred = false;
+      if (run.positionIp != Run::NoPosition)
+         notePosition(run, run.positionIp);
+      takeFrameTable(run, true);
+   }
+}
+
+} // namespace
+
+void setFileVariables(CodeBlock* block)
+{
+   if (!block || !block->name)
+      return;
+   Con::setVariable("$Con::File", block->name);
+   Con::setVariable("$Con::Root", block->mRoot);
+}
+
+// Builds "Entering [package]ns::fn(a, b)" or "Leaving [package]ns::fn() - return x" and prints
+// it.
+void printTrace(bool entering, const Run& run, U32 argc, const char** argv)
+{
+   char line[1024];
+   U32 length = U32(strFormat(line, sizeof(line), "%s", entering ? "Entering " : "Leaving "));
+   auto append = [&](const char* format, auto... args) {
+      if (length < sizeof(line) - 1)
+         length += U32(strFormat(line + length, sizeof(line) - length, format, args...));
+      if (length > sizeof(line) - 1)
+         length = sizeof(line) - 1;
+   };
+   if (run.packageName)
+      append("[%s]", run.packageName);
+   if (run.thisNamespace && run.thisNamespace->mName)
+      append("%s::%s(", run.thisNamespace->mName, run.functionName);
+   else
+      append("%s(", run.functionName);
+   if (entering)
+   {
+      for (U32 i = 0; i < argc; i++)
+         append("%s%s", i ? ", " : "", argv[i]);
+      append(")");
+   }
+   else
+      append(") - return %s", STR.getStringValue());
+   Con::printf("%s", line);
+}
+
+
+namespace
+{
+// Refuses a run that would go deeper than the stacks and the C++ stack allow.
+bool roomForRun(CodeBlock* block, U32 ip)
+{
+   const char* reason = runRefusal(true);
+   if (!reason)
+      return true;
+   abortRuns(block->getFileLine(ip), reason);
+   return false;
+}
+
+// The parameters a call sets: those declared and passed.
+U32 parameterCount(U32 params, U32 argc)
+{
+   U32 passed = argc ? argc - 1 : 0;
+   return params < passed ? params : passed;
+}
+
+// Sets a parameter (of an identifier word) that does not live in the run's slots alone as a
+// variable of the run's frame, and keeps it in its slot when it has one.
+[[gnu::noinline]] void bindParameterInFrame(Run& run, U32 word, const char* text, S32 integer)
+{
+   const CodeBlock::IdentName* variable = run.block->getIdentName(word);
+   if (!variable)
+      return;
+   Dictionary::Entry* entry = gEvalState.frames().last()->add(variable->name, variable->hash);
+   if (text)
+      entry->setStringValue(text);
+   else
+      entry->setIntValue(integer);
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot)
+      run.slots[slot] = {entry, run.slotStamp};
+}
+
+// Creates the local variables of the parameters the call passed, in the frame and its slots:
+// each takes its argument's text, or the integer of an argument passed as one without its text.
+// The arguments come from argv, or from the string stack's innermost frame in place.
+[[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
+                                                const CallArguments& arguments)
+{
+   CodeBlock* block = run.block;
+   const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
+   bool inSlots = localsInSlots(run);
+   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
+      U32 word = parameterWords[i];
+      const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
+      // A run's locals start empty: a parameter in a slot takes its record there at once.
+      if (!variable.plainLocal || !inSlots) [[unlikely]]
+         return bindParameterInFrame(run, word, text, integer);
+      U32 slot = run.slotsByWord[word];
+      Dictionary::Entry* entry = slotRecord(run, slot, &variable, true);
+      if (text)
+         entry->setStringValue(text);
+      else
+         entry->setIntValue(integer);
+      run.slots[slot] = {entry, run.slotStamp};
+   };
+   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   if (arguments.inFrame)
+   {
+      STR.visitFrameArguments(count, bind);
+      return;
+   }
+   const StringStack::IntegerArguments* integers = arguments.integers;
+   for (U32 i = 0; i < count; i++)
+   {
+      if (integers && (integers->pending >> (i + 1)) & 1)
+         bind(i, nullptr, integers->values[i + 1]);
+      else
+         bind(i, argv[i + 1] ? argv[i + 1] : "", 0);
+   }
+}
+
+// Sets up a run: the frame, the parameters, the tables and the registers. Returns the ip of
+// the first instruction. A direct call (a script function's call of another that the dispatch
+// loop runs itself, see directCallee) is known to pass its arguments in the string stack's
+// frame, with no tracing: its setup leaves out every other case.
+template <bool Direct>
+[[gnu::always_inline]] inline U32 enterRun(RunRecord& record, const RunRequest& request)
+{
+   Run& run = record.run;
+   RunState& state = record.state;
+   U32 ip = request.ip;
+   U32 argc = request.argc;
+   const char** argv = request.argv;
+   S32 setFrame = request.setFrame;
+   CodeBlock* block = run.block;
+   U32 firstIp = ip;
+   state.strMark = STR.getMark();
+   state.functionOffset = STR.getFunctionOffset();
+   // The run builds its strings above whatever a native callback below it still holds. A
+   // direct call comes from script code, which holds no lent buffer once its natives returned,
+   // and whose last argument's push left the current string empty: it starts right there.
+   if (!Direct || STR.getFunctionOffset())
+      STR.enterRun();
+   state.intTop = gState.intTop;
+   state.floatTop = gState.floatTop;
+   state.creations = gState.objectsBeingCreated.size();
+   state.pushedFrame = false;
+   // A direct call never starts with a debugger connected, nor without room for its slots.
+   state.debuggerFrame = !Direct && debuggerFollows() && setFrame < 0;
+   U32 slotCount = block->getLocalSlotCount();
+   bool slotRoom = Direct || gState.slotTop + slotCount <= SlotStackSize;
+
+   if (Direct || argv)
+   {
+      U32 params = block->code[ip + FuncDeclArgcWord];
+      if (!Direct && gEvalState.traceOn)
+         printTrace(true, run, parameterCount(params, argc), argv + 1);
+      firstIp = ip + FuncDeclFirstArgWord + params;
+      run.strings = block->functionStrings;
+      run.floats = block->functionFloats;
+   }
+   else
+   {
+      run.strings = block->globalStrings;
+      run.floats = block->globalFloats;
+   }
+
+   if ((Direct || argv) && slotRoom && !state.debuggerFrame)
+   {
+      // A function's frame waits until something needs it: its locals start in its slots.
+      state.frames = gEvalState.pushedFrames().size();
+      run.frameDeferred = true;
+      gState.deferredRuns[gEvalState.getDeferredFrameCount()] = &record;
+      gEvalState.deferFrame(pushDeferredFrames);
+   }
+   else
+   {
+      state.frames = gEvalState.frames().size();
+      if (Direct || argv || setFrame < 0)
+      {
+         gEvalState.pushFrame(argv ? run.functionName : nullptr, argv ? run.thisNamespace : nullptr);
+         state.pushedFrame = true;
+      }
+      else if (state.frames)
+      {
+         // Frames counted from the innermost; an index beyond them names the outermost.
+         U32 index = U32(setFrame) < state.frames ? state.frames - U32(setFrame) - 1 : 0;
+         gEvalState.pushFrameRef(index);
+         state.pushedFrame = true;
+      }
+   }
+
+   // The run's own frame gets slots for the block's locals.
+   state.slotTop = gState.slotTop;
+   run.slots = nullptr;
+   if ((state.pushedFrame || run.frameDeferred) && slotRoom)
+   {
+      run.slots = gState.slotStack + gState.slotTop;
+      gState.slotTop += slotCount;
+      run.slotStamp = ++gState.lastSlotStamp;
+      if (state.pushedFrame)
+         takeFrameTable(run, argv != nullptr);
+   }
+   if (Direct || argv)
+      setParameters(run, ip, argc, argv, request.arguments);
+   ip = firstIp;
+
+   if (state.debuggerFrame && gDebugHooks.framePushed)
+      gDebugHooks.framePushed();
+
+   // The block of the running code is current: a call within it leaves it so.
+   state.previousBlock = CodeBlock::getCurrentBlock();
+   if (!Direct || state.previousBlock != block)
+   {
+      CodeBlock::setCurrentBlock(block);
+      if (!state.previousBlock || state.previousBlock->name != block->name)
+         setFileVariables(block);
+   }
+   gState.regs.curObject = gState.regs.prevObject = nullptr;
+   gState.regs.curField = gState.regs.prevField = nullptr;
+   gState.regs.curFieldArray[0] = gState.regs.prevFieldArray[0] = 0;
+   gState.regs.curFnDocBlock = gState.regs.curNSDocBlock = nullptr;
+   gEvalState.selectVariable(nullptr);
+   return ip;
+}
+
+} // namespace
+
+// Puts the stacks of a run that ends while the runs are aborted back to where the run found
+// them; out of line, as it is rare.
+void unwindRun(const RunState& state)
+{
+   gState.intTop = state.intTop;
+   gState.floatTop = state.floatTop;
+   dropCreationsAbove(state.creations);
+   while (gEvalState.pushedFrames().size() > state.frames + (state.pushedFrame ? 1 : 0))
+      gEvalState.popFrame();
+   STR.setStringValue("");
+}
+
+
+
+// Whether the request may run now; a refused run's block goes if nothing else holds it, as
+// after a run.
+bool admitRun(const RunRequest& request)
+{
+   if (!gState.aborting && roomForRun(request.block, request.ip))
+      return true;
+   request.block->incRefCount();
+   request.block->decRefCount();
+   return false;
+}
+
+namespace
+{
+
+// Starts an admitted run in the record; returns the ip of its first instruction. Direct as
+// for enterRun.
+template <bool Direct>
+[[gnu::always_inline]] inline U32 startRun(RunRecord& record, const RunRequest& request)
+{
+   CodeBlock* block = request.block;
+   // A direct call within the calling run's block holds it through that run (see leaveRun).
+   if (!Direct || block != CodeBlock::getCurrentBlock())
+      block->incRefCount();
+   gState.runDepth++;
+   record.isFunction = Direct || request.argv != nullptr;
+   // Only a script function's run answers its caller's wish for a number.
+   bool wantsNumber = request.callerWantsNumber && record.isFunction && (Direct || !gEvalState.traceOn);
+   record.run = {block,
+                 block->code,
+                 nullptr,
+                 nullptr,
+                 request.functionName,
+                 request.thisNamespace,
+                 request.packageName,
+                 request.noCalls,
+                 wantsNumber,
+                 nullptr,
+                 0,
+                 nullptr,
+                 block->getSlotsByWord(),
+                 gState.innermostRun};
+   U32 ip = enterRun<Direct>(record, request);
+   gState.innermostRun = &record.run;
+   return ip;
+}
+} // namespace
+
+
+U32 beginRun(RunRecord& record, const RunRequest& request)
+{
+   return startRun<false>(record, request);
+}
+
+// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
+// (the call's operand), in the record; returns the ip of its first instruction.
+[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
+                                      U32 ip)
+{
+   call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
+   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
+                                          {nullptr, true}, ip + 3);
+   return startRun<true>(call, request);
+}
+
+// Ends the record's run; returns its result text.
+const char* endRun(RunRecord& record)
+{
+   gState.innermostRun = record.run.outer;
+   const char* result = leaveRun<false>(record.run, record.state, record.isFunction);
+   if (--gState.runDepth == 0)
+   {
+      gState.aborting = false;
+      STR.releaseRetiredBuffers();
+   }
+   return result;
+}
+} // namespace Interpreter
+
+void Interpreter::forgetVariablesOf(const Dictionary::HashTable* table)
+{
+   for (Run* run = gState.innermostRun; run; run = run->outer)
+      if (run->slots && run->slotTable == table)
+         run->slotStamp = ++gState.lastSlotStamp;
+}
+
+U32 Interpreter::callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                            const char** argv, CallArguments arguments, U32 next)
+{
+   const char* result = runCode(scriptCallRequest(run, entry, fnName, argc, argv, arguments, next));
+   return deliverCallResult(run, result, next);
+}
+
+bool Interpreter::isAborting()
+{
+   return gState.aborting;
+}
+
+void Interpreter::abortRuns(const char* where, const char* reason)
+{
+   if (gState.aborting)
+      return;
+   Con::errorf(ConsoleLogEntry::Script, "%s: %s (%u runs); the script run ends.", where, reason, gState.runDepth);
+   gState.aborting = gState.runDepth > 0;
+}

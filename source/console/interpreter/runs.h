@@ -1,0 +1,247 @@
+// Runs of compiled code: how a run starts and ends, with its frame, parameters and slots, and
+// how a script call's result reaches its caller. The parts that every call goes through are
+// inline here, for the dispatch loop; the rest is in runs.cpp.
+#pragma once
+
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
+#include "console/compiler/opcodes.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleNamespace.h"
+#include "console/interpreter/interpreter.h"
+#include "console/stringStack.h"
+#include "platform/platformStack.h"
+
+namespace Interpreter
+{
+// Runs the request: the loop runs the script calls its code makes itself, in records of its
+// own (see OpCallFunc). Returns the result text.
+const char* runCode(const RunRequest& request);
+
+// Whether a returned value may go to a caller that takes a number (Run::wantsNumber) as that
+// number: its text would read back as exactly value (a whole number written with all its
+// digits), and no trace prints the text. Inline in the dispatch loop, as every number a
+// function returns asks it.
+[[gnu::always_inline]] inline bool readsBackAsNumber(F64 value)
+{
+   return !gEvalState.traceOn && value > -StringStack::WholeTextLimit && value < StringStack::WholeTextLimit &&
+          F64(S64(value)) == value;
+}
+
+// Hands a caller that takes a number the number of the returned variable, when it may go as
+// one (see readsBackAsNumber), at place, the float stack's entry above the run's top; false,
+// with nothing done, otherwise.
+inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
+{
+   F64 number;
+   if (!variable || !variable->getExactFloat(number) || !readsBackAsNumber(number))
+      return false;
+   place = number;
+   gState.numberResult.isNumber = true;
+   return true;
+}
+
+// Whether a float argument is a whole number of the 32-bit range, whose text is its integer's.
+inline bool isArgumentInteger(F64 value)
+{
+   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
+}
+
+// Pushes a float as the next argument of the innermost frame, as OpFloatToStr and OpPush do: a
+// whole number goes as an integer whose text is written only when something reads it.
+[[gnu::always_inline]] inline void pushFloatArgument(F64 value)
+{
+   if (isArgumentInteger(value)) [[likely]]
+      return STR.pushInteger(S32(value));
+   STR.setFloatValue(value);
+   STR.push();
+}
+
+
+// Whether a debugger follows the runs: each run then keeps a frame of its own.
+inline bool debuggerFollows()
+{
+   return gDebugHooks.following;
+}
+
+
+// Sets $Con::File and $Con::Root to those of the block.
+void setFileVariables(CodeBlock* block);
+// Prints a run's entry (with its arguments) or its end (with its result) for the trace.
+void printTrace(bool entering, const Run& run, U32 argc, const char** argv);
+
+// C++ stack a run leaves free above the limit for the work it may start below itself before
+// the next run's check: a native call, and the parse of the text eval runs, whose own check of
+// the same limit would otherwise fail first and end only that parse, not the runs.
+constexpr U32 NestedWorkRoom = 32 * 1024;
+
+// Why a run may not start now, as deep as the runs go, or null when it may. A call that the
+// dispatch loop runs itself takes no C++ stack: usesProgramStack is false for it.
+inline const char* runRefusal(bool usesProgramStack)
+{
+   if (gState.runDepth >= MaxRunDepth)
+      return "script calls nested more deeply than the interpreter allows";
+   if (gState.intTop + StackRoomPerRun > ValueStackSize || gState.floatTop + StackRoomPerRun > ValueStackSize)
+      return "script calls nested more deeply than the interpreter's stacks hold";
+   if (!usesProgramStack)
+      return nullptr;
+   // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
+   // as that run starts.
+   static const char* stackLimit = nullptr;
+   if (gState.runDepth == 0)
+      stackLimit = Platform::getStackLimit(Platform::StackReserve);
+   if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
+      return "script calls nested more deeply than the program's stack holds";
+   return nullptr;
+}
+
+
+// Puts the stacks of a run that ends while the runs are aborted back to where the run found
+// them; out of line, as it is rare.
+void unwindRun(const RunState& state);
+
+// Ends a run; returns its result text. Direct as for enterRun.
+template <bool Direct>
+[[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+{
+   CodeBlock* block = run.block;
+   if (gState.aborting) [[unlikely]]
+      unwindRun(state);
+   if (!Direct && state.debuggerFrame && gDebugHooks.framePopped)
+      gDebugHooks.framePopped();
+   if (state.pushedFrame)
+      gEvalState.popFrame();
+   else if (run.frameDeferred)
+      gEvalState.dropDeferredFrame();
+   gState.slotTop = state.slotTop;
+   if (!Direct && !isFunction)
+      block->freeGlobalTables();
+   if ((Direct || isFunction) && gEvalState.traceOn)
+      printTrace(false, run, 0, nullptr);
+
+   bool sameBlock = Direct && state.previousBlock == block;
+   if (!sameBlock)
+   {
+      CodeBlock::setCurrentBlock(state.previousBlock);
+      if (state.previousBlock && state.previousBlock->name != block->name)
+         setFileVariables(state.previousBlock);
+   }
+   const char* result = STR.getStringValue();
+   STR.restoreMark(state.strMark);
+   STR.setFunctionOffset(state.functionOffset);
+   // A call within one block leaves its reference to the calling run, which outlives it.
+   if (!sameBlock)
+      block->decRefCount();
+   return result;
+}
+
+// Delivers a script function's result text as the next instruction wants it: a number or
+// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
+// go on at.
+inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
+{
+   switch (opcodeAt(run, next))
+   {
+   case OpStrToInt:
+      gState.intStack[++gState.intTop] = S64(Con::textToInt(result));
+      return next + 1;
+   case OpStrToFloat:
+      gState.floatStack[++gState.floatTop] = Con::textToFloat(result);
+      return next + 1;
+   case OpStrToNone:
+      return next + 1;
+   default:
+      STR.setStringValue(result);
+      return next;
+   }
+}
+
+// The run of a script function for a call from a running script, with the arguments of argv
+// or of the string stack's innermost frame; the result is then handed over by
+// deliverCallResult.
+inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                                    const char** argv, CallArguments arguments, U32 next)
+{
+   gState.numberResult.isNumber = false;
+   arguments.fromScript = true;
+   return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
+           -1,           false,                  opcodeAt(caller, next) == OpStrToFloat};
+}
+
+// Ends a script call made by the caller once its run ended with the result: the call's argument
+// frame goes and the result is delivered as the instruction at next wants it. Returns the ip
+// to go on at.
+inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
+{
+   // The frame's pop leaves the result's bytes where they are.
+   STR.popFrame();
+   if (!gState.numberResult.isNumber)
+      return deliverScriptResult(caller, result, next);
+   gState.numberResult.isNumber = false;
+   // The run left the number where this push puts it.
+   ++gState.floatTop;
+   return next + 1;
+}
+
+// The script function a call of a function names at its resolved site, when the call needs
+// nothing of callFunction's general path: its arguments are read in place (none too many, no
+// tracing prints them) and the site's entry is current and a script function with code. Null
+// sends the call down the general path, which looks the site up again when it is stale. The
+// call's argument count is left in arguments.
+[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip, U32& arguments)
+{
+   if (run.code[ip + 2] != FunctionCall || run.noCalls || gEvalState.traceOn)
+      return nullptr;
+   arguments = STR.getFrameArgumentCount();
+   if (arguments >= StringStack::MaxArgs)
+      return nullptr;
+   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+   if (!site || site->sequence != Namespace::getCacheSequence())
+      return nullptr;
+   Namespace::Entry* entry = site->entry;
+   if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
+      return nullptr;
+   // A connected debugger keeps a frame per run, and a run without room for its slots pushes
+   // its frame at once: both take the general path.
+   if (debuggerFollows() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
+      return nullptr;
+   return entry;
+}
+
+// Whether the request may run now; a refused run's block goes if nothing else holds it, as
+// after a run.
+bool admitRun(const RunRequest& request);
+
+
+// Whether a direct call (see directCallee) of the callee may run now; a refusal is reported.
+inline bool admitDirectCall(Namespace::Entry* callee)
+{
+   const char* refusal = runRefusal(false);
+   if (!refusal && !gState.aborting) [[likely]]
+      return true;
+   if (refusal)
+      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+   return false;
+}
+
+// Starts an admitted run in the record; returns the ip of its first instruction.
+U32 beginRun(RunRecord& record, const RunRequest& request);
+// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
+// (the call's operand), in the record; returns the ip of its first instruction.
+U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments, U32 ip);
+// Ends the record's run; returns its result text.
+const char* endRun(RunRecord& record);
+
+
+// Ends the run of a direct call; returns its result text. The run that made the call is still
+// running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
+// parts are out of line.
+[[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)
+{
+   gState.innermostRun = call.run.outer;
+   const char* result = leaveRun<true>(call.run, call.state, true);
+   gState.runDepth--;
+   return result;
+}
+} // namespace Interpreter

@@ -1,0 +1,254 @@
+// Variable and field selection (see variableSelection.h): the out-of-line paths.
+#include "console/interpreter/variableSelection.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "console/interpreter/receiverCache.h"
+#include "core/tokenList.h"
+#include "platform/platformString.h"
+
+namespace Interpreter
+{
+namespace
+{
+// 0, 1 or 2 for "x", "y" and "z" (interned without case), else -1.
+S32 componentIndex(StringTableEntry field)
+{
+   static StringTableEntry names[3] = {StringTable::insert("x"), StringTable::insert("y"), StringTable::insert("z")};
+   for (S32 i = 0; i < 3; i++)
+      if (field == names[i])
+         return i;
+   return -1;
+}
+
+// The text a component is read from or written to: the previous object's previous field when
+// both exist, else the fallback.
+const char* componentSource(const char* fallback)
+{
+   if (gState.regs.prevObject && gState.regs.prevField)
+      return gState.regs.prevObject->getDataField(gState.regs.prevField, arrayOrNull(gState.regs.prevFieldArray));
+   return fallback;
+}
+} // namespace
+
+// Makes the current string the component the current field names of the source text.
+void loadComponent()
+{
+   const char* source = componentSource(STR.getStringValue());
+   S32 index = componentIndex(gState.regs.curField);
+   const char* word = index >= 0 && source && source[0] ? TokenList::getToken(source, U32(index), " ") : "";
+   if (strLength(word) >= FieldArraySize)
+      word = "";
+   STR.setStringValue(word);
+}
+
+// Replaces the component the current field names by the current string, in the previous
+// object's previous field or in the current variable.
+void saveComponent()
+{
+   S32 index = componentIndex(gState.regs.curField);
+   Dictionary::Entry* variable = gEvalState.currentEntry();
+   bool toField = gState.regs.prevObject && gState.regs.prevField;
+   if (index >= 0 && (toField || variable))
+   {
+      const char* source = componentSource(variable ? variable->getStringValue() : "");
+      const char* result = TokenList::setToken(source ? source : "", U32(index), STR.getStringValue(), " ");
+      if (toField)
+         gState.regs.prevObject->setDataField(gState.regs.prevField, arrayOrNull(gState.regs.prevFieldArray), result);
+      else
+         variable->setStringValue(result);
+   }
+   gState.regs.prevObject = nullptr;
+}
+
+void saveField()
+{
+   if (gState.regs.curObject)
+      gState.regs.curObject->setDataField(gState.regs.curField, arrayOrNull(gState.regs.curFieldArray), STR.getStringValue());
+   else
+      saveComponent();
+}
+
+// ---- Fields of objects named by variables --------------------------------------------------
+// Out of line, so that the dispatch loop stays small enough for the compiler to keep its
+// registers and inline its other paths.
+
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
+// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
+// string for a text load, else as a number. False when the variable holds anything else; only
+// the variable is then selected.
+[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText,
+                                         DynamicFieldDictionary::Number& number)
+{
+   Dictionary::Entry* variable = selectVariable(run, code[0], false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return false;
+   gState.regs.curObject = object;
+   selectField(run.block->getIdent(code[4]));
+   if (asText)
+      STR.setStringValue(object->getDataField(gState.regs.curField, nullptr));
+   else
+      number = object->getDataFieldNumber(gState.regs.curField);
+   return true;
+}
+
+// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
+// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
+// with the selections they make; a known integer is the number the string reads as. Returns
+// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
+// done when the variable holds no object's id.
+[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger)
+{
+   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return 0;
+   clearSelections();
+   gEvalState.selectVariable(variable);
+   gState.regs.curObject = object;
+   selectField(run.block->getIdent(code[5]));
+   if (knownInteger)
+      object->setDataFieldInteger(gState.regs.curField, STR.getStringValue(), STR.getStringLength(), *knownInteger);
+   else
+      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
+   return code[8] == OpStrToNone ? 9 : 8;
+}
+
+void warnUndefined(const char* name)
+{
+   if (gWarnUndefinedScriptVariables)
+      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+}
+
+// The variable of a name: '$' names in the global dictionary, others in the innermost frame.
+// The name need not be interned (array names are built on the string stack). A missing
+// variable is reported when warn is set.
+Dictionary::Entry* findVariable(const char* name, bool create, bool warn)
+{
+   Dictionary* scope = nullptr;
+   if (name[0] == '$')
+      scope = &gEvalState.globalVars;
+   else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
+      scope = frames.lastInRange();
+   else if (create)
+   {
+      Con::warnf(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
+      return nullptr;
+   }
+   Dictionary::Entry* entry = nullptr;
+   if (scope)
+      entry = create ? scope->addText(name) : scope->lookupText(name);
+   if (!entry && !create && warn)
+      warnUndefined(name);
+   return entry;
+}
+
+// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
+// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
+// dispatch loop stays small.
+[[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
+{
+   Dictionary* scope = &gEvalState.globalVars;
+   if (name[0] != '$')
+   {
+      Vector<Dictionary*>& frames = gEvalState.frames();
+      scope = frames.size() ? frames.lastInRange() : nullptr;
+   }
+   Dictionary::ElementSlot* slot;
+   DenseArray* array;
+   U32 index;
+   if (!scope || !scope->namedElementSlot(name, create, slot, array, index))
+      return gEvalState.selectVariable(findVariable(name, create));
+   if (slot)
+      return gEvalState.selectElement(slot, array, index);
+   if (!create)
+      warnUndefined(name);
+   gEvalState.selectVariable(nullptr);
+}
+
+namespace
+{
+Dictionary::Entry* findGlobal(CodeBlock::GlobalVariableCache& cache, StringTableEntry name, bool create, bool warn)
+{
+   Dictionary& globals = gEvalState.globalVars;
+   U32 removals = globals.getHashTable()->removals;
+   if (cache.entry && cache.removals == removals)
+      return cache.entry;
+   Dictionary::Entry* entry = create ? globals.add(name) : globals.lookup(name);
+   if (entry)
+      cache = {entry, removals};
+   else if (warn)
+      warnUndefined(name);
+   return entry;
+}
+} // namespace
+
+// The frame of a run that has one of its own, pushed now if it was deferred.
+Dictionary* ownFrame(const Run& run)
+{
+   if (run.frameDeferred)
+      gEvalState.frames();
+   return run.slotTable->owner;
+}
+
+
+// The local of the slot in a run whose locals live in its slots: its record, emptied for the
+// run, or null with the warning of a missing variable when it is not created.
+Dictionary::Entry* slotLocal(Run& run, U32 slot, U32 word, bool create, bool warn)
+{
+   const CodeBlock::IdentName* variable = run.block->getIdentName(word);
+   if (variable->denseElement)
+   {
+      // An array element's name ('%a5') lives in its array's storage, where '%a[5]' finds it.
+      Dictionary* frame = ownFrame(run);
+      Dictionary::Entry* entry = create ? frame->add(variable->name, variable->hash) : frame->lookup(variable->name);
+      if (!entry && warn)
+         warnUndefined(variable->name);
+      return entry;
+   }
+   if (!create)
+   {
+      if (warn)
+         warnUndefined(variable->name);
+      return nullptr;
+   }
+   return slotRecord(run, slot, variable);
+}
+
+// Links the locals a run kept in its slots into its frame's table, when something asks the
+// table for a variable by name; the run goes on with them there.
+void linkRunLocals(Run& run)
+{
+   Dictionary* frame = run.slotTable->owner;
+   U32 count = run.block->getLocalSlotCount();
+   for (U32 slot = 0; slot < count; slot++)
+   {
+      const VariableSlot& cached = run.slots[slot];
+      if (cached.stamp == run.slotStamp && cached.entry && cached.entry->isLocalRecord())
+         frame->linkLocalRecord(cached.entry);
+   }
+}
+
+// The variable an identifier word names when the run's slots do not hold it: a local made in
+// its slot or found by name and kept there, a global through the block's cache, else by name.
+Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn)
+{
+   U32 slot = run.block->getLocalSlot(word);
+   if (run.slots && slot != CodeBlock::NoSlot)
+   {
+      Dictionary::Entry* entry = localsInSlots(run) ? slotLocal(run, slot, word, create, warn)
+                                                    : findVariable(run.block->getIdent(word), create, warn);
+      if (entry)
+         run.slots[slot] = {entry, run.slotStamp};
+      return entry;
+   }
+   StringTableEntry name = run.block->getIdent(word);
+   if (!name)
+      return findVariable("", create, warn);
+   if (CodeBlock::GlobalVariableCache* cache = run.block->getGlobalCache(word))
+      return findGlobal(*cache, name, create, warn);
+   return findVariable(name, create, warn);
+}
+} // namespace Interpreter

@@ -1,0 +1,219 @@
+// Variable and field selection for the dispatch loop: the variables identifier words and built
+// names select, the slots a run keeps them in, and the fields and components of objects. What
+// every instruction does is inline here; the rare and long paths are out of line in
+// variableSelection.cpp, so that the dispatch loop stays small enough for the compiler to keep
+// its registers.
+#pragma once
+
+#include <cstring>
+
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/opcodes.h"
+#include "console/consoleDictionary.h"
+#include "console/interpreter/interpreter.h"
+#include "console/stringStack.h"
+#include "platform/numberConversion.h"
+#include "sim/simBase.h"
+
+namespace Interpreter
+{
+// ---- Fields and components -----------------------------------------------------------------
+
+inline const char* arrayOrNull(const char* array)
+{
+   return array[0] ? array : nullptr;
+}
+
+// Makes the current string the component the current field names of the source text.
+void loadComponent();
+
+// Replaces the component the current field names by the current string, in the previous
+// object's previous field or in the current variable.
+void saveComponent();
+
+// The current field's text.
+inline const char* loadField()
+{
+   return gState.regs.curObject->getDataField(gState.regs.curField, arrayOrNull(gState.regs.curFieldArray));
+}
+
+// Stores the current string in the current field, or as a component when no object is
+// selected.
+void saveField();
+
+// Makes a field without an index the current one, the field selected before it the previous.
+inline void selectField(StringTableEntry field)
+{
+   gState.regs.prevField = gState.regs.curField;
+   if (gState.regs.curFieldArray[0] || gState.regs.prevFieldArray[0])
+      std::strcpy(gState.regs.prevFieldArray, gState.regs.curFieldArray);
+   gState.regs.curField = field;
+   gState.regs.curFieldArray[0] = 0;
+}
+
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
+// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
+// string for a text load, else as a number. False when the variable holds anything else; only
+// the variable is then selected.
+bool loadVariableField(Run& run, const U32* code, bool asText, DynamicFieldDictionary::Number& number);
+
+// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
+// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
+// with the selections they make; a known integer is the number the string reads as. Returns
+// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
+// done when the variable holds no object's id.
+U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger);
+
+// ---- Variables -----------------------------------------------------------------------------
+
+// A variable selection forgets the object and field selections and pending documentation.
+inline void clearSelections()
+{
+   gState.regs.curObject = nullptr;
+   gState.regs.prevObject = nullptr;
+   gState.regs.prevField = nullptr;
+   gState.regs.curFnDocBlock = nullptr;
+   gState.regs.curNSDocBlock = nullptr;
+}
+
+// Reports a variable read before it was assigned, when the warnings are on.
+void warnUndefined(const char* name);
+
+// The variable of a name: '$' names in the global dictionary, others in the innermost frame.
+// The name need not be interned (array names are built on the string stack). A missing
+// variable is reported when warn is set.
+Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true);
+
+// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
+// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
+// dispatch loop stays small.
+void selectNamedVariable(const char* name, bool create);
+
+// True while the run's locals live in its slots alone, outside its frame's table.
+inline bool localsInSlots(const Run& run)
+{
+   return run.slots && (run.frameDeferred || run.slotTable->localsOwner == &run);
+}
+
+// The frame of a run that has one of its own, pushed now if it was deferred.
+Dictionary* ownFrame(const Run& run);
+
+// The record of a local (not an array element) in the slot of a run whose locals live in its
+// slots, emptied for the run unless the caller sets its value at once (valueFollows).
+inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable,
+                                     bool valueFollows = false)
+{
+   U32 place = U32(run.slots - gState.slotStack) + slot;
+   return Dictionary::reuseLocalRecord(gState.slotRecords[place], variable->name, variable->hash, valueFollows);
+}
+
+// The variable an identifier word names when the run's slots do not hold it: a local made in
+// its slot or found by name and kept there, a global through the block's cache, else by name.
+Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn);
+
+// The variable an identifier word names: a local the run's slots hold is taken from its slot
+// here with one test (a word that names no local reads a slot that is never filled),
+// everything else is found out of line.
+inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, bool warn = true)
+{
+   if (run.slots)
+   {
+      const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+      if (cached.stamp == run.slotStamp) [[likely]]
+         return cached.entry;
+   }
+   return findNamedVariableSlowly(run, word, create, warn);
+}
+
+// Makes the variable an identifier word names the current one, as OpSetCurVar(Create) does.
+inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
+{
+   clearSelections();
+   Dictionary::Entry* variable = findNamedVariable(run, word, create);
+   // The test the callers make of the variable is shared with the one a missing variable's
+   // selection needs.
+   if (!variable) [[unlikely]]
+      return gEvalState.selectVariable(nullptr), nullptr;
+   gEvalState.currentVariable = variable;
+   return variable;
+}
+
+// Selects the variable an identifier word names, as OpSetCurVar does, and reads its float as
+// OpLoadVarFloat then does.
+inline F64 variableFloat(Run& run, U32 word)
+{
+   Dictionary::Entry* variable = selectVariable(run, word, false);
+   return variable ? variable->getFloatValue() : 0;
+}
+
+// Selects the element of such a selection at ip without building its name: the element is the
+// variable the built name would select. False, with nothing changed, when the case is one the
+// built name handles alone (an index that is no plain whole number, a missing index or
+// element, a local without a frame); the string stack keeps the string it had, which no
+// instruction after a selection reads. Inline in the dispatch loop, as a call costs array loops
+// much of their time.
+[[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
+{
+   U32 select = code[ip + 6];
+   const CodeBlock::IdentName* base = run.block->getArrayBase(code[ip]);
+   if (!base)
+      return false;
+   Dictionary* scope = nullptr;
+   if (base->name[0] == '$')
+      scope = &gEvalState.globalVars;
+   else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
+      scope = frames.lastInRange();
+   Dictionary::Entry* indexVariable = scope ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
+   U32 index;
+   if (!indexVariable || !indexVariable->getElementIndex(index))
+      return false;
+   bool create = select == OpSetCurVarArrayCreate;
+   if (index < Dictionary::DenseIndexLimit)
+   {
+      // The element's slot is selected, so that its number is read and written in place.
+      DenseArray* array;
+      Dictionary::ElementSlot* slot = scope->elementSlot(base->name, base->hash, index, create, array);
+      if (!slot)
+         return false;
+      clearSelections();
+      gEvalState.selectElement(slot, array, index);
+      return true;
+   }
+   Dictionary::Entry* element = create ? scope->addElement(base->name, base->hash, index)
+                                       : scope->lookupElement(base->name, base->hash, index);
+   if (!element)
+      return false;
+   clearSelections();
+   gEvalState.selectVariable(element);
+   return true;
+}
+
+// Makes the current string the text of the number or the empty string a selected slot holds
+// (written as the entry would write it), without boxing the element, when the instruction after
+// the text load (at code[0]) wants the text alone (OpLoadVarStr's other cases need the
+// variable). False, with nothing done, for any other case.
+inline bool loadSlotText(const Run& run, const U32* code)
+{
+   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
+   if (!slot || run.wantsNumber || code[0] == OpSetCurObject || code[0] == OpPush)
+      return false;
+   switch (slot->kind)
+   {
+   case Dictionary::ElementSlot::Int:
+      STR.setIntValue(slot->intValue);
+      return true;
+   case Dictionary::ElementSlot::Float:
+   {
+      char text[Number::TextSize];
+      Number::formatFloat(text, slot->floatValue);
+      STR.setStringValue(text);
+      return true;
+   }
+   case Dictionary::ElementSlot::Blank:
+      STR.setStringValue("");
+      return true;
+   default:
+      return false;
+   }
+}
+} // namespace Interpreter
