@@ -476,6 +476,10 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Generation generation;
    gGeneration = &generation;
    gCompilingBlock = this;
+   // Room for about as many words as the text has bytes, so that the code of a large script
+   // is seldom copied while it grows; pages of it that the code never reaches are never
+   // touched, and the room left over is given back when the code is done.
+   reserveCode(strLength(script) + 1);
    Parser::setDeclarationConsumer(generateDeclaration);
    Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
@@ -525,6 +529,9 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
             Con::warnf(ConsoleLogEntry::General, "precompile size mismatch");
       }
    }
+   else
+      // No code: the text declares nothing (in memory), or it does not compile.
+      freeTables();
    // The tree and the tables' entries are released before the verifier's tables are made, so
    // that the two never take memory together.
    Parser::resetRootList();
@@ -547,7 +554,7 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Compiler::setIdentHook(Compiler::recordIdentForFile);
    gCompilingBlock = nullptr;
    gGeneration = nullptr;
-   if (!sound)
+   if (!sound && code)
       freeTables();
    return sound;
 }
