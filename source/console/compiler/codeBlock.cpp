@@ -28,6 +28,7 @@ CodeBlock* gCompilingBlock = nullptr;
 // The code generation under way: the block's code grows by each declaration in turn.
 struct Generation
 {
+   CodeBlock* block = nullptr; // whose code it is
    U32 size = 0; // words the precompile pass gave the declarations so far
    U32 ip = 0; // where the compile pass goes on
    Vector<U32> pairs; // the line-break pairs so far
@@ -428,7 +429,7 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 void CodeBlock::generateDeclaration(StmtNode* declaration)
 {
    Generation& generation = *gGeneration;
-   CodeBlock* block = gCompilingBlock;
+   CodeBlock* block = generation.block;
    if (declaration && !generation.declared)
    {
       generation.declared = true;
@@ -470,12 +471,14 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       return false;
    }
 
+   Generation generation;
+   generation.block = this;
+   gGeneration = &generation;
    Compiler::resetTables();
    Compiler::setIdentHook(forFile ? Compiler::recordIdentForFile : identWordForMemory);
-   Compiler::holdMessages();
-   Generation generation;
-   gGeneration = &generation;
    gCompilingBlock = this;
+
+   Compiler::holdMessages();
    // Room for about as many words as the text has bytes, so that the code of a large script
    // is seldom copied while it grows; pages of it that the code never reaches are never
    // touched, and the room left over is given back when the code is done.
@@ -550,10 +553,10 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
          sound = false;
       }
    }
+   gGeneration = nullptr;
    Compiler::setBreakLineStorage(nullptr);
    Compiler::setIdentHook(Compiler::recordIdentForFile);
    gCompilingBlock = nullptr;
-   gGeneration = nullptr;
    if (!sound && code)
       freeTables();
    return sound;
