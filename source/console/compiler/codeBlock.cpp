@@ -553,12 +553,12 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
          sound = false;
       }
    }
+   if (!sound && code)
+      freeTables();
    gGeneration = nullptr;
    Compiler::setBreakLineStorage(nullptr);
    Compiler::setIdentHook(Compiler::recordIdentForFile);
    gCompilingBlock = nullptr;
-   if (!sound && code)
-      freeTables();
    return sound;
 }
 

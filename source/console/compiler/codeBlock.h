@@ -179,13 +179,12 @@ public:
    // Writes a freshly read block back as a compiled-script file (as it was read, breakpoints
    // taken out). False for a block compiled in memory, or after its global tables were freed.
    bool write(Stream& stream) const;
-   // Compiles script in memory, ready to run at ip 0. The whole text is parsed before any of
-   // it runs: on a syntax error (reported as the parser found it) or when the code cannot be
-   // generated it is false and the block holds no code, so text with an error never runs in
-   // part. Text without statements is no error but leaves the block without code too.
-   // ownedScript, when given, is script in engine memory (Memory::alloc) that the call takes
-   // over: it is freed as soon as the parse has ended, before the tables are made and the code
-   // is verified.
+   // Compiles script in memory, ready to run at ip 0. The whole text is parsed first: on a
+   // syntax error (reported as the parser found it) or when the code cannot be generated it is
+   // false and the block holds no code, so text with an error never runs in part. Text without
+   // statements is no error but leaves the block without code too. ownedScript, when given,
+   // is script in engine memory (Memory::alloc) that the call takes over: it is freed as soon
+   // as the parse has ended, before the tables are made and the code is verified.
    bool compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript = nullptr);
    // Compiles script in memory and runs it at ip 0; the result text, or "" when it did not
    // compile (nothing of it runs then). The block is destroyed when nothing holds it afterwards.
