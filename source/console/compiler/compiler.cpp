@@ -1,5 +1,5 @@
 // The code generator's shared state (see compiler.h): constant tables, identifier patches,
-// line breaks and the nesting guard.
+// line breaks, the nesting guard and the held messages.
 #include "console/compiler/compiler.h"
 
 #include <cstdarg>

@@ -69,6 +69,7 @@ private:
       U32 word; // the caller's number, 0 until set
       bool tag;
    };
+   static_assert(sizeof(Entry) <= 32, "a constant-table entry stays small");
    // Buckets at first; their number about doubles whenever the entries outnumber them twice
    // over, so that a lookup stays short however many constants a script has.
    static constexpr U32 InitialBucketCount = 256;
