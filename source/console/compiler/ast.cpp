@@ -1,5 +1,5 @@
-// Node makers of the syntax tree: each node comes from the compiler arena and records the
-// scanner's current file and line.
+// Node makers of the syntax tree: each node comes from the node part of the compiler arena
+// and records the scanner's current file and line.
 #include "console/compiler/ast.h"
 
 #include <new>
@@ -13,7 +13,7 @@ namespace
 template <class T>
 T* makeNode()
 {
-   T* node = new (Compiler::arenaAlloc(sizeof(T))) T();
+   T* node = new (Compiler::nodeAlloc(sizeof(T))) T();
    node->fileName = Scanner::getCurrentFile();
    node->lineNumber = Scanner::getCurrentLine();
    return node;

@@ -2,6 +2,8 @@
 // breakpoints, code generation into a block, and compiling text in memory to run it.
 #include "console/compiler/codeBlock.h"
 
+#include <cstring>
+
 #include "console/compiler/ast.h"
 #include "console/compiler/codeVerifier.h"
 #include "console/compiler/compiler.h"
@@ -21,6 +23,18 @@
 namespace
 {
 CodeBlock* gCodeBlockList = nullptr;
+
+// The code generation under way: the block's code grows by each declaration in turn.
+struct Generation
+{
+   CodeBlock* block = nullptr; // whose code it is
+   U32 size = 0; // words the precompile pass gave the declarations so far
+   U32 ip = 0; // where the compile pass goes on
+   Vector<U32> pairs; // the line-break pairs so far
+   const char* sourceName = nullptr; // the first declaration's file, for messages
+   bool declared = false; // the text had a declaration
+};
+Generation* gGeneration = nullptr;
 
 // The rest of path after folder and its "/", or null when path does not lie below folder.
 const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
@@ -70,13 +84,13 @@ void CodeBlock::freeTables()
    delete[] functionStrings;
    delete[] globalFloats;
    delete[] functionFloats;
-   delete[] code;
+   Memory::free(code);
    delete[] breakList;
    globalStrings = functionStrings = nullptr;
    globalFloats = functionFloats = nullptr;
    code = lineBreakPairs = nullptr;
    breakList = nullptr;
-   codeSize = lineBreakPairCount = breakListSize = 0;
+   codeSize = lineBreakPairCount = breakListSize = mCodeCapacity = 0;
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
@@ -96,10 +110,28 @@ void CodeBlock::freeGlobalTables()
 
 void CodeBlock::allocateCode(U32 words, U32 pairs)
 {
-   code = new U32[words + pairs * 2]();
+   U64 bytes = (U64(words) + U64(pairs) * 2) * sizeof(U32);
+   code = static_cast<U32*>(Memory::alloc(bytes));
+   std::memset(code, 0, bytes);
+   mCodeCapacity = words + pairs * 2;
    codeSize = words;
    lineBreakPairCount = pairs;
    lineBreakPairs = code + words;
+}
+
+void CodeBlock::reserveCode(U32 words)
+{
+   if (words <= mCodeCapacity)
+      return;
+   // Doubling keeps the copies few; a large block is remapped rather than copied, and the
+   // room it has beyond the code is never touched.
+   U64 capacity = U64(mCodeCapacity) * 2;
+   if (capacity < words)
+      capacity = words;
+   if (capacity > U32_MAX)
+      capacity = U32_MAX;
+   code = static_cast<U32*>(Memory::realloc(code, capacity * sizeof(U32)));
+   mCodeCapacity = U32(capacity);
 }
 
 // ---- Words that name things in memory ------------------------------------------------------
@@ -398,43 +430,76 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 // ---- Code generation -----------------------------------------------------------------------
 
-bool CodeBlock::parseScript(StringTableEntry fileName, const char* script, StmtNode*& root)
+void CodeBlock::generateDeclaration(StmtNode* declaration)
 {
-   root = nullptr;
+   Generation& generation = *gGeneration;
+   CodeBlock* block = generation.block;
+   if (declaration && !generation.declared)
+   {
+      generation.declared = true;
+      generation.sourceName = Compiler::getNodeFileName(declaration);
+   }
+   // A pass that failed leaves out the declarations after, as it would have left out the rest
+   // of a whole tree; the compile pass runs only while both passes are sound.
+   if (declaration && !Compiler::hadNestingError(Compiler::Precompiling))
+   {
+      Compiler::beginPass(Compiler::Precompiling);
+      U32 size = Compiler::precompileBlock(declaration, 0);
+      generation.size += size;
+      if (!Compiler::hadNestingError())
+      {
+         // Room for the closing return as well.
+         block->reserveCode(generation.ip + size + 1);
+         std::memset(block->code + generation.ip, 0, size * sizeof(U32));
+         Vector<U32>& pairs = generation.pairs;
+         U32 filled = pairs.size();
+         pairs.setSize(Compiler::getBreakLineCount() * 2);
+         for (U32 i = filled; i < pairs.size(); i++)
+            pairs[i] = 0;
+         Compiler::setBreakLineStorage(pairs.address());
+         Compiler::beginPass(Compiler::Compiling);
+         generation.ip = Compiler::compileBlock(declaration, block->code, generation.ip, 0, 0);
+      }
+   }
+   Compiler::releaseNodes();
+}
+
+bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript)
+{
    ConsoleParser* parser = Con::getParserForFile(fileName);
    AssertFatal(parser, formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
    Parser::resetRootList();
    if (!parser)
+   {
+      Memory::free(ownedScript);
       return false;
+   }
+
+   Generation generation;
+   generation.block = this;
+   gGeneration = &generation;
+   Compiler::resetTables();
+   Compiler::setIdentBlock(forFile ? nullptr : this);
+
+   Compiler::holdMessages();
+   // Room for about as many words as the text has bytes, so that the code of a large script
+   // is seldom copied while it grows; pages of it that the code never reaches are never
+   // touched, and the room left over is given back when the code is done.
+   reserveCode(strLength(script) + 1);
+   Parser::setDeclarationConsumer(generateDeclaration);
    Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
    parser->restart();
    // The scanner reports some errors (an unterminated comment) that end the text cleanly for
    // the parser, so both are asked.
-   bool clean = parser->parse() == Parser::Success && !Scanner::hadSyntaxError();
-   if (!clean)
-   {
-      releaseTree();
-      return false;
-   }
-   root = Parser::getRootList();
-   return true;
-}
+   bool parsed = parser->parse() == Parser::Success && !Scanner::hadSyntaxError();
+   Parser::setDeclarationConsumer(nullptr);
+   // Every token the tree or the tables keep is a copy in the arena or interned.
+   Memory::free(ownedScript);
+   Compiler::releaseMessages(parsed);
 
-void CodeBlock::releaseTree()
-{
-   Parser::resetRootList();
-   Compiler::arenaFree();
-}
-
-bool CodeBlock::generateCode(StmtNode* root, bool forFile)
-{
-   Compiler::resetTables();
-   Compiler::setIdentBlock(forFile ? nullptr : this);
-
-   U32 size = Compiler::precompileBlock(root, 0) + 1;
-   bool sound = !Compiler::hadNestingError();
-   if (sound)
+   bool sound = parsed && !Compiler::hadNestingError();
+   if (sound && (generation.declared || forFile))
    {
       globalStrings = Compiler::getGlobalStringTable().build();
       globalStringsSize = Compiler::getGlobalStringTable().getTotalSize();
@@ -445,12 +510,23 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
       functionFloats = Compiler::getFunctionFloatTable().build();
       functionFloatCount = Compiler::getFunctionFloatTable().getCount();
 
-      allocateCode(size, Compiler::getBreakLineCount());
-      Compiler::setBreakLineStorage(lineBreakPairs);
-      U32 last = Compiler::compileBlock(root, code, 0, 0, 0);
+      // The code, its closing return and then the line-break pairs, in one allocation of
+      // their exact size.
+      U32 words = generation.size + 1;
+      U32 pairCount = Compiler::getBreakLineCount();
+      reserveCode(words);
+      for (U32 ip = generation.ip; ip < words; ip++)
+         code[ip] = 0;
+      code = static_cast<U32*>(Memory::realloc(code, (U64(words) + U64(pairCount) * 2) * sizeof(U32)));
+      mCodeCapacity = words + pairCount * 2;
+      codeSize = words;
+      lineBreakPairCount = pairCount;
+      lineBreakPairs = code + words;
+      // Every declaration was compiled, so the pairs are all there.
+      if (pairCount)
+         std::memcpy(lineBreakPairs, generation.pairs.address(), U64(pairCount) * 2 * sizeof(U32));
       code[codeSize - 1] = Compiler::OpReturn;
-      sound = !Compiler::hadNestingError();
-      if (sound && last != codeSize - 1)
+      if (generation.ip != codeSize - 1)
       {
          if (forFile)
             Con::errorf(ConsoleLogEntry::General, "CodeBlock::compile - precompile size mismatch, a "
@@ -459,11 +535,15 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
             Con::warnf(ConsoleLogEntry::General, "precompile size mismatch");
       }
    }
-   // The tree is released before the verifier's tables are made, so that the two never take
-   // memory together.
-   const char* sourceName = Compiler::getNodeFileName(root);
-   releaseTree();
-   if (sound)
+   else
+      // No code: the text declares nothing (in memory), or it does not compile.
+      freeTables();
+   // The tree and the tables' entries are released before the verifier's tables are made, so
+   // that the two never take memory together.
+   Parser::resetRootList();
+   Compiler::arenaFree();
+   generation.pairs.clear();
+   if (sound && code)
    {
       // A file keeps its identifier words 0; in memory they index this block's identifiers.
       CodeVerifier::CodeView view = {code, codeSize, globalStringsSize, functionStringsSize,
@@ -472,27 +552,26 @@ bool CodeBlock::generateCode(StmtNode* root, bool forFile)
       if (const char* reason = CodeVerifier::verify(view, kinds))
       {
          Con::errorf(ConsoleLogEntry::General, "%s: the compiled code cannot run: %s.",
-                     sourceName, reason);
+                     generation.sourceName ? generation.sourceName : Compiler::getNodeFileName(nullptr), reason);
          sound = false;
       }
    }
+   if (!sound && code)
+      freeTables();
+   gGeneration = nullptr;
    Compiler::setBreakLineStorage(nullptr);
    Compiler::setIdentBlock(nullptr);
    return sound;
 }
 
-bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script)
+bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript)
 {
    Compiler::arenaFree();
    setNames(fileName, false);
    if (name)
       addToCodeList();
 
-   StmtNode* root = nullptr;
-   if (!parseScript(fileName, script, root))
-      return false;
-   bool sound = !root || generateCode(root, false);
-   releaseTree();
+   bool sound = generateCode(fileName, script, false, ownedScript);
    if (sound && code)
       prepareToRun();
    return sound;
@@ -505,9 +584,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
 
 const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame)
 {
-   bool compiled = compileInMemory(fileName, script);
-   Memory::free(script);
-   return execCompiled(compiled, fileName, noCalls, setFrame);
+   return execCompiled(compileInMemory(fileName, script, script), fileName, noCalls, setFrame);
 }
 
 const char* CodeBlock::execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame)

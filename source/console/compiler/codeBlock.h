@@ -185,14 +185,16 @@ public:
    // Compiles script in memory, ready to run at ip 0. The whole text is parsed first: on a
    // syntax error (reported as the parser found it) or when the code cannot be generated it is
    // false and the block holds no code, so text with an error never runs in part. Text without
-   // statements is no error but leaves the block without code too.
-   bool compileInMemory(StringTableEntry fileName, const char* script);
+   // statements is no error but leaves the block without code too. ownedScript, when given,
+   // is script in engine memory (Memory::alloc) that the call takes over: it is freed as soon
+   // as the parse has ended, before the tables are made and the code is verified.
+   bool compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript = nullptr);
    // Compiles script in memory and runs it at ip 0; the result text, or "" when it did not
    // compile (nothing of it runs then). The block is destroyed when nothing holds it afterwards.
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
    // As compileExec for text in engine memory (Memory::alloc) that the call takes over: the
-   // text is freed as soon as it is compiled, so that a large script's text is not kept while
-   // its code runs.
+   // text is freed as soon as it is parsed, so that a large script's text is not kept while
+   // its tables are made or its code runs.
    const char* compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame = -1);
    // The end of compileExec, for a block compileInMemory gave compiled: runs its code at ip 0,
    // or destroys the block when it did not compile or holds no code.
@@ -246,15 +248,19 @@ private:
 
    // A new identifier word.
    U32 addIdent(StringTableEntry ident, U32 stringOffset);
-   // Parses the whole of script with the parser of the file's extension into root (null for
-   // text without statements). False on a syntax error, the tree then already released.
-   static bool parseScript(StringTableEntry fileName, const char* script, StmtNode*& root);
-   // Frees the syntax tree (the compiler arena) and empties the root list that points into it.
-   static void releaseTree();
-   // Generates the code of the root list into this block: the four tables, the code and the
-   // line-break pairs, checked by the verifier once the tree is released. forFile records
-   // identifiers in the patch table and leaves their words 0.
-   bool generateCode(StmtNode* root, bool forFile);
+   // Parses script with the parser of the file's extension and generates its code into this
+   // block as the parse goes: the four tables, the code and the line-break pairs, checked by
+   // the verifier once the compiler arena is released. Each top-level declaration is compiled
+   // (both passes) as soon as the parser completes it, and its nodes released then. False on
+   // a syntax error or when the code cannot be generated, the block then holding no code; text
+   // without statements is no error, and gives code (a lone return) only for a file. forFile
+   // records identifiers in the patch table and leaves their words 0. ownedScript, when given,
+   // is freed (Memory::free) as soon as the parse has ended.
+   bool generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript = nullptr);
+   // The parser's declaration consumer while generateCode runs.
+   static void generateDeclaration(StmtNode* declaration);
+   // Gives the code room for at least words words, keeping what it holds.
+   void reserveCode(U32 words);
    // Frees the tables, code and break list, leaving the block empty.
    void freeTables();
 
@@ -262,7 +268,7 @@ private:
    void setNames(StringTableEntry fileName, bool withRoot);
    // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
    void calcBreakList();
-   // Allocates code and pairs together.
+   // Allocates code and pairs together (zeroed), from Memory::alloc.
    void allocateCode(U32 words, U32 pairs);
 
    // Gives the local identifiers their slots and the global ones their caches.
@@ -275,6 +281,8 @@ private:
    Vector<Ident> mIdents; // index 0 is "none"
    Vector<U32> mLocalSlots;
    U32 mLocalSlotCount = 0;
+   // Words code has room for while its code is generated.
+   U32 mCodeCapacity = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;

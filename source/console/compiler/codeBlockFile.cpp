@@ -155,13 +155,9 @@ private:
 bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
 {
    Compiler::arenaFree();
-   StmtNode* root = nullptr;
-   if (!parseScript(fileName, script, root))
-      return false;
-
    // The code is generated before the file is opened, so that no partial file is left when
    // generation fails.
-   bool sound = generateCode(root, true);
+   bool sound = generateCode(fileName, script, true);
    Vector<U32> identWords = Compiler::getIdentTable().getFileWords();
    if (!sound)
       return false;

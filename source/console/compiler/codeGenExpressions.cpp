@@ -24,8 +24,7 @@ F64 textNumber(const char* text, const StmtNode* node)
    if (strCompareNoCase(text, "true") == 0)
       return 1;
    if (strCompareNoCase(text, "false") != 0)
-      Con::warnf(ConsoleLogEntry::General, "%s (%d): string always evaluates to 0.", getNodeFileName(node),
-                 node->lineNumber);
+      Compiler::warnf("%s (%d): string always evaluates to 0.", getNodeFileName(node), node->lineNumber);
    return 0;
 }
 
@@ -548,8 +547,8 @@ TypeReq CommaCatExprNode::getPreferredType()
 U32 CommaCatExprNode::precompile(TypeReq type)
 {
    if (type == TypeReqInt || type == TypeReqFloat)
-      Con::warnf(ConsoleLogEntry::General, "%s (%d): converting comma string to a number... probably wrong.",
-                 getNodeFileName(this), lineNumber);
+      Compiler::warnf("%s (%d): converting comma string to a number... probably wrong.", getNodeFileName(this),
+                      lineNumber);
    U32 size = precompileExpr(left, TypeReqString) + 1;
    size += precompileExpr(right, TypeReqString) + 1;
    return size + precompileConversion(TypeReqString, numericRequest(type));

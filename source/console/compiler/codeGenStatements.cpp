@@ -18,7 +18,7 @@ U32 precompileLoopJump(const StmtNode* node, U32 loopCount, const char* warning)
       addBreakCount();
       return 2;
    }
-   Con::warnf(ConsoleLogEntry::General, warning, getNodeFileName(node), node->lineNumber);
+   Compiler::warnf(warning, getNodeFileName(node), node->lineNumber);
    return 0;
 }
 

@@ -1,7 +1,10 @@
 // The compiled-code verifier (see codeVerifier.h): a walk over the instructions checks their
-// operands and records which words start instructions and which function each belongs to;
+// operands and records which words start instructions and where each function's body lies;
 // then a walk along every path from the top-level code's start and from each function body's
-// start follows the interpreter's stack depths.
+// start follows the interpreter's stack depths. Paths join only where a jump lands (or at a
+// start), so the depths are kept only there: every other instruction is reached once, from
+// the one before it, and its depths travel with it on the work list. The memory of the walk
+// then grows with the jumps of the code, not with its size.
 #include "console/compiler/codeVerifier.h"
 
 #include <cstdarg>
@@ -38,7 +41,8 @@ struct Frame
 };
 
 // The stack depths on entry to an instruction, relative to the start of its run. One is kept
-// for every code word, so it is packed: the depths never exceed StackSize.
+// for every instruction a jump lands on and for every pending one, so it is packed: the depths
+// never exceed StackSize.
 struct State
 {
    S32 frame; // index into the frames, -1 for none
@@ -207,7 +211,6 @@ private:
    {
       U32 size = mView.codeSize;
       mKinds.setSize(size);
-      mRegions.setSize(size);
       for (U32 i = 0; i < size; i++)
          mKinds[i] = CodeVerifier::WordOperand;
 
@@ -238,8 +241,6 @@ private:
          }
 
          mKinds[ip] = WordInstruction;
-         for (U32 k = 0; k <= count; k++)
-            mRegions[ip + k] = region;
          for (U32 k = 0; k < count; k++)
             if (const char* error =
                    checkOperand(op, k < info.operandCount ? info.operands[k] : OperandIdent, ip + 1 + k, region))
@@ -256,6 +257,7 @@ private:
             region = ++regionCount;
             functionEnd = endIp;
             mEntries.push_back(bodyStart);
+            mEntryEnds.push_back(endIp);
          }
          ip += 1 + count;
       }
@@ -264,10 +266,27 @@ private:
       return nullptr;
    }
 
+   // The function (1, 2, ... in code order) whose body holds ip, or 0 for top-level code.
+   U32 regionOf(U32 ip) const
+   {
+      // The last body starting at or before ip.
+      U32 low = 0;
+      U32 high = mEntries.size();
+      while (low < high)
+      {
+         U32 middle = (low + high) / 2;
+         if (mEntries[middle] <= ip)
+            low = middle + 1;
+         else
+            high = middle;
+      }
+      return low && ip < mEntryEnds[low - 1] ? low : 0;
+   }
+
    // A jump lands on an instruction of its own function (or of the top-level code).
    bool lands(U32 from, U32 target) const
    {
-      return target < mView.codeSize && mKinds[target] == WordInstruction && mRegions[target] == mRegions[from];
+      return target < mView.codeSize && mKinds[target] == WordInstruction && regionOf(target) == regionOf(from);
    }
 
    const char* checkTargets() const
@@ -282,37 +301,78 @@ private:
    // the same along every path that reaches it.
    const char* checkStacks()
    {
-      mStates.setSize(mView.codeSize);
-      for (State& state : mStates)
-         state.visited = false;
+      markJoins();
       const State empty = {-1, 0, 0, 0, true};
-      mStates[0] = empty;
-      mWork.push_back(0);
+      mJoinStates[joinOf(0)] = empty;
+      mWork.push_back({0, empty});
       for (U32 entry : mEntries)
       {
-         mStates[entry] = empty;
-         mWork.push_back(entry);
+         mJoinStates[joinOf(entry)] = empty;
+         mWork.push_back({entry, empty});
       }
 
       while (!mWork.empty())
       {
-         U32 ip = mWork.last();
+         Pending pending = mWork.last();
          mWork.pop_back();
-         if (const char* error = step(ip))
+         if (const char* error = step(pending.ip, pending.state))
             return error;
       }
       return nullptr;
+   }
+
+   // Marks the words where paths may join: the starts and every jump's target word (checked
+   // to land on an instruction when reached); each gets a state, not yet visited.
+   void markJoins()
+   {
+      U32 size = mView.codeSize;
+      mJoinBits.setSize((size + 63) / 64);
+      for (U64& bits : mJoinBits)
+         bits = 0;
+      auto mark = [&](U32 ip) {
+         if (ip < size)
+            mJoinBits[ip / 64] |= U64(1) << (ip % 64);
+      };
+      mark(0);
+      for (U32 entry : mEntries)
+         mark(entry);
+      for (U32 at : mTargets)
+         mark(word(at));
+      mJoinsBefore.setSize(mJoinBits.size());
+      U32 joins = 0;
+      for (U32 i = 0; i < mJoinBits.size(); i++)
+      {
+         mJoinsBefore[i] = joins;
+         joins += U32(__builtin_popcountll(mJoinBits[i]));
+      }
+      mJoinStates.setSize(joins);
+      for (State& state : mJoinStates)
+         state.visited = false;
+   }
+
+   bool isJoin(U32 ip) const { return mJoinBits[ip / 64] >> (ip % 64) & 1; }
+   // The index of a marked word's state.
+   U32 joinOf(U32 ip) const
+   {
+      U64 below = mJoinBits[ip / 64] & ((U64(1) << (ip % 64)) - 1);
+      return mJoinsBefore[ip / 64] + U32(__builtin_popcountll(below));
    }
 
    const char* reach(U32 from, U32 to, const State& state)
    {
       if (!lands(from, to))
          return fail("the code at ip %u runs out of its function", from);
-      State& target = mStates[to];
+      // Any other instruction is reached only from the one before it, and only once.
+      if (!isJoin(to))
+      {
+         mWork.push_back({to, state});
+         return nullptr;
+      }
+      State& target = mJoinStates[joinOf(to)];
       if (!target.visited)
       {
          target = state;
-         mWork.push_back(to);
+         mWork.push_back({to, state});
       }
       else if (!sameDepths(target, state))
          return fail("stack depths differ where paths join at ip %u", to);
@@ -341,9 +401,8 @@ private:
       return nullptr;
    }
 
-   const char* step(U32 ip)
+   const char* step(U32 ip, State state)
    {
-      State state = mStates[ip];
       U32 op = word(ip);
       U32 count = getOpcodeInfo(op).operandCount;
       if (op == OpFuncDecl)
@@ -411,14 +470,25 @@ private:
       }
    }
 
+   // An instruction still to step, with its depths on entry.
+   struct Pending
+   {
+      U32 ip;
+      State state;
+   };
+
    const CodeView& mView;
    Vector<U8>& mKinds;
-   Vector<U32> mRegions;
    Vector<U32> mTargets; // ips of jump-target operands
-   Vector<U32> mEntries; // function body starts
-   Vector<State> mStates;
+   Vector<U32> mEntries; // function body starts, in code order
+   Vector<U32> mEntryEnds; // the end ip of each function
+   // One bit for each word where paths may join, the marked words below each 64, and their
+   // states.
+   Vector<U64> mJoinBits;
+   Vector<U32> mJoinsBefore;
+   Vector<State> mJoinStates;
    Vector<Frame> mFrames;
-   Vector<U32> mWork;
+   Vector<Pending> mWork;
 };
 } // namespace
 

@@ -1,8 +1,10 @@
 // The code generator's shared state (see compiler.h): constant tables, identifier patches,
-// line breaks and the nesting guard.
+// line breaks, the nesting guard and the held messages.
 #include "console/compiler/compiler.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <initializer_list>
 
 #include "console/compiler/ast.h"
 #include "console/compiler/codeBlock.h"
@@ -10,6 +12,7 @@
 #include "console/console.h"
 #include "platform/numberConversion.h"
 #include "core/asciiCase.h"
+#include "core/memory.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
 
@@ -32,7 +35,16 @@ struct CompilerState
    U32 breakLineCount = 0;
    U32* breakLinePairs = nullptr;
    U32 breakLineIndex = 0;
-   bool nestingError = false;
+   Pass pass = Precompiling;
+   bool nestingError[2] = {false, false};
+   struct HeldMessage
+   {
+      ConsoleLogEntry::Level level;
+      Pass pass;
+      char* text; // Memory::alloc
+   };
+   bool holding = false;
+   Vector<HeldMessage> heldMessages;
 };
 
 CompilerState& state()
@@ -103,7 +115,6 @@ U64 CompilerStringTable::entryHash(const Entry* entry)
 
 void CompilerStringTable::reset()
 {
-   mFirst = mLast = nullptr;
    mTable.clear();
    mTotalSize = 0;
 }
@@ -124,19 +135,14 @@ CompilerStringTable::Entry* CompilerStringTable::findOrAdd(const char* text, boo
    entry->text = copy ? arenaCopy(text, length) : text;
    entry->hash = hash;
    entry->start = mTotalSize;
-   entry->length = length + 1;
-   if (tag && entry->length < TaggedEntryLength)
-      entry->length = TaggedEntryLength;
    entry->word = 0;
    entry->tag = tag;
-   entry->next = nullptr;
    mTable.insertAt(link, entry);
-   if (mLast)
-      mLast->next = entry;
-   else
-      mFirst = entry;
-   mLast = entry;
-   mTotalSize += entry->length;
+   // The bytes the entry reserves, its NUL included.
+   U32 reserved = length + 1;
+   if (tag && reserved < TaggedEntryLength)
+      reserved = TaggedEntryLength;
+   mTotalSize += reserved;
    return entry;
 }
 
@@ -176,8 +182,8 @@ char* CompilerStringTable::build() const
    if (!mTotalSize)
       return nullptr;
    char* buffer = new char[mTotalSize]();
-   for (const Entry* entry = mFirst; entry; entry = entry->next)
-      strCopy(buffer + entry->start, entry->text);
+   // Each entry has its own bytes, so the order they are copied in does not matter.
+   mTable.forEach([buffer](const Entry* entry) { strCopy(buffer + entry->start, entry->text); });
    return buffer;
 }
 
@@ -335,7 +341,8 @@ void Compiler::resetTables()
    s.breakLineCount = 0;
    s.breakLinePairs = nullptr;
    s.breakLineIndex = 0;
-   s.nestingError = false;
+   s.pass = Precompiling;
+   s.nestingError[Precompiling] = s.nestingError[Compiling] = false;
 }
 
 // ---- Identifiers -------------------------------------------------------------------------------
@@ -377,7 +384,6 @@ U32 Compiler::getBreakLineCount()
 void Compiler::setBreakLineStorage(U32* pairs)
 {
    state().breakLinePairs = pairs;
-   state().breakLineIndex = 0;
 }
 
 void Compiler::addBreakLine(S32 line, U32 ip)
@@ -453,19 +459,92 @@ const char* Compiler::getNodeFileName(const StmtNode* node)
 
 // ---- Nesting -----------------------------------------------------------------------------------
 
+void Compiler::beginPass(Pass pass)
+{
+   state().pass = pass;
+}
+
 bool Compiler::roomToNest(const StmtNode* node)
 {
    CompilerState& s = state();
-   if (!s.nestingError && Platform::currentStackPosition() > Platform::getStackLimit(Platform::StackReserve))
+   bool& failed = s.nestingError[s.pass];
+   if (!failed && Platform::currentStackPosition() > Platform::getStackLimit(Platform::StackReserve))
       return true;
-   if (!s.nestingError)
-      Con::errorf(ConsoleLogEntry::General, "%s (%d): script nested too deeply to compile.",
-                  getNodeFileName(node), node->lineNumber);
-   s.nestingError = true;
+   if (!failed)
+      errorf("%s (%d): script nested too deeply to compile.", getNodeFileName(node), node->lineNumber);
+   failed = true;
    return false;
 }
 
 bool Compiler::hadNestingError()
 {
-   return state().nestingError;
+   return state().nestingError[Precompiling] || state().nestingError[Compiling];
+}
+
+bool Compiler::hadNestingError(Pass pass)
+{
+   return state().nestingError[pass];
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+namespace
+{
+void printMessage(ConsoleLogEntry::Level level, const char* text)
+{
+   if (level == ConsoleLogEntry::Error)
+      Con::errorf(ConsoleLogEntry::General, "%s", text);
+   else
+      Con::warnf(ConsoleLogEntry::General, "%s", text);
+}
+
+void report(ConsoleLogEntry::Level level, const char* format, va_list args)
+{
+   CompilerState& s = state();
+   char text[Log::MaxLineLength];
+   strFormatV(text, sizeof(text), format, args);
+   if (!s.holding)
+   {
+      printMessage(level, text);
+      return;
+   }
+   U32 length = strLength(text);
+   char* copy = static_cast<char*>(Memory::alloc(length + 1));
+   std::memcpy(copy, text, length + 1);
+   s.heldMessages.push_back({level, s.pass, copy});
+}
+} // namespace
+
+void Compiler::warnf(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   report(ConsoleLogEntry::Warning, format, args);
+   va_end(args);
+}
+
+void Compiler::errorf(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   report(ConsoleLogEntry::Error, format, args);
+   va_end(args);
+}
+
+void Compiler::holdMessages()
+{
+   state().holding = true;
+}
+
+void Compiler::releaseMessages(bool show)
+{
+   CompilerState& s = state();
+   s.holding = false;
+   for (Pass pass : {Precompiling, Compiling})
+      for (const CompilerState::HeldMessage& message : s.heldMessages)
+         if (show && message.pass == pass && (pass == Precompiling || !s.nestingError[Precompiling]))
+            printMessage(message.level, message.text);
+   for (const CompilerState::HeldMessage& message : s.heldMessages)
+      Memory::free(message.text);
+   s.heldMessages.clear();
 }

@@ -1,7 +1,8 @@
 // The code generator's shared state: the type requests of expressions, the string and float
 // constant tables (global and per-function), the identifier patch table, the line-break
-// table, the identifier word hook, and the nesting guard of the two passes over the syntax
-// tree. One compilation runs at a time; CodeBlock resets this state before each one.
+// table, the identifier word hook, the nesting guard of the two passes over the syntax tree,
+// and the messages of code generation. One compilation runs at a time; CodeBlock resets this
+// state before each one.
 #pragma once
 
 #include "console/compiler/opcodes.h"
@@ -59,17 +60,17 @@ public:
    char* build() const;
 
 private:
+   // One for every constant of a script, so it is kept small: 32 bytes.
    struct Entry
    {
       const char* text;
+      Entry* nextInBucket; // in offset order
       U32 hash; // of the text, ignoring case
       U32 start;
-      U32 length; // bytes reserved, the terminating NUL included
       U32 word; // the caller's number, 0 until set
       bool tag;
-      Entry* next; // in offset order
-      Entry* nextInBucket; // in offset order
    };
+   static_assert(sizeof(Entry) <= 32, "a constant-table entry stays small");
    // Buckets at first; their number about doubles whenever the entries outnumber them twice
    // over, so that a lookup stays short however many constants a script has.
    static constexpr U32 InitialBucketCount = 256;
@@ -77,8 +78,6 @@ private:
    // The entry for text, made when missing; a new entry copies text into the arena when asked.
    Entry* findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy);
 
-   Entry* mFirst;
-   Entry* mLast;
    ChainedHashTable<PointerLinks<Entry>> mTable;
    U32 mTotalSize;
 };
@@ -142,8 +141,8 @@ CompilerFloatTable& getCurrentFloatTable();
 void useFunctionTables(bool inFunction);
 IdentTable& getIdentTable();
 
-// Empties every table, selects the global tables, zeroes the line-break counter and clears
-// the nesting error: the start of each compilation.
+// Empties every table, selects the global tables, zeroes the line-break counter and index
+// and clears the nesting errors: the start of each compilation.
 void resetTables();
 
 // ---- Identifiers -------------------------------------------------------------------------------
@@ -166,7 +165,9 @@ inline U32 emitIdent(StringTableEntry ident, U32* codeStream, U32 ip)
 // ---- Line breaks -------------------------------------------------------------------------------
 
 // The precompile pass counts entries, the compile pass fills them in order into the storage
-// given (two words each: line, ip).
+// given (two words each: line, ip). Setting the storage keeps the index of the next entry
+// (resetTables zeroes it), so that storage which grows while the code is generated can be
+// given again.
 void addBreakCount();
 U32 getBreakLineCount();
 void setBreakLineStorage(U32* pairs);
@@ -198,9 +199,34 @@ const char* getNodeFileName(const StmtNode* node);
 
 // ---- Nesting -----------------------------------------------------------------------------------
 
-// False, with the error reported once for the compilation, when one more nested node would
-// bring the C++ stack too close to its end. The passes then stop descending and the
-// compilation fails.
+// The pass that walks the tree now. A compilation that generates code while it parses runs
+// both passes over each declaration in turn; each pass keeps its own nesting error.
+enum Pass : U32
+{
+   Precompiling,
+   Compiling,
+};
+void beginPass(Pass pass);
+
+// False, with the error reported once for the pass, when one more nested node would bring the
+// C++ stack too close to its end. The pass then stops descending and the compilation fails.
 bool roomToNest(const StmtNode* node);
+// A nesting error of either pass, or of the one given.
 bool hadNestingError();
+bool hadNestingError(Pass pass);
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+// A warning or an error of code generation, printed at once unless messages are held.
+void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Holds the messages of code generation, each with its pass, from now until releaseMessages.
+// Code generated while the text is parsed must say only what generating the whole tree after
+// the parse said: nothing for a text with a syntax error, and every precompile message
+// before any compile message.
+void holdMessages();
+// Prints the held messages when show is set (those of the compile pass only when the
+// precompile pass had no nesting error, as the compile pass then never ran), and prints
+// later messages at once again.
+void releaseMessages(bool show);
 } // namespace Compiler

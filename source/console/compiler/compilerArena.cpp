@@ -1,9 +1,10 @@
-// The compiler's arena (see compilerArena.h): pieces handed out from blocks chained newest
-// first. A compilation's first block is small; each further block is as large as all before
+// The compiler's arena (see compilerArena.h): each part hands out pieces from blocks chained
+// newest first. A part's first block is small; each further block is as large as all before
 // it together, so a large script's tree lies in a few large blocks. The memory manager gives
 // large blocks mappings of their own and unmaps them when they are freed, so the memory of a
-// large tree goes back to the system when the compilation ends instead of staying in the heap
-// under the tables made after it.
+// large tree goes back to the system when it is released instead of staying in the heap
+// under the tables made after it. Releasing the nodes keeps the part's first block, which the
+// next declaration's nodes reuse.
 #include "console/compiler/compilerArena.h"
 
 #include <cstring>
@@ -24,39 +25,67 @@ constexpr U64 Alignment = 8;
 constexpr U64 FirstBlockSize = 16 * 1024;
 constexpr U64 HeaderSize = (sizeof(Block) + Alignment - 1) & ~(Alignment - 1);
 
-struct Arena
+struct Part
 {
    Block* newest = nullptr;
    U64 total = 0; // data bytes of every block
 };
 
-Arena gArena;
+Part gNodes;
+Part gLasting;
 
 U8* dataOf(Block* block)
 {
    return reinterpret_cast<U8*>(block) + HeaderSize;
 }
-} // namespace
 
-void* Compiler::arenaAlloc(U32 size)
+void* allocateIn(Part& part, U32 size)
 {
    U64 taken = (U64(size) + Alignment - 1) & ~(Alignment - 1);
-   Block* block = gArena.newest;
+   Block* block = part.newest;
    if (!block || block->used + taken > block->size)
    {
-      U64 blockSize = gArena.total < FirstBlockSize ? FirstBlockSize : gArena.total;
+      U64 blockSize = part.total < FirstBlockSize ? FirstBlockSize : part.total;
       if (blockSize < taken)
          blockSize = taken;
       block = static_cast<Block*>(Memory::alloc(HeaderSize + blockSize));
-      block->older = gArena.newest;
+      block->older = part.newest;
       block->size = blockSize;
       block->used = 0;
-      gArena.newest = block;
-      gArena.total += blockSize;
+      part.newest = block;
+      part.total += blockSize;
    }
    void* piece = dataOf(block) + block->used;
    block->used += taken;
    return piece;
+}
+
+// Frees the part's blocks, keeping the oldest one (emptied) when keepFirst.
+void release(Part& part, bool keepFirst)
+{
+   while (Block* block = part.newest)
+   {
+      if (keepFirst && !block->older)
+      {
+         block->used = 0;
+         part.total = block->size;
+         return;
+      }
+      part.newest = block->older;
+      Memory::free(block);
+   }
+   part.total = 0;
+}
+} // namespace
+
+void* Compiler::nodeAlloc(U32 size)
+{
+   return allocateIn(gNodes, size);
+}
+
+void* Compiler::arenaAlloc(U32 size)
+{
+   return allocateIn(gLasting, size);
 }
 
 char* Compiler::arenaCopy(const char* text, U32 length)
@@ -67,12 +96,13 @@ char* Compiler::arenaCopy(const char* text, U32 length)
    return copy;
 }
 
+void Compiler::releaseNodes()
+{
+   release(gNodes, true);
+}
+
 void Compiler::arenaFree()
 {
-   while (Block* block = gArena.newest)
-   {
-      gArena.newest = block->older;
-      Memory::free(block);
-   }
-   gArena.total = 0;
+   release(gNodes, false);
+   release(gLasting, false);
 }

@@ -28,6 +28,7 @@ struct ParseState
    ExprNode* statementExpr = nullptr;
    StmtNode* root = nullptr;
    StmtNode* rootTail = nullptr;
+   Parser::DeclarationConsumer consumer = nullptr;
 };
 
 ParseState gParse;
@@ -1129,10 +1130,16 @@ S32 Parser::parse()
    gParse.stackEntries = 2;
    while (peek() != TokEnd)
    {
+      // A consumer may have released the nodes of the declaration before, and a new node can
+      // take the address of the last statement-expression.
+      gParse.statementExpr = nullptr;
       StmtNode* declaration = parseDeclaration();
       if (failed())
          break;
-      appendTo(gParse.root, gParse.rootTail, declaration);
+      if (gParse.consumer)
+         gParse.consumer(declaration);
+      else
+         appendTo(gParse.root, gParse.rootTail, declaration);
    }
    gParse.haveToken = false;
    return gParse.result;
@@ -1147,4 +1154,9 @@ void Parser::resetRootList()
 {
    gParse.root = nullptr;
    gParse.rootTail = nullptr;
+}
+
+void Parser::setDeclarationConsumer(DeclarationConsumer consumer)
+{
+   gParse.consumer = consumer;
 }

@@ -1,5 +1,6 @@
 // The script parser: reads the scanner's tokens and builds the syntax tree of one script,
-// appending every top-level declaration to the root statement list as soon as it is complete.
+// appending every top-level declaration to the root statement list as soon as it is complete
+// (or handing it to the declaration consumer).
 // Deep nesting ends the parse with a syntax error rather than exhausting the stack.
 #pragma once
 
@@ -26,4 +27,11 @@ S32 parse();
 // The root statement list of the last parse, and its reset (done before each parse).
 StmtNode* getRootList();
 void resetRootList();
+
+// While a consumer is set, parse hands it each top-level declaration as soon as it is
+// complete, instead of appending it to the root list: the code generator compiles it and
+// releases its nodes, so that the tree of a whole script never exists at once. Null restores
+// the root list.
+typedef void (*DeclarationConsumer)(StmtNode* declaration);
+void setDeclarationConsumer(DeclarationConsumer consumer);
 } // namespace Parser

@@ -244,6 +244,9 @@ TEST_F(CodeBlockFiles, DamagedFilesAreRefused)
       {"call without frame", {OpCallFuncResolve, 0, 0, 0, OpStrToNone, OpReturn}},
       {"frame left open", {OpPushFrame, OpReturn}},
       {"paths joining with different depths", {OpLoadImmInt, 1, OpJumpIfFalse, 6, OpLoadImmInt, 7, OpIntToNone, OpReturn}},
+      {"a back edge bringing a value to the start", {OpLoadImmInt, 1, OpJump, 0, OpReturn}},
+      {"a back edge bringing a value into a loop",
+       {OpLoadImmInt, 0, OpIntToNone, OpLoadImmInt, 1, OpJumpIfTrue, 2, OpReturn}},
       {"flag out of range", {OpLoadImmInt, 0, OpEndObject, 2, OpReturn}},
       {"falls off a function", {OpFuncDecl, 0, 0, 0, 1, 9, 0, OpLoadImmInt, 0, OpReturn}},
       {"nested function",
@@ -451,6 +454,51 @@ TEST_F(CodeBlockFiles, CompileExec)
    CodeTest::Captured code = CodeTest::compileInMemory("\xEF\xBB\xBF%a = 1;");
    ASSERT_TRUE(code.compiled);
    EXPECT_EQ(CodeTest::listing(code), "LoadImmInt 1, SetCurVarCreate %a, SaveVarInt, IntToNone, Return");
+}
+
+TEST_F(CodeBlockFiles, CodeGenerationMessagesWaitForTheParse)
+{
+   // Each declaration is compiled as soon as it is parsed, but a text with a syntax error
+   // reports only that: its code was never to be generated.
+   {
+      ConsoleTest::Capture capture;
+      EXPECT_FALSE(CodeTest::compileInMemory("break; %a = \"text\" + 1; %b = ;", "late.cs").compiled);
+      for (const ConsoleTest::Message& message : capture.messages)
+      {
+         EXPECT_EQ(message.text.find("outside of loop"), std::string::npos) << message.text;
+         EXPECT_EQ(message.text.find("always evaluates"), std::string::npos) << message.text;
+      }
+   }
+   // A sound text gives its warnings in order, after the parse.
+   ConsoleTest::Capture capture;
+   EXPECT_TRUE(CodeTest::compileInMemory("break; %a = \"text\" + 1; continue;", "sound.cs").compiled);
+   std::vector<std::string> warnings;
+   for (const ConsoleTest::Message& message : capture.messages)
+      if (message.level == ConsoleLogEntry::Warning)
+         warnings.push_back(message.text);
+   const std::vector<std::string> expected = {"sound.cs (1): break outside of loop... ignoring.",
+                                              "sound.cs (1): string always evaluates to 0.",
+                                              "sound.cs (1): continue outside of loop... ignoring."};
+   EXPECT_EQ(warnings, expected);
+}
+
+TEST_F(CodeBlockFiles, ManyStatementsCompileAsOneBlock)
+{
+   // Enough statements for the code, its line-break pairs and the constant tables to grow
+   // many times while the text is parsed.
+   std::string text;
+   for (U32 i = 0; i < 20000; i++)
+      text += "$many[" + std::to_string(i) + "] = " + std::to_string(i % 7) + " + 1;\n";
+   CodeTest::Captured code = CodeTest::compileInMemory(text, "many.cs");
+   ASSERT_TRUE(code.compiled);
+   ASSERT_EQ(code.lines.size(), 20000u);
+   for (U32 i = 0; i < 20000; i += 4999)
+      EXPECT_EQ(code.lines[i], i + 1);
+   const U32 perStatement = U32(code.code.size() - 1) / 20000;
+   EXPECT_EQ(code.code.size(), perStatement * 20000 + 1);
+   // The last statement's code is what it compiles to alone.
+   EXPECT_EQ(CodeTest::listing(code, code.lineIps[19999], U32(code.code.size() - 1)),
+             CodeTest::compileListing("$many[19999] = " + std::to_string(19999 % 7) + " + 1;"));
 }
 
 TEST_F(CodeBlockFiles, CompileFailures)

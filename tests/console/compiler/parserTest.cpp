@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 #include "console/compiler/ast.h"
 #include "console/compiler/compilerArena.h"
@@ -362,6 +363,35 @@ TEST_F(ScriptParser, CompletedDeclarationsStayAfterAnError)
 {
    EXPECT_EQ(parse("a(); function f() {} b(; c();"), Parser::SyntaxError);
    EXPECT_EQ(ScriptTest::printList(Parser::getRootList()), "{(call a) (function f () {})}");
+}
+
+namespace
+{
+std::vector<std::string> gConsumed;
+
+// Prints each declaration and then releases its nodes, as the code generator does.
+void consumeDeclaration(StmtNode* declaration)
+{
+   gConsumed.push_back(ScriptTest::printList(declaration));
+   Compiler::releaseNodes();
+}
+} // namespace
+
+TEST_F(ScriptParser, AConsumerTakesEachDeclarationAsItIsCompleted)
+{
+   gConsumed.clear();
+   Parser::setDeclarationConsumer(consumeDeclaration);
+   // The nodes of each declaration are gone when the next one is parsed: a statement made of
+   // an expression that is no statement-expression is still refused, wherever its node lies.
+   EXPECT_EQ(parse("a(); %x = 1; package P { function f() {} function g() {} }; 5;"), Parser::SyntaxError);
+   Parser::setDeclarationConsumer(nullptr);
+   EXPECT_EQ(Parser::getRootList(), nullptr);
+   const std::vector<std::string> expected = {"{(call a)}", "{(= %x 1)}",
+                                              "{(function f () {} package p) (function g () {} package p)}"};
+   EXPECT_EQ(gConsumed, expected);
+
+   // Without a consumer the root list holds them again.
+   EXPECT_EQ(tree("a(); b();"), "{(call a) (call b)}");
 }
 
 TEST_F(ScriptParser, UnterminatedCommentEndsTheText)
