@@ -189,6 +189,7 @@ void NetConnection::deliverPacket(BitStream& stream)
    if (isPlayingDemo())
       return;
    Con::setIntVariable("Stats::netBitsSent", S32(stream.getStreamSize()));
+   NetTransport::record(stream);
    if (isNetworkConnection())
    {
       NetTransport::current().sendDatagram(mNetAddress, stream);
