@@ -68,7 +68,7 @@ void NetGhostSender::discardRefs(GhostRef* packetRefs)
 
 NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mGhostArray(new GhostInfo*[MaxGhostCount]), mGhostRefs(new GhostInfo[MaxGhostCount]),
-     mGhostLookupTable(new GhostInfo*[GhostLookupTableSize])
+     mGhostLookupTable(new GhostInfo*[GhostLookupTableSize]), mSortEntries(new SortEntry[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -88,6 +88,7 @@ NetGhostSender::~NetGhostSender()
    delete[] mGhostArray;
    delete[] mGhostRefs;
    delete[] mGhostLookupTable;
+   delete[] mSortEntries;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -365,17 +366,21 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    if (NetObject* scopeObject = mScopeObject)
       scopeObject->onCameraScopeQuery(mConnection, &query);
 
-   for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
-      if (!(mGhostArray[i]->flags & GhostInfo::InScope))
-         detachGhostRecord(mGhostArray[i]);
-
+   // One pass from the top down: records the query left out of scope are detached (which
+   // moves none of them: a record with updates keeps its place), kills of ghosts never sent
+   // are freed (which swaps in a record already passed), and the rest get their priorities.
    U32 highestIndex = 0;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       GhostInfo* info = mGhostArray[i];
+      if (!(info->flags & GhostInfo::InScope))
+         detachGhostRecord(info);
       if ((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted))
       {
+         // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(info);
+         if (U32(i) < mGhostZeroUpdateIndex)
+            mSortEntries[i] = mSortEntries[mGhostZeroUpdateIndex];
          continue;
       }
       highestIndex = std::max(highestIndex, info->index);
@@ -385,12 +390,20 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          info->priority = KillPriority;
       else
          info->priority = info->obj->updatePriority(&query, info->updateMask, info->updateSkipCount);
+      mSortEntries[i] = {info->priority, info};
    }
 
-   std::sort(mGhostArray, mGhostArray + mGhostZeroUpdateIndex,
-             [](const GhostInfo* a, const GhostInfo* b) { return a->priority < b->priority; });
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
+   // The sort sees the priorities side by side instead of through the records. It compares and
+   // moves the entries exactly as it would the record pointers, so records of equal priority
+   // end in the same order as well.
+   const U32 updateCount = mGhostZeroUpdateIndex;
+   std::sort(mSortEntries, mSortEntries + updateCount,
+             [](const SortEntry& a, const SortEntry& b) { return a.priority < b.priority; });
+   for (U32 i = 0; i < updateCount; i++)
+   {
+      mGhostArray[i] = mSortEntries[i].info;
       mGhostArray[i]->arrayIndex = i;
+   }
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);

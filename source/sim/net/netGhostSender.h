@@ -137,10 +137,18 @@ private:
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
+   // A record of the update partition with its priority, for the priority sort.
+   struct SortEntry
+   {
+      F32 priority;
+      GhostInfo* info;
+   };
+
    NetConnection* mConnection;
    GhostInfo** mGhostArray;
    GhostInfo* mGhostRefs;
    GhostInfo** mGhostLookupTable;
+   SortEntry* mSortEntries; // one per record, filled anew by every ghost section
    U32 mGhostZeroUpdateIndex = 0;
    U32 mGhostFreeIndex = 0;
    bool mScoping = false;
