@@ -354,8 +354,13 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    if (!stream.writeFlag(mGhosting))
       return;
 
+   // The records lie in priority order, not in memory order, so the processor cannot foresee
+   // them: each is fetched a few records ahead.
+   constexpr U32 PrefetchDistance = 8;
    for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
    {
+      if (i + PrefetchDistance < mGhostZeroUpdateIndex)
+         __builtin_prefetch(mGhostArray[i + PrefetchDistance], 1);
       GhostInfo* info = mGhostArray[i];
       info->updateSkipCount++;
       if (!(info->flags & (GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways)))
@@ -390,18 +395,18 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          info->priority = KillPriority;
       else
          info->priority = info->obj->updatePriority(&query, info->updateMask, info->updateSkipCount);
-      mSortEntries[i] = {info->priority, info};
+      mSortEntries[i] = {info->priority, info->index};
    }
 
-   // The sort sees the priorities side by side instead of through the records. It compares and
-   // moves the entries exactly as it would the record pointers, so records of equal priority
-   // end in the same order as well.
+   // The sort sees the priorities side by side, with the records' indices, instead of through
+   // the records. It compares and moves the entries exactly as it would the record pointers, so
+   // records of equal priority end in the same order as well.
    const U32 updateCount = mGhostZeroUpdateIndex;
    std::sort(mSortEntries, mSortEntries + updateCount,
              [](const SortEntry& a, const SortEntry& b) { return a.priority < b.priority; });
    for (U32 i = 0; i < updateCount; i++)
    {
-      mGhostArray[i] = mSortEntries[i].info;
+      mGhostArray[i] = &mGhostRefs[mSortEntries[i].index];
       mGhostArray[i]->arrayIndex = i;
    }
 

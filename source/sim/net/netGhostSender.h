@@ -14,8 +14,10 @@ class BitStream;
 class NetConnection;
 struct GhostRef;
 
-// One ghost of one object on one connection.
-struct GhostInfo
+// One ghost of one object on one connection. Every ghost section reads and writes the first
+// 32 bytes of each record with updates (the scope query, the priorities and the sort), so they
+// come first and the records are aligned to keep them within one cache line.
+struct alignas(32) GhostInfo
 {
    enum Flags : U32
    {
@@ -34,13 +36,13 @@ struct GhostInfo
    U32 updateSkipCount; // packets since the last update
    U32 flags;
    F32 priority;
+   U32 index;      // the ghost index: record i has index i
+   U32 arrayIndex; // position in the ghost array
    GhostRef* updateChain; // newest packet's ref of this ghost
    GhostInfo* nextObjectRef;
    GhostInfo* prevObjectRef;
    NetConnection* connection;
    GhostInfo* nextLookupInfo;
-   U32 index;      // the ghost index: record i has index i
-   U32 arrayIndex; // position in the ghost array
 };
 
 // One ghost's part of one sent packet.
@@ -137,11 +139,11 @@ private:
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
-   // A record of the update partition with its priority, for the priority sort.
+   // A record of the update partition (by its index) with its priority, for the priority sort.
    struct SortEntry
    {
       F32 priority;
-      GhostInfo* info;
+      U32 index;
    };
 
    NetConnection* mConnection;
