@@ -58,7 +58,6 @@ bool readQueryString(BitStream& stream, char* text, U8 flags)
 
 void send(const NetAddress& address, const BitStream& stream)
 {
-   NetTransport::record(stream);
    NetTransport::current().sendDatagram(address, stream);
 }
 

@@ -189,7 +189,6 @@ void NetConnection::deliverPacket(BitStream& stream)
    if (isPlayingDemo())
       return;
    Con::setIntVariable("Stats::netBitsSent", S32(stream.getStreamSize()));
-   NetTransport::record(stream);
    if (isNetworkConnection())
    {
       NetTransport::current().sendDatagram(mNetAddress, stream);

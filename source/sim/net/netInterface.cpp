@@ -56,7 +56,6 @@ BitStream& beginHandshakeDatagram(NetInterface::PacketType type, U32 connectSequ
 
 void sendDatagram(const NetAddress& address, const BitStream& stream)
 {
-   NetTransport::record(stream);
    NetTransport::current().sendDatagram(address, stream);
 }
 

@@ -19,6 +19,4 @@ public:
    // The transport in force: the UDP port unless a test installed another (null restores it).
    static NetTransport& current();
    static void install(NetTransport* transport);
-   // Temporary packet recording: appends the stream's bytes to a file when QUORREL_PACKET_RECORD names a folder.
-   static void record(const BitStream& stream);
 };
