@@ -108,16 +108,37 @@ void NetGhostSender::swapPositions(U32 a, U32 b)
    mGhostArray[b]->arrayIndex = b;
 }
 
+// A record's skip count is kept as a count outside the update partition and as the section at
+// which it was zero inside it (see GhostInfo::updateSkipCount): moving across turns one into the
+// other, and it is the same turn both ways.
 void NetGhostSender::pushNonZero(GhostInfo* info)
 {
    swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
    mGhostZeroUpdateIndex++;
+   info->updateSkipCount = mSectionCount - info->updateSkipCount;
 }
 
 void NetGhostSender::pushToZero(GhostInfo* info)
 {
    mGhostZeroUpdateIndex--;
    swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
+   info->updateSkipCount = mSectionCount - info->updateSkipCount;
+}
+
+U32 NetGhostSender::getSkipCount(const GhostInfo* info) const
+{
+   return info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount - info->updateSkipCount : info->updateSkipCount;
+}
+
+void NetGhostSender::clearSkipCount(GhostInfo* info)
+{
+   info->updateSkipCount = info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount : 0;
+}
+
+bool NetGhostSender::isInScope(const GhostInfo* info) const
+{
+   constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
+   return (info->flags & GhostInfo::InScope) && ((info->flags & always) || info->scopeSection == mSectionCount);
 }
 
 void NetGhostSender::pushZeroToFree(GhostInfo* info)
@@ -158,6 +179,7 @@ void NetGhostSender::objectInScope(NetObject* object)
    if (GhostInfo* existing = findRecord(object))
    {
       existing->flags |= GhostInfo::InScope;
+      existing->scopeSection = mSectionCount;
       return;
    }
    // A class the peer cannot create from its id is never ghosted.
@@ -172,8 +194,8 @@ void NetGhostSender::objectInScope(NetObject* object)
    if (object->isScopeAlways())
       info->flags |= GhostInfo::ScopeAlways;
    info->updateChain = nullptr;
-   info->updateSkipCount = 0;
-   info->priority = 0;
+   info->scopeSection = mSectionCount;
+   clearSkipCount(info);
    info->obj = object;
    info->connection = mConnection;
 
@@ -344,7 +366,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** p
       if (!remaining)
          pushToZero(info);
    }
-   info->updateSkipCount = 0;
+   clearSkipCount(info);
    return true;
 }
 
@@ -354,18 +376,10 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    if (!stream.writeFlag(mGhosting))
       return;
 
-   // The records lie in priority order, not in memory order, so the processor cannot foresee
-   // them: each is fetched a few records ahead.
-   constexpr U32 PrefetchDistance = 8;
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
-   {
-      if (i + PrefetchDistance < mGhostZeroUpdateIndex)
-         __builtin_prefetch(mGhostArray[i + PrefetchDistance], 1);
-      GhostInfo* info = mGhostArray[i];
-      info->updateSkipCount++;
-      if (!(info->flags & (GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways)))
-         info->flags &= ~GhostInfo::InScope;
-   }
+   // A new section: every record with updates has skipped one more packet, and only what the
+   // scope query puts in scope (or keeps there always) is in scope. Both follow from the section
+   // count, so no record is visited for them.
+   mSectionCount++;
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
@@ -378,7 +392,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       GhostInfo* info = mGhostArray[i];
-      if (!(info->flags & GhostInfo::InScope))
+      if (!isInScope(info))
          detachGhostRecord(info);
       if ((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted))
       {
@@ -389,13 +403,14 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          continue;
       }
       highestIndex = std::max(highestIndex, info->index);
+      F32 priority;
       if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         info->priority = 0;
+         priority = 0;
       else if (info->flags & GhostInfo::KillGhost)
-         info->priority = KillPriority;
+         priority = KillPriority;
       else
-         info->priority = info->obj->updatePriority(&query, info->updateMask, info->updateSkipCount);
-      mSortEntries[i] = {info->priority, info->index};
+         priority = info->obj->updatePriority(&query, info->updateMask, getSkipCount(info));
+      mSortEntries[i] = {priority, info->index};
    }
 
    // The sort sees the priorities side by side, with the records' indices, instead of through

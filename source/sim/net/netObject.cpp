@@ -61,8 +61,12 @@ namespace
 void scopeNetObjectsOf(const SimSet& set, NetConnection* connection, const AbstractClassRep* netObjectClass,
                        const AbstractClassRep* setClass)
 {
+   // The record of each member is fetched a few members ahead of its look-up.
+   constexpr U32 PrefetchDistance = 8;
    for (U32 i = 0; i < set.size(); i++)
    {
+      if (i + PrefetchDistance < set.size())
+         connection->prefetchScopeRecord(set.at(i + PrefetchDistance)->getId());
       SimObject* member = set.at(i);
       const AbstractClassRep* rep = member->getClassRep();
       if (rep->isClass(netObjectClass))
@@ -122,8 +126,13 @@ void NetObject::collapseDirtyList()
       object->unlinkDirty();
       if (object->isDeleted())
          continue;
+      // A record with updates pending only takes the new bits; one without moves into its
+      // connection's update partition, which is the only part that needs the connection.
       for (GhostInfo* info = object->mFirstObjectRef; info; info = info->nextObjectRef)
-         info->connection->getGhostSender()->addUpdateBits(info, mask);
+         if (info->updateMask)
+            info->updateMask |= mask;
+         else
+            info->connection->getGhostSender()->addUpdateBits(info, mask);
    }
 }
 
