@@ -36,26 +36,32 @@ void pairMatrixMul(const MatrixF& matA, const MatrixF& matB, MatrixF& matOut)
    }
 }
 
-// Each row of the output is one four-lane register: the rows of b weighted by the elements of
-// a's row, each broadcast from the row loaded whole.
+// Row of a times b: the rows of b weighted by the elements of a's row, each broadcast from the
+// row loaded whole.
+__m128 rowTimes(const F32* rowA, __m128 b0, __m128 b1, __m128 b2, __m128 b3)
+{
+   const __m128 a = _mm_loadu_ps(rowA);
+   __m128 sum = _mm_mul_ps(b0, _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 0, 0, 0)));
+   sum = _mm_add_ps(sum, _mm_mul_ps(b1, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 1, 1, 1))));
+   sum = _mm_add_ps(sum, _mm_mul_ps(b2, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 2, 2))));
+   return _mm_add_ps(sum, _mm_mul_ps(b3, _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+
+// Each row of the output is one four-lane register, the four kept in registers until stored.
 void sseMatrixMul(const MatrixF& matA, const MatrixF& matB, MatrixF& matOut)
 {
    const __m128 b0 = _mm_loadu_ps(matB.m);
    const __m128 b1 = _mm_loadu_ps(matB.m + 4);
    const __m128 b2 = _mm_loadu_ps(matB.m + 8);
    const __m128 b3 = _mm_loadu_ps(matB.m + 12);
-   __m128 rows[4];
-   for (U32 row = 0; row < 4; row++)
-   {
-      const __m128 a = _mm_loadu_ps(matA.m + row * 4);
-      __m128 sum = _mm_mul_ps(b0, _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 0, 0, 0)));
-      sum = _mm_add_ps(sum, _mm_mul_ps(b1, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 1, 1, 1))));
-      sum = _mm_add_ps(sum, _mm_mul_ps(b2, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 2, 2))));
-      sum = _mm_add_ps(sum, _mm_mul_ps(b3, _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3))));
-      rows[row] = sum;
-   }
-   for (U32 row = 0; row < 4; row++)
-      _mm_storeu_ps(matOut.m + row * 4, rows[row]);
+   const __m128 row0 = rowTimes(matA.m, b0, b1, b2, b3);
+   const __m128 row1 = rowTimes(matA.m + 4, b0, b1, b2, b3);
+   const __m128 row2 = rowTimes(matA.m + 8, b0, b1, b2, b3);
+   const __m128 row3 = rowTimes(matA.m + 12, b0, b1, b2, b3);
+   _mm_storeu_ps(matOut.m, row0);
+   _mm_storeu_ps(matOut.m + 4, row1);
+   _mm_storeu_ps(matOut.m + 8, row2);
+   _mm_storeu_ps(matOut.m + 12, row3);
 }
 
 // (y, z, x, w) of v.
