@@ -148,7 +148,7 @@ private:
    void pushToZero(GhostInfo* info);
    void pushZeroToFree(GhostInfo* info);
    void pushFreeToZero(GhostInfo* info);
-   // Packets the record skipped since its last update; zeroes the count.
+   // The packets the record skipped since its last update, and the count set back to zero.
    U32 getSkipCount(const GhostInfo* info) const;
    void clearSkipCount(GhostInfo* info);
    // In scope for this section: kept there always, or put there by this section's scope query.
