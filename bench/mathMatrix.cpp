@@ -1,5 +1,6 @@
-// 4x4 matrix product and quaternion-to-matrix through the engine's math function table, beside
-// Eigen's row-major Matrix4f product and Quaternionf::toRotationMatrix on the same inputs.
+// 4x4 matrix product, affine inverse and quaternion-to-matrix through the engine's math function
+// table, filled for the processor as the program's start-up fills it, beside Eigen's row-major
+// Matrix4f product, affine Transform inverse and Quaternionf::toRotationMatrix on the same inputs.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
@@ -8,8 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "core/stringTable.h"
+#include "math/mMathInit.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
+#include "platform/platformCPU.h"
 
 namespace
 {
@@ -27,6 +31,11 @@ struct Inputs
 
    Inputs() : matrices(Count), quats(Count)
    {
+      // The processor's routines, as the program's start-up installs them.
+      if (!StringTable::isCreated())
+         StringTable::create();
+      Processor::init();
+      Math::init();
       std::mt19937 random(2024);
       std::uniform_real_distribution<F32> angle(-3.14f, 3.14f);
       std::uniform_real_distribution<F32> offset(-100.0f, 100.0f);
@@ -83,6 +92,42 @@ void BM_MatrixMul_Eigen(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * Count);
 }
 
+void BM_MatrixInverse_Engine(benchmark::State& state)
+{
+   const std::vector<MatrixF>& in = inputs().matrices;
+   std::vector<MatrixF> out(Count);
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < Count; i++)
+      {
+         out[i] = in[i];
+         out[i].inverse();
+      }
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+   }
+   state.SetItemsProcessed(state.iterations() * Count);
+}
+
+// The affine inverse: the 3x3 part inverted and the translation moved through it.
+void BM_MatrixInverse_Eigen(benchmark::State& state)
+{
+   typedef Eigen::Transform<float, 3, Eigen::Affine, Eigen::RowMajor> EigenAffine;
+   const std::vector<EigenMatrix> matrices = eigenMatrices();
+   std::vector<EigenAffine> in(Count);
+   for (U32 i = 0; i < Count; i++)
+      in[i].matrix() = matrices[i];
+   std::vector<EigenAffine> out(Count);
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < Count; i++)
+         out[i] = in[i].inverse(Eigen::Affine);
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+   }
+   state.SetItemsProcessed(state.iterations() * Count);
+}
+
 void BM_QuatToMatrix_Engine(benchmark::State& state)
 {
    const std::vector<Quaternion>& in = inputs().quats;
@@ -124,6 +169,8 @@ void BM_QuatToMatrix_Eigen(benchmark::State& state)
 
 BENCHMARK(BM_MatrixMul_Engine);
 BENCHMARK(BM_MatrixMul_Eigen);
+BENCHMARK(BM_MatrixInverse_Engine);
+BENCHMARK(BM_MatrixInverse_Eigen);
 BENCHMARK(BM_QuatToMatrix_Engine);
 BENCHMARK(BM_QuatToMatrix_Eigen);
 

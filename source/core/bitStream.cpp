@@ -113,14 +113,20 @@ void BitStream::writeBits(S32 bitCount, const void* source)
       mError = true;
       return;
    }
+   // A source byte at a time: its bits land in at most two bytes of the stream, and only the
+   // bits written change there; the others (a rewound stream's older bits) stay as they are.
    const U8* bits = static_cast<const U8*>(source);
-   for (S32 i = 0; i < bitCount; i++, mBitNum++)
+   for (S32 i = 0; i < bitCount; i += 8)
    {
-      const U8 mask = U8(1 << (mBitNum & 7));
-      if (bits[i >> 3] & (1 << (i & 7)))
-         mDataPtr[mBitNum >> 3] |= mask;
-      else
-         mDataPtr[mBitNum >> 3] &= U8(~mask);
+      const U32 count = U32(bitCount - i < 8 ? bitCount - i : 8);
+      const U32 shift = U32(mBitNum & 7);
+      const U32 mask = ((1u << count) - 1) << shift;
+      const U32 value = (U32(bits[i >> 3]) << shift) & mask;
+      U8* out = mDataPtr + (mBitNum >> 3);
+      out[0] = U8((out[0] & ~mask) | value);
+      if (mask > 0xFF)
+         out[1] = U8((out[1] & ~(mask >> 8)) | (value >> 8));
+      mBitNum += S32(count);
    }
 }
 

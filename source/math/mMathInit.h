@@ -1,5 +1,5 @@
-// Choosing the math routines for the processor: the portable table, and the matrix products
-// written for the processor's vector units that replace its matrix-product entry.
+// Choosing the math routines for the processor: the portable table, and the matrix routines
+// written for the processor's vector units that replace its matrix-product and inverse entries.
 #pragma once
 
 #include "platform/types.h"
@@ -11,6 +11,6 @@ namespace Math
 void init(U32 properties = 0);
 // Replaces the matrix product with the version on two-float lanes (the width of 3DNow!).
 void install3DNowFunctions();
-// Replaces the matrix product with the version on four-float SSE lanes.
+// Replaces the matrix product and the matrix inverse with the versions on four-float SSE lanes.
 void installSSEFunctions();
 } // namespace Math

@@ -42,6 +42,12 @@ void NetConnection::objectInScope(NetObject* object)
       mGhostSender->objectInScope(object);
 }
 
+void NetConnection::prefetchScopeRecord(SimObjectId id) const
+{
+   if (mGhostSender)
+      mGhostSender->prefetchRecord(id);
+}
+
 S32 NetConnection::getGhostIndex(NetObject* object)
 {
    return mGhostSender ? mGhostSender->getGhostIndex(object) : object->getNetIndex();

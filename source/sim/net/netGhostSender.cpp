@@ -68,7 +68,7 @@ void NetGhostSender::discardRefs(GhostRef* packetRefs)
 
 NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mGhostArray(new GhostInfo*[MaxGhostCount]), mGhostRefs(new GhostInfo[MaxGhostCount]),
-     mGhostLookupTable(new GhostInfo*[GhostLookupTableSize])
+     mGhostLookupTable(new GhostInfo*[GhostLookupTableSize]), mSortEntries(new SortEntry[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -88,6 +88,7 @@ NetGhostSender::~NetGhostSender()
    delete[] mGhostArray;
    delete[] mGhostRefs;
    delete[] mGhostLookupTable;
+   delete[] mSortEntries;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -107,16 +108,37 @@ void NetGhostSender::swapPositions(U32 a, U32 b)
    mGhostArray[b]->arrayIndex = b;
 }
 
+// A record's skip count is kept as a count outside the update partition and as the section at
+// which it was zero inside it (see GhostInfo::updateSkipCount): moving across turns one into the
+// other, and it is the same turn both ways.
 void NetGhostSender::pushNonZero(GhostInfo* info)
 {
    swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
    mGhostZeroUpdateIndex++;
+   info->updateSkipCount = mSectionCount - info->updateSkipCount;
 }
 
 void NetGhostSender::pushToZero(GhostInfo* info)
 {
    mGhostZeroUpdateIndex--;
    swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
+   info->updateSkipCount = mSectionCount - info->updateSkipCount;
+}
+
+U32 NetGhostSender::getSkipCount(const GhostInfo* info) const
+{
+   return info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount - info->updateSkipCount : info->updateSkipCount;
+}
+
+void NetGhostSender::clearSkipCount(GhostInfo* info)
+{
+   info->updateSkipCount = info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount : 0;
+}
+
+bool NetGhostSender::isInScope(const GhostInfo* info) const
+{
+   constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
+   return (info->flags & GhostInfo::InScope) && ((info->flags & always) || info->scopeSection == mSectionCount);
 }
 
 void NetGhostSender::pushZeroToFree(GhostInfo* info)
@@ -157,6 +179,7 @@ void NetGhostSender::objectInScope(NetObject* object)
    if (GhostInfo* existing = findRecord(object))
    {
       existing->flags |= GhostInfo::InScope;
+      existing->scopeSection = mSectionCount;
       return;
    }
    // A class the peer cannot create from its id is never ghosted.
@@ -171,8 +194,8 @@ void NetGhostSender::objectInScope(NetObject* object)
    if (object->isScopeAlways())
       info->flags |= GhostInfo::ScopeAlways;
    info->updateChain = nullptr;
-   info->updateSkipCount = 0;
-   info->priority = 0;
+   info->scopeSection = mSectionCount;
+   clearSkipCount(info);
    info->obj = object;
    info->connection = mConnection;
 
@@ -343,7 +366,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** p
       if (!remaining)
          pushToZero(info);
    }
-   info->updateSkipCount = 0;
+   clearSkipCount(info);
    return true;
 }
 
@@ -353,44 +376,54 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    if (!stream.writeFlag(mGhosting))
       return;
 
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
-   {
-      GhostInfo* info = mGhostArray[i];
-      info->updateSkipCount++;
-      if (!(info->flags & (GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways)))
-         info->flags &= ~GhostInfo::InScope;
-   }
+   // A new section: every record with updates has skipped one more packet, and only what the
+   // scope query puts in scope (or keeps there always) is in scope. Both follow from the section
+   // count, so no record is visited for them.
+   mSectionCount++;
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
       scopeObject->onCameraScopeQuery(mConnection, &query);
 
-   for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
-      if (!(mGhostArray[i]->flags & GhostInfo::InScope))
-         detachGhostRecord(mGhostArray[i]);
-
+   // One pass from the top down: records the query left out of scope are detached (which
+   // moves none of them: a record with updates keeps its place), kills of ghosts never sent
+   // are freed (which swaps in a record already passed), and the rest get their priorities.
    U32 highestIndex = 0;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       GhostInfo* info = mGhostArray[i];
+      if (!isInScope(info))
+         detachGhostRecord(info);
       if ((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted))
       {
+         // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(info);
+         if (U32(i) < mGhostZeroUpdateIndex)
+            mSortEntries[i] = mSortEntries[mGhostZeroUpdateIndex];
          continue;
       }
       highestIndex = std::max(highestIndex, info->index);
+      F32 priority;
       if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         info->priority = 0;
+         priority = 0;
       else if (info->flags & GhostInfo::KillGhost)
-         info->priority = KillPriority;
+         priority = KillPriority;
       else
-         info->priority = info->obj->updatePriority(&query, info->updateMask, info->updateSkipCount);
+         priority = info->obj->updatePriority(&query, info->updateMask, getSkipCount(info));
+      mSortEntries[i] = {priority, info->index};
    }
 
-   std::sort(mGhostArray, mGhostArray + mGhostZeroUpdateIndex,
-             [](const GhostInfo* a, const GhostInfo* b) { return a->priority < b->priority; });
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
+   // The sort sees the priorities side by side, with the records' indices, instead of through
+   // the records. It compares and moves the entries exactly as it would the record pointers, so
+   // records of equal priority end in the same order as well.
+   const U32 updateCount = mGhostZeroUpdateIndex;
+   std::sort(mSortEntries, mSortEntries + updateCount,
+             [](const SortEntry& a, const SortEntry& b) { return a.priority < b.priority; });
+   for (U32 i = 0; i < updateCount; i++)
+   {
+      mGhostArray[i] = &mGhostRefs[mSortEntries[i].index];
       mGhostArray[i]->arrayIndex = i;
+   }
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);

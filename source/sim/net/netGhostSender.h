@@ -14,8 +14,15 @@ class BitStream;
 class NetConnection;
 struct GhostRef;
 
-// One ghost of one object on one connection.
-struct GhostInfo
+// One ghost of one object on one connection. Every ghost section reads and writes the first
+// 32 bytes of each record with updates (the scope query, the priorities and the sort), so they
+// come first and the records are aligned to keep them within one cache line.
+//
+// Neither the count of packets a ghost with updates skipped nor whether the scope query of the
+// current section put it in scope is written per record at the start of each section: both are
+// kept relative to the sender's count of ghost sections (NetGhostSender::getSkipCount and
+// isInScope read them).
+struct alignas(32) GhostInfo
 {
    enum Flags : U32
    {
@@ -31,16 +38,18 @@ struct GhostInfo
 
    NetObject* obj;
    U32 updateMask;
-   U32 updateSkipCount; // packets since the last update
+   // Packets since the last update: the count itself while the record is outside the update
+   // partition, and the section count at which it was zero while inside.
+   U32 updateSkipCount;
    U32 flags;
-   F32 priority;
+   U32 scopeSection; // the section whose scope query last put the record in scope
+   U32 index;      // the ghost index: record i has index i
+   U32 arrayIndex; // position in the ghost array
    GhostRef* updateChain; // newest packet's ref of this ghost
    GhostInfo* nextObjectRef;
    GhostInfo* prevObjectRef;
    NetConnection* connection;
    GhostInfo* nextLookupInfo;
-   U32 index;      // the ghost index: record i has index i
-   U32 arrayIndex; // position in the ghost array
 };
 
 // One ghost's part of one sent packet.
@@ -103,6 +112,13 @@ public:
    // The index of the object's record when its ghost exists on the peer, else -1.
    S32 getGhostIndex(NetObject* object) const;
    GhostInfo* findRecord(NetObject* object) const;
+   // Starts fetching the first record of the lookup bucket of the object of that id: the scope
+   // query's look-ups of existing records go to records in no order the processor can foresee.
+   void prefetchRecord(SimObjectId id) const
+   {
+      if (const GhostInfo* first = mGhostLookupTable[id % GhostLookupTableSize])
+         __builtin_prefetch(first, 1);
+   }
    // The object behind the record of that index; none when free or out of range.
    NetObject* resolveObjectFromGhostIndex(S32 index) const;
    // The record at a position of the ghost array.
@@ -132,20 +148,34 @@ private:
    void pushToZero(GhostInfo* info);
    void pushZeroToFree(GhostInfo* info);
    void pushFreeToZero(GhostInfo* info);
+   // The packets the record skipped since its last update, and the count set back to zero.
+   U32 getSkipCount(const GhostInfo* info) const;
+   void clearSkipCount(GhostInfo* info);
+   // In scope for this section: kept there always, or put there by this section's scope query.
+   bool isInScope(const GhostInfo* info) const;
    // Writes one record's entry; false (and nothing written) when it does not fit the packet.
    bool writeGhost(BitStream& stream, GhostInfo* info, GhostRef** packetRefs);
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
+   // A record of the update partition (by its index) with its priority, for the priority sort.
+   struct SortEntry
+   {
+      F32 priority;
+      U32 index;
+   };
+
    NetConnection* mConnection;
    GhostInfo** mGhostArray;
    GhostInfo* mGhostRefs;
    GhostInfo** mGhostLookupTable;
+   SortEntry* mSortEntries; // one per record, filled anew by every ghost section
    U32 mGhostZeroUpdateIndex = 0;
    U32 mGhostFreeIndex = 0;
    bool mScoping = false;
    bool mGhosting = false;
    U32 mIndexWidth = MinIndexWidth;
+   U32 mSectionCount = 0; // ghost sections written
    U32 mGhostingSequence = 0;
    SimObjectPtr<NetObject> mScopeObject;
 };

@@ -51,19 +51,40 @@ void NetObject::readUpdate(NetConnection*, BitStream*)
 {
 }
 
+namespace
+{
+// Puts every ghostable net object of the set and of the sets inside it (depth first, each set
+// before its members, as SimSetIterator walks them) in the connection's scope. The class
+// representative tells net objects and sets apart more cheaply than a dynamic cast, and one
+// look at it answers both questions: no class is both. This walk visits every object of the
+// program on every packet, so it reads each object's class once and takes no iterator stack.
+void scopeNetObjectsOf(const SimSet& set, NetConnection* connection, const AbstractClassRep* netObjectClass,
+                       const AbstractClassRep* setClass)
+{
+   // The record of each member is fetched a few members ahead of its look-up.
+   constexpr U32 PrefetchDistance = 8;
+   for (U32 i = 0; i < set.size(); i++)
+   {
+      if (i + PrefetchDistance < set.size())
+         connection->prefetchScopeRecord(set.at(i + PrefetchDistance)->getId());
+      SimObject* member = set.at(i);
+      const AbstractClassRep* rep = member->getClassRep();
+      if (rep->isClass(netObjectClass))
+      {
+         NetObject* object = static_cast<NetObject*>(member);
+         if (object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
+            connection->objectInScope(object);
+      }
+      else if (rep->isClass(setClass))
+         scopeNetObjectsOf(*static_cast<SimSet*>(member), connection, netObjectClass, setClass);
+   }
+}
+} // namespace
+
 void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
 {
-   // The class representative tells a net object apart more cheaply than a dynamic cast, and
-   // this walk visits every object of the program on every packet.
-   const AbstractClassRep* netObjectClass = getStaticClassRep();
-   for (SimSetIterator walk(Sim::getRootGroup()); *walk; ++walk)
-   {
-      if (!(*walk)->getClassRep()->isClass(netObjectClass))
-         continue;
-      NetObject* object = static_cast<NetObject*>(*walk);
-      if (object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
-         connection->objectInScope(object);
-   }
+   if (SimSet* root = Sim::getRootGroup())
+      scopeNetObjectsOf(*root, connection, getStaticClassRep(), SimSet::getStaticClassRep());
 }
 
 // ---- The dirty list ------------------------------------------------------------------------------
@@ -105,8 +126,13 @@ void NetObject::collapseDirtyList()
       object->unlinkDirty();
       if (object->isDeleted())
          continue;
+      // A record with updates pending only takes the new bits; one without moves into its
+      // connection's update partition, which is the only part that needs the connection.
       for (GhostInfo* info = object->mFirstObjectRef; info; info = info->nextObjectRef)
-         info->connection->getGhostSender()->addUpdateBits(info, mask);
+         if (info->updateMask)
+            info->updateMask |= mask;
+         else
+            info->connection->getGhostSender()->addUpdateBits(info, mask);
    }
 }
 
