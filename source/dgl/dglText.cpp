@@ -1,16 +1,15 @@
 // Text drawing: a pen walks the UTF-16 units, applies the colour codes and gathers glyph quads
-// into a vertex buffer that is drawn whenever the sheet texture changes or the buffer fills, so
-// text of any length takes a bounded amount of frame-allocator memory.
+// into the draw batch's vertices, handed over whenever the sheet texture changes or the buffer
+// fills, so text of any length takes a bounded amount of memory.
 #include "dgl/dglText.h"
 
 #include <algorithm>
 
-#include "core/frameAllocator.h"
 #include "dgl/dgl.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gFont.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
-#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
@@ -19,18 +18,10 @@
 
 namespace
 {
-// Glyph quads gathered before a draw: 80 KB of vertices at most.
+// Glyph quads gathered before they go to the draw batch: 80 KB of corners at most.
 constexpr U32 QuadsPerBatch = 1024;
 
-struct TextVertex
-{
-   F32 x;
-   F32 y;
-   F32 u;
-   F32 v;
-   U8 color[4];
-};
-static_assert(sizeof(TextVertex) == 20, "a text vertex is a position, texture coordinates and a colour");
+using TextVertex = dglBatch::Vertex;
 
 // The colour code 16 saved and 17 restores.
 ColorI gSavedTextColor(255, 255, 255, 255);
@@ -38,10 +29,10 @@ ColorI gSavedTextColor(255, 255, 255, 255);
 class TextPen
 {
 public:
-   // Sets up the GL state and a buffer of quadCapacity glyph quads.
+   // Gathers up to quadCapacity glyph quads at a time.
    TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
            U32 quadCapacity);
-   // Draws what is pending and clears the GL state it set.
+   // Hands what is pending to the draw batch.
    ~TextPen();
    TextPen(const TextPen&) = delete;
    TextPen& operator=(const TextPen&) = delete;
@@ -68,7 +59,7 @@ private:
    const U32 mMaxColorIndex;
    const bool mRotated;
    MatrixF mRotation;
-   FrameTemp<TextVertex> mVertices;
+   TextVertex* mVertices = nullptr;
    const U32 mQuadCapacity;
    U32 mQuadCount = 0;
    TextureHandle mBatchTexture;
@@ -81,31 +72,14 @@ TextPen::TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 m
                  U32 quadCapacity)
    : mFont(font), mAtX(F32(at.x)), mAtY(F32(at.y)), mColorTable(colorTable), mMaxColorIndex(maxColorIndex),
      mRotated(angleDegrees != 0.0f), mRotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees))),
-     mVertices(quadCapacity * 4), mQuadCapacity(quadCapacity)
+     mQuadCapacity(quadCapacity)
 {
    dgl::getBitmapModulation(&mColor);
-   glDisable(GL_LIGHTING);
-   glEnable(GL_TEXTURE_2D);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glEnable(GL_BLEND);
-   const TextVertex* vertices = mVertices.address();
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->x);
-   glEnableClientState(GL_COLOR_ARRAY);
-   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), vertices->color);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->u);
 }
 
 TextPen::~TextPen()
 {
    flush();
-   glDisableClientState(GL_VERTEX_ARRAY);
-   glDisableClientState(GL_COLOR_ARRAY);
-   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-   glDisable(GL_BLEND);
-   glDisable(GL_TEXTURE_2D);
 }
 
 bool TextPen::write(const UTF16* text, U32 n)
@@ -179,6 +153,9 @@ void TextPen::useSheet(U16 sheet)
       return;
    flush();
    mBatchTexture = texture;
+   dglBatch::DrawState state;
+   state.texture = mBatchTexture.getGLName();
+   mVertices = dglBatch::reserveQuads(state, mQuadCapacity);
 }
 
 void TextPen::addQuad(const GFont::Glyph& glyph)
@@ -194,7 +171,7 @@ void TextPen::addQuad(const GFont::Glyph& glyph)
    const F32 rightU = F32(glyph.x + glyph.width) / F32(sheet->texWidth);
    const F32 topV = F32(glyph.y) / F32(sheet->texHeight);
    const F32 bottomV = F32(glyph.y + glyph.height) / F32(sheet->texHeight);
-   TextVertex* quad = mVertices.address() + mQuadCount * 4;
+   TextVertex* quad = mVertices + mQuadCount * 4;
    placeCorner(quad[0], left, bottom, leftU, bottomV);
    placeCorner(quad[1], right, bottom, rightU, bottomV);
    placeCorner(quad[2], right, top, rightU, topV);
@@ -226,8 +203,7 @@ void TextPen::flush()
 {
    if (mQuadCount == 0)
       return;
-   glBindTexture(GL_TEXTURE_2D, mBatchTexture.getGLName());
-   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadCount * 4));
+   dglBatch::commitQuads(mQuadCount, dglBatch::QuadSplit::Quad);
    mQuadCount = 0;
 }
 } // namespace
