@@ -200,6 +200,18 @@ void beginArrays()
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+// A line loop goes through immediate mode: the Direct3D device draws no loops from arrays.
+void drawLoop(const Vertex* vertices, U32 count)
+{
+   glBegin(GL_LINE_LOOP);
+   for (U32 i = 0; i < count; i++)
+   {
+      glColor4ub(vertices[i].color[0], vertices[i].color[1], vertices[i].color[2], vertices[i].color[3]);
+      glVertex2f(vertices[i].x, vertices[i].y);
+   }
+   glEnd();
+}
+
 void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, const Run* runs, U32 runCount)
 {
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices->x);
@@ -210,7 +222,10 @@ void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, 
    {
       if (gActive)
          setClipping(runs[i]);
-      glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
+      if (primitive == GL_LINE_LOOP)
+         drawLoop(vertices + runs[i].first, runs[i].count);
+      else
+         glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
    }
    if (state.environmentBlend)
    {

@@ -23,6 +23,25 @@ constexpr U32 QuadsPerBatch = 1024;
 
 using TextVertex = dglBatch::Vertex;
 
+// Texel coordinates over one side of a sheet. Where the side is a power of two its inverse is
+// exact and multiplying gives the quotient bit for bit, without a division per corner.
+class SheetSide
+{
+public:
+   void set(U32 texels)
+   {
+      mTexels = F32(texels);
+      mInverse = 1.0f / mTexels;
+      mExact = texels != 0 && (texels & (texels - 1)) == 0;
+   }
+   F32 coordinate(U32 texel) const { return mExact ? F32(texel) * mInverse : F32(texel) / mTexels; }
+
+private:
+   F32 mTexels = 1.0f;
+   F32 mInverse = 1.0f;
+   bool mExact = true;
+};
+
 // The colour code 16 saved and 17 restores.
 ColorI gSavedTextColor(255, 255, 255, 255);
 
@@ -63,6 +82,8 @@ private:
    const U32 mQuadCapacity;
    U32 mQuadCount = 0;
    TextureHandle mBatchTexture;
+   SheetSide mSheetWidth;
+   SheetSide mSheetHeight;
    S32 mBatchSheet = -1;
    ColorI mColor;
    S32 mPen = 0;
@@ -153,6 +174,11 @@ void TextPen::useSheet(U16 sheet)
       return;
    flush();
    mBatchTexture = texture;
+   if (const TextureEntry* entry = mBatchTexture.getEntry())
+   {
+      mSheetWidth.set(entry->texWidth);
+      mSheetHeight.set(entry->texHeight);
+   }
    dglBatch::DrawState state;
    state.texture = mBatchTexture.getGLName();
    mVertices = dglBatch::reserveQuads(state, mQuadCapacity);
@@ -162,15 +188,14 @@ void TextPen::addQuad(const GFont::Glyph& glyph)
 {
    if (mQuadCount == mQuadCapacity)
       flush();
-   const TextureEntry* sheet = mBatchTexture.getEntry();
    const F32 left = F32(mPen + glyph.xOrigin);
    const F32 right = left + F32(glyph.width);
    const F32 top = F32(S32(mFont.getBaseline()) - glyph.yOrigin);
    const F32 bottom = top + F32(glyph.height);
-   const F32 leftU = F32(glyph.x) / F32(sheet->texWidth);
-   const F32 rightU = F32(glyph.x + glyph.width) / F32(sheet->texWidth);
-   const F32 topV = F32(glyph.y) / F32(sheet->texHeight);
-   const F32 bottomV = F32(glyph.y + glyph.height) / F32(sheet->texHeight);
+   const F32 leftU = mSheetWidth.coordinate(glyph.x);
+   const F32 rightU = mSheetWidth.coordinate(glyph.x + glyph.width);
+   const F32 topV = mSheetHeight.coordinate(glyph.y);
+   const F32 bottomV = mSheetHeight.coordinate(glyph.y + glyph.height);
    TextVertex* quad = mVertices + mQuadCount * 4;
    placeCorner(quad[0], left, bottom, leftU, bottomV);
    placeCorner(quad[1], right, bottom, rightU, bottomV);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Plays the example game from its recorded journal through the OpenGL display device up to three
-# moments, the title screen (1.5 s), the options dialog (3 s) and the race (4 s), and checks that
-# each screenshot has exactly the pixels of the stored picture of that moment (screens/). The
-# journal replays the run's input and its clock exactly, so the frames are the same every run;
-# a change to how the frames are drawn must leave every pixel of them alone.
+# Plays the example game from its recorded journal through each display device (OpenGL on Mesa,
+# Direct3D on durnix's software device) up to three moments, the title screen (1.5 s), the
+# options dialog (3 s) and the race (4 s), and checks that each screenshot has exactly the pixels
+# of the stored picture of that moment and device (screens/<moment>-<device>.png). The journal
+# replays the run's input and its clock exactly, so the frames are the same every run; a change
+# to how the frames are drawn must leave every pixel of them alone.
 # Usage: exactScreens.sh <quorrel> <libdurnix.so> <libtolvane.so> <example folder> <art folder> <work folder>
 set -euo pipefail
 trap 'echo "FAIL: the command at line $LINENO of exactScreens.sh failed"' ERR
@@ -17,10 +18,11 @@ export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
 cp "$HERE/harbourRun.journal" "$GAME/"
 cd "$GAME"
 status=0
-for moment in title:1500 options:3000 play:4000; do
-  name="${moment%%:*}" ms="${moment##*:}"
+for shot in {title:1500,options:3000,play:4000}/{OpenGL,D3D}; do
+  moment="${shot%/*}" device="${shot#*/}"
+  name="${moment%%:*}-$device" ms="${moment##*:}"
   rm -rf prefs "$WORK/Quorrel Examples"
-  if ! timeout 120 ./quorrel main.cs -play harbourRun.journal -device OpenGL -shot "$WORK/$name.png" "$ms" \
+  if ! timeout 120 ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$name.png" "$ms" \
       > "$WORK/$name.txt" 2>&1; then
     cat "$WORK/$name.txt"
     echo "FAIL ($name): the game did not end cleanly"
