@@ -58,10 +58,10 @@ void writeRectFill(dglBatch::Vertex* out, const Point2I& upperLeft, const Point2
    out[3] = vertex(x1, y2, 0, 0, color);
 }
 
-// Lines through the points' pixel centres.
-void drawLinePrimitive(GLenum primitive, const Point2I* points, U32 count, const ColorI& color)
+// Lines between the pixel centres of the point pairs.
+void drawLines(const Point2I* points, U32 count, const ColorI& color)
 {
-   dglBatch::Vertex* out = dglBatch::reserve(flatState(color, primitive), count);
+   dglBatch::Vertex* out = dglBatch::reserve(flatState(color, GL_LINES), count);
    for (U32 i = 0; i < count; i++)
       out[i] = vertex(F32(points[i].x) + 0.5f, F32(points[i].y) + 0.5f, 0, 0, color);
    dglBatch::commit(count);
@@ -206,7 +206,7 @@ void drawRotatedSquare(const Point2F& centre, F32 side, F32 angleRadians)
 void drawLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
    const Point2I ends[2] = {Point2I(x1, y1), Point2I(x2, y2)};
-   drawLinePrimitive(GL_LINES, ends, 2, color);
+   drawLines(ends, 2, color);
 }
 
 void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color)
@@ -216,8 +216,11 @@ void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color)
 
 void drawRectPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
-   const Point2I loop[4] = {upperLeft, Point2I(lowerRight.x, upperLeft.y), lowerRight, Point2I(upperLeft.x, lowerRight.y)};
-   drawLinePrimitive(GL_LINE_LOOP, loop, 4, color);
+   // The loop's four sides as lines of their own, as GL draws a loop; the Direct3D device draws
+   // no loops from vertex arrays.
+   const Point2I topRight(lowerRight.x, upperLeft.y), bottomLeft(upperLeft.x, lowerRight.y);
+   const Point2I sides[8] = {upperLeft, topRight, topRight, lowerRight, lowerRight, bottomLeft, bottomLeft, upperLeft};
+   drawLines(sides, 8, color);
 }
 
 void drawRect(const RectI& rect, const ColorI& color)

@@ -200,18 +200,6 @@ void beginArrays()
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-// A line loop goes through immediate mode: the Direct3D device draws no loops from arrays.
-void drawLoop(const Vertex* vertices, U32 count)
-{
-   glBegin(GL_LINE_LOOP);
-   for (U32 i = 0; i < count; i++)
-   {
-      glColor4ub(vertices[i].color[0], vertices[i].color[1], vertices[i].color[2], vertices[i].color[3]);
-      glVertex2f(vertices[i].x, vertices[i].y);
-   }
-   glEnd();
-}
-
 void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, const Run* runs, U32 runCount)
 {
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices->x);
@@ -222,10 +210,7 @@ void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, 
    {
       if (gActive)
          setClipping(runs[i]);
-      if (primitive == GL_LINE_LOOP)
-         drawLoop(vertices + runs[i].first, runs[i].count);
-      else
-         glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
+      glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
    }
    if (state.environmentBlend)
    {
@@ -337,8 +322,8 @@ void addRun(Bucket& bucket, Clipping clipping, U32 first, U32 count)
    if (!bucket.runs.empty())
    {
       Run& last = bucket.runs.back();
-      if (bucket.state.primitive != GL_LINE_LOOP && last.clipping == clipping &&
-          (clipping == Clipping::None || last.clip == gClip) && last.first + last.count == first)
+      if (last.clipping == clipping && (clipping == Clipping::None || last.clip == gClip) &&
+          last.first + last.count == first)
       {
          last.count += count;
          return;

@@ -35,7 +35,7 @@ struct DrawState
    // The GL_BLEND texture environment with this colour instead of GL_MODULATE.
    bool environmentBlend = false;
    ColorI environmentColor;
-   // GL_TRIANGLES, GL_LINES or GL_LINE_LOOP (each commit a loop of its own).
+   // GL_TRIANGLES or GL_LINES.
    GLenum primitive = GL_TRIANGLES;
 
    bool operator==(const DrawState& other) const;
