@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dgl/dglBatch.h"
 #include "dgl/textureManager.h"
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
@@ -15,8 +16,8 @@ namespace
 {
 ColorI gModulation(255, 255, 255, 255);
 ColorI gTextAnchor(255, 255, 255, 255);
-RectI gClipRect;
 RectI gViewport;
+bool gBatchingAllowed = true;
 
 ColorI clampedColor(const ColorF& color)
 {
@@ -32,13 +33,38 @@ S32 windowHeight()
    return height;
 }
 
-// Lines and rectangles draw untextured, blended, in one colour; blending stays on.
-void beginFlatDrawing(const ColorI& color)
+dglBatch::Vertex vertex(F32 x, F32 y, F32 u, F32 v, const ColorI& color)
 {
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glDisable(GL_TEXTURE_2D);
-   glColor4ub(color.red, color.green, color.blue, color.alpha);
+   return {x, y, u, v, {color.red, color.green, color.blue, color.alpha}};
+}
+
+// Lines and rectangles draw untextured, blended, in one colour; blending stays on.
+dglBatch::DrawState flatState(const ColorI& color, GLenum primitive = GL_TRIANGLES)
+{
+   dglBatch::DrawState state;
+   state.primitive = primitive;
+   dglBatch::setCurrentColor(color);
+   return state;
+}
+
+// The corners of the filled rectangle from upperLeft up to lowerRight exclusive, in the order
+// glRecti gives them.
+void writeRectFill(dglBatch::Vertex* out, const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
+{
+   const F32 x1 = F32(upperLeft.x), y1 = F32(upperLeft.y), x2 = F32(lowerRight.x), y2 = F32(lowerRight.y);
+   out[0] = vertex(x1, y1, 0, 0, color);
+   out[1] = vertex(x2, y1, 0, 0, color);
+   out[2] = vertex(x2, y2, 0, 0, color);
+   out[3] = vertex(x1, y2, 0, 0, color);
+}
+
+// Lines between the pixel centres of the point pairs.
+void drawLines(const Point2I* points, U32 count, const ColorI& color)
+{
+   dglBatch::Vertex* out = dglBatch::reserve(flatState(color, GL_LINES), count);
+   for (U32 i = 0; i < count; i++)
+      out[i] = vertex(F32(points[i].x) + 0.5f, F32(points[i].y) + 0.5f, 0, 0, color);
+   dglBatch::commit(count);
 }
 
 // Rotates a point about the origin by the rotation of Euler angles (0, 0, angle).
@@ -100,20 +126,10 @@ void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, co
 {
    if (!entry || destination.extent.x < 1 || destination.extent.y < 1)
       return;
-   glDisable(GL_LIGHTING);
-   glEnable(GL_TEXTURE_2D);
-   glBindTexture(GL_TEXTURE_2D, entry->glName);
-   if (environmentBlend)
-   {
-      const ColorF color = gModulation.toColorF();
-      const GLfloat envColor[4] = {color.red, color.green, color.blue, color.alpha};
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
-   }
-   else
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   dglBatch::DrawState state;
+   state.texture = entry->glName;
+   state.environmentBlend = environmentBlend;
+   state.environmentColor = gModulation;
 
    F32 left = F32(source.point.x) / F32(entry->texWidth);
    F32 right = F32(source.point.x + source.extent.x) / F32(entry->texWidth);
@@ -139,25 +155,13 @@ void drawBitmapStretchSR(const TextureEntry* entry, const RectI& destination, co
       }
    }
 
-   glColor4ub(gModulation.red, gModulation.green, gModulation.blue, gModulation.alpha);
-   glBegin(GL_TRIANGLE_FAN);
-   glTexCoord2f(left, bottom);
-   glVertex2f(bottomLeft.x, bottomLeft.y);
-   glTexCoord2f(right, bottom);
-   glVertex2f(bottomRight.x, bottomRight.y);
-   glTexCoord2f(right, top);
-   glVertex2f(topRight.x, topRight.y);
-   glTexCoord2f(left, top);
-   glVertex2f(topLeft.x, topLeft.y);
-   glEnd();
-
-   if (environmentBlend)
-   {
-      const GLfloat clear[4] = {0, 0, 0, 0};
-      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
-   }
-   glDisable(GL_BLEND);
-   glDisable(GL_TEXTURE_2D);
+   dglBatch::setCurrentColor(gModulation);
+   dglBatch::Vertex* out = dglBatch::reserveQuads(state, 1);
+   out[0] = vertex(bottomLeft.x, bottomLeft.y, left, bottom, gModulation);
+   out[1] = vertex(bottomRight.x, bottomRight.y, right, bottom, gModulation);
+   out[2] = vertex(topRight.x, topRight.y, right, top, gModulation);
+   out[3] = vertex(topLeft.x, topLeft.y, left, top, gModulation);
+   dglBatch::commitQuads(1, dglBatch::QuadSplit::Fan);
 }
 
 void drawBitmap(const TextureEntry* entry, const Point2I& at, U32 flip)
@@ -188,6 +192,7 @@ void drawRotatedSquare(const Point2F& centre, F32 side, F32 angleRadians)
    const F32 half = side / 2;
    static const F32 corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
    static const F32 texCoords[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+   dglBatch::flushForDirectGL();
    glBegin(GL_TRIANGLE_FAN);
    for (U32 i = 0; i < 4; i++)
    {
@@ -200,11 +205,8 @@ void drawRotatedSquare(const Point2F& centre, F32 side, F32 angleRadians)
 
 void drawLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
-   beginFlatDrawing(color);
-   glBegin(GL_LINES);
-   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
-   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
-   glEnd();
+   const Point2I ends[2] = {Point2I(x1, y1), Point2I(x2, y2)};
+   drawLines(ends, 2, color);
 }
 
 void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color)
@@ -214,15 +216,11 @@ void drawLinePoints(const Point2I& from, const Point2I& to, const ColorI& color)
 
 void drawRectPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
-   const F32 left = F32(upperLeft.x) + 0.5f, top = F32(upperLeft.y) + 0.5f;
-   const F32 right = F32(lowerRight.x) + 0.5f, bottom = F32(lowerRight.y) + 0.5f;
-   beginFlatDrawing(color);
-   glBegin(GL_LINE_LOOP);
-   glVertex2f(left, top);
-   glVertex2f(right, top);
-   glVertex2f(right, bottom);
-   glVertex2f(left, bottom);
-   glEnd();
+   // The loop's four sides as lines of their own, as GL draws a loop; the Direct3D device draws
+   // no loops from vertex arrays.
+   const Point2I topRight(lowerRight.x, upperLeft.y), bottomLeft(upperLeft.x, lowerRight.y);
+   const Point2I sides[8] = {upperLeft, topRight, topRight, lowerRight, lowerRight, bottomLeft, bottomLeft, upperLeft};
+   drawLines(sides, 8, color);
 }
 
 void drawRect(const RectI& rect, const ColorI& color)
@@ -233,8 +231,8 @@ void drawRect(const RectI& rect, const ColorI& color)
 
 void drawRectFillPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
-   beginFlatDrawing(color);
-   glRecti(upperLeft.x, upperLeft.y, lowerRight.x, lowerRight.y);
+   writeRectFill(dglBatch::reserveQuads(flatState(color), 1), upperLeft, lowerRight, color);
+   dglBatch::commitQuads(1, dglBatch::QuadSplit::Quad);
 }
 
 void drawRectFill(const RectI& rect, const ColorI& color)
@@ -245,33 +243,47 @@ void drawRectFill(const RectI& rect, const ColorI& color)
 
 void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color)
 {
-   beginFlatDrawing(color);
-   glBegin(GL_TRIANGLES);
-   glVertex2i(a.x, a.y);
-   glVertex2i(b.x, b.y);
-   glVertex2i(c.x, c.y);
-   glEnd();
+   dglBatch::Vertex* out = dglBatch::reserve(flatState(color), 3);
+   out[0] = vertex(F32(a.x), F32(a.y), 0, 0, color);
+   out[1] = vertex(F32(b.x), F32(b.y), 0, 0, color);
+   out[2] = vertex(F32(c.x), F32(c.y), 0, 0, color);
+   dglBatch::commit(3);
+}
+
+void beginBatching()
+{
+   if (gBatchingAllowed)
+      dglBatch::begin();
+}
+
+void setBatchingAllowed(bool allowed)
+{
+   gBatchingAllowed = allowed;
+}
+
+void endBatching()
+{
+   dglBatch::end();
+}
+
+bool isBatching()
+{
+   return dglBatch::isActive();
 }
 
 void setClipRect(const RectI& rect)
 {
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(rect.point.x, rect.point.x + rect.extent.x, rect.extent.y, 0, 0, 1);
-   glTranslatef(0, F32(-rect.point.y), 0);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
-   glViewport(rect.point.x, windowHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
-   gClipRect = rect;
+   dglBatch::setClipRect(rect);
 }
 
 const RectI& getClipRect()
 {
-   return gClipRect;
+   return dglBatch::getClipRect();
 }
 
 void setViewport(const RectI& rect)
 {
+   dglBatch::end();
    gViewport = rect;
    glViewport(rect.point.x, windowHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
 }
@@ -283,6 +295,7 @@ const RectI& getViewport()
 
 void setFrustum(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool ortho)
 {
+   dglBatch::end();
    if (ortho)
       glOrtho(left, right, bottom, top, nearPlane, farPlane);
    else
@@ -294,11 +307,13 @@ void setFrustum(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 far
 
 void loadMatrix(const MatrixF& matrix)
 {
+   dglBatch::end();
    submitMatrix(matrix, [](const GLfloat* m) { glLoadMatrixf(m); });
 }
 
 void multMatrix(const MatrixF& matrix)
 {
+   dglBatch::end();
    submitMatrix(matrix, [](const GLfloat* m) { glMultMatrixf(m); });
 }
 

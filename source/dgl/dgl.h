@@ -51,6 +51,17 @@ void drawRectFill(const RectI& rect, const ColorI& color);
 // Fills the triangle with those corners (menu arrows and pop-up markers).
 void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color);
 
+// Between these the drawing functions may gather their draws into few GL draw calls (see
+// dglBatch.h); the pixels are those of drawing each at once. The transform must stay the clip
+// rectangle's window mapping: setting a viewport, frustum or matrix through these functions
+// ends the batching, and GL calls of one's own need endBatching first.
+void beginBatching();
+void endBatching();
+bool isBatching();
+// With batching not allowed (it is by default) beginBatching does nothing: every draw goes to GL
+// at once, as a frame to compare the batched frame with.
+void setBatchingAllowed(bool allowed);
+
 void setClipRect(const RectI& rect);
 const RectI& getClipRect();
 void setViewport(const RectI& rect);

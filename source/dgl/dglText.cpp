@@ -1,16 +1,15 @@
 // Text drawing: a pen walks the UTF-16 units, applies the colour codes and gathers glyph quads
-// into a vertex buffer that is drawn whenever the sheet texture changes or the buffer fills, so
-// text of any length takes a bounded amount of frame-allocator memory.
+// into the draw batch's vertices, handed over whenever the sheet texture changes or the buffer
+// fills, so text of any length takes a bounded amount of memory.
 #include "dgl/dglText.h"
 
 #include <algorithm>
 
-#include "core/frameAllocator.h"
 #include "dgl/dgl.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gFont.h"
 #include "dgl/textPieces.h"
 #include "dgl/textureHandle.h"
-#include "gl/glEntryPoints.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 #include "platform/platformString.h"
@@ -19,18 +18,29 @@
 
 namespace
 {
-// Glyph quads gathered before a draw: 80 KB of vertices at most.
+// Glyph quads gathered before they go to the draw batch: 80 KB of corners at most.
 constexpr U32 QuadsPerBatch = 1024;
 
-struct TextVertex
+using TextVertex = dglBatch::Vertex;
+
+// Texel coordinates over one side of a sheet. Where the side is a power of two its inverse is
+// exact and multiplying gives the quotient bit for bit, without a division per corner.
+class SheetSide
 {
-   F32 x;
-   F32 y;
-   F32 u;
-   F32 v;
-   U8 color[4];
+public:
+   void set(U32 texels)
+   {
+      mTexels = F32(texels);
+      mInverse = 1.0f / mTexels;
+      mExact = texels != 0 && (texels & (texels - 1)) == 0;
+   }
+   F32 coordinate(U32 texel) const { return mExact ? F32(texel) * mInverse : F32(texel) / mTexels; }
+
+private:
+   F32 mTexels = 1.0f;
+   F32 mInverse = 1.0f;
+   bool mExact = true;
 };
-static_assert(sizeof(TextVertex) == 20, "a text vertex is a position, texture coordinates and a colour");
 
 // The colour code 16 saved and 17 restores.
 ColorI gSavedTextColor(255, 255, 255, 255);
@@ -38,10 +48,10 @@ ColorI gSavedTextColor(255, 255, 255, 255);
 class TextPen
 {
 public:
-   // Sets up the GL state and a buffer of quadCapacity glyph quads.
+   // Gathers up to quadCapacity glyph quads at a time.
    TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
            U32 quadCapacity);
-   // Draws what is pending and clears the GL state it set.
+   // Hands what is pending to the draw batch.
    ~TextPen();
    TextPen(const TextPen&) = delete;
    TextPen& operator=(const TextPen&) = delete;
@@ -68,10 +78,12 @@ private:
    const U32 mMaxColorIndex;
    const bool mRotated;
    MatrixF mRotation;
-   FrameTemp<TextVertex> mVertices;
+   TextVertex* mVertices = nullptr;
    const U32 mQuadCapacity;
    U32 mQuadCount = 0;
    TextureHandle mBatchTexture;
+   SheetSide mSheetWidth;
+   SheetSide mSheetHeight;
    S32 mBatchSheet = -1;
    ColorI mColor;
    S32 mPen = 0;
@@ -81,31 +93,14 @@ TextPen::TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 m
                  U32 quadCapacity)
    : mFont(font), mAtX(F32(at.x)), mAtY(F32(at.y)), mColorTable(colorTable), mMaxColorIndex(maxColorIndex),
      mRotated(angleDegrees != 0.0f), mRotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees))),
-     mVertices(quadCapacity * 4), mQuadCapacity(quadCapacity)
+     mQuadCapacity(quadCapacity)
 {
    dgl::getBitmapModulation(&mColor);
-   glDisable(GL_LIGHTING);
-   glEnable(GL_TEXTURE_2D);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glEnable(GL_BLEND);
-   const TextVertex* vertices = mVertices.address();
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->x);
-   glEnableClientState(GL_COLOR_ARRAY);
-   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), vertices->color);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices->u);
 }
 
 TextPen::~TextPen()
 {
    flush();
-   glDisableClientState(GL_VERTEX_ARRAY);
-   glDisableClientState(GL_COLOR_ARRAY);
-   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-   glDisable(GL_BLEND);
-   glDisable(GL_TEXTURE_2D);
 }
 
 bool TextPen::write(const UTF16* text, U32 n)
@@ -179,22 +174,29 @@ void TextPen::useSheet(U16 sheet)
       return;
    flush();
    mBatchTexture = texture;
+   if (const TextureEntry* entry = mBatchTexture.getEntry())
+   {
+      mSheetWidth.set(entry->texWidth);
+      mSheetHeight.set(entry->texHeight);
+   }
+   dglBatch::DrawState state;
+   state.texture = mBatchTexture.getGLName();
+   mVertices = dglBatch::reserveQuads(state, mQuadCapacity);
 }
 
 void TextPen::addQuad(const GFont::Glyph& glyph)
 {
    if (mQuadCount == mQuadCapacity)
       flush();
-   const TextureEntry* sheet = mBatchTexture.getEntry();
    const F32 left = F32(mPen + glyph.xOrigin);
    const F32 right = left + F32(glyph.width);
    const F32 top = F32(S32(mFont.getBaseline()) - glyph.yOrigin);
    const F32 bottom = top + F32(glyph.height);
-   const F32 leftU = F32(glyph.x) / F32(sheet->texWidth);
-   const F32 rightU = F32(glyph.x + glyph.width) / F32(sheet->texWidth);
-   const F32 topV = F32(glyph.y) / F32(sheet->texHeight);
-   const F32 bottomV = F32(glyph.y + glyph.height) / F32(sheet->texHeight);
-   TextVertex* quad = mVertices.address() + mQuadCount * 4;
+   const F32 leftU = mSheetWidth.coordinate(glyph.x);
+   const F32 rightU = mSheetWidth.coordinate(glyph.x + glyph.width);
+   const F32 topV = mSheetHeight.coordinate(glyph.y);
+   const F32 bottomV = mSheetHeight.coordinate(glyph.y + glyph.height);
+   TextVertex* quad = mVertices + mQuadCount * 4;
    placeCorner(quad[0], left, bottom, leftU, bottomV);
    placeCorner(quad[1], right, bottom, rightU, bottomV);
    placeCorner(quad[2], right, top, rightU, topV);
@@ -226,8 +228,7 @@ void TextPen::flush()
 {
    if (mQuadCount == 0)
       return;
-   glBindTexture(GL_TEXTURE_2D, mBatchTexture.getGLName());
-   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadCount * 4));
+   dglBatch::commitQuads(mQuadCount, dglBatch::QuadSplit::Quad);
    mQuadCount = 0;
 }
 } // namespace

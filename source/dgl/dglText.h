@@ -1,5 +1,5 @@
-// Text drawing in a GFont with in-line colour codes: glyph quads batched per sheet texture and
-// drawn from vertex arrays in the frame allocator's memory, a bounded batch at a time.
+// Text drawing in a GFont with in-line colour codes: glyph quads gathered per sheet texture and
+// handed to the draw batch, a bounded number at a time.
 #pragma once
 
 #include "math/mColor.h"

@@ -10,6 +10,7 @@
 class GuiScrollCtrl : public GuiControl
 {
 public:
+   bool drawsOnlyThroughDgl() const override { return true; }
    DECLARE_CONSOLE_CLASS(GuiScrollCtrl, GuiControl);
 
    // The parts of the bars.

@@ -115,16 +115,16 @@ void GuiCanvas::drawFrame(bool preRenderOnly, bool bufferSwap)
    dirtyUnion(updateRect);
    if (updateRect.intersect(RectI(0, 0, width, height)))
    {
+      dgl::beginBatching();
       for (SimObject* object : *this)
       {
          GuiControl* child = static_cast<GuiControl*>(object);
-         dgl::setClipRect(updateRect);
-         glDisable(GL_CULL_FACE);
-         child->onRender(child->getPosition(), updateRect);
+         child->renderClipped(child->getPosition(), updateRect, updateRect);
       }
       renderTooltip();
       dgl::setClipRect(updateRect);
       renderCursor();
+      dgl::endBatching();
    }
    PROFILE_END();
 

@@ -72,6 +72,9 @@ public:
    virtual void onChildResized(GuiControl* child);
    virtual void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent);
    virtual void onRender(Point2I offset, const RectI& updateRect);
+   // True when the control's own drawing goes through the 2D drawing functions alone (no GL of
+   // its own), so it may draw into the canvas's draw batch; its children answer for theirs.
+   virtual bool drawsOnlyThroughDgl() const { return false; }
    virtual bool drawTooltip(const Point2I& cursorPoint, const char* text = nullptr);
    virtual void markDirty();
    virtual bool onWake();
@@ -202,6 +205,9 @@ public:
    void putToSleep();
    void preRenderControls();
    void renderChildren(Point2I offset, const RectI& updateRect);
+   // Draws the control at the position within the clip rectangle, out of the draw batch when
+   // it draws with GL of its own.
+   void renderClipped(const Point2I& position, const RectI& clip, const RectI& updateRect);
 
 protected:
    // Calls the script method when the object's namespaces define it.

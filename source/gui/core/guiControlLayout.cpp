@@ -181,6 +181,11 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiControl::renderChildren(Point2I offset, const RectI& updateRect)
 {
+   // The children's drawing is batched unless it already is; the batch is drawn before any
+   // child that draws with GL of its own and at the end.
+   const bool batchHere = !dgl::isBatching();
+   if (batchHere)
+      dgl::beginBatching();
    for (SimObject* object : *this)
    {
       GuiControl* child = static_cast<GuiControl*>(object);
@@ -190,10 +195,22 @@ void GuiControl::renderChildren(Point2I offset, const RectI& updateRect)
       RectI childClip(childPosition, child->mBounds.extent);
       if (!childClip.intersect(updateRect))
          continue;
-      dgl::setClipRect(childClip);
-      glDisable(GL_CULL_FACE);
-      child->onRender(childPosition, childClip);
+      child->renderClipped(childPosition, childClip, childClip);
    }
+   if (batchHere)
+      dgl::endBatching();
+}
+
+void GuiControl::renderClipped(const Point2I& position, const RectI& clip, const RectI& updateRect)
+{
+   const bool unbatched = dgl::isBatching() && !drawsOnlyThroughDgl();
+   if (unbatched)
+      dgl::endBatching();
+   dgl::setClipRect(clip);
+   glDisable(GL_CULL_FACE);
+   onRender(position, updateRect);
+   if (unbatched)
+      dgl::beginBatching();
 }
 
 // ---- Mouse lock and first responder --------------------------------------------------------

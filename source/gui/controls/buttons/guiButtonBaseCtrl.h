@@ -12,6 +12,7 @@ class AudioProfile;
 class GuiButtonBaseCtrl : public GuiControl
 {
 public:
+   bool drawsOnlyThroughDgl() const override { return true; }
    DECLARE_CONSOLE_CLASS(GuiButtonBaseCtrl, GuiControl);
 
    enum ButtonType : S32

@@ -9,6 +9,7 @@
 class GuiBitmapCtrl : public GuiControl
 {
 public:
+   bool drawsOnlyThroughDgl() const override { return true; }
    DECLARE_CONSOLE_CLASS(GuiBitmapCtrl, GuiControl);
 
    GuiBitmapCtrl();

@@ -9,6 +9,7 @@
 class GuiTextListCtrl : public GuiArrayCtrl
 {
 public:
+   bool drawsOnlyThroughDgl() const override { return true; }
    DECLARE_CONSOLE_CLASS(GuiTextListCtrl, GuiArrayCtrl);
 
    struct Entry

@@ -10,6 +10,7 @@
 class GuiTextCtrl : public GuiControl
 {
 public:
+   bool drawsOnlyThroughDgl() const override { return true; }
    DECLARE_CONSOLE_CLASS(GuiTextCtrl, GuiControl);
 
    // Bytes the shown text holds (a terminator follows).

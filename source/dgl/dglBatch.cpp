@@ -1,0 +1,612 @@
+// The draw batch: buckets of one state each holding runs of vertices (unclipped, clipped by a
+// scissor rectangle or drawn in their clip rectangle's own viewport), the pixel boxes the waiting
+// draws cover, and the GL state drawing leaves behind, put back once the draws are done.
+#include "dgl/dglBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gl/glEntryPoints.h"
+#include "platform/platformMain.h"
+
+namespace dglBatch
+{
+bool DrawState::operator==(const DrawState& other) const
+{
+   return texture == other.texture && environmentBlend == other.environmentBlend && primitive == other.primitive &&
+          (!environmentBlend || environmentColor == other.environmentColor);
+}
+} // namespace dglBatch
+
+namespace
+{
+using dglBatch::DrawState;
+using dglBatch::Vertex;
+
+// Past this many buckets or boxes the batch is drawn and starts again, which bounds the search
+// for a bucket a draw may join.
+constexpr U32 MaxBuckets = 16;
+constexpr U32 MaxBoxes = 256;
+
+// Window pixels from left to right and top to bottom, the right and bottom edges excluded.
+struct PixelBox
+{
+   S32 left, top, right, bottom;
+
+   bool overlaps(const PixelBox& other) const
+   {
+      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+   }
+   bool contains(const PixelBox& other) const
+   {
+      return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
+   }
+   void unite(const PixelBox& other)
+   {
+      left = std::min(left, other.left);
+      top = std::min(top, other.top);
+      right = std::max(right, other.right);
+      bottom = std::max(bottom, other.bottom);
+   }
+};
+
+PixelBox boxOf(const RectI& rect)
+{
+   return {rect.point.x, rect.point.y, rect.point.x + rect.extent.x, rect.point.y + rect.extent.y};
+}
+
+// How a run of vertices is clipped to the clip rectangle it was made in: not at all (it lies
+// inside), by the scissor, or by that rectangle's own viewport and projection, as unbatched
+// drawing clips. Lines take the last way: where a line starts or ends exactly on a pixel centre,
+// whether GL lights that pixel turns on the last bits of its window coordinates, which only the
+// same viewport and projection reproduce.
+enum class Clipping : U8
+{
+   None,
+   Scissor,
+   OwnViewport,
+};
+
+struct Run
+{
+   Clipping clipping;
+   RectI clip;
+   U32 first;
+   U32 count;
+};
+
+struct Bucket
+{
+   DrawState state;
+   std::vector<Vertex> vertices;
+   std::vector<Run> runs;
+};
+
+// The pixels a bucket's draws cover, box by box.
+struct CoveredBox
+{
+   PixelBox box;
+   U32 bucket;
+};
+
+// The GL state the drawing functions leave, as of the last draw handed over.
+struct LeftState
+{
+   bool drew = false;
+   bool blending = false;
+   bool haveTexture = false;
+   U32 texture = 0;
+   bool environmentBlend = false;
+   bool haveColor = false;
+   ColorI color;
+};
+
+bool gActive = false;
+// The batch's viewport, projection and scissor are set since it began or last let GL go.
+bool gBatchStateSet = false;
+// Lighting was on when the batch took GL: draws then keep their order (a flat draw moved before
+// a textured one, which turns lighting off, would be lit).
+bool gKeepOrder = false;
+bool gLightingChecked = false;
+RectI gClip;
+// The clip rectangle whose viewport and projection GL has, as far as the batch set them.
+RectI gAppliedClip;
+// The clip rectangle changed while batching; GL gets its viewport once batching stops.
+bool gClipSetWhileActive = false;
+std::vector<Bucket> gBuckets(MaxBuckets);
+U32 gBucketCount = 0;
+std::vector<CoveredBox> gBoxes;
+// Reserved vertices: grown as needed and never cleared, so reserving costs no writes.
+std::unique_ptr<Vertex[]> gReserved;
+U32 gReservedCapacity = 0;
+DrawState gReservedState;
+LeftState gLeft;
+
+void windowSize(S32& width, S32& height)
+{
+   width = height = 0;
+   Platform::getWindowSize(width, height);
+}
+
+// The viewport and projection mapping window pixels (y down) inside the rectangle to GL.
+void applyClipRect(const RectI& rect)
+{
+   S32 width, height;
+   windowSize(width, height);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(rect.point.x, rect.point.x + rect.extent.x, rect.extent.y, 0, 0, 1);
+   glTranslatef(0, F32(-rect.point.y), 0);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   glViewport(rect.point.x, height - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
+   gAppliedClip = rect;
+}
+
+RectI windowRect()
+{
+   S32 width, height;
+   windowSize(width, height);
+   return RectI(0, 0, width, height);
+}
+
+// Sets the viewport, projection and scissor the run is drawn with: its own clip rectangle's, or
+// the whole window's with the clip rectangle as scissor where the run needs one.
+void setClipping(const Run& run)
+{
+   gBatchStateSet = true;
+   const RectI& transform = run.clipping == Clipping::OwnViewport ? run.clip : windowRect();
+   if (transform != gAppliedClip)
+      applyClipRect(transform);
+   if (run.clipping != Clipping::Scissor)
+   {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+   }
+   glEnable(GL_SCISSOR_TEST);
+   glScissor(run.clip.point.x, windowRect().extent.y - run.clip.point.y - run.clip.extent.y, run.clip.extent.x,
+             run.clip.extent.y);
+}
+
+void applyDrawState(const DrawState& state)
+{
+   if (state.texture == 0)
+   {
+      glDisable(GL_TEXTURE_2D);
+      return;
+   }
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, state.texture);
+   if (state.environmentBlend)
+   {
+      const ColorF color = state.environmentColor.toColorF();
+      const GLfloat environmentColor[4] = {color.red, color.green, color.blue, color.alpha};
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, environmentColor);
+   }
+   else
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void beginArrays()
+{
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, const Run* runs, U32 runCount)
+{
+   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices->x);
+   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices->color);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices->u);
+   applyDrawState(state);
+   for (U32 i = 0; i < runCount; i++)
+   {
+      if (gActive)
+         setClipping(runs[i]);
+      glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
+   }
+   if (state.environmentBlend)
+   {
+      const GLfloat clear[4] = {0, 0, 0, 0};
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
+   }
+}
+
+void drawBuckets()
+{
+   if (gBucketCount == 0)
+      return;
+   // GL's viewport may have been set without this knowing since the last flush.
+   gAppliedClip = RectI(0, 0, -1, -1);
+   beginArrays();
+   for (U32 i = 0; i < gBucketCount; i++)
+   {
+      const Bucket& bucket = gBuckets[i];
+      drawRuns(bucket.state, bucket.state.primitive, bucket.vertices.data(), bucket.runs.data(), U32(bucket.runs.size()));
+      gBuckets[i].vertices.clear();
+      gBuckets[i].runs.clear();
+   }
+   gBucketCount = 0;
+   gBoxes.clear();
+}
+
+// Puts GL back as the drawing functions leave it unbatched: the state of the last draw, the
+// clip rectangle's viewport and no client arrays.
+void restoreLeftState()
+{
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   if (gLeft.blending)
+      glEnable(GL_BLEND);
+   else
+      glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+   if (gLeft.haveTexture)
+   {
+      glDisable(GL_LIGHTING);
+      glBindTexture(GL_TEXTURE_2D, gLeft.texture);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, gLeft.environmentBlend ? GL_BLEND : GL_MODULATE);
+   }
+   if (gLeft.haveColor)
+      glColor4ub(gLeft.color.red, gLeft.color.green, gLeft.color.blue, gLeft.color.alpha);
+   gLeft = LeftState();
+}
+
+void letGLGo()
+{
+   drawBuckets();
+   if (gBatchStateSet)
+      glDisable(GL_SCISSOR_TEST);
+   if (gBatchStateSet || gClipSetWhileActive)
+      applyClipRect(gClip);
+   gBatchStateSet = false;
+   gClipSetWhileActive = false;
+   if (gLeft.drew)
+      restoreLeftState();
+   gLightingChecked = false;
+}
+
+Bucket& openBucket(const DrawState& state)
+{
+   if (gBucketCount == MaxBuckets)
+      drawBuckets();
+   Bucket& bucket = gBuckets[gBucketCount++];
+   bucket.state = state;
+   return bucket;
+}
+
+// The newest bucket of the state that the draw may join, or a new one.
+U32 bucketFor(const DrawState& state, const PixelBox& covered)
+{
+   if (gBucketCount > 0 && gBuckets[gBucketCount - 1].state == state)
+      return gBucketCount - 1;
+   if (!gKeepOrder)
+   {
+      for (U32 i = gBucketCount; i-- > 0;)
+      {
+         if (!(gBuckets[i].state == state))
+            continue;
+         // Joining bucket i draws this before every later bucket's draws: none may share a pixel.
+         const bool clear = std::none_of(gBoxes.begin(), gBoxes.end(), [&](const CoveredBox& box) {
+            return box.bucket > i && box.box.overlaps(covered);
+         });
+         if (clear)
+            return i;
+         break;
+      }
+   }
+   openBucket(state);
+   return gBucketCount - 1;
+}
+
+void cover(U32 bucket, const PixelBox& covered)
+{
+   if (!gBoxes.empty() && gBoxes.back().bucket == bucket)
+   {
+      gBoxes.back().box.unite(covered);
+      return;
+   }
+   gBoxes.push_back({covered, bucket});
+}
+
+void addRun(Bucket& bucket, Clipping clipping, U32 first, U32 count)
+{
+   if (!bucket.runs.empty())
+   {
+      Run& last = bucket.runs.back();
+      if (last.clipping == clipping && (clipping == Clipping::None || last.clip == gClip) &&
+          last.first + last.count == first)
+      {
+         last.count += count;
+         return;
+      }
+   }
+   bucket.runs.push_back({clipping, gClip, first, count});
+}
+
+void noteLeftState(const DrawState& state)
+{
+   gLeft.drew = true;
+   gLeft.blending = state.texture == 0;
+   if (state.texture != 0)
+   {
+      gLeft.haveTexture = true;
+      gLeft.texture = state.texture;
+      gLeft.environmentBlend = state.environmentBlend;
+   }
+}
+
+void checkLighting()
+{
+   if (gLightingChecked)
+      return;
+   gKeepOrder = glIsEnabled(GL_LIGHTING) != 0;
+   gLightingChecked = true;
+}
+
+// Draws the vertices at once in the caller's transform.
+void drawNow(GLenum primitive, const Vertex* vertices, U32 count)
+{
+   const Run run = {Clipping::None, gClip, 0, count};
+   beginArrays();
+   drawRuns(gReservedState, primitive, vertices, &run, 1);
+   restoreLeftState();
+}
+
+struct VertexBounds
+{
+   F32 minX, minY, maxX, maxY;
+
+   bool inside(const PixelBox& box) const
+   {
+      return minX >= F32(box.left) && maxX <= F32(box.right) && minY >= F32(box.top) && maxY <= F32(box.bottom);
+   }
+   // The pixels the vertices can light, with a pixel of margin (lines light pixels their end
+   // points only come near).
+   PixelBox covered() const
+   {
+      return {S32(std::floor(minX)) - 1, S32(std::floor(minY)) - 1, S32(std::ceil(maxX)) + 1, S32(std::ceil(maxY)) + 1};
+   }
+};
+
+VertexBounds boundsOf(const Vertex* vertices, U32 count)
+{
+   VertexBounds bounds = {vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+   for (U32 i = 1; i < count; i++)
+   {
+      bounds.minX = std::min(bounds.minX, vertices[i].x);
+      bounds.maxX = std::max(bounds.maxX, vertices[i].x);
+      bounds.minY = std::min(bounds.minY, vertices[i].y);
+      bounds.maxY = std::max(bounds.maxY, vertices[i].y);
+   }
+   return bounds;
+}
+
+// A draw's triangles: those inside the clip rectangle (or cut to it) and those the scissor
+// clips, with the pixels they may cover.
+struct Piece
+{
+   std::vector<Vertex> inside;
+   std::vector<Vertex> cut;
+   PixelBox covered;
+};
+Piece gPiece;
+
+void place(Piece& piece)
+{
+   const PixelBox clip = boxOf(gClip);
+   PixelBox& covered = piece.covered;
+   covered = {std::max(covered.left, clip.left), std::max(covered.top, clip.top), std::min(covered.right, clip.right),
+              std::min(covered.bottom, clip.bottom)};
+   if (covered.left >= covered.right || covered.top >= covered.bottom || (piece.inside.empty() && piece.cut.empty()))
+      return;
+   const U32 index = bucketFor(gReservedState, covered);
+   Bucket& bucket = gBuckets[index];
+   const bool lines = gReservedState.primitive != GL_TRIANGLES;
+   for (bool cut : {false, true})
+   {
+      const std::vector<Vertex>& vertices = cut ? piece.cut : piece.inside;
+      if (vertices.empty())
+         continue;
+      const U32 first = U32(bucket.vertices.size());
+      bucket.vertices.insert(bucket.vertices.end(), vertices.begin(), vertices.end());
+      addRun(bucket, lines ? Clipping::OwnViewport : (cut ? Clipping::Scissor : Clipping::None), first,
+             U32(vertices.size()));
+   }
+   cover(index, covered);
+   if (gBoxes.size() >= MaxBoxes)
+      drawBuckets();
+}
+
+// The corners bottom-left, bottom-right, top-right, top-left as GL's triangles.
+void splitQuad(const Vertex* c, dglBatch::QuadSplit split, std::vector<Vertex>& out)
+{
+   const size_t at = out.size();
+   out.resize(at + 6);
+   static const U32 quadCorners[6] = {0, 1, 3, 1, 2, 3};
+   static const U32 fanCorners[6] = {0, 1, 2, 0, 2, 3};
+   const U32* corners = split == dglBatch::QuadSplit::Quad ? quadCorners : fanCorners;
+   for (U32 i = 0; i < 6; i++)
+      out[at + i] = c[corners[i]];
+}
+
+// Corners on a rectangle with the texture coordinates following its sides: u along x, v
+// along y, one colour.
+bool isUpright(const Vertex* c)
+{
+   return c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y && c[0].u == c[3].u &&
+          c[1].u == c[2].u && c[0].v == c[1].v && c[2].v == c[3].v &&
+          std::equal(c[0].color, c[0].color + 4, c[1].color) && std::equal(c[0].color, c[0].color + 4, c[2].color) &&
+          std::equal(c[0].color, c[0].color + 4, c[3].color);
+}
+
+// The coordinate at a on the side from (at0, value0) to (at1, value1).
+F32 along(F32 at, F32 at0, F32 at1, F32 value0, F32 value1)
+{
+   if (at == at0)
+      return value0;
+   if (at == at1)
+      return value1;
+   return value0 + (value1 - value0) * ((at - at0) / (at1 - at0));
+}
+
+// The upright quad cut to the box; false when nothing is left.
+bool cutUpright(const Vertex* c, const PixelBox& box, Vertex* out)
+{
+   const F32 x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
+   const F32 left = std::max(std::min(x0, x1), F32(box.left)), right = std::min(std::max(x0, x1), F32(box.right));
+   const F32 top = std::max(std::min(y0, y1), F32(box.top)), bottom = std::min(std::max(y0, y1), F32(box.bottom));
+   if (left >= right || top >= bottom)
+      return false;
+   // Each corner keeps the side it was on.
+   const F32 newX0 = x0 <= x1 ? left : right, newX1 = x0 <= x1 ? right : left;
+   const F32 newY0 = y0 <= y1 ? top : bottom, newY1 = y0 <= y1 ? bottom : top;
+   const F32 u0 = along(newX0, x0, x1, c[0].u, c[1].u), u1 = along(newX1, x0, x1, c[0].u, c[1].u);
+   const F32 v0 = along(newY0, y0, y1, c[0].v, c[3].v), v1 = along(newY1, y0, y1, c[0].v, c[3].v);
+   for (U32 i = 0; i < 4; i++)
+      out[i] = c[i];
+   out[0].x = out[3].x = newX0;
+   out[1].x = out[2].x = newX1;
+   out[0].y = out[1].y = newY0;
+   out[2].y = out[3].y = newY1;
+   out[0].u = out[3].u = u0;
+   out[1].u = out[2].u = u1;
+   out[0].v = out[1].v = v0;
+   out[2].v = out[3].v = v1;
+   return true;
+}
+} // namespace
+
+namespace dglBatch
+{
+Vertex* reserve(const DrawState& state, U32 count)
+{
+   if (count > gReservedCapacity)
+   {
+      gReservedCapacity = std::max(count, gReservedCapacity * 2);
+      gReserved.reset(new Vertex[gReservedCapacity]);
+   }
+   gReservedState = state;
+   return gReserved.get();
+}
+
+void commit(U32 count)
+{
+   if (count == 0)
+      return;
+   noteLeftState(gReservedState);
+   const Vertex* vertices = gReserved.get();
+   if (!gActive)
+   {
+      drawNow(gReservedState.primitive, vertices, count);
+      return;
+   }
+   checkLighting();
+   const VertexBounds bounds = boundsOf(vertices, count);
+   Piece piece;
+   piece.covered = bounds.covered();
+   (bounds.inside(boxOf(gClip)) ? piece.inside : piece.cut).assign(vertices, vertices + count);
+   place(piece);
+}
+
+Vertex* reserveQuads(const DrawState& state, U32 quadCount)
+{
+   return reserve(state, quadCount * 4);
+}
+
+void commitQuads(U32 quadCount, QuadSplit split)
+{
+   if (quadCount == 0)
+      return;
+   noteLeftState(gReservedState);
+   const Vertex* corners = gReserved.get();
+   if (!gActive)
+   {
+      if (split == QuadSplit::Quad)
+         drawNow(GL_QUADS, corners, quadCount * 4);
+      else
+         for (U32 i = 0; i < quadCount; i++)
+            drawNow(GL_TRIANGLE_FAN, corners + i * 4, 4);
+      return;
+   }
+   Piece& piece = gPiece;
+   piece.inside.clear();
+   piece.cut.clear();
+   checkLighting();
+   const PixelBox clip = boxOf(gClip);
+   piece.covered = {S32_MAX, S32_MAX, S32_MIN, S32_MIN};
+   for (U32 i = 0; i < quadCount; i++)
+   {
+      const Vertex* quad = corners + i * 4;
+      const VertexBounds bounds = boundsOf(quad, 4);
+      if (bounds.inside(clip))
+         splitQuad(quad, split, piece.inside);
+      else if (isUpright(quad))
+      {
+         // Cut to the clip rectangle: the texture coordinates at every pixel stay as they were.
+         Vertex cutQuad[4];
+         if (!cutUpright(quad, clip, cutQuad))
+            continue;
+         splitQuad(cutQuad, split, piece.inside);
+      }
+      else
+         splitQuad(quad, split, piece.cut);
+      piece.covered.unite(bounds.covered());
+   }
+   place(piece);
+}
+
+void setCurrentColor(const ColorI& color)
+{
+   gLeft.haveColor = true;
+   gLeft.color = color;
+}
+
+void setClipRect(const RectI& rect)
+{
+   gClip = rect;
+   if (gActive)
+      gClipSetWhileActive = true;
+   else
+      applyClipRect(rect);
+}
+
+const RectI& getClipRect()
+{
+   return gClip;
+}
+
+void begin()
+{
+   gActive = true;
+   gClipSetWhileActive = false;
+   gLightingChecked = false;
+}
+
+void end()
+{
+   if (!gActive)
+      return;
+   letGLGo();
+   gActive = false;
+}
+
+bool isActive()
+{
+   return gActive;
+}
+
+void flushForDirectGL()
+{
+   if (gActive)
+      letGLGo();
+}
+} // namespace dglBatch

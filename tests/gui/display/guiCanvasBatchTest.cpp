@@ -1,0 +1,111 @@
+// The canvas's draw batch on Mesa under a virtual X server: a frame of controls drawn batched
+// has exactly the pixels of the same frame drawn with every draw sent to GL at once. The layout
+// puts every kind of batched draw where batching could go wrong: captions wider than their
+// cells (glyphs cut at the clip rectangle), half-transparent controls over each other (the
+// order of overlapping draws), a stretched bitmap cut by its parent, and a scrolled text list
+// whose rows are cut at the top and bottom. Both frames are saved as PNGs to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/controls/buttons/guiButtonCtrl.h"
+#include "gui/controls/images/guiBitmapCtrl.h"
+#include "gui/controls/lists/guiTextListCtrl.h"
+#include "gui/controls/text/guiTextCtrl.h"
+#include "gui/display/guiFontDisplayTest.h"
+#include "gui/guiBitmapFixtures.h"
+
+namespace
+{
+class GuiCanvasBatch : public GuiFontDisplayTest
+{
+protected:
+   void TearDown() override
+   {
+      dgl::setBatchingAllowed(true);
+      GuiFontDisplayTest::TearDown();
+   }
+
+   // The frame drawn batched or not, row by row as 0xRRGGBB.
+   std::vector<U32> frame(bool batched, const char* shot)
+   {
+      dgl::setBatchingAllowed(batched);
+      render(0.2f);
+      saveShot(shot);
+      glFinish();
+      std::vector<U32> pixels;
+      for (S32 y = 0; y < Height; y++)
+         for (S32 x = 0; x < Width; x++)
+            pixels.push_back(pixel(x, y));
+      return pixels;
+   }
+
+   // A grid of buttons and labels whose captions do not fit, a half-transparent label over
+   // parts of four of them and a button over that.
+   void addGrid(GuiControlProfile* profile)
+   {
+      for (S32 i = 0; i < 40; i++)
+      {
+         const RectI bounds((i % 8) * 30, (i / 8) * 22, 28, 20);
+         GuiControl* control = i % 2 ? static_cast<GuiControl*>(makeControl<GuiTextCtrl>(mCanvas, bounds, profile))
+                                     : makeControl<GuiButtonCtrl>(mCanvas, bounds, profile);
+         control->setField("text", ("Caption " + std::to_string(i)).c_str());
+      }
+      GuiControlProfile* glass = textProfile("BatchGlassProfile", GuiControlProfile::CenterJustify);
+      glass->mOpaque = true;
+      glass->mFillColor = ColorI(200, 40, 40, 128);
+      glass->mBorder = 1;
+      glass->mBorderColor = ColorI(255, 255, 0, 160);
+      makeControl<GuiTextCtrl>(mCanvas, RectI(45, 30, 40, 30), glass)->setField("text", "Glass over");
+      makeControl<GuiButtonCtrl>(mCanvas, RectI(70, 50, 30, 20), profile)->setField("text", "Top");
+   }
+};
+} // namespace
+
+TEST_F(GuiCanvasBatch, ABatchedFrameHasThePixelsOfDrawingEachControlAtOnce)
+{
+   GuiControlProfile* profile = textProfile("BatchCellProfile", GuiControlProfile::LeftJustify);
+   profile->mOpaque = true;
+   profile->mFillColor = ColorI(60, 60, 90, 200);
+   profile->mFillColorHL = ColorI(40, 80, 160);
+   profile->mBorderColorHL = ColorI(40, 80, 160);
+   profile->mBorder = 1;
+   profile->mBorderColor = ColorI(150, 150, 220);
+   addGrid(profile);
+   ASSERT_FALSE(profile->mFont.isNull());
+
+   // A stretched bitmap half outside the scroll control that holds it.
+   mImages.writeImage("art/stripes.png",
+                      GuiFixtures::bitmapOf({"rgbwrgbw", "gbwrgbwr", "bwrgbwrg", "wrgbwrgb", "rgbwrgbw", "gbwrgbwr"}));
+   GuiControlProfile* scrollProfile = makeProfile("BatchScrollProfile");
+   scrollProfile->mOpaque = true;
+   scrollProfile->mFillColor = ColorI(30, 30, 30);
+   scrollProfile->mBorder = 1;
+   scrollProfile->mBorderColor = ColorI(128, 128, 128);
+   GuiScrollCtrl* scroll = makeControl<GuiScrollCtrl>(mCanvas, RectI(150, 120, 160, 110), scrollProfile);
+   GuiTextListCtrl* list = makeControl<GuiTextListCtrl>(scroll, RectI(0, 0, 10, 10), profile);
+   for (U32 row = 0; row < 40; row++)
+      list->addEntry(row, ("Row " + std::to_string(row) + " of the list").c_str());
+   list->setSelectedCell(Point2I(0, 20));
+   list->scrollCellVisible(Point2I(0, 20));
+   GuiBitmapCtrl* bitmap = makeControl<GuiBitmapCtrl>(mCanvas, RectI(10, 150, 120, 80));
+   bitmap->setBitmap("art/stripes");
+   GuiScrollCtrl* frameScroll = makeControl<GuiScrollCtrl>(mCanvas, RectI(20, 160, 60, 50), scrollProfile);
+   makeControl<GuiBitmapCtrl>(frameScroll, RectI(-20, -10, 100, 40))->setBitmap("art/stripes");
+
+   const std::vector<U32> batched = frame(true, "guiCanvasBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasUnbatched.png");
+   U32 differing = 0, first = 0;
+   for (U32 i = 0; i < batched.size(); i++)
+      if (batched[i] != atOnce[i] && differing++ == 0)
+         first = i;
+   EXPECT_EQ(differing, 0u) << "first at " << first % Width << "," << first / Width << ": batched " << std::hex
+                            << batched[first] << ", at once " << atOnce[first];
+   // The frame is drawn: captions, the list's highlight and the stripes show.
+   U32 distinct = 0;
+   for (U32 rgb : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0x2850A0u, 0xFFFFFFu})
+      distinct += std::find(batched.begin(), batched.end(), rgb) != batched.end();
+   EXPECT_EQ(distinct, 5u);
+}
