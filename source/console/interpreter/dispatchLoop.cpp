@@ -733,7 +733,10 @@ const char* Interpreter::runCode(const RunRequest& request)
 
       // ---- Calls ----------------------------------------------------------------------------
       CASE(OpCallFunc)
-         if (U32 arguments; Namespace::Entry* callee = directCallee(*run, ip, arguments))
+      {
+         U32 arguments;
+         SimObject* receiver = nullptr;
+         if (Namespace::Entry* callee = directCallee(*run, ip, arguments, receiver))
          {
             // The common script-to-script call: the arguments stay in the string stack's
             // frame, which the parameters read in place.
@@ -750,6 +753,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             RunRecord& call = gState.callRecords[gState.callRecordTop++];
             call.returnIp = ip + 3;
             call.caller = current;
+            call.callerThisObject = gEvalState.thisObject;
+            if (receiver)
+               gEvalState.thisObject = receiver;
             current = &call;
             ip = beginDirectCall(call, *run, callee, arguments, ip);
             run = &call.run;
@@ -757,6 +763,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             SYNC_IN();
             NEXT;
          }
+      }
          [[fallthrough]];
       CASE(OpCallFuncResolve)
          SYNC_OUT();

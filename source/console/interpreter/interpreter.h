@@ -192,6 +192,9 @@ struct alignas(64) RunRecord
    RunState state;
    bool isFunction;
    RunRecord* caller;
+   // The object the calling run's natives saw, which a method call's receiver replaces until
+   // the call ends.
+   SimObject* callerThisObject;
    U32 returnIp;
    const char* nameOnly[1];
 };
@@ -263,6 +266,11 @@ U32 callFunction(Run& run, U32 ip, U32 opcode);
 // the ip to go on at.
 U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
                CallArguments arguments, U32 next);
+// The script function a method call (kind MethodCall, with the receiver it finds) or a
+// Parent:: call (kind ParentCall) at ip names, for a call whose arguments stay in the string
+// stack's innermost frame: what callFunction would find for it, or null when the call takes
+// callFunction's general path (no receiver, or one that hands the method to its components).
+Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(U32 ip, const U32* code);

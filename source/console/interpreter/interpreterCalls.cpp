@@ -225,6 +225,19 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 }
 } // namespace
 
+Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver)
+{
+   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
+   if (!fnName)
+      return nullptr;
+   if (kind == ParentCall)
+      return parentEntry(run, fnName);
+   receiver = frameReceiver();
+   if (!receiver || routesToComponents(receiver, fnName))
+      return nullptr;
+   return methodEntry(run, ip, receiver->getNamespace(), fnName);
+}
+
 bool Interpreter::inNativeCall()
 {
    return gState.nativeDepth > 0;

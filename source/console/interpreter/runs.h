@@ -184,22 +184,30 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    return next + 1;
 }
 
-// The script function a call of a function names at its resolved site, when the call needs
-// nothing of callFunction's general path: its arguments are read in place (none too many, no
-// tracing prints them) and the site's entry is current and a script function with code. Null
-// sends the call down the general path, which looks the site up again when it is stale. The
-// call's argument count is left in arguments.
-[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip, U32& arguments)
+// The script function a call names, when the call needs nothing of callFunction's general
+// path: its arguments are read in place (none too many, no tracing prints them), and a call of
+// a function finds its site's entry current, a method call its receiver (left in receiver) and
+// the method there, a Parent:: call the parent's function, each a script function with code.
+// Null sends the call down the general path, which looks the site up again when it is stale.
+// The call's argument count is left in arguments.
+[[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip, U32& arguments,
+                                                            SimObject*& receiver)
 {
-   if (run.code[ip + 2] != FunctionCall || run.noCalls || gEvalState.traceOn)
+   if (run.noCalls || gEvalState.traceOn)
       return nullptr;
    arguments = STR.getFrameArgumentCount();
    if (arguments >= StringStack::MaxArgs)
       return nullptr;
-   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
-   if (!site || site->sequence != Namespace::getCacheSequence())
-      return nullptr;
-   Namespace::Entry* entry = site->entry;
+   Namespace::Entry* entry;
+   if (U32 kind = run.code[ip + 2]; kind == FunctionCall) [[likely]]
+   {
+      CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+      if (!site || site->sequence != Namespace::getCacheSequence())
+         return nullptr;
+      entry = site->entry;
+   }
+   else
+      entry = directMethodCallee(run, ip, kind, receiver);
    if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
       return nullptr;
    // A connected debugger keeps a frame per run, and a run without room for its slots pushes
@@ -242,6 +250,7 @@ const char* endRun(RunRecord& record);
    gState.innermostRun = call.run.outer;
    const char* result = leaveRun<true>(call.run, call.state, true);
    gState.runDepth--;
+   gEvalState.thisObject = call.callerThisObject;
    return result;
 }
 } // namespace Interpreter

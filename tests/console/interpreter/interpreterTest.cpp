@@ -1075,6 +1075,22 @@ TEST_F(Interpret, RecursionEndsWithAnErrorBeforeTheStackOfItsThreadRunsOut)
    EXPECT_EQ(run("return 1 + 1;"), "2");
 }
 
+TEST_F(Interpret, MethodAndParentCallsTakeNoStackOfTheirThread)
+{
+   // A method calling a method, and a Parent:: call within it, run in the dispatch loop like
+   // a function's call of a function: on a small stack they recurse to the interpreter's limit.
+   run("new ScriptObject(InterpDeepObj) { class = \"InterpDeepChild\"; };"
+       "function ScriptObject::interpDeepDown(%this, %n) { return %this.interpDeepDown(%n + 1) + 1; }"
+       "function InterpDeepChild::interpDeepDown(%this, %n) { return Parent::interpDeepDown(%this, %n) + 1; }");
+   EXPECT_EQ(evaluateOnSmallStack("InterpDeepObj.interpDeepDown(0); return 5;", 256 * 1024), "");
+   EXPECT_TRUE(printed(Level::Error, "nested more deeply than the interpreter allows"));
+   EXPECT_FALSE(printed(Level::Error, "nested more deeply than the program's stack holds"));
+   // Methods returning normally hand their results back through each level.
+   run("function InterpDeepChild::count(%this, %n) { return %n <= 0 ? %this.getName() : %this.count(%n - 1) @ %n; }");
+   EXPECT_EQ(run("return InterpDeepObj.count(3);"), "InterpDeepObj123");
+   run("InterpDeepObj.delete();");
+}
+
 TEST_F(Interpret, NoCallsSkipsDeclarationsCallsAndObjects)
 {
    CodeBlock* block = new CodeBlock;
