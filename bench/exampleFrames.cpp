@@ -8,53 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "support/childProcess.h"
 
 namespace
 {
 constexpr double FramesPerSecondToKeepUp = 55;
-
-// The build folder this benchmark sits in (build/<kind>/bench/..).
-std::string buildFolder()
-{
-   char self[4096] = {};
-   const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-   std::string path(self, length > 0 ? size_t(length) : 0);
-   path = path.substr(0, path.rfind('/'));
-   return path.substr(0, path.rfind('/'));
-}
-
-// Runs the command in folder with its output in outputFile; its exit status, or -1.
-int run(const std::vector<std::string>& command, const std::string& folder, const std::string& outputFile)
-{
-   std::vector<char*> argv;
-   for (const std::string& word : command)
-      argv.push_back(const_cast<char*>(word.c_str()));
-   argv.push_back(nullptr);
-   posix_spawn_file_actions_t actions;
-   posix_spawn_file_actions_init(&actions);
-   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-   pid_t child;
-   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-   posix_spawn_file_actions_destroy(&actions);
-   if (spawned != 0)
-      return -1;
-   int status = 0;
-   waitpid(child, &status, 0);
-   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The game laid out as it ships in a private folder, with the counting script beside main.cs;
 // empty when that failed.
@@ -64,7 +28,7 @@ const std::string& gameFolder()
       char pattern[] = "/tmp/benchExampleFrames.XXXXXX";
       if (!mkdtemp(pattern))
          return "";
-      const std::string work = pattern, game = work + "/game", build = buildFolder();
+      const std::string work = pattern, game = work + "/game", build = BenchChild::buildFolder();
       const std::string runtime = work + "/runtime";
       if (mkdir(runtime.c_str(), 0700) != 0)
          return "";
@@ -72,7 +36,7 @@ const std::string& gameFolder()
       setenv("XDG_DATA_HOME", work.c_str(), 1);
       setenv("QUORREL_UNATTENDED", "1", 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
-      const int laidOut = run({QUORREL_PREPARE_GAME, build + "/quorrel", build + "/libdurnix.so", build + "/libtolvane.so",
+      const int laidOut = BenchChild::run({QUORREL_PREPARE_GAME, build + "/quorrel", build + "/libdurnix.so", build + "/libtolvane.so",
                                QUORREL_EXAMPLE_DIR, build + "/example-art", game},
                               work, work + "/prepare.txt");
       if (laidOut != 0)
@@ -98,7 +62,7 @@ void framesOn(benchmark::State& state, const std::string& device)
    for (auto _ : state)
    {
       const std::string output = game + "/" + device + ".txt";
-      const int status = run({game + "/quorrel", "exampleFrames.cs", "-device", device}, game, output);
+      const int status = BenchChild::run({game + "/quorrel", "exampleFrames.cs", "-device", device}, game, output);
       std::ifstream lines(output);
       std::string line;
       long drawn = -1, milliseconds = 0;

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Loose comparison of two screenshots of the example game.
+"""Comparison of two screenshots of the example game, loose or exact.
 
-Usage: compareShots.py <expected.png> <actual.png> <name>
+Usage: compareShots.py [--exact] <expected.png> <actual.png> <name>
 
-The pictures must have the same size; their mean difference must stay under 4 levels a channel
-and at most 2% of the pixels may differ by more than 48 levels in some channel (a font, a filter
-or a device may round differently; a missing sprite, a moved boat or a blank screen may not).
+The pictures must have the same size. Loosely, their mean difference must stay under 4 levels a
+channel and at most 2% of the pixels may differ by more than 48 levels in some channel (a font, a
+filter or a device may round differently; a missing sprite, a moved boat or a blank screen may
+not). With --exact every pixel must be the expected one.
 """
 import struct
 import sys
@@ -55,13 +56,28 @@ def read_png(path):
     return width, height, rows
 
 
+def same(name, expected, actual):
+    differing = [(x // 3, y) for y, (e, a) in enumerate(zip(expected, actual)) for x in range(0, len(e), 3)
+                 if e[x:x + 3] != a[x:x + 3]]
+    if differing:
+        x, y = differing[0]
+        print(f"FAIL {name}: {len(differing)} pixels differ from the expected picture, the first at {x},{y}")
+        return 1
+    print(f"{name}: every pixel is the expected one")
+    return 0
+
+
 def main():
-    expected_path, actual_path, name = sys.argv[1:4]
+    arguments = sys.argv[1:]
+    exact = arguments[:1] == ["--exact"]
+    expected_path, actual_path, name = arguments[1:4] if exact else arguments[0:3]
     ew, eh, expected = read_png(expected_path)
     aw, ah, actual = read_png(actual_path)
     if (ew, eh) != (aw, ah):
         print(f"FAIL {name}: the picture is {aw}x{ah}, not {ew}x{eh}")
         return 1
+    if exact:
+        return same(name, expected, actual)
     total, far = 0, 0
     for expected_row, actual_row in zip(expected, actual):
         for x in range(0, len(expected_row), 3):

@@ -29,6 +29,6 @@ for shot in {title:1500,options:3000,play:4000}/{OpenGL,D3D}; do
     exit 1
   fi
   grep -qF "Harbour Run wrote $WORK/$name.png." "$WORK/$name.txt" || { cat "$WORK/$name.txt"; echo "FAIL ($name): no screenshot"; exit 1; }
-  python3 "$HERE/sameShots.py" "$HERE/screens/$name.png" "$WORK/$name.png" "$name" || status=1
+  python3 "$HERE/compareShots.py" --exact "$HERE/screens/$name.png" "$WORK/$name.png" "$name" || status=1
 done
 exit $status
