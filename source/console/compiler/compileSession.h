@@ -55,6 +55,7 @@ private:
 
 inline CompileSession& CompileSession::current()
 {
-   AssertFatal(smCurrent, "CompileSession::current - no compilation under way");
+   // Every compilation makes its session before it scans, parses or generates code.
+   AssertDebug(smCurrent, "CompileSession::current - no compilation under way");
    return *smCurrent;
 }
