@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/compiler/compilerArena.h"
+#include "console/compiler/compileSession.h"
 #include "console/console.h"
 #include "console/compiler/parser.h"
 #include "console/compiler/scanner.h"
@@ -98,11 +98,13 @@ void ScriptParse(benchmark::State& state)
    const std::string& text = script();
    for (auto _ : state)
    {
-      Parser::resetRootList();
-      Scanner::setScanBuffer(text.c_str(), "bench.cs");
-      Scanner::restart();
-      S32 result = Parser::parse();
-      Compiler::arenaFree();
+      S32 result;
+      {
+         CompileSession session;
+         Scanner::setScanBuffer(text.c_str(), "bench.cs");
+         Scanner::restart();
+         result = Parser::parse();
+      }
       if (result != Parser::Success)
       {
          state.SkipWithError("the generated script does not parse");

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/compiler/compilerArena.h"
+#include "console/compiler/compileSession.h"
 #include "console/console.h"
 #include "console/escapes.h"
 #include "console/compiler/parser.h"
@@ -38,20 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    std::vector<char> text(data, data + size);
    text.push_back(0);
 
-   Scanner::clearSyntaxError();
-   Parser::resetRootList();
-   Scanner::setScanBuffer(text.data(), "fuzz.cs");
-   Scanner::restart();
-   S32 result = Parser::parse();
-   check(result == Parser::Success || result == Parser::SyntaxError || result == Parser::StackOverflow);
-   check(result == Parser::Success || Scanner::hadSyntaxError());
+   {
+      CompileSession session;
+      Scanner::setScanBuffer(text.data(), "fuzz.cs");
+      Scanner::restart();
+      S32 result = Parser::parse();
+      check(result == Parser::Success || result == Parser::SyntaxError || result == Parser::StackOverflow);
+      check(result == Parser::Success || Scanner::hadSyntaxError());
+   }
 
    // Collapsing an arbitrary text in place never runs past its end.
    std::vector<char> copy(text);
    collapseEscape(copy.data());
    checkEscapes(text);
 
-   Compiler::arenaFree();
    Con::cls();
    return 0;
 }

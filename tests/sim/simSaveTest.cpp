@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/compiler/ast.h"
-#include "console/compiler/compilerArena.h"
+#include "console/compiler/compileSession.h"
 #include "console/consoleNamespace.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/parser.h"
@@ -45,8 +45,7 @@ std::string written(SimObject* object, U32 flags = 0)
 std::vector<std::pair<std::string, std::string>> parsedFields(const std::string& text)
 {
    std::vector<std::pair<std::string, std::string>> fields;
-   Scanner::clearSyntaxError();
-   Parser::resetRootList();
+   CompileSession session;
    Scanner::setScanBuffer(text.c_str(), "saved.cs");
    Scanner::restart();
    EXPECT_EQ(Parser::parse(), Parser::Success);
@@ -63,7 +62,6 @@ std::vector<std::pair<std::string, std::string>> parsedFields(const std::string&
          }
          break;
       }
-   Compiler::arenaFree();
    return fields;
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/compiler/ast.h"
 #include "console/compiler/codeVerifier.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
 #include "console/compiler/debugHooks.h"
@@ -23,18 +24,6 @@
 namespace
 {
 CodeBlock* gCodeBlockList = nullptr;
-
-// The code generation under way: the block's code grows by each declaration in turn.
-struct Generation
-{
-   CodeBlock* block = nullptr; // whose code it is
-   U32 size = 0; // words the precompile pass gave the declarations so far
-   U32 ip = 0; // where the compile pass goes on
-   Vector<U32> pairs; // the line-break pairs so far
-   const char* sourceName = nullptr; // the first declaration's file, for messages
-   bool declared = false; // the text had a declaration
-};
-Generation* gGeneration = nullptr;
 
 // The rest of path after folder and its "/", or null when path does not lie below folder.
 const char* pathBelow(const char* path, const char* folder, bool caseSensitive)
@@ -432,7 +421,7 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 void CodeBlock::generateDeclaration(StmtNode* declaration)
 {
-   Generation& generation = *gGeneration;
+   CodeGeneration& generation = CompileSession::current().generation;
    CodeBlock* block = generation.block;
    if (declaration && !generation.declared)
    {
@@ -475,9 +464,8 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       return false;
    }
 
-   Generation generation;
+   CodeGeneration& generation = CompileSession::current().generation;
    generation.block = this;
-   gGeneration = &generation;
    Compiler::resetTables();
    Compiler::setIdentBlock(forFile ? nullptr : this);
 
@@ -558,15 +546,12 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    }
    if (!sound && code)
       freeTables();
-   gGeneration = nullptr;
-   Compiler::setBreakLineStorage(nullptr);
-   Compiler::setIdentBlock(nullptr);
    return sound;
 }
 
 bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript)
 {
-   Compiler::arenaFree();
+   CompileSession session;
    setNames(fileName, false);
    if (name)
       addToCodeList();

@@ -255,7 +255,9 @@ private:
    // a syntax error or when the code cannot be generated, the block then holding no code; text
    // without statements is no error, and gives code (a lone return) only for a file. forFile
    // records identifiers in the patch table and leaves their words 0. ownedScript, when given,
-   // is freed (Memory::free) as soon as the parse has ended.
+   // is freed (Memory::free) as soon as the parse has ended. It runs in the current
+   // compilation session, which the caller makes (compile, compileInMemory) and whose tables
+   // it leaves filled for the caller.
    bool generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript = nullptr);
    // The parser's declaration consumer while generateCode runs.
    static void generateDeclaration(StmtNode* declaration);

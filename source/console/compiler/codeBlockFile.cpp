@@ -9,6 +9,7 @@
 #include "console/compiler/codeBlock.h"
 
 #include "console/compiler/codeVerifier.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
@@ -154,7 +155,7 @@ private:
 
 bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
 {
-   Compiler::arenaFree();
+   CompileSession session;
    // The code is generated before the file is opened, so that no partial file is left when
    // generation fails.
    bool sound = generateCode(fileName, script, true);

@@ -1,4 +1,4 @@
-// The code generator's shared state (see compiler.h): constant tables, identifier patches,
+// The code generator's state (see compiler.h): constant tables, identifier patches,
 // line breaks, the nesting guard and the held messages.
 #include "console/compiler/compiler.h"
 
@@ -8,6 +8,7 @@
 
 #include "console/compiler/ast.h"
 #include "console/compiler/codeBlock.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "platform/numberConversion.h"
@@ -23,35 +24,9 @@ using namespace Compiler;
 // Bytes a tagged string entry reserves at least: byte 1, a decimal tag number and a NUL.
 constexpr U32 TaggedEntryLength = 7;
 
-struct CompilerState
+Compiler::State& state()
 {
-   CompilerStringTable globalStrings;
-   CompilerStringTable functionStrings;
-   CompilerFloatTable globalFloats;
-   CompilerFloatTable functionFloats;
-   bool inFunction = false;
-   IdentTable idents;
-   CodeBlock* identBlock = nullptr;
-   U32 breakLineCount = 0;
-   U32* breakLinePairs = nullptr;
-   U32 breakLineIndex = 0;
-   Pass pass = Precompiling;
-   bool nestingError[2] = {false, false};
-   struct HeldMessage
-   {
-      ConsoleLogEntry::Level level;
-      Pass pass;
-      char* text; // Memory::alloc
-   };
-   bool holding = false;
-   Vector<HeldMessage> heldMessages;
-};
-
-CompilerState& state()
-{
-   // Made on first use so that no compilation depends on static construction order.
-   static CompilerState* compilerState = new CompilerState;
-   return *compilerState;
+   return CompileSession::current().compiler;
 }
 
 // FNV-1a of the text with ASCII letters lower-cased, so that texts equal in either sense hash
@@ -331,7 +306,7 @@ IdentTable& Compiler::getIdentTable()
 
 void Compiler::resetTables()
 {
-   CompilerState& s = state();
+   Compiler::State& s = state();
    s.globalStrings.reset();
    s.functionStrings.reset();
    s.globalFloats.reset();
@@ -362,7 +337,7 @@ U32 Compiler::compileIdent(StringTableEntry ident, U32 ip)
 {
    if (!ident)
       return 0;
-   CompilerState& s = state();
+   Compiler::State& s = state();
    if (s.identBlock)
       return s.identBlock->identWordFor(ident);
    s.idents.add(s.globalStrings.addLasting(ident, false), ip);
@@ -388,7 +363,7 @@ void Compiler::setBreakLineStorage(U32* pairs)
 
 void Compiler::addBreakLine(S32 line, U32 ip)
 {
-   CompilerState& s = state();
+   Compiler::State& s = state();
    // A pass that went further than its count (only after a nesting error) records nothing.
    if (!s.breakLinePairs || s.breakLineIndex >= s.breakLineCount)
       return;
@@ -466,7 +441,7 @@ void Compiler::beginPass(Pass pass)
 
 bool Compiler::roomToNest(const StmtNode* node)
 {
-   CompilerState& s = state();
+   Compiler::State& s = state();
    bool& failed = s.nestingError[s.pass];
    if (!failed && Platform::currentStackPosition() > Platform::getStackLimit(Platform::StackReserve))
       return true;
@@ -500,7 +475,7 @@ void printMessage(ConsoleLogEntry::Level level, const char* text)
 
 void report(ConsoleLogEntry::Level level, const char* format, va_list args)
 {
-   CompilerState& s = state();
+   Compiler::State& s = state();
    char text[Log::MaxLineLength];
    strFormatV(text, sizeof(text), format, args);
    if (!s.holding)
@@ -538,13 +513,13 @@ void Compiler::holdMessages()
 
 void Compiler::releaseMessages(bool show)
 {
-   CompilerState& s = state();
+   Compiler::State& s = state();
    s.holding = false;
    for (Pass pass : {Precompiling, Compiling})
-      for (const CompilerState::HeldMessage& message : s.heldMessages)
+      for (const Compiler::State::HeldMessage& message : s.heldMessages)
          if (show && message.pass == pass && (pass == Precompiling || !s.nestingError[Precompiling]))
             printMessage(message.level, message.text);
-   for (const CompilerState::HeldMessage& message : s.heldMessages)
+   for (const Compiler::State::HeldMessage& message : s.heldMessages)
       Memory::free(message.text);
    s.heldMessages.clear();
 }

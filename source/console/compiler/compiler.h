@@ -1,14 +1,16 @@
 // The code generator's shared state: the type requests of expressions, the string and float
 // constant tables (global and per-function), the identifier patch table, the line-break
 // table, the identifier word hook, the nesting guard of the two passes over the syntax tree,
-// and the messages of code generation. One compilation runs at a time; CodeBlock resets this
-// state before each one.
+// and the messages of code generation. The state is part of the compilation session
+// (compileSession.h); these functions use the current session's, and CodeBlock resets it
+// before each compilation.
 #pragma once
 
 #include "console/compiler/opcodes.h"
 #include "core/chainedHashTable.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
+#include "platform/log.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -128,6 +130,38 @@ private:
    Vector<Record> mRecords; // in the order added
 };
 
+// The pass that walks the tree now (see beginPass).
+enum Pass : U32
+{
+   Precompiling,
+   Compiling,
+};
+
+// The code generator's state of one compilation.
+struct State
+{
+   CompilerStringTable globalStrings;
+   CompilerStringTable functionStrings;
+   CompilerFloatTable globalFloats;
+   CompilerFloatTable functionFloats;
+   bool inFunction = false;
+   IdentTable idents;
+   CodeBlock* identBlock = nullptr;
+   U32 breakLineCount = 0;
+   U32* breakLinePairs = nullptr;
+   U32 breakLineIndex = 0;
+   Pass pass = Precompiling;
+   bool nestingError[2] = {false, false};
+   struct HeldMessage
+   {
+      ConsoleLogEntry::Level level;
+      Pass pass;
+      char* text; // Memory::alloc
+   };
+   bool holding = false;
+   Vector<HeldMessage> heldMessages;
+};
+
 // ---- Tables of the compilation ---------------------------------------------------------------
 
 CompilerStringTable& getGlobalStringTable();
@@ -199,13 +233,8 @@ const char* getNodeFileName(const StmtNode* node);
 
 // ---- Nesting -----------------------------------------------------------------------------------
 
-// The pass that walks the tree now. A compilation that generates code while it parses runs
-// both passes over each declaration in turn; each pass keeps its own nesting error.
-enum Pass : U32
-{
-   Precompiling,
-   Compiling,
-};
+// Sets the pass that walks the tree now. A compilation that generates code while it parses
+// runs both passes over each declaration in turn; each pass keeps its own nesting error.
 void beginPass(Pass pass);
 
 // False, with the error reported once for the pass, when one more nested node would bring the

@@ -9,37 +9,37 @@
 
 #include <cstring>
 
+#include "console/compiler/compileSession.h"
 #include "core/memory.h"
 
-namespace
+struct Compiler::ArenaBlock
 {
-struct Block
-{
-   Block* older;
+   ArenaBlock* older;
    U64 size; // bytes of data after the header
    U64 used;
 };
+
+namespace
+{
+using Compiler::ArenaPart;
+using Block = Compiler::ArenaBlock;
 
 // Every piece starts on this boundary, enough for pointers and doubles.
 constexpr U64 Alignment = 8;
 constexpr U64 FirstBlockSize = 16 * 1024;
 constexpr U64 HeaderSize = (sizeof(Block) + Alignment - 1) & ~(Alignment - 1);
 
-struct Part
+Compiler::Arena& arena()
 {
-   Block* newest = nullptr;
-   U64 total = 0; // data bytes of every block
-};
-
-Part gNodes;
-Part gLasting;
+   return CompileSession::current().arena;
+}
 
 U8* dataOf(Block* block)
 {
    return reinterpret_cast<U8*>(block) + HeaderSize;
 }
 
-void* allocateIn(Part& part, U32 size)
+void* allocateIn(ArenaPart& part, U32 size)
 {
    U64 taken = (U64(size) + Alignment - 1) & ~(Alignment - 1);
    Block* block = part.newest;
@@ -61,7 +61,7 @@ void* allocateIn(Part& part, U32 size)
 }
 
 // Frees the part's blocks, keeping the oldest one (emptied) when keepFirst.
-void release(Part& part, bool keepFirst)
+void release(ArenaPart& part, bool keepFirst)
 {
    while (Block* block = part.newest)
    {
@@ -80,12 +80,12 @@ void release(Part& part, bool keepFirst)
 
 void* Compiler::nodeAlloc(U32 size)
 {
-   return allocateIn(gNodes, size);
+   return allocateIn(arena().nodes, size);
 }
 
 void* Compiler::arenaAlloc(U32 size)
 {
-   return allocateIn(gLasting, size);
+   return allocateIn(arena().lasting, size);
 }
 
 char* Compiler::arenaCopy(const char* text, U32 length)
@@ -98,11 +98,11 @@ char* Compiler::arenaCopy(const char* text, U32 length)
 
 void Compiler::releaseNodes()
 {
-   release(gNodes, true);
+   release(arena().nodes, true);
 }
 
 void Compiler::arenaFree()
 {
-   release(gNodes, false);
-   release(gLasting, false);
+   release(arena().nodes, false);
+   release(arena().lasting, false);
 }

@@ -8,6 +8,7 @@
 #include "console/compiler/parser.h"
 
 #include "console/compiler/ast.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/scanner.h"
 #include "core/stringTable.h"
 #include "core/vector.h"
@@ -15,53 +16,42 @@
 
 namespace
 {
-struct ParseState
+Parser::State& parseState()
 {
-   S32 token = TokEnd; // look-ahead kind, when haveToken
-   TokenValue value{};
-   bool haveToken = false;
-   S32 result = Parser::Success;
-   U32 stackEntries = 0;
-   const char* stackLimit = nullptr;
-   // The statement-expression (call, object creation, assignment) made last, or null when a
-   // parenthesised expression closed after it: a statement must be exactly this node.
-   ExprNode* statementExpr = nullptr;
-   StmtNode* root = nullptr;
-   StmtNode* rootTail = nullptr;
-   Parser::DeclarationConsumer consumer = nullptr;
-};
-
-ParseState gParse;
+   return CompileSession::current().parse;
+}
 
 // ---- Tokens and failure ------------------------------------------------------------------------
 
 S32 peek()
 {
-   if (!gParse.haveToken)
+   Parser::State& state = parseState();
+   if (!state.haveToken)
    {
-      gParse.token = Scanner::nextToken(gParse.value);
-      gParse.haveToken = true;
+      state.token = Scanner::nextToken(state.value);
+      state.haveToken = true;
    }
-   return gParse.token;
+   return state.token;
 }
 
 TokenValue take()
 {
+   Parser::State& state = parseState();
    peek();
-   gParse.haveToken = false;
-   return gParse.value;
+   state.haveToken = false;
+   return state.value;
 }
 
 bool failed()
 {
-   return gParse.result != Parser::Success;
+   return parseState().result != Parser::Success;
 }
 
 void fail(S32 result, const char* message)
 {
    if (failed())
       return;
-   gParse.result = result;
+   parseState().result = result;
    Scanner::reportError("%s", message);
 }
 
@@ -98,15 +88,15 @@ bool expectName(StringTableEntry& name)
 class StackEntries
 {
 public:
-   explicit StackEntries(U32 count) : mCount(count) { gParse.stackEntries += count; }
-   ~StackEntries() { gParse.stackEntries -= mCount; }
+   explicit StackEntries(U32 count) : mCount(count) { parseState().stackEntries += count; }
+   ~StackEntries() { parseState().stackEntries -= mCount; }
    StackEntries(const StackEntries&) = delete;
    StackEntries& operator=(const StackEntries&) = delete;
 
    void add(U32 count)
    {
       mCount += count;
-      gParse.stackEntries += count;
+      parseState().stackEntries += count;
    }
 
 private:
@@ -116,8 +106,9 @@ private:
 // False, with the overflow reported, when one more nested construct does not fit.
 bool roomToNest()
 {
-   if (gParse.stackEntries < Parser::MaxStackEntries &&
-       Platform::currentStackPosition() > gParse.stackLimit)
+   Parser::State& state = parseState();
+   if (state.stackEntries < Parser::MaxStackEntries &&
+       Platform::currentStackPosition() > state.stackLimit)
       return true;
    fail(Parser::StackOverflow, "parser stack overflow");
    return false;
@@ -128,7 +119,7 @@ bool roomToNest()
 template <class T>
 T* statementExpr(T* node)
 {
-   gParse.statementExpr = node;
+   parseState().statementExpr = node;
    return node;
 }
 
@@ -398,7 +389,7 @@ ExprNode* parsePrimary()
       ExprNode* inner = parseExpression();
       if (failed() || !expect(')'))
          return nullptr;
-      gParse.statementExpr = nullptr;
+      parseState().statementExpr = nullptr;
       return inner;
    }
    case TokString:
@@ -962,7 +953,7 @@ StmtNode* finishExpressionStatement(ExprNode* expr)
 {
    if (failed())
       return nullptr;
-   if (expr != gParse.statementExpr)
+   if (expr != parseState().statementExpr)
    {
       parseError();
       return nullptr;
@@ -1122,41 +1113,43 @@ StmtNode* parseDeclaration()
 
 S32 Parser::parse()
 {
-   gParse.haveToken = false;
-   gParse.result = Success;
-   gParse.statementExpr = nullptr;
-   gParse.stackLimit = Platform::getStackLimit(Platform::StackReserve);
+   Parser::State& state = parseState();
+   state.haveToken = false;
+   state.result = Success;
+   state.statementExpr = nullptr;
+   state.stackLimit = Platform::getStackLimit(Platform::StackReserve);
    // The initial state and the declaration list.
-   gParse.stackEntries = 2;
+   state.stackEntries = 2;
    while (peek() != TokEnd)
    {
       // A consumer may have released the nodes of the declaration before, and a new node can
       // take the address of the last statement-expression.
-      gParse.statementExpr = nullptr;
+      state.statementExpr = nullptr;
       StmtNode* declaration = parseDeclaration();
       if (failed())
          break;
-      if (gParse.consumer)
-         gParse.consumer(declaration);
+      if (state.consumer)
+         state.consumer(declaration);
       else
-         appendTo(gParse.root, gParse.rootTail, declaration);
+         appendTo(state.root, state.rootTail, declaration);
    }
-   gParse.haveToken = false;
-   return gParse.result;
+   state.haveToken = false;
+   return state.result;
 }
 
 StmtNode* Parser::getRootList()
 {
-   return gParse.root;
+   return parseState().root;
 }
 
 void Parser::resetRootList()
 {
-   gParse.root = nullptr;
-   gParse.rootTail = nullptr;
+   Parser::State& state = parseState();
+   state.root = nullptr;
+   state.rootTail = nullptr;
 }
 
 void Parser::setDeclarationConsumer(DeclarationConsumer consumer)
 {
-   gParse.consumer = consumer;
+   parseState().consumer = consumer;
 }

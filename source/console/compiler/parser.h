@@ -2,10 +2,14 @@
 // appending every top-level declaration to the root statement list as soon as it is complete
 // (or handing it to the declaration consumer).
 // Deep nesting ends the parse with a syntax error rather than exhausting the stack.
+// The parser's state is part of the compilation session (compileSession.h); these functions
+// parse with the current session's.
 #pragma once
 
+#include "console/compiler/tokens.h"
 #include "platform/types.h"
 
+struct ExprNode;
 struct StmtNode;
 
 namespace Parser
@@ -34,4 +38,21 @@ void resetRootList();
 // the root list.
 typedef void (*DeclarationConsumer)(StmtNode* declaration);
 void setDeclarationConsumer(DeclarationConsumer consumer);
+
+// Where the parse of one text stands.
+struct State
+{
+   S32 token = TokEnd; // look-ahead kind, when haveToken
+   TokenValue value{};
+   bool haveToken = false;
+   S32 result = Success;
+   U32 stackEntries = 0;
+   const char* stackLimit = nullptr;
+   // The statement-expression (call, object creation, assignment) made last, or null when a
+   // parenthesised expression closed after it: a statement must be exactly this node.
+   ExprNode* statementExpr = nullptr;
+   StmtNode* root = nullptr;
+   StmtNode* rootTail = nullptr;
+   DeclarationConsumer consumer = nullptr;
+};
 } // namespace Parser

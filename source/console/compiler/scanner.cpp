@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
 #include "console/console.h"
 #include "console/escapes.h"
@@ -78,18 +79,14 @@ constexpr U32 MessageSize = 1024;
 // Longest excerpt shown by an error report, both sides of the error point together.
 constexpr U32 ExcerptLength = 1015;
 
-struct ScanState
-{
-   const char* text = "";
-   const char* fileName = nullptr;
-   U32 pos = 0; // first byte the next token may start at
-   S32 line = 1;
-   bool syntaxError = false;
-   // Counter behind $ScriptErrorHash; never reset while the program runs.
-   S32 errorHash = 1000;
-};
+// Counter behind $ScriptErrorHash: it numbers the syntax errors of every compilation, so it
+// belongs to the program, not to one session, and is never reset while the program runs.
+S32 gErrorHash = 1000;
 
-ScanState gScan;
+Scanner::State& scanState()
+{
+   return CompileSession::current().scan;
+}
 
 // ---- Token matchers --------------------------------------------------------------------------
 
@@ -140,7 +137,8 @@ bool docLine(const char* p, U32& textLength, U32& lineEndLength)
 // Scans the doc block at the scan position, when there is one.
 bool scanDocBlock(TokenValue& value)
 {
-   const char* start = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* start = scan.text + scan.pos;
    const char* end = start;
    U32 textLength, lineEndLength;
    while (docLine(end, textLength, lineEndLength))
@@ -158,14 +156,14 @@ bool scanDocBlock(TokenValue& value)
       else
       {
          if (*p == '\n')
-            gScan.line++;
+            scan.line++;
          if (*p != '\r')
             *out++ = *p;
          p++;
       }
    }
    *out = 0;
-   gScan.pos = U32(end - gScan.text);
+   scan.pos = U32(end - scan.text);
    return true;
 }
 
@@ -173,20 +171,21 @@ bool scanDocBlock(TokenValue& value)
 // inside it, which is reported as a syntax error.
 bool skipBlockComment()
 {
-   const char* p = gScan.text + gScan.pos + 2;
+   Scanner::State& scan = scanState();
+   const char* p = scan.text + scan.pos + 2;
    for (;; p++)
    {
       if (!*p)
       {
-         gScan.pos = U32(p - gScan.text);
+         scan.pos = U32(p - scan.text);
          Scanner::reportError("unexpected end of file found in comment");
          return false;
       }
       if (*p == '\n')
-         gScan.line++;
+         scan.line++;
       else if (p[0] == '*' && p[1] == '/')
       {
-         gScan.pos = U32(p + 2 - gScan.text);
+         scan.pos = U32(p + 2 - scan.text);
          return true;
       }
    }
@@ -197,7 +196,8 @@ bool skipBlockComment()
 // illegal token too, so that the parser always reports it, even where the text could end.
 S32 scanString(TokenValue& value)
 {
-   const char* open = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* open = scan.text + scan.pos;
    char quote = *open;
    const char* p = open + 1;
    while (*p != quote)
@@ -206,13 +206,13 @@ S32 scanString(TokenValue& value)
          p += 2;
       else if (!*p || *p == '\\' || *p == '\n' || *p == '\r')
       {
-         gScan.pos++;
+         scan.pos++;
          return TokIllegal;
       }
       else
          p++;
    }
-   gScan.pos = U32(p + 1 - gScan.text);
+   scan.pos = U32(p + 1 - scan.text);
    char* content = Compiler::arenaCopy(open + 1, U32(p - open - 1));
    if (!collapseEscape(content))
       return TokIllegal;
@@ -226,7 +226,8 @@ S32 scanString(TokenValue& value)
 // as -2147483648.
 S32 scanNumber(TokenValue& value)
 {
-   const char* start = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* start = scan.text + scan.pos;
    const char* p = start;
    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && is(p[2], HexDigit))
    {
@@ -234,7 +235,7 @@ S32 scanNumber(TokenValue& value)
       for (p += 2; is(*p, HexDigit); p++)
          v = v * 16 + U32(*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
       value.i = S32(v);
-      gScan.pos = U32(p - gScan.text);
+      scan.pos = U32(p - scan.text);
       return TokInteger;
    }
 
@@ -263,7 +264,7 @@ S32 scanNumber(TokenValue& value)
             ;
       }
    }
-   gScan.pos = U32(p - gScan.text);
+   scan.pos = U32(p - scan.text);
    if (!isFloat)
    {
       value.i = S32(v);
@@ -286,18 +287,19 @@ S32 scanNumber(TokenValue& value)
 // Scans a name: a keyword, a constant, a concatenation word or an identifier.
 S32 scanName(TokenValue& value)
 {
-   const char* start = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* start = scan.text + scan.pos;
    const char* p = start + 1;
    while (is(*p, NameChar))
       p++;
    U32 length = U32(p - start);
-   gScan.pos += length;
+   scan.pos += length;
 
    // "switch$" is one keyword; longer names are identifiers.
    if (length == 6 && *p == '$' && std::memcmp(start, "switch", 6) == 0)
    {
-      gScan.pos++;
-      value.i = gScan.line;
+      scan.pos++;
+      value.i = scan.line;
       return RwSwitchStr;
    }
    for (const Keyword& keyword : kKeywords)
@@ -313,7 +315,7 @@ S32 scanName(TokenValue& value)
          value.i = start[0] == 'N' ? '\n' : start[0] == 'T' ? '\t' : ' ';
          break;
       default:
-         value.i = gScan.line;
+         value.i = scan.line;
          break;
       }
       return keyword.token;
@@ -326,18 +328,19 @@ S32 scanName(TokenValue& value)
 // operator, or an illegal token ('$' alone, or a sigil with digits before the name).
 S32 scanSigil(TokenValue& value)
 {
-   const char* start = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* start = scan.text + scan.pos;
    char sigil = start[0];
    if (start[1] == '=')
    {
-      gScan.pos += 2;
+      scan.pos += 2;
       value.i = sigil == '$' ? OpStrEq : OpModAsn;
       return S32(value.i);
    }
    if (is(start[1], NameStart))
    {
       U32 length = 2 + variableTail(start + 2);
-      gScan.pos += length;
+      scan.pos += length;
       value.str = StringTable::insertn(start, S32(length));
       return TokVariable;
    }
@@ -346,10 +349,10 @@ S32 scanSigil(TokenValue& value)
       p++;
    if (p > start + 1 && is(*p, NameStart))
    {
-      gScan.pos = U32(p + 1 + variableTail(p + 1) - gScan.text);
+      scan.pos = U32(p + 1 + variableTail(p + 1) - scan.text);
       return TokIllegal;
    }
-   gScan.pos++;
+   scan.pos++;
    if (sigil == '$')
       return TokIllegal;
    value.i = '%';
@@ -360,14 +363,15 @@ S32 scanSigil(TokenValue& value)
 // doubled and the assigning forms (0 when the form does not exist).
 S32 scanOperator(TokenValue& value, S32 doubled, S32 assigning)
 {
-   const char* p = gScan.text + gScan.pos;
+   Scanner::State& scan = scanState();
+   const char* p = scan.text + scan.pos;
    S32 token = p[0];
    U32 length = 1;
    if (doubled && p[1] == p[0])
       token = doubled, length = 2;
    else if (assigning && p[1] == '=')
       token = assigning, length = 2;
-   gScan.pos += length;
+   scan.pos += length;
    value.i = token;
    return token;
 }
@@ -375,7 +379,8 @@ S32 scanOperator(TokenValue& value, S32 doubled, S32 assigning)
 // Sets the value of a token that carries its own kind or character and returns the kind.
 S32 simple(TokenValue& value, S32 token, U32 length)
 {
-   gScan.pos += length;
+   Scanner::State& scan = scanState();
+   scan.pos += length;
    value.i = token;
    return token;
 }
@@ -386,9 +391,10 @@ S32 simple(TokenValue& value, S32 token, U32 length)
 // it looked at the byte at the scan position (the text's end when that byte is its NUL).
 U32 readPosition()
 {
-   const char* text = gScan.text;
+   Scanner::State& scan = scanState();
+   const char* text = scan.text;
    U32 read = 0;
-   while (read <= gScan.pos && text[read])
+   while (read <= scan.pos && text[read])
    {
       U32 limit = read + ReadSize;
       while (read < limit && text[read])
@@ -402,7 +408,8 @@ U32 readPosition()
 // break is met), "##", the character at the read position, "##", and the characters after it.
 void buildExcerpt(char* excerpt)
 {
-   const char* text = gScan.text;
+   Scanner::State& scan = scanState();
+   const char* text = scan.text;
    U32 at = readPosition();
 
    // The text's first character is never shown.
@@ -446,10 +453,11 @@ void Scanner::setScanBuffer(const char* text, const char* fileName)
    text = text ? text : "";
    if (std::strncmp(text, ByteOrderMark, sizeof(ByteOrderMark) - 1) == 0)
       text += sizeof(ByteOrderMark) - 1;
-   gScan.text = text;
-   gScan.fileName = fileName;
-   gScan.pos = 0;
-   gScan.line = 1;
+   Scanner::State& scan = scanState();
+   scan.text = text;
+   scan.fileName = fileName;
+   scan.pos = 0;
+   scan.line = 1;
 }
 
 void Scanner::restart()
@@ -458,29 +466,30 @@ void Scanner::restart()
 
 const char* Scanner::getCurrentFile()
 {
-   return gScan.fileName;
+   return scanState().fileName;
 }
 
 S32 Scanner::getCurrentLine()
 {
-   return gScan.line;
+   return scanState().line;
 }
 
 bool Scanner::hadSyntaxError()
 {
-   return gScan.syntaxError;
+   return scanState().syntaxError;
 }
 
 void Scanner::clearSyntaxError()
 {
-   gScan.syntaxError = false;
+   scanState().syntaxError = false;
 }
 
 S32 Scanner::nextToken(TokenValue& value)
 {
+   Scanner::State& scan = scanState();
    for (;;)
    {
-      const char* p = gScan.text + gScan.pos;
+      const char* p = scan.text + scan.pos;
       switch (*p)
       {
       case 0:
@@ -491,14 +500,14 @@ S32 Scanner::nextToken(TokenValue& value)
       case '\f':
          while (is(*++p, Blank))
             ;
-         gScan.pos = U32(p - gScan.text);
+         scan.pos = U32(p - scan.text);
          continue;
       case '\r':
-         gScan.pos++;
+         scan.pos++;
          continue;
       case '\n':
-         gScan.pos++;
-         gScan.line++;
+         scan.pos++;
+         scan.line++;
          continue;
       case '/':
          if (p[1] == '/')
@@ -507,7 +516,7 @@ S32 Scanner::nextToken(TokenValue& value)
                return TokDocBlock;
             while (*p && *p != '\n' && *p != '\r')
                p++;
-            gScan.pos = U32(p - gScan.text);
+            scan.pos = U32(p - scan.text);
             continue;
          }
          if (p[1] == '*')
@@ -560,7 +569,7 @@ S32 Scanner::nextToken(TokenValue& value)
       case ':':
          return scanOperator(value, OpColonColon, 0);
       case '@':
-         gScan.pos++;
+         scan.pos++;
          value.i = 0;
          return TokConcat;
       case '?':
@@ -580,7 +589,7 @@ S32 Scanner::nextToken(TokenValue& value)
             return scanNumber(value);
          if (is(*p, NameStart))
             return scanName(value);
-         gScan.pos++;
+         scan.pos++;
          return TokIllegal;
       }
    }
@@ -588,7 +597,8 @@ S32 Scanner::nextToken(TokenValue& value)
 
 void Scanner::reportError(const char* format, ...)
 {
-   gScan.syntaxError = true;
+   Scanner::State& scan = scanState();
+   scan.syntaxError = true;
 
    char message[MessageSize];
    va_list args;
@@ -596,13 +606,13 @@ void Scanner::reportError(const char* format, ...)
    strFormatV(message, sizeof(message), format, args);
    va_end(args);
 
-   const char* file = gScan.fileName;
+   const char* file = scan.fileName;
    if (!file)
    {
       Con::errorf(ConsoleLogEntry::Script, "%s", message);
       return;
    }
-   S32 line = gScan.line;
+   S32 line = scan.line;
    Con::errorf(ConsoleLogEntry::Script, "%s Line: %d - %s", file, line, message);
 
    char excerpt[ExcerptLength + 5];
@@ -619,5 +629,5 @@ void Scanner::reportError(const char* format, ...)
    else
       strFormat(errors, sizeof(errors), "%s Line: %d - Syntax error.", file, line);
    Con::setVariable("$ScriptError", errors);
-   Con::setIntVariable("$ScriptErrorHash", gScan.errorHash++);
+   Con::setIntVariable("$ScriptErrorHash", gErrorHash++);
 }

@@ -1,6 +1,7 @@
 // The script scanner: turns the NUL-terminated text of one script into tokens, keeps the file
 // name and line number it has reached, and reports syntax errors with an excerpt of the text
-// around the point where scanning stopped. One global scanner; compilation is not reentrant.
+// around the point where scanning stopped. The scanner's state is part of the compilation
+// session (compileSession.h); these functions scan with the current session's.
 #pragma once
 
 #include "console/compiler/tokens.h"
@@ -8,6 +9,16 @@
 
 namespace Scanner
 {
+// Where the scan of one text stands.
+struct State
+{
+   const char* text = "";
+   const char* fileName = nullptr;
+   U32 pos = 0; // first byte the next token may start at
+   S32 line = 1;
+   bool syntaxError = false;
+};
+
 // Scans text (not owned; it must outlive the scan) from its start, at line 1, past a leading
 // UTF-8 byte-order mark. fileName is null for text without a name.
 void setScanBuffer(const char* text, const char* fileName);

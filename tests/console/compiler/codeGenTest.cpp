@@ -11,6 +11,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/codeTestSupport.h"
 #include "console/compiler/compiler.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
@@ -32,6 +33,9 @@ class CodeGen : public ::testing::Test
 {
 public:
    void SetUp() override { ConsoleTest::startConsole(); }
+
+   // The session each test's own parses and passes run in.
+   CompileSession mSession;
 
    template <std::size_t N>
    void expectListings(const ListingCase (&cases)[N])
@@ -517,6 +521,7 @@ TEST_F(CodeGen, SizePassEqualsEmitPass)
             }
          setBreakLineStorage(nullptr);
       }
+      const bool parsedStatements = !Scanner::hadSyntaxError() && Parser::getRootList();
       arenaFree();
 
       // The whole script compiles without a mismatch, and its code verifies.
@@ -524,7 +529,7 @@ TEST_F(CodeGen, SizePassEqualsEmitPass)
       CodeTest::Captured code = CodeTest::compileInMemory(script);
       for (const ConsoleTest::Message& message : capture.messages)
          EXPECT_EQ(message.text.find("mismatch"), std::string::npos) << script;
-      if (!Scanner::hadSyntaxError() && Parser::getRootList())
+      if (parsedStatements)
       {
          EXPECT_TRUE(code.compiled) << script;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/compiler/ast.h"
+#include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
 #include "console/consoleParser.h"
 #include "support/consoleTestSupport.h"
@@ -30,8 +31,6 @@ public:
       ConsoleTest::startConsole();
       Con::setVariable("$ScriptError", "");
    }
-   void TearDown() override { Compiler::arenaFree(); }
-
    // Parses text as the compiler does and returns the result code.
    S32 parse(const std::string& text, const char* fileName = "test.cs")
    {
@@ -59,6 +58,8 @@ public:
          EXPECT_EQ(tree(c.source), c.tree) << "source: " << c.source;
    }
 
+   // The session each test parses in.
+   CompileSession mSession;
    std::string mText;
 };
 } // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "console/compiler/compilerArena.h"
+#include "console/compiler/compileSession.h"
 #include "support/consoleTestSupport.h"
 #include "console/escapes.h"
 #include "console/compiler/scanner.h"
@@ -18,7 +18,9 @@ class ScriptScanner : public ::testing::Test
 {
 protected:
    void SetUp() override { ConsoleTest::startConsole(); }
-   void TearDown() override { Compiler::arenaFree(); }
+
+   // The session each test scans in.
+   CompileSession mSession;
 };
 
 // collapseEscape on a heap copy of exactly the text's size, so that reading past its end is
