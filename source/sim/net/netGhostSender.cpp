@@ -9,6 +9,8 @@
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 
+static_assert(NetGhostSender::MaxGhostCount <= 0x10000, "a record's array position is 16-bit");
+
 namespace
 {
 // Bits kept free behind the ghosts for the section's end flag.
