@@ -92,7 +92,7 @@ void NetConnection::activateGhosting()
    {
       GhostInfo* info = mGhostSender->getRecordAt(U32(i));
       mGhostSender->markSentAsEvent(info);
-      postNetEvent(new GhostAlwaysObjectEvent(info->obj, info->index));
+      postNetEvent(new GhostAlwaysObjectEvent(info->obj, mGhostSender->indexOf(info)));
    }
    postConnectionMessage(GhostAlwaysBatchEnd, sequence, 0);
 }

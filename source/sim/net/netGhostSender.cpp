@@ -9,6 +9,8 @@
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 
+static_assert(NetGhostSender::MaxGhostCount <= 0x10000, "a record's array position is 16-bit");
+
 namespace
 {
 // Bits kept free behind the ghosts for the section's end flag.
@@ -73,7 +75,6 @@ NetGhostSender::NetGhostSender(NetConnection* connection)
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
       mGhostRefs[i] = {};
-      mGhostRefs[i].index = i;
       mGhostRefs[i].arrayIndex = i;
       mGhostArray[i] = &mGhostRefs[i];
    }
@@ -262,7 +263,7 @@ S32 NetGhostSender::getGhostIndex(NetObject* object) const
    const GhostInfo* info = findRecord(object);
    constexpr U32 notOnPeer =
       GhostInfo::KillGhost | GhostInfo::KillingGhost | GhostInfo::NotYetGhosted | GhostInfo::Ghosting;
-   return info && !(info->flags & notOnPeer) ? S32(info->index) : -1;
+   return info && !(info->flags & notOnPeer) ? S32(indexOf(info)) : -1;
 }
 
 NetObject* NetGhostSender::resolveObjectFromGhostIndex(S32 index) const
@@ -323,7 +324,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** p
    U32 remaining = 0;
 
    stream.writeFlag(true);
-   stream.writeInt(S32(info->index), S32(mIndexWidth));
+   stream.writeInt(S32(indexOf(info)), S32(mIndexWidth));
    if (!stream.writeFlag(kill))
    {
       if (create)
@@ -402,7 +403,8 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
             mSortEntries[i] = mSortEntries[mGhostZeroUpdateIndex];
          continue;
       }
-      highestIndex = std::max(highestIndex, info->index);
+      const U32 index = indexOf(info);
+      highestIndex = std::max(highestIndex, index);
       F32 priority;
       if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          priority = 0;
@@ -410,7 +412,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          priority = KillPriority;
       else
          priority = info->obj->updatePriority(&query, info->updateMask, getSkipCount(info));
-      mSortEntries[i] = {priority, info->index};
+      mSortEntries[i] = {priority, index};
    }
 
    // The sort sees the priorities side by side, with the records' indices, instead of through

@@ -16,15 +16,18 @@ struct GhostRef;
 
 // One ghost of one object on one connection. Every ghost section reads and writes the first
 // 32 bytes of each record with updates (the scope query, the priorities and the sort), so they
-// come first and the records are aligned to keep them within one cache line.
+// come first. A record is one cache line, aligned to it: the scope query, the priorities and
+// the dirty list (which also follows the object's links) each fetch one line per record. Its
+// ghost index is its place in the connection's records (NetGhostSender::indexOf), so it is not
+// kept in it.
 //
 // Neither the count of packets a ghost with updates skipped nor whether the scope query of the
 // current section put it in scope is written per record at the start of each section: both are
 // kept relative to the sender's count of ghost sections (NetGhostSender::getSkipCount and
 // isInScope read them).
-struct alignas(32) GhostInfo
+struct alignas(64) GhostInfo
 {
-   enum Flags : U32
+   enum Flags : U16
    {
       InScope = 2,
       ScopeAlways = 4,
@@ -41,16 +44,16 @@ struct alignas(32) GhostInfo
    // Packets since the last update: the count itself while the record is outside the update
    // partition, and the section count at which it was zero while inside.
    U32 updateSkipCount;
-   U32 flags;
    U32 scopeSection; // the section whose scope query last put the record in scope
-   U32 index;      // the ghost index: record i has index i
-   U32 arrayIndex; // position in the ghost array
+   U16 flags;
+   U16 arrayIndex; // position in the ghost array
    GhostRef* updateChain; // newest packet's ref of this ghost
    GhostInfo* nextObjectRef;
    GhostInfo* prevObjectRef;
    NetConnection* connection;
    GhostInfo* nextLookupInfo;
 };
+static_assert(sizeof(GhostInfo) == 64, "a ghost record is one cache line");
 
 // One ghost's part of one sent packet.
 struct GhostRef
@@ -124,6 +127,8 @@ public:
    // The record at a position of the ghost array.
    GhostInfo* getRecordAt(U32 arrayIndex) const { return mGhostArray[arrayIndex]; }
    GhostInfo* getRecord(U32 index) const { return &mGhostRefs[index]; }
+   // The ghost index of a record of this connection: record i has index i.
+   U32 indexOf(const GhostInfo* info) const { return U32(info - mGhostRefs); }
 
    // The index width of a ghost section whose highest index is that.
    static U32 indexWidthFor(U32 highestIndex);

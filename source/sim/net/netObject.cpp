@@ -2,6 +2,8 @@
 // put an object in or out of scope on one client.
 #include "sim/net/netObject.h"
 
+#include <vector>
+
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "sim/net/netConnection.h"
@@ -118,21 +120,59 @@ void NetObject::unlinkDirty()
    mDirtyMask = 0;
 }
 
+// An object's records lie in the arrays of as many connections, and its list reaches each
+// only through the one before, a cache miss after a miss. The lists of a few objects are
+// followed side by side, so that their misses overlap. A record with updates pending only takes
+// the new bits, which no other record's handling sees. One without moves into its connection's
+// update partition, and where it lands there depends on the moves before it: those moves wait
+// until the lists are walked and are then made lane by lane, each lane down its list, which is
+// the order of a walk of one object after the other.
 void NetObject::collapseDirtyList()
 {
-   while (NetObject* object = smDirtyList)
+   constexpr U32 Lanes = 8;
+   struct Move
    {
-      const U32 mask = object->mDirtyMask;
-      object->unlinkDirty();
-      if (object->isDeleted())
-         continue;
-      // A record with updates pending only takes the new bits; one without moves into its
-      // connection's update partition, which is the only part that needs the connection.
-      for (GhostInfo* info = object->mFirstObjectRef; info; info = info->nextObjectRef)
-         if (info->updateMask)
-            info->updateMask |= mask;
-         else
-            info->connection->getGhostSender()->addUpdateBits(info, mask);
+      U32 lane;
+      U32 mask;
+      GhostInfo* info;
+   };
+   static std::vector<Move> moves;
+
+   while (smDirtyList)
+   {
+      GhostInfo* walks[Lanes];
+      U32 masks[Lanes];
+      U32 laneCount = 0;
+      while (laneCount < Lanes && smDirtyList)
+      {
+         NetObject* object = smDirtyList;
+         const U32 mask = object->mDirtyMask;
+         object->unlinkDirty();
+         if (object->isDeleted())
+            continue;
+         walks[laneCount] = object->mFirstObjectRef;
+         masks[laneCount++] = mask;
+      }
+
+      moves.clear();
+      for (bool walking = true; walking;)
+      {
+         walking = false;
+         for (U32 lane = 0; lane < laneCount; lane++)
+            if (GhostInfo* info = walks[lane])
+            {
+               walks[lane] = info->nextObjectRef;
+               walking = true;
+               if (info->updateMask)
+                  info->updateMask |= masks[lane];
+               else
+                  moves.push_back({lane, masks[lane], info});
+            }
+      }
+      for (U32 lane = 0; lane < laneCount; lane++)
+         for (const Move& move : moves)
+            if (move.lane == lane)
+               move.info->connection->getGhostSender()->addUpdateBits(move.info, move.mask);
    }
 }
 

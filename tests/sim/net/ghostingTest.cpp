@@ -577,3 +577,41 @@ TEST(Ghosting, AGhostAlwaysObjectStillFailingAfterTheDownloadIsAConnectionError)
       object->deleteObject();
    }
 }
+
+// The dirty list hands its bits to the records of several objects at once; the records that
+// had no updates pending still enter the update partition in the order of the list (newest
+// change first), after those that had, past a batch of objects.
+TEST(Ghosting, TheDirtyListMovesRecordsIntoTheUpdatePartitionInItsOrder)
+{
+   GhostPair ghosts;
+   ghosts.activate();
+   constexpr U32 Count = 20;
+   std::vector<TestGhostObject*> objects;
+   for (U32 i = 0; i < Count; i++)
+      objects.push_back(ghosts.make<TestGhostObject>());
+   ghosts.sync();
+   ASSERT_EQ(ghosts.sender().getZeroUpdateIndex(), 0u);
+
+   for (U32 i = 0; i < Count; i += 3)
+      objects[i]->setValue(0, i);
+   NetObject::collapseDirtyList();
+   for (U32 i = 0; i < Count; i++)
+      objects[i]->setValue(1, i);
+   NetObject::collapseDirtyList();
+
+   // Those with bit 0 pending were in the partition already; the others follow them.
+   std::vector<std::pair<NetObject*, U32>> expected;
+   for (U32 i = Count; i-- > 0;)
+      if (i % 3 == 0)
+         expected.push_back({objects[i], 0b11u});
+   for (U32 i = Count; i-- > 0;)
+      if (i % 3 != 0)
+         expected.push_back({objects[i], 0b10u});
+   ASSERT_EQ(ghosts.sender().getZeroUpdateIndex(), Count);
+   for (U32 i = 0; i < Count; i++)
+   {
+      const GhostInfo* record = ghosts.sender().getRecordAt(i);
+      EXPECT_EQ(record->obj, expected[i].first) << "position " << i;
+      EXPECT_EQ(record->updateMask, expected[i].second) << "position " << i;
+   }
+}
