@@ -69,6 +69,7 @@ private:
    void useSheet(U16 sheet);
    void addQuad(const GFont::Glyph& glyph);
    void placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const;
+   void turn(F32& x, F32& y) const;
    void flush();
 
    GFont& mFont;
@@ -110,6 +111,14 @@ bool TextPen::write(const UTF16* text, U32 n)
       const UTF16 code = text[i];
       if (code == 0)
          return false;
+      // A unit past the control codes whose glyph the font already holds needs neither the code
+      // checks nor the font's look-up that rasterises missing glyphs.
+      const S32 known = code > TextCodes::RestoreColor ? mFont.getRemap(code) : -1;
+      if (known != -1)
+      {
+         writeGlyph(mFont.getGlyphs()[U32(known)]);
+         continue;
+      }
       if (applyCode(code) || !mFont.isValidChar(code))
          continue;
       writeGlyph(mFont.getCharInfo(code));
@@ -204,24 +213,22 @@ void TextPen::addQuad(const GFont::Glyph& glyph)
    mQuadCount++;
 }
 
-// A corner relative to the point, turned about it by the angle, in window pixels.
-void TextPen::placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const
+// A corner relative to the point, turned about it by the angle, in window pixels. Kept small
+// so that it is written in place for each corner; turning is the rare case.
+inline void TextPen::placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const
 {
    if (mRotated)
-   {
-      Point3F turned(x, y, 0.0f);
-      mRotation.mulPInPlace(turned);
-      x = turned.x;
-      y = turned.y;
-   }
-   vertex.x = x + mAtX;
-   vertex.y = y + mAtY;
-   vertex.u = u;
-   vertex.v = v;
-   vertex.color[0] = mColor.red;
-   vertex.color[1] = mColor.green;
-   vertex.color[2] = mColor.blue;
-   vertex.color[3] = mColor.alpha;
+      turn(x, y);
+   // Built whole and stored once, so the colour is not read again after each byte is written.
+   vertex = TextVertex{x + mAtX, y + mAtY, u, v, {mColor.red, mColor.green, mColor.blue, mColor.alpha}};
+}
+
+void TextPen::turn(F32& x, F32& y) const
+{
+   Point3F turned(x, y, 0.0f);
+   mRotation.mulPInPlace(turned);
+   x = turned.x;
+   y = turned.y;
 }
 
 void TextPen::flush()
