@@ -21,7 +21,7 @@ inline SoftColor softSplat(F32 value)
 // single lane would go through memory and stall the next read of the whole vector).
 inline SoftColor withAlpha(SoftColor rgb, SoftColor alpha)
 {
-   return __builtin_shuffle(rgb, alpha, SoftLanes{0, 1, 2, 7});
+   return __builtin_shufflevector(rgb, alpha, 0, 1, 2, 7);
 }
 
 inline F32 clamp01(F32 value)
@@ -66,5 +66,5 @@ inline SoftColor unpackColor(U32 color)
    const __m128i zero = _mm_setzero_si128();
    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(S32(color)), zero);
    const SoftColor bgra = SoftColor(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
-   return __builtin_shuffle(bgra, SoftLanes{2, 1, 0, 3}) / softSplat(255);
+   return __builtin_shufflevector(bgra, bgra, 2, 1, 0, 3) / softSplat(255);
 }

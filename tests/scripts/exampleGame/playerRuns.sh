@@ -38,8 +38,16 @@ start() {
     killRun
     return 1
   fi
-  # The entry script runs to its end before the first frame takes the request.
+  # The entry script runs to its end before the first frame takes the request. The window is
+  # looked up again then: the one first found may have been replaced while the game set up its
+  # display.
   sleep 1
+  window=$(xdotool search --pid "$pid" --name "^Harbour Run$" 2>/dev/null | tail -1) || true
+  if [[ -z "$window" ]]; then
+    fail "the window went away"
+    killRun
+    return 1
+  fi
 }
 
 # The run ended with status 0, said goodbye once, saved its preferences and printed no failure.

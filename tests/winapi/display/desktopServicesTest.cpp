@@ -68,7 +68,7 @@ Window findWindow(Display* display, const char* title)
 }
 
 // Gives the window the keyboard focus and presses Return, as a person would, until the box has
-// been answered (at most 30 s). A box can be mapped before it takes keys, a loaded machine may
+// been answered. A box can be mapped before it takes keys, a loaded machine may
 // drop a press, and the box of an earlier case may still be on the screen: Return is pressed
 // every 100 ms while a window of the title is shown and the answer has not come.
 void pressReturnIn(const char* title, const std::atomic<bool>& answered)
@@ -76,7 +76,9 @@ void pressReturnIn(const char* title, const std::atomic<bool>& answered)
    Display* display = XOpenDisplay(nullptr);
    if (!display)
       return;
-   for (int i = 0; i < 300 && !answered; i++)
+   // No count of presses: a loaded machine can take long to give the box the focus, and a box
+   // left unanswered only holds the test up to its time limit.
+   while (!answered)
    {
       if (Window window = findWindow(display, title))
       {
