@@ -170,16 +170,21 @@ bool resizeInPlace(Heap& heap, BlockHeader* b, U32 size)
    return false;
 }
 
-// A block of a cached size changing to another cached size keeps its place when it shrinks by
-// less than a block can be split into, and otherwise moves between the thread's cache classes
-// without the lock (growing in place through the tree would cost the lock, which the threads'
-// caches are there to avoid). Other sizes grow or shrink in place when their heap's tree
-// allows, and otherwise move to a block of the calling thread's heap.
+// A block of a cached size changing to another cached size shrinks in place, its rest going to
+// the thread's cache, and grows by moving between the thread's cache classes, both without the
+// lock (growing in place through the tree would cost the lock, which the threads' caches are
+// there to avoid). Other sizes grow or shrink in place when their heap's tree allows, and
+// otherwise move to a block of the calling thread's heap.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
    if (isCachedSize(b->size) && isCachedSize(size) && threadCacheActive())
-      return size < b->size && b->size - size < MinSplitRemainder ? p : moveBlock(p, b->size, n);
+   {
+      if (size > b->size)
+         return moveBlock(p, b->size, n);
+      shrinkSmall(b, size);
+      return p;
+   }
    if (needsOwnMapping(size, Unit))
       return moveBlock(p, b->size, n);
    {

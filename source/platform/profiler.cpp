@@ -11,7 +11,8 @@
 #include "platform/threads/thread.h"
 
 std::atomic<ProfilerBlock*> ProfilerBlock::smFirst{nullptr};
-Profiler* gProfiler = nullptr;
+// Not beside the profiler itself, whose state the main thread writes on every region.
+alignas(64) Profiler* gProfiler = nullptr;
 
 namespace
 {

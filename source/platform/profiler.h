@@ -60,7 +60,10 @@ struct ProfilerData
    F64 mSubTime;
 };
 
-class Profiler
+// Aligned to cache lines: the main thread writes the profiler's state on every region, while
+// every other thread reads only the main thread's id (on every allocation and free, through the
+// memory manager's regions), which therefore sits on a line of its own.
+class alignas(64) Profiler
 {
 public:
    // The depth value kept for callers that want a limit; pushes do not check it.
@@ -113,9 +116,10 @@ private:
    U8 mDumpToConsole;
    U8 mDumpToFile;
    char mDumpFileName[MaxDumpFileNameLength + 1];
-   U32 mMainThread;
+   alignas(64) U32 mMainThread;
 };
 
+// Read by every thread on every region; defined on a cache line of its own.
 extern Profiler* gProfiler;
 
 // Enters a region on construction and leaves it on destruction.
