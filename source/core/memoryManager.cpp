@@ -170,24 +170,49 @@ bool resizeInPlace(Heap& heap, BlockHeader* b, U32 size)
    return false;
 }
 
-// A block of a cached size changing to another cached size keeps its place when it shrinks by
-// less than a block can be split into, and otherwise moves between the thread's cache classes
-// without the lock (growing in place through the tree would cost the lock, which the threads'
-// caches are there to avoid). Other sizes grow or shrink in place when their heap's tree
-// allows, and otherwise move to a block of the calling thread's heap.
+// Resizes an arena block in place under its heap's lock; false when it has to move.
+bool resizeInPlaceLocked(BlockHeader* b, U32 size)
+{
+   Heap& heap = heapOf(b);
+   HeapLock lock(heap);
+   return resizeInPlace(heap, b, size);
+}
+
+// A block of a cached size at least this large that grows into a free next block in its tree
+// does so in place: copying it would cost more than the heap's lock.
+constexpr U32 GrowInPlaceMin = 512;
+
+// True when b's next block is free in its tree. Read without the lock, so only a hint that
+// resizeInPlace checks again under it: the next block's header stays where it is while b is in
+// use, but another thread may take the block or free it meanwhile.
+bool nextLooksFree(const BlockHeader* b)
+{
+   return b->next && isFreeInTree(block(b->next));
+}
+
+// A block of a cached size changing to another cached size shrinks in place, its rest going to
+// the thread's cache, without the lock. It grows by moving between the thread's cache classes,
+// also without the lock, unless it is large and its next block is free in the tree. Other sizes
+// grow or shrink in place when their heap's tree allows, and otherwise move to a block of the
+// calling thread's heap.
 void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
 {
    void* p = payloadOf(b);
    if (isCachedSize(b->size) && isCachedSize(size) && threadCacheActive())
-      return size < b->size && b->size - size < MinSplitRemainder ? p : moveBlock(p, b->size, n);
+   {
+      if (size < b->size)
+      {
+         shrinkSmall(b, size);
+         return p;
+      }
+      if (b->size >= GrowInPlaceMin && nextLooksFree(b) && resizeInPlaceLocked(b, size))
+         return p;
+      return moveBlock(p, b->size, n);
+   }
    if (needsOwnMapping(size, Unit))
       return moveBlock(p, b->size, n);
-   {
-      Heap& heap = heapOf(b);
-      HeapLock lock(heap);
-      if (resizeInPlace(heap, b, size))
-         return p;
-   }
+   if (resizeInPlaceLocked(b, size))
+      return p;
    return finishMove(p, b->size, allocateShared(size, Unit, FlagInUse), n);
 }
 

@@ -340,6 +340,15 @@ void MemoryHeap::releaseSmall(BlockHeader* b)
    freeIntoTree(b);
 }
 
+void MemoryHeap::shrinkSmall(BlockHeader* b, U32 size)
+{
+   // The rest is marked cached from the moment it exists, so that a thread freeing its next
+   // neighbour under the heap's lock leaves it alone, as it does the rest of a cached block cut
+   // down by an allocation.
+   if (U64(b->size) >= U64(size) + MinSplitRemainder)
+      releaseSmall(cutFront(b, size, FlagCached));
+}
+
 bool MemoryHeap::threadCacheActive()
 {
    return tCache ? tCache->limit > 0 : !tRetired;

@@ -39,6 +39,9 @@ void* allocateSmall(U32 size, U32 flags);
 // Frees an in-use block of a cached size into the calling thread's cache without a lock; a
 // full cache first returns a batch to the blocks' heaps.
 void releaseSmall(BlockHeader* b);
+// Cuts an in-use block of a cached size down to size bytes, a smaller cached size, when the rest
+// can form a block; the rest is freed as releaseSmall frees a block.
+void shrinkSmall(BlockHeader* b, U32 size);
 
 // True when the calling thread caches blocks (it has not ended, nor turned its cache off).
 bool threadCacheActive();

@@ -11,20 +11,13 @@
 #include "platform/threads/thread.h"
 
 std::atomic<ProfilerBlock*> ProfilerBlock::smFirst{nullptr};
-Profiler* gProfiler = nullptr;
+// Not beside the profiler itself, whose state the main thread writes on every region.
+alignas(64) Profiler* gProfiler = nullptr;
 
 namespace
 {
 // The global profiler, built during static construction on the main thread.
 Profiler gProfilerInstance;
-
-// The calling thread's id, read once per thread: push and pop run on every allocation of
-// every thread, and the id query is a system call.
-U32 currentThreadId()
-{
-   thread_local U32 id = ThreadManager::getCurrentThreadId();
-   return id;
-}
 
 // Nodes come from the runtime heap, so profiling the memory manager never re-enters it.
 ProfilerData* newNode()
@@ -74,7 +67,7 @@ U64 Profiler::readTicks()
 Profiler::Profiler()
    : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRoot(newNode()), mEnabled(false), mStackDepth(0),
      mNextEnable(false), mMaxStackDepth(MaxStackDepth), mDumpToConsole(false), mDumpToFile(false),
-     mDumpFileName{}, mMainThread(currentThreadId())
+     mDumpFileName{}, mMainThread(lookUpThreadId())
 {
    mCurrentProfilerData = mRoot;
    mRoot->mStartTime = readTicks();
@@ -89,9 +82,10 @@ Profiler::~Profiler()
       gProfiler = nullptr;
 }
 
-bool Profiler::isProfiledThread() const
+U32 Profiler::lookUpThreadId()
 {
-   return ThreadManager::compare(currentThreadId(), mMainThread);
+   tThreadId = ThreadManager::getCurrentThreadId();
+   return tThreadId;
 }
 
 void Profiler::reset()
@@ -140,13 +134,8 @@ ProfilerData* Profiler::findOrAddChild(ProfilerBlock* block)
    return node;
 }
 
-void Profiler::push(ProfilerBlock* block)
+void Profiler::enter(ProfilerBlock* block)
 {
-   if (!isProfiledThread())
-      return;
-   mStackDepth++;
-   if (!mEnabled)
-      return;
    if (!block->mEnabled || mCurrentProfilerData->mRoot == block)
    {
       mCurrentProfilerData->mSubDepth++;
@@ -160,11 +149,8 @@ void Profiler::push(ProfilerBlock* block)
    mCurrentProfilerData = node;
 }
 
-void Profiler::pop()
+void Profiler::leave()
 {
-   // A pop without its push (the profiler appeared between the two) is ignored.
-   if (!isProfiledThread() || mStackDepth == 0)
-      return;
    mStackDepth--;
    if (mEnabled)
    {

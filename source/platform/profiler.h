@@ -60,7 +60,10 @@ struct ProfilerData
    F64 mSubTime;
 };
 
-class Profiler
+// Aligned to cache lines: the main thread writes the profiler's state on every region, while
+// every other thread reads only the main thread's id (on every allocation and free, through the
+// memory manager's regions), which therefore sits on a line of its own.
+class alignas(64) Profiler
 {
 public:
    // The depth value kept for callers that want a limit; pushes do not check it.
@@ -75,8 +78,26 @@ public:
    Profiler(const Profiler&) = delete;
    Profiler& operator=(const Profiler&) = delete;
 
-   void push(ProfilerBlock* block);
-   void pop();
+   // Inline up to the first test of the enabled flag: the memory manager enters a region on
+   // every allocation and free of every thread, and profiling is mostly off.
+   void push(ProfilerBlock* block)
+   {
+      if (!isProfiledThread())
+         return;
+      mStackDepth++;
+      if (mEnabled)
+         enter(block);
+   }
+   void pop()
+   {
+      // A pop without its push (the profiler appeared between the two) is ignored.
+      if (!isProfiledThread() || mStackDepth == 0)
+         return;
+      if (mEnabled || (mStackDepth == 1 && (mNextEnable || mDumpToConsole || mDumpToFile)))
+         leave();
+      else
+         mStackDepth--;
+   }
 
    // Profiling on or off from the next return to depth 0.
    void enable(bool enabled) { mNextEnable = enabled; }
@@ -99,7 +120,15 @@ public:
    static U64 readTicks();
 
 private:
-   bool isProfiledThread() const;
+   // The calling thread's id, looked up once per thread (the query is a system call); 0 until
+   // then.
+   static inline thread_local U32 tThreadId = 0;
+   static U32 lookUpThreadId();
+   bool isProfiledThread() const { return (tThreadId ? tThreadId : lookUpThreadId()) == mMainThread; }
+   // The rest of push while profiling is on, and of pop while it is on or the outermost region
+   // ends with a switch or a report pending (the pop's depth not yet lowered).
+   void enter(ProfilerBlock* block);
+   void leave();
    ProfilerData* findOrAddChild(ProfilerBlock* block);
    void dump();
 
@@ -113,9 +142,10 @@ private:
    U8 mDumpToConsole;
    U8 mDumpToFile;
    char mDumpFileName[MaxDumpFileNameLength + 1];
-   U32 mMainThread;
+   alignas(64) U32 mMainThread;
 };
 
+// Read by every thread on every region; defined on a cache line of its own.
 extern Profiler* gProfiler;
 
 // Enters a region on construction and leaves it on destruction.
