@@ -9,26 +9,15 @@
 set -euo pipefail
 trap 'echo "FAIL: the command at line $LINENO of exactScreens.sh failed"' ERR
 HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$6"
-GAME="$WORK/game"
-"$HERE/prepareGame.sh" "$1" "$2" "$3" "$4" "$5" "$GAME"
-mkdir -p "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+source "$HERE/gameRuns.sh"
+setUpGame "$@"
 cp "$HERE/harbourRun.journal" "$GAME/"
 cd "$GAME"
 status=0
 for shot in {title:1500,options:3000,play:4000}/{OpenGL,D3D}; do
   moment="${shot%/*}" device="${shot#*/}"
   name="${moment%%:*}-$device" ms="${moment##*:}"
-  rm -rf prefs "$WORK/Quorrel Examples"
-  if ! timeout 120 ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$name.png" "$ms" \
-      > "$WORK/$name.txt" 2>&1; then
-    cat "$WORK/$name.txt"
-    echo "FAIL ($name): the game did not end cleanly"
-    exit 1
-  fi
-  grep -qF "Harbour Run wrote $WORK/$name.png." "$WORK/$name.txt" || { cat "$WORK/$name.txt"; echo "FAIL ($name): no screenshot"; exit 1; }
+  playToShot "$device" "$ms" "$name" 120
   python3 "$HERE/compareShots.py" --exact "$HERE/screens/$name.png" "$WORK/$name.png" "$name" || status=1
 done
 exit $status

@@ -7,12 +7,8 @@
 set -euo pipefail
 trap 'echo "FAIL: the command at line $LINENO of playJournal.sh failed"' ERR
 HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$6"
-GAME="$WORK/game"
-"$HERE/prepareGame.sh" "$1" "$2" "$3" "$4" "$5" "$GAME"
-mkdir -p "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+source "$HERE/gameRuns.sh"
+setUpGame "$@"
 cp "$HERE/harbourRun.journal" "$GAME/"
 cd "$GAME"
 
@@ -22,16 +18,9 @@ cd "$GAME"
 SHOT_MS="${QUORREL_EXAMPLE_SHOT_MS:-11000}"
 status=0
 for device in OpenGL D3D; do
-  rm -rf prefs "$WORK/Quorrel Examples"
-  if ! timeout "${QUORREL_EXAMPLE_RUN_SECONDS:-300}" ./quorrel main.cs -play harbourRun.journal -device "$device" -shot "$WORK/$device.png" "$SHOT_MS" \
-      > "$WORK/$device.txt" 2>&1; then
-    cat "$WORK/$device.txt"
-    echo "FAIL ($device): the game did not end cleanly"
-    exit 1
-  fi
-  for line in "Harbour Run wrote $WORK/$device.png." "Thanks for playing Harbour Run."; do
-    grep -qF "$line" "$WORK/$device.txt" || { cat "$WORK/$device.txt"; echo "FAIL ($device): no \"$line\""; exit 1; }
-  done
+  playToShot "$device" "$SHOT_MS" "$device" "${QUORREL_EXAMPLE_RUN_SECONDS:-300}"
+  grep -qF "Thanks for playing Harbour Run." "$WORK/$device.txt" ||
+    { cat "$WORK/$device.txt"; echo "FAIL ($device): no \"Thanks for playing Harbour Run.\""; exit 1; }
   if grep -q "playback stops\|Register object failed\|Unknown command\|parse error" "$WORK/$device.txt"; then
     grep "playback stops\|Register object failed\|Unknown command\|parse error" "$WORK/$device.txt"
     echo "FAIL ($device): the game reported errors"

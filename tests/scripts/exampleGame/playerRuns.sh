@@ -8,12 +8,8 @@
 set -euo pipefail
 trap 'echo "FAIL: the command at line $LINENO of playerRuns.sh failed"' ERR
 HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$6"
-GAME="$WORK/game"
-"$HERE/prepareGame.sh" "$1" "$2" "$3" "$4" "$5" "$GAME"
-mkdir -p "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+source "$HERE/gameRuns.sh"
+setUpGame "$@"
 PREFS="$WORK/Quorrel Examples/Harbour Run/prefs/prefs.cs"
 END_SECONDS="${QUORREL_END_SECONDS:-2}"
 cd "$GAME"
