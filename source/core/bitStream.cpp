@@ -356,6 +356,12 @@ void BitStream::readString(char destination[256])
 
 // ---- The shared packet stream --------------------------------------------------------------------
 
+void BitStream::clearBitsPastPosition()
+{
+   if (mBitNum & 7)
+      mDataPtr[mBitNum >> 3] &= U8((1u << (mBitNum & 7)) - 1);
+}
+
 BitStream* BitStream::acquirePacketStream(U32 readSize)
 {
    if (readSize == 0 || readSize > MaxPacketDataSize)

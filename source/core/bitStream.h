@@ -30,6 +30,10 @@ public:
    // Moves to the start of a byte; a position past the buffer is refused.
    bool setPosition(U32 position) override;
    U32 getStreamSize() const override { return U32(mBufSize); }
+   // Zeroes the bits of the last byte past the bit position. A stream over a reused buffer
+   // (the shared packet stream) otherwise leaves there what an earlier use wrote, and a
+   // datagram would carry up to seven bits of an earlier packet, to whichever peer.
+   void clearBitsPastPosition();
 
    // Strings with the Huffman code, sharing their prefix with the previous string when a
    // previous-string buffer is set. A string longer than 255 characters is cut to 255.

@@ -56,9 +56,9 @@ bool readQueryString(BitStream& stream, char* text, U8 flags)
    return stream.isValid();
 }
 
-void send(const NetAddress& address, const BitStream& stream)
+void send(const NetAddress& address, BitStream& stream)
 {
-   NetTransport::current().sendDatagram(address, stream);
+   NetTransport::send(address, stream);
 }
 
 bool sameAddress(const NetAddress& a, const NetAddress& b)

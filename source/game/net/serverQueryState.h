@@ -69,7 +69,7 @@ void writeString8(BitStream& stream, const char* text);
 // Reads into a buffer of TextSize bytes; false when the datagram ended early.
 bool readQueryString(BitStream& stream, char* text, U8 flags);
 bool readString8(BitStream& stream, char* text);
-void send(const NetAddress& address, const BitStream& stream);
+void send(const NetAddress& address, BitStream& stream);
 
 // ---- Helpers of the lists ----------------------------------------------------------------------
 

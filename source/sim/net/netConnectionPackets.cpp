@@ -191,7 +191,7 @@ void NetConnection::deliverPacket(BitStream& stream)
    Con::setIntVariable("Stats::netBitsSent", S32(stream.getStreamSize()));
    if (isNetworkConnection())
    {
-      NetTransport::current().sendDatagram(mNetAddress, stream);
+      NetTransport::send(mNetAddress, stream);
       return;
    }
    if (mRemoteConnection.isNull())

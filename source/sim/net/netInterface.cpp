@@ -54,9 +54,9 @@ BitStream& beginHandshakeDatagram(NetInterface::PacketType type, U32 connectSequ
    return stream;
 }
 
-void sendDatagram(const NetAddress& address, const BitStream& stream)
+void sendDatagram(const NetAddress& address, BitStream& stream)
 {
-   NetTransport::current().sendDatagram(address, stream);
+   NetTransport::send(address, stream);
 }
 
 void sendReject(const NetAddress& address, U32 connectSequence, const char* reason)

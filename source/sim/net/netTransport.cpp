@@ -14,6 +14,12 @@ void NetTransport::sendDatagram(const NetAddress& address, const BitStream& stre
    stream.sendPacket(address);
 }
 
+void NetTransport::send(const NetAddress& address, BitStream& stream)
+{
+   stream.clearBitsPastPosition();
+   current().sendDatagram(address, stream);
+}
+
 NetTransport& NetTransport::current()
 {
    return *gCurrentTransport;

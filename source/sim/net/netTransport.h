@@ -13,7 +13,11 @@ class NetTransport
 {
 public:
    virtual ~NetTransport() = default;
-   // Sends the bytes written so far into the stream as one datagram to the address.
+   // Sends the bytes written so far into the stream as one datagram through the transport in
+   // force, the bits past the stream's position zeroed first.
+   static void send(const NetAddress& address, BitStream& stream);
+   // What the transport does with a datagram: the bytes written so far into the stream, to the
+   // address.
    virtual void sendDatagram(const NetAddress& address, const BitStream& stream);
 
    // The transport in force: the UDP port unless a test installed another (null restores it).

@@ -80,7 +80,7 @@ TEST(GhostPackets, AFixedScenarioSendsTheRecordedBytes)
       hashedStep(ghosts, hash);
 
    EXPECT_EQ(hash.datagrams, 1080u);
-   EXPECT_EQ(hash.value, 0xa6c46c7f0983ddadull) << std::hex << hash.value;
+   EXPECT_EQ(hash.value, 0x98de08fd5e65636bull) << std::hex << hash.value;
 
    // And the scenario did what it is for: every ghost caught up with its object.
    for (TestGhostObject* object : objects)

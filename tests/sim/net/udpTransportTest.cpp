@@ -10,6 +10,7 @@
 #include "platform/platformNet.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/netTransport.h"
 #include "support/engineStart.h"
 #include "support/udpPeer.h"
 
@@ -34,17 +35,21 @@ protected:
 
 TEST_F(UdpTransport, PacketStreamSendsTheBytesWrittenSoFar)
 {
+   // An earlier packet filled the shared buffer with ones.
    BitStream* stream = BitStream::acquirePacketStream();
+   for (U32 i = 0; i < 8; i++)
+      stream->write(U8(0xFF));
+
+   stream = BitStream::acquirePacketStream();
    stream->write(U8(0xAB));
    stream->write(U16(0x1234));
    stream->writeInt(5, 3);
-   EXPECT_TRUE(stream->sendPacket(mPeerAddress));
+   NetTransport::send(mPeerAddress, *stream);
    const std::string received = mPeer.receive();
    ASSERT_EQ(received.size(), 4u);
    EXPECT_EQ(received.substr(0, 3), std::string("\xAB\x34\x12", 3));
-   // Only the 3 bits written of the last byte are the stream's; the rest is what the shared
-   // buffer held before.
-   EXPECT_EQ(U8(received[3]) & 7, 5);
+   // The last byte holds the 3 bits written and zeros: nothing of the earlier packet.
+   EXPECT_EQ(U8(received[3]), 5);
 }
 
 TEST_F(UdpTransport, HandshakeDatagramsGoOutOnTheUdpPort)
