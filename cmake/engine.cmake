@@ -36,11 +36,17 @@ pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 # Ogg Vorbis sound files are decoded through vorbisfile.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml X11::X11
                       Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
+# SDL is built against but not linked: the window layer opens the system's library when it first
+# calls it (source/winapi/sdlLibrary.h), so a run without windows or input never loads it nor the
+# libraries it depends on. Programs that call SDL themselves link SDL2::SDL2.
+target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS})
 
-# The movie player decodes Ogg pages, Theora video (its legacy interface) and Vorbis sound.
-pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg vorbis theora)
+# The movie player decodes Ogg pages, Theora video (its legacy interface, which the decoder's own
+# library carries; libtheora adds the encoder and the drawing library it depends on) and Vorbis
+# sound.
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg vorbis theoradec)
 target_link_libraries(engine PUBLIC PkgConfig::THEORA)
 
 function(quorrel_link_engine target)

@@ -109,7 +109,7 @@ int16_t GetKeyState(int32_t virtualKey)
    if (virtualKey < 0 || virtualKey > 255)
       return 0;
    int16_t state = (sKeyDown[virtualKey] & 0x80) ? int16_t(0xFF80) : 0;
-   if (virtualKey == VK_CAPITAL && SdlBackend::startEvents() && (SDL_GetModState() & KMOD_CAPS))
+   if (virtualKey == VK_CAPITAL && SdlBackend::startEvents() && (Sdl::GetModState() & KMOD_CAPS))
       state |= 0x01;
    return state;
 }

@@ -10,7 +10,7 @@ void SdlBackend::setBackground(SDL_Window* window, uint8_t red, uint8_t green, u
 {
    SDL_SysWMinfo info;
    SDL_VERSION(&info.version);
-   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+   if (!Sdl::GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
       return;
    Display* display = info.info.x11.display;
    XColor colour = {};
