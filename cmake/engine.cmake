@@ -43,11 +43,14 @@ target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB
 # libraries it depends on. Programs that call SDL themselves link SDL2::SDL2.
 target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS})
 
-# The movie player decodes Ogg pages, Theora video (its legacy interface, which the decoder's own
-# library carries; libtheora adds the encoder and the drawing library it depends on) and Vorbis
-# sound.
-pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg vorbis theoradec)
-target_link_libraries(engine PUBLIC PkgConfig::THEORA)
+# The movie player decodes Ogg pages, Theora video and Vorbis sound. Theora's legacy interface
+# comes from its decoder's library, which the player opens when it plays its first movie
+# (source/video/theoraLibrary.h): the library depends on a drawing library and the X libraries
+# under it, which a run without movies then never loads. Only its headers are built against.
+pkg_check_modules(MOVIE_CODECS REQUIRED IMPORTED_TARGET ogg vorbis)
+target_link_libraries(engine PUBLIC PkgConfig::MOVIE_CODECS)
+pkg_check_modules(THEORA_DECODER REQUIRED theoradec)
+target_include_directories(engine SYSTEM PUBLIC ${THEORA_DECODER_INCLUDE_DIRS})
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)

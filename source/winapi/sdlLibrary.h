@@ -1,16 +1,15 @@
-// SDL's functions as the layer calls them: each is a slot of one table, filled from the system's
-// SDL library (opened by name with dlopen) on the first call of any of them. A program that never
-// opens a window, reads input or shows a message box never loads SDL and the many libraries it
-// depends on (sound servers, Wayland, D-Bus ...), which is most of a bare start's time and memory.
-// When the library cannot be loaded, a console error names it once, and every slot answers as
-// SDL does when it fails: starting a subsystem returns -1, other calls report nothing (no
-// event, no window, zero) and SDL's error text is the loader's.
+// SDL's functions as the layer calls them: slots of one table (platform/lazyLibrary.h), filled
+// from the system's SDL library on the first call of any of them. A program that never opens a
+// window, reads input or shows a message box never loads SDL and the many libraries it depends
+// on (sound servers, Wayland, D-Bus ...), which were most of a bare start's time and memory.
+// Without the library, starting a subsystem returns -1, waiting for or polling an event finds
+// none, and SDL's error text is the loader's.
 // Nothing outside source/winapi includes this header.
 #pragma once
 
 #include <SDL.h>
 
-#include <atomic>
+#include "platform/lazyLibrary.h"
 
 // The window-system information call, declared as SDL_syswm.h does (that header brings in the
 // window systems' own headers, which only x11Background.cpp includes).
@@ -39,35 +38,21 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info)
 
 namespace SdlLibrary
 {
-template <typename FunctionPointer>
-class Function;
+// The system's SDL library, loaded on the first call of any slot.
+extern LazyLibrary::Library library;
 
-// One slot: calling it calls SDL's function through the table.
-template <typename Result, typename... Arguments>
-class Function<Result (*)(Arguments...)>
+// Loads the library now, from the given file or the system's; false when it is missing.
+inline bool load(const char* file = nullptr)
 {
-public:
-   using Pointer = Result (*)(Arguments...);
+   return library.load(file);
+}
 
-   constexpr explicit Function(Pointer first) : mCall(first) {}
-
-   Result operator()(Arguments... arguments) const
-   {
-      return mCall.load(std::memory_order_acquire)(arguments...);
-   }
-
-   void set(Pointer call) { mCall.store(call, std::memory_order_release); }
-
-private:
-   std::atomic<Pointer> mCall;
-};
-
-// Opens the library from the given file (once, on the first call; later calls only report
-// how the first went) and fills the table. False, with a console error naming the file, when
-// the library or one of its functions is missing.
-bool load(const char* file = "libSDL2-2.0.so.0");
 // The library has been loaded; asking never loads it.
-bool isLoaded();
+inline bool isLoaded()
+{
+   return library.isLoaded();
+}
+
 // SDL_WasInit of the given subsystems without loading the library: before it is loaded none
 // has started.
 bool wasStarted(Uint32 subsystems);
@@ -75,7 +60,7 @@ bool wasStarted(Uint32 subsystems);
 
 namespace Sdl
 {
-#define SDL_LIBRARY_SLOT(name) extern SdlLibrary::Function<decltype(&::SDL_##name)> name;
+#define SDL_LIBRARY_SLOT(name) LAZY_LIBRARY_DECLARE(SDL_, name)
 SDL_LIBRARY_FUNCTIONS(SDL_LIBRARY_SLOT)
 #undef SDL_LIBRARY_SLOT
 } // namespace Sdl
