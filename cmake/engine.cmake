@@ -36,12 +36,14 @@ pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 # Ogg Vorbis sound files are decoded through vorbisfile.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml X11::X11
-                      Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
-# SDL is built against but not linked: the window layer opens the system's library when it first
-# calls it (source/winapi/sdlLibrary.h), so a run without windows or input never loads it nor the
-# libraries it depends on. Programs that call SDL themselves link SDL2::SDL2.
-target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS})
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml
+                      PkgConfig::XKBCOMMON)
+# SDL, X, FreeType and fontconfig are built against but not linked: the window and font layers
+# open the system's libraries when they first call them (source/platform/lazyLibrary.h), so a
+# run without windows, input or text never loads them nor the many libraries they depend on.
+# Programs that call them themselves link them.
+target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS} ${X11_INCLUDE_DIR} ${FREETYPE_INCLUDE_DIRS}
+                           ${Fontconfig_INCLUDE_DIRS})
 
 # The movie player decodes Ogg pages, Theora video and Vorbis sound. Theora's legacy interface
 # comes from its decoder's library, which the player opens when it plays its first movie

@@ -5,9 +5,9 @@
 // and every slot answers as a failing call does: -1 where it returns a status, an empty text
 // for a text, otherwise nothing (no object, zero, false).
 //
-// A table is a list of the functions' names without their common prefix, given to an X-macro
-// with the LAZY_LIBRARY_ macros below; the slots take the types of the library's own header
-// (winapi/sdlLibrary.h, video/theoraLibrary.h).
+// A table is an X-macro listing the functions as ENTRY(prefix, name), given to the
+// LAZY_LIBRARY_ macros below; the slots, named without the prefix, take the types of the
+// library's own header (winapi/sdlLibrary.h, video/theoraLibrary.h).
 #pragma once
 
 #include <atomic>
@@ -110,12 +110,40 @@ Result Function<Result (*)(Arguments...)>::first(Arguments... arguments)
 }
 } // namespace LazyLibrary
 
-// A slot's declaration, its definition (starting at its first-call stub), and during a fill its
-// lookup and its setting, for the function prefix##name.
+// The pieces of a table, each for the function prefix##name; LAZY_LIBRARY_DEFINE and the
+// fill refer to the table's library as "library".
 #define LAZY_LIBRARY_DECLARE(prefix, name) extern LazyLibrary::Function<decltype(&::prefix##name)> name;
-#define LAZY_LIBRARY_DEFINE(library, prefix, name)                                                      \
+#define LAZY_LIBRARY_DEFINE(prefix, name)                                                               \
    LazyLibrary::Function<decltype(&::prefix##name)> name{                                                \
       &LazyLibrary::Function<decltype(&::prefix##name)>::template first<&name, &library>};
-#define LAZY_LIBRARY_FIND(library, prefix, name) library.find(#prefix #name);
-#define LAZY_LIBRARY_SET(library, prefix, name) name.set(library.find(#prefix #name));
+#define LAZY_LIBRARY_FIND(prefix, name) library.find(#prefix #name);
+#define LAZY_LIBRARY_SET(prefix, name) name.set(library.find(#prefix #name));
 #define LAZY_LIBRARY_ABSENT(prefix, name) name.set(&LazyLibrary::Function<decltype(&::prefix##name)>::absent);
+
+// In the table's header, inside its namespace: the library and a slot for each function of
+// LIST, an X-macro of ENTRY(prefix, name) entries.
+#define LAZY_LIBRARY_DECLARE_TABLE(LIST)                                                                \
+   extern LazyLibrary::Library library;                                                                 \
+   LIST(LAZY_LIBRARY_DECLARE)
+
+// In one source file, inside the table's namespace: the library, opened from file and named in
+// its console error by what, with what a run lacks without it; its slots; and its fill.
+// answersOfTheirOwn sets the slots whose answer without the library is not the usual one.
+#define LAZY_LIBRARY_DEFINE_TABLE(LIST, file, what, consequence, answersOfTheirOwn)                     \
+   namespace                                                                                            \
+   {                                                                                                    \
+   void fillTable(LazyLibrary::Library& library)                                                        \
+   {                                                                                                    \
+      LIST(LAZY_LIBRARY_FIND)                                                                           \
+      if (!library.foundAll())                                                                          \
+         return;                                                                                        \
+      LIST(LAZY_LIBRARY_SET)                                                                            \
+   }                                                                                                    \
+   void answerWithoutTable()                                                                            \
+   {                                                                                                    \
+      LIST(LAZY_LIBRARY_ABSENT)                                                                         \
+      answersOfTheirOwn();                                                                              \
+   }                                                                                                    \
+   }                                                                                                    \
+   LazyLibrary::Library library(file, what, consequence, fillTable, answerWithoutTable);                \
+   LIST(LAZY_LIBRARY_DEFINE)

@@ -8,17 +8,15 @@
 
 #include "platform/lazyLibrary.h"
 
-// Every Theora function the player calls, by its name without the "theora_" prefix.
-#define THEORA_LIBRARY_FUNCTIONS(X)                                                                         \
-   X(clear) X(comment_clear) X(comment_init) X(decode_YUVout) X(decode_header) X(decode_init)              \
-   X(decode_packetin) X(granule_time) X(info_clear) X(info_init)
+// Every Theora function the player calls, with its prefix.
+#define THEORA_LIBRARY_FUNCTIONS(ENTRY)                                                                      \
+   ENTRY(theora_, clear) ENTRY(theora_, comment_clear) ENTRY(theora_, comment_init)                        \
+   ENTRY(theora_, decode_YUVout) ENTRY(theora_, decode_header) ENTRY(theora_, decode_init)                 \
+   ENTRY(theora_, decode_packetin) ENTRY(theora_, granule_time) ENTRY(theora_, info_clear)                 \
+   ENTRY(theora_, info_init)
 
 namespace Theora
 {
-// The system's Theora decoder library; without it no movie opens.
-extern LazyLibrary::Library library;
-
-#define THEORA_LIBRARY_SLOT(name) LAZY_LIBRARY_DECLARE(theora_, name)
-THEORA_LIBRARY_FUNCTIONS(THEORA_LIBRARY_SLOT)
-#undef THEORA_LIBRARY_SLOT
+// The system's Theora decoder library (Theora::library); without it no movie opens.
+LAZY_LIBRARY_DECLARE_TABLE(THEORA_LIBRARY_FUNCTIONS)
 } // namespace Theora

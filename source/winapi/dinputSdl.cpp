@@ -329,7 +329,7 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, const GUID& interfaceId, vo
    *object = nullptr;
    if (version != DIRECTINPUT_VERSION || !SdlBackend::startEvents())
       return DIERR_NOTINITIALIZED;
-   if (!SdlLibrary::wasStarted(SDL_INIT_JOYSTICK) && Sdl::InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+   if (!Sdl::wasStarted(SDL_INIT_JOYSTICK) && Sdl::InitSubSystem(SDL_INIT_JOYSTICK) != 0)
       return DIERR_NOTINITIALIZED;
    *object = static_cast<IDirectInput8*>(new SdlDirectInput);
    return DI_OK;

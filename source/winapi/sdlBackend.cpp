@@ -166,7 +166,7 @@ void translateWindowEvent(const SDL_WindowEvent& change)
 
 bool SdlBackend::startEvents()
 {
-   if (SdlLibrary::wasStarted(SDL_INIT_EVENTS))
+   if (Sdl::wasStarted(SDL_INIT_EVENTS))
       return true;
    // Closing the last window is a close message like any other, not a quit request; the
    // termination signals are the layer's own (winTermination.cpp); joysticks keep reporting
@@ -194,7 +194,7 @@ bool SdlBackend::hasDisplay()
 
 bool SdlBackend::startVideo()
 {
-   if (SdlLibrary::wasStarted(SDL_INIT_VIDEO))
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
       return true;
    if (!startEvents())
       return false;
@@ -266,7 +266,7 @@ void SdlBackend::translateEvent(const SDL_Event& event)
 
 void SdlBackend::pumpEvents()
 {
-   if (!SdlLibrary::wasStarted(SDL_INIT_EVENTS))
+   if (!Sdl::wasStarted(SDL_INIT_EVENTS))
       return;
    SDL_Event event;
    while (Sdl::PollEvent(&event))

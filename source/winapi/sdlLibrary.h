@@ -16,51 +16,41 @@
 struct SDL_SysWMinfo;
 extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
 
-// Every SDL function the layer calls, by its name without the "SDL_" prefix.
-#define SDL_LIBRARY_FUNCTIONS(X) \
-   X(CaptureMouse) X(ConvertPixels) X(CreateSystemCursor) X(CreateWindow) X(DestroyWindow)\
-   X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetCurrentContext) X(GL_GetCurrentWindow) X(GL_GetProcAddress)\
-   X(GL_MakeCurrent) X(GL_SetAttribute) X(GL_SwapWindow) X(GetClipboardText) X(GetDesktopDisplayMode)\
-   X(GetDisplayMode) X(GetDisplayUsableBounds) X(GetError) X(GetGlobalMouseState) X(GetModState)\
-   X(GetMouseState) X(GetNumDisplayModes) X(GetScancodeName) X(GetTicks) X(GetWindowBordersSize)\
-   X(GetWindowData) X(GetWindowFlags) X(GetWindowFromID) X(GetWindowGammaRamp) X(GetWindowPosition)\
-   X(GetWindowSize) X(GetWindowSurface) X(GetWindowTitle) X(GetWindowWMInfo) X(HasClipboardText)\
-   X(HideWindow) X(InitSubSystem) X(JoystickClose) X(JoystickGetAttached) X(JoystickGetAxis)\
-   X(JoystickGetButton) X(JoystickGetDeviceInstanceID) X(JoystickGetDeviceType) X(JoystickGetHat) X(JoystickName)\
-   X(JoystickNameForIndex) X(JoystickNumAxes) X(JoystickNumButtons) X(JoystickNumHats) X(JoystickOpen)\
-   X(JoystickUpdate) X(LockSurface) X(MaximizeWindow) X(MinimizeWindow) X(NumJoysticks)\
-   X(PollEvent) X(PushEvent) X(Quit) X(RaiseWindow) X(RegisterEvents)\
-   X(RestoreWindow) X(SetClipboardText) X(SetCursor) X(SetHint) X(SetWindowData)\
-   X(SetWindowDisplayMode) X(SetWindowFullscreen) X(SetWindowGammaRamp) X(SetWindowInputFocus) X(SetWindowMouseGrab)\
-   X(SetWindowPosition) X(SetWindowSize) X(SetWindowTitle) X(ShowCursor) X(ShowMessageBox)\
-   X(ShowWindow) X(StartTextInput) X(StopTextInput) X(UnlockSurface) X(UpdateWindowSurface)\
-   X(WaitEventTimeout) X(WarpMouseGlobal) X(WasInit) X(free)
+// Every SDL function the layer calls, with its prefix.
+#define SDL_LIBRARY_FUNCTIONS(ENTRY) \
+   ENTRY(SDL_, CaptureMouse) ENTRY(SDL_, ConvertPixels) ENTRY(SDL_, CreateSystemCursor) \
+   ENTRY(SDL_, CreateWindow) ENTRY(SDL_, DestroyWindow) ENTRY(SDL_, GL_CreateContext) \
+   ENTRY(SDL_, GL_DeleteContext) ENTRY(SDL_, GL_GetCurrentContext) ENTRY(SDL_, GL_GetCurrentWindow) \
+   ENTRY(SDL_, GL_GetProcAddress) ENTRY(SDL_, GL_MakeCurrent) ENTRY(SDL_, GL_SetAttribute) \
+   ENTRY(SDL_, GL_SwapWindow) ENTRY(SDL_, GetClipboardText) ENTRY(SDL_, GetDesktopDisplayMode) \
+   ENTRY(SDL_, GetDisplayMode) ENTRY(SDL_, GetDisplayUsableBounds) ENTRY(SDL_, GetError) \
+   ENTRY(SDL_, GetGlobalMouseState) ENTRY(SDL_, GetModState) ENTRY(SDL_, GetMouseState) \
+   ENTRY(SDL_, GetNumDisplayModes) ENTRY(SDL_, GetScancodeName) ENTRY(SDL_, GetTicks) \
+   ENTRY(SDL_, GetWindowBordersSize) ENTRY(SDL_, GetWindowData) ENTRY(SDL_, GetWindowFlags) \
+   ENTRY(SDL_, GetWindowFromID) ENTRY(SDL_, GetWindowGammaRamp) ENTRY(SDL_, GetWindowPosition) \
+   ENTRY(SDL_, GetWindowSize) ENTRY(SDL_, GetWindowSurface) ENTRY(SDL_, GetWindowTitle) \
+   ENTRY(SDL_, GetWindowWMInfo) ENTRY(SDL_, HasClipboardText) ENTRY(SDL_, HideWindow) \
+   ENTRY(SDL_, InitSubSystem) ENTRY(SDL_, JoystickClose) ENTRY(SDL_, JoystickGetAttached) \
+   ENTRY(SDL_, JoystickGetAxis) ENTRY(SDL_, JoystickGetButton) ENTRY(SDL_, JoystickGetDeviceInstanceID) \
+   ENTRY(SDL_, JoystickGetDeviceType) ENTRY(SDL_, JoystickGetHat) ENTRY(SDL_, JoystickName) \
+   ENTRY(SDL_, JoystickNameForIndex) ENTRY(SDL_, JoystickNumAxes) ENTRY(SDL_, JoystickNumButtons) \
+   ENTRY(SDL_, JoystickNumHats) ENTRY(SDL_, JoystickOpen) ENTRY(SDL_, JoystickUpdate) \
+   ENTRY(SDL_, LockSurface) ENTRY(SDL_, MaximizeWindow) ENTRY(SDL_, MinimizeWindow) \
+   ENTRY(SDL_, NumJoysticks) ENTRY(SDL_, PollEvent) ENTRY(SDL_, PushEvent) ENTRY(SDL_, Quit) \
+   ENTRY(SDL_, RaiseWindow) ENTRY(SDL_, RegisterEvents) ENTRY(SDL_, RestoreWindow) \
+   ENTRY(SDL_, SetClipboardText) ENTRY(SDL_, SetCursor) ENTRY(SDL_, SetHint) ENTRY(SDL_, SetWindowData) \
+   ENTRY(SDL_, SetWindowDisplayMode) ENTRY(SDL_, SetWindowFullscreen) ENTRY(SDL_, SetWindowGammaRamp) \
+   ENTRY(SDL_, SetWindowInputFocus) ENTRY(SDL_, SetWindowMouseGrab) ENTRY(SDL_, SetWindowPosition) \
+   ENTRY(SDL_, SetWindowSize) ENTRY(SDL_, SetWindowTitle) ENTRY(SDL_, ShowCursor) \
+   ENTRY(SDL_, ShowMessageBox) ENTRY(SDL_, ShowWindow) ENTRY(SDL_, StartTextInput) \
+   ENTRY(SDL_, StopTextInput) ENTRY(SDL_, UnlockSurface) ENTRY(SDL_, UpdateWindowSurface) \
+   ENTRY(SDL_, WaitEventTimeout) ENTRY(SDL_, WarpMouseGlobal) ENTRY(SDL_, WasInit) ENTRY(SDL_, free)
 
-namespace SdlLibrary
+namespace Sdl
 {
-// The system's SDL library, loaded on the first call of any slot.
-extern LazyLibrary::Library library;
-
-// Loads the library now, from the given file or the system's; false when it is missing.
-inline bool load(const char* file = nullptr)
-{
-   return library.load(file);
-}
-
-// The library has been loaded; asking never loads it.
-inline bool isLoaded()
-{
-   return library.isLoaded();
-}
+LAZY_LIBRARY_DECLARE_TABLE(SDL_LIBRARY_FUNCTIONS)
 
 // SDL_WasInit of the given subsystems without loading the library: before it is loaded none
 // has started.
 bool wasStarted(Uint32 subsystems);
-} // namespace SdlLibrary
-
-namespace Sdl
-{
-#define SDL_LIBRARY_SLOT(name) LAZY_LIBRARY_DECLARE(SDL_, name)
-SDL_LIBRARY_FUNCTIONS(SDL_LIBRARY_SLOT)
-#undef SDL_LIBRARY_SLOT
 } // namespace Sdl

@@ -27,12 +27,12 @@ MessageQueue& queue()
 // A message's time: SDL's milliseconds, which count from SDL's first use (0 before it).
 DWORD messageTime()
 {
-   return SdlLibrary::isLoaded() ? Sdl::GetTicks() : 0;
+   return Sdl::library.isLoaded() ? Sdl::GetTicks() : 0;
 }
 
 void wakePump()
 {
-   if (!SdlLibrary::wasStarted(SDL_INIT_EVENTS))
+   if (!Sdl::wasStarted(SDL_INIT_EVENTS))
       return;
    SDL_Event wake = {};
    wake.type = SdlBackend::wakeEventType();

@@ -346,7 +346,7 @@ HWND SetCapture(HWND window)
 BOOL ReleaseCapture()
 {
    sCapture = nullptr;
-   if (SdlLibrary::wasStarted(SDL_INIT_VIDEO))
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
       Sdl::CaptureMouse(SDL_FALSE);
    return TRUE;
 }
@@ -368,7 +368,7 @@ BOOL ClipCursor(const RECT* rect)
 
 BOOL GetCursorPos(POINT* point)
 {
-   if (!point || !SdlLibrary::wasStarted(SDL_INIT_VIDEO))
+   if (!point || !Sdl::wasStarted(SDL_INIT_VIDEO))
       return FALSE;
    int x, y;
    Sdl::GetGlobalMouseState(&x, &y);
@@ -378,7 +378,7 @@ BOOL GetCursorPos(POINT* point)
 
 BOOL SetCursorPos(int32_t x, int32_t y)
 {
-   if (!SdlLibrary::wasStarted(SDL_INIT_VIDEO))
+   if (!Sdl::wasStarted(SDL_INIT_VIDEO))
       return FALSE;
    return Sdl::WarpMouseGlobal(x, y) == 0;
 }
@@ -386,7 +386,7 @@ BOOL SetCursorPos(int32_t x, int32_t y)
 int32_t ShowCursor(BOOL show)
 {
    sCursorCounter += show ? 1 : -1;
-   if (SdlLibrary::wasStarted(SDL_INIT_VIDEO))
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
       Sdl::ShowCursor(sCursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
    return sCursorCounter;
 }

@@ -22,8 +22,8 @@ void printErrors(U32 level, const char* line)
 TEST(SdlLibrary, TheFirstCallLoadsTheSystemLibrary)
 {
    EXPECT_NE(Sdl::GetTicks(), Uint32(-1));
-   EXPECT_TRUE(SdlLibrary::isLoaded());
-   EXPECT_TRUE(SdlLibrary::load());
+   EXPECT_TRUE(Sdl::library.isLoaded());
+   EXPECT_TRUE(Sdl::library.load());
    // The slots call the library itself: its own text of a scan code's name.
    EXPECT_STREQ(Sdl::GetScancodeName(SDL_SCANCODE_A), "A");
 }
@@ -33,8 +33,8 @@ TEST(SdlLibraryDeathTest, AMissingLibraryIsAConsoleErrorAndSdlsFailures)
    EXPECT_EXIT(
       {
          Log::addConsumer(printErrors);
-         bool answers = !SdlLibrary::load("libSDL2-missing.so.0") && !SdlLibrary::isLoaded();
-         answers &= !SdlLibrary::wasStarted(SDL_INIT_EVENTS);
+         bool answers = !Sdl::library.load("libSDL2-missing.so.0") && !Sdl::library.isLoaded();
+         answers &= !Sdl::wasStarted(SDL_INIT_EVENTS);
          answers &= Sdl::InitSubSystem(SDL_INIT_EVENTS) == -1;
          answers &= std::strstr(Sdl::GetError(), "libSDL2-missing.so.0") != nullptr;
          SDL_Event event;
