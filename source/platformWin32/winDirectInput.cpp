@@ -47,6 +47,9 @@ void Input::init()
    sKeyboardWasActive = sMouseWasActive = sJoystickWasActive = true;
    sStarted = true;
    sStartPending = true;
+   // The preferences are bound before any script runs, as when the devices were looked for
+   // here: a script's setting made before the input layer starts reaches the devices.
+   registerPreferences();
 }
 
 void Input::start()
@@ -57,10 +60,7 @@ void Input::start()
    Con::printf("Input Init:");
    sManager = new DInputManager;
    if (sManager->enable())
-   {
-      registerPreferences();
       Con::printf("   DirectInput enabled.");
-   }
    else
    {
       Con::printf("   DirectInput not enabled.");
