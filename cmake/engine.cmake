@@ -36,12 +36,23 @@ pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 # Ogg Vorbis sound files are decoded through vorbisfile.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml SDL2::SDL2 X11::X11
-                      Freetype::Freetype Fontconfig::Fontconfig PkgConfig::XKBCOMMON)
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml
+                      PkgConfig::XKBCOMMON)
+# SDL, X, FreeType and fontconfig are built against but not linked: the window and font layers
+# open the system's libraries when they first call them (source/platform/lazyLibrary.h), so a
+# run without windows, input or text never loads them nor the many libraries they depend on.
+# Programs that call them themselves link them.
+target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS} ${X11_INCLUDE_DIR} ${FREETYPE_INCLUDE_DIRS}
+                           ${Fontconfig_INCLUDE_DIRS})
 
-# The movie player decodes Ogg pages, Theora video (its legacy interface) and Vorbis sound.
-pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET ogg vorbis theora)
-target_link_libraries(engine PUBLIC PkgConfig::THEORA)
+# The movie player decodes Ogg pages, Theora video and Vorbis sound. Theora's legacy interface
+# comes from its decoder's library, which the player opens when it plays its first movie
+# (source/video/theoraLibrary.h): the library depends on a drawing library and the X libraries
+# under it, which a run without movies then never loads. Only its headers are built against.
+pkg_check_modules(MOVIE_CODECS REQUIRED IMPORTED_TARGET ogg vorbis)
+target_link_libraries(engine PUBLIC PkgConfig::MOVIE_CODECS)
+pkg_check_modules(THEORA_DECODER REQUIRED theoradec)
+target_include_directories(engine SYSTEM PUBLIC ${THEORA_DECODER_INCLUDE_DIRS})
 
 function(quorrel_link_engine target)
   target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,engine>)

@@ -50,9 +50,11 @@ struct Win32PlatState
    bool videoStarted = false;
    // The process id, recorded when the window size is first recorded.
    U32 processId = 0;
-   // The work area's right and bottom edges (the screen without the task bar).
+   // The work area's right and bottom edges (the screen without the task bar), once the
+   // desktop has been queried (which starts SDL's video: done when first needed).
    S32 workAreaRight = 0;
    S32 workAreaBottom = 0;
+   bool desktopQueried = false;
 
    // Per virtual key: 0x80 down, 0x01 toggled (the system's key-state format); then the three
    // mouse buttons, 1 while down.

@@ -119,6 +119,8 @@ ConsoleFunction(isJoystickDetected, bool, 1, 1,
                 "() Tells whether the last look for input devices found a joystick.\n"
                 "@return True when a joystick was found.")
 {
+   // The devices are looked for when the input layer starts.
+   Input::start();
    return DInputDevice::joystickDetected();
 }
 

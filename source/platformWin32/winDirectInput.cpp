@@ -20,6 +20,8 @@ namespace
 DInputManager* sManager = nullptr;
 // Input::init has run: until then switching input changes nothing.
 bool sStarted = false;
+// Input::init has run and the devices have not been looked for yet (Input::start).
+bool sStartPending = false;
 bool sActive = false;
 bool sKeyboardWasActive = true;
 bool sMouseWasActive = true;
@@ -40,18 +42,25 @@ void registerPreferences()
 
 void Input::init()
 {
-   Con::printf("Input Init:");
    destroy();
    sActive = false;
    sKeyboardWasActive = sMouseWasActive = sJoystickWasActive = true;
    sStarted = true;
+   sStartPending = true;
+   // The preferences are bound before any script runs, as when the devices were looked for
+   // here: a script's setting made before the input layer starts reaches the devices.
+   registerPreferences();
+}
 
+void Input::start()
+{
+   if (!sStartPending)
+      return;
+   sStartPending = false;
+   Con::printf("Input Init:");
    sManager = new DInputManager;
    if (sManager->enable())
-   {
-      registerPreferences();
       Con::printf("   DirectInput enabled.");
-   }
    else
    {
       Con::printf("   DirectInput not enabled.");
@@ -75,6 +84,7 @@ void Input::activate()
 {
    if (!sStarted)
       return;
+   start();
    winState.imeContext = ImmGetContext(winState.appWindow);
    directInputState.modifierKeys = 0;
    Platform::setModifierKeys(0);
@@ -108,6 +118,7 @@ void Input::deactivate()
 
 void Input::destroy()
 {
+   sStartPending = false;
    Input::destroyCursorManager();
    if (!sManager)
       return;
@@ -120,11 +131,13 @@ void Input::destroy()
 
 bool Input::enable()
 {
+   start();
    return sManager && !sManager->isEnabled() && sManager->enable();
 }
 
 void Input::disable()
 {
+   start();
    if (sManager && sManager->isEnabled())
       sManager->disable();
 }
@@ -137,6 +150,7 @@ void Input::reactivate()
 
 bool Input::isEnabled()
 {
+   start();
    return sManager && sManager->isEnabled();
 }
 
@@ -148,6 +162,7 @@ void Input::process()
 
 DInputManager* Input::getManager()
 {
+   start();
    return sManager;
 }
 

@@ -10,7 +10,12 @@ class DInputManager;
 
 namespace Input
 {
+// Readies the input layer at the platform's start. The devices are looked for (which starts
+// SDL's events and joysticks) and the layer's start reported on the console ("Input Init:")
+// by Input::start, which runs when video starts, when a window is made, or when input is first
+// switched or asked for; a run without any of these never starts SDL.
 void init();
+void start();
 void destroy();
 bool enable();
 void disable();

@@ -116,8 +116,7 @@ void Platform::init()
    winState.imeContext = ImmGetContext(winState.appWindow);
    resetKeyStates();
    Platform::registerWindowClasses();
-   DesktopRecord desktop;
-   Platform::queryDesktop(desktop);
+   // The desktop is queried when first read (Platform::getDesktop).
    winState.doubleByteCharacters = GetSystemMetrics(SM_DBCSENABLED) != 0;
    RedBook::init();
    winState.platformInitialized = true;

@@ -13,6 +13,7 @@
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/voodoo2Device.h"
 #include "winapi/framePresenter.h"
 #include "winapi/winDisplay.h"
@@ -99,6 +100,9 @@ void Platform::unregisterWindowClasses()
 
 HWND Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
 {
+   Input::start();
+   // Placing the window reads the work area.
+   Platform::getDesktop();
    return CreateWindowEx(0, MainWindowClassName, Platform::getWindowTitle(), fullScreen ? FullScreenStyle : WindowedStyle,
                          0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
 }
@@ -157,11 +161,17 @@ void Platform::queryDesktop(DesktopRecord& desktop)
    desktop.workAreaBottom = workArea.bottom;
    winState.workAreaRight = workArea.right;
    winState.workAreaBottom = workArea.bottom;
+   winState.desktopQueried = true;
    gDesktop = desktop;
 }
 
 const DesktopRecord& Platform::getDesktop()
 {
+   if (!winState.desktopQueried)
+   {
+      DesktopRecord desktop;
+      Platform::queryDesktop(desktop);
+   }
    return gDesktop;
 }
 
@@ -201,6 +211,9 @@ void Platform::recordWindowSize(S32 width, S32 height)
 
 void initVideo(S32 width, S32 height, const char* title)
 {
+   // The input layer reports its start before the video's, as it did when it started with the
+   // platform.
+   Input::start();
    Con::printf("Video Init:");
    Video::destroy();
    peekMessages();

@@ -33,7 +33,7 @@ bool hasMenuBar();
 bool attachMenuBar();
 // Fills the record and keeps a copy of it with the work area's edges.
 void queryDesktop(DesktopRecord& desktop);
-// The record the last desktop query filled.
+// The record the last desktop query filled, querying the desktop when none has yet.
 const DesktopRecord& getDesktop();
 // Whether the display offers 16-bit modes, and both 16- and 32-bit modes (of at least 320 x 320).
 struct DisplayModeScan

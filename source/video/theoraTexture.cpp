@@ -82,11 +82,17 @@ bool TheoraTexture::setStream(Stream* stream, const char* name, bool startPlayin
    mStream = stream;
    mPath = strDuplicate(name, __FILE__, __LINE__);
    Log::printf("TheoraTexture - Loading file '%s'", name);
+   // The decoder's library is loaded with the first movie; without it none opens.
+   if (!Theora::library.load())
+   {
+      close();
+      return false;
+   }
 
    ogg_sync_init(&mSync);
    mSyncMade = true;
-   theora_comment_init(&mTheoraComment);
-   theora_info_init(&mTheoraInfo);
+   Theora::comment_init(&mTheoraComment);
+   Theora::info_init(&mTheoraInfo);
    vorbis_comment_init(&mVorbisComment);
    vorbis_info_init(&mVorbisInfo);
    mCodecInfoMade = true;
@@ -130,7 +136,7 @@ bool TheoraTexture::startDecoding()
                   mTheoraInfo.width, mTheoraInfo.height, mPath, MaxFrameSide, MaxFrameSide);
       return false;
    }
-   if (theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
+   if (Theora::decode_init(&mTheoraState, &mTheoraInfo) != 0)
    {
       Log::errorf("TheoraTexture::setFile - Failed to start the Theora decoder");
       return false;
@@ -265,11 +271,11 @@ void TheoraTexture::close()
    if (mTheoraStreamMade)
       ogg_stream_clear(&mTheoraStream);
    if (mTheoraDecoderMade)
-      theora_clear(&mTheoraState);
+      Theora::clear(&mTheoraState);
    if (mCodecInfoMade)
    {
-      theora_comment_clear(&mTheoraComment);
-      theora_info_clear(&mTheoraInfo);
+      Theora::comment_clear(&mTheoraComment);
+      Theora::info_clear(&mTheoraInfo);
       vorbis_comment_clear(&mVorbisComment);
       vorbis_info_clear(&mVorbisInfo);
    }

@@ -7,12 +7,12 @@
 #include <atomic>
 
 #include <ogg/ogg.h>
-#include <theora/theora.h>
 #include <vorbis/codec.h>
 
 #include "dgl/textureHandle.h"
 #include "platform/threads/mutex.h"
 #include "platform/types.h"
+#include "video/theoraLibrary.h"
 #include "video/theoraSoundTrack.h"
 #include "video/theoraYuv.h"
 

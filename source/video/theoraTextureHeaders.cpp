@@ -74,7 +74,7 @@ bool TheoraTexture::identifyStreams()
       ogg_stream_pagein(&test, &mPage);
       ogg_packet packet;
       const bool hasPacket = ogg_stream_packetout(&test, &packet) > 0;
-      if (hasPacket && !mTheoraStreamMade && theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) >= 0)
+      if (hasPacket && !mTheoraStreamMade && Theora::decode_header(&mTheoraInfo, &mTheoraComment, &packet) >= 0)
       {
          std::memcpy(&mTheoraStream, &test, sizeof(test));
          mTheoraStreamMade = true;
@@ -118,7 +118,7 @@ bool TheoraTexture::decodeHeaderPackets()
                         "(nothing read?)");
             return false;
          }
-         if (theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) < 0)
+         if (Theora::decode_header(&mTheoraInfo, &mTheoraComment, &packet) < 0)
          {
             Log::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream?  "
                         "(failed to decode)");

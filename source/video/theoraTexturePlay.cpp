@@ -111,8 +111,8 @@ bool TheoraTexture::readyVideo(F64& nextFrameTime)
       }
       if (got < 0)
          continue;
-      theora_decode_packetin(&mTheoraState, &packet);
-      nextFrameTime = theora_granule_time(&mTheoraState, mTheoraState.granulepos) + 1.0 / F64(mFrameRate);
+      Theora::decode_packetin(&mTheoraState, &packet);
+      nextFrameTime = Theora::granule_time(&mTheoraState, mTheoraState.granulepos) + 1.0 / F64(mFrameRate);
       // A frame already late is skipped for the next one.
       if (F64(getPosition()) < nextFrameTime)
          return true;
@@ -157,7 +157,7 @@ bool TheoraTexture::readyAudio()
 void TheoraTexture::convertFrame()
 {
    yuv_buffer yuv;
-   if (theora_decode_YUVout(&mTheoraState, &yuv) != 0)
+   if (Theora::decode_YUVout(&mTheoraState, &yuv) != 0)
       return;
    const TheoraYuvPlanes planes{yuv.y_width, yuv.y_height, yuv.y_stride, yuv.uv_width, yuv.uv_height, yuv.uv_stride,
                                 yuv.y, yuv.u, yuv.v};

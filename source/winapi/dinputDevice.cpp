@@ -38,7 +38,7 @@ SdlInputDevice::SdlInputDevice(SdlDeviceKind kind, const DIDEVICEINSTANCE& insta
 SdlInputDevice::~SdlInputDevice()
 {
    if (mJoystick)
-      SDL_JoystickClose(mJoystick);
+      Sdl::JoystickClose(mJoystick);
 }
 
 DWORD SdlInputDevice::Release()
@@ -243,7 +243,7 @@ HRESULT SdlInputDevice::Acquire()
       return DIERR_INVALIDPARAM;
    if (mAcquired)
       return DI_NOEFFECT;
-   if (mJoystick && !SDL_JoystickGetAttached(mJoystick))
+   if (mJoystick && !Sdl::JoystickGetAttached(mJoystick))
       return DIERR_GENERIC;
    if (mJoystick && SdlInput::isHeldExclusively(mJoystick, this))
       return DIERR_OTHERAPPHASPRIO;
@@ -281,7 +281,7 @@ void SdlInputDevice::report(uint32_t objectIndex, LONG value)
    }
    if (mFormatOffsets[objectIndex] < 0 || mBufferSize == 0)
       return;
-   DIDEVICEOBJECTDATA record = {DWORD(mFormatOffsets[objectIndex]), DWORD(value), SDL_GetTicks(), ++mSequence, 0};
+   DIDEVICEOBJECTDATA record = {DWORD(mFormatOffsets[objectIndex]), DWORD(value), Sdl::GetTicks(), ++mSequence, 0};
    mBuffer.push_back(record);
    if (mBuffer.size() > mBufferSize)
    {
@@ -297,7 +297,7 @@ HRESULT SdlInputDevice::GetDeviceState(DWORD size, void* data)
       return DIERR_INVALIDPARAM;
    if (!mAcquired)
       return DIERR_NOTACQUIRED;
-   if (mJoystick && !SDL_JoystickGetAttached(mJoystick))
+   if (mJoystick && !Sdl::JoystickGetAttached(mJoystick))
    {
       mAcquired = false;
       return DIERR_INPUTLOST;
@@ -347,7 +347,7 @@ HRESULT SdlInputDevice::Poll()
       return DIERR_NOTACQUIRED;
    if (!mJoystick)
       return DI_NOEFFECT;
-   if (!SDL_JoystickGetAttached(mJoystick))
+   if (!Sdl::JoystickGetAttached(mJoystick))
    {
       mAcquired = false;
       return DIERR_INPUTLOST;

@@ -3,7 +3,7 @@
 // every object; the SDL side (dinputSdl.cpp) fills the objects and feeds the values.
 #pragma once
 
-#include <SDL.h>
+#include "winapi/sdlLibrary.h"
 
 #include <deque>
 #include <vector>

@@ -81,7 +81,7 @@ void describeDevice(DIDEVICEINSTANCE& record, uint16_t tag, uint32_t id, DWORD t
 
 DWORD joystickType(int index)
 {
-   return SDL_JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? DWORD(DI8DEVTYPE_GAMEPAD)
+   return Sdl::JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? DWORD(DI8DEVTYPE_GAMEPAD)
                                                                                  : DWORD(DI8DEVTYPE_JOYSTICK);
 }
 
@@ -107,7 +107,7 @@ void addKeyboardObjects(SdlInputDevice& device)
    {
       if (positions[code] == SDL_SCANCODE_UNKNOWN)
          continue;
-      device.addObject(&GUID_Key, DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(code), SDL_GetScancodeName(positions[code]),
+      device.addObject(&GUID_Key, DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(code), Sdl::GetScancodeName(positions[code]),
                        false);
       device.setValue(uint32_t(device.findObject(DIDFT_BUTTON | DIDFT_MAKEINSTANCE(code))), sKeyState[code]);
    }
@@ -126,18 +126,18 @@ void addMouseObjects(SdlInputDevice& device)
 void addJoystickObjects(SdlInputDevice& device, SDL_Joystick* joystick)
 {
    char name[32];
-   const int axes = SDL_JoystickNumAxes(joystick);
+   const int axes = Sdl::JoystickNumAxes(joystick);
    for (int i = 0; i < axes; i++)
    {
       std::snprintf(name, sizeof(name), "Axis %d", i);
       device.addObject(joystickAxisType(i, axes), DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(DWORD(i)), name, true);
    }
-   for (int i = 0; i < SDL_JoystickNumButtons(joystick); i++)
+   for (int i = 0; i < Sdl::JoystickNumButtons(joystick); i++)
    {
       std::snprintf(name, sizeof(name), "Button %d", i);
       device.addObject(&GUID_Button, DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(DWORD(i)), name, false);
    }
-   for (int i = 0; i < SDL_JoystickNumHats(joystick); i++)
+   for (int i = 0; i < Sdl::JoystickNumHats(joystick); i++)
    {
       std::snprintf(name, sizeof(name), "Hat %d", i);
       device.addObject(&GUID_POV, DIDFT_POV | DIDFT_MAKEINSTANCE(DWORD(i)), name, false);
@@ -173,9 +173,9 @@ LONG hatAngle(Uint8 hat)
 // The joystick of that SDL instance id, opened; null when it is gone.
 SDL_Joystick* openJoystick(uint32_t instanceId)
 {
-   for (int i = 0; i < SDL_NumJoysticks(); i++)
-      if (uint32_t(SDL_JoystickGetDeviceInstanceID(i)) == instanceId)
-         return SDL_JoystickOpen(i);
+   for (int i = 0; i < Sdl::NumJoysticks(); i++)
+      if (uint32_t(Sdl::JoystickGetDeviceInstanceID(i)) == instanceId)
+         return Sdl::JoystickOpen(i);
    return nullptr;
 }
 
@@ -258,7 +258,7 @@ public:
          SDL_Joystick* joystick = openJoystick(instance.Data1);
          if (!joystick)
             return DIERR_DEVICENOTREG;
-         const char* name = SDL_JoystickName(joystick);
+         const char* name = Sdl::JoystickName(joystick);
          describeDevice(record, JoystickTag, instance.Data1, DI8DEVTYPE_JOYSTICK, name ? name : "");
          device = new SdlInputDevice(SdlDeviceKind::Joystick, record, joystick);
          addJoystickObjects(*device, joystick);
@@ -289,13 +289,13 @@ public:
          if (callback(&record, context) == DIENUM_STOP)
             return DI_OK;
       }
-      for (int i = 0; i < SDL_NumJoysticks(); i++)
+      for (int i = 0; i < Sdl::NumJoysticks(); i++)
       {
          const DWORD joystick = joystickType(i);
          if (!wanted(type, joystick))
             continue;
-         const char* name = SDL_JoystickNameForIndex(i);
-         describeDevice(record, JoystickTag, uint32_t(SDL_JoystickGetDeviceInstanceID(i)), joystick, name ? name : "");
+         const char* name = Sdl::JoystickNameForIndex(i);
+         describeDevice(record, JoystickTag, uint32_t(Sdl::JoystickGetDeviceInstanceID(i)), joystick, name ? name : "");
          if (callback(&record, context) == DIENUM_STOP)
             return DI_OK;
       }
@@ -329,7 +329,7 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, const GUID& interfaceId, vo
    *object = nullptr;
    if (version != DIRECTINPUT_VERSION || !SdlBackend::startEvents())
       return DIERR_NOTINITIALIZED;
-   if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+   if (!Sdl::wasStarted(SDL_INIT_JOYSTICK) && Sdl::InitSubSystem(SDL_INIT_JOYSTICK) != 0)
       return DIERR_NOTINITIALIZED;
    *object = static_cast<IDirectInput8*>(new SdlDirectInput);
    return DI_OK;
@@ -364,16 +364,16 @@ bool SdlInput::isHeldExclusively(SDL_Joystick* joystick, const SdlInputDevice* a
 void SdlInput::readJoystick(SdlInputDevice& device)
 {
    SDL_Joystick* joystick = device.joystick();
-   SDL_JoystickUpdate();
-   for (int i = 0; i < SDL_JoystickNumAxes(joystick); i++)
+   Sdl::JoystickUpdate();
+   for (int i = 0; i < Sdl::JoystickNumAxes(joystick); i++)
       device.setValue(uint32_t(device.findObject(DIDFT_AXIS | DIDFT_MAKEINSTANCE(DWORD(i)))),
-                      SDL_JoystickGetAxis(joystick, i));
-   for (int i = 0; i < SDL_JoystickNumButtons(joystick); i++)
+                      Sdl::JoystickGetAxis(joystick, i));
+   for (int i = 0; i < Sdl::JoystickNumButtons(joystick); i++)
       device.setValue(uint32_t(device.findObject(DIDFT_BUTTON | DIDFT_MAKEINSTANCE(DWORD(i)))),
-                      SDL_JoystickGetButton(joystick, i) ? 0x80 : 0);
-   for (int i = 0; i < SDL_JoystickNumHats(joystick); i++)
+                      Sdl::JoystickGetButton(joystick, i) ? 0x80 : 0);
+   for (int i = 0; i < Sdl::JoystickNumHats(joystick); i++)
       device.setValue(uint32_t(device.findObject(DIDFT_POV | DIDFT_MAKEINSTANCE(DWORD(i)))),
-                      hatAngle(SDL_JoystickGetHat(joystick, i)));
+                      hatAngle(Sdl::JoystickGetHat(joystick, i)));
 }
 
 void SdlInput::feedEvent(const SDL_Event& event)

@@ -2,7 +2,7 @@
 // SDL's queue, before they become window messages.
 #pragma once
 
-#include <SDL.h>
+#include "winapi/sdlLibrary.h"
 
 namespace SdlInput
 {

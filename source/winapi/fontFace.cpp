@@ -2,11 +2,6 @@
 // reports them: cell heights, TrueType's Windows ascent and descent, 65 coverage levels.
 #include "winapi/fontFace.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <strings.h>
 
 #include <algorithm>
@@ -14,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "winapi/fontLibraries.h"
 
 struct FontFace
 {
@@ -29,7 +26,7 @@ FT_Library gLibrary = nullptr;
 FT_Library library()
 {
    std::lock_guard<std::mutex> guard(gLibraryLock);
-   if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0)
+   if (!gLibrary && FreeType::Init_FreeType(&gLibrary) != 0)
       gLibrary = nullptr;
    return gLibrary;
 }
@@ -40,11 +37,11 @@ FT_Library library()
 bool isGoodMatch(FcPattern* request, FcPattern* match)
 {
    FcChar8* matchedFamily = nullptr;
-   for (int m = 0; FcPatternGetString(match, FC_FAMILY, m, &matchedFamily) == FcResultMatch; m++)
+   for (int m = 0; Fontconfig::PatternGetString(match, FC_FAMILY, m, &matchedFamily) == FcResultMatch; m++)
    {
       FcValue value;
       FcValueBinding binding;
-      for (int r = 0; FcPatternGetWithBinding(request, FC_FAMILY, r, &value, &binding) == FcResultMatch; r++)
+      for (int r = 0; Fontconfig::PatternGetWithBinding(request, FC_FAMILY, r, &value, &binding) == FcResultMatch; r++)
          if (binding != FcValueBindingWeak && value.type == FcTypeString &&
              strcasecmp(reinterpret_cast<const char*>(value.u.s), reinterpret_cast<const char*>(matchedFamily)) == 0)
             return true;
@@ -71,28 +68,28 @@ const char* substituteFace(const char* faceName)
 // The file and face index fontconfig gives the name; false for a poor match.
 bool findFaceByName(const char* faceName, int32_t weight, bool italic, std::string& file, int& index)
 {
-   FcPattern* request = FcPatternCreate();
-   FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
-   FcPatternAddBool(request, FC_OUTLINE, FcTrue);
+   FcPattern* request = Fontconfig::PatternCreate();
+   Fontconfig::PatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+   Fontconfig::PatternAddBool(request, FC_OUTLINE, FcTrue);
    if (weight != FW_DONTCARE)
-      FcPatternAddInteger(request, FC_WEIGHT, FcWeightFromOpenType(weight));
-   FcPatternAddInteger(request, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-   FcConfigSubstitute(nullptr, request, FcMatchPattern);
-   FcDefaultSubstitute(request);
+      Fontconfig::PatternAddInteger(request, FC_WEIGHT, Fontconfig::WeightFromOpenType(weight));
+   Fontconfig::PatternAddInteger(request, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+   Fontconfig::ConfigSubstitute(nullptr, request, FcMatchPattern);
+   Fontconfig::DefaultSubstitute(request);
    FcResult result;
-   FcPattern* match = FcFontMatch(nullptr, request, &result);
+   FcPattern* match = Fontconfig::FontMatch(nullptr, request, &result);
    bool found = false;
    FcChar8* path = nullptr;
-   if (match && isGoodMatch(request, match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+   if (match && isGoodMatch(request, match) && Fontconfig::PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
    {
       file = reinterpret_cast<const char*>(path);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+      if (Fontconfig::PatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
          index = 0;
       found = true;
    }
    if (match)
-      FcPatternDestroy(match);
-   FcPatternDestroy(request);
+      Fontconfig::PatternDestroy(match);
+   Fontconfig::PatternDestroy(request);
    return found;
 }
 
@@ -116,13 +113,13 @@ bool sizeFace(FontFace& font, int32_t height)
 {
    FT_Face face = font.face;
    const int32_t unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
-   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+   const TT_OS2* os2 = static_cast<const TT_OS2*>(FreeType::Get_Sfnt_Table(face, FT_SFNT_OS2));
+   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FreeType::Get_Sfnt_Table(face, FT_SFNT_HHEA));
    const int32_t ascentUnits = os2 ? os2->usWinAscent : face->ascender;
    const int32_t descentUnits = os2 ? os2->usWinDescent : -face->descender;
    const int32_t cellUnits = ascentUnits + descentUnits > 0 ? ascentUnits + descentUnits : unitsPerEm;
    const int32_t pixelsPerEm = height > 0 ? std::max(1, roundedScale(height, unitsPerEm, cellUnits)) : -height;
-   if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelsPerEm)) != 0)
+   if (FreeType::Set_Pixel_Sizes(face, 0, FT_UInt(pixelsPerEm)) != 0)
       return false;
 
    TEXTMETRICW& tm = font.metrics;
@@ -165,14 +162,14 @@ FontFace* open(const char* faceName, int32_t height, int32_t weight, bool italic
       return nullptr;
    FontFace* font = new FontFace;
    std::lock_guard<std::mutex> guard(gLibraryLock);
-   if (FT_New_Face(freetype, file.c_str(), index, &font->face) != 0)
+   if (FreeType::New_Face(freetype, file.c_str(), index, &font->face) != 0)
    {
       delete font;
       return nullptr;
    }
    if (!sizeFace(*font, height == 0 ? 12 : height))
    {
-      FT_Done_Face(font->face);
+      FreeType::Done_Face(font->face);
       delete font;
       return nullptr;
    }
@@ -184,7 +181,7 @@ void close(FontFace* face)
    if (!face)
       return;
    std::lock_guard<std::mutex> guard(gLibraryLock);
-   FT_Done_Face(face->face);
+   FreeType::Done_Face(face->face);
    delete face;
 }
 
@@ -198,7 +195,7 @@ DWORD glyph(FontFace* face, UINT character, UINT format, GLYPHMETRICS* metrics, 
    if (format != GGO_GRAY8_BITMAP && format != GGO_METRICS)
       return GDI_ERROR;
    const bool render = format == GGO_GRAY8_BITMAP;
-   if (FT_Load_Char(face->face, character, render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0)
+   if (FreeType::Load_Char(face->face, character, render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0)
       return GDI_ERROR;
    const FT_GlyphSlot slot = face->face->glyph;
    GLYPHMETRICS glyphMetrics = {};
@@ -243,7 +240,7 @@ DWORD glyph(FontFace* face, UINT character, UINT format, GLYPHMETRICS* metrics, 
 
 int32_t advance(FontFace* face, UINT character)
 {
-   if (FT_Load_Char(face->face, character, FT_LOAD_DEFAULT) != 0)
+   if (FreeType::Load_Char(face->face, character, FT_LOAD_DEFAULT) != 0)
       return 0;
    return int32_t((face->face->glyph->advance.x + 32) >> 6);
 }

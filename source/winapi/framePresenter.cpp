@@ -34,14 +34,14 @@ bool clientSize(const void* dc, int32_t& width, int32_t& height)
    SDL_Window* window = windowOf(dc);
    if (!window)
       return false;
-   SDL_GetWindowSize(window, &width, &height);
+   Sdl::GetWindowSize(window, &width, &height);
    return true;
 }
 
 void desktopMode(int32_t& width, int32_t& height, int32_t& bitsPerPixel)
 {
    SDL_DisplayMode mode = {};
-   if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+   if (Sdl::GetDesktopDisplayMode(0, &mode) != 0)
    {
       width = height = bitsPerPixel = 0;
       return;
@@ -58,18 +58,18 @@ void show(const void* dc, const uint32_t* pixels, int32_t width, int32_t height)
       return;
    // The window's own framebuffer (an X image), not one made through a GL renderer: the window
    // has no GL context of its own while the software device draws for it.
-   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-   SDL_Surface* surface = SDL_GetWindowSurface(window);
+   Sdl::SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+   SDL_Surface* surface = Sdl::GetWindowSurface(window);
    if (!surface)
       return;
    const int32_t shownWidth = std::min(width, surface->w);
    const int32_t shownHeight = std::min(height, surface->h);
    if (SDL_MUSTLOCK(surface))
-      SDL_LockSurface(surface);
-   SDL_ConvertPixels(shownWidth, shownHeight, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4, surface->format->format,
+      Sdl::LockSurface(surface);
+   Sdl::ConvertPixels(shownWidth, shownHeight, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4, surface->format->format,
                      surface->pixels, surface->pitch);
    if (SDL_MUSTLOCK(surface))
-      SDL_UnlockSurface(surface);
-   SDL_UpdateWindowSurface(window);
+      Sdl::UnlockSurface(surface);
+   Sdl::UpdateWindowSurface(window);
 }
 } // namespace FramePresenter

@@ -80,7 +80,7 @@ void translateButton(const SDL_MouseButtonEvent& button)
    default:
       return;
    }
-   const WPARAM flags = mouseButtonFlags(SDL_GetMouseState(nullptr, nullptr), SDL_GetModState());
+   const WPARAM flags = mouseButtonFlags(Sdl::GetMouseState(nullptr, nullptr), Sdl::GetModState());
    queue(window, message, flags, MAKELPARAM(button.x, button.y));
 }
 
@@ -92,14 +92,14 @@ void translateWheel(const SDL_MouseWheelEvent& wheel)
    // One notch is WHEEL_DELTA; positive turns away from the user.
    const int32_t notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
    int x, y;
-   SDL_GetGlobalMouseState(&x, &y);
-   const WPARAM flags = mouseButtonFlags(SDL_GetMouseState(nullptr, nullptr), SDL_GetModState());
+   Sdl::GetGlobalMouseState(&x, &y);
+   const WPARAM flags = mouseButtonFlags(Sdl::GetMouseState(nullptr, nullptr), Sdl::GetModState());
    queue(window, WM_MOUSEWHEEL, (WPARAM(WORD(notches * WHEEL_DELTA)) << 16) | flags, MAKELPARAM(x, y));
 }
 
 WPARAM sizeKind(SDL_Window* window)
 {
-   const Uint32 flags = SDL_GetWindowFlags(window);
+   const Uint32 flags = Sdl::GetWindowFlags(window);
    if (flags & SDL_WINDOW_MINIMIZED)
       return SIZE_MINIMIZED;
    return (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
@@ -114,7 +114,7 @@ void queueSize(HWND window)
       return;
    }
    int width, height;
-   SDL_GetWindowSize(window->sdlWindow, &width, &height);
+   Sdl::GetWindowSize(window->sdlWindow, &width, &height);
    queue(window, WM_SIZE, kind, MAKELPARAM(width, height));
 }
 
@@ -166,22 +166,22 @@ void translateWindowEvent(const SDL_WindowEvent& change)
 
 bool SdlBackend::startEvents()
 {
-   if (SDL_WasInit(SDL_INIT_EVENTS))
+   if (Sdl::wasStarted(SDL_INIT_EVENTS))
       return true;
    // Closing the last window is a close message like any other, not a quit request; the
    // termination signals are the layer's own (winTermination.cpp); joysticks keep reporting
    // while another program is in front.
-   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+   Sdl::SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+   Sdl::SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   Sdl::SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+   if (Sdl::InitSubSystem(SDL_INIT_EVENTS) != 0)
    {
-      std::fprintf(stderr, "Window layer: SDL's events could not start: %s\n", SDL_GetError());
+      std::fprintf(stderr, "Window layer: SDL's events could not start: %s\n", Sdl::GetError());
       return false;
    }
-   sWakeEventType = SDL_RegisterEvents(1);
+   sWakeEventType = Sdl::RegisterEvents(1);
    // SDL's connections (the display, the session bus) are closed when the program ends.
-   std::atexit(SDL_Quit);
+   std::atexit([] { Sdl::Quit(); });
    return true;
 }
 
@@ -194,25 +194,25 @@ bool SdlBackend::hasDisplay()
 
 bool SdlBackend::startVideo()
 {
-   if (SDL_WasInit(SDL_INIT_VIDEO))
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
       return true;
    if (!startEvents())
       return false;
    // The program decides itself what losing the focus does to a full-screen window.
-   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+   Sdl::SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
    if (!SdlBackend::hasDisplay() && !std::getenv("SDL_VIDEODRIVER"))
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+      Sdl::SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+   if (Sdl::InitSubSystem(SDL_INIT_VIDEO) == 0)
    {
       watchDisplayConnection();
       return true;
    }
    std::fprintf(stderr, "Window layer: no display could be opened (%s); windows are kept off screen.\n",
-                SDL_GetError());
-   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                Sdl::GetError());
+   Sdl::SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+   if (Sdl::InitSubSystem(SDL_INIT_VIDEO) == 0)
       return true;
-   std::fprintf(stderr, "Window layer: SDL's video could not start: %s\n", SDL_GetError());
+   std::fprintf(stderr, "Window layer: SDL's video could not start: %s\n", Sdl::GetError());
    return false;
 }
 
@@ -248,7 +248,7 @@ void SdlBackend::translateEvent(const SDL_Event& event)
    {
       HWND window = windowFromId(event.motion.windowID);
       if (window)
-         queue(window, WM_MOUSEMOVE, mouseButtonFlags(event.motion.state, SDL_GetModState()),
+         queue(window, WM_MOUSEMOVE, mouseButtonFlags(event.motion.state, Sdl::GetModState()),
                MAKELPARAM(event.motion.x, event.motion.y));
       break;
    }
@@ -266,9 +266,9 @@ void SdlBackend::translateEvent(const SDL_Event& event)
 
 void SdlBackend::pumpEvents()
 {
-   if (!SDL_WasInit(SDL_INIT_EVENTS))
+   if (!Sdl::wasStarted(SDL_INIT_EVENTS))
       return;
    SDL_Event event;
-   while (SDL_PollEvent(&event))
+   while (Sdl::PollEvent(&event))
       translateEvent(event);
 }

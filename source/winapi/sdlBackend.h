@@ -2,7 +2,7 @@
 // from SDL's events. Nothing outside source/winapi includes this header.
 #pragma once
 
-#include <SDL.h>
+#include "winapi/sdlLibrary.h"
 
 #include "winapi/winTypes.h"
 

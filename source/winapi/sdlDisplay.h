@@ -1,7 +1,7 @@
 // Inside the layer only: the display mode a window of the full-screen style takes.
 #pragma once
 
-#include <SDL.h>
+#include "winapi/sdlLibrary.h"
 
 namespace SdlDisplay
 {

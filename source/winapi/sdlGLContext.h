@@ -2,7 +2,7 @@
 // with SDL_WINDOW_OPENGL, on which the system library's WGL functions work.
 #pragma once
 
-#include <SDL.h>
+#include "winapi/sdlLibrary.h"
 
 #include "winapi/winGL.h"
 

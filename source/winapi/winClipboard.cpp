@@ -27,7 +27,7 @@ BOOL CloseClipboard()
 {
    if (!sOpen)
       return FALSE;
-   SDL_free(sReadText);
+   Sdl::free(sReadText);
    sReadText = nullptr;
    sOpen = false;
    return TRUE;
@@ -35,24 +35,24 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-   return sOpen && SDL_SetClipboardText("") == 0;
+   return sOpen && Sdl::SetClipboardText("") == 0;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
-   return isTextFormat(format) && SdlBackend::startVideo() && SDL_HasClipboardText();
+   return isTextFormat(format) && SdlBackend::startVideo() && Sdl::HasClipboardText();
 }
 
 const char* GetClipboardData(UINT format)
 {
-   if (!sOpen || !isTextFormat(format) || !SDL_HasClipboardText())
+   if (!sOpen || !isTextFormat(format) || !Sdl::HasClipboardText())
       return nullptr;
-   SDL_free(sReadText);
-   sReadText = SDL_GetClipboardText();
+   Sdl::free(sReadText);
+   sReadText = Sdl::GetClipboardText();
    return sReadText && sReadText[0] ? sReadText : nullptr;
 }
 
 BOOL SetClipboardData(UINT format, const char* text)
 {
-   return sOpen && text && isTextFormat(format) && SDL_SetClipboardText(text) == 0;
+   return sOpen && text && isTextFormat(format) && Sdl::SetClipboardText(text) == 0;
 }

@@ -34,7 +34,7 @@ HCURSOR LoadCursor(HINSTANCE instance, int32_t cursorId)
       if (stock.id != cursorId)
          continue;
       if (!sMade[stock.shape])
-         sMade[stock.shape] = SDL_CreateSystemCursor(stock.shape);
+         sMade[stock.shape] = Sdl::CreateSystemCursor(stock.shape);
       return sMade[stock.shape];
    }
    return nullptr;
@@ -44,7 +44,7 @@ HCURSOR SetCursor(HCURSOR cursor)
 {
    HCURSOR previous = sCurrent;
    if (cursor)
-      SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
+      Sdl::SetCursor(static_cast<SDL_Cursor*>(cursor));
    sCurrent = cursor;
    return previous;
 }

@@ -57,10 +57,10 @@ bool modeAt(DWORD index, DEVMODE& mode)
       mode = gFake.modes[index];
       return true;
    }
-   if (!SdlBackend::startVideo() || int(index) >= SDL_GetNumDisplayModes(0))
+   if (!SdlBackend::startVideo() || int(index) >= Sdl::GetNumDisplayModes(0))
       return false;
    SDL_DisplayMode sdlMode;
-   if (SDL_GetDisplayMode(0, int(index), &sdlMode) != 0)
+   if (Sdl::GetDisplayMode(0, int(index), &sdlMode) != 0)
       return false;
    mode = fromSdl(sdlMode);
    return true;
@@ -76,7 +76,7 @@ bool desktopMode(DEVMODE& mode)
       return true;
    }
    SDL_DisplayMode sdlMode;
-   if (!SdlBackend::startVideo() || SDL_GetDesktopDisplayMode(0, &sdlMode) != 0)
+   if (!SdlBackend::startVideo() || Sdl::GetDesktopDisplayMode(0, &sdlMode) != 0)
       return false;
    mode = fromSdl(sdlMode);
    return true;
@@ -181,7 +181,7 @@ BOOL GetDeviceGammaRamp(HDC dc, void* ramps)
       std::memcpy(ramp, gFake.ramps, sizeof(gFake.ramps));
       return TRUE;
    }
-   return dc->window && SDL_GetWindowGammaRamp(dc->window, ramp, ramp + RampSize, ramp + 2 * RampSize) == 0;
+   return dc->window && Sdl::GetWindowGammaRamp(dc->window, ramp, ramp + RampSize, ramp + 2 * RampSize) == 0;
 }
 
 BOOL SetDeviceGammaRamp(HDC dc, void* ramps)
@@ -194,7 +194,7 @@ BOOL SetDeviceGammaRamp(HDC dc, void* ramps)
       std::memcpy(gFake.ramps, ramp, sizeof(gFake.ramps));
       return TRUE;
    }
-   return dc->window && SDL_SetWindowGammaRamp(dc->window, ramp, ramp + RampSize, ramp + 2 * RampSize) == 0;
+   return dc->window && Sdl::SetWindowGammaRamp(dc->window, ramp, ramp + RampSize, ramp + 2 * RampSize) == 0;
 }
 
 BOOL EnumDisplayDevices(const char*, DWORD index, DISPLAY_DEVICE* adapter, DWORD)
@@ -237,8 +237,8 @@ bool SdlDisplay::enteredMode(SDL_DisplayMode& mode)
 {
    if (gFake.active || !gEnteredMode.dmPelsWidth)
       return false;
-   for (int index = 0; index < SDL_GetNumDisplayModes(0); ++index)
-      if (SDL_GetDisplayMode(0, index, &mode) == 0 && sameMode(fromSdl(mode), gEnteredMode))
+   for (int index = 0; index < Sdl::GetNumDisplayModes(0); ++index)
+      if (Sdl::GetDisplayMode(0, index, &mode) == 0 && sameMode(fromSdl(mode), gEnteredMode))
          return true;
    return false;
 }

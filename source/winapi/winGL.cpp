@@ -27,10 +27,10 @@ HGLRC createContext(HDC dc)
    if (!dc || !dc->window)
       return nullptr;
    // SDL makes a new context current; a WGL context is current only once made so.
-   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-   SDL_GLContext previous = SDL_GL_GetCurrentContext();
-   SDL_GLContext context = SDL_GL_CreateContext(dc->window);
-   SDL_GL_MakeCurrent(previousWindow, previous);
+   SDL_Window* previousWindow = Sdl::GL_GetCurrentWindow();
+   SDL_GLContext previous = Sdl::GL_GetCurrentContext();
+   SDL_GLContext context = Sdl::GL_CreateContext(dc->window);
+   Sdl::GL_MakeCurrent(previousWindow, previous);
    return toHandle(context);
 }
 
@@ -38,11 +38,11 @@ BOOL makeCurrent(HDC dc, HGLRC context)
 {
    if (!context)
    {
-      SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+      Sdl::GL_MakeCurrent(Sdl::GL_GetCurrentWindow(), nullptr);
       gCurrentDC = nullptr;
       return TRUE;
    }
-   if (!dc || !dc->window || SDL_GL_MakeCurrent(dc->window, toContext(context)) != 0)
+   if (!dc || !dc->window || Sdl::GL_MakeCurrent(dc->window, toContext(context)) != 0)
       return FALSE;
    gCurrentDC = dc;
    return TRUE;
@@ -52,25 +52,25 @@ BOOL deleteContext(HGLRC context)
 {
    if (!context)
       return FALSE;
-   if (SDL_GL_GetCurrentContext() == toContext(context))
+   if (Sdl::GL_GetCurrentContext() == toContext(context))
       makeCurrent(nullptr, nullptr);
-   SDL_GL_DeleteContext(toContext(context));
+   Sdl::GL_DeleteContext(toContext(context));
    return TRUE;
 }
 
 HGLRC getCurrentContext()
 {
-   return toHandle(SDL_GL_GetCurrentContext());
+   return toHandle(Sdl::GL_GetCurrentContext());
 }
 
 HDC getCurrentDC()
 {
-   return SDL_GL_GetCurrentContext() ? gCurrentDC : nullptr;
+   return Sdl::GL_GetCurrentContext() ? gCurrentDC : nullptr;
 }
 
 PROC getProcAddress(const char* name)
 {
-   return name ? reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)) : nullptr;
+   return name ? reinterpret_cast<PROC>(Sdl::GL_GetProcAddress(name)) : nullptr;
 }
 
 // Copying state between contexts, sharing display lists afterwards and layer planes have no
@@ -151,7 +151,7 @@ BOOL swapBuffers(HDC dc)
 {
    if (!dc || !dc->window)
       return FALSE;
-   SDL_GL_SwapWindow(dc->window);
+   Sdl::GL_SwapWindow(dc->window);
    return TRUE;
 }
 
@@ -195,13 +195,13 @@ void setFakePixelFormats(const PIXELFORMATDESCRIPTOR* formats, uint32_t count)
 
 void requestPixelFormat()
 {
-   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+   Sdl::GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+   Sdl::GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+   Sdl::GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+   Sdl::GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+   Sdl::GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+   Sdl::GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+   Sdl::GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 HDC deviceContextForWindow(SDL_Window* window)

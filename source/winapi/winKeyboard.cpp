@@ -109,7 +109,9 @@ int16_t GetKeyState(int32_t virtualKey)
    if (virtualKey < 0 || virtualKey > 255)
       return 0;
    int16_t state = (sKeyDown[virtualKey] & 0x80) ? int16_t(0xFF80) : 0;
-   if (virtualKey == VK_CAPITAL && SdlBackend::startEvents() && (SDL_GetModState() & KMOD_CAPS))
+   // SDL learns the lock keys from its keyboard events: before it runs there are none, and caps
+   // lock reads as off, as SDL itself reports then.
+   if (virtualKey == VK_CAPITAL && Sdl::wasStarted(SDL_INIT_EVENTS) && (Sdl::GetModState() & KMOD_CAPS))
       state |= 0x01;
    return state;
 }

@@ -14,6 +14,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "winapi/winKeyboard.h"
+#include "winapi/x11Library.h"
 
 struct WinKeyboardLayout
 {
@@ -167,17 +168,17 @@ WCHAR composed(xkb_keysym_t deadKey, xkb_keysym_t keysym)
 // The first layout named in the X server's keyboard description; empty without one.
 std::string serverLayoutName()
 {
-   Display* display = XOpenDisplay(nullptr);
+   Display* display = Xlib::OpenDisplay(nullptr);
    if (!display)
       return std::string();
    std::string name;
-   Atom rules = XInternAtom(display, "_XKB_RULES_NAMES", True);
+   Atom rules = Xlib::InternAtom(display, "_XKB_RULES_NAMES", True);
    Atom type;
    int format;
    unsigned long count, remaining;
    unsigned char* data = nullptr;
    if (rules != None &&
-       XGetWindowProperty(display, DefaultRootWindow(display), rules, 0, 1024, False, XA_STRING, &type, &format, &count,
+       Xlib::GetWindowProperty(display, DefaultRootWindow(display), rules, 0, 1024, False, XA_STRING, &type, &format, &count,
                           &remaining, &data) == Success &&
        data && format == 8)
    {
@@ -190,8 +191,8 @@ std::string serverLayoutName()
          name.assign(field, strcspn(field, ","));
    }
    if (data)
-      XFree(data);
-   XCloseDisplay(display);
+      Xlib::Free(data);
+   Xlib::CloseDisplay(display);
    return name;
 }
 } // namespace

@@ -1,4 +1,4 @@
-// Message boxes over SDL_ShowMessageBox, with the buttons of each Windows button set.
+// Message boxes over Sdl::ShowMessageBox, with the buttons of each Windows button set.
 #include "winapi/winMessageBox.h"
 
 #include <cstdio>
@@ -124,9 +124,9 @@ int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
    box.numbuttons = count;
    box.buttons = buttons;
    int chosen = -1;
-   if (SDL_ShowMessageBox(&box, &chosen) != 0)
+   if (Sdl::ShowMessageBox(&box, &chosen) != 0)
    {
-      std::fprintf(stderr, "Window layer: a message box could not be shown: %s\n", SDL_GetError());
+      std::fprintf(stderr, "Window layer: a message box could not be shown: %s\n", Sdl::GetError());
       return answerWithoutDisplay(text, caption, set);
    }
    // Closing the box from its frame chooses no button.

@@ -24,20 +24,25 @@ MessageQueue& queue()
    return instance;
 }
 
+// A message's time: SDL's milliseconds, which count from SDL's first use (0 before it).
+DWORD messageTime()
+{
+   return Sdl::library.isLoaded() ? Sdl::GetTicks() : 0;
+}
+
 void wakePump()
 {
-   if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+   if (!Sdl::wasStarted(SDL_INIT_EVENTS))
       return;
-   SDL_Event wake;
-   SDL_zero(wake);
+   SDL_Event wake = {};
    wake.type = SdlBackend::wakeEventType();
-   SDL_PushEvent(&wake);
+   Sdl::PushEvent(&wake);
 }
 } // namespace
 
 void SdlBackend::queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-   MSG entry = {window, message, wParam, lParam, SDL_GetTicks(), {0, 0}};
+   MSG entry = {window, message, wParam, lParam, messageTime(), {0, 0}};
    std::lock_guard<std::mutex> guard(queue().lock);
    queue().messages.push_back(entry);
 }
@@ -60,7 +65,7 @@ BOOL PeekMessage(MSG* message, HWND, UINT, UINT, UINT removeOption)
    // The quit message comes once every other message has been taken.
    if (q.quitPosted)
    {
-      *message = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, SDL_GetTicks(), {0, 0}};
+      *message = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, messageTime(), {0, 0}};
       if (removeOption & PM_REMOVE)
          q.quitPosted = false;
       return TRUE;
@@ -114,7 +119,7 @@ BOOL WaitMessageTimeout(DWORD timeoutMs)
    if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE))
       return TRUE;
    SDL_Event event;
-   if (SDL_WaitEventTimeout(&event, int(timeoutMs)))
+   if (Sdl::WaitEventTimeout(&event, int(timeoutMs)))
       SdlBackend::translateEvent(event);
    return PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/x11Library.h"
 
 namespace
 {
@@ -74,5 +75,5 @@ bool SdlBackend::takeTerminationRequest()
 
 void SdlBackend::watchDisplayConnection()
 {
-   XSetIOErrorHandler(onDisplayLost);
+   Xlib::SetIOErrorHandler(onDisplayLost);
 }

@@ -62,7 +62,7 @@ void frameSize(HWND window, int& top, int& left, int& bottom, int& right)
 {
    top = left = bottom = right = 0;
    if (window && (window->style & WS_CAPTION))
-      SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right);
+      Sdl::GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right);
 }
 } // namespace
 
@@ -111,9 +111,9 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
    // none (the offscreen driver without EGL) it is a plain window.
    WinGL::requestPixelFormat();
    const int32_t w = width > 0 ? width : 1, h = height > 0 ? height : 1;
-   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style) | SDL_WINDOW_OPENGL);
+   SDL_Window* sdlWindow = Sdl::CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style) | SDL_WINDOW_OPENGL);
    if (!sdlWindow)
-      sdlWindow = SDL_CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style));
+      sdlWindow = Sdl::CreateWindow(title ? title : "", x, y, w, h, sdlFlagsForStyle(style));
    if (!sdlWindow)
       return nullptr;
    // A maximised pop-up window made while the display runs an entered mode covers the display in
@@ -121,15 +121,15 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
    SDL_DisplayMode fullScreenMode;
    if ((style & WS_POPUP) && (style & WS_MAXIMIZE) && SdlDisplay::enteredMode(fullScreenMode))
    {
-      SDL_SetWindowDisplayMode(sdlWindow, &fullScreenMode);
-      SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN);
+      Sdl::SetWindowDisplayMode(sdlWindow, &fullScreenMode);
+      Sdl::SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN);
    }
    HWND window = new WinWindow;
    window->sdlWindow = sdlWindow;
    window->procedure = windowClass->description.lpfnWndProc;
    window->style = style;
    window->menu = menu;
-   SDL_SetWindowData(sdlWindow, "hwnd", window);
+   Sdl::SetWindowData(sdlWindow, "hwnd", window);
    if (const WinBrush* background = windowClass->description.hbrBackground)
       SdlBackend::setBackground(sdlWindow, background->red, background->green, background->blue);
    windows().push_back(window);
@@ -146,7 +146,7 @@ BOOL DestroyWindow(HWND window)
          windows().erase(windows().begin() + long(i));
    if (sCapture == window)
       ReleaseCapture();
-   SDL_DestroyWindow(window->sdlWindow);
+   Sdl::DestroyWindow(window->sdlWindow);
    // The window's menu bar goes with it, as the menus it opens belong to their owners.
    DestroyMenu(window->menu);
    delete window;
@@ -163,10 +163,10 @@ BOOL IsWindow(HWND window)
 
 HWND SdlBackend::windowFromId(uint32_t windowId)
 {
-   SDL_Window* sdlWindow = SDL_GetWindowFromID(windowId);
+   SDL_Window* sdlWindow = Sdl::GetWindowFromID(windowId);
    if (!sdlWindow)
       return nullptr;
-   HWND window = static_cast<HWND>(SDL_GetWindowData(sdlWindow, "hwnd"));
+   HWND window = static_cast<HWND>(Sdl::GetWindowData(sdlWindow, "hwnd"));
    return IsWindow(window) ? window : nullptr;
 }
 
@@ -179,25 +179,25 @@ BOOL ShowWindow(HWND window, int32_t command)
 {
    if (!IsWindow(window))
       return FALSE;
-   const BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+   const BOOL wasVisible = (Sdl::GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
    switch (command)
    {
    case SW_HIDE:
-      SDL_HideWindow(window->sdlWindow);
+      Sdl::HideWindow(window->sdlWindow);
       break;
    case SW_MINIMIZE:
-      SDL_MinimizeWindow(window->sdlWindow);
+      Sdl::MinimizeWindow(window->sdlWindow);
       break;
    case SW_SHOWMAXIMIZED:
-      SDL_ShowWindow(window->sdlWindow);
-      SDL_MaximizeWindow(window->sdlWindow);
+      Sdl::ShowWindow(window->sdlWindow);
+      Sdl::MaximizeWindow(window->sdlWindow);
       break;
    case SW_RESTORE:
-      SDL_RestoreWindow(window->sdlWindow);
-      SDL_ShowWindow(window->sdlWindow);
+      Sdl::RestoreWindow(window->sdlWindow);
+      Sdl::ShowWindow(window->sdlWindow);
       break;
    default:
-      SDL_ShowWindow(window->sdlWindow);
+      Sdl::ShowWindow(window->sdlWindow);
       break;
    }
    return wasVisible;
@@ -207,7 +207,7 @@ BOOL SetWindowText(HWND window, const char* title)
 {
    if (!IsWindow(window))
       return FALSE;
-   SDL_SetWindowTitle(window->sdlWindow, title ? title : "");
+   Sdl::SetWindowTitle(window->sdlWindow, title ? title : "");
    return TRUE;
 }
 
@@ -215,7 +215,7 @@ int32_t GetWindowText(HWND window, char* title, int32_t count)
 {
    if (!IsWindow(window) || !title || count <= 0)
       return 0;
-   const char* text = SDL_GetWindowTitle(window->sdlWindow);
+   const char* text = Sdl::GetWindowTitle(window->sdlWindow);
    size_t length = std::strlen(text);
    if (length > size_t(count - 1))
       length = size_t(count - 1);
@@ -237,9 +237,9 @@ BOOL SetWindowPos(HWND window, HWND, int32_t x, int32_t y, int32_t width, int32_
    frameSize(window, top, left, bottom, right);
    // SDL places and sizes the client area; the caller gives the outer frame.
    if (!(flags & SWP_NOMOVE))
-      SDL_SetWindowPosition(window->sdlWindow, x + left, y + top);
+      Sdl::SetWindowPosition(window->sdlWindow, x + left, y + top);
    if (!(flags & SWP_NOSIZE))
-      SDL_SetWindowSize(window->sdlWindow, width - left - right, height - top - bottom);
+      Sdl::SetWindowSize(window->sdlWindow, width - left - right, height - top - bottom);
    return TRUE;
 }
 
@@ -248,7 +248,7 @@ BOOL GetClientRect(HWND window, RECT* rect)
    if (!IsWindow(window) || !rect)
       return FALSE;
    int width, height;
-   SDL_GetWindowSize(window->sdlWindow, &width, &height);
+   Sdl::GetWindowSize(window->sdlWindow, &width, &height);
    *rect = {0, 0, width, height};
    return TRUE;
 }
@@ -258,8 +258,8 @@ BOOL GetWindowRect(HWND window, RECT* rect)
    if (!IsWindow(window) || !rect)
       return FALSE;
    int x, y, width, height, top, left, bottom, right;
-   SDL_GetWindowPosition(window->sdlWindow, &x, &y);
-   SDL_GetWindowSize(window->sdlWindow, &width, &height);
+   Sdl::GetWindowPosition(window->sdlWindow, &x, &y);
+   Sdl::GetWindowSize(window->sdlWindow, &width, &height);
    frameSize(window, top, left, bottom, right);
    *rect = {x - left, y - top, x + width + right, y + height + bottom};
    return TRUE;
@@ -288,7 +288,7 @@ BOOL ClientToScreen(HWND window, POINT* point)
    if (!IsWindow(window) || !point)
       return FALSE;
    int x, y;
-   SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+   Sdl::GetWindowPosition(window->sdlWindow, &x, &y);
    point->x += x;
    point->y += y;
    return TRUE;
@@ -297,7 +297,7 @@ BOOL ClientToScreen(HWND window, POINT* point)
 HWND GetForegroundWindow()
 {
    for (HWND window : windows())
-      if (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_INPUT_FOCUS)
+      if (Sdl::GetWindowFlags(window->sdlWindow) & SDL_WINDOW_INPUT_FOCUS)
          return window;
    return nullptr;
 }
@@ -306,7 +306,7 @@ BOOL SetForegroundWindow(HWND window)
 {
    if (!IsWindow(window))
       return FALSE;
-   SDL_RaiseWindow(window->sdlWindow);
+   Sdl::RaiseWindow(window->sdlWindow);
    return TRUE;
 }
 
@@ -314,7 +314,7 @@ HWND SetFocus(HWND window)
 {
    HWND previous = GetForegroundWindow();
    if (IsWindow(window))
-      SDL_SetWindowInputFocus(window->sdlWindow);
+      Sdl::SetWindowInputFocus(window->sdlWindow);
    return previous;
 }
 
@@ -338,7 +338,7 @@ HWND SetCapture(HWND window)
    if (IsWindow(window))
    {
       sCapture = window;
-      SDL_CaptureMouse(SDL_TRUE);
+      Sdl::CaptureMouse(SDL_TRUE);
    }
    return previous;
 }
@@ -346,8 +346,8 @@ HWND SetCapture(HWND window)
 BOOL ReleaseCapture()
 {
    sCapture = nullptr;
-   if (SDL_WasInit(SDL_INIT_VIDEO))
-      SDL_CaptureMouse(SDL_FALSE);
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
+      Sdl::CaptureMouse(SDL_FALSE);
    return TRUE;
 }
 
@@ -361,33 +361,33 @@ BOOL ClipCursor(const RECT* rect)
       GetWindowRect(window, &frame);
       const bool grab = rect && rect->left <= frame.right && rect->right >= frame.left && rect->top <= frame.bottom &&
                         rect->bottom >= frame.top;
-      SDL_SetWindowMouseGrab(window->sdlWindow, grab ? SDL_TRUE : SDL_FALSE);
+      Sdl::SetWindowMouseGrab(window->sdlWindow, grab ? SDL_TRUE : SDL_FALSE);
    }
    return TRUE;
 }
 
 BOOL GetCursorPos(POINT* point)
 {
-   if (!point || !SDL_WasInit(SDL_INIT_VIDEO))
+   if (!point || !Sdl::wasStarted(SDL_INIT_VIDEO))
       return FALSE;
    int x, y;
-   SDL_GetGlobalMouseState(&x, &y);
+   Sdl::GetGlobalMouseState(&x, &y);
    *point = {x, y};
    return TRUE;
 }
 
 BOOL SetCursorPos(int32_t x, int32_t y)
 {
-   if (!SDL_WasInit(SDL_INIT_VIDEO))
+   if (!Sdl::wasStarted(SDL_INIT_VIDEO))
       return FALSE;
-   return SDL_WarpMouseGlobal(x, y) == 0;
+   return Sdl::WarpMouseGlobal(x, y) == 0;
 }
 
 int32_t ShowCursor(BOOL show)
 {
    sCursorCounter += show ? 1 : -1;
-   if (SDL_WasInit(SDL_INIT_VIDEO))
-      SDL_ShowCursor(sCursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+   if (Sdl::wasStarted(SDL_INIT_VIDEO))
+      Sdl::ShowCursor(sCursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
    return sCursorCounter;
 }
 
@@ -425,7 +425,7 @@ BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT)
    if (action != SPI_GETWORKAREA || !value || !SdlBackend::startVideo())
       return FALSE;
    SDL_Rect usable;
-   if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+   if (Sdl::GetDisplayUsableBounds(0, &usable) != 0)
       return FALSE;
    *static_cast<RECT*>(value) = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
    return TRUE;
@@ -451,8 +451,8 @@ HIMC ImmAssociateContext(HWND window, HIMC context)
    associated = context;
    // Text composition runs while a context is associated.
    if (context)
-      SDL_StartTextInput();
+      Sdl::StartTextInput();
    else
-      SDL_StopTextInput();
+      Sdl::StopTextInput();
    return previous;
 }

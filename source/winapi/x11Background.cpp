@@ -5,12 +5,13 @@
 #include <X11/Xlib.h>
 
 #include "winapi/sdlBackend.h"
+#include "winapi/x11Library.h"
 
 void SdlBackend::setBackground(SDL_Window* window, uint8_t red, uint8_t green, uint8_t blue)
 {
    SDL_SysWMinfo info;
    SDL_VERSION(&info.version);
-   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+   if (!Sdl::GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
       return;
    Display* display = info.info.x11.display;
    XColor colour = {};
@@ -18,9 +19,9 @@ void SdlBackend::setBackground(SDL_Window* window, uint8_t red, uint8_t green, u
    colour.green = uint16_t(green * 0x101);
    colour.blue = uint16_t(blue * 0x101);
    colour.flags = DoRed | DoGreen | DoBlue;
-   if (!XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour))
+   if (!Xlib::AllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour))
       return;
-   XSetWindowBackground(display, info.info.x11.window, colour.pixel);
-   XClearWindow(display, info.info.x11.window);
-   XFlush(display);
+   Xlib::SetWindowBackground(display, info.info.x11.window, colour.pixel);
+   Xlib::ClearWindow(display, info.info.x11.window);
+   Xlib::Flush(display);
 }

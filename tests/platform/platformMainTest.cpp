@@ -9,6 +9,7 @@
 #include "platform/platformMain.h"
 #include "platform/platformQuit.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winDirectInput.h"
 #include "support/engineStart.h"
 
 namespace
@@ -31,12 +32,16 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
    EngineStart::startConsole();
    testing::internal::CaptureStdout();
    Platform::init();
+   // The input layer reports its start when it looks for its devices, which Platform::init
+   // leaves to the first window or use of input.
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+   testing::internal::CaptureStdout();
+   Input::start();
    Con::printf("visible %d", 1);
    Con::errorf("\x03" "coloured");
    Platform::shutdown();
    Con::printf("not shown");
    const std::string out = testing::internal::GetCapturedStdout();
-   // The input layer starts inside Platform::init and reports on the console too.
    EXPECT_EQ(out.rfind("Input Init:\n", 0), 0u) << out;
    EXPECT_NE(out.find("DirectInput"), std::string::npos) << out;
    EXPECT_EQ(out.substr(out.find("\n\n") + 2), "visible 1\ncoloured\n");

@@ -30,6 +30,9 @@ TEST(InputStart, InputStartUpMakesTheCursorStackAndShutdownRemovesIt)
 {
    EngineStart::startConsole();
    Input::init();
+   // The stack is made when the input layer starts, with the first window or use of input.
+   EXPECT_EQ(Input::getCursorManager(), nullptr);
+   Input::start();
    ASSERT_NE(Input::getCursorManager(), nullptr);
    EXPECT_EQ(Input::getCursorManager()->getCursors().size(), 1u);
    EXPECT_EQ(Input::getCursorManager()->getCursors()[0], 0);

@@ -321,6 +321,24 @@ TEST_F(TheoraTextureTest, OtherChromaLayoutsAreRefusedWithAMessage)
    }
 }
 
+TEST_F(TheoraTextureTest, WithoutTheDecoderLibraryNoMovieOpensAndTheConsoleSaysWhy)
+{
+   const std::string path = addMovie("plain.ogv", OggMovieWriter::writeMovie(OggMovieWriter::Video()));
+   // In a child process: the table stays without the library for the rest of a process.
+   EXPECT_EXIT(
+      {
+         startConsoleCapture();
+         bool refused = !Theora::library.load("libtheoradec-missing.so.1");
+         TheoraTexture player;
+         refused &= !player.setFile(path.c_str(), true) && !player.isInitialised() && !player.isPlaying();
+         const std::string log = takeConsoleCapture();
+         refused &= log.find("Movie player: the Theora decoder library could not be loaded (libtheoradec-missing.so.1") !=
+                    std::string::npos;
+         std::exit(refused ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 struct BadFileCase
 {
    const char* name;
