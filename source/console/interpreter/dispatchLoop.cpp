@@ -589,31 +589,37 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpIntToField)
       CASE(OpFloatToField)
       {
-         // A number's text, as its conversion alone makes it, stored with the number when that
-         // is a whole number of 32 bits, which is what the text reads as; then the work from
-         // the OpAdvanceStr on, done at once when the variable names an object by id.
+         // A whole number of 32 bits is stored as the number, whose text (as its conversion
+         // alone makes it) is written only when read; any other value as its text. Then the
+         // work from the OpAdvanceStr on, done at once when the variable names an object by
+         // id; otherwise the text goes on to the instructions.
          S32 integer = 0;
          bool knownInteger = false;
          if (op == OpIntToField)
          {
             integer = S32(intStack[it--]);
             knownInteger = true;
-            STR.setIntValue(integer);
             ip++;
          }
          else if (op == OpFloatToField)
          {
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);
-            integer = knownInteger ? S32(value) : 0;
-            STR.setFloatValue(value);
+            if (knownInteger)
+               integer = S32(value);
+            else
+               STR.setFloatValue(value);
             ip++;
          }
          SYNC_OUT();
          U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
+         {
+            if (knownInteger)
+               STR.setIntValue(integer);
             STR.advance();
+         }
          ip += done;
          NEXT;
       }

@@ -94,12 +94,12 @@ void saveField()
    return true;
 }
 
-// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
-// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
-// with the selections they make; a known integer is the number the string reads as. Returns
-// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
-// done when the variable holds no object's id.
-[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger)
+// Stores the current string, or a whole number whose text the current string is to be, as the
+// instructions from the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the
+// field of the object whose id the variable holds, with the selections they make. Returns the
+// words done (the OpStrToNone after them included, which does nothing), or 0 with nothing done
+// when the variable holds no object's id.
+[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* integer)
 {
    Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
    SimObject* object = variable ? findReceiverById(variable) : nullptr;
@@ -109,11 +109,18 @@ void saveField()
    gEvalState.selectVariable(variable);
    gState.regs.curObject = object;
    selectField(run.block->getIdent(code[5]));
-   if (knownInteger)
-      object->setDataFieldInteger(gState.regs.curField, STR.getStringValue(), STR.getStringLength(), *knownInteger);
-   else
+   // The stored text is the assignment's value; only a value that something reads is written
+   // on the string stack.
+   bool valueDropped = code[8] == OpStrToNone;
+   if (!integer)
       object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
-   return code[8] == OpStrToNone ? 9 : 8;
+   else
+   {
+      if (!valueDropped)
+         STR.setIntValue(*integer);
+      object->setDataFieldInteger(gState.regs.curField, *integer);
+   }
+   return valueDropped ? 9 : 8;
 }
 
 void warnUndefined(const char* name)

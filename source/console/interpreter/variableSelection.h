@@ -57,12 +57,12 @@ inline void selectField(StringTableEntry field)
 // the variable is then selected.
 bool loadVariableField(Run& run, const U32* code, bool asText, DynamicFieldDictionary::Number& number);
 
-// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
-// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
-// with the selections they make; a known integer is the number the string reads as. Returns
-// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
-// done when the variable holds no object's id.
-U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger);
+// Stores the current string, or a whole number whose text the current string is to be, as the
+// instructions from the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the
+// field of the object whose id the variable holds, with the selections they make. Returns the
+// words done (the OpStrToNone after them included, which does nothing), or 0 with nothing done
+// when the variable holds no object's id.
+U32 storeVariableField(Run& run, const U32* code, const S32* integer);
 
 // ---- Variables -----------------------------------------------------------------------------
 
