@@ -72,6 +72,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->capacity = 0;
    entry->numberKnown = false;
    entry->textPending = false;
+   entry->knownDynamic = false;
    entry->next = nullptr;
    return entry;
 }
@@ -115,11 +116,17 @@ void DynamicFieldDictionary::readTextNumber(Entry* entry)
    entry->numberKnown = true;
 }
 
-void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, const Number* known)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value,
+                                                                     const Number* known)
 {
    if (!value || !*value)
-      return removeField(slotName);
-   storeValue(entryToSet(slotName), value, strLength(value), known);
+   {
+      removeField(slotName);
+      return nullptr;
+   }
+   Entry* entry = entryToSet(slotName);
+   storeValue(entry, value, strLength(value), known);
+   return entry;
 }
 
 DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(Entry** link, StringTableEntry slotName)

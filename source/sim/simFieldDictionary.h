@@ -24,6 +24,9 @@ public:
    {
       StringTableEntry slotName; // interned without regard to letter case
       Entry* next;
+      // The owner found that its class has no static field of this name when it set the
+      // field, so that its reads and writes of the field need not ask the class again.
+      bool knownDynamic;
 
       // The field's text, never empty, valid until the field changes.
       const char* value() { return textPending ? writeText() : text; }
@@ -63,11 +66,24 @@ public:
       return entry->number;
    }
    // A non-empty value replaces the field's value or appends a new field at the end of its
-   // chain; an empty one removes the field. A caller that knows what the text reads as (the
-   // text of a number it wrote) passes it, so that no read parses the text.
-   void setFieldValue(StringTableEntry slotName, const char* value, const Number* known = nullptr);
+   // chain, whose entry it returns; an empty one removes the field. A caller that knows what
+   // the text reads as (the text of a number it wrote) passes it, so that no read parses the
+   // text.
+   Entry* setFieldValue(StringTableEntry slotName, const char* value, const Number* known = nullptr);
    // Sets the field to a whole number, whose text is its decimal text.
-   void setFieldInteger(StringTableEntry slotName, S32 value) { storeInteger(entryToSet(slotName), value); }
+   Entry* setFieldInteger(StringTableEntry slotName, S32 value)
+   {
+      Entry* entry = entryToSet(slotName);
+      storeInteger(entry, value);
+      return entry;
+   }
+   // Makes the entry hold the integer alone; its buffer is kept for the text a read writes.
+   static void storeInteger(Entry* entry, S32 value)
+   {
+      entry->number = {F64(value), value};
+      entry->numberKnown = true;
+      entry->textPending = true;
+   }
    // Sets every field of other, in iterator order.
    void assignFrom(const DynamicFieldDictionary* other);
    U32 getFieldCount() const;
@@ -96,13 +112,6 @@ private:
    // Copies value, of length bytes, into the entry, in its own buffer when the text fits, with
    // its number when known.
    static void storeValue(Entry* entry, const char* value, U32 length, const Number* known);
-   // Makes the entry hold the integer alone; its buffer is kept for the text a read writes.
-   static void storeInteger(Entry* entry, S32 value)
-   {
-      entry->number = {F64(value), value};
-      entry->numberKnown = true;
-      entry->textPending = true;
-   }
 
    Entry* mHashTable[HashTableSize];
 };

@@ -192,22 +192,18 @@ public:
    // interpreter: a dynamic field that holds a number is read here.
    DynamicFieldDictionary::Number getDataFieldNumber(StringTableEntry fieldName)
    {
-      const AbstractClassRep::Field* field = staticField(fieldName);
-      if (!field && (mFlags & ModDynamicFields) && mFieldDictionary)
-         if (DynamicFieldDictionary::Entry* entry = mFieldDictionary->findEntry(fieldName))
-            return DynamicFieldDictionary::readNumber(entry);
-      return getOtherFieldNumber(field);
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return DynamicFieldDictionary::readNumber(entry);
+      return getFieldNumberSlowly(fieldName);
    }
    // setDataField of a field without an index to the decimal text of value ("%d"); a dynamic
    // field keeps the number alone and writes the text when something reads it. Inline for the
    // interpreter, as the read is.
    void setDataFieldInteger(StringTableEntry fieldName, S32 value)
    {
-      const AbstractClassRep::Field* field = staticField(fieldName);
-      if (field || !fieldName)
-         return setOtherFieldInteger(field, value);
-      if (mFlags & ModDynamicFields)
-         fieldDictionary()->setFieldInteger(fieldName, value);
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return DynamicFieldDictionary::storeInteger(entry, value);
+      setFieldIntegerSlowly(fieldName, value);
    }
    // The static field's console type id, or 0 when the name is no static field.
    U32 getFieldTypeId(StringTableEntry fieldName) const;
@@ -275,10 +271,22 @@ private:
    {
       return (mFlags & ModStaticFields) ? findField(fieldName) : nullptr;
    }
-   // getDataFieldNumber of a static field, or of an absent dynamic field or no name (no field).
-   DynamicFieldDictionary::Number getOtherFieldNumber(const AbstractClassRep::Field* field);
-   // setDataFieldInteger of a static field, or of no name (no field).
-   void setOtherFieldInteger(const AbstractClassRep::Field* field, S32 value);
+   // The entry of a field without an index that the object set as a dynamic field (so its
+   // name is no static field's), while the dynamic fields are reachable; else none, and the
+   // caller asks the class.
+   DynamicFieldDictionary::Entry* knownDynamicEntry(StringTableEntry fieldName) const
+   {
+      if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
+         return nullptr;
+      DynamicFieldDictionary::Entry* entry = mFieldDictionary->findEntry(fieldName);
+      return entry && entry->knownDynamic ? entry : nullptr;
+   }
+   // Records in a dynamic field's entry (none after a removal) whether its name is no static
+   // field's.
+   void noteDynamicName(DynamicFieldDictionary::Entry* entry, StringTableEntry fieldName) const;
+   // getDataFieldNumber and setDataFieldInteger when the field is no known dynamic one.
+   DynamicFieldDictionary::Number getFieldNumberSlowly(StringTableEntry fieldName);
+   void setFieldIntegerSlowly(StringTableEntry fieldName, S32 value);
    // A static field's element by index text (none for a field of one element) as scripts see
    // it; "" for an element out of range.
    const char* readStaticField(const AbstractClassRep::Field& field, const char* array);

@@ -144,6 +144,9 @@ void SimObject::writeStaticField(const AbstractClassRep::Field& field, const cha
 
 const char* SimObject::getDataField(StringTableEntry fieldName, const char* array)
 {
+   if (!array)
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return entry->value();
    if (!fieldName)
       return "";
    if (const AbstractClassRep::Field* field = staticField(fieldName))
@@ -165,24 +168,48 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
       return writeStaticField(*field, array, value);
    // The dictionary copies the text itself, even from inside the field's own old value.
    if (mFlags & ModDynamicFields)
-      fieldDictionary()->setFieldValue(elementName(fieldName, array, true), value);
+   {
+      StringTableEntry name = elementName(fieldName, array, true);
+      DynamicFieldDictionary::Entry* entry = fieldDictionary()->setFieldValue(name, value);
+      if (name == fieldName)
+         noteDynamicName(entry, fieldName);
+   }
 }
 
-DynamicFieldDictionary::Number SimObject::getOtherFieldNumber(const AbstractClassRep::Field* field)
+void SimObject::noteDynamicName(DynamicFieldDictionary::Entry* entry, StringTableEntry fieldName) const
 {
-   if (!field)
-      return {0.0, 0};
-   const char* text = readStaticField(*field, nullptr);
-   return {Con::textToFloat(text), Con::textToInt(text)};
+   // The static fields were asked already unless they are out of reach.
+   if (entry)
+      entry->knownDynamic = (mFlags & ModStaticFields) || !findField(fieldName);
 }
 
-void SimObject::setOtherFieldInteger(const AbstractClassRep::Field* field, S32 value)
+DynamicFieldDictionary::Number SimObject::getFieldNumberSlowly(StringTableEntry fieldName)
 {
-   if (!field)
+   constexpr DynamicFieldDictionary::Number zero{0.0, 0};
+   if (!fieldName)
+      return zero;
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+   {
+      const char* text = readStaticField(*field, nullptr);
+      return {Con::textToFloat(text), Con::textToInt(text)};
+   }
+   DynamicFieldDictionary::Entry* entry =
+      (mFlags & ModDynamicFields) && mFieldDictionary ? mFieldDictionary->findEntry(fieldName) : nullptr;
+   return entry ? DynamicFieldDictionary::readNumber(entry) : zero;
+}
+
+void SimObject::setFieldIntegerSlowly(StringTableEntry fieldName, S32 value)
+{
+   if (!fieldName)
       return;
-   char text[Number::TextSize];
-   Number::formatInt(text, value);
-   writeStaticField(*field, nullptr, text);
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+   {
+      char text[Number::TextSize];
+      Number::formatInt(text, value);
+      return writeStaticField(*field, nullptr, text);
+   }
+   if (mFlags & ModDynamicFields)
+      noteDynamicName(fieldDictionary()->setFieldInteger(fieldName, value), fieldName);
 }
 
 U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const
