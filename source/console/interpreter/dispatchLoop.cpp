@@ -567,10 +567,22 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpLoadFieldStr)
       {
          SYNC_OUT();
-         // A number is read straight from the field's text; only a string load copies it.
+         // A number is read as the number a field without an index keeps (what its text reads
+         // as), or straight from the field's text; only a string load copies the text.
          const char* text;
          if (gState.regs.curObject && op != OpLoadFieldStr)
+         {
+            if (!gState.regs.curFieldArray[0])
+            {
+               DynamicFieldDictionary::Number number = gState.regs.curObject->getDataFieldNumber(gState.regs.curField);
+               if (op == OpLoadFieldInt)
+                  intStack[++it] = S64(number.asInt);
+               else
+                  floatStack[++ft] = number.asFloat;
+               NEXT;
+            }
             text = loadField();
+         }
          else
          {
             if (gState.regs.curObject)
