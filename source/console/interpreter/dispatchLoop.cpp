@@ -601,16 +601,17 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpIntToField)
       CASE(OpFloatToField)
       {
-         // A whole number of 32 bits is stored as the number, whose text (as its conversion
-         // alone makes it) is written only when read; any other value as its text. Then the
-         // work from the OpAdvanceStr on, done at once when the variable names an object by
-         // id; otherwise the text goes on to the instructions.
+         // A number's text, as its conversion alone makes it, is the statement's value; a whole
+         // number of 32 bits (which is what that text reads as) is stored as the number, any
+         // other value as its text. Then the work from the OpAdvanceStr on, done at once when
+         // the variable names an object by id.
          S32 integer = 0;
          bool knownInteger = false;
          if (op == OpIntToField)
          {
             integer = S32(intStack[it--]);
             knownInteger = true;
+            STR.setIntValue(integer);
             ip++;
          }
          else if (op == OpFloatToField)
@@ -618,7 +619,10 @@ const char* Interpreter::runCode(const RunRequest& request)
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);
             if (knownInteger)
+            {
                integer = S32(value);
+               STR.setIntValue(integer);
+            }
             else
                STR.setFloatValue(value);
             ip++;
@@ -627,11 +631,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
-         {
-            if (knownInteger)
-               STR.setIntValue(integer);
             STR.advance();
-         }
          ip += done;
          NEXT;
       }

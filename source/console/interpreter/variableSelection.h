@@ -228,11 +228,11 @@ inline bool loadSlotText(const Run& run, const U32* code)
    return true;
 }
 
-// Stores the current string, or a whole number whose text the current string is to be, as the
-// instructions from the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the
-// field of the object whose id the variable holds, with the selections they make. Returns the
-// words done (the OpStrToNone after them included, which does nothing), or 0 with nothing done
-// when the variable holds no object's id. Inline in the dispatch loop, as the read is.
+// Stores the current string, or the whole number it is the text of, as the instructions from
+// the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
+// object whose id the variable holds, with the selections they make. Returns the words done
+// (the OpStrToNone after them included, which does nothing), or 0 with nothing done when the
+// variable holds no object's id. Inline in the dispatch loop, as the read is.
 [[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, const S32* integer)
 {
    Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
@@ -243,17 +243,10 @@ inline bool loadSlotText(const Run& run, const U32* code)
    gEvalState.selectVariable(variable);
    gState.regs.curObject = object;
    selectField(run.block->getIdent(code[5]));
-   // The stored text is the assignment's value; only a value that something reads is written
-   // on the string stack.
-   bool valueDropped = code[8] == OpStrToNone;
-   if (!integer)
-      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
-   else
-   {
-      if (!valueDropped)
-         STR.setIntValue(*integer);
+   if (integer)
       object->setDataFieldInteger(gState.regs.curField, *integer);
-   }
-   return valueDropped ? 9 : 8;
+   else
+      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
+   return code[8] == OpStrToNone ? 9 : 8;
 }
 } // namespace Interpreter
