@@ -341,13 +341,15 @@ void Dictionary::Entry::setStringValue(const char* value)
       return;
    }
    U32 length = strLength(value);
-   mPlainInteger = false;
+   mPlainForm = NotPlain;
    if (length < MaxNumericTextLength)
    {
       S64 whole;
-      mPlainInteger = readPlainInteger(value, whole);
-      mFloatValue = mPlainInteger ? F64(whole) : Con::textToFloat(value);
-      mIntValue = mPlainInteger ? clampToS32(whole) : Con::textToInt(value);
+      bool plain = readPlainInteger(value, whole);
+      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
+      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
+      if (plain)
+         mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
    }
    else
    {

@@ -60,6 +60,14 @@ public:
       };
       enum : U8
       {
+         NotPlain,
+         // A plain decimal integer of at most 18 digits (Con::textToFloat reads it directly).
+         PlainDigits,
+         // Moreover exactly a 32-bit integer's "%d" text (see Con::readIntegerText).
+         IntegerText,
+      };
+      enum : U8
+      {
          // Interned, or kept in the entry itself.
          NameShared,
          // A heap copy the entry frees.
@@ -91,8 +99,9 @@ public:
       // Where the entry lives: in a table's bucket, in a running function's slot (tables it is
       // linked into never free it), or in an array's dense storage (never in a bucket).
       U8 mHome = HomeTable;
-      // The string is a plain decimal integer, which mFloatValue holds as its text reads.
-      bool mPlainInteger = false;
+      // How a string reads as an integer (a PlainForm): mFloatValue holds a plain decimal
+      // integer as its text reads, mIntValue an integer whose text the string is.
+      U8 mPlainForm = NotPlain;
       F64 mFloatValue = 0.0;
 
    public:
@@ -131,7 +140,7 @@ public:
       bool getExactFloat(F64& value) const
       {
          value = mFloatValue;
-         return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainInteger);
+         return type == TypeInternalInt || type == TypeInternalFloat || (type == TypeInternalString && mPlainForm != NotPlain);
       }
       // True with the integer when the variable's text is exactly that 32-bit integer's decimal
       // text (see Con::readIntegerText), known without making the text of a number.
@@ -146,7 +155,7 @@ public:
             // A whole float's text is its integer's (-0 included, written "0").
             return mFloatValue >= -2147483648.0 && mFloatValue <= 2147483647.0 && F64(mIntValue) == mFloatValue;
          case TypeInternalString:
-            return mPlainInteger && F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(mStringValue);
+            return mPlainForm == IntegerText;
          default:
             return false;
          }
@@ -209,7 +218,7 @@ public:
          mIntValue = 0;
          mFloatValue = 0.0;
          mNumberTextValid = false;
-         mPlainInteger = false;
+         mPlainForm = NotPlain;
          if (mBufferLen)
             mStringValue[0] = 0;
       }

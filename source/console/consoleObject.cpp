@@ -99,12 +99,6 @@ bool AbstractClassRep::isClass(const AbstractClassRep* other) const
    return false;
 }
 
-const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry name) const
-{
-   S32 position = mFieldIndex.find(name);
-   return position < 0 ? nullptr : &mFieldList[U32(position)];
-}
-
 void AbstractClassRep::linkParentNamespace()
 {
    if (mParent)
@@ -241,12 +235,6 @@ const char* ConsoleObject::getClassName() const
 {
    AbstractClassRep* rep = getClassRep();
    return rep ? rep->getClassName() : nullptr;
-}
-
-const AbstractClassRep::Field* ConsoleObject::findField(StringTableEntry fieldName) const
-{
-   AbstractClassRep* rep = getClassRep();
-   return rep ? rep->findField(fieldName) : nullptr;
 }
 
 const AbstractClassRep::FieldList& ConsoleObject::getFieldList() const

@@ -89,8 +89,12 @@ public:
    S32 getClassId(U32 netClassGroup) const { return mClassId[netClassGroup]; }
 
    // The field of that interned name, inherited fields included (the first of that name in the
-   // list), found by hash; none when absent.
-   const Field* findField(StringTableEntry name) const;
+   // list), found by hash; none when absent. Inline: every script access to a field asks it.
+   const Field* findField(StringTableEntry name) const
+   {
+      S32 position = mFieldIndex.find(name);
+      return position < 0 ? nullptr : &mFieldList[U32(position)];
+   }
    // True when this is other or derives from it.
    bool isClass(const AbstractClassRep* other) const;
 
@@ -183,7 +187,11 @@ public:
    // The class name; none for a plain ConsoleObject.
    const char* getClassName() const;
    // The field record of that interned name of the object's class, or none.
-   const AbstractClassRep::Field* findField(StringTableEntry fieldName) const;
+   const AbstractClassRep::Field* findField(StringTableEntry fieldName) const
+   {
+      AbstractClassRep* rep = getClassRep();
+      return rep ? rep->findField(fieldName) : nullptr;
+   }
    // The object's class's field list (empty for a plain ConsoleObject).
    const AbstractClassRep::FieldList& getFieldList() const;
 

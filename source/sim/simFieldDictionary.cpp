@@ -6,6 +6,7 @@
 #include "console/consoleDictionary.h"
 #include "core/dataChunker.h"
 #include "core/memory.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
@@ -29,22 +30,33 @@ EntryPool& entryPool()
 void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
    entry->numberKnown = known != nullptr;
+   entry->textPending = false;
    if (known)
       entry->number = *known;
    U32 size = length + 1;
    if (size <= entry->capacity)
    {
       // The new text may lie inside the old one.
-      std::memmove(entry->value, value, size);
+      std::memmove(entry->text, value, size);
       return;
    }
    // Whole steps of 16 bytes, so that a value that grows a little does not move every time.
    U32 capacity = (size + 15) & ~U32(15);
    char* copy = static_cast<char*>(Memory::alloc(capacity));
    std::memcpy(copy, value, size);
-   Memory::free(entry->value);
-   entry->value = copy;
+   Memory::free(entry->text);
+   entry->text = copy;
    entry->capacity = capacity;
+}
+
+// The decimal text of the integer ("%d"), as a script writes a whole number it stores; reads
+// as the number it was written from.
+const char* DynamicFieldDictionary::Entry::writeText()
+{
+   char digits[::Number::TextSize];
+   Number known = number;
+   storeValue(this, digits, ::Number::formatInt(digits, number.asInt), &known);
+   return text;
 }
 
 DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
@@ -56,18 +68,20 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    else
       entry = static_cast<Entry*>(pool.chunker.alloc(sizeof(Entry)));
    entry->slotName = nullptr;
-   entry->value = nullptr;
+   entry->text = nullptr;
    entry->capacity = 0;
    entry->numberKnown = false;
+   entry->textPending = false;
+   entry->knownDynamic = false;
    entry->next = nullptr;
    return entry;
 }
 
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
-   Memory::free(entry->value);
+   Memory::free(entry->text);
    EntryPool& pool = entryPool();
-   entry->value = nullptr;
+   entry->text = nullptr;
    entry->capacity = 0;
    entry->next = pool.freeList;
    pool.freeList = entry;
@@ -93,46 +107,30 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
 const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
 {
    Entry* entry = findEntry(slotName);
-   return entry ? entry->value : nullptr;
+   return entry ? entry->value() : nullptr;
 }
 
-DynamicFieldDictionary::Entry* DynamicFieldDictionary::findEntry(StringTableEntry slotName) const
+void DynamicFieldDictionary::readTextNumber(Entry* entry)
 {
-   for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
-      if (walk->slotName == slotName)
-         return walk;
-   return nullptr;
+   entry->number = {Con::textToFloat(entry->text), Con::textToInt(entry->text)};
+   entry->numberKnown = true;
 }
 
-const DynamicFieldDictionary::Number& DynamicFieldDictionary::readNumber(Entry* entry)
-{
-   if (!entry->numberKnown)
-   {
-      entry->number = {Con::textToFloat(entry->value), Con::textToInt(entry->value)};
-      entry->numberKnown = true;
-   }
-   return entry->number;
-}
-
-void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, const Number* known)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value,
+                                                                     const Number* known)
 {
    if (!value || !*value)
-      return removeField(slotName);
-   storeValue(entryToSet(slotName), value, strLength(value), known);
+   {
+      removeField(slotName);
+      return nullptr;
+   }
+   Entry* entry = entryToSet(slotName);
+   storeValue(entry, value, strLength(value), known);
+   return entry;
 }
 
-void DynamicFieldDictionary::setFieldNumber(StringTableEntry slotName, const char* text, U32 length,
-                                            const Number& number)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(Entry** link, StringTableEntry slotName)
 {
-   storeValue(entryToSet(slotName), text, length, &number);
-}
-
-DynamicFieldDictionary::Entry* DynamicFieldDictionary::entryToSet(StringTableEntry slotName)
-{
-   Entry** link = &mHashTable[bucketOf(slotName)];
-   for (; *link; link = &(*link)->next)
-      if ((*link)->slotName == slotName)
-         return *link;
    Entry* entry = allocEntry();
    entry->slotName = slotName;
    *link = entry;
@@ -158,7 +156,10 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
    if (other == this)
       return;
    for (DynamicFieldIterator walk(other); *walk; ++walk)
-      setFieldValue(walk->slotName, walk->value, walk->numberKnown ? &walk->number : nullptr);
+      if (walk->textPending)
+         setFieldInteger(walk->slotName, walk->number.asInt);
+      else
+         setFieldValue(walk->slotName, walk->text, walk->numberKnown ? &walk->number : nullptr);
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const

@@ -23,11 +23,24 @@ public:
    struct Entry
    {
       StringTableEntry slotName; // interned without regard to letter case
-      char* value;               // a heap copy, never empty
-      U32 capacity;              // bytes of the copy's buffer, reused while the text fits
-      bool numberKnown;          // number holds what value reads as
-      Number number;
       Entry* next;
+      // The owner found that its class has no static field of this name when it set the
+      // field, so that its reads and writes of the field need not ask the class again.
+      bool knownDynamic;
+
+      // The field's text, never empty, valid until the field changes.
+      const char* value() { return textPending ? writeText() : text; }
+
+   private:
+      friend class DynamicFieldDictionary;
+
+      const char* writeText();
+
+      char* text;       // a heap copy of the value, stale while textPending
+      U32 capacity;     // bytes of the copy's buffer, reused while the text fits
+      bool numberKnown; // number holds what the value reads as
+      bool textPending; // the value is the integer number.asInt, not yet written as text
+      Number number;
    };
 
    DynamicFieldDictionary();
@@ -38,15 +51,39 @@ public:
    // The value of the field, or none.
    const char* getFieldValue(StringTableEntry slotName) const;
    // The field's entry, or none.
-   Entry* findEntry(StringTableEntry slotName) const;
+   Entry* findEntry(StringTableEntry slotName) const
+   {
+      for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+         if (walk->slotName == slotName)
+            return walk;
+      return nullptr;
+   }
    // What the entry's text reads as, read from the text on the first call after it changes.
-   static const Number& readNumber(Entry* entry);
+   static const Number& readNumber(Entry* entry)
+   {
+      if (!entry->numberKnown) [[unlikely]]
+         readTextNumber(entry);
+      return entry->number;
+   }
    // A non-empty value replaces the field's value or appends a new field at the end of its
-   // chain; an empty one removes the field. A caller that knows what the text reads as (the
-   // text of a number it wrote) passes it, so that no read parses the text.
-   void setFieldValue(StringTableEntry slotName, const char* value, const Number* known = nullptr);
-   // Sets the field to the non-empty text of length bytes of a number that reads as number.
-   void setFieldNumber(StringTableEntry slotName, const char* text, U32 length, const Number& number);
+   // chain, whose entry it returns; an empty one removes the field. A caller that knows what
+   // the text reads as (the text of a number it wrote) passes it, so that no read parses the
+   // text.
+   Entry* setFieldValue(StringTableEntry slotName, const char* value, const Number* known = nullptr);
+   // Sets the field to a whole number, whose text is its decimal text.
+   Entry* setFieldInteger(StringTableEntry slotName, S32 value)
+   {
+      Entry* entry = entryToSet(slotName);
+      storeInteger(entry, value);
+      return entry;
+   }
+   // Makes the entry hold the integer alone; its buffer is kept for the text a read writes.
+   static void storeInteger(Entry* entry, S32 value)
+   {
+      entry->number = {F64(value), value};
+      entry->numberKnown = true;
+      entry->textPending = true;
+   }
    // Sets every field of other, in iterator order.
    void assignFrom(const DynamicFieldDictionary* other);
    U32 getFieldCount() const;
@@ -58,8 +95,19 @@ private:
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
    // The field's entry, a new empty one appended at the end of its chain when there is none;
-   // the caller stores a text in it.
-   Entry* entryToSet(StringTableEntry slotName);
+   // the caller stores a value in it.
+   Entry* entryToSet(StringTableEntry slotName)
+   {
+      Entry** link = &mHashTable[bucketOf(slotName)];
+      for (; *link; link = &(*link)->next)
+         if ((*link)->slotName == slotName)
+            return *link;
+      return appendEntry(link, slotName);
+   }
+   // A new entry of the name, linked at the end of a chain.
+   static Entry* appendEntry(Entry** link, StringTableEntry slotName);
+   // Reads the number of the entry's text.
+   static void readTextNumber(Entry* entry);
    void removeField(StringTableEntry slotName);
    // Copies value, of length bytes, into the entry, in its own buffer when the text fits, with
    // its number when known.

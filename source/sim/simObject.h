@@ -188,11 +188,23 @@ public:
    const char* getDataField(StringTableEntry fieldName, const char* array);
    void setDataField(StringTableEntry fieldName, const char* array, const char* value);
    // A field without an index read as a number, as its text reads; a dynamic field keeps the
-   // number beside its text, so only the first read after a change parses it.
-   DynamicFieldDictionary::Number getDataFieldNumber(StringTableEntry fieldName);
-   // setDataField of a field without an index to text, the decimal text of value ("%d") of
-   // length bytes; a dynamic field keeps value as what the text reads as.
-   void setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value);
+   // number beside its text, so only the first read after a change parses it. Inline for the
+   // interpreter: a dynamic field that holds a number is read here.
+   DynamicFieldDictionary::Number getDataFieldNumber(StringTableEntry fieldName)
+   {
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return DynamicFieldDictionary::readNumber(entry);
+      return getFieldNumberSlowly(fieldName);
+   }
+   // setDataField of a field without an index to the decimal text of value ("%d"); a dynamic
+   // field keeps the number alone and writes the text when something reads it. Inline for the
+   // interpreter, as the read is.
+   void setDataFieldInteger(StringTableEntry fieldName, S32 value)
+   {
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return DynamicFieldDictionary::storeInteger(entry, value);
+      setFieldIntegerSlowly(fieldName, value);
+   }
    // The static field's console type id, or 0 when the name is no static field.
    U32 getFieldTypeId(StringTableEntry fieldName) const;
    void assignFieldsFrom(SimObject* source);
@@ -248,9 +260,38 @@ private:
    static Notify* removeNotify(Notify*& list, U32 type, void* ptr);
    // The superclass names the object's namespace and no class name is set.
    bool isSuperClassOnly() const;
-   DynamicFieldDictionary* fieldDictionary();
-   // Whether a field name reaches the dynamic fields: a name, and no static field's.
-   bool isDynamicFieldName(StringTableEntry fieldName) const;
+   DynamicFieldDictionary* fieldDictionary()
+   {
+      return mFieldDictionary ? mFieldDictionary : makeFieldDictionary();
+   }
+   DynamicFieldDictionary* makeFieldDictionary();
+   // The static field of the name, when the static fields are reachable; else none, and the
+   // name (when there is one) reaches the dynamic fields.
+   const AbstractClassRep::Field* staticField(StringTableEntry fieldName) const
+   {
+      return (mFlags & ModStaticFields) ? findField(fieldName) : nullptr;
+   }
+   // The entry of a field without an index that the object set as a dynamic field (so its
+   // name is no static field's), while the dynamic fields are reachable; else none, and the
+   // caller asks the class.
+   DynamicFieldDictionary::Entry* knownDynamicEntry(StringTableEntry fieldName) const
+   {
+      if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
+         return nullptr;
+      DynamicFieldDictionary::Entry* entry = mFieldDictionary->findEntry(fieldName);
+      return entry && entry->knownDynamic ? entry : nullptr;
+   }
+   // Records in a dynamic field's entry (none after a removal) whether its name is no static
+   // field's.
+   void noteDynamicName(DynamicFieldDictionary::Entry* entry, StringTableEntry fieldName) const;
+   // getDataFieldNumber and setDataFieldInteger when the field is no known dynamic one.
+   DynamicFieldDictionary::Number getFieldNumberSlowly(StringTableEntry fieldName);
+   void setFieldIntegerSlowly(StringTableEntry fieldName, S32 value);
+   // A static field's element by index text (none for a field of one element) as scripts see
+   // it; "" for an element out of range.
+   const char* readStaticField(const AbstractClassRep::Field& field, const char* array);
+   // Stores text into a static field's element by index text, as a script's assignment does.
+   void writeStaticField(const AbstractClassRep::Field& field, const char* array, const char* value);
 
    StringTableEntry mObjectName = nullptr;
    SimObject* nextNameObject;        // chain of the owning group's name dictionary

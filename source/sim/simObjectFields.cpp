@@ -8,6 +8,7 @@
 #include "console/consoleDictionary.h"
 #include "sim/simFieldDictionary.h"
 #include "core/memory.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
@@ -95,10 +96,9 @@ StringTableEntry lockedName()
 }
 } // namespace
 
-DynamicFieldDictionary* SimObject::fieldDictionary()
+DynamicFieldDictionary* SimObject::makeFieldDictionary()
 {
-   if (!mFieldDictionary)
-      mFieldDictionary = new DynamicFieldDictionary;
+   mFieldDictionary = new DynamicFieldDictionary;
    return mFieldDictionary;
 }
 
@@ -114,26 +114,43 @@ bool SimObject::setStaticElement(const AbstractClassRep::Field& field, S32 eleme
    return true;
 }
 
+const char* SimObject::readStaticField(const AbstractClassRep::Field& field, const char* array)
+{
+   S32 element = 0;
+   if (!array)
+   {
+      if (field.elementCount != 1)
+         return "";
+   }
+   else
+      element = strToInt(array);
+   if (element < 0 || element >= field.elementCount)
+      return "";
+   return readStaticElement(this, field, element);
+}
+
+void SimObject::writeStaticField(const AbstractClassRep::Field& field, const char* array, const char* value)
+{
+   if (isMarker(field))
+      return;
+   TextCopy valueCopy(value);
+   S32 element = array ? strToInt(array) : 0;
+   if (element >= 0 && element < field.elementCount)
+      setStaticElement(field, element, valueCopy.get());
+   else if (field.validator)
+      field.validator->validateType(this, fieldAddress(this, field));
+   onStaticModified(field.fieldName, valueCopy.get());
+}
+
 const char* SimObject::getDataField(StringTableEntry fieldName, const char* array)
 {
+   if (!array)
+      if (DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName))
+         return entry->value();
    if (!fieldName)
       return "";
-   if (mFlags & ModStaticFields)
-      if (const AbstractClassRep::Field* field = findField(fieldName))
-      {
-         S32 element = 0;
-         if (!array)
-         {
-            if (field->elementCount != 1)
-               return "";
-         }
-         else
-            element = strToInt(array);
-         if (element < 0 || element >= field->elementCount)
-            return "";
-         return readStaticElement(this, *field, element);
-      }
-
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+      return readStaticField(*field, array);
    if ((mFlags & ModDynamicFields) && mFieldDictionary)
    {
       StringTableEntry name = elementName(fieldName, array, false);
@@ -147,49 +164,52 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
 {
    if (!fieldName)
       return;
-   if (mFlags & ModStaticFields)
-      if (const AbstractClassRep::Field* field = findField(fieldName))
-      {
-         if (isMarker(*field))
-            return;
-         TextCopy valueCopy(value);
-         S32 element = array ? strToInt(array) : 0;
-         if (element >= 0 && element < field->elementCount)
-            setStaticElement(*field, element, valueCopy.get());
-         else if (field->validator)
-            field->validator->validateType(this, fieldAddress(this, *field));
-         onStaticModified(fieldName, valueCopy.get());
-         return;
-      }
-
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+      return writeStaticField(*field, array, value);
    // The dictionary copies the text itself, even from inside the field's own old value.
    if (mFlags & ModDynamicFields)
-      fieldDictionary()->setFieldValue(elementName(fieldName, array, true), value);
-}
-
-bool SimObject::isDynamicFieldName(StringTableEntry fieldName) const
-{
-   return fieldName && !((mFlags & ModStaticFields) && findField(fieldName));
-}
-
-DynamicFieldDictionary::Number SimObject::getDataFieldNumber(StringTableEntry fieldName)
-{
-   if (!isDynamicFieldName(fieldName))
    {
-      const char* text = getDataField(fieldName, nullptr);
+      StringTableEntry name = elementName(fieldName, array, true);
+      DynamicFieldDictionary::Entry* entry = fieldDictionary()->setFieldValue(name, value);
+      if (name == fieldName)
+         noteDynamicName(entry, fieldName);
+   }
+}
+
+void SimObject::noteDynamicName(DynamicFieldDictionary::Entry* entry, StringTableEntry fieldName) const
+{
+   // The static fields were asked already unless they are out of reach.
+   if (entry)
+      entry->knownDynamic = (mFlags & ModStaticFields) || !findField(fieldName);
+}
+
+DynamicFieldDictionary::Number SimObject::getFieldNumberSlowly(StringTableEntry fieldName)
+{
+   constexpr DynamicFieldDictionary::Number zero{0.0, 0};
+   if (!fieldName)
+      return zero;
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+   {
+      const char* text = readStaticField(*field, nullptr);
       return {Con::textToFloat(text), Con::textToInt(text)};
    }
    DynamicFieldDictionary::Entry* entry =
       (mFlags & ModDynamicFields) && mFieldDictionary ? mFieldDictionary->findEntry(fieldName) : nullptr;
-   return entry ? DynamicFieldDictionary::readNumber(entry) : DynamicFieldDictionary::Number{0.0, 0};
+   return entry ? DynamicFieldDictionary::readNumber(entry) : zero;
 }
 
-void SimObject::setDataFieldInteger(StringTableEntry fieldName, const char* text, U32 length, S32 value)
+void SimObject::setFieldIntegerSlowly(StringTableEntry fieldName, S32 value)
 {
-   if (!isDynamicFieldName(fieldName))
-      return setDataField(fieldName, nullptr, text);
+   if (!fieldName)
+      return;
+   if (const AbstractClassRep::Field* field = staticField(fieldName))
+   {
+      char text[Number::TextSize];
+      Number::formatInt(text, value);
+      return writeStaticField(*field, nullptr, text);
+   }
    if (mFlags & ModDynamicFields)
-      fieldDictionary()->setFieldNumber(fieldName, text, length, {F64(value), value});
+      noteDynamicName(fieldDictionary()->setFieldInteger(fieldName, value), fieldName);
 }
 
 U32 SimObject::getFieldTypeId(StringTableEntry fieldName) const

@@ -118,7 +118,7 @@ bool SimObject::writeObject(Stream* stream)
    if (mCanSaveFieldDictionary)
       for (DynamicFieldIterator walk(mFieldDictionary); *walk; ++walk)
          if (!isFiltered(walk->slotName))
-            written = written && writePair(stream, walk->slotName, walk->value, count);
+            written = written && writePair(stream, walk->slotName, walk->value(), count);
 
    U32 endPosition = stream->getPosition();
    written = written && stream->setPosition(countPosition) && stream->write(count);

@@ -243,7 +243,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
       return;
    for (DynamicFieldDictionary::Entry* entry : sortedDynamicFields(this))
    {
-      if (!writeField(entry->slotName, entry->value))
+      if (!writeField(entry->slotName, entry->value()))
          continue;
       if (!isIdentifier(entry->slotName))
       {
@@ -252,7 +252,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
                     EscapedText(entry->slotName).get(), getIdString());
          continue;
       }
-      writeFieldLine(stream, tabStop + 1, entry->slotName, -1, entry->value);
+      writeFieldLine(stream, tabStop + 1, entry->slotName, -1, entry->value());
    }
 }
 
@@ -307,7 +307,7 @@ void SimObject::dump()
    Con::printf("Tagged Fields:");
    if (mFieldDictionary)
       for (DynamicFieldDictionary::Entry* entry : sortedDynamicFields(this))
-         printField(entry->slotName, -1, entry->value);
+         printField(entry->slotName, -1, entry->value());
 
    Con::printf("Methods:");
    if (mNameSpace)

@@ -1,7 +1,10 @@
 // Tests of object fields: static and dynamic fields by name, arrays, protected fields,
-// copying between objects, the locked and hidden flags, the field script methods and dump.
+// copying between objects, whole numbers held without text, the locked and hidden flags, the
+// field script methods and dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -274,4 +277,72 @@ TEST_F(SimFields, DumpListsFieldsAndMethods)
    for (const std::string& line : lines)
       listedDump = listedDump || line.rfind("  dump() - () Use the dump method", 0) == 0;
    EXPECT_TRUE(listedDump);
+}
+
+TEST_F(SimFields, WholeNumbersHeldWithoutTextReadAsTheirDecimalText)
+{
+   DynamicFieldDictionary fields;
+   StringTableEntry field = name("held");
+   const S32 values[] = {0, 1, -1, 9, 10, -10, 99999, 123456789, 2147483647, -2147483647 - 1};
+   for (S32 value : values)
+   {
+      char expected[16];
+      std::snprintf(expected, sizeof(expected), "%d", value);
+      fields.setFieldInteger(field, value);
+      EXPECT_EQ(DynamicFieldDictionary::readNumber(fields.findEntry(field)).asInt, value);
+      EXPECT_STREQ(fields.getFieldValue(field), expected);
+      // A long text in between, then the number again, in the same entry.
+      fields.setFieldValue(field, "a text longer than any number's");
+      fields.setFieldInteger(field, value);
+      EXPECT_EQ(DynamicFieldDictionary::readNumber(fields.findEntry(field)).asFloat, F64(value));
+      EXPECT_STREQ(fields.getFieldValue(field), expected);
+   }
+   // A text taken from inside the number's own text.
+   fields.setFieldInteger(field, -2500);
+   fields.setFieldValue(field, fields.getFieldValue(field) + 1);
+   EXPECT_STREQ(fields.getFieldValue(field), "2500");
+   EXPECT_EQ(DynamicFieldDictionary::readNumber(fields.findEntry(field)).asInt, 2500);
+}
+
+TEST_F(SimFields, NumbersInDynamicFieldsReachEveryReaderAsText)
+{
+   SimObject* object = objects.add(new SimObject);
+   object->setDataFieldInteger(name("alpha"), -12);
+   object->setDataFieldInteger(name("beta"), 300);
+   EXPECT_STREQ(object->getDataField(name("alpha"), nullptr), "-12");
+   EXPECT_EQ(call(object, {"getFieldValue", "beta"}), "300");
+   std::vector<std::string> texts;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
+      texts.push_back(std::string(walk->slotName) + "=" + walk->value());
+   std::sort(texts.begin(), texts.end());
+   EXPECT_EQ(texts, (std::vector<std::string>{"alpha=-12", "beta=300"}));
+   SimObject* copy = objects.add(new SimObject);
+   object->setDataFieldInteger(name("beta"), 301);
+   copy->assignFieldsFrom(object);
+   EXPECT_STREQ(copy->getDataField(name("beta"), nullptr), "301");
+   EXPECT_EQ(copy->getDataFieldNumber(name("alpha")).asInt, -12);
+}
+
+TEST_F(SimFields, ANameStoredWhileStaticFieldsWereOffIsAskedAgainWhenTheyAreOn)
+{
+   SimFieldsTestObject* object = objects.add(new SimFieldsTestObject);
+   object->setModStaticFields(false);
+   object->setDataFieldInteger(name("count"), 5);
+   object->setDataFieldInteger(name("spare"), 6);
+   EXPECT_EQ(object->count, 3);
+   EXPECT_EQ(object->getDataFieldNumber(name("count")).asInt, 5);
+   object->setModStaticFields(true);
+   EXPECT_STREQ(object->getDataField(name("count"), nullptr), "3");
+   EXPECT_EQ(object->getDataFieldNumber(name("count")).asInt, 3);
+   object->setDataFieldInteger(name("count"), 7);
+   EXPECT_EQ(object->count, 7);
+   EXPECT_EQ(SimFieldsTestObject::modified, (std::vector<std::string>{"count=7"}));
+   EXPECT_STREQ(object->getDataField(name("spare"), nullptr), "6");
+   // Without dynamic access nothing is read or written, known name or not.
+   object->setModDynamicFields(false);
+   object->setDataFieldInteger(name("spare"), 8);
+   EXPECT_STREQ(object->getDataField(name("spare"), nullptr), "");
+   EXPECT_EQ(object->getDataFieldNumber(name("spare")).asInt, 0);
+   object->setModDynamicFields(true);
+   EXPECT_STREQ(object->getDataField(name("spare"), nullptr), "6");
 }

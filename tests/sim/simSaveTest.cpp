@@ -124,6 +124,18 @@ TEST_F(SimSaving, WriteGivesNestedNewBlocks)
                              "};\r\n");
 }
 
+TEST_F(SimSaving, FieldsHoldingNumbersAreWrittenAsTheirText)
+{
+   SimObject* object = objects.add(new SimObject, "SaveTestNumbers");
+   object->setDataFieldInteger(name("low"), -2147483647 - 1);
+   object->setDataFieldInteger(name("zero"), 0);
+   EXPECT_EQ(written(object), "new SimObject(\"SaveTestNumbers\") {\r\n"
+                              "   canSaveDynamicFields = \"1\";\r\n"
+                              "      low = \"-2147483648\";\r\n"
+                              "      zero = \"0\";\r\n"
+                              "};\r\n");
+}
+
 TEST_F(SimSaving, SelectedOnlyWritesSkipUnselectedObjectsButVisitSetMembers)
 {
    SimSet* set = objects.add(new SimSet);
@@ -304,6 +316,7 @@ TEST_F(SimSaving, ASetWithMembersRoundTripsThroughTheBinaryStream)
    first->numbers[1] = 8;
    first->numbers[3] = -4;
    first->setDataField(name("note"), nullptr, "hello there");
+   first->setDataFieldInteger(name("score"), -75);
    SimGroup* nested = objects.add(new SimGroup, "BinTestNested");
    SimObject* leaf = objects.add(new SimObject, "BinTestLeaf");
    nested->addObject(leaf);
@@ -327,6 +340,7 @@ TEST_F(SimSaving, ASetWithMembersRoundTripsThroughTheBinaryStream)
    EXPECT_EQ(firstCopy->numbers[1], 8);
    EXPECT_EQ(firstCopy->numbers[3], -4);
    EXPECT_STREQ(firstCopy->getDataField(name("note"), nullptr), "hello there");
+   EXPECT_STREQ(firstCopy->getDataField(name("score"), nullptr), "-75");
 
    SimGroup* nestedCopy = dynamic_cast<SimGroup*>(copy->at(1));
    ASSERT_NE(nestedCopy, nullptr);

@@ -170,7 +170,7 @@ void h2dSceneObjectDatablock::applyTo(h2dSceneObject& object)
    }
    if (DynamicFieldDictionary* fields = getFieldDictionary())
       for (DynamicFieldIterator walk(fields); *walk; ++walk)
-         object.setDataField(walk->slotName, nullptr, walk->value);
+         object.setDataField(walk->slotName, nullptr, walk->value());
 }
 
 ConsoleFunction(setDefaultSceneObjectDatablock, void, 2, 2,

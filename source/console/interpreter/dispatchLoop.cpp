@@ -567,10 +567,22 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpLoadFieldStr)
       {
          SYNC_OUT();
-         // A number is read straight from the field's text; only a string load copies it.
+         // A number is read as the number a field without an index keeps (what its text reads
+         // as), or straight from the field's text; only a string load copies the text.
          const char* text;
          if (gState.regs.curObject && op != OpLoadFieldStr)
+         {
+            if (!gState.regs.curFieldArray[0])
+            {
+               DynamicFieldDictionary::Number number = gState.regs.curObject->getDataFieldNumber(gState.regs.curField);
+               if (op == OpLoadFieldInt)
+                  intStack[++it] = S64(number.asInt);
+               else
+                  floatStack[++ft] = number.asFloat;
+               NEXT;
+            }
             text = loadField();
+         }
          else
          {
             if (gState.regs.curObject)
@@ -589,9 +601,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpIntToField)
       CASE(OpFloatToField)
       {
-         // A number's text, as its conversion alone makes it, stored with the number when that
-         // is a whole number of 32 bits, which is what the text reads as; then the work from
-         // the OpAdvanceStr on, done at once when the variable names an object by id.
+         // A number's text, as its conversion alone makes it, is the statement's value; a whole
+         // number of 32 bits (which is what that text reads as) is stored as the number, any
+         // other value as its text. Then the work from the OpAdvanceStr on, done at once when
+         // the variable names an object by id.
          S32 integer = 0;
          bool knownInteger = false;
          if (op == OpIntToField)
@@ -605,8 +618,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          {
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);
-            integer = knownInteger ? S32(value) : 0;
-            STR.setFloatValue(value);
+            if (knownInteger)
+            {
+               integer = S32(value);
+               STR.setIntValue(integer);
+            }
+            else
+               STR.setFloatValue(value);
             ip++;
          }
          SYNC_OUT();

@@ -70,52 +70,6 @@ void saveField()
       saveComponent();
 }
 
-// ---- Fields of objects named by variables --------------------------------------------------
-// Out of line, so that the dispatch loop stays small enough for the compiler to keep its
-// registers and inline its other paths.
-
-// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
-// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
-// string for a text load, else as a number. False when the variable holds anything else; only
-// the variable is then selected.
-[[gnu::noinline]] bool loadVariableField(Run& run, const U32* code, bool asText,
-                                         DynamicFieldDictionary::Number& number)
-{
-   Dictionary::Entry* variable = selectVariable(run, code[0], false);
-   SimObject* object = variable ? findReceiverById(variable) : nullptr;
-   if (!object)
-      return false;
-   gState.regs.curObject = object;
-   selectField(run.block->getIdent(code[4]));
-   if (asText)
-      STR.setStringValue(object->getDataField(gState.regs.curField, nullptr));
-   else
-      number = object->getDataFieldNumber(gState.regs.curField);
-   return true;
-}
-
-// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
-// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
-// with the selections they make; a known integer is the number the string reads as. Returns
-// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
-// done when the variable holds no object's id.
-[[gnu::noinline]] U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger)
-{
-   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
-   SimObject* object = variable ? findReceiverById(variable) : nullptr;
-   if (!object)
-      return 0;
-   clearSelections();
-   gEvalState.selectVariable(variable);
-   gState.regs.curObject = object;
-   selectField(run.block->getIdent(code[5]));
-   if (knownInteger)
-      object->setDataFieldInteger(gState.regs.curField, STR.getStringValue(), STR.getStringLength(), *knownInteger);
-   else
-      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
-   return code[8] == OpStrToNone ? 9 : 8;
-}
-
 void warnUndefined(const char* name)
 {
    if (gWarnUndefinedScriptVariables)

@@ -11,6 +11,7 @@
 #include "console/compiler/opcodes.h"
 #include "console/consoleDictionary.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
 #include "console/stringStack.h"
 #include "platform/numberConversion.h"
 #include "sim/simBase.h"
@@ -50,19 +51,6 @@ inline void selectField(StringTableEntry field)
    gState.regs.curField = field;
    gState.regs.curFieldArray[0] = 0;
 }
-
-// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
-// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
-// string for a text load, else as a number. False when the variable holds anything else; only
-// the variable is then selected.
-bool loadVariableField(Run& run, const U32* code, bool asText, DynamicFieldDictionary::Number& number);
-
-// Stores the current string, as the instructions from the OpSetCurVar at code[0] to the
-// OpSaveFieldStr at code[7] would, into the field of the object whose id the variable holds,
-// with the selections they make; a known integer is the number the string reads as. Returns
-// the words done (the OpStrToNone after them included, which does nothing), or 0 with nothing
-// done when the variable holds no object's id.
-U32 storeVariableField(Run& run, const U32* code, const S32* knownInteger);
 
 // ---- Variables -----------------------------------------------------------------------------
 
@@ -215,5 +203,50 @@ inline bool loadSlotText(const Run& run, const U32* code)
    default:
       return false;
    }
+}
+
+// ---- Fields of objects named by variables --------------------------------------------------
+
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
+// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
+// string for a text load, else as a number. False when the variable holds anything else; only
+// the variable is then selected. Inline in the dispatch loop, as field-heavy scripts do
+// little else.
+[[gnu::always_inline]] inline bool loadVariableField(Run& run, const U32* code, bool asText,
+                                                     DynamicFieldDictionary::Number& number)
+{
+   Dictionary::Entry* variable = selectVariable(run, code[0], false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return false;
+   gState.regs.curObject = object;
+   selectField(run.block->getIdent(code[4]));
+   if (asText)
+      STR.setStringValue(object->getDataField(gState.regs.curField, nullptr));
+   else
+      number = object->getDataFieldNumber(gState.regs.curField);
+   return true;
+}
+
+// Stores the current string, or the whole number it is the text of, as the instructions from
+// the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
+// object whose id the variable holds, with the selections they make. Returns the words done
+// (the OpStrToNone after them included, which does nothing), or 0 with nothing done when the
+// variable holds no object's id. Inline in the dispatch loop, as the read is.
+[[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, const S32* integer)
+{
+   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
+   SimObject* object = variable ? findReceiverById(variable) : nullptr;
+   if (!object)
+      return 0;
+   clearSelections();
+   gEvalState.selectVariable(variable);
+   gState.regs.curObject = object;
+   selectField(run.block->getIdent(code[5]));
+   if (integer)
+      object->setDataFieldInteger(gState.regs.curField, *integer);
+   else
+      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
+   return code[8] == OpStrToNone ? 9 : 8;
 }
 } // namespace Interpreter

@@ -70,6 +70,25 @@ TEST_F(FieldAccess, NumbersStoredInFieldsReadBackAsTheirText)
    }
 }
 
+TEST_F(FieldAccess, NumbersStoredByScriptsReachEveryTextReader)
+{
+   run("%o = $fieldTest; %o.a = 6 * 7; %o.b = 0 * -1.0; %o.c = 0 - 2147483647 - 1; %o.d = 2.5 * 1; "
+       "%o.e = 2147483647 * 1.0;");
+   SimObject* object = fieldTestObject();
+   ASSERT_NE(object, nullptr);
+   const std::pair<const char*, const char*> expected[] = {
+      {"a", "42"}, {"b", "0"}, {"c", "-2147483648"}, {"d", "2.5"}, {"e", "2147483647"}};
+   for (const auto& field : expected)
+   {
+      EXPECT_STREQ(object->getDataField(StringTable::insert(field.first), nullptr), field.second) << field.first;
+      EXPECT_EQ(run(std::string("return $fieldTest.getFieldValue(\"") + field.first + "\");"), field.second)
+         << field.first;
+   }
+   // Non-fused reads: by the object's name expression and with an index made into the name.
+   EXPECT_EQ(run("return $fieldTest.a + 1 @ \"|\" @ $fieldTest.c[\"\"] @ \"|\" @ ($fieldTest.e | 0);"),
+             "43|-2147483648|2147483647");
+}
+
 TEST_F(FieldAccess, NumericReadsFollowTheTextHoweverItWasWritten)
 {
    run("%o = $fieldTest; %o.f = 5 * 1; %o.n = %o.f + 1;");
@@ -132,9 +151,12 @@ TEST_F(FieldAccess, FieldStoresLeaveTheResultsOfTheirStatements)
 {
    run("function fieldTestLast(%o) { %o.f = 40 + 2; }");
    run("function fieldTestLastFloat(%o) { %o.f = 0.5 + 2; }");
+   // The last store's text stays the current string through the jumps that end the loop.
+   run("function fieldTestLoopLast(%o) { for (%i = 0; %i < 3; %i++) %o.f = %i * 2.0; }");
    std::vector<std::pair<std::string, std::string>> cases = {
       {"return fieldTestLast($fieldTest);", "42"},
       {"return fieldTestLastFloat($fieldTest);", "2.5"},
+      {"return fieldTestLoopLast($fieldTest);", "4"},
       {"%o = $fieldTest; %a = %o.f = 5 * 1; return %a;", "5"},
       {"%o = $fieldTest; return interpreterTestRange(%o.f = 3 * 2) @ %o.f;", "66"},
       {"%o = $fieldTest; %o.f = 0; %o.f = %o.f + 1; %o.f += 2; return %o.f;", "3"},
