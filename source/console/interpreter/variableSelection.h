@@ -125,17 +125,28 @@ inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, boo
    return findNamedVariableSlowly(run, word, create, warn);
 }
 
+// selectVariable for a variable the run's slots do not hold; out of line.
+Dictionary::Entry* selectVariableSlowly(Run& run, U32 word, bool create);
+
 // Makes the variable an identifier word names the current one, as OpSetCurVar(Create) does.
+// A slot the run holds always holds a variable: on that path the callers' tests of the
+// variable fall away.
 inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 {
    clearSelections();
-   Dictionary::Entry* variable = findNamedVariable(run, word, create);
-   // The test the callers make of the variable is shared with the one a missing variable's
-   // selection needs.
-   if (!variable) [[unlikely]]
-      return gEvalState.selectVariable(nullptr), nullptr;
-   gEvalState.currentVariable = variable;
-   return variable;
+   if (run.slots)
+   {
+      const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+      if (cached.stamp == run.slotStamp) [[likely]]
+      {
+         Dictionary::Entry* variable = cached.entry;
+         if (!variable)
+            __builtin_unreachable();
+         gEvalState.currentVariable = variable;
+         return variable;
+      }
+   }
+   return selectVariableSlowly(run, word, create);
 }
 
 // Selects the variable an identifier word names, as OpSetCurVar does, and reads its float as
