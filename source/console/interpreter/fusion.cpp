@@ -60,9 +60,16 @@ U32 compareJumpOpcode(U32 comparison, U32 jump)
 
 // The fused opcode of a float constant whose index operand is at code, when a variable's float
 // load follows and then an arithmetic operation or a comparison and the conditional jump on its
-// result; else 0.
+// result, or the constant's addition to a variable or subtraction from it; else 0.
 U32 constantOperandOpcode(const U32* code)
 {
+   if (code[1] == OpSetCurVarCreate)
+   {
+      U32 update = updateOpcode(code + 2);
+      if (!update)
+         return 0;
+      return update == OpAddToVarDrop ? U32(OpAddConstantToVarDrop) : U32(OpSubConstantFromVarDrop);
+   }
    if (code[1] != OpSetCurVar || code[3] != OpLoadVarFloat)
       return 0;
    U32 operation = code[4];
@@ -73,6 +80,18 @@ U32 constantOperandOpcode(const U32* code)
    }
    U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
    return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
+}
+
+// The opcode of a variable selection whose float load is followed by another variable's and a
+// comparison of the two with the conditional jump on its result at code (the first selection's
+// operand first), or 0 when the code is anything else.
+U32 variablesCompareOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || code[2] != OpSetCurVar || code[4] != OpLoadVarFloat || code[5] < OpCmpEq ||
+       code[5] > OpCmpNotEq)
+      return 0;
+   U32 compareJump = compareJumpOpcode(code[5], code[6]);
+   return compareJump ? OpCmpEqVariablesJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
 }
 
 // The fused opcode of a variable selection whose word is followed by code, a selection of the
@@ -109,6 +128,8 @@ U32 selectionOpcode(const U32* code, bool create)
    }
    if (U32 load = loadAndApplyOpcode(code))
       return load;
+   if (U32 compare = variablesCompareOpcode(code))
+      return compare;
    if (code[1] == OpLoadVarFloat)
       return OpSetCurVarLoadFloat;
    if (code[1] == OpLoadVarInt)

@@ -227,8 +227,8 @@ struct State
    Run* innermostRun = nullptr;
    // The runs whose frames are deferred, outermost first (EvalState counts them).
    RunRecord* deferredRuns[MaxRunDepth];
-   // The records of the calls the dispatch loop runs itself, innermost last: each is a run, so
-   // there are never more than the runs allowed at once.
+   // The records of the runs, innermost last, those of the calls the dispatch loop runs itself
+   // among them: there are never more than the runs allowed at once.
    RunRecord callRecords[MaxRunDepth];
    U32 callRecordTop = 0;
    // Native callbacks called by the interpreter that are running now.

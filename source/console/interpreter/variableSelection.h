@@ -157,6 +157,18 @@ inline F64 variableFloat(Run& run, U32 word)
    return variable ? variable->getFloatValue() : 0;
 }
 
+// Selects (creating it) the variable an identifier word names and adds the operand to it or,
+// without add, takes the operand from it, as OpSetCurVarCreate, OpLoadVarFloat, OpAdd or OpSub
+// and OpSaveVarFloat do.
+inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
+{
+   if (Dictionary::Entry* variable = selectVariable(run, word, true))
+   {
+      F64 value = variable->getFloatValue();
+      variable->setFloatValue(add ? value + operand : value - operand);
+   }
+}
+
 // Selects the element of such a selection at ip without building its name: the element is the
 // variable the built name would select. False, with nothing changed, when the case is one the
 // built name handles alone (an index that is no plain whole number, a missing index or

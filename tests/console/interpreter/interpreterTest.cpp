@@ -550,6 +550,31 @@ TEST_F(Interpret, RepeatedComparisonsUpdatesAndArithmeticKeepTheirResults)
    expectResults(cases);
 }
 
+TEST_F(Interpret, ComparisonsOfTwoVariablesKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%c = 0; %two = 2; for (%i = 0; %i < 4; %i++) { if (%i == %two) %c += 1; if (%i != %two) %c += 10; "
+       "if (%i > %two) %c += 100; if (%i >= %two) %c += 1000; if (%two <= %i) %c += 10000; if (%i < %two) "
+       "%c += 100000; } return %c;",
+       "222131"},
+      {"%n = 0; %end = 9; for (%i = 0; %i <= %end; %i += 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 0; for (%i = 9; %i >= %end; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 0; for (%i = 10; %i > %end; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 8; for (%i = 0; %i != %end; %i += 2) %n++; return %n;", "4"},
+      {"%n = 0; %end = 4; while (%n < %end) %n++; do { %n += 10; } while (%n <= %end) return %n;", "14"},
+      {"%n = 0; %five = 5; for (%i = 5; %i == %five; %n++) if (%n == 3) %i = 6; return %n;", "4"},
+      {"%x = \"nan\"; %one = 1; %c = 0; for (%i = 0; %i < 3; %i++) { if (%x == %x) %c += 1; if (%x != %x) "
+       "%c += 10; if (%x < %one) %c += 100; if (%x >= %one) %c += 1000; } return %c;",
+       "30"},
+      {"%c = 0; for (%i = 0; %i < 3; %i++) { if (%missing < %i) %c++; if (%i <= %missing) %c += 10; } return %c;",
+       "12"},
+      {"$interp::limit = 3; %n = 0; for (%i = 0; %i < $interp::limit; %i++) %n++; return %n;", "3"},
+      {"%a[2] = 5; %n = 0; for (%i = 0; %i < %a2; %i++) %n++; return %n;", "5"},
+      {"%t = \"3 pears\"; %n = 0; for (%i = 0; %i < %t; %i++) %n++; return %n @ \" \" @ %i;", "3 3"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, FunctionsAndArguments)
 {
    run("function interpTwo(%a, %b) { return %a @ \",\" @ %b @ \",\" @ %c; }"
