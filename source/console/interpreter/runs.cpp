@@ -119,13 +119,15 @@ U32 parameterCount(U32 params, U32 argc)
 
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
-// The arguments come from argv, or from the string stack's innermost frame in place.
+// The arguments come from argv, or from the string stack's innermost frame in place. Direct as
+// for enterRun: a direct call's locals always start in its slots.
+template <bool Direct>
 [[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
                                                 const CallArguments& arguments)
 {
    CodeBlock* block = run.block;
    const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
-   bool inSlots = localsInSlots(run);
+   bool inSlots = Direct || localsInSlots(run);
    auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
       U32 word = parameterWords[i];
       const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
@@ -141,7 +143,7 @@ U32 parameterCount(U32 params, U32 argc)
       run.slots[slot] = {entry, run.slotStamp};
    };
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
-   if (arguments.inFrame)
+   if (Direct || arguments.inFrame)
    {
       STR.visitFrameArguments(count, bind);
       return;
@@ -239,7 +241,7 @@ template <bool Direct>
          takeFrameTable(run, argv != nullptr);
    }
    if (Direct || argv)
-      setParameters(run, ip, argc, argv, request.arguments);
+      setParameters<Direct>(run, ip, argc, argv, request.arguments);
    ip = firstIp;
 
    if (state.debuggerFrame && gDebugHooks.framePushed)
@@ -276,6 +278,12 @@ void unwindRun(const RunState& state)
 }
 
 
+
+void refuseDirectCall(Namespace::Entry* callee, const char* refusal)
+{
+   if (refusal)
+      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+}
 
 // Whether the request may run now; a refused run's block goes if nothing else holds it, as
 // after a run.

@@ -222,14 +222,17 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
 bool admitRun(const RunRequest& request);
 
 
+// Reports why a direct call of the callee may not run, if it is refused rather than aborted.
+void refuseDirectCall(Namespace::Entry* callee, const char* refusal);
+
 // Whether a direct call (see directCallee) of the callee may run now; a refusal is reported.
-inline bool admitDirectCall(Namespace::Entry* callee)
+// Inline in the dispatch loop, as every direct call asks it.
+[[gnu::always_inline]] inline bool admitDirectCall(Namespace::Entry* callee)
 {
    const char* refusal = runRefusal(false);
    if (!refusal && !gState.aborting) [[likely]]
       return true;
-   if (refusal)
-      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+   refuseDirectCall(callee, refusal);
    return false;
 }
 
