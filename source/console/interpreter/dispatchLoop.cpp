@@ -474,6 +474,12 @@ const char* Interpreter::runCode(const RunRequest& request)
          updateVariable(*run, code[ip + 2], run->floats[code[ip]], op == OpAddConstantToVarDrop);
          ip += 7;
          NEXT;
+      CASE(OpAddVariableToVarDrop)
+      CASE(OpSubVariableFromVarDrop)
+         // The same with another variable's load before it.
+         updateVariable(*run, code[ip + 3], variableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
+         ip += 8;
+         NEXT;
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();

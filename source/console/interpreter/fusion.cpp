@@ -130,6 +130,9 @@ U32 selectionOpcode(const U32* code, bool create)
       return load;
    if (U32 compare = variablesCompareOpcode(code))
       return compare;
+   if (code[1] == OpLoadVarFloat && code[2] == OpSetCurVarCreate)
+      if (U32 update = updateOpcode(code + 3))
+         return update == OpAddToVarDrop ? U32(OpAddVariableToVarDrop) : U32(OpSubVariableFromVarDrop);
    if (code[1] == OpLoadVarFloat)
       return OpSetCurVarLoadFloat;
    if (code[1] == OpLoadVarInt)

@@ -49,6 +49,8 @@ namespace Interpreter
 //   and the jump ('%j <= %n'), in the orders above.
 // - OpAddConstantToVarDrop, OpSubConstantFromVarDrop: a constant added to a variable or taken
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
+// - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
+//   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -122,7 +124,9 @@ namespace Interpreter
    X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar)               \
    X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar)              \
    X(OpAddConstantToVarDrop, OpLoadImmFloat)                   \
-   X(OpSubConstantFromVarDrop, OpLoadImmFloat)
+   X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
+   X(OpAddVariableToVarDrop, OpSetCurVar)                      \
+   X(OpSubVariableFromVarDrop, OpSetCurVar)
 
 enum FusedInstructions : U32
 {

@@ -575,6 +575,19 @@ TEST_F(Interpret, ComparisonsOfTwoVariablesKeepTheirResults)
    expectResults(cases);
 }
 
+TEST_F(Interpret, VariablesAddedToVariablesKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%s = 0; for (%i = 0; %i < 5; %i++) %s += %i; return %s;", "10"},
+      {"%s = 100; for (%i = 0; %i < 5; %i++) %s -= %i; return %s;", "90"},
+      {"for (%i = 0; %i < 3; %i++) %fresh += %missing; return %fresh;", "0"},
+      {"%t = \"2 apples\"; %s = \"x\"; for (%i = 0; %i < 3; %i++) %s += %t; return %s;", "6"},
+      {"%d = 0.5; %s = 1; for (%i = 0; %i < 3; %i++) { %s -= %d; %d += %s; } return %s @ \" \" @ %d;", "-1 -0.5"},
+      {"$interp::step = 4; %s = 0; for (%i = 0; %i < 3; %i++) %s += $interp::step; return %s;", "12"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, FunctionsAndArguments)
 {
    run("function interpTwo(%a, %b) { return %a @ \",\" @ %b @ \",\" @ %c; }"
