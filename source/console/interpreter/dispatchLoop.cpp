@@ -820,6 +820,44 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
+      CASE(OpCallVarOpConstant)
+      {
+         // The argument, as the fused instruction at ip computes it (see OpVarOp*Constant).
+         F64 left = variableFloat(*run, code[ip + 3]);
+         F64 right = run->floats[code[ip + 1]];
+         F64 value = code[ip + 5] == OpAdd ? left + right
+                     : code[ip + 5] == OpSub ? left - right
+                     : code[ip + 5] == OpMul ? left * right
+                                             : left / right;
+         // The call at ip + 8 runs directly with the argument's integer, when it is one and the
+         // call would run directly; anything else goes on as the frame's push and the argument's
+         // did, at the call.
+         U32 callIp = ip + 9;
+         Namespace::Entry* callee = nullptr;
+         SYNC_OUT();
+         if (isArgumentInteger(value) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
+             !runRefusal(false) && !gState.aborting) [[likely]]
+            callee = directlyRunnable(siteCallee(*run, callIp));
+         if (!callee) [[unlikely]]
+         {
+            STR.pushFrame();
+            pushFloatArgument(value);
+            ip += 8;
+            NEXT;
+         }
+         notePosition(*run, callIp - 1);
+         S32 argument = S32(value);
+         RunRecord& call = gState.callRecords[gState.callRecordTop++];
+         call.returnIp = callIp + 3;
+         call.caller = current;
+         call.callerThisObject = gEvalState.thisObject;
+         current = &call;
+         ip = beginDirectCall(call, *run, callee, 1, callIp, &argument);
+         run = &call.run;
+         code = run->code;
+         SYNC_IN();
+         NEXT;
+      }
 
       CASE(OpBreak)
       {
@@ -858,11 +896,12 @@ done:
       // A call the loop ran itself ended: the caller goes on with its result.
       const char* result = endDirectCall(*current);
       U32 next = current->returnIp;
+      bool argumentsInFrame = current->argumentsInFrame;
       current = current->caller;
       gState.callRecordTop--;
       run = &current->run;
       code = run->code;
-      ip = deliverCallResult(*run, result, next);
+      ip = deliverCallResult(*run, result, next, argumentsInFrame);
       SYNC_IN();
       if (gState.aborting)
          goto done;

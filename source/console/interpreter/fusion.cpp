@@ -6,6 +6,7 @@
 #include "console/interpreter/fusion.h"
 
 #include "console/compiler/codeBlock.h"
+#include "console/interpreter/interpreter.h"
 
 using namespace Compiler;
 
@@ -162,6 +163,19 @@ bool isElementSelection(const U32* code)
           (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
 }
 
+// Whether the code after an OpPushFrame (its first word at code) is a function call with one
+// argument, a variable's float with a constant: the argument's instructions as
+// OpVarOp*ConstantArgument stands for them, then the call.
+bool isCallOfVarOpConstant(const U32* code)
+{
+   if (code[0] != OpLoadImmFloat)
+      return false;
+   U32 argument = constantOperandOpcode(code + 1);
+   if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
+      return false;
+   return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
+}
+
 // The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
 U32 fusedOpcode(const U32* code)
 {
@@ -195,6 +209,8 @@ U32 fusedOpcode(const U32* code)
       return isFieldStore(operands) ? U32(OpIntToField) : 0;
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
+   case OpPushFrame:
+      return isCallOfVarOpConstant(operands) ? U32(OpCallVarOpConstant) : 0;
    default:
       return 0;
    }

@@ -51,6 +51,9 @@ namespace Interpreter
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
 // - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
+// - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
+//   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
+//   OpCallFuncResolve of a function ('f(%n - 1)').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -126,7 +129,8 @@ namespace Interpreter
    X(OpAddConstantToVarDrop, OpLoadImmFloat)                   \
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
-   X(OpSubVariableFromVarDrop, OpSetCurVar)
+   X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
+   X(OpCallVarOpConstant, OpPushFrame)
 
 enum FusedInstructions : U32
 {

@@ -143,6 +143,12 @@ template <bool Direct>
       run.slots[slot] = {entry, run.slotStamp};
    };
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   if (Direct && arguments.values)
+   {
+      for (U32 i = 0; i < count; i++)
+         bind(i, nullptr, arguments.values[i]);
+      return;
+   }
    if (Direct || arguments.inFrame)
    {
       STR.visitFrameArguments(count, bind);
@@ -177,8 +183,13 @@ template <bool Direct>
    state.functionOffset = STR.getFunctionOffset();
    // The run builds its strings above whatever a native callback below it still holds. A
    // direct call comes from script code, which holds no lent buffer once its natives returned,
-   // and whose last argument's push left the current string empty: it starts right there.
-   if (!Direct || STR.getFunctionOffset())
+   // and whose last argument's push left the current string empty: it starts right there. One
+   // whose arguments lie in no frame starts where the frame would have, and leaves the current
+   // string empty, as the frame's pop would have.
+   bool unframed = Direct && request.arguments.values;
+   if (unframed)
+      state.strMark.length = 0;
+   if (!Direct || unframed || STR.getFunctionOffset())
       STR.enterRun();
    state.intTop = gState.intTop;
    state.floatTop = gState.floatTop;
@@ -240,10 +251,6 @@ template <bool Direct>
       if (state.pushedFrame)
          takeFrameTable(run, argv != nullptr);
    }
-   if (Direct || argv)
-      setParameters<Direct>(run, ip, argc, argv, request.arguments);
-   ip = firstIp;
-
    if (state.debuggerFrame && gDebugHooks.framePushed)
       gDebugHooks.framePushed();
 
@@ -260,7 +267,10 @@ template <bool Direct>
    gState.regs.curFieldArray[0] = gState.regs.prevFieldArray[0] = 0;
    gState.regs.curFnDocBlock = gState.regs.curNSDocBlock = nullptr;
    gEvalState.selectVariable(nullptr);
-   return ip;
+   // The parameters come last, when little else is left to keep.
+   if (Direct || argv)
+      setParameters<Direct>(run, ip, argc, argv, request.arguments);
+   return firstIp;
 }
 
 } // namespace
@@ -341,11 +351,12 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
 // Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
 // (the call's operand), in the record; returns the ip of its first instruction.
 [[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
-                                      U32 ip)
+                                      U32 ip, const S32* values)
 {
    call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
+   call.argumentsInFrame = !values;
    RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
-                                          {nullptr, true}, ip + 3);
+                                          {nullptr, !values, values}, ip + 3);
    return startRun<true>(call, request);
 }
 

@@ -608,6 +608,38 @@ TEST_F(Interpret, FunctionsAndArguments)
    EXPECT_TRUE(printed(Level::Warning, "uses result of void function call."));
 }
 
+// A call whose one argument is a variable's float with a constant passes a whole number to a
+// script function without a frame of arguments; every other case goes as any call does.
+TEST_F(Interpret, CallsWithAVariableAndConstantArgumentKeepTheirResults)
+{
+   run("function interpArgTwice(%x) { return %x * 2; }"
+       "function interpArgText(%x) { return \"<\" @ %x @ \">\"; }"
+       "function interpArgNone() { return \"none\"; }"
+       "function interpArgPair(%a, %b) { return %a @ \",\" @ %b; }"
+       "function interpArgDepth(%n) { if (%n <= 0) return 0; return interpArgDepth(%n - 1) + 1; }");
+   std::vector<ScriptCase> cases = {
+      {"%n = 5; return interpArgTwice(%n - 1);", "8"},
+      {"%n = 5; return \"a\" @ interpArgText(%n - 1) @ \"b\" @ interpArgText(%n * 3) @ interpArgText(%n / 2);",
+       "a<4>b<15><2.5>"},
+      {"%n = 5; %r = interpArgTwice(%n + 0.5); return %r;", "11"},
+      {"%n = 5; return mAbs(%n - 9) @ \" \" @ strlen(%n * 100);", "4 3"},
+      {"%n = 5; return interpArgNone(%n - 1);", "none"},
+      {"%n = 5; return interpArgPair(%n - 1);", "4,"},
+      {"%s = 0; for (%i = 0; %i < 4; %i++) %s = %s @ interpArgText(%i + 1); return %s;", "0<1><2><3><4>"},
+      {"%n = 3; %x = interpArgTwice(%n - 1) + interpArgTwice(%n * 2); %y = interpArgText(%n - 1); "
+       "return %x SPC %y SPC (interpArgTwice(%n - 10) | 0);",
+       "16 <2> -14"},
+      {"%n = 3000000000; return interpArgText(%n - 1) @ interpArgText(%n - 3000000001) @ "
+       "interpArgText(%missing - 1);",
+       "<2999999999><-1><-1>"},
+      {"return interpArgDepth(50);", "50"},
+      {"%n = 4; interpArgText(%n - 1); return \"done\";", "done"},
+   };
+   expectResults(cases);
+   EXPECT_EQ(run("%n = 5; return interpArgMissing(%n - 1) @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
+}
+
 TEST_F(Interpret, ScriptResultsReadAsNumbersKeepTheirTextsValue)
 {
    // A caller that reads a script function's result as a number gets what the result's text
