@@ -78,7 +78,7 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
 
 // Why a run may not start now, as deep as the runs go, or null when it may. A call that the
 // dispatch loop runs itself takes no C++ stack: usesProgramStack is false for it.
-inline const char* runRefusal(bool usesProgramStack)
+[[gnu::always_inline]] inline const char* runRefusal(bool usesProgramStack)
 {
    if (gState.runDepth >= MaxRunDepth)
       return "script calls nested more deeply than the interpreter allows";
