@@ -121,9 +121,10 @@ U32 parameterCount(U32 params, U32 argc)
 // each takes its argument's text, or the integer of an argument passed as one without its text.
 // The arguments come from argv, or from the string stack's innermost frame in place. Direct as
 // for enterRun: a direct call's locals always start in its slots.
+// The run's slots start at firstPlace on the slot stack.
 template <bool Direct>
 [[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
-                                                const CallArguments& arguments)
+                                                const CallArguments& arguments, U32 firstPlace)
 {
    CodeBlock* block = run.block;
    const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
@@ -135,7 +136,7 @@ template <bool Direct>
       if (!variable.plainLocal || !inSlots) [[unlikely]]
          return bindParameterInFrame(run, word, text, integer);
       U32 slot = run.slotsByWord[word];
-      Dictionary::Entry* entry = slotRecord(run, slot, &variable, true);
+      Dictionary::Entry* entry = slotRecordAt(firstPlace + slot, &variable, true);
       if (text)
          entry->setStringValue(text);
       else
@@ -269,7 +270,7 @@ template <bool Direct>
    gEvalState.selectVariable(nullptr);
    // The parameters come last, when little else is left to keep.
    if (Direct || argv)
-      setParameters<Direct>(run, ip, argc, argv, request.arguments);
+      setParameters<Direct>(run, ip, argc, argv, request.arguments, state.slotTop);
    return firstIp;
 }
 

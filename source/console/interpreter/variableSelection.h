@@ -99,12 +99,16 @@ inline bool localsInSlots(const Run& run)
 Dictionary* ownFrame(const Run& run);
 
 // The record of a local (not an array element) in the slot of a run whose locals live in its
-// slots, emptied for the run unless the caller sets its value at once (valueFollows).
+// slots, emptied for the run unless the caller sets its value at once (valueFollows). slotRecordAt
+// takes it by its place on the slot stack: the place of the run's first slot and the slot's index.
+inline Dictionary::Entry* slotRecordAt(U32 place, const CodeBlock::IdentName* variable, bool valueFollows = false)
+{
+   return Dictionary::reuseLocalRecord(gState.slotRecords[place], variable->name, variable->hash, valueFollows);
+}
 inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable,
                                      bool valueFollows = false)
 {
-   U32 place = U32(run.slots - gState.slotStack) + slot;
-   return Dictionary::reuseLocalRecord(gState.slotRecords[place], variable->name, variable->hash, valueFollows);
+   return slotRecordAt(U32(run.slots - gState.slotStack) + slot, variable, valueFollows);
 }
 
 // The variable an identifier word names when the run's slots do not hold it: a local made in
