@@ -21,13 +21,13 @@ constexpr F64 WholeNumberLimit = 9223372036854775808.0;
 // Inline: the interpreter and the variables convert on every numeric access.
 inline S64 floatToInt(F64 value)
 {
+   // One test for every value within the range (NaN fails it too); 2^63 is the first double
+   // beyond it.
+   if (value > -9223372036854775808.0 && value < 9223372036854775808.0) [[likely]]
+      return S64(value);
    if (value != value)
       return 0;
-   if (value >= 9223372036854775807.0)
-      return INT64_MAX;
-   if (value <= -9223372036854775808.0)
-      return INT64_MIN;
-   return S64(value);
+   return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and

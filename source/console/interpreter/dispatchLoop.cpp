@@ -108,8 +108,9 @@ const char* Interpreter::runCode(const RunRequest& request)
       profile.emplace(&runRegion);
 
    // The run asked for, and the runs of the script calls it makes, which the loop below runs
-   // itself (see OpCallFunc): current is the innermost.
-   RunRecord outermost;
+   // itself (see OpCallFunc): current is the innermost. Their records lie in gState, not on
+   // this frame, whose alignment to a record's cache lines would cost the loop a register.
+   RunRecord& outermost = gState.callRecords[gState.callRecordTop++];
    RunRecord* current = &outermost;
    // The ip, the stack tops and the opcode are machine words, though they hold 32-bit values:
    // they index memory in every handler, and as 32-bit values each use would widen them
@@ -240,7 +241,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
       // In the constant forms the variable is the left operand, the constant the right, and the
-      // jump's target lies six words on.
+      // jump's target lies six words on; in the forms of two variables the right one is selected
+      // first, and the target lies seven words on.
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
       intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
@@ -270,6 +272,20 @@ const char* Interpreter::runCode(const RunRequest& request)
    {                                                                                     \
       bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
       ip = holds ? ip + 7 : code[ip + 6];                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##VariablesJumpIfTrue)                                                       \
+   {                                                                                     \
+      F64 right = variableFloat(*run, code[ip]);                                         \
+      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
+      ip = holds ? code[ip + 7] : ip + 8;                                                \
+      NEXT;                                                                              \
+   }                                                                                     \
+   CASE(name##VariablesJumpIfFalse)                                                      \
+   {                                                                                     \
+      F64 right = variableFloat(*run, code[ip]);                                         \
+      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
+      ip = holds ? ip + 8 : code[ip + 7];                                                \
       NEXT;                                                                              \
    }
       // '!=' holds for unordered operands, as '!(a == b)' does.
@@ -447,18 +463,23 @@ const char* Interpreter::runCode(const RunRequest& request)
       }
       CASE(OpAddToVarDrop)
       CASE(OpSubFromVarDrop)
-      {
          // The operand on top goes, the variable takes its value with the operand added or
          // taken away.
-         if (Dictionary::Entry* variable = selectVariable(*run, code[ip], true))
-         {
-            F64 value = variable->getFloatValue();
-            variable->setFloatValue(op == OpAddToVarDrop ? value + floatStack[ft] : value - floatStack[ft]);
-         }
-         ft--;
+         updateVariable(*run, code[ip], floatStack[ft--], op == OpAddToVarDrop);
          ip += 5;
          NEXT;
-      }
+      CASE(OpAddConstantToVarDrop)
+      CASE(OpSubConstantFromVarDrop)
+         // The same with the constant's load before it.
+         updateVariable(*run, code[ip + 2], run->floats[code[ip]], op == OpAddConstantToVarDrop);
+         ip += 7;
+         NEXT;
+      CASE(OpAddVariableToVarDrop)
+      CASE(OpSubVariableFromVarDrop)
+         // The same with another variable's load before it.
+         updateVariable(*run, code[ip + 3], variableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
+         ip += 8;
+         NEXT;
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
@@ -817,6 +838,44 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
+      CASE(OpCallVarOpConstant)
+      {
+         // The argument, as the fused instruction at ip computes it (see OpVarOp*Constant).
+         F64 left = variableFloat(*run, code[ip + 3]);
+         F64 right = run->floats[code[ip + 1]];
+         F64 value = code[ip + 5] == OpAdd ? left + right
+                     : code[ip + 5] == OpSub ? left - right
+                     : code[ip + 5] == OpMul ? left * right
+                                             : left / right;
+         // The call at ip + 8 runs directly with the argument's integer, when it is one and the
+         // call would run directly; anything else goes on as the frame's push and the argument's
+         // did, at the call.
+         U32 callIp = ip + 9;
+         Namespace::Entry* callee = nullptr;
+         SYNC_OUT();
+         if (isArgumentInteger(value) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
+             !runRefusal(false) && !gState.aborting) [[likely]]
+            callee = directlyRunnable(siteCallee(*run, callIp));
+         if (!callee) [[unlikely]]
+         {
+            STR.pushFrame();
+            pushFloatArgument(value);
+            ip += 8;
+            NEXT;
+         }
+         notePosition(*run, callIp - 1);
+         S32 argument = S32(value);
+         RunRecord& call = gState.callRecords[gState.callRecordTop++];
+         call.returnIp = callIp + 3;
+         call.caller = current;
+         call.callerThisObject = gEvalState.thisObject;
+         current = &call;
+         ip = beginDirectCall(call, *run, callee, 1, callIp, &argument);
+         run = &call.run;
+         code = run->code;
+         SYNC_IN();
+         NEXT;
+      }
 
       CASE(OpBreak)
       {
@@ -855,17 +914,20 @@ done:
       // A call the loop ran itself ended: the caller goes on with its result.
       const char* result = endDirectCall(*current);
       U32 next = current->returnIp;
+      bool argumentsInFrame = current->argumentsInFrame;
       current = current->caller;
       gState.callRecordTop--;
       run = &current->run;
       code = run->code;
-      ip = deliverCallResult(*run, result, next);
+      ip = deliverCallResult(*run, result, next, argumentsInFrame);
       SYNC_IN();
       if (gState.aborting)
          goto done;
       NEXT;
    }
-   return endRun(outermost);
+   const char* result = endRun(outermost);
+   gState.callRecordTop--;
+   return result;
 #undef SYNC_OUT
 #undef SYNC_IN
 #undef CASE

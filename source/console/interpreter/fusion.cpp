@@ -6,6 +6,7 @@
 #include "console/interpreter/fusion.h"
 
 #include "console/compiler/codeBlock.h"
+#include "console/interpreter/interpreter.h"
 
 using namespace Compiler;
 
@@ -60,9 +61,16 @@ U32 compareJumpOpcode(U32 comparison, U32 jump)
 
 // The fused opcode of a float constant whose index operand is at code, when a variable's float
 // load follows and then an arithmetic operation or a comparison and the conditional jump on its
-// result; else 0.
+// result, or the constant's addition to a variable or subtraction from it; else 0.
 U32 constantOperandOpcode(const U32* code)
 {
+   if (code[1] == OpSetCurVarCreate)
+   {
+      U32 update = updateOpcode(code + 2);
+      if (!update)
+         return 0;
+      return update == OpAddToVarDrop ? U32(OpAddConstantToVarDrop) : U32(OpSubConstantFromVarDrop);
+   }
    if (code[1] != OpSetCurVar || code[3] != OpLoadVarFloat)
       return 0;
    U32 operation = code[4];
@@ -73,6 +81,18 @@ U32 constantOperandOpcode(const U32* code)
    }
    U32 compareJump = operation >= OpCmpEq && operation <= OpCmpNotEq ? compareJumpOpcode(operation, code[5]) : 0;
    return compareJump ? OpCmpEqConstantJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
+}
+
+// The opcode of a variable selection whose float load is followed by another variable's and a
+// comparison of the two with the conditional jump on its result at code (the first selection's
+// operand first), or 0 when the code is anything else.
+U32 variablesCompareOpcode(const U32* code)
+{
+   if (code[1] != OpLoadVarFloat || code[2] != OpSetCurVar || code[4] != OpLoadVarFloat || code[5] < OpCmpEq ||
+       code[5] > OpCmpNotEq)
+      return 0;
+   U32 compareJump = compareJumpOpcode(code[5], code[6]);
+   return compareJump ? OpCmpEqVariablesJumpIfTrue + (compareJump - OpCmpEqJumpIfTrue) : 0;
 }
 
 // The fused opcode of a variable selection whose word is followed by code, a selection of the
@@ -109,6 +129,11 @@ U32 selectionOpcode(const U32* code, bool create)
    }
    if (U32 load = loadAndApplyOpcode(code))
       return load;
+   if (U32 compare = variablesCompareOpcode(code))
+      return compare;
+   if (code[1] == OpLoadVarFloat && code[2] == OpSetCurVarCreate)
+      if (U32 update = updateOpcode(code + 3))
+         return update == OpAddToVarDrop ? U32(OpAddVariableToVarDrop) : U32(OpSubVariableFromVarDrop);
    if (code[1] == OpLoadVarFloat)
       return OpSetCurVarLoadFloat;
    if (code[1] == OpLoadVarInt)
@@ -136,6 +161,19 @@ bool isElementSelection(const U32* code)
 {
    return code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr && code[5] == OpRewindStr &&
           (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+}
+
+// Whether the code after an OpPushFrame (its first word at code) is a function call with one
+// argument, a variable's float with a constant: the argument's instructions as
+// OpVarOp*ConstantArgument stands for them, then the call.
+bool isCallOfVarOpConstant(const U32* code)
+{
+   if (code[0] != OpLoadImmFloat)
+      return false;
+   U32 argument = constantOperandOpcode(code + 1);
+   if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
+      return false;
+   return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
 }
 
 // The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
@@ -171,6 +209,8 @@ U32 fusedOpcode(const U32* code)
       return isFieldStore(operands) ? U32(OpIntToField) : 0;
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
+   case OpPushFrame:
+      return isCallOfVarOpConstant(operands) ? U32(OpCallVarOpConstant) : 0;
    default:
       return 0;
    }

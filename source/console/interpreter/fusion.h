@@ -44,6 +44,16 @@ namespace Interpreter
 //   comparison and the conditional jump on it ('if (%n < 2)'), in the orders above.
 // - OpVarOp*ConstantArgument: the operation forms pushing their result as a call's argument,
 //   OpFloatToStr and OpPush after them ('f(%n - 1)').
+// - OpCmp*VariablesJumpIf*: two variables' floats compared and the conditional jump on it,
+//   OpSetCurVar and OpLoadVarFloat of the right operand, the same of the left, the comparison
+//   and the jump ('%j <= %n'), in the orders above.
+// - OpAddConstantToVarDrop, OpSubConstantFromVarDrop: a constant added to a variable or taken
+//   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
+// - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
+//   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
+// - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
+//   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
+//   OpCallFuncResolve of a function ('f(%n - 1)').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -103,7 +113,24 @@ namespace Interpreter
    X(OpVarOpAddConstantArgument, OpLoadImmFloat)               \
    X(OpVarOpSubConstantArgument, OpLoadImmFloat)               \
    X(OpVarOpMulConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpDivConstantArgument, OpLoadImmFloat)
+   X(OpVarOpDivConstantArgument, OpLoadImmFloat)               \
+   X(OpCmpEqVariablesJumpIfTrue, OpSetCurVar)                  \
+   X(OpCmpEqVariablesJumpIfFalse, OpSetCurVar)                 \
+   X(OpCmpGreaterVariablesJumpIfTrue, OpSetCurVar)             \
+   X(OpCmpGreaterVariablesJumpIfFalse, OpSetCurVar)            \
+   X(OpCmpGreaterEqVariablesJumpIfTrue, OpSetCurVar)           \
+   X(OpCmpGreaterEqVariablesJumpIfFalse, OpSetCurVar)          \
+   X(OpCmpLessVariablesJumpIfTrue, OpSetCurVar)                \
+   X(OpCmpLessVariablesJumpIfFalse, OpSetCurVar)               \
+   X(OpCmpLessEqVariablesJumpIfTrue, OpSetCurVar)              \
+   X(OpCmpLessEqVariablesJumpIfFalse, OpSetCurVar)             \
+   X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar)               \
+   X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar)              \
+   X(OpAddConstantToVarDrop, OpLoadImmFloat)                   \
+   X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
+   X(OpAddVariableToVarDrop, OpSetCurVar)                      \
+   X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
+   X(OpCallVarOpConstant, OpPushFrame)
 
 enum FusedInstructions : U32
 {

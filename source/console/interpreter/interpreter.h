@@ -46,11 +46,14 @@ struct NumberResult
 // What a script-to-script call hands the run it starts beside its argument vector: the integer
 // arguments whose texts were never written, which the parameters take themselves; or, with
 // inFrame, no vector at all (argv holds the name alone): the parameters read every argument in
-// place from the string stack's innermost frame, which the call keeps until the run ends.
+// place from the string stack's innermost frame, which the call keeps until the run ends; or,
+// with values, neither vector nor frame: every argument is an integer, which the parameters
+// take from there (see OpCallVarOpConstant).
 struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
    bool inFrame = false;
+   const S32* values = nullptr;
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
 };
@@ -196,6 +199,8 @@ struct alignas(64) RunRecord
    // the call ends.
    SimObject* callerThisObject;
    U32 returnIp;
+   // The call's arguments lie in a frame of the string stack, which goes when it ends.
+   bool argumentsInFrame;
    const char* nameOnly[1];
 };
 
@@ -227,8 +232,8 @@ struct State
    Run* innermostRun = nullptr;
    // The runs whose frames are deferred, outermost first (EvalState counts them).
    RunRecord* deferredRuns[MaxRunDepth];
-   // The records of the calls the dispatch loop runs itself, innermost last: each is a run, so
-   // there are never more than the runs allowed at once.
+   // The records of the runs, innermost last, those of the calls the dispatch loop runs itself
+   // among them: there are never more than the runs allowed at once.
    RunRecord callRecords[MaxRunDepth];
    U32 callRecordTop = 0;
    // Native callbacks called by the interpreter that are running now.

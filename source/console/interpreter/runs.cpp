@@ -119,13 +119,16 @@ U32 parameterCount(U32 params, U32 argc)
 
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
-// The arguments come from argv, or from the string stack's innermost frame in place.
+// The arguments come from argv, or from the string stack's innermost frame in place. Direct as
+// for enterRun: a direct call's locals always start in its slots.
+// The run's slots start at firstPlace on the slot stack.
+template <bool Direct>
 [[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
-                                                const CallArguments& arguments)
+                                                const CallArguments& arguments, U32 firstPlace)
 {
    CodeBlock* block = run.block;
    const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
-   bool inSlots = localsInSlots(run);
+   bool inSlots = Direct || localsInSlots(run);
    auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
       U32 word = parameterWords[i];
       const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
@@ -133,7 +136,7 @@ U32 parameterCount(U32 params, U32 argc)
       if (!variable.plainLocal || !inSlots) [[unlikely]]
          return bindParameterInFrame(run, word, text, integer);
       U32 slot = run.slotsByWord[word];
-      Dictionary::Entry* entry = slotRecord(run, slot, &variable, true);
+      Dictionary::Entry* entry = slotRecordAt(firstPlace + slot, &variable, true);
       if (text)
          entry->setStringValue(text);
       else
@@ -141,7 +144,13 @@ U32 parameterCount(U32 params, U32 argc)
       run.slots[slot] = {entry, run.slotStamp};
    };
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
-   if (arguments.inFrame)
+   if (Direct && arguments.values)
+   {
+      for (U32 i = 0; i < count; i++)
+         bind(i, nullptr, arguments.values[i]);
+      return;
+   }
+   if (Direct || arguments.inFrame)
    {
       STR.visitFrameArguments(count, bind);
       return;
@@ -175,8 +184,13 @@ template <bool Direct>
    state.functionOffset = STR.getFunctionOffset();
    // The run builds its strings above whatever a native callback below it still holds. A
    // direct call comes from script code, which holds no lent buffer once its natives returned,
-   // and whose last argument's push left the current string empty: it starts right there.
-   if (!Direct || STR.getFunctionOffset())
+   // and whose last argument's push left the current string empty: it starts right there. One
+   // whose arguments lie in no frame starts where the frame would have, and leaves the current
+   // string empty, as the frame's pop would have.
+   bool unframed = Direct && request.arguments.values;
+   if (unframed)
+      state.strMark.length = 0;
+   if (!Direct || unframed || STR.getFunctionOffset())
       STR.enterRun();
    state.intTop = gState.intTop;
    state.floatTop = gState.floatTop;
@@ -238,10 +252,6 @@ template <bool Direct>
       if (state.pushedFrame)
          takeFrameTable(run, argv != nullptr);
    }
-   if (Direct || argv)
-      setParameters(run, ip, argc, argv, request.arguments);
-   ip = firstIp;
-
    if (state.debuggerFrame && gDebugHooks.framePushed)
       gDebugHooks.framePushed();
 
@@ -258,7 +268,10 @@ template <bool Direct>
    gState.regs.curFieldArray[0] = gState.regs.prevFieldArray[0] = 0;
    gState.regs.curFnDocBlock = gState.regs.curNSDocBlock = nullptr;
    gEvalState.selectVariable(nullptr);
-   return ip;
+   // The parameters come last, when little else is left to keep.
+   if (Direct || argv)
+      setParameters<Direct>(run, ip, argc, argv, request.arguments, state.slotTop);
+   return firstIp;
 }
 
 } // namespace
@@ -276,6 +289,12 @@ void unwindRun(const RunState& state)
 }
 
 
+
+void refuseDirectCall(Namespace::Entry* callee, const char* refusal)
+{
+   if (refusal)
+      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+}
 
 // Whether the request may run now; a refused run's block goes if nothing else holds it, as
 // after a run.
@@ -333,11 +352,12 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
 // Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
 // (the call's operand), in the record; returns the ip of its first instruction.
 [[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
-                                      U32 ip)
+                                      U32 ip, const S32* values)
 {
    call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
+   call.argumentsInFrame = !values;
    RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
-                                          {nullptr, true}, ip + 3);
+                                          {nullptr, !values, values}, ip + 3);
    return startRun<true>(call, request);
 }
 

@@ -78,7 +78,7 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
 
 // Why a run may not start now, as deep as the runs go, or null when it may. A call that the
 // dispatch loop runs itself takes no C++ stack: usesProgramStack is false for it.
-inline const char* runRefusal(bool usesProgramStack)
+[[gnu::always_inline]] inline const char* runRefusal(bool usesProgramStack)
 {
    if (gState.runDepth >= MaxRunDepth)
       return "script calls nested more deeply than the interpreter allows";
@@ -170,12 +170,13 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
-// frame goes and the result is delivered as the instruction at next wants it. Returns the ip
-// to go on at.
-inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
+// frame, if it has one, goes and the result is delivered as the instruction at next wants it.
+// Returns the ip to go on at.
+inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bool argumentsInFrame = true)
 {
    // The frame's pop leaves the result's bytes where they are.
-   STR.popFrame();
+   if (argumentsInFrame)
+      STR.popFrame();
    if (!gState.numberResult.isNumber)
       return deliverScriptResult(caller, result, next);
    gState.numberResult.isNumber = false;
@@ -184,12 +185,34 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    return next + 1;
 }
 
+// The entry a resolved function call's site at ip (the call's operand) holds while it is current.
+[[gnu::always_inline]] inline Namespace::Entry* siteCallee(const Run& run, U32 ip)
+{
+   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+   if (!site || site->sequence != Namespace::getCacheSequence())
+      return nullptr;
+   return site->entry;
+}
+
+// The entry when a call of it needs nothing of callFunction's general path, else null: a
+// script function with code, run with no debugger connected and with room for its slots (a
+// debugger keeps a frame per run, and a run without room for its slots pushes its frame at
+// once: both take the general path).
+[[gnu::always_inline]] inline Namespace::Entry* directlyRunnable(Namespace::Entry* entry)
+{
+   if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
+      return nullptr;
+   if (debuggerFollows() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
+      return nullptr;
+   return entry;
+}
+
 // The script function a call names, when the call needs nothing of callFunction's general
 // path: its arguments are read in place (none too many, no tracing prints them), and a call of
 // a function finds its site's entry current, a method call its receiver (left in receiver) and
-// the method there, a Parent:: call the parent's function, each a script function with code.
-// Null sends the call down the general path, which looks the site up again when it is stale.
-// The call's argument count is left in arguments.
+// the method there, a Parent:: call the parent's function, each directly runnable. Null sends
+// the call down the general path, which looks the site up again when it is stale. The call's
+// argument count is left in arguments.
 [[gnu::always_inline]] inline Namespace::Entry* directCallee(const Run& run, U32 ip, U32& arguments,
                                                             SimObject*& receiver)
 {
@@ -198,23 +221,10 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
    arguments = STR.getFrameArgumentCount();
    if (arguments >= StringStack::MaxArgs)
       return nullptr;
-   Namespace::Entry* entry;
-   if (U32 kind = run.code[ip + 2]; kind == FunctionCall) [[likely]]
-   {
-      CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
-      if (!site || site->sequence != Namespace::getCacheSequence())
-         return nullptr;
-      entry = site->entry;
-   }
-   else
-      entry = directMethodCallee(run, ip, kind, receiver);
-   if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
-      return nullptr;
-   // A connected debugger keeps a frame per run, and a run without room for its slots pushes
-   // its frame at once: both take the general path.
-   if (debuggerFollows() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
-      return nullptr;
-   return entry;
+   U32 kind = run.code[ip + 2];
+   if (kind == FunctionCall) [[likely]]
+      return directlyRunnable(siteCallee(run, ip));
+   return directlyRunnable(directMethodCallee(run, ip, kind, receiver));
 }
 
 // Whether the request may run now; a refused run's block goes if nothing else holds it, as
@@ -222,22 +232,27 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next)
 bool admitRun(const RunRequest& request);
 
 
+// Reports why a direct call of the callee may not run, if it is refused rather than aborted.
+void refuseDirectCall(Namespace::Entry* callee, const char* refusal);
+
 // Whether a direct call (see directCallee) of the callee may run now; a refusal is reported.
-inline bool admitDirectCall(Namespace::Entry* callee)
+// Inline in the dispatch loop, as every direct call asks it.
+[[gnu::always_inline]] inline bool admitDirectCall(Namespace::Entry* callee)
 {
    const char* refusal = runRefusal(false);
    if (!refusal && !gState.aborting) [[likely]]
       return true;
-   if (refusal)
-      abortRuns(callee->mCode->getFileLine(callee->mFunctionOffset), refusal);
+   refuseDirectCall(callee, refusal);
    return false;
 }
 
 // Starts an admitted run in the record; returns the ip of its first instruction.
 U32 beginRun(RunRecord& record, const RunRequest& request);
 // Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
-// (the call's operand), in the record; returns the ip of its first instruction.
-U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments, U32 ip);
+// (the call's operand), in the record; returns the ip of its first instruction. The arguments
+// lie in the string stack's innermost frame, or with values there and in no frame.
+U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments, U32 ip,
+                    const S32* values = nullptr);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 

@@ -185,6 +185,13 @@ void linkRunLocals(Run& run)
    }
 }
 
+[[gnu::noinline]] Dictionary::Entry* selectVariableSlowly(Run& run, U32 word, bool create)
+{
+   Dictionary::Entry* variable = findNamedVariableSlowly(run, word, create, true);
+   gEvalState.selectVariable(variable);
+   return variable;
+}
+
 // The variable an identifier word names when the run's slots do not hold it: a local made in
 // its slot or found by name and kept there, a global through the block's cache, else by name.
 Dictionary::Entry* findNamedVariableSlowly(Run& run, U32 word, bool create, bool warn)

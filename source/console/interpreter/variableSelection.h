@@ -87,12 +87,16 @@ inline bool localsInSlots(const Run& run)
 Dictionary* ownFrame(const Run& run);
 
 // The record of a local (not an array element) in the slot of a run whose locals live in its
-// slots, emptied for the run unless the caller sets its value at once (valueFollows).
+// slots, emptied for the run unless the caller sets its value at once (valueFollows). slotRecordAt
+// takes it by its place on the slot stack: the place of the run's first slot and the slot's index.
+inline Dictionary::Entry* slotRecordAt(U32 place, const CodeBlock::IdentName* variable, bool valueFollows = false)
+{
+   return Dictionary::reuseLocalRecord(gState.slotRecords[place], variable->name, variable->hash, valueFollows);
+}
 inline Dictionary::Entry* slotRecord(const Run& run, U32 slot, const CodeBlock::IdentName* variable,
                                      bool valueFollows = false)
 {
-   U32 place = U32(run.slots - gState.slotStack) + slot;
-   return Dictionary::reuseLocalRecord(gState.slotRecords[place], variable->name, variable->hash, valueFollows);
+   return slotRecordAt(U32(run.slots - gState.slotStack) + slot, variable, valueFollows);
 }
 
 // The variable an identifier word names when the run's slots do not hold it: a local made in
@@ -113,17 +117,28 @@ inline Dictionary::Entry* findNamedVariable(Run& run, U32 word, bool create, boo
    return findNamedVariableSlowly(run, word, create, warn);
 }
 
+// selectVariable for a variable the run's slots do not hold; out of line.
+Dictionary::Entry* selectVariableSlowly(Run& run, U32 word, bool create);
+
 // Makes the variable an identifier word names the current one, as OpSetCurVar(Create) does.
+// A slot the run holds always holds a variable: on that path the callers' tests of the
+// variable fall away.
 inline Dictionary::Entry* selectVariable(Run& run, U32 word, bool create)
 {
    clearSelections();
-   Dictionary::Entry* variable = findNamedVariable(run, word, create);
-   // The test the callers make of the variable is shared with the one a missing variable's
-   // selection needs.
-   if (!variable) [[unlikely]]
-      return gEvalState.selectVariable(nullptr), nullptr;
-   gEvalState.currentVariable = variable;
-   return variable;
+   if (run.slots)
+   {
+      const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+      if (cached.stamp == run.slotStamp) [[likely]]
+      {
+         Dictionary::Entry* variable = cached.entry;
+         if (!variable)
+            __builtin_unreachable();
+         gEvalState.currentVariable = variable;
+         return variable;
+      }
+   }
+   return selectVariableSlowly(run, word, create);
 }
 
 // Selects the variable an identifier word names, as OpSetCurVar does, and reads its float as
@@ -132,6 +147,18 @@ inline F64 variableFloat(Run& run, U32 word)
 {
    Dictionary::Entry* variable = selectVariable(run, word, false);
    return variable ? variable->getFloatValue() : 0;
+}
+
+// Selects (creating it) the variable an identifier word names and adds the operand to it or,
+// without add, takes the operand from it, as OpSetCurVarCreate, OpLoadVarFloat, OpAdd or OpSub
+// and OpSaveVarFloat do.
+inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
+{
+   if (Dictionary::Entry* variable = selectVariable(run, word, true))
+   {
+      F64 value = variable->getFloatValue();
+      variable->setFloatValue(add ? value + operand : value - operand);
+   }
 }
 
 // Selects the element of such a selection at ip without building its name: the element is the

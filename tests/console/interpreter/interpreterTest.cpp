@@ -75,19 +75,6 @@ ConsoleFunction(interpreterTestRemoveLocal, void, 2, 2, "interpreterTestRemoveLo
 
 class Interpret : public InterpreterTest
 {
-protected:
-   struct ScriptCase
-   {
-      const char* script;
-      const char* result;
-   };
-
-   // Runs each script as a file of its own and checks its result.
-   void expectResults(const std::vector<ScriptCase>& cases)
-   {
-      for (const ScriptCase& c : cases)
-         EXPECT_EQ(run(c.script), c.result) << c.script;
-   }
 };
 
 TEST_F(Interpret, Expressions)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/consoleTestSupport.h"
 #include "support/simStart.h"
@@ -22,6 +23,18 @@ protected:
    bool printed(U32 level, const std::string& text) const;
    // How many messages containing text were printed at the level.
    size_t countPrinted(U32 level, const std::string& text) const;
+
+   struct ScriptCase
+   {
+      const char* script;
+      const char* result;
+   };
+   // Runs each script as a file of its own and checks its result.
+   void expectResults(const std::vector<ScriptCase>& cases)
+   {
+      for (const ScriptCase& c : cases)
+         EXPECT_EQ(run(c.script), c.result) << c.script;
+   }
 
    std::unique_ptr<SimStarted> mSim;
    std::unique_ptr<ConsoleTest::Capture> mCapture;

@@ -1,0 +1,86 @@
+// Instructions the interpreter fuses from common sequences of compiled code: each keeps the
+// results the sequence it stands for gives, in every case it meets (missing variables, texts
+// that read as numbers, globals, elements, calls that cannot take the fused path).
+#include <string>
+#include <vector>
+
+#include "console/interpreter/interpreterTestSupport.h"
+
+namespace
+{
+using Level = ConsoleLogEntry::Level;
+} // namespace
+
+class FusedInstructions : public InterpreterTest
+{
+};
+
+TEST_F(FusedInstructions, ComparisonsOfTwoVariablesKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%c = 0; %two = 2; for (%i = 0; %i < 4; %i++) { if (%i == %two) %c += 1; if (%i != %two) %c += 10; "
+       "if (%i > %two) %c += 100; if (%i >= %two) %c += 1000; if (%two <= %i) %c += 10000; if (%i < %two) "
+       "%c += 100000; } return %c;",
+       "222131"},
+      {"%n = 0; %end = 9; for (%i = 0; %i <= %end; %i += 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 0; for (%i = 9; %i >= %end; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 0; for (%i = 10; %i > %end; %i -= 3) %n++; return %n;", "4"},
+      {"%n = 0; %end = 8; for (%i = 0; %i != %end; %i += 2) %n++; return %n;", "4"},
+      {"%n = 0; %end = 4; while (%n < %end) %n++; do { %n += 10; } while (%n <= %end) return %n;", "14"},
+      {"%n = 0; %five = 5; for (%i = 5; %i == %five; %n++) if (%n == 3) %i = 6; return %n;", "4"},
+      {"%x = \"nan\"; %one = 1; %c = 0; for (%i = 0; %i < 3; %i++) { if (%x == %x) %c += 1; if (%x != %x) "
+       "%c += 10; if (%x < %one) %c += 100; if (%x >= %one) %c += 1000; } return %c;",
+       "30"},
+      {"%c = 0; for (%i = 0; %i < 3; %i++) { if (%missing < %i) %c++; if (%i <= %missing) %c += 10; } return %c;",
+       "12"},
+      {"$interp::limit = 3; %n = 0; for (%i = 0; %i < $interp::limit; %i++) %n++; return %n;", "3"},
+      {"%a[2] = 5; %n = 0; for (%i = 0; %i < %a2; %i++) %n++; return %n;", "5"},
+      {"%t = \"3 pears\"; %n = 0; for (%i = 0; %i < %t; %i++) %n++; return %n @ \" \" @ %i;", "3 3"},
+   };
+   expectResults(cases);
+}
+
+TEST_F(FusedInstructions, VariablesAddedToVariablesKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%s = 0; for (%i = 0; %i < 5; %i++) %s += %i; return %s;", "10"},
+      {"%s = 100; for (%i = 0; %i < 5; %i++) %s -= %i; return %s;", "90"},
+      {"for (%i = 0; %i < 3; %i++) %fresh += %missing; return %fresh;", "0"},
+      {"%t = \"2 apples\"; %s = \"x\"; for (%i = 0; %i < 3; %i++) %s += %t; return %s;", "6"},
+      {"%d = 0.5; %s = 1; for (%i = 0; %i < 3; %i++) { %s -= %d; %d += %s; } return %s @ \" \" @ %d;", "-1 -0.5"},
+      {"$interp::step = 4; %s = 0; for (%i = 0; %i < 3; %i++) %s += $interp::step; return %s;", "12"},
+   };
+   expectResults(cases);
+}
+// A call whose one argument is a variable's float with a constant passes a whole number to a
+// script function without a frame of arguments; every other case goes as any call does.
+TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
+{
+   run("function interpArgTwice(%x) { return %x * 2; }"
+       "function interpArgText(%x) { return \"<\" @ %x @ \">\"; }"
+       "function interpArgNone() { return \"none\"; }"
+       "function interpArgPair(%a, %b) { return %a @ \",\" @ %b; }"
+       "function interpArgDepth(%n) { if (%n <= 0) return 0; return interpArgDepth(%n - 1) + 1; }");
+   std::vector<ScriptCase> cases = {
+      {"%n = 5; return interpArgTwice(%n - 1);", "8"},
+      {"%n = 5; return \"a\" @ interpArgText(%n - 1) @ \"b\" @ interpArgText(%n * 3) @ interpArgText(%n / 2);",
+       "a<4>b<15><2.5>"},
+      {"%n = 5; %r = interpArgTwice(%n + 0.5); return %r;", "11"},
+      {"%n = 5; return mAbs(%n - 9) @ \" \" @ strlen(%n * 100);", "4 3"},
+      {"%n = 5; return interpArgNone(%n - 1);", "none"},
+      {"%n = 5; return interpArgPair(%n - 1);", "4,"},
+      {"%s = 0; for (%i = 0; %i < 4; %i++) %s = %s @ interpArgText(%i + 1); return %s;", "0<1><2><3><4>"},
+      {"%n = 3; %x = interpArgTwice(%n - 1) + interpArgTwice(%n * 2); %y = interpArgText(%n - 1); "
+       "return %x SPC %y SPC (interpArgTwice(%n - 10) | 0);",
+       "16 <2> -14"},
+      {"%n = 3000000000; return interpArgText(%n - 1) @ interpArgText(%n - 3000000001) @ "
+       "interpArgText(%missing - 1);",
+       "<2999999999><-1><-1>"},
+      {"return interpArgDepth(50);", "50"},
+      {"%n = 4; interpArgText(%n - 1); return \"done\";", "done"},
+   };
+   expectResults(cases);
+   EXPECT_EQ(run("%n = 5; return interpArgMissing(%n - 1) @ \"|\";"), "|");
+   EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
+}
+
