@@ -70,8 +70,13 @@ void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, 
 U32 h2dQuadBatch::fillStorage(U32 first)
 {
    const U32 count = std::min(mQuads.size() - first, MaxStoredQuads);
+   // The corners lie in the callers' objects, in no order the processor can foresee: each is
+   // fetched a few quads ahead.
+   constexpr U32 FetchAhead = 8;
    for (U32 i = 0; i < count; i++)
    {
+      if (i + FetchAhead < count)
+         __builtin_prefetch(mQuads[first + i + FetchAhead].corners);
       const Quad& quad = mQuads[first + i];
       DrawRecord* record = mDrawRecords.empty() ? nullptr : &mDrawRecords.last();
       if (!record || record->texture != quad.texture || record->triangleCount / 2 >= MaxIndexedQuads)
