@@ -323,6 +323,7 @@ private:
       U32 record;
    };
    Vector<SortEntry> mSortEntries;
+   Vector<SortEntry> mSortScratch[2];
    h2dSceneWindow* mRenderingWindow = nullptr;
    Vector<h2dSceneWindow*> mAttachedWindows;
    h2dDebugStats mCurrentStats;

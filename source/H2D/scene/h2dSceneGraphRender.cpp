@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "H2D/base/h2dBaseDatablock.h"
+#include "H2D/scene/h2dRenderSort.h"
 #include "H2D/scene/h2dQuadBatch.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
@@ -80,17 +81,30 @@ void h2dSceneGraph::sortRenderLayer(U32 layer)
          entry.serialKey = record.mSerialSortKey;
    }
    // Positions compare in single precision; equal values keep whatever order the sort leaves.
-   const auto sortBy = [&](auto before) { std::sort(mSortEntries.begin(), mSortEntries.end(), before); };
+   const auto sortBy = [&](auto before, auto radixKey) {
+      const Vector<SortEntry>& sorted =
+         h2dRenderSort::sort(mSortEntries, mSortScratch[0], mSortScratch[1], before, radixKey);
+      for (U32 i = 0; i < list.size(); i++)
+         list[i] = sorted[i].record;
+   };
+   using h2dRenderSort::orderedKey;
    switch (mode)
    {
    case SortYAxis:
-   case SortXAxis: sortBy([](const SortEntry& a, const SortEntry& b) { return a.position < b.position; }); break;
+   case SortXAxis:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.position < b.position; },
+             [](const SortEntry& e) { return orderedKey(e.position); });
+      break;
    case SortNegativeYAxis:
-   case SortNegativeXAxis: sortBy([](const SortEntry& a, const SortEntry& b) { return a.position > b.position; }); break;
-   default: sortBy([](const SortEntry& a, const SortEntry& b) { return a.serialKey < b.serialKey; }); break;
+   case SortNegativeXAxis:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.position > b.position; },
+             [](const SortEntry& e) { return ~orderedKey(e.position); });
+      break;
+   default:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.serialKey < b.serialKey; },
+             [](const SortEntry& e) { return orderedKey(e.serialKey); });
+      break;
    }
-   for (U32 i = 0; i < list.size(); i++)
-      list[i] = mSortEntries[i].record;
 }
 
 void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, h2dDebugStats& stats)
@@ -136,8 +150,9 @@ void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
    stats.objectsPotentialRender = 0;
    stats.objectsActualRender = 0;
    stats.objectsLayerSorted = 0;
+   // Emptied, the lists keep their storage for the next frame.
    for (Vector<U32>& list : mRenderLayerLists)
-      list.clear();
+      list.setSize(0);
 
    const U32 found =
       mSceneContainer.findRecords(viewRect, layerMask, groupMask, false, false, collectForRender, this, nullptr, true);
