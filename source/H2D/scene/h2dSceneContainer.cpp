@@ -206,7 +206,7 @@ U32 h2dSceneContainer::recordFor(h2dSceneObject* object)
       return entry.mRecord;
    if (mFreeRecords.empty())
    {
-      entry.mRecord = mRecords.size();
+      entry.mRecord = U32(mRecords.size());
       mRecords.push_back(h2dSceneRecord());
    }
    else
@@ -452,7 +452,7 @@ U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMa
       if (testRect && !overlaps(useWorldBounds ? record.mWorldBounds : record.mCollisionBounds, area))
          return;
       // The callback may add objects, moving the records: the index stays.
-      callback(U32(&record - mRecords.begin()), user);
+      callback(U32(&record - mRecords.data()), user);
       reported++;
    };
    forEachBinIn(columns, rows, [&](BinReference& bin) {

@@ -4,6 +4,8 @@
 // per query through a sequence key.
 #pragma once
 
+#include <vector>
+
 #include "H2D/base/h2dVector.h"
 #include "core/vector.h"
 #include "math/mRect.h"
@@ -13,8 +15,9 @@ class h2dSceneObject;
 
 // What the queries and the scene's drawing read of an object in the container, side by side in
 // one small record per object: the bins list records, so a query walks these instead of the large
-// objects. The object writes its record afresh whenever one of these values changes.
-struct h2dSceneRecord
+// objects. The object writes its record afresh whenever one of these values changes. A record
+// fills one cache line of its own.
+struct alignas(64) h2dSceneRecord
 {
    enum Flag : U8
    {
@@ -170,7 +173,8 @@ private:
    BinReference* mBins = nullptr;
    BinReference mOverflowBin;
    Vector<U32> mAlwaysInScope; // record indices
-   Vector<h2dSceneRecord> mRecords;
+   // Kept in a standard vector, which honours the records' alignment.
+   std::vector<h2dSceneRecord> mRecords;
    Vector<U32> mFreeRecords;
    U32 mSequenceKey = 1;
 };
