@@ -1,7 +1,7 @@
-// The quad batch: queued quads written into the batch's vertex storage and drawn as indexed
-// triangles, one draw call per record. The storage and the shared index buffer are never read
-// past: a long queue is drawn in as many rounds as the storage needs, and a record covers no
-// more quads than the shared indices do.
+// The quad batch: queued quads written as vertices into the batch's vertex list and drawn as
+// indexed triangles, one draw call per record. A long queue is drawn in rounds of at most
+// MaxVertices vertices, and a record covers no more quads than the shared indices do, so the
+// shared index buffer is never read past.
 #include "H2D/scene/h2dQuadBatch.h"
 
 #include <algorithm>
@@ -64,37 +64,40 @@ void h2dQuadBatch::flushAll(bool reset)
 
 void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax)
 {
-   mQuads.push_back({corners, texture, uMin, vMin, uMax, vMax});
+   // Vertices go top-left, bottom-left, top-right, bottom-right, as the shared indices take them.
+   const h2dVector* c = corners;
+   const F32 vertices[16] = {c[0].x, c[0].y, uMin, vMin, c[3].x, c[3].y, uMin, vMax,
+                             c[1].x, c[1].y, uMax, vMin, c[2].x, c[2].y, uMax, vMax};
+   const U32 at = mVertices.size();
+   mVertices.setSize(at + 16);
+   std::copy(vertices, vertices + 16, mVertices.begin() + at);
+   mTextures.push_back(texture);
 }
 
-U32 h2dQuadBatch::fillStorage(U32 first)
+U32 h2dQuadBatch::recordRound(U32 first)
 {
-   const U32 count = std::min(mQuads.size() - first, MaxStoredQuads);
+   const U32 count = std::min(mTextures.size() - first, MaxStoredQuads);
    for (U32 i = 0; i < count; i++)
    {
-      const Quad& quad = mQuads[first + i];
+      const U32 texture = mTextures[first + i];
       DrawRecord* record = mDrawRecords.empty() ? nullptr : &mDrawRecords.last();
-      if (!record || record->texture != quad.texture || record->triangleCount / 2 >= MaxIndexedQuads)
+      if (!record || record->texture != texture || record->triangleCount / 2 >= MaxIndexedQuads)
       {
-         mDrawRecords.push_back({quad.texture, i * 4, 0, 0});
+         mDrawRecords.push_back({texture, i * 4, 0, 0});
          record = &mDrawRecords.last();
       }
-      const h2dVector* c = quad.corners;
-      const F32 vertices[16] = {c[0].x, c[0].y, quad.uMin, quad.vMin, c[3].x, c[3].y, quad.uMin, quad.vMax,
-                                c[1].x, c[1].y, quad.uMax, quad.vMin, c[2].x, c[2].y, quad.uMax, quad.vMax};
-      std::copy(vertices, vertices + 16, mVertices + i * 16);
       record->vertexCount += 4;
       record->triangleCount += 2;
    }
    return count;
 }
 
-void h2dQuadBatch::drawRecords()
+void h2dQuadBatch::drawRecords(const F32* roundVertices)
 {
    for (const DrawRecord& record : mDrawRecords)
    {
       // The shared indices count from 0: the arrays start at the record's first vertex.
-      const F32* start = mVertices + record.firstVertex * 4;
+      const F32* start = roundVertices + record.firstVertex * 4;
       glVertexPointer(2, GL_FLOAT, 16, start);
       glTexCoordPointer(2, GL_FLOAT, 16, start + 2);
       glBindTexture(GL_TEXTURE_2D, record.texture);
@@ -105,7 +108,7 @@ void h2dQuadBatch::drawRecords()
 
 void h2dQuadBatch::flush(bool reset)
 {
-   if (mQuads.empty())
+   if (mTextures.empty())
       return;
 
    glEnable(GL_TEXTURE_2D);
@@ -115,21 +118,24 @@ void h2dQuadBatch::flush(bool reset)
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-   // Each round fills the storage afresh; the records of the last round stay for inspection.
-   for (U32 first = 0; first < mQuads.size();)
+   // The records of the last round stay for inspection.
+   for (U32 first = 0; first < mTextures.size();)
    {
-      mDrawRecords.clear();
-      first += fillStorage(first);
-      drawRecords();
+      mDrawRecords.setSize(0);
+      const F32* roundVertices = mVertices.begin() + first * 16;
+      first += recordRound(first);
+      drawRecords(roundVertices);
    }
 
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
+   // Emptied, the lists keep their storage for the next frame's quads.
    if (reset)
    {
-      mDrawRecords.clear();
-      mQuads.clear();
+      mDrawRecords.setSize(0);
+      mVertices.setSize(0);
+      mTextures.setSize(0);
    }
 }

@@ -1,7 +1,7 @@
 // h2dQuadBatch: gathers textured quads and draws them with indexed triangles, one draw record
 // per run of quads that share a texture, over one index buffer that every batch shares. Kinds
 // that draw many sprites register a batch; the scene graph flushes every registered batch after
-// each layer.
+// each layer. A queued quad's vertices are written at once, while its corners are at hand.
 #pragma once
 
 #include "H2D/base/h2dVector.h"
@@ -11,21 +11,14 @@
 class h2dQuadBatch
 {
 public:
-   // The vertex storage inside each batch: four vertices of {x, y, u, v} per quad.
+   // The vertices one round of draws covers: four of {x, y, u, v} per quad.
    static constexpr U32 MaxVertices = 4092;
    static constexpr U32 MaxStoredQuads = MaxVertices / 4;
    // The shared index buffer: six indices per quad, two triangles over its four vertices.
    static constexpr U32 IndexCount = 1368;
    static constexpr U32 MaxIndexedQuads = IndexCount / 6;
 
-   struct Quad
-   {
-      // Top-left, top-right, bottom-right, bottom-left; owned by the caller until the flush.
-      const h2dVector* corners;
-      U32 texture;
-      F32 uMin, vMin, uMax, vMax;
-   };
-   // One indexed draw: its texture and where its vertices start in the storage.
+   // One indexed draw: its texture and where its vertices start in its round.
    struct DrawRecord
    {
       U32 texture;
@@ -39,11 +32,12 @@ public:
    h2dQuadBatch(const h2dQuadBatch&) = delete;
    h2dQuadBatch& operator=(const h2dQuadBatch&) = delete;
 
-   // Queues a quad of the GL texture with its texture-coordinate rectangle.
+   // Queues a quad of the GL texture with its texture-coordinate rectangle; the corners go
+   // top-left, top-right, bottom-right, bottom-left.
    void queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax);
    // Draws what is queued; with reset the queue and the draw records are emptied.
    void flush(bool reset);
-   U32 getQueuedCount() const { return mQuads.size(); }
+   U32 getQueuedCount() const { return mTextures.size(); }
    // The records of the last flush.
    const Vector<DrawRecord>& getDrawRecords() const { return mDrawRecords; }
 
@@ -55,12 +49,16 @@ public:
    static const U16* getSharedIndices();
 
 private:
-   // Writes the quads from first on into the vertex storage, starting a record at each change
-   // of texture and whenever the shared indices cover no more; the number of quads written.
-   U32 fillStorage(U32 first);
-   void drawRecords();
+   // Records the round of quads from first on, as many as MaxVertices covers, starting a record
+   // at each change of texture and whenever the shared indices cover no more; the number of
+   // quads in the round.
+   U32 recordRound(U32 first);
+   // Draws the records of the round whose vertices start there.
+   void drawRecords(const F32* roundVertices);
 
-   Vector<Quad> mQuads;
-   F32 mVertices[MaxVertices * 4];
+   // Four vertices of {x, y, u, v} per queued quad, in the order the shared indices take them.
+   Vector<F32> mVertices;
+   // Each queued quad's texture.
+   Vector<U32> mTextures;
    Vector<DrawRecord> mDrawRecords;
 };

@@ -68,6 +68,8 @@ void h2dSceneContainer::releaseStorage()
    mFreeReferences = nullptr;
    mOverflowBin = BinReference();
    mAlwaysInScope.clear();
+   mRecords.clear();
+   mFreeRecords.clear();
 }
 
 bool h2dSceneContainer::isValidLayout(F32 binSize, U32 binCount)
@@ -143,10 +145,10 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
 }
 
 template <class Visit>
-void h2dSceneContainer::forEachObjectIn(BinReference& bin, Visit visit)
+void h2dSceneContainer::forEachRecordIn(BinReference& bin, Visit visit)
 {
    for (BinReference* reference = bin.mNextInBin; reference; reference = reference->mNextInBin)
-      visit(reference->mObject);
+      visit(mRecords[reference->mRecord]);
 }
 
 // ---- References --------------------------------------------------------------------------------
@@ -173,7 +175,7 @@ h2dSceneContainer::BinReference* h2dSceneContainer::takeReference()
 void h2dSceneContainer::returnReference(BinReference* reference)
 {
    PROFILE_SCOPE(h2dSceneContainer_freeSceneBinReference);
-   reference->mObject = nullptr;
+   reference->mRecord = h2dContainerEntry::NoRecord;
    reference->mNextInBin = nullptr;
    reference->mPreviousInBin = nullptr;
    reference->mNextOfObject = mFreeReferences;
@@ -189,14 +191,67 @@ void h2dSceneContainer::linkInto(BinReference& bin, BinReference* reference)
    bin.mNextInBin = reference;
 }
 
+// ---- Records -------------------------------------------------------------------------------------
+
+bool h2dSceneContainer::holdsRecord(const h2dSceneObject* object)
+{
+   const U32 index = const_cast<h2dSceneObject*>(object)->getContainerEntry().mRecord;
+   return index < mRecords.size() && mRecords[index].mObject == object;
+}
+
+U32 h2dSceneContainer::recordFor(h2dSceneObject* object)
+{
+   h2dContainerEntry& entry = object->getContainerEntry();
+   if (holdsRecord(object))
+      return entry.mRecord;
+   if (mFreeRecords.empty())
+   {
+      entry.mRecord = U32(mRecords.size());
+      mRecords.push_back(h2dSceneRecord());
+   }
+   else
+   {
+      entry.mRecord = mFreeRecords.last();
+      mFreeRecords.pop_back();
+      mRecords[entry.mRecord] = h2dSceneRecord();
+   }
+   mRecords[entry.mRecord].mObject = object;
+   refreshRecord(object);
+   return entry.mRecord;
+}
+
+void h2dSceneContainer::refreshRecord(const h2dSceneObject* object)
+{
+   if (!holdsRecord(object))
+      return;
+   h2dSceneRecord& record = mRecords[const_cast<h2dSceneObject*>(object)->getContainerEntry().mRecord];
+   record.mLayerMask = object->getLayerMask();
+   record.mGroupMask = object->getGraphGroupMask();
+   record.mSerialSortKey = object->getSerialSortKey();
+   for (U32 i = 0; i < 4; ++i)
+   {
+      record.mWorldBounds[i] = object->getWorldBounds()[i];
+      record.mCollisionBounds[i] = object->getCollisionBounds()[i];
+   }
+   record.mLayer = U8(object->getLayer());
+   const auto flag = [](bool on, h2dSceneRecord::Flag which) { return on ? U8(which) : U8(0); };
+   record.mFlags = flag(object->isEnabled(), h2dSceneRecord::Enabled) |
+                   flag(object->getPendingDeletion(), h2dSceneRecord::PendingDeletion) |
+                   flag(object->getPickable(), h2dSceneRecord::Pickable) |
+                   flag(object->getVisible(), h2dSceneRecord::Visible) |
+                   flag(object->getIntegratedOnce(), h2dSceneRecord::IntegratedOnce) |
+                   flag(object->getDrawWithoutViewTest(), h2dSceneRecord::DrawWithoutViewTest);
+}
+
 // ---- Entering and removing -----------------------------------------------------------------------
 
 void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
 {
    h2dContainerEntry& entry = object->getContainerEntry();
+   const U32 record = recordFor(object);
    if (object->getAlwaysInScope())
    {
-      mAlwaysInScope.push_back(object);
+      mAlwaysInScope.push_back(record);
       entry.mBinChain = &gAlwaysInScopeMarker;
       return;
    }
@@ -205,7 +260,7 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
    if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
    {
       BinReference* reference = takeReference();
-      reference->mObject = object;
+      reference->mRecord = record;
       linkInto(mOverflowBin, reference);
       entry.mBinChain = reference;
       return;
@@ -213,7 +268,7 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
    BinReference* last = nullptr;
    forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](BinReference& bin) {
       BinReference* reference = takeReference();
-      reference->mObject = object;
+      reference->mRecord = record;
       linkInto(bin, reference);
       if (last)
          last->mNextOfObject = reference;
@@ -254,7 +309,7 @@ void h2dSceneContainer::checkSceneObjectBins(h2dSceneObject* object)
        range[3] == entry.mBinRange[3])
       return;
    PROFILE_SCOPE(h2dSceneContainer_BinRelocation);
-   removeSceneObject(object);
+   leaveBins(object);
    enter(object, range);
    if (mOwner)
       mOwner->getCurrentStats().objectBinRelocations++;
@@ -262,12 +317,24 @@ void h2dSceneContainer::checkSceneObjectBins(h2dSceneObject* object)
 
 void h2dSceneContainer::removeSceneObject(h2dSceneObject* object)
 {
+   leaveBins(object);
+   if (!holdsRecord(object))
+      return;
+   h2dContainerEntry& entry = object->getContainerEntry();
+   // A free record admits nothing.
+   mRecords[entry.mRecord] = h2dSceneRecord();
+   mFreeRecords.push_back(entry.mRecord);
+   entry.mRecord = h2dContainerEntry::NoRecord;
+}
+
+void h2dSceneContainer::leaveBins(h2dSceneObject* object)
+{
    h2dContainerEntry& entry = object->getContainerEntry();
    if (object->getAlwaysInScope())
    {
       for (U32 i = 0; i < mAlwaysInScope.size(); ++i)
       {
-         if (mAlwaysInScope[i] != object)
+         if (!holdsRecord(object) || mAlwaysInScope[i] != entry.mRecord)
             continue;
          mAlwaysInScope[i] = mAlwaysInScope.last();
          mAlwaysInScope.pop_back();
@@ -298,23 +365,18 @@ U32 h2dSceneContainer::nextKey()
    const U32 key = mSequenceKey++;
    if (mSequenceKey != 0)
       return key;
-   // The keys wrapped: forget every object's last key, so an old one can never equal a new one.
-   const auto forget = [](h2dSceneObject* object) { object->getContainerEntry().mQueryKey = 0; };
-   for (U32 i = 0; mBins && i < mBinCount * mBinCount; ++i)
-      forEachObjectIn(mBins[i], forget);
-   forEachObjectIn(mOverflowBin, forget);
-   for (h2dSceneObject* object : mAlwaysInScope)
-      forget(object);
+   // The keys wrapped: forget every record's last key, so an old one can never equal a new one.
+   for (h2dSceneRecord& record : mRecords)
+      record.mQueryKey = 0;
    mSequenceKey = 1;
    return key;
 }
 
-bool h2dSceneContainer::firstLook(h2dSceneObject* object, U32 key)
+bool h2dSceneContainer::firstLook(h2dSceneRecord& record, U32 key)
 {
-   h2dContainerEntry& entry = object->getContainerEntry();
-   if (entry.mQueryKey == key)
+   if (record.mQueryKey == key)
       return false;
-   entry.mQueryKey = key;
+   record.mQueryKey = key;
    return true;
 }
 
@@ -341,20 +403,39 @@ struct QueryFilter
    bool pickOnly;
    const h2dSceneObject* excluded;
 
-   bool admits(const h2dSceneObject* object) const
+   bool admits(const h2dSceneRecord& record) const
    {
-      return object != excluded && object->isEnabled() && !object->getPendingDeletion() &&
-             (object->getPickable() || !pickOnly) && (object->getVisible() || includeInvisible);
+      return record.mObject != excluded && record.has(h2dSceneRecord::Enabled) &&
+             !record.has(h2dSceneRecord::PendingDeletion) && (record.has(h2dSceneRecord::Pickable) || !pickOnly) &&
+             (record.has(h2dSceneRecord::Visible) || includeInvisible);
    }
-   bool masksMeet(const h2dSceneObject* object) const
+   bool masksMeet(const h2dSceneRecord& record) const
    {
-      return (object->getLayerMask() & layerMask) && (object->getGraphGroupMask() & groupMask);
+      return (record.mLayerMask & layerMask) && (record.mGroupMask & groupMask);
    }
 };
 } // namespace
 
 U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
                                    bool pickOnly, h2dContainerCallback callback, void* user,
+                                   const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   struct Forward
+   {
+      const h2dSceneContainer* container;
+      h2dContainerCallback callback;
+      void* user;
+   } forward{this, callback, user};
+   const auto reportObject = [](U32 record, void* data) {
+      const Forward& to = *static_cast<const Forward*>(data);
+      to.callback(to.container->mRecords[record].mObject, to.user);
+   };
+   return findRecords(area, layerMask, groupMask, includeInvisible, pickOnly, reportObject, &forward, excluded,
+                      useWorldBounds);
+}
+
+U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                   bool pickOnly, h2dRecordCallback callback, void* user,
                                    const h2dSceneObject* excluded, bool useWorldBounds)
 {
    PROFILE_SCOPE(h2dSceneContainer_findObjects);
@@ -365,26 +446,27 @@ U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
    const AxisRange rows = axisRange(area.point.y, area.point.y + area.extent.y);
    const U32 key = nextKey();
    U32 reported = 0, searches = 0;
-   const auto consider = [&](h2dSceneObject* object, bool testRect) {
-      if (!filter.admits(object) || !firstLook(object, key) || !filter.masksMeet(object))
+   const auto consider = [&](h2dSceneRecord& record, bool testRect) {
+      if (!filter.admits(record) || !firstLook(record, key) || !filter.masksMeet(record))
          return;
-      if (testRect && !overlaps(useWorldBounds ? object->getWorldBounds() : object->getCollisionBounds(), area))
+      if (testRect && !overlaps(useWorldBounds ? record.mWorldBounds : record.mCollisionBounds, area))
          return;
-      callback(object, user);
+      // The callback may add objects, moving the records: the index stays.
+      callback(U32(&record - mRecords.data()), user);
       reported++;
    };
    forEachBinIn(columns, rows, [&](BinReference& bin) {
       searches++;
-      forEachObjectIn(bin, [&](h2dSceneObject* object) { consider(object, true); });
+      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
    });
-   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* object) {
+   forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) {
       searches++;
-      consider(object, true);
+      consider(record, true);
    });
-   for (h2dSceneObject* object : mAlwaysInScope)
+   for (U32 i = 0; i < mAlwaysInScope.size(); ++i)
    {
       searches++;
-      consider(object, false);
+      consider(mRecords[mAlwaysInScope[i]], false);
    }
    countSearches(searches);
    return reported;
@@ -414,21 +496,22 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
    const QueryFilter filter{layerMask, groupMask, includeInvisible, true, excluded};
    const U32 key = nextKey();
    U32 reported = 0, searches = 0;
-   const auto consider = [&](h2dSceneObject* object, bool testBounds) {
+   const auto consider = [&](h2dSceneRecord& record, bool testBounds) {
       searches++;
-      if (!filter.admits(object) || !firstLook(object, key) || !filter.masksMeet(object))
+      if (!filter.admits(record) || !firstLook(record, key) || !filter.masksMeet(record))
          return;
-      if (testBounds && !segmentMeetsRect(start, end, object->getCollisionBounds()))
+      if (testBounds && !segmentMeetsRect(start, end, record.mCollisionBounds))
          return;
+      h2dSceneObject* object = record.mObject;
       h2dContainerEntry& entry = object->getContainerEntry();
       if (!object->getPhysics().castLine(start, end, entry.mPickNormal, entry.mPickTime))
          return;
       callback(object, user);
       reported++;
    };
-   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* object) { consider(object, false); });
+   forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) { consider(record, false); });
    const auto visitBin = [&](BinReference& bin) {
-      forEachObjectIn(bin, [&](h2dSceneObject* object) { consider(object, true); });
+      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
    };
 
    const bool leftToRight = start.x <= end.x;
@@ -494,21 +577,23 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
    const AxisRange rows = axisRange(sweptArea.point.y, sweptArea.point.y + sweptArea.extent.y);
    const U32 key = nextKey();
    U32 candidates = 0, steps = 0;
-   const auto consider = [&](h2dSceneObject* other) {
-      if (other == object || !other->isEnabled() || other->getPendingDeletion() || !firstLook(other, key))
+   const U32 collisionLayers = object->getCollisionLayers();
+   const U32 collisionGroups = object->getCollisionGroups();
+   const auto consider = [&](h2dSceneRecord& other) {
+      if (other.mObject == object || !other.has(h2dSceneRecord::Enabled) ||
+          other.has(h2dSceneRecord::PendingDeletion) || !firstLook(other, key))
          return;
-      if (!(other->getLayerMask() & object->getCollisionLayers()) ||
-          !(other->getGraphGroupMask() & object->getCollisionGroups()) ||
-          !overlaps(other->getCollisionBounds(), sweptArea))
+      if (!(other.mLayerMask & collisionLayers) || !(other.mGroupMask & collisionGroups) ||
+          !overlaps(other.mCollisionBounds, sweptArea))
          return;
-      callback(other, user);
+      callback(other.mObject, user);
       candidates++;
    };
    forEachBinIn(columns, rows, [&](BinReference& bin) {
       steps++;
-      forEachObjectIn(bin, consider);
+      forEachRecordIn(bin, consider);
    });
-   forEachObjectIn(mOverflowBin, [&](h2dSceneObject* other) {
+   forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& other) {
       steps++;
       consider(other);
    });

@@ -4,6 +4,8 @@
 // per query through a sequence key.
 #pragma once
 
+#include <vector>
+
 #include "H2D/base/h2dVector.h"
 #include "core/vector.h"
 #include "math/mRect.h"
@@ -11,11 +13,41 @@
 class h2dSceneGraph;
 class h2dSceneObject;
 
+// What the queries and the scene's drawing read of an object in the container, side by side in
+// one small record per object: the bins list records, so a query walks these instead of the large
+// objects. The object writes its record afresh whenever one of these values changes. A record
+// fills one cache line of its own.
+struct alignas(64) h2dSceneRecord
+{
+   enum Flag : U8
+   {
+      Enabled = 1 << 0,
+      PendingDeletion = 1 << 1,
+      Pickable = 1 << 2,
+      Visible = 1 << 3,
+      IntegratedOnce = 1 << 4,
+      DrawWithoutViewTest = 1 << 5,
+   };
+
+   h2dSceneObject* mObject = nullptr; // null while the record is free
+   U32 mQueryKey = 0;                 // the key of the last query that examined the object
+   U32 mLayerMask = 0;
+   U32 mGroupMask = 0;
+   S32 mSerialSortKey = 0;
+   F32 mWorldBounds[4] = {};
+   F32 mCollisionBounds[4] = {};
+   U8 mLayer = 0;
+   U8 mFlags = 0;
+
+   bool has(Flag flag) const { return (mFlags & flag) != 0; }
+};
+
 // What the container keeps in each scene object.
 struct h2dContainerEntry
 {
+   static constexpr U32 NoRecord = ~0u;
    void* mBinChain = nullptr; // the first bin reference, or the always-in-scope marker
-   U32 mQueryKey = 0;         // the key of the last query that examined the object
+   U32 mRecord = NoRecord;    // the object's record while it is in the container
    U32 mBinRange[4] = {};     // first column, first row, last column, last row
    F32 mPickTime = 0.0f;      // where the last line query met the object, as a fraction
    h2dVector mPickNormal;     // and the surface normal there
@@ -23,6 +55,8 @@ struct h2dContainerEntry
 
 // Receives each reported object with the caller's data.
 using h2dContainerCallback = void (*)(h2dSceneObject* object, void* user);
+// Receives the index of each reported object's record with the caller's data.
+using h2dRecordCallback = void (*)(U32 record, void* user);
 
 class h2dSceneContainer
 {
@@ -51,11 +85,18 @@ public:
    // Re-bins the object when its bounds moved into other bins (enters it when it is in none).
    void checkSceneObjectBins(h2dSceneObject* object);
    void removeSceneObject(h2dSceneObject* object);
+   // Copies the object's queried values into its record, when it has one.
+   void refreshRecord(const h2dSceneObject* object);
+   const h2dSceneRecord& getRecord(U32 index) const { return mRecords[index]; }
 
    // Objects whose bounds (world bounds when useWorldBounds, else collision bounds) overlap area
    // and pass the filters; the count reported.
    U32 findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickOnly,
                    h2dContainerCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
+                   bool useWorldBounds = false);
+   // findObjects reporting the objects' record indices, in the same order.
+   U32 findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickOnly,
+                   h2dRecordCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
                    bool useWorldBounds = false);
    // Pickable objects over the one-unit square whose top-left corner is point.
    U32 findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -87,7 +128,7 @@ private:
    // A bin reference; a bin record has the same shape, its mNextInBin heading the bin's list.
    struct BinReference
    {
-      h2dSceneObject* mObject = nullptr;
+      U32 mRecord = h2dContainerEntry::NoRecord;
       BinReference* mNextInBin = nullptr;
       BinReference* mPreviousInBin = nullptr;
       BinReference* mNextOfObject = nullptr; // also the free list's link
@@ -101,20 +142,27 @@ private:
    AxisRange axisRange(F32 low, F32 high) const;
    BinReference& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + column % mBinCount]; }
    void enter(h2dSceneObject* object, const U32 range[4]);
+   // Takes the object out of its bins (or the always-in-scope list), keeping its record.
+   void leaveBins(h2dSceneObject* object);
+   // The object's record index, taking a free record when it has none.
+   U32 recordFor(h2dSceneObject* object);
+   // Whether the object holds a record of this container's.
+   bool holdsRecord(const h2dSceneObject* object);
    void linkInto(BinReference& bin, BinReference* reference);
    BinReference* takeReference();
    void returnReference(BinReference* reference);
    void releaseStorage();
    // The next query's key; on wrapping every object's key is cleared so none is skipped.
    U32 nextKey();
-   // Whether the query with key may look at the object: true the first time per query.
-   bool firstLook(h2dSceneObject* object, U32 key);
+   // Whether the query with key may look at the record: true the first time per query.
+   static bool firstLook(h2dSceneRecord& record, U32 key);
    void countSearches(U32 count);
    void countCollisionSteps(U32 count);
    template <class Visit>
    void forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit);
+   // Visits the record of every object in the bin.
    template <class Visit>
-   void forEachObjectIn(BinReference& bin, Visit visit);
+   void forEachRecordIn(BinReference& bin, Visit visit);
 
    h2dSceneGraph* mOwner = nullptr;
    F32 mBinSize = 0.0f;
@@ -124,6 +172,9 @@ private:
    BinReference* mFreeReferences = nullptr;
    BinReference* mBins = nullptr;
    BinReference mOverflowBin;
-   Vector<h2dSceneObject*> mAlwaysInScope;
+   Vector<U32> mAlwaysInScope; // record indices
+   // Kept in a standard vector, which honours the records' alignment.
+   std::vector<h2dSceneRecord> mRecords;
+   Vector<U32> mFreeRecords;
    U32 mSequenceKey = 1;
 };

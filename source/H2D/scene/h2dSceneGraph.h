@@ -277,8 +277,10 @@ private:
    void sortRenderLayer(U32 layer);
    // The scene's objects on the layer, by ascending serial sort key.
    void gatherLayerBySortKey(U32 layer, Vector<h2dSceneObject*>& objects);
-   // Called with every object the view's query finds.
-   static void collectForRender(h2dSceneObject* object, void* graph);
+   // Called with the record of every object the view's query finds.
+   static void collectForRender(U32 record, void* graph);
+   // Draws one layer's sorted render list.
+   void renderLayer(const Vector<U32>& list, const RectF& viewRect, h2dDebugStats& stats);
 
    bool mInitialised = false;
    U32 mSceneObjectCount = 0;
@@ -308,7 +310,20 @@ private:
    // The "config" field: the datablock the graph is laid out by when it is added.
    h2dBaseDatablock* mConfigDatablock = nullptr;
    S32 mLayerSortMode[32] = {};
-   Vector<h2dSceneObject*> mRenderLayerLists[32];
+   // Each layer's objects of the view being drawn, as their container record indices.
+   Vector<U32> mRenderLayerLists[32];
+   // A layer's sort keys beside the records, while the layer is sorted.
+   struct SortEntry
+   {
+      union
+      {
+         S32 serialKey;
+         F32 position;
+      };
+      U32 record;
+   };
+   Vector<SortEntry> mSortEntries;
+   Vector<SortEntry> mSortScratch[2];
    h2dSceneWindow* mRenderingWindow = nullptr;
    Vector<h2dSceneWindow*> mAttachedWindows;
    h2dDebugStats mCurrentStats;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "H2D/base/h2dBaseDatablock.h"
+#include "H2D/scene/h2dRenderSort.h"
 #include "H2D/scene/h2dQuadBatch.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
@@ -50,35 +51,90 @@ h2dSceneGraph::DrawOrderCommand h2dSceneGraph::parseDrawOrderCommand(const char*
    return DrawOrderInvalid;
 }
 
-void h2dSceneGraph::collectForRender(h2dSceneObject* object, void* graph)
+void h2dSceneGraph::collectForRender(U32 record, void* graph)
 {
-   static_cast<h2dSceneGraph*>(graph)->mRenderLayerLists[object->getLayer()].push_back(object);
+   h2dSceneGraph* self = static_cast<h2dSceneGraph*>(graph);
+   self->mRenderLayerLists[self->mSceneContainer.getRecord(record).mLayer].push_back(record);
 }
 
 void h2dSceneGraph::sortRenderLayer(U32 layer)
 {
-   Vector<h2dSceneObject*>& list = mRenderLayerLists[layer];
-   // Positions compare in single precision; equal values keep whatever order the sort leaves.
-   auto byPosition = [&](bool yAxis, bool descending) {
-      std::sort(list.begin(), list.end(), [=](h2dSceneObject* a, h2dSceneObject* b) {
-         const h2dVector pa = a->getSortPosition();
-         const h2dVector pb = b->getSortPosition();
-         const F32 va = yAxis ? pa.y : pa.x;
-         const F32 vb = yAxis ? pb.y : pb.x;
-         return descending ? va > vb : va < vb;
-      });
-   };
-   switch (mLayerSortMode[layer])
+   Vector<U32>& list = mRenderLayerLists[layer];
+   const S32 mode = mLayerSortMode[layer];
+   const bool byPosition =
+      mode == SortYAxis || mode == SortXAxis || mode == SortNegativeYAxis || mode == SortNegativeXAxis;
+   const bool yAxis = mode == SortYAxis || mode == SortNegativeYAxis;
+   // Each key is read once into the entries beside its record, instead of from the objects at
+   // every comparison; the sort sees the same comparisons, so it leaves the same order.
+   mSortEntries.setSize(list.size());
+   for (U32 i = 0; i < list.size(); i++)
    {
-   case SortYAxis: byPosition(true, false); break;
-   case SortXAxis: byPosition(false, false); break;
-   case SortNegativeYAxis: byPosition(true, true); break;
-   case SortNegativeXAxis: byPosition(false, true); break;
-   default:
-      std::sort(list.begin(), list.end(), [](h2dSceneObject* a, h2dSceneObject* b) {
-         return a->getSerialSortKey() < b->getSerialSortKey();
-      });
+      const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
+      SortEntry& entry = mSortEntries[i];
+      entry.record = list[i];
+      if (byPosition)
+      {
+         const h2dVector position = record.mObject->getSortPosition();
+         entry.position = yAxis ? position.y : position.x;
+      }
+      else
+         entry.serialKey = record.mSerialSortKey;
+   }
+   // Positions compare in single precision; equal values keep whatever order the sort leaves.
+   const auto sortBy = [&](auto before, auto radixKey) {
+      const Vector<SortEntry>& sorted =
+         h2dRenderSort::sort(mSortEntries, mSortScratch[0], mSortScratch[1], before, radixKey);
+      for (U32 i = 0; i < list.size(); i++)
+         list[i] = sorted[i].record;
+   };
+   using h2dRenderSort::orderedKey;
+   switch (mode)
+   {
+   case SortYAxis:
+   case SortXAxis:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.position < b.position; },
+             [](const SortEntry& e) { return orderedKey(e.position); });
       break;
+   case SortNegativeYAxis:
+   case SortNegativeXAxis:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.position > b.position; },
+             [](const SortEntry& e) { return ~orderedKey(e.position); });
+      break;
+   default:
+      sortBy([](const SortEntry& a, const SortEntry& b) { return a.serialKey < b.serialKey; },
+             [](const SortEntry& e) { return orderedKey(e.serialKey); });
+      break;
+   }
+}
+
+void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, h2dDebugStats& stats)
+{
+   // Which objects to draw and where comes from their records; the corners a drawing queues
+   // are fetched a few objects ahead.
+   constexpr U32 FetchAhead = 8;
+   for (U32 i = 0; i < list.size(); i++)
+   {
+      if (i + FetchAhead < list.size())
+      {
+         const h2dSceneObject* ahead = mSceneContainer.getRecord(list[i + FetchAhead]).mObject;
+         __builtin_prefetch(ahead->getWorldCorners());
+      }
+      const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
+      stats.objectsPotentialRender++;
+      if (!record.has(h2dSceneRecord::IntegratedOnce))
+         continue;
+      RectF clipRect = viewRect;
+      if (!record.has(h2dSceneRecord::DrawWithoutViewTest))
+      {
+         const F32* bounds = record.mWorldBounds;
+         if (!clipRect.intersect(RectF(bounds[0], bounds[1], bounds[2], bounds[3])))
+            continue;
+      }
+      {
+         PROFILE_SCOPE(H2D_h2dSceneGraph_renderObjects);
+         record.mObject->renderObject(viewRect, clipRect);
+      }
+      stats.objectsActualRender++;
    }
 }
 
@@ -93,16 +149,17 @@ void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
    stats.objectsPotentialRender = 0;
    stats.objectsActualRender = 0;
    stats.objectsLayerSorted = 0;
-   for (Vector<h2dSceneObject*>& list : mRenderLayerLists)
-      list.clear();
+   // Emptied, the lists keep their storage for the next frame.
+   for (Vector<U32>& list : mRenderLayerLists)
+      list.setSize(0);
 
    const U32 found =
-      mSceneContainer.findObjects(viewRect, layerMask, groupMask, false, false, collectForRender, this, nullptr, true);
+      mSceneContainer.findRecords(viewRect, layerMask, groupMask, false, false, collectForRender, this, nullptr, true);
    if (found > 0)
    {
       for (S32 layer = MaxLayer; layer >= 0; layer--)
       {
-         Vector<h2dSceneObject*>& list = mRenderLayerLists[layer];
+         Vector<U32>& list = mRenderLayerLists[layer];
          if (list.empty())
             continue;
          if (mUseLayerSorting && list.size() > 1)
@@ -111,24 +168,7 @@ void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
             sortRenderLayer(U32(layer));
             stats.objectsLayerSorted += list.size();
          }
-         for (h2dSceneObject* object : list)
-         {
-            stats.objectsPotentialRender++;
-            if (!object->getIntegratedOnce())
-               continue;
-            RectF clipRect = viewRect;
-            if (!object->getDrawWithoutViewTest())
-            {
-               const F32* bounds = object->getWorldBounds();
-               if (!clipRect.intersect(RectF(bounds[0], bounds[1], bounds[2], bounds[3])))
-                  continue;
-            }
-            {
-               PROFILE_SCOPE(H2D_h2dSceneGraph_renderObjects);
-               object->renderObject(viewRect, clipRect);
-            }
-            stats.objectsActualRender++;
-         }
+         renderLayer(list, viewRect, stats);
          h2dQuadBatch::flushAll(true);
       }
       h2dSceneObject::resetBlendOptions();

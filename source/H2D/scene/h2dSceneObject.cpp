@@ -89,14 +89,28 @@ void h2dSceneObject::onRemove()
 
 // ---- Settings -----------------------------------------------------------------------------------
 
+void h2dSceneObject::refreshSceneRecord()
+{
+   if (mpSceneGraph)
+      mpSceneGraph->getSceneContainer().refreshRecord(this);
+}
+
+void h2dSceneObject::setEnabled(bool enabled)
+{
+   Parent::setEnabled(enabled);
+   refreshSceneRecord();
+}
+
 void h2dSceneObject::setLayer(U32 layer)
 {
    storeNumberWithMask(layer, mLayer, mLayerMask, "h2dSceneObject::setLayer() - Invalid Layer '%d' (0-31).");
+   refreshSceneRecord();
 }
 
 void h2dSceneObject::setGraphGroup(U32 group)
 {
    storeNumberWithMask(group, mGraphGroup, mGroupMask, "h2dSceneObject::setGroup() - Invalid Group '%d' (0-31).");
+   refreshSceneRecord();
 }
 
 void h2dSceneObject::setLifetime(F32 seconds)
@@ -181,6 +195,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       mPhysics.updateTickRotation();
    }
    mIntegratedOnce = true;
+   refreshSceneRecord();
    if (mLifetimeActive)
       updateLifetime(elapsed);
    updateSpatialConfig(true);
@@ -354,6 +369,7 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
          }
       }
    }
+   refreshSceneRecord();
    mpSceneGraph->checkObjectBins(this);
    mPhysics.setSpatialDirty(false);
 }
@@ -408,4 +424,5 @@ void h2dSceneObject::updateWorldClip(const h2dVector& position)
    mWorldBounds[1] = minY;
    mWorldBounds[2] = maxX - minX;
    mWorldBounds[3] = maxY - minY;
+   refreshSceneRecord();
 }

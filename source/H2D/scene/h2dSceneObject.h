@@ -34,6 +34,7 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   void setEnabled(bool enabled) override;
 
    // ---- Virtual operations added to BehaviorComponent's, in order ---------------------------
    // Queues the object for deletion at its graph's next tick (at once outside a graph); a child
@@ -68,7 +69,11 @@ public:
    void setBlendOptions() const;
 
    // ---- State ----------------------------------------------------------------------------------
-   void setVisible(bool visible) { mVisible = visible; }
+   void setVisible(bool visible)
+   {
+      mVisible = visible;
+      refreshSceneRecord();
+   }
    bool getVisible() const { return mVisible; }
    void setPaused(bool paused) { mPaused = paused; }
    bool getPaused() const { return mPaused; }
@@ -99,7 +104,11 @@ public:
    // ---- Spatial queries ------------------------------------------------------------------------
    // Every kind but the tile map may be picked.
    bool getPickable() const { return mPickable; }
-   void setPickable(bool pickable) { mPickable = pickable; }
+   void setPickable(bool pickable)
+   {
+      mPickable = pickable;
+      refreshSceneRecord();
+   }
    // Kept in a list of the container instead of its bins, reported by every area query.
    bool getAlwaysInScope() const { return mAlwaysInScope; }
    void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
@@ -110,6 +119,9 @@ public:
    void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
    bool getSendsCollisions() const { return sendsCollisions(); }
    h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
+   // Writes what the container's record of the object holds afresh from the object; every
+   // change of a value the record holds calls it.
+   void refreshSceneRecord();
 
    // ---- Collision settings ----------------------------------------------------------------------
    // A flag the kind does not allow is refused with a warning and stored as false.
@@ -165,7 +177,11 @@ public:
 
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
-   void setPendingDeletion(bool pending) { mPendingDeletion = pending; }
+   void setPendingDeletion(bool pending)
+   {
+      mPendingDeletion = pending;
+      refreshSceneRecord();
+   }
    // A queued deletion is carried out only once the object is ready (a kind with work still
    // running, such as live particles, clears it).
    bool getReadyForDeletion() const { return mReadyForDeletion; }
@@ -180,7 +196,11 @@ public:
    // Enabled, not paused and not queued for deletion: the object is placed between ticks.
    bool takesPartInInterpolation() const;
    S32 getSerialSortKey() const { return mSerialSortKey; }
-   void setSerialSortKey(S32 key) { mSerialSortKey = key; }
+   void setSerialSortKey(S32 key)
+   {
+      mSerialSortKey = key;
+      refreshSceneRecord();
+   }
    // The local point (each coordinate -1 to 1) whose world place orders the object in a layer
    // sorted by position.
    const h2dVector& getSortPoint() const { return mSortPoint; }
@@ -189,7 +209,11 @@ public:
    h2dVector getSortPosition() const;
    // Set by kinds whose drawing reaches past their bounds: drawn whatever the view.
    bool getDrawWithoutViewTest() const { return mDrawWithoutViewTest; }
-   void setDrawWithoutViewTest(bool draw) { mDrawWithoutViewTest = draw; }
+   void setDrawWithoutViewTest(bool draw)
+   {
+      mDrawWithoutViewTest = draw;
+      refreshSceneRecord();
+   }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
    bool isRigidlyMounted() const;
    h2dSceneObject* getMountParent() const { return mpMountParent; }

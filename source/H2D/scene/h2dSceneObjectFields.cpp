@@ -151,7 +151,10 @@ void h2dSceneObject::declareFields()
 
    addField("UseMouseEvents", TypeBool, FieldOffset(mUseMouseEvents, Object));
    addField("Paused", TypeBool, FieldOffset(mPaused, Object));
-   addField("Visible", TypeBool, FieldOffset(mVisible, Object));
+   addProtectedField("Visible", TypeBool, FieldOffset(mVisible, Object), [](ConsoleObject* object, const char* data) {
+      self(object).setVisible(strToBool(data));
+      return false;
+   }, nullptr);
    addProtectedField("Lifetime", TypeF32, FieldOffset(mLifetime, Object), [](ConsoleObject* object, const char* data) {
       self(object).setLifetime(strToFloat(data));
       return false;

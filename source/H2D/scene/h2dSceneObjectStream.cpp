@@ -215,6 +215,7 @@ struct h2dSceneObjectStream
    static void apply(h2dSceneObject& o, const Record& r, bool copying)
    {
       o.mIntegratedOnce = r.integratedOnce;
+      o.refreshSceneRecord();
       o.setEnabled(r.enabled);
       o.setPaused(r.paused);
       o.setVisible(r.visible);

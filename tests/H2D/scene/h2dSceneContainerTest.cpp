@@ -1,9 +1,11 @@
 // Tests of the scene container: the wrapping grid, objects wider than it and across its seam,
 // the positive-overlap rule, filters, the always-in-scope list, line and swept-movement queries,
-// the sequence key's wrap and the checks on the grid's layout.
+// the sequence key's wrap, the checks on the grid's layout and the records that follow the
+// objects' changes.
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
+#include "core/stringTable.h"
 
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
@@ -272,4 +274,31 @@ TEST_F(SceneContainer, LayoutsFromOutsideAreChecked)
    }
    EXPECT_TRUE(container().initialise(graph, 5.0f, 8));
    EXPECT_FLOAT_EQ(container().getTotalSize(), 40.0f);
+}
+
+TEST_F(SceneContainer, QueriesSeeWhatFieldsAndSettersChangeInTheScene)
+{
+   h2dSceneObject* box = place(0, 0, 4, 4);
+   h2dSceneObject* other = place(0, 0, 4, 4);
+   box->setDataField(StringTable::insert("Visible"), nullptr, "0");
+   EXPECT_EQ(area(0, 0, 2, 2), Found{other}) << "hidden through its field";
+   box->setDataField(StringTable::insert("Visible"), nullptr, "1");
+   other->setDataField(StringTable::insert("Enabled"), nullptr, "0");
+   EXPECT_EQ(area(0, 0, 2, 2), Found{box}) << "disabled through its field";
+   other->setEnabled(true);
+   box->setGraphGroup(4);
+   Found found;
+   container().findObjects(RectF(0, 0, 2, 2), ~0u, 1u << 4, false, false, collect, &found);
+   EXPECT_EQ(found, Found{box});
+
+   // An object that leaves the scene frees its record for the next one, which starts afresh.
+   graph->removeFromScene(box);
+   EXPECT_EQ(area(0, 0, 2, 2), Found{other});
+   h2dSceneObject* next = place(20, 20, 4, 4);
+   EXPECT_EQ(area(20, 20, 2, 2), Found{next});
+   EXPECT_EQ(area(0, 0, 2, 2, true), Found{other});
+   graph->addToScene(box, false);
+   move(box, 1, 1, 4, 4);
+   EXPECT_EQ(area(0, 0, 2, 2).size(), 2u);
+   EXPECT_EQ(area(20, 20, 2, 2), Found{next});
 }
