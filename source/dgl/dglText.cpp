@@ -63,6 +63,7 @@ private:
    const ColorI* mColorTable;
    const U32 mMaxColorIndex;
    const bool mRotated;
+   // Set only for turned text.
    MatrixF mRotation;
    TextVertex* mVertices = nullptr;
    const U32 mQuadCapacity;
@@ -76,9 +77,11 @@ private:
 TextPen::TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
                  U32 quadCapacity)
    : mFont(font), mAtX(F32(at.x)), mAtY(F32(at.y)), mColorTable(colorTable), mMaxColorIndex(maxColorIndex),
-     mRotated(angleDegrees != 0.0f), mRotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees))),
-     mQuadCapacity(quadCapacity)
+     mRotated(angleDegrees != 0.0f), mQuadCapacity(quadCapacity)
 {
+   // Most text is upright: its pen needs no turn worked out.
+   if (mRotated)
+      mRotation.set(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees)));
    dgl::getBitmapModulation(&mColor);
 }
 
