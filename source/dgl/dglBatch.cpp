@@ -69,6 +69,8 @@ enum class Clipping : U8
    OwnViewport,
 };
 
+// Elements first to first + count: of the bucket's indices for triangles, of its vertices for
+// lines.
 struct Run
 {
    Clipping clipping;
@@ -77,10 +79,13 @@ struct Run
    U32 count;
 };
 
+// Triangles are drawn by index, so that a quad's four corners are transformed once and not as
+// the six corners of its two triangles; lines are drawn from the vertices as they are.
 struct Bucket
 {
    DrawState state;
    std::vector<Vertex> vertices;
+   std::vector<U32> indices;
    std::vector<Run> runs;
 };
 
@@ -200,7 +205,9 @@ void beginArrays()
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, const Run* runs, U32 runCount)
+// The runs' elements: indices into the vertices when there are indices, else the vertices.
+void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, const U32* indices, const Run* runs,
+              U32 runCount)
 {
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices->x);
    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices->color);
@@ -210,7 +217,10 @@ void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, 
    {
       if (gActive)
          setClipping(runs[i]);
-      glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
+      if (indices)
+         glDrawElements(primitive, GLsizei(runs[i].count), GL_UNSIGNED_INT, indices + runs[i].first);
+      else
+         glDrawArrays(primitive, GLint(runs[i].first), GLsizei(runs[i].count));
    }
    if (state.environmentBlend)
    {
@@ -229,8 +239,11 @@ void drawBuckets()
    for (U32 i = 0; i < gBucketCount; i++)
    {
       const Bucket& bucket = gBuckets[i];
-      drawRuns(bucket.state, bucket.state.primitive, bucket.vertices.data(), bucket.runs.data(), U32(bucket.runs.size()));
+      const U32* indices = bucket.state.primitive == GL_TRIANGLES ? bucket.indices.data() : nullptr;
+      drawRuns(bucket.state, bucket.state.primitive, bucket.vertices.data(), indices, bucket.runs.data(),
+               U32(bucket.runs.size()));
       gBuckets[i].vertices.clear();
+      gBuckets[i].indices.clear();
       gBuckets[i].runs.clear();
    }
    gBucketCount = 0;
@@ -357,7 +370,7 @@ void drawNow(GLenum primitive, const Vertex* vertices, U32 count)
 {
    const Run run = {Clipping::None, gClip, 0, count};
    beginArrays();
-   drawRuns(gReservedState, primitive, vertices, &run, 1);
+   drawRuns(gReservedState, primitive, vertices, nullptr, &run, 1);
    restoreLeftState();
 }
 
@@ -390,12 +403,35 @@ VertexBounds boundsOf(const Vertex* vertices, U32 count)
    return bounds;
 }
 
-// A draw's triangles: those inside the clip rectangle (or cut to it) and those the scissor
-// clips, with the pixels they may cover.
+// Vertices and, for triangles, the indices of their corners into them.
+struct Part
+{
+   std::vector<Vertex> vertices;
+   std::vector<U32> indices;
+
+   bool empty() const { return vertices.empty(); }
+   void clear()
+   {
+      vertices.clear();
+      indices.clear();
+   }
+   // Appends the vertices as they are, triangles taking them three by three.
+   void addInOrder(const Vertex* from, U32 count, bool triangles)
+   {
+      const U32 base = U32(vertices.size());
+      vertices.insert(vertices.end(), from, from + count);
+      if (triangles)
+         for (U32 i = 0; i < count; i++)
+            indices.push_back(base + i);
+   }
+};
+
+// A draw: the part inside the clip rectangle (or cut to it) and the part the scissor clips,
+// with the pixels they may cover.
 struct Piece
 {
-   std::vector<Vertex> inside;
-   std::vector<Vertex> cut;
+   Part inside;
+   Part cut;
    PixelBox covered;
 };
 Piece gPiece;
@@ -413,29 +449,37 @@ void place(Piece& piece)
    const bool lines = gReservedState.primitive != GL_TRIANGLES;
    for (bool cut : {false, true})
    {
-      const std::vector<Vertex>& vertices = cut ? piece.cut : piece.inside;
-      if (vertices.empty())
+      const Part& part = cut ? piece.cut : piece.inside;
+      if (part.empty())
          continue;
-      const U32 first = U32(bucket.vertices.size());
-      bucket.vertices.insert(bucket.vertices.end(), vertices.begin(), vertices.end());
-      addRun(bucket, lines ? Clipping::OwnViewport : (cut ? Clipping::Scissor : Clipping::None), first,
-             U32(vertices.size()));
+      const U32 base = U32(bucket.vertices.size());
+      bucket.vertices.insert(bucket.vertices.end(), part.vertices.begin(), part.vertices.end());
+      if (lines)
+      {
+         addRun(bucket, Clipping::OwnViewport, base, U32(part.vertices.size()));
+         continue;
+      }
+      const U32 first = U32(bucket.indices.size());
+      for (U32 index : part.indices)
+         bucket.indices.push_back(base + index);
+      addRun(bucket, cut ? Clipping::Scissor : Clipping::None, first, U32(part.indices.size()));
    }
    cover(index, covered);
    if (gBoxes.size() >= MaxBoxes)
       drawBuckets();
 }
 
-// The corners bottom-left, bottom-right, top-right, top-left as GL's triangles.
-void splitQuad(const Vertex* c, dglBatch::QuadSplit split, std::vector<Vertex>& out)
+// The corners bottom-left, bottom-right, top-right, top-left, and their indices as GL's
+// triangles.
+void splitQuad(const Vertex* c, dglBatch::QuadSplit split, Part& out)
 {
-   const size_t at = out.size();
-   out.resize(at + 6);
+   const U32 base = U32(out.vertices.size());
+   out.vertices.insert(out.vertices.end(), c, c + 4);
    static const U32 quadCorners[6] = {0, 1, 3, 1, 2, 3};
    static const U32 fanCorners[6] = {0, 1, 2, 0, 2, 3};
    const U32* corners = split == dglBatch::QuadSplit::Quad ? quadCorners : fanCorners;
    for (U32 i = 0; i < 6; i++)
-      out[at + i] = c[corners[i]];
+      out.indices.push_back(base + corners[i]);
 }
 
 // Corners on a rectangle with the texture coordinates following its sides: u along x, v
@@ -511,9 +555,12 @@ void commit(U32 count)
    }
    checkLighting();
    const VertexBounds bounds = boundsOf(vertices, count);
-   Piece piece;
+   Piece& piece = gPiece;
+   piece.inside.clear();
+   piece.cut.clear();
    piece.covered = bounds.covered();
-   (bounds.inside(boxOf(gClip)) ? piece.inside : piece.cut).assign(vertices, vertices + count);
+   (bounds.inside(boxOf(gClip)) ? piece.inside : piece.cut)
+      .addInOrder(vertices, count, gReservedState.primitive == GL_TRIANGLES);
    place(piece);
 }
 

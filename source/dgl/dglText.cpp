@@ -23,25 +23,6 @@ constexpr U32 QuadsPerBatch = 1024;
 
 using TextVertex = dglBatch::Vertex;
 
-// Texel coordinates over one side of a sheet. Where the side is a power of two its inverse is
-// exact and multiplying gives the quotient bit for bit, without a division per corner.
-class SheetSide
-{
-public:
-   void set(U32 texels)
-   {
-      mTexels = F32(texels);
-      mInverse = 1.0f / mTexels;
-      mExact = texels != 0 && (texels & (texels - 1)) == 0;
-   }
-   F32 coordinate(U32 texel) const { return mExact ? F32(texel) * mInverse : F32(texel) / mTexels; }
-
-private:
-   F32 mTexels = 1.0f;
-   F32 mInverse = 1.0f;
-   bool mExact = true;
-};
-
 // The colour code 16 saved and 17 restores.
 ColorI gSavedTextColor(255, 255, 255, 255);
 
@@ -61,6 +42,9 @@ public:
    U32 getAdvance() const { return U32(mPen); }
 
 private:
+   // A unit whose glyph the font does not hold yet or a control code: the glyph to draw, made
+   // now when the font can, or null when there is none (the code is applied).
+   const GFont::Glyph* otherUnit(UTF16 code);
    // Applies a control code; false when the unit is no control code.
    bool applyCode(UTF16 code);
    void setColor(const ColorI& color);
@@ -69,6 +53,7 @@ private:
    void useSheet(U16 sheet);
    void addQuad(const GFont::Glyph& glyph);
    void placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const;
+   void placeUpright(TextVertex* quad, const GFont::Glyph& glyph, F32 penX) const;
    void turn(F32& x, F32& y) const;
    void flush();
 
@@ -78,13 +63,12 @@ private:
    const ColorI* mColorTable;
    const U32 mMaxColorIndex;
    const bool mRotated;
+   // Set only for turned text.
    MatrixF mRotation;
    TextVertex* mVertices = nullptr;
    const U32 mQuadCapacity;
    U32 mQuadCount = 0;
    TextureHandle mBatchTexture;
-   SheetSide mSheetWidth;
-   SheetSide mSheetHeight;
    S32 mBatchSheet = -1;
    ColorI mColor;
    S32 mPen = 0;
@@ -93,9 +77,11 @@ private:
 TextPen::TextPen(GFont& font, const Point2I& at, const ColorI* colorTable, U32 maxColorIndex, F32 angleDegrees,
                  U32 quadCapacity)
    : mFont(font), mAtX(F32(at.x)), mAtY(F32(at.y)), mColorTable(colorTable), mMaxColorIndex(maxColorIndex),
-     mRotated(angleDegrees != 0.0f), mRotation(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees))),
-     mQuadCapacity(quadCapacity)
+     mRotated(angleDegrees != 0.0f), mQuadCapacity(quadCapacity)
 {
+   // Most text is upright: its pen needs no turn worked out.
+   if (mRotated)
+      mRotation.set(Point3F(0.0f, 0.0f, mDegToRad(angleDegrees)));
    dgl::getBitmapModulation(&mColor);
 }
 
@@ -114,16 +100,18 @@ bool TextPen::write(const UTF16* text, U32 n)
       // A unit past the control codes whose glyph the font already holds needs neither the code
       // checks nor the font's look-up that rasterises missing glyphs.
       const S32 known = code > TextCodes::RestoreColor ? mFont.getRemap(code) : -1;
-      if (known != -1)
-      {
-         writeGlyph(mFont.getGlyphs()[U32(known)]);
-         continue;
-      }
-      if (applyCode(code) || !mFont.isValidChar(code))
-         continue;
-      writeGlyph(mFont.getCharInfo(code));
+      const GFont::Glyph* glyph = known != -1 ? &mFont.getGlyphs()[U32(known)] : otherUnit(code);
+      if (glyph)
+         writeGlyph(*glyph);
    }
    return true;
+}
+
+const GFont::Glyph* TextPen::otherUnit(UTF16 code)
+{
+   if (applyCode(code) || !mFont.isValidChar(code))
+      return nullptr;
+   return &mFont.getCharInfo(code);
 }
 
 bool TextPen::applyCode(UTF16 code)
@@ -160,7 +148,7 @@ void TextPen::setColor(const ColorI& color)
    dgl::setModulationColor(color);
 }
 
-void TextPen::writeGlyph(const GFont::Glyph& glyph)
+inline void TextPen::writeGlyph(const GFont::Glyph& glyph)
 {
    if (!glyph.hasSheet())
    {
@@ -168,7 +156,7 @@ void TextPen::writeGlyph(const GFont::Glyph& glyph)
       return;
    }
    useSheet(glyph.sheetIndex);
-   if (glyph.width > 0 && glyph.height > 0 && !mBatchTexture.isNull())
+   if (glyph.hasPixels() && !mBatchTexture.isNull())
       addQuad(glyph);
    mPen += glyph.xAdvance;
 }
@@ -183,42 +171,49 @@ void TextPen::useSheet(U16 sheet)
       return;
    flush();
    mBatchTexture = texture;
-   if (const TextureEntry* entry = mBatchTexture.getEntry())
-   {
-      mSheetWidth.set(entry->texWidth);
-      mSheetHeight.set(entry->texHeight);
-   }
    dglBatch::DrawState state;
    state.texture = mBatchTexture.getGLName();
    mVertices = dglBatch::reserveQuads(state, mQuadCapacity);
 }
 
+// The glyph's quad at the pen, its corners bottom-left, bottom-right, top-right, top-left. The
+// sides are whole pixels, so adding the pen and the point to them in any order gives the same
+// corners.
 void TextPen::addQuad(const GFont::Glyph& glyph)
 {
    if (mQuadCount == mQuadCapacity)
       flush();
-   const F32 left = F32(mPen + glyph.xOrigin);
-   const F32 right = left + F32(glyph.width);
-   const F32 top = F32(S32(mFont.getBaseline()) - glyph.yOrigin);
-   const F32 bottom = top + F32(glyph.height);
-   const F32 leftU = mSheetWidth.coordinate(glyph.x);
-   const F32 rightU = mSheetWidth.coordinate(glyph.x + glyph.width);
-   const F32 topV = mSheetHeight.coordinate(glyph.y);
-   const F32 bottomV = mSheetHeight.coordinate(glyph.y + glyph.height);
    TextVertex* quad = mVertices + mQuadCount * 4;
-   placeCorner(quad[0], left, bottom, leftU, bottomV);
-   placeCorner(quad[1], right, bottom, rightU, bottomV);
-   placeCorner(quad[2], right, top, rightU, topV);
-   placeCorner(quad[3], left, top, leftU, topV);
    mQuadCount++;
+   const F32 pen = F32(mPen);
+   if (!mRotated)
+   {
+      placeUpright(quad, glyph, pen);
+      return;
+   }
+   const F32 left = pen + glyph.left, right = pen + glyph.right;
+   placeCorner(quad[0], left, glyph.bottom, glyph.leftU, glyph.bottomV);
+   placeCorner(quad[1], right, glyph.bottom, glyph.rightU, glyph.bottomV);
+   placeCorner(quad[2], right, glyph.top, glyph.rightU, glyph.topV);
+   placeCorner(quad[3], left, glyph.top, glyph.leftU, glyph.topV);
 }
 
-// A corner relative to the point, turned about it by the angle, in window pixels. Kept small
-// so that it is written in place for each corner; turning is the rare case.
-inline void TextPen::placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const
+// The unturned quad: a look-up of the glyph's sides and stores.
+inline void TextPen::placeUpright(TextVertex* quad, const GFont::Glyph& glyph, F32 penX) const
 {
-   if (mRotated)
-      turn(x, y);
+   const F32 left = penX + mAtX + glyph.left, right = penX + mAtX + glyph.right;
+   const F32 top = mAtY + glyph.top, bottom = mAtY + glyph.bottom;
+   const U8 r = mColor.red, g = mColor.green, b = mColor.blue, a = mColor.alpha;
+   quad[0] = TextVertex{left, bottom, glyph.leftU, glyph.bottomV, {r, g, b, a}};
+   quad[1] = TextVertex{right, bottom, glyph.rightU, glyph.bottomV, {r, g, b, a}};
+   quad[2] = TextVertex{right, top, glyph.rightU, glyph.topV, {r, g, b, a}};
+   quad[3] = TextVertex{left, top, glyph.leftU, glyph.topV, {r, g, b, a}};
+}
+
+// A corner relative to the point, turned about it by the angle, in window pixels.
+void TextPen::placeCorner(TextVertex& vertex, F32 x, F32 y, F32 u, F32 v) const
+{
+   turn(x, y);
    // Built whole and stored once, so the colour is not read again after each byte is written.
    vertex = TextVertex{x + mAtX, y + mAtY, u, v, {mColor.red, mColor.green, mColor.blue, mColor.alpha}};
 }

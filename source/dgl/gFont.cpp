@@ -21,7 +21,7 @@ namespace
 U32 gSheetCounter = 0;
 
 // What a code the font cannot produce measures and draws as.
-const GFont::Glyph EmptyGlyph = {GFont::NoSheet, 0, 0, 0, 0, 0, 0, 0, nullptr};
+const GFont::Glyph EmptyGlyph = {GFont::NoSheet, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Longest cache file name, terminator included.
 constexpr U32 CacheNameSize = 256;
@@ -192,6 +192,21 @@ const GFont::Glyph& GFont::getCharInfo(UTF16 code)
    return index == -1 ? EmptyGlyph : mGlyphs[U32(index)];
 }
 
+void GFont::Glyph::placeQuad(U32 baseline)
+{
+   // Every sheet is SheetSize texels a side, a power of two, and so is its texture: dividing by
+   // it is exact.
+   constexpr F32 Texel = 1.0f / F32(SheetSize);
+   left = F32(xOrigin);
+   right = left + F32(width);
+   top = F32(S32(baseline) - yOrigin);
+   bottom = top + F32(height);
+   leftU = F32(x) * Texel;
+   rightU = F32(x + width) * Texel;
+   topV = F32(y) * Texel;
+   bottomV = F32(y + height) * Texel;
+}
+
 bool GFont::addGlyph(UTF16 code)
 {
    if (mRemap[code] != -1)
@@ -201,10 +216,17 @@ bool GFont::addGlyph(UTF16 code)
    MutexHandle lock;
    lock.lock(&mLock);
    const PlatformFont::CharInfo& info = mPlatformFont->getCharInfo(code);
-   Glyph glyph = {NoSheet,         0, 0, info.width, info.height, info.xOrigin, info.yOrigin, info.xIncrement,
-                  info.bitmapData};
+   Glyph glyph = {};
+   glyph.sheetIndex = NoSheet;
+   glyph.width = info.width;
+   glyph.height = info.height;
+   glyph.xOrigin = info.xOrigin;
+   glyph.yOrigin = info.yOrigin;
+   glyph.xAdvance = info.xIncrement;
+   glyph.bitmap = info.bitmapData;
    if (glyph.bitmap)
       packGlyph(glyph);
+   glyph.placeQuad(mBaseline);
    mGlyphs.push_back(glyph);
    mRemap[code] = S32(mGlyphs.size() - 1);
    mDirty = true;

@@ -47,8 +47,23 @@ public:
       // The coverage bytes the platform font gave (width x height), owned by the font; null for
       // a glyph read from a cache file.
       U8* bitmap;
+      // The quad drawing the glyph, made with the glyph so that drawing converts nothing: its
+      // sides from the pen and the top of the line, and its texture coordinates on its sheet.
+      F32 left;
+      F32 top;
+      F32 right;
+      F32 bottom;
+      F32 leftU;
+      F32 topV;
+      F32 rightU;
+      F32 bottomV;
 
       bool hasSheet() const { return sheetIndex != NoSheet; }
+      // Whether drawing the glyph lights pixels: it has a sheet and a size.
+      bool hasPixels() const { return hasSheet() && width > 0 && height > 0; }
+      // Makes the quad from the rectangle, the origin and the font's baseline; called whenever
+      // they are set.
+      void placeQuad(U32 baseline);
    };
 
    GFont();

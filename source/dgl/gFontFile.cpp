@@ -150,6 +150,7 @@ bool GFont::read(Stream& stream)
       stream.read(&glyph.xOrigin);
       stream.read(&glyph.yOrigin);
       stream.read(&glyph.xAdvance);
+      glyph.placeQuad(mBaseline);
       mGlyphs.push_back(glyph);
    }
 

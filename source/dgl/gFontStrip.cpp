@@ -142,6 +142,7 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
       glyph.sheetIndex = U16(mCurrentSheet);
       glyph.x = U32(mCurrentX);
       glyph.y = U32(mCurrentY);
+      glyph.placeQuad(mBaseline);
       mCurrentX += S32(cellWidth);
       rowHeight = std::max(rowHeight, cellHeight);
    }

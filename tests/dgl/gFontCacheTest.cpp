@@ -80,6 +80,25 @@ protected:
    std::string oldDataHome;
 };
 
+// Every glyph's quad is the one its rectangle, its origin and the font's baseline make: drawing
+// takes the quad as it is, so a glyph rasterised, read from a file or moved by an import must
+// carry its own.
+void expectQuadsFollowTheGlyphs(const GFont& font)
+{
+   const F32 sheet = F32(GFont::SheetSize);
+   for (const GFont::Glyph& glyph : font.getGlyphs())
+   {
+      EXPECT_EQ(glyph.left, F32(glyph.xOrigin));
+      EXPECT_EQ(glyph.right, F32(glyph.xOrigin + S32(glyph.width)));
+      EXPECT_EQ(glyph.top, F32(S32(font.getBaseline()) - glyph.yOrigin));
+      EXPECT_EQ(glyph.bottom, F32(S32(font.getBaseline()) - glyph.yOrigin + S32(glyph.height)));
+      EXPECT_EQ(glyph.leftU, F32(glyph.x) / sheet);
+      EXPECT_EQ(glyph.rightU, F32(glyph.x + glyph.width) / sheet);
+      EXPECT_EQ(glyph.topV, F32(glyph.y) / sheet);
+      EXPECT_EQ(glyph.bottomV, F32(glyph.y + glyph.height) / sheet);
+   }
+}
+
 TEST_F(GFontCacheTest, ANewFontIsRasterisedWrittenWhenDirtyAndLoadedFromItsFileNextTime)
 {
    {
@@ -90,6 +109,7 @@ TEST_F(GFontCacheTest, ANewFontIsRasterisedWrittenWhenDirtyAndLoadedFromItsFileN
       EXPECT_EQ(font->getAscent() + font->getDescent(), font->getHeight());
       EXPECT_GT(font->getStrWidth("Hello"), 20u);
       EXPECT_TRUE(font->isDirty());
+      expectQuadsFollowTheGlyphs(*font);
    }
    purgeFonts();
    const char* written = getPrefsPath(CacheFile);
@@ -102,6 +122,7 @@ TEST_F(GFontCacheTest, ANewFontIsRasterisedWrittenWhenDirtyAndLoadedFromItsFileN
    EXPECT_FALSE(again->isDirty());
    // Hello has four different letters, all read from the file.
    EXPECT_EQ(again->getGlyphs().size(), 4u);
+   expectQuadsFollowTheGlyphs(*again);
    EXPECT_NE(again->getRemap('H'), -1);
    EXPECT_EQ(std::string(again->getTextureHandle(0).getName()).rfind("font_", 0), 0u);
    EXPECT_TRUE(again->hasPlatformFont());
@@ -227,6 +248,7 @@ TEST_F(GFontCacheTest, AStripExportsEveryGlyphAndImportsBackOntoNewSheets)
    }
 
    ASSERT_TRUE(font->importStrip("strip.png", padding, kerning));
+   expectQuadsFollowTheGlyphs(*font);
    const Vector<GFont::Glyph>& after = font->getGlyphs();
    ASSERT_EQ(after.size(), before.size());
    for (U32 i = 0; i < after.size(); i++)
