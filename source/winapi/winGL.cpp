@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include <malloc.h>
-
 namespace
 {
 // The device context given to the last successful make-current with a context.
@@ -24,29 +22,10 @@ SDL_GLContext toContext(HGLRC context)
    return static_cast<SDL_GLContext>(context);
 }
 
-// Drawing a frame allocates and frees the same memory every frame, the GL library's command and
-// vertex memory above all (a library drawing on the processor takes megabytes a frame). Left
-// to itself the C library hands the freed top of the heap back to the system at each frame's
-// end, and the next frame faults every page of it in again; kept, the heap holds up to what a
-// frame needs and the pages stay. Set once, when the first GL context is made.
-void keepFrameMemory()
-{
-   static bool kept = false;
-   if (kept)
-      return;
-   kept = true;
-#ifdef __GLIBC__
-   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-   mallopt(M_TRIM_THRESHOLD, 64 << 20);
-   mallopt(M_TOP_PAD, 16 << 20);
-#endif
-}
-
 HGLRC createContext(HDC dc)
 {
    if (!dc || !dc->window)
       return nullptr;
-   keepFrameMemory();
    // SDL makes a new context current; a WGL context is current only once made so.
    SDL_Window* previousWindow = Sdl::GL_GetCurrentWindow();
    SDL_GLContext previous = Sdl::GL_GetCurrentContext();
