@@ -89,27 +89,33 @@ void setCount(ThreadCache* cache, U32 c, U32 count)
 
 void push(ThreadCache* cache, BlockHeader* b)
 {
-   const U32 c = b->size / Unit;
+   const U32 size = b->size;
+   const U32 c = size / Unit;
    storeFlags(b, FlagCached);
    const Ref ref = refOf(b);
    nextCached(ref) = cache->head[c];
    cache->head[c] = ref;
    setCount(cache, c, cache->count[c] + 1u);
    cache->present[c / 64] |= U64(1) << (c % 64);
-   cache->bytes += b->size;
+   cache->bytes += size;
 }
 
-// The head block of class c, out of the cache; the class must not be empty.
+// The head block of class c, out of the cache; the class must not be empty. A cached block's
+// payload is its class's size, so its header is not read here. The next head's line is fetched
+// ahead: the class's next allocation reads its link, and by then it has arrived.
 BlockHeader* pop(ThreadCache* cache, U32 c)
 {
    const Ref ref = cache->head[c];
-   BlockHeader* b = block(ref);
-   cache->head[c] = nextCached(ref);
-   setCount(cache, c, cache->count[c] - 1u);
-   if (cache->count[c] == 0)
+   const Ref next = nextCached(ref);
+   cache->head[c] = next;
+   if (next)
+      __builtin_prefetch(payloadOf(block(next)));
+   const U32 count = cache->count[c] - 1u;
+   setCount(cache, c, count);
+   if (count == 0)
       cache->present[c / 64] &= ~(U64(1) << (c % 64));
-   cache->bytes -= b->size;
-   return b;
+   cache->bytes -= c * Unit;
+   return block(ref);
 }
 
 // The smallest class from c up that holds blocks, or 0.
@@ -291,7 +297,7 @@ void* MemoryHeap::allocateSmall(U32 size, U32 flags)
       // The class of the size, else the best fit among the cached blocks, cut down.
       if (const U32 fit = cache->count[c] ? c : firstPresentFrom(cache, c))
       {
-         BlockHeader* b = fitCached(cache, pop(cache, fit), size);
+         BlockHeader* b = fit == c ? pop(cache, c) : fitCached(cache, pop(cache, fit), size);
          storeFlags(b, flags);
          __atomic_store_n(&cache->allocations, cache->allocations + 2, __ATOMIC_RELAXED);
          return payloadOf(b);
