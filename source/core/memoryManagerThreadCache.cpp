@@ -101,15 +101,12 @@ void push(ThreadCache* cache, BlockHeader* b)
 }
 
 // The head block of class c, out of the cache; the class must not be empty. A cached block's
-// payload is its class's size, so its header is not read here. The next head's line is fetched
-// ahead: the class's next allocation reads its link, and by then it has arrived.
+// payload is its class's size, so its header is not read here.
 BlockHeader* pop(ThreadCache* cache, U32 c)
 {
    const Ref ref = cache->head[c];
    const Ref next = nextCached(ref);
    cache->head[c] = next;
-   if (next)
-      __builtin_prefetch(payloadOf(block(next)));
    const U32 count = cache->count[c] - 1u;
    setCount(cache, c, count);
    if (count == 0)
