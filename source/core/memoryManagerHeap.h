@@ -104,7 +104,8 @@ inline void* at(Ref ref)
 }
 inline Ref refOf(const void* address)
 {
-   return Ref((static_cast<const U8*>(address) - gArenaBase) / Unit);
+   // Unsigned, so that the division is a shift: an arena address is never below its base.
+   return Ref(U64(static_cast<const U8*>(address) - gArenaBase) / Unit);
 }
 inline BlockHeader* block(Ref ref)
 {
