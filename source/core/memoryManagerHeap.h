@@ -171,9 +171,16 @@ void removeFree(Heap& heap, BlockHeader* b);
 BlockHeader* findBestFit(Heap& heap, U32 size);
 
 // Block pages and splitting (memoryManager.cpp); callers hold the heap's lock.
+// Whether takeBlock may add a block page to the heap when its tree has no fit.
+enum class PageUse
+{
+   Allowed,
+   Refused,
+};
 // A block of at least size bytes, out of the heap's free tree and not yet split: the best fit,
-// or the only block of a new block page; null when the heap's part of the arena is used up.
-BlockHeader* takeBlock(Heap& heap, U32 size);
+// or (when pageUse allows) the only block of a new block page; null when the tree has no fit and
+// no page may be, or can be, added.
+BlockHeader* takeBlock(Heap& heap, U32 size, PageUse pageUse = PageUse::Allowed);
 // Cuts b down to size bytes when the rest can form a free block; the rest joins the tree.
 void split(Heap& heap, BlockHeader* b, U32 size);
 // Cuts b down to size bytes and returns the rest as a block of its own with restFlags, outside
