@@ -160,7 +160,6 @@ inline bool isFreeInTree(const BlockHeader* b)
 // Takes a page with dataSize bytes of data from the heap's part of the arena and puts it at the
 // head of the heap's page list; null when that part cannot supply it. The heap's lock is held.
 Page* takePage(Heap& heap, U64 dataSize);
-// True when p could be a payload handed out by the arena (memoryManagerHeaps.h).
 // Shows the out-of-memory message, releases every page and ends the process with -1.
 [[noreturn]] void outOfMemory();
 

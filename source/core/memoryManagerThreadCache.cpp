@@ -31,7 +31,8 @@
 //
 // The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
 // counts are readable under the registry lock); when no heap has room, the calling thread's
-// cache goes back to the trees and every heap is tried again before the process ends.
+// cache goes back to the trees and every heap is tried again before the process ends, and it
+// also goes back, to merge there, before a request its heap's tree cannot fit grows the heap.
 // Allocations served from a cache are counted in the cache and added to the global counter
 // when it is read; while a debugger has set an allocation break, every allocation takes the
 // locked path so that the break stops at the right one.
