@@ -76,9 +76,9 @@ void absorbNext(BlockHeader* b)
 // block large enough for any position; the slack in front becomes a free block of its own
 // (at least 16 bytes, since a block's payload is 16-aligned), so the payload has an ordinary
 // header and is freed like any other.
-BlockHeader* takeAlignedBlock(Heap& heap, U32 size, std::size_t alignment)
+BlockHeader* takeAlignedBlock(Heap& heap, U32 size, std::size_t alignment, PageUse pageUse)
 {
-   BlockHeader* b = takeBlock(heap, U32(size + alignment + Unit));
+   BlockHeader* b = takeBlock(heap, U32(size + alignment + Unit), pageUse);
    if (!b)
       return nullptr;
    U8* payload = static_cast<U8*>(payloadOf(b));
@@ -103,11 +103,16 @@ BlockHeader* takeAlignedBlock(Heap& heap, U32 size, std::size_t alignment)
 }
 
 // Allocation through a heap's tree under its lock: sizes no cache keeps, aligned requests, and
-// every allocation while an allocation break is set.
+// every allocation while an allocation break is set. When the tree of the calling thread's heap
+// has no fit but the heap has room for another page, the thread's cached blocks go back to their
+// trees first, where they merge with their free neighbours, and the tree is asked again before
+// the heap grows: cached blocks pin the free space around them, and a heap that grew past them
+// instead would spread its live blocks over ever more memory, and so over more of the
+// processor's caches. A heap without room goes on in the other heaps as before, the cache kept.
 void* allocateShared(U32 size, std::size_t alignment, U32 flags)
 {
-   return payloadOf(takeWithRoom([&](Heap& heap) {
-      BlockHeader* b = alignment > Unit ? takeAlignedBlock(heap, size, alignment) : takeBlock(heap, size);
+   const auto take = [&](Heap& heap, PageUse pageUse) {
+      BlockHeader* b = alignment > Unit ? takeAlignedBlock(heap, size, alignment, pageUse) : takeBlock(heap, size, pageUse);
       if (b)
       {
          split(heap, b, size);
@@ -115,7 +120,18 @@ void* allocateShared(U32 size, std::size_t alignment, U32 flags)
          countAllocation(heap.allocations);
       }
       return b;
-   }));
+   };
+   bool roomForPage;
+   {
+      Heap& heap = boundHeap();
+      HeapLock lock(heap);
+      if (BlockHeader* b = take(heap, PageUse::Refused))
+         return payloadOf(b);
+      roomForPage = U64(heap.end - heap.top) >= U64(MinBlockPageSize) + PageHeaderSize;
+   }
+   if (roomForPage)
+      returnOwnThreadCache();
+   return payloadOf(takeWithRoom([&](Heap& heap) { return take(heap, PageUse::Allowed); }));
 }
 
 // Pointers that are neither in the arena nor a live mapped block would corrupt the heap, so
@@ -246,13 +262,15 @@ void MemoryHeap::split(Heap& heap, BlockHeader* b, U32 size)
       insertFree(heap, cutFront(b, size, FlagFree));
 }
 
-BlockHeader* MemoryHeap::takeBlock(Heap& heap, U32 size)
+BlockHeader* MemoryHeap::takeBlock(Heap& heap, U32 size, PageUse pageUse)
 {
    if (BlockHeader* b = findBestFit(heap, size))
    {
       removeFree(heap, b);
       return b;
    }
+   if (pageUse == PageUse::Refused)
+      return nullptr;
    const U64 space = U64(size) + BlockHeaderSize > MinBlockPageSize ? U64(size) + BlockHeaderSize : MinBlockPageSize;
    Page* page = takePage(heap, space);
    if (!page)

@@ -10,7 +10,8 @@
 namespace MemoryHeap
 {
 U8* gArenaBase = nullptr;
-}
+U8* gArenaEnd = nullptr;
+} // namespace MemoryHeap
 
 using namespace MemoryHeap;
 
@@ -22,8 +23,6 @@ constexpr U64 MinArenaSize = U64(1) << 28;
 // Pages are made readable and writable in steps of this many bytes (a multiple of the
 // system's page size).
 constexpr U64 CommitGranularity = 64 * 1024;
-
-U8* gArenaEnd = nullptr;
 
 bool commitUpTo(Heap& heap, U8* end)
 {
@@ -47,6 +46,10 @@ bool reserveArena()
       if (base == MAP_FAILED)
          continue;
       U8* arena = static_cast<U8*>(base);
+      // Huge pages where the system gives them on request: a busy heap's live blocks spread over
+      // tens of megabytes, and with small pages most first touches of a block miss the
+      // processor's address translation caches. Only advice: without it the arena works alike.
+      madvise(base, size, MADV_HUGEPAGE);
       gArenaEnd = arena + size;
       gHeapShift = U32(__builtin_ctzll(size / HeapCount));
       for (U32 i = 0; i < HeapCount; i++)
@@ -89,19 +92,6 @@ Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
    page->data = reinterpret_cast<U8*>(page) + PageHeaderSize;
    heap.pages = page;
    return page;
-}
-
-bool MemoryHeap::isArenaPayload(const void* p)
-{
-   // Runs without the lock on every free: a heap's pages only grow, and a block handed out is
-   // below the top that any thread holding it can see.
-   const U8* address = static_cast<const U8*>(p);
-   const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_ACQUIRE);
-   if (!base || address < base || address >= gArenaEnd || (U64(address - base) & (Unit - 1)) != 0)
-      return false;
-   const Heap& heap = heapOf(p);
-   const U8* first = heap.begin + (&heap == gHeaps ? sizeof(TreeNode) : 0) + PageHeaderSize + BlockHeaderSize;
-   return address >= first && address < __atomic_load_n(&heap.top, __ATOMIC_RELAXED);
 }
 
 void MemoryHeap::outOfMemory()

@@ -96,6 +96,7 @@ static_assert(sizeof(TreeNode) == 32 && sizeof(Page) == PageHeaderSize);
 constexpr U32 NodesPerPage = NodePageDataSize / sizeof(TreeNode);
 
 extern U8* gArenaBase;
+extern U8* gArenaEnd;
 
 inline void* at(Ref ref)
 {
@@ -103,7 +104,8 @@ inline void* at(Ref ref)
 }
 inline Ref refOf(const void* address)
 {
-   return Ref((static_cast<const U8*>(address) - gArenaBase) / Unit);
+   // Unsigned, so that the division is a shift: an arena address is never below its base.
+   return Ref(U64(static_cast<const U8*>(address) - gArenaBase) / Unit);
 }
 inline BlockHeader* block(Ref ref)
 {
@@ -158,8 +160,6 @@ inline bool isFreeInTree(const BlockHeader* b)
 // Takes a page with dataSize bytes of data from the heap's part of the arena and puts it at the
 // head of the heap's page list; null when that part cannot supply it. The heap's lock is held.
 Page* takePage(Heap& heap, U64 dataSize);
-// True when p could be a payload handed out by the arena.
-bool isArenaPayload(const void* p);
 // Shows the out-of-memory message, releases every page and ends the process with -1.
 [[noreturn]] void outOfMemory();
 
@@ -170,9 +170,16 @@ void removeFree(Heap& heap, BlockHeader* b);
 BlockHeader* findBestFit(Heap& heap, U32 size);
 
 // Block pages and splitting (memoryManager.cpp); callers hold the heap's lock.
+// Whether takeBlock may add a block page to the heap when its tree has no fit.
+enum class PageUse
+{
+   Allowed,
+   Refused,
+};
 // A block of at least size bytes, out of the heap's free tree and not yet split: the best fit,
-// or the only block of a new block page; null when the heap's part of the arena is used up.
-BlockHeader* takeBlock(Heap& heap, U32 size);
+// or (when pageUse allows) the only block of a new block page; null when the tree has no fit and
+// no page may be, or can be, added.
+BlockHeader* takeBlock(Heap& heap, U32 size, PageUse pageUse = PageUse::Allowed);
 // Cuts b down to size bytes when the rest can form a free block; the rest joins the tree.
 void split(Heap& heap, BlockHeader* b, U32 size);
 // Cuts b down to size bytes and returns the rest as a block of its own with restFlags, outside

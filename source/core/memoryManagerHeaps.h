@@ -41,6 +41,20 @@ inline Heap& heapOf(const void* p)
    return gHeaps[U64(static_cast<const U8*>(p) - gArenaBase) >> gHeapShift];
 }
 
+// True when p could be a payload handed out by the arena. Inline, as every free and resize asks
+// it first. Runs without the lock: a heap's pages only grow, and a block handed out is below the
+// top that any thread holding it can see.
+inline bool isArenaPayload(const void* p)
+{
+   const U8* address = static_cast<const U8*>(p);
+   const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_ACQUIRE);
+   if (!base || address < base || address >= gArenaEnd || (U64(address - base) & (Unit - 1)) != 0)
+      return false;
+   const Heap& heap = heapOf(p);
+   const U8* first = heap.begin + (&heap == gHeaps ? sizeof(TreeNode) : 0) + PageHeaderSize + BlockHeaderSize;
+   return address >= first && address < __atomic_load_n(&heap.top, __ATOMIC_RELAXED);
+}
+
 // The heap the calling thread is bound to (memoryManagerThreadCache.cpp).
 Heap& boundHeap();
 

@@ -31,7 +31,8 @@
 //
 // The free-memory dump and getFreeBlockCount count cached blocks as free (each cache's
 // counts are readable under the registry lock); when no heap has room, the calling thread's
-// cache goes back to the trees and every heap is tried again before the process ends.
+// cache goes back to the trees and every heap is tried again before the process ends, and it
+// also goes back, to merge there, before a request its heap's tree cannot fit grows the heap.
 // Allocations served from a cache are counted in the cache and added to the global counter
 // when it is read; while a debugger has set an allocation break, every allocation takes the
 // locked path so that the break stops at the right one.
@@ -89,27 +90,30 @@ void setCount(ThreadCache* cache, U32 c, U32 count)
 
 void push(ThreadCache* cache, BlockHeader* b)
 {
-   const U32 c = b->size / Unit;
+   const U32 size = b->size;
+   const U32 c = size / Unit;
    storeFlags(b, FlagCached);
    const Ref ref = refOf(b);
    nextCached(ref) = cache->head[c];
    cache->head[c] = ref;
    setCount(cache, c, cache->count[c] + 1u);
    cache->present[c / 64] |= U64(1) << (c % 64);
-   cache->bytes += b->size;
+   cache->bytes += size;
 }
 
-// The head block of class c, out of the cache; the class must not be empty.
+// The head block of class c, out of the cache; the class must not be empty. A cached block's
+// payload is its class's size, so its header is not read here.
 BlockHeader* pop(ThreadCache* cache, U32 c)
 {
    const Ref ref = cache->head[c];
-   BlockHeader* b = block(ref);
-   cache->head[c] = nextCached(ref);
-   setCount(cache, c, cache->count[c] - 1u);
-   if (cache->count[c] == 0)
+   const Ref next = nextCached(ref);
+   cache->head[c] = next;
+   const U32 count = cache->count[c] - 1u;
+   setCount(cache, c, count);
+   if (count == 0)
       cache->present[c / 64] &= ~(U64(1) << (c % 64));
-   cache->bytes -= b->size;
-   return b;
+   cache->bytes -= c * Unit;
+   return block(ref);
 }
 
 // The smallest class from c up that holds blocks, or 0.
@@ -291,7 +295,7 @@ void* MemoryHeap::allocateSmall(U32 size, U32 flags)
       // The class of the size, else the best fit among the cached blocks, cut down.
       if (const U32 fit = cache->count[c] ? c : firstPresentFrom(cache, c))
       {
-         BlockHeader* b = fitCached(cache, pop(cache, fit), size);
+         BlockHeader* b = fit == c ? pop(cache, c) : fitCached(cache, pop(cache, fit), size);
          storeFlags(b, flags);
          __atomic_store_n(&cache->allocations, cache->allocations + 2, __ATOMIC_RELAXED);
          return payloadOf(b);

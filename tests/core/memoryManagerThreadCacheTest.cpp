@@ -80,6 +80,49 @@ TEST(MemoryThreadCache, ALargerCachedBlockIsCutDownAndItsRestStaysCached)
    Memory::free(p);
 }
 
+namespace
+{
+// Takes every free block out of the trees into held (the thread's cache off meanwhile).
+void takeEveryFreeBlock(std::vector<void*>& held)
+{
+   while (U32 largest = MemoryManager::getLargestFreeSize())
+      held.push_back(Memory::alloc(largest));
+}
+} // namespace
+
+TEST(MemoryThreadCache, ARequestTheTreeCannotFitTakesTheCachedBlocksBackBeforeTheHeapGrows)
+{
+   // Eight neighbouring 4 KB blocks fill the only free space left, then wait in the cache; a
+   // 20 KB request finds the tree empty, and the cached blocks merge back into its fit.
+   MemoryManager::setThreadCacheLimit(0);
+   std::vector<void*> held;
+   held.reserve(MemoryManager::getFreeBlockCount() * 2 + 64);
+   void* space = Memory::alloc(8 * (4096 + 16) - 16);
+   takeEveryFreeBlock(held);
+   Memory::free(space);
+   void* neighbours[8];
+   for (void*& p : neighbours)
+      p = Memory::alloc(4096);
+   takeEveryFreeBlock(held);
+   ASSERT_EQ(neighbours[0], space);
+   MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
+   for (void* p : neighbours)
+      Memory::free(p);
+   for (void* p : neighbours)
+      ASSERT_EQ(getBlockInfo(p).flags, U32(BlockCached));
+
+   void* grown = Memory::alloc(20000);
+   EXPECT_EQ(grown, space);
+   EXPECT_EQ(getBlockInfo(neighbours[7]).flags, U32(BlockFree));
+   EXPECT_EQ(heapFailure(), "");
+   Memory::free(grown);
+   MemoryManager::setThreadCacheLimit(0);
+   for (void* p : held)
+      Memory::free(p);
+   MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
+   EXPECT_EQ(heapFailure(), "");
+}
+
 TEST(MemoryThreadCacheDeathTest, FreeingACachedBlockAgainIsFatal)
 {
    EXPECT_EXIT(
