@@ -9,7 +9,6 @@
 class BitStream;
 class NetConnection;
 class NetObject;
-struct GhostInfo;
 
 // What a connection's scope object sees; nothing fills it from a camera yet.
 struct CameraScopeQuery
@@ -75,11 +74,11 @@ public:
    NetObject* getServerObject() const { return mServerObject; }
    void setServerObject(NetObject* object) { mServerObject = object; }
 
-   // Head of the list of this object's ghost records over every connection.
-   GhostInfo* getFirstObjectRef() const { return mFirstObjectRef; }
-   void setFirstObjectRef(GhostInfo* info) { mFirstObjectRef = info; }
-
 private:
+   // The ghost records keep the object's place in every connection's table of records.
+   friend class NetGhostSender;
+   static constexpr U32 NoGhostSlot = 0xFFFFFFFF;
+
    void unlinkDirty();
 
    U32 mDirtyMask = 0;
@@ -88,7 +87,10 @@ private:
    SimObjectPtr<NetObject> mServerObject;
    U32 mNetFlags = 0;
    S32 mNetIndex = -1;
-   GhostInfo* mFirstObjectRef = nullptr;
+   // The object's index in every connection's table of records while a connection has a
+   // record of it, and the count of those connections.
+   U32 mGhostSlot = NoGhostSlot;
+   U32 mGhostRecordCount = 0;
 
    static NetObject* smDirtyList;
 };
