@@ -3,6 +3,7 @@
 #include "sim/net/netGhostSender.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "core/bitStream.h"
@@ -62,6 +63,18 @@ GhostInfo* reorderBuffer()
 {
    static GhostInfo* records = new GhostInfo[NetGhostSender::MaxGhostCount];
    return records;
+}
+
+// An integer of the same order as the priority, for every priority that is a number: the sort
+// compares integers faster than floats. Both zeros are one priority, so they are one key; the
+// bits of a negative priority grow as it falls, so they are turned round.
+U32 priorityKey(F32 priority)
+{
+   if (priority == 0)
+      priority = 0;
+   U32 bits;
+   std::memcpy(&bits, &priority, sizeof(bits));
+   return (bits & 0x80000000) ? ~bits : bits | 0x80000000;
 }
 } // namespace
 
@@ -453,7 +466,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(U32(i));
          if (U32(i) < mGhostZeroUpdateIndex)
-            mSortEntries[i] = {mSortEntries[mGhostZeroUpdateIndex].priority, U32(i)};
+            mSortEntries[i] = (mSortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
          continue;
       }
       highestIndex = std::max(highestIndex, U32(info.ghostIndex));
@@ -464,19 +477,19 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          priority = KillPriority;
       else // the skip count of a record of the update partition
          priority = info.obj->updatePriority(&query, info.updateMask, mSectionCount - info.updateSkipCount);
-      mSortEntries[i] = {priority, U32(i)};
+      mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
    // The sort sees the priorities side by side, each with the position its record had, and
-   // compares and moves them exactly as it would the records, so records of equal priority end
-   // in the same order as well. The records then take the order of their entries.
+   // compares and moves them exactly as it would the records by their priorities (the keys
+   // compare as the priorities do), so records of equal priority end in the same order as well.
+   // The records then take the order of their entries.
    const U32 updateCount = mGhostZeroUpdateIndex;
-   std::sort(mSortEntries, mSortEntries + updateCount,
-             [](const SortEntry& a, const SortEntry& b) { return a.priority < b.priority; });
+   std::sort(mSortEntries, mSortEntries + updateCount, [](SortEntry a, SortEntry b) { return a >> 32 < b >> 32; });
    GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < updateCount; i++)
    {
-      sorted[i] = mRecords[mSortEntries[i].position];
+      sorted[i] = mRecords[U32(mSortEntries[i])];
       mPositionOf[sorted[i].ghostIndex] = U16(i);
    }
    std::copy(sorted, sorted + updateCount, mRecords);

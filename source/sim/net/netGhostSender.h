@@ -191,12 +191,9 @@ private:
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
-   // The priority of the record at a position of the update partition, for the priority sort.
-   struct SortEntry
-   {
-      F32 priority;
-      U32 position;
-   };
+   // A record of the update partition for the priority sort: an integer key of the same order as
+   // its priority in the high half, its position in the low half.
+   using SortEntry = U64;
 
    NetConnection* mConnection;
    GhostInfo* mRecords;        // by position: the three partitions
