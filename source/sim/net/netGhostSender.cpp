@@ -239,9 +239,30 @@ GhostInfo* NetGhostSender::findRecord(NetObject* object) const
    return index == NoRecord ? nullptr : &mRecords[mPositionOf[index]];
 }
 
-bool NetGhostSender::isLocalConnection() const
+// The table and the marks are held in locals, so that the marks (bytes, which may be anything
+// to the compiler) do not make it read them anew for every object.
+void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
 {
-   return mConnection->isLocalConnection();
+   if (!mScoping)
+      return;
+   const U16* table = mRecordOfSlot.data();
+   U32 tableSize = U32(mRecordOfSlot.size());
+   U8* marks = mInScope;
+   for (U32 i = 0; i < count; i++)
+   {
+      NetObject* object = objects[i];
+      if (object->isGhost() || (object->isScopeLocal() && !mConnection->isLocalConnection()))
+         continue;
+      const U32 slot = object->mGhostSlot;
+      if (slot < tableSize && table[slot] != NoRecord)
+         marks[table[slot]] = 1;
+      else
+      {
+         addRecord(object);
+         table = mRecordOfSlot.data();
+         tableSize = U32(mRecordOfSlot.size());
+      }
+   }
 }
 
 void NetGhostSender::addRecord(NetObject* object)
@@ -257,7 +278,7 @@ void NetGhostSender::addRecord(NetObject* object)
    if (object->isScopeAlways())
       info.flags |= GhostInfo::ScopeAlways;
    mUpdateChains[info.ghostIndex] = nullptr;
-   markInScope(info.ghostIndex);
+   mInScope[info.ghostIndex] = 1;
    clearSkipCount(position);
    info.obj = object;
 

@@ -89,19 +89,11 @@ public:
    NetGhostSender(const NetGhostSender&) = delete;
    NetGhostSender& operator=(const NetGhostSender&) = delete;
 
-   // Gives the object a record on this connection, or puts its record back in scope. The
-   // scope query calls it for every object in scope on every packet, so the look-up of an
-   // existing record is here to be inlined.
-   void objectInScope(NetObject* object)
-   {
-      if (!mScoping || object->isGhost() || (object->isScopeLocal() && !isLocalConnection()))
-         return;
-      const U32 index = recordIndexOf(object);
-      if (index != NoRecord)
-         markInScope(index);
-      else
-         addRecord(object);
-   }
+   // Gives the object a record on this connection, or puts its record back in scope.
+   void objectInScope(NetObject* object) { objectsInScope(&object, 1); }
+   // The same for each of those objects in turn: the default scope query hands over every
+   // object in scope at once.
+   void objectsInScope(NetObject* const* objects, U32 count);
    // The ghost section of a data packet; the refs written go to *packetRefs.
    void writeGhosts(BitStream& stream, U32 packetBits, GhostRef** packetRefs);
    void ghostPacketAcknowledged(GhostRef* packetRefs);
@@ -158,14 +150,12 @@ private:
    // The index of the record of the object (of that ghost slot) on this connection, or NoRecord.
    U32 recordIndexOfSlot(U32 slot) const { return slot < mRecordOfSlot.size() ? mRecordOfSlot[slot] : NoRecord; }
    U32 recordIndexOf(const NetObject* object) const { return recordIndexOfSlot(object->mGhostSlot); }
-   void markInScope(U32 index) { mInScope[index] = 1; }
    // In scope for this section: kept there always, or put there by this section's scope query.
    bool isInScope(const GhostInfo& info) const
    {
       constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
       return (info.flags & always) || mInScope[info.ghostIndex];
    }
-   bool isLocalConnection() const;
    // A new record for an object in scope that has none here.
    void addRecord(NetObject* object);
 

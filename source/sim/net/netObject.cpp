@@ -15,6 +15,7 @@
 IMPLEMENT_CONSOLE_CLASS(NetObject);
 
 NetObject* NetObject::smDirtyList = nullptr;
+U32 NetObject::smNetFlagChanges = 0;
 
 NetObject::NetObject() = default;
 
@@ -55,18 +56,15 @@ void NetObject::readUpdate(NetConnection*, BitStream*)
 namespace
 {
 // The walk of the default scope query: every ghostable net object of the root group and of the
-// sets inside it (depth first, each set before its members, as SimSetIterator walks them) goes
-// into the connection's scope. It visits every object of the program on every packet of every
-// connection, so it reads each object's class once, takes no iterator stack and goes to the
-// connection's sender directly. The class representative tells net objects and sets apart more
-// cheaply than a dynamic cast, and one look at it answers both questions: no class is both. The
-// members of a set are mostly of a few classes, so the class last found to be a net object's is
-// remembered.
+// sets inside it (depth first, each set before its members, as SimSetIterator walks them), in
+// that order. The class representative tells net objects and sets apart more cheaply than a
+// dynamic cast, and one look at it answers both questions: no class is both. The members of a
+// set are mostly of a few classes, so the class last found to be a net object's is remembered.
 struct ScopeWalk
 {
-   NetGhostSender& sender;
    const AbstractClassRep* netObjectClass;
    const AbstractClassRep* setClass;
+   std::vector<NetObject*>& found;
    const AbstractClassRep* lastNetObjectClass = nullptr;
 
    bool isNetObjectClass(const AbstractClassRep* rep)
@@ -89,22 +87,46 @@ struct ScopeWalk
             NetObject* object = static_cast<NetObject*>(member);
             constexpr U32 scopeFlags = NetObject::Ghostable | NetObject::ScopeAlways | NetObject::IsGhost;
             if ((object->getNetFlags() & scopeFlags) == NetObject::Ghostable)
-               sender.objectInScope(object);
+               found.push_back(object);
          }
          else if (rep->isClass(setClass))
             visit(*static_cast<const SimSet*>(member));
       }
    }
 };
+
+// What the walk found, and what it depends on: the root group, the members of every set and
+// their order, and the flags of the net objects. Every connection's query on every packet asks
+// for the same objects until one of those changes, so the walk is made again only then.
+struct ScopeObjects
+{
+   const SimSet* root = nullptr;
+   U32 membershipChanges = 0;
+   U32 netFlagChanges = 0;
+   bool walked = false;
+   std::vector<NetObject*> objects;
+};
 } // namespace
 
-// A sender that is not scoping takes nothing into scope, so the walk is left out.
+// A sender that is not scoping takes nothing into scope, so the objects are not even looked up.
 void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
 {
    NetGhostSender* sender = connection->getGhostSender();
    SimSet* root = Sim::getRootGroup();
-   if (sender && root && sender->isScoping())
-      ScopeWalk{*sender, getStaticClassRep(), SimSet::getStaticClassRep()}.visit(*root);
+   if (!sender || !root || !sender->isScoping())
+      return;
+   static ScopeObjects found;
+   if (!found.walked || found.root != root || found.membershipChanges != SimSet::getMembershipChanges() ||
+       found.netFlagChanges != smNetFlagChanges)
+   {
+      found.objects.clear();
+      ScopeWalk{getStaticClassRep(), SimSet::getStaticClassRep(), found.objects}.visit(*root);
+      found.root = root;
+      found.membershipChanges = SimSet::getMembershipChanges();
+      found.netFlagChanges = smNetFlagChanges;
+      found.walked = true;
+   }
+   sender->objectsInScope(found.objects.data(), U32(found.objects.size()));
 }
 
 // ---- The dirty list ------------------------------------------------------------------------------
@@ -160,7 +182,7 @@ void NetObject::setScopeAlways()
 {
    if (!isGhostable() || isGhost())
       return;
-   mNetFlags |= ScopeAlways;
+   setNetFlags(ScopeAlways);
    if (SimSet* ghostAlways = Sim::getGhostAlwaysSet())
       ghostAlways->addObject(this);
    SimGroup* clients = Sim::getClientGroup();

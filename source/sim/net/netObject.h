@@ -62,8 +62,16 @@ public:
    void setScopeAlways();
 
    U32 getNetFlags() const { return mNetFlags; }
-   void setNetFlags(U32 bits) { mNetFlags |= bits; }
-   void clearNetFlags(U32 bits) { mNetFlags &= ~bits; }
+   void setNetFlags(U32 bits)
+   {
+      mNetFlags |= bits;
+      smNetFlagChanges++;
+   }
+   void clearNetFlags(U32 bits)
+   {
+      mNetFlags &= ~bits;
+      smNetFlagChanges++;
+   }
    bool isGhost() const { return (mNetFlags & IsGhost) != 0; }
    bool isScopeAlways() const { return (mNetFlags & ScopeAlways) != 0; }
    bool isScopeLocal() const { return (mNetFlags & ScopeLocal) != 0; }
@@ -93,4 +101,7 @@ private:
    U32 mGhostRecordCount = 0;
 
    static NetObject* smDirtyList;
+   // A count of the changes to any net object's flags: the default scope query keeps the net
+   // objects it found while neither this count nor the sets change.
+   static U32 smNetFlagChanges;
 };
