@@ -38,6 +38,8 @@ SimObject* descend(SimObject* member, const char* rest)
 
 // ---- SimSet ----------------------------------------------------------------------------------
 
+U32 SimSet::smMembershipChanges = 0;
+
 SimSet::SimSet() : SimObject(LinkClassName | LinkSuperClassName)
 {
 }
@@ -50,12 +52,14 @@ bool SimSet::appendObject(SimObject* object, bool moveToEnd)
    if (index < 0)
    {
       mObjectList.push_back(object);
+      noteMembershipChange();
       return true;
    }
    if (moveToEnd)
    {
       mObjectList.erase(U32(index));
       mObjectList.push_back(object);
+      noteMembershipChange();
    }
    return false;
 }
@@ -66,6 +70,7 @@ bool SimSet::eraseObject(SimObject* object)
    if (index < 0)
       return false;
    mObjectList.erase(U32(index));
+   noteMembershipChange();
    return true;
 }
 
@@ -101,6 +106,7 @@ void SimSet::popObject()
       return;
    SimObject* object = mObjectList.last();
    mObjectList.pop_back();
+   noteMembershipChange();
    clearNotify(object);
 }
 
@@ -118,12 +124,14 @@ bool SimSet::reOrder(SimObject* object, SimObject* target)
    {
       mObjectList.erase(U32(index));
       mObjectList.push_back(object);
+      noteMembershipChange();
       return true;
    }
    if (mObjectList.find_next(target) < 0)
       return false;
    mObjectList.erase(U32(index));
    mObjectList.insert(U32(mObjectList.find_next(target)), object);
+   noteMembershipChange();
    return true;
 }
 
@@ -138,7 +146,10 @@ void SimSet::clear()
       // A member the virtual removal keeps (a group's member of another group) must not stall
       // the loop.
       if (mObjectList.size() == before)
+      {
          mObjectList.pop_back();
+         noteMembershipChange();
+      }
    }
 }
 
@@ -152,6 +163,7 @@ bool SimSet::isMember(SimObject* object)
 void SimSet::sortById()
 {
    std::stable_sort(mObjectList.begin(), mObjectList.end(), idOrder);
+   noteMembershipChange();
 }
 
 void SimSet::onRemove()
@@ -292,6 +304,7 @@ void SimSet::sort(StringTableEntry fieldName, bool descending, bool numeric)
       if (!numeric)
          Memory::free(const_cast<char*>(items[i].text));
    }
+   noteMembershipChange();
 }
 
 void SimSet::listObjects()
@@ -322,6 +335,7 @@ SimGroup::~SimGroup()
    {
       SimObject* member = mObjectList.last();
       mObjectList.pop_back();
+      noteMembershipChange();
       member->mGroup = nullptr;
       // Members of a group deleted through deleteObject are unregistered already; a member
       // still registered (its group never was) leaves the dictionaries before it goes. A member
@@ -396,6 +410,7 @@ void SimGroup::addObject(SimObject* object)
    mNameDictionary.insert(object);
    object->mGroup = this;
    mObjectList.push_back(object);
+   noteMembershipChange();
    object->onGroupAdd();
 }
 

@@ -60,7 +60,13 @@ public:
 
    Mutex* getMutex() { return &mMutex; }
 
+   // A count of the changes to the members of every set or to their order: a walk over sets
+   // that kept what it found may use it again while the count stays the same.
+   static U32 getMembershipChanges() { return smMembershipChanges; }
+
 protected:
+   // Every change to a member list counts once (see getMembershipChanges).
+   static void noteMembershipChange() { smMembershipChanges++; }
    // Sorts the member list by object id, ascending.
    void sortById();
    // Appends the object, or moves it to the end when moveToEnd is set; true when it was not a
@@ -71,6 +77,9 @@ protected:
 
    Vector<SimObject*> mObjectList;
    Mutex mMutex;
+
+private:
+   static U32 smMembershipChanges;
 };
 
 class SimGroup : public SimSet

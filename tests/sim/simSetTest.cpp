@@ -1,8 +1,9 @@
 // Tests of SimSet and SimGroup: membership and notifications, ordering, ownership, the
 // unregistration and destruction order of groups, paths and internal names, forEach, sort,
-// the set iterator and the script methods.
+// the set iterator, the script methods and the count of changes to member lists.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,4 +416,33 @@ TEST_F(SimSets, TheIteratorVisitsSetsBeforeTheirMembers)
 
    SimSet* none = objects.add(new SimSet);
    EXPECT_EQ(*SimSetIterator(none), nullptr);
+}
+
+// Every change to the members of a set or to their order counts, and nothing else does: a walk
+// that kept what it found over the sets relies on it.
+TEST_F(SimSets, EveryChangeToAMemberListCountsOnce)
+{
+   SimSet* set = objects.add(new SimSet);
+   SimGroup* group = objects.add(new SimGroup);
+   std::vector<SimObject*> m = makeObjects(4, set);
+   const auto counts = [](const std::function<void()>& change, U32 expected) {
+      const U32 before = SimSet::getMembershipChanges();
+      change();
+      EXPECT_EQ(SimSet::getMembershipChanges() - before, expected);
+   };
+   counts([&] { set->addObject(m[0]); }, 0);
+   counts([&] { set->pushObject(m[3]); }, 1);
+   counts([&] { set->pushObject(m[0]); }, 1);
+   counts([&] { set->reOrder(m[0], m[1]); }, 1);
+   counts([&] { set->reOrder(m[2], nullptr); }, 1);
+   counts([&] { set->reOrder(m[2], m[2]); }, 0);
+   counts([&] { EXPECT_TRUE(set->isMember(m[1])); }, 0);
+   counts([&] { set->removeObject(m[1]); }, 1);
+   counts([&] { set->removeObject(m[1]); }, 0);
+   counts([&] { set->popObject(); }, 1);
+   counts([&] { call(set, {"sort", "name"}); }, 1);
+   counts([&] { group->addObject(m[1]); }, 1);
+   counts([&] { group->addObject(m[1]); }, 0);
+   counts([&] { m[1]->deleteObject(); }, 1);
+   counts([&] { set->clear(); }, 2);
 }

@@ -212,9 +212,6 @@ public:
    // Ends it: every ghost is freed and the peer told.
    void resetGhosting();
    void objectInScope(NetObject* object);
-   // Starts fetching the ghost record of the object of that id, which a scope query is about to
-   // put in scope.
-   void prefetchScopeRecord(SimObjectId id) const;
    // The object whose onCameraScopeQuery declares what is in scope, every packet.
    void setScopeObject(NetObject* object);
    // The object's ghost index on this connection, -1 when its ghost is not on the peer.

@@ -42,12 +42,6 @@ void NetConnection::objectInScope(NetObject* object)
       mGhostSender->objectInScope(object);
 }
 
-void NetConnection::prefetchScopeRecord(SimObjectId id) const
-{
-   if (mGhostSender)
-      mGhostSender->prefetchRecord(id);
-}
-
 S32 NetConnection::getGhostIndex(NetObject* object)
 {
    return mGhostSender ? mGhostSender->getGhostIndex(object) : object->getNetIndex();
@@ -90,9 +84,9 @@ void NetConnection::activateGhosting()
    postConnectionMessage(GhostAlwaysStarting, sequence, count);
    for (S32 i = S32(mGhostSender->getZeroUpdateIndex()) - 1; i >= 0; i--)
    {
-      GhostInfo* info = mGhostSender->getRecordAt(U32(i));
-      mGhostSender->markSentAsEvent(info);
-      postNetEvent(new GhostAlwaysObjectEvent(info->obj, mGhostSender->indexOf(info)));
+      const GhostInfo info = *mGhostSender->getRecordAt(U32(i));
+      mGhostSender->markSentAsEvent(U32(i));
+      postNetEvent(new GhostAlwaysObjectEvent(info.obj, info.ghostIndex));
    }
    postConnectionMessage(GhostAlwaysBatchEnd, sequence, 0);
 }

@@ -3,13 +3,15 @@
 #include "sim/net/netGhostSender.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "core/bitStream.h"
 #include "core/dataChunker.h"
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 
-static_assert(NetGhostSender::MaxGhostCount <= 0x10000, "a record's array position is 16-bit");
+static_assert(NetGhostSender::MaxGhostCount < 0x10000, "ghost indices and positions are 16-bit, and one value means none");
 
 namespace
 {
@@ -30,6 +32,49 @@ RefPool& refPool()
 {
    static RefPool* pool = new RefPool;
    return *pool;
+}
+
+// Every sender, for the changes and removals of objects that reach each connection's record.
+// Never destroyed, for the same reason as the pool.
+std::vector<NetGhostSender*>& liveSenders()
+{
+   static std::vector<NetGhostSender*>* senders = new std::vector<NetGhostSender*>;
+   return *senders;
+}
+
+// Ghost slots: an object takes one when its first record is made and gives it back when its
+// last one goes, so that the slots in use stay about as many as the objects ghosted, and every
+// connection's table of records by slot stays small.
+struct GhostSlots
+{
+   std::vector<U32> free;
+   U32 count = 0; // slots ever handed out: no table needs to be longer
+};
+
+GhostSlots& ghostSlots()
+{
+   static GhostSlots* slots = new GhostSlots;
+   return *slots;
+}
+
+// Room for every record of one sender while they are put in a new order: one for all senders,
+// so that it stays in the caches from one connection's section to the next.
+GhostInfo* reorderBuffer()
+{
+   static GhostInfo* records = new GhostInfo[NetGhostSender::MaxGhostCount];
+   return records;
+}
+
+// An integer of the same order as the priority, for every priority that is a number: the sort
+// compares integers faster than floats. Both zeros are one priority, so they are one key; the
+// bits of a negative priority grow as it falls, so they are turned round.
+U32 priorityKey(F32 priority)
+{
+   if (priority == 0)
+      priority = 0;
+   U32 bits;
+   std::memcpy(&bits, &priority, sizeof(bits));
+   return (bits & 0x80000000) ? ~bits : bits | 0x80000000;
 }
 } // namespace
 
@@ -69,26 +114,29 @@ void NetGhostSender::discardRefs(GhostRef* packetRefs)
 }
 
 NetGhostSender::NetGhostSender(NetConnection* connection)
-   : mConnection(connection), mGhostArray(new GhostInfo*[MaxGhostCount]), mGhostRefs(new GhostInfo[MaxGhostCount]),
-     mGhostLookupTable(new GhostInfo*[GhostLookupTableSize]), mSortEntries(new SortEntry[MaxGhostCount])
+   : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mPositionOf(new U16[MaxGhostCount]),
+     mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
-      mGhostRefs[i] = {};
-      mGhostRefs[i].arrayIndex = i;
-      mGhostArray[i] = &mGhostRefs[i];
+      mRecords[i] = {};
+      mRecords[i].ghostIndex = U16(i);
+      mPositionOf[i] = U16(i);
+      mUpdateChains[i] = nullptr;
    }
-   std::fill(mGhostLookupTable, mGhostLookupTable + GhostLookupTableSize, nullptr);
+   liveSenders().push_back(this);
 }
 
 NetGhostSender::~NetGhostSender()
 {
-   // Records still in use leave their objects' lists.
+   // Records still in use give their objects' slots back.
    for (U32 i = 0; i < MaxGhostCount; i++)
-      unlinkFromObject(&mGhostRefs[i]);
-   delete[] mGhostArray;
-   delete[] mGhostRefs;
-   delete[] mGhostLookupTable;
+      unlinkFromObject(i);
+   std::vector<NetGhostSender*>& senders = liveSenders();
+   senders.erase(std::find(senders.begin(), senders.end(), this));
+   delete[] mRecords;
+   delete[] mPositionOf;
+   delete[] mUpdateChains;
    delete[] mSortEntries;
 }
 
@@ -104,158 +152,190 @@ U32 NetGhostSender::indexWidthFor(U32 highestIndex)
 
 void NetGhostSender::swapPositions(U32 a, U32 b)
 {
-   std::swap(mGhostArray[a], mGhostArray[b]);
-   mGhostArray[a]->arrayIndex = a;
-   mGhostArray[b]->arrayIndex = b;
+   std::swap(mRecords[a], mRecords[b]);
+   mPositionOf[mRecords[a].ghostIndex] = U16(a);
+   mPositionOf[mRecords[b].ghostIndex] = U16(b);
 }
 
 // A record's skip count is kept as a count outside the update partition and as the section at
 // which it was zero inside it (see GhostInfo::updateSkipCount): moving across turns one into the
 // other, and it is the same turn both ways.
-void NetGhostSender::pushNonZero(GhostInfo* info)
+U32 NetGhostSender::pushNonZero(U32 position)
 {
-   swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
-   mGhostZeroUpdateIndex++;
-   info->updateSkipCount = mSectionCount - info->updateSkipCount;
+   const U32 to = mGhostZeroUpdateIndex++;
+   swapPositions(position, to);
+   mRecords[to].updateSkipCount = mSectionCount - mRecords[to].updateSkipCount;
+   return to;
 }
 
-void NetGhostSender::pushToZero(GhostInfo* info)
+U32 NetGhostSender::pushToZero(U32 position)
 {
-   mGhostZeroUpdateIndex--;
-   swapPositions(info->arrayIndex, mGhostZeroUpdateIndex);
-   info->updateSkipCount = mSectionCount - info->updateSkipCount;
+   const U32 to = --mGhostZeroUpdateIndex;
+   swapPositions(position, to);
+   mRecords[to].updateSkipCount = mSectionCount - mRecords[to].updateSkipCount;
+   return to;
 }
 
-U32 NetGhostSender::getSkipCount(const GhostInfo* info) const
+void NetGhostSender::clearSkipCount(U32 position)
 {
-   return info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount - info->updateSkipCount : info->updateSkipCount;
+   mRecords[position].updateSkipCount = position < mGhostZeroUpdateIndex ? mSectionCount : 0;
 }
 
-void NetGhostSender::clearSkipCount(GhostInfo* info)
+void NetGhostSender::pushZeroToFree(U32 position)
 {
-   info->updateSkipCount = info->arrayIndex < mGhostZeroUpdateIndex ? mSectionCount : 0;
+   swapPositions(position, --mGhostFreeIndex);
 }
 
-bool NetGhostSender::isInScope(const GhostInfo* info) const
+U32 NetGhostSender::pushFreeToZero(U32 position)
 {
-   constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
-   return (info->flags & GhostInfo::InScope) && ((info->flags & always) || info->scopeSection == mSectionCount);
+   const U32 to = mGhostFreeIndex++;
+   swapPositions(position, to);
+   return to;
 }
 
-void NetGhostSender::pushZeroToFree(GhostInfo* info)
-{
-   mGhostFreeIndex--;
-   swapPositions(info->arrayIndex, mGhostFreeIndex);
-}
-
-void NetGhostSender::pushFreeToZero(GhostInfo* info)
-{
-   swapPositions(info->arrayIndex, mGhostFreeIndex);
-   mGhostFreeIndex++;
-}
-
-void NetGhostSender::addUpdateBits(GhostInfo* info, U32 bits)
+U32 NetGhostSender::addUpdateBits(U32 position, U32 bits)
 {
    if (!bits)
-      return;
-   if (info->updateMask == 0)
-      pushNonZero(info);
-   info->updateMask |= bits;
+      return position;
+   if (mRecords[position].updateMask == 0)
+      position = pushNonZero(position);
+   mRecords[position].updateMask |= bits;
+   return position;
+}
+
+// Connection after connection, so that each one's table and records stay at hand while it
+// takes every object's bits. The records of one connection lie in no order the processor can
+// foresee, and they have left the caches since its last packet, so all of them are fetched
+// before the first is changed.
+void NetGhostSender::addDirtyBits(const DirtyObject* objects, U32 count)
+{
+   for (NetGhostSender* sender : liveSenders())
+   {
+      for (U32 i = 0; i < count; i++)
+         if (const U32 index = sender->recordIndexOfSlot(objects[i].slot); index != NoRecord)
+            __builtin_prefetch(&sender->mRecords[sender->mPositionOf[index]], 1);
+      for (U32 i = 0; i < count; i++)
+         if (const U32 index = sender->recordIndexOfSlot(objects[i].slot); index != NoRecord)
+            sender->addUpdateBits(sender->mPositionOf[index], objects[i].mask);
+   }
+}
+
+void NetGhostSender::detachEverywhere(NetObject* object)
+{
+   for (NetGhostSender* sender : liveSenders())
+   {
+      if (!object->mGhostRecordCount)
+         return;
+      if (const U32 index = sender->recordIndexOf(object); index != NoRecord)
+         sender->detachGhostRecord(sender->mPositionOf[index]);
+   }
 }
 
 // ---- Records -------------------------------------------------------------------------------------
 
 GhostInfo* NetGhostSender::findRecord(NetObject* object) const
 {
-   for (GhostInfo* walk = mGhostLookupTable[object->getId() % GhostLookupTableSize]; walk; walk = walk->nextLookupInfo)
-      if (walk->obj == object)
-         return walk;
-   return nullptr;
+   const U32 index = recordIndexOf(object);
+   return index == NoRecord ? nullptr : &mRecords[mPositionOf[index]];
 }
 
-void NetGhostSender::objectInScope(NetObject* object)
+// The table and the marks are held in locals, so that the marks (bytes, which may be anything
+// to the compiler) do not make it read them anew for every object.
+void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
 {
-   if (!mScoping || object->isGhost() || (object->isScopeLocal() && !mConnection->isLocalConnection()))
+   if (!mScoping)
       return;
-   if (GhostInfo* existing = findRecord(object))
+   const U16* table = mRecordOfSlot.data();
+   U32 tableSize = U32(mRecordOfSlot.size());
+   U8* marks = mInScope;
+   for (U32 i = 0; i < count; i++)
    {
-      existing->flags |= GhostInfo::InScope;
-      existing->scopeSection = mSectionCount;
-      return;
+      NetObject* object = objects[i];
+      if (object->isGhost() || (object->isScopeLocal() && !mConnection->isLocalConnection()))
+         continue;
+      const U32 slot = object->mGhostSlot;
+      if (slot < tableSize && table[slot] != NoRecord)
+         marks[table[slot]] = 1;
+      else
+      {
+         addRecord(object);
+         table = mRecordOfSlot.data();
+         tableSize = U32(mRecordOfSlot.size());
+      }
    }
+}
+
+void NetGhostSender::addRecord(NetObject* object)
+{
    // A class the peer cannot create from its id is never ghosted.
    if (mGhostFreeIndex == MaxGhostCount || object->getClassRep()->getClassId(mConnection->getNetClassGroup()) < 0)
       return;
 
-   GhostInfo* info = mGhostArray[mGhostFreeIndex];
-   pushFreeToZero(info);
-   pushNonZero(info);
-   info->updateMask = AllBits;
-   info->flags = GhostInfo::InScope | GhostInfo::NotYetGhosted;
+   const U32 position = pushNonZero(pushFreeToZero(mGhostFreeIndex));
+   GhostInfo& info = mRecords[position];
+   info.updateMask = AllBits;
+   info.flags = GhostInfo::NotYetGhosted;
    if (object->isScopeAlways())
-      info->flags |= GhostInfo::ScopeAlways;
-   info->updateChain = nullptr;
-   info->scopeSection = mSectionCount;
-   clearSkipCount(info);
-   info->obj = object;
-   info->connection = mConnection;
+      info.flags |= GhostInfo::ScopeAlways;
+   mUpdateChains[info.ghostIndex] = nullptr;
+   mInScope[info.ghostIndex] = 1;
+   clearSkipCount(position);
+   info.obj = object;
 
-   info->prevObjectRef = nullptr;
-   info->nextObjectRef = object->getFirstObjectRef();
-   if (info->nextObjectRef)
-      info->nextObjectRef->prevObjectRef = info;
-   object->setFirstObjectRef(info);
-
-   GhostInfo*& bucket = mGhostLookupTable[object->getId() % GhostLookupTableSize];
-   info->nextLookupInfo = bucket;
-   bucket = info;
-}
-
-void NetGhostSender::detachGhostRecord(GhostInfo* info)
-{
-   info->flags |= GhostInfo::KillGhost;
-   if (info->updateMask == 0)
+   if (object->mGhostSlot == NetObject::NoGhostSlot)
    {
-      info->updateMask = AllBits;
-      pushNonZero(info);
+      GhostSlots& slots = ghostSlots();
+      if (slots.free.empty())
+         object->mGhostSlot = slots.count++;
+      else
+      {
+         object->mGhostSlot = slots.free.back();
+         slots.free.pop_back();
+      }
    }
-   unlinkFromObject(info);
+   object->mGhostRecordCount++;
+   if (object->mGhostSlot >= mRecordOfSlot.size())
+      mRecordOfSlot.resize(ghostSlots().count, NoRecord);
+   mRecordOfSlot[object->mGhostSlot] = info.ghostIndex;
 }
 
-void NetGhostSender::unlinkFromObject(GhostInfo* info)
+U32 NetGhostSender::detachGhostRecord(U32 position)
 {
-   NetObject* object = info->obj;
+   mRecords[position].flags |= GhostInfo::KillGhost;
+   if (mRecords[position].updateMask == 0)
+   {
+      mRecords[position].updateMask = AllBits;
+      position = pushNonZero(position);
+   }
+   unlinkFromObject(position);
+   return position;
+}
+
+void NetGhostSender::unlinkFromObject(U32 position)
+{
+   NetObject* object = mRecords[position].obj;
    if (!object)
       return;
-   if (info->prevObjectRef)
-      info->prevObjectRef->nextObjectRef = info->nextObjectRef;
-   else
-      object->setFirstObjectRef(info->nextObjectRef);
-   if (info->nextObjectRef)
-      info->nextObjectRef->prevObjectRef = info->prevObjectRef;
-   info->prevObjectRef = info->nextObjectRef = nullptr;
-
-   for (GhostInfo** walk = &mGhostLookupTable[object->getId() % GhostLookupTableSize]; *walk;
-        walk = &(*walk)->nextLookupInfo)
-      if (*walk == info)
-      {
-         *walk = info->nextLookupInfo;
-         break;
-      }
-   info->nextLookupInfo = nullptr;
-   info->obj = nullptr;
+   mRecordOfSlot[object->mGhostSlot] = NoRecord;
+   if (--object->mGhostRecordCount == 0)
+   {
+      ghostSlots().free.push_back(object->mGhostSlot);
+      object->mGhostSlot = NetObject::NoGhostSlot;
+   }
+   mRecords[position].obj = nullptr;
 }
 
-void NetGhostSender::freeGhostRecord(GhostInfo* info)
+void NetGhostSender::freeGhostRecord(U32 position)
 {
-   if (info->arrayIndex < mGhostZeroUpdateIndex)
+   const U32 index = mRecords[position].ghostIndex;
+   if (position < mGhostZeroUpdateIndex)
    {
-      info->updateMask = 0;
-      pushToZero(info);
+      mRecords[position].updateMask = 0;
+      position = pushToZero(position);
    }
-   pushZeroToFree(info);
-   info->flags = 0;
-   info->updateChain = nullptr;
+   pushZeroToFree(position);
+   mRecords[mGhostFreeIndex].flags = 0;
+   mUpdateChains[index] = nullptr;
 }
 
 S32 NetGhostSender::getGhostIndex(NetObject* object) const
@@ -263,74 +343,79 @@ S32 NetGhostSender::getGhostIndex(NetObject* object) const
    const GhostInfo* info = findRecord(object);
    constexpr U32 notOnPeer =
       GhostInfo::KillGhost | GhostInfo::KillingGhost | GhostInfo::NotYetGhosted | GhostInfo::Ghosting;
-   return info && !(info->flags & notOnPeer) ? S32(indexOf(info)) : -1;
+   return info && !(info->flags & notOnPeer) ? S32(info->ghostIndex) : -1;
 }
 
 NetObject* NetGhostSender::resolveObjectFromGhostIndex(S32 index) const
 {
    if (index < 0 || U32(index) >= MaxGhostCount)
       return nullptr;
-   return mGhostRefs[index].obj;
+   return mRecords[mPositionOf[index]].obj;
 }
 
 void NetGhostSender::clearGhostRecords()
 {
    while (mGhostFreeIndex)
    {
-      GhostInfo* info = mGhostArray[mGhostFreeIndex - 1];
-      if (info->obj)
-         detachGhostRecord(info);
-      freeGhostRecord(info);
+      U32 position = mGhostFreeIndex - 1;
+      if (mRecords[position].obj)
+         position = detachGhostRecord(position);
+      freeGhostRecord(position);
    }
 }
 
 void NetGhostSender::beginGhosting(U32 ghostAlwaysCount)
 {
+   // Position i takes ghost index MaxGhostCount - n + i for the first n, i - n after them.
    const U32 n = std::min(ghostAlwaysCount, MaxGhostCount);
-   for (U32 i = 0; i < n; i++)
-      mGhostArray[i] = &mGhostRefs[MaxGhostCount - n + i];
-   for (U32 i = n; i < MaxGhostCount; i++)
-      mGhostArray[i] = &mGhostRefs[i - n];
+   GhostInfo* byIndex = reorderBuffer();
+   for (U32 index = 0; index < MaxGhostCount; index++)
+      byIndex[index] = mRecords[mPositionOf[index]];
    for (U32 i = 0; i < MaxGhostCount; i++)
-      mGhostArray[i]->arrayIndex = i;
+   {
+      const U32 index = i < n ? MaxGhostCount - n + i : i - n;
+      mRecords[i] = byIndex[index];
+      mPositionOf[index] = U16(i);
+   }
    mGhostZeroUpdateIndex = mGhostFreeIndex = 0;
 }
 
-void NetGhostSender::markSentAsEvent(GhostInfo* info)
+void NetGhostSender::markSentAsEvent(U32 position)
 {
-   if (info->updateMask)
+   if (mRecords[position].updateMask)
    {
-      info->updateMask = 0;
-      pushToZero(info);
+      mRecords[position].updateMask = 0;
+      position = pushToZero(position);
    }
-   info->flags = (info->flags & ~GhostInfo::NotYetGhosted) | GhostInfo::SentAsEvent;
+   mRecords[position].flags = (mRecords[position].flags & ~GhostInfo::NotYetGhosted) | GhostInfo::SentAsEvent;
 }
 
 void NetGhostSender::startSendingUpdates()
 {
    mGhosting = true;
    for (U32 i = 0; i < mGhostFreeIndex; i++)
-      mGhostArray[i]->flags &= ~(GhostInfo::SentAsEvent | GhostInfo::Ghosting);
+      mRecords[i].flags &= ~(GhostInfo::SentAsEvent | GhostInfo::Ghosting);
 }
 
 // ---- The ghost section ---------------------------------------------------------------------------
 
-bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** packetRefs)
+bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** packetRefs)
 {
+   GhostInfo& info = mRecords[position];
    const S32 start = stream.getCurPos();
    const U32 group = mConnection->getNetClassGroup();
-   const bool kill = (info->flags & GhostInfo::KillGhost) != 0;
-   const bool create = !kill && (info->flags & GhostInfo::NotYetGhosted);
+   const bool kill = (info.flags & GhostInfo::KillGhost) != 0;
+   const bool create = !kill && (info.flags & GhostInfo::NotYetGhosted);
    U32 remaining = 0;
 
    stream.writeFlag(true);
-   stream.writeInt(S32(indexOf(info)), S32(mIndexWidth));
+   stream.writeInt(S32(info.ghostIndex), S32(mIndexWidth));
    if (!stream.writeFlag(kill))
    {
       if (create)
-         writeClassId(stream, U32(info->obj->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
+         writeClassId(stream, U32(info.obj->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
                       group);
-      remaining = info->obj->writeUpdate(mConnection, info->updateMask, &stream);
+      remaining = info.obj->writeUpdate(mConnection, info.updateMask, &stream);
    }
    if (!stream.isValid() || stream.getCurPos() > S32(BitStream::MaxPacketDataSize * 8) - TailReserveBits)
    {
@@ -340,34 +425,35 @@ bool NetGhostSender::writeGhost(BitStream& stream, GhostInfo* info, GhostRef** p
    }
 
    GhostRef* ref = allocRef();
-   ref->ghost = info;
-   ref->mask = info->updateMask;
+   ref->ghost = info.ghostIndex;
+   ref->mask = info.updateMask;
    ref->flags = 0;
    ref->nextRef = *packetRefs;
    *packetRefs = ref;
-   ref->updateChain = info->updateChain;
-   info->updateChain = ref;
+   ref->updateChain = mUpdateChains[info.ghostIndex];
+   mUpdateChains[info.ghostIndex] = ref;
 
+   // The record may move from here on: info is not used after a move.
    if (kill)
    {
-      info->flags = (info->flags & ~GhostInfo::KillGhost) | GhostInfo::KillingGhost;
-      info->updateMask = 0;
-      pushToZero(info);
+      info.flags = (info.flags & ~GhostInfo::KillGhost) | GhostInfo::KillingGhost;
+      info.updateMask = 0;
+      position = pushToZero(position);
       ref->flags = GhostRef::KilledGhost;
    }
    else
    {
       if (create)
       {
-         info->flags = (info->flags & ~GhostInfo::NotYetGhosted) | GhostInfo::Ghosting;
+         info.flags = (info.flags & ~GhostInfo::NotYetGhosted) | GhostInfo::Ghosting;
          ref->flags = GhostRef::CreatedGhost;
       }
-      ref->mask = info->updateMask & ~remaining;
-      info->updateMask = remaining;
+      ref->mask = info.updateMask & ~remaining;
+      info.updateMask = remaining;
       if (!remaining)
-         pushToZero(info);
+         position = pushToZero(position);
    }
-   clearSkipCount(info);
+   clearSkipCount(position);
    return true;
 }
 
@@ -377,10 +463,11 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    if (!stream.writeFlag(mGhosting))
       return;
 
-   // A new section: every record with updates has skipped one more packet, and only what the
-   // scope query puts in scope (or keeps there always) is in scope. Both follow from the section
-   // count, so no record is visited for them.
+   // A new section: every record with updates has skipped one more packet (which follows from
+   // the section count, so no record is visited for it), and only what the scope query puts in
+   // scope (or keeps there always) is in scope.
    mSectionCount++;
+   std::fill(std::begin(mInScope), std::end(mInScope), 0);
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
@@ -392,50 +479,50 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    U32 highestIndex = 0;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
-      GhostInfo* info = mGhostArray[i];
+      const GhostInfo& info = mRecords[i];
       if (!isInScope(info))
-         detachGhostRecord(info);
-      if ((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted))
+         detachGhostRecord(U32(i));
+      if ((info.flags & GhostInfo::KillGhost) && (info.flags & GhostInfo::NotYetGhosted))
       {
          // The last record of the partition took this place: its entry follows it.
-         freeGhostRecord(info);
+         freeGhostRecord(U32(i));
          if (U32(i) < mGhostZeroUpdateIndex)
-            mSortEntries[i] = mSortEntries[mGhostZeroUpdateIndex];
+            mSortEntries[i] = (mSortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
          continue;
       }
-      const U32 index = indexOf(info);
-      highestIndex = std::max(highestIndex, index);
+      highestIndex = std::max(highestIndex, U32(info.ghostIndex));
       F32 priority;
-      if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
+      if (info.flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          priority = 0;
-      else if (info->flags & GhostInfo::KillGhost)
+      else if (info.flags & GhostInfo::KillGhost)
          priority = KillPriority;
-      else
-         priority = info->obj->updatePriority(&query, info->updateMask, getSkipCount(info));
-      mSortEntries[i] = {priority, index};
+      else // the skip count of a record of the update partition
+         priority = info.obj->updatePriority(&query, info.updateMask, mSectionCount - info.updateSkipCount);
+      mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
-   // The sort sees the priorities side by side, with the records' indices, instead of through
-   // the records. It compares and moves the entries exactly as it would the record pointers, so
-   // records of equal priority end in the same order as well.
+   // The sort sees the priorities side by side, each with the position its record had, and
+   // compares and moves them exactly as it would the records by their priorities (the keys
+   // compare as the priorities do), so records of equal priority end in the same order as well.
+   // The records then take the order of their entries.
    const U32 updateCount = mGhostZeroUpdateIndex;
-   std::sort(mSortEntries, mSortEntries + updateCount,
-             [](const SortEntry& a, const SortEntry& b) { return a.priority < b.priority; });
+   std::sort(mSortEntries, mSortEntries + updateCount, [](SortEntry a, SortEntry b) { return a >> 32 < b >> 32; });
+   GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < updateCount; i++)
    {
-      mGhostArray[i] = &mGhostRefs[mSortEntries[i].index];
-      mGhostArray[i]->arrayIndex = i;
+      sorted[i] = mRecords[U32(mSortEntries[i])];
+      mPositionOf[sorted[i].ghostIndex] = U16(i);
    }
+   std::copy(sorted, sorted + updateCount, mRecords);
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);
 
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0 && stream.getCurPos() < S32(packetBits); i--)
    {
-      GhostInfo* info = mGhostArray[i];
-      if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
+      if (mRecords[i].flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
-      if (!writeGhost(stream, info, packetRefs))
+      if (!writeGhost(stream, U32(i), packetRefs))
          break;
    }
    stream.writeFlag(false);
@@ -448,18 +535,18 @@ void NetGhostSender::ghostPacketAcknowledged(GhostRef* packetRefs)
    while (GhostRef* ref = packetRefs)
    {
       packetRefs = ref->nextRef;
-      GhostInfo* info = ref->ghost;
       // This ref and every older one leave the ghost's chain.
-      for (GhostRef** walk = &info->updateChain; *walk; walk = &(*walk)->updateChain)
+      for (GhostRef** walk = &mUpdateChains[ref->ghost]; *walk; walk = &(*walk)->updateChain)
          if (*walk == ref)
          {
             *walk = nullptr;
             break;
          }
+      const U32 position = mPositionOf[ref->ghost];
       if (ref->flags & GhostRef::CreatedGhost)
-         info->flags &= ~GhostInfo::Ghosting;
+         mRecords[position].flags &= ~GhostInfo::Ghosting;
       if (ref->flags & GhostRef::KilledGhost)
-         freeGhostRecord(info);
+         freeGhostRecord(position);
       freeRef(ref);
    }
 }
@@ -469,10 +556,9 @@ void NetGhostSender::ghostPacketLost(GhostRef* packetRefs)
    while (GhostRef* ref = packetRefs)
    {
       packetRefs = ref->nextRef;
-      GhostInfo* info = ref->ghost;
       // Bits that newer packets carry need not be sent again.
       U32 newerBits = 0;
-      for (GhostRef** walk = &info->updateChain; *walk; walk = &(*walk)->updateChain)
+      for (GhostRef** walk = &mUpdateChains[ref->ghost]; *walk; walk = &(*walk)->updateChain)
       {
          if (*walk == ref)
          {
@@ -481,11 +567,11 @@ void NetGhostSender::ghostPacketLost(GhostRef* packetRefs)
          }
          newerBits |= (*walk)->mask;
       }
-      addUpdateBits(info, ref->mask & ~newerBits);
+      GhostInfo& info = mRecords[addUpdateBits(mPositionOf[ref->ghost], ref->mask & ~newerBits)];
       if (ref->flags & GhostRef::CreatedGhost)
-         info->flags = (info->flags & ~GhostInfo::Ghosting) | GhostInfo::NotYetGhosted;
+         info.flags = (info.flags & ~GhostInfo::Ghosting) | GhostInfo::NotYetGhosted;
       if (ref->flags & GhostRef::KilledGhost)
-         info->flags = (info->flags & ~GhostInfo::KillingGhost) | GhostInfo::KillGhost;
+         info.flags = (info.flags & ~GhostInfo::KillingGhost) | GhostInfo::KillGhost;
       freeRef(ref);
    }
 }

@@ -5,7 +5,17 @@
 // updates. Every data packet carries, by priority, as many new ghosts, updates and kills as fit,
 // and remembers per ghost which state bits it carried, so that a lost packet re-sends only the
 // bits no newer packet carried.
+//
+// Every ghost section visits each object in scope and each record with updates, on every
+// connection, and between two sections of one connection the others' push its data out of the
+// caches. So what the passes read lies in small arrays that they stream through: the records
+// themselves lie in the array in the order of their partitions (a move swaps the records, not
+// pointers to them) and hold only what the priorities, the sort and the writing read; the record
+// of an object is found through the object's ghost slot, an index into a table that every
+// connection keeps by slot; the scope query's marks are one byte per ghost index.
 #pragma once
+
+#include <vector>
 
 #include "platform/types.h"
 #include "sim/net/netObject.h"
@@ -14,22 +24,15 @@ class BitStream;
 class NetConnection;
 struct GhostRef;
 
-// One ghost of one object on one connection. Every ghost section reads and writes the first
-// 32 bytes of each record with updates (the scope query, the priorities and the sort), so they
-// come first. A record is one cache line, aligned to it: the scope query, the priorities and
-// the dirty list (which also follows the object's links) each fetch one line per record. Its
-// ghost index is its place in the connection's records (NetGhostSender::indexOf), so it is not
-// kept in it.
+// One ghost of one object on one connection. A record lies at its position in the ghost array,
+// which changes as it moves between partitions; its ghost index does not.
 //
-// Neither the count of packets a ghost with updates skipped nor whether the scope query of the
-// current section put it in scope is written per record at the start of each section: both are
-// kept relative to the sender's count of ghost sections (NetGhostSender::getSkipCount and
-// isInScope read them).
-struct alignas(64) GhostInfo
+// The count of packets a ghost with updates skipped is not written per record at the start of
+// each section: it is kept relative to the sender's count of ghost sections.
+struct GhostInfo
 {
    enum Flags : U16
    {
-      InScope = 2,
       ScopeAlways = 4,
       NotYetGhosted = 8,
       Ghosting = 0x10,        // creation in flight
@@ -44,29 +47,22 @@ struct alignas(64) GhostInfo
    // Packets since the last update: the count itself while the record is outside the update
    // partition, and the section count at which it was zero while inside.
    U32 updateSkipCount;
-   U32 scopeSection; // the section whose scope query last put the record in scope
    U16 flags;
-   U16 arrayIndex; // position in the ghost array
-   GhostRef* updateChain; // newest packet's ref of this ghost
-   GhostInfo* nextObjectRef;
-   GhostInfo* prevObjectRef;
-   NetConnection* connection;
-   GhostInfo* nextLookupInfo;
+   U16 ghostIndex;
 };
-static_assert(sizeof(GhostInfo) == 64, "a ghost record is one cache line");
 
 // One ghost's part of one sent packet.
 struct GhostRef
 {
-   enum Flags : U32
+   enum Flags : U16
    {
       CreatedGhost = 0x10,
       KilledGhost = 0x40,
    };
    U32 mask;
-   U32 flags;
-   GhostInfo* ghost;
-   GhostRef* nextRef;    // next ref of the same packet
+   U16 flags;
+   U16 ghost;             // the ghost index
+   GhostRef* nextRef;     // next ref of the same packet
    GhostRef* updateChain; // next older ref of the same ghost
 };
 
@@ -75,12 +71,18 @@ class NetGhostSender
 public:
    static constexpr U32 MaxGhostCount = 4096;
    static constexpr U32 GhostIndexBitSize = 12;
-   static constexpr U32 GhostLookupTableSize = 4096;
    // Bits of the index-width field, and the narrowest width.
    static constexpr U32 IndexWidthBits = 4;
    static constexpr U32 MinIndexWidth = 3;
    // The priority that sends kills before every update.
    static constexpr F32 KillPriority = 10000.0f;
+
+   // An object's changed bits on their way to every connection's record of it.
+   struct DirtyObject
+   {
+      U32 slot; // the object's ghost slot
+      U32 mask;
+   };
 
    explicit NetGhostSender(NetConnection* connection);
    ~NetGhostSender();
@@ -88,25 +90,31 @@ public:
    NetGhostSender& operator=(const NetGhostSender&) = delete;
 
    // Gives the object a record on this connection, or puts its record back in scope.
-   void objectInScope(NetObject* object);
+   void objectInScope(NetObject* object) { objectsInScope(&object, 1); }
+   // The same for each of those objects in turn: the default scope query hands over every
+   // object in scope at once.
+   void objectsInScope(NetObject* const* objects, U32 count);
    // The ghost section of a data packet; the refs written go to *packetRefs.
    void writeGhosts(BitStream& stream, U32 packetBits, GhostRef** packetRefs);
    void ghostPacketAcknowledged(GhostRef* packetRefs);
    void ghostPacketLost(GhostRef* packetRefs);
-   // The object went away (or out of scope): its ghost is to be killed.
-   void detachGhostRecord(GhostInfo* info);
-   void freeGhostRecord(GhostInfo* info);
    // Detaches and frees every record in use (the packets' refs must be settled first).
    void clearGhostRecords();
    // Splits the array for a new round: the n ghost-always objects take the top indices.
    void beginGhosting(U32 ghostAlwaysCount);
-   // The record's object goes to the peer as a ghost-always event instead of a new ghost.
-   void markSentAsEvent(GhostInfo* info);
+   // The object of the record at that position goes to the peer as a ghost-always event
+   // instead of a new ghost (which may move the record).
+   void markSentAsEvent(U32 position);
    // Ghost updates flow from the next packet; records sent as events become plain ones.
    void startSendingUpdates();
 
-   // Adds bits to a record's mask, moving it into the update partition when it had none.
-   void addUpdateBits(GhostInfo* info, U32 bits);
+   // Hands changed bits to the records of those objects on every connection. Each connection
+   // takes them in the order given, so that records without updates enter its update partition
+   // in that order.
+   static void addDirtyBits(const DirtyObject* objects, U32 count);
+   // The object went away: its record on every connection that has one is detached (its ghost
+   // is to be killed).
+   static void detachEverywhere(NetObject* object);
    // Releases the refs of a packet list without looking at their records.
    static void discardRefs(GhostRef* packetRefs);
    // Refs of sent packets not yet settled, over every connection.
@@ -114,21 +122,12 @@ public:
 
    // The index of the object's record when its ghost exists on the peer, else -1.
    S32 getGhostIndex(NetObject* object) const;
+   // The object's record, until the next move of a record; none when it has none here.
    GhostInfo* findRecord(NetObject* object) const;
-   // Starts fetching the first record of the lookup bucket of the object of that id: the scope
-   // query's look-ups of existing records go to records in no order the processor can foresee.
-   void prefetchRecord(SimObjectId id) const
-   {
-      if (const GhostInfo* first = mGhostLookupTable[id % GhostLookupTableSize])
-         __builtin_prefetch(first, 1);
-   }
    // The object behind the record of that index; none when free or out of range.
    NetObject* resolveObjectFromGhostIndex(S32 index) const;
    // The record at a position of the ghost array.
-   GhostInfo* getRecordAt(U32 arrayIndex) const { return mGhostArray[arrayIndex]; }
-   GhostInfo* getRecord(U32 index) const { return &mGhostRefs[index]; }
-   // The ghost index of a record of this connection: record i has index i.
-   U32 indexOf(const GhostInfo* info) const { return U32(info - mGhostRefs); }
+   GhostInfo* getRecordAt(U32 position) const { return &mRecords[position]; }
 
    // The index width of a ghost section whose highest index is that.
    static U32 indexWidthFor(U32 highestIndex);
@@ -145,36 +144,56 @@ public:
    NetObject* getScopeObject() const { return mScopeObject; }
 
 private:
-   // Takes the record off its object's list and the lookup table, and forgets the object.
-   void unlinkFromObject(GhostInfo* info);
+   // The ghost index of no record, in the table of records by ghost slot.
+   static constexpr U16 NoRecord = 0xFFFF;
+
+   // The index of the record of the object (of that ghost slot) on this connection, or NoRecord.
+   U32 recordIndexOfSlot(U32 slot) const { return slot < mRecordOfSlot.size() ? mRecordOfSlot[slot] : NoRecord; }
+   U32 recordIndexOf(const NetObject* object) const { return recordIndexOfSlot(object->mGhostSlot); }
+   // In scope for this section: kept there always, or put there by this section's scope query.
+   bool isInScope(const GhostInfo& info) const
+   {
+      constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
+      return (info.flags & always) || mInScope[info.ghostIndex];
+   }
+   // A new record for an object in scope that has none here.
+   void addRecord(NetObject* object);
+
+   // The operations on records below take a record's position; those that may move it return
+   // its new one.
+   // Marks the ghost to be killed and forgets the object.
+   U32 detachGhostRecord(U32 position);
+   void freeGhostRecord(U32 position);
+   // Adds bits to a record's mask, moving it into the update partition when it had none.
+   U32 addUpdateBits(U32 position, U32 bits);
+   // Takes the record out of the table by ghost slot and forgets the object.
+   void unlinkFromObject(U32 position);
    void swapPositions(U32 a, U32 b);
    // Moves between partitions: zero <-> update, zero <-> free.
-   void pushNonZero(GhostInfo* info);
-   void pushToZero(GhostInfo* info);
-   void pushZeroToFree(GhostInfo* info);
-   void pushFreeToZero(GhostInfo* info);
-   // The packets the record skipped since its last update, and the count set back to zero.
-   U32 getSkipCount(const GhostInfo* info) const;
-   void clearSkipCount(GhostInfo* info);
-   // In scope for this section: kept there always, or put there by this section's scope query.
-   bool isInScope(const GhostInfo* info) const;
+   U32 pushNonZero(U32 position);
+   U32 pushToZero(U32 position);
+   void pushZeroToFree(U32 position);
+   U32 pushFreeToZero(U32 position);
+   // Sets the packets the record skipped since its last update back to zero.
+   void clearSkipCount(U32 position);
    // Writes one record's entry; false (and nothing written) when it does not fit the packet.
-   bool writeGhost(BitStream& stream, GhostInfo* info, GhostRef** packetRefs);
+   bool writeGhost(BitStream& stream, U32 position, GhostRef** packetRefs);
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
-   // A record of the update partition (by its index) with its priority, for the priority sort.
-   struct SortEntry
-   {
-      F32 priority;
-      U32 index;
-   };
+   // A record of the update partition for the priority sort: an integer key of the same order as
+   // its priority in the high half, its position in the low half.
+   using SortEntry = U64;
 
    NetConnection* mConnection;
-   GhostInfo** mGhostArray;
-   GhostInfo* mGhostRefs;
-   GhostInfo** mGhostLookupTable;
-   SortEntry* mSortEntries; // one per record, filled anew by every ghost section
+   GhostInfo* mRecords;        // by position: the three partitions
+   U16* mPositionOf;           // by ghost index, the record's position
+   GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
+   SortEntry* mSortEntries;    // one per record, filled anew by every ghost section
+   // By ghost index: put in scope by this section's query. A byte each, so that the marks of one
+   // object after the other are plain stores that need not wait for each other.
+   U8 mInScope[MaxGhostCount] = {};
+   std::vector<U16> mRecordOfSlot; // by ghost slot, the index of the object's record or NoRecord
    U32 mGhostZeroUpdateIndex = 0;
    U32 mGhostFreeIndex = 0;
    bool mScoping = false;

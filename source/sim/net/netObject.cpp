@@ -15,6 +15,7 @@
 IMPLEMENT_CONSOLE_CLASS(NetObject);
 
 NetObject* NetObject::smDirtyList = nullptr;
+U32 NetObject::smNetFlagChanges = 0;
 
 NetObject::NetObject() = default;
 
@@ -34,8 +35,7 @@ bool NetObject::onAdd()
 
 void NetObject::onRemove()
 {
-   while (GhostInfo* info = mFirstObjectRef)
-      info->connection->getGhostSender()->detachGhostRecord(info);
+   NetGhostSender::detachEverywhere(this);
    Parent::onRemove();
 }
 
@@ -55,38 +55,78 @@ void NetObject::readUpdate(NetConnection*, BitStream*)
 
 namespace
 {
-// Puts every ghostable net object of the set and of the sets inside it (depth first, each set
-// before its members, as SimSetIterator walks them) in the connection's scope. The class
-// representative tells net objects and sets apart more cheaply than a dynamic cast, and one
-// look at it answers both questions: no class is both. This walk visits every object of the
-// program on every packet, so it reads each object's class once and takes no iterator stack.
-void scopeNetObjectsOf(const SimSet& set, NetConnection* connection, const AbstractClassRep* netObjectClass,
-                       const AbstractClassRep* setClass)
+// The walk of the default scope query: every ghostable net object of the root group and of the
+// sets inside it (depth first, each set before its members, as SimSetIterator walks them), in
+// that order. The class representative tells net objects and sets apart more cheaply than a
+// dynamic cast, and one look at it answers both questions: no class is both. The members of a
+// set are mostly of a few classes, so the class last found to be a net object's is remembered.
+struct ScopeWalk
 {
-   // The record of each member is fetched a few members ahead of its look-up.
-   constexpr U32 PrefetchDistance = 8;
-   for (U32 i = 0; i < set.size(); i++)
+   const AbstractClassRep* netObjectClass;
+   const AbstractClassRep* setClass;
+   std::vector<NetObject*>& found;
+   const AbstractClassRep* lastNetObjectClass = nullptr;
+
+   bool isNetObjectClass(const AbstractClassRep* rep)
    {
-      if (i + PrefetchDistance < set.size())
-         connection->prefetchScopeRecord(set.at(i + PrefetchDistance)->getId());
-      SimObject* member = set.at(i);
-      const AbstractClassRep* rep = member->getClassRep();
-      if (rep->isClass(netObjectClass))
-      {
-         NetObject* object = static_cast<NetObject*>(member);
-         if (object->isGhostable() && !object->isScopeAlways() && !object->isGhost())
-            connection->objectInScope(object);
-      }
-      else if (rep->isClass(setClass))
-         scopeNetObjectsOf(*static_cast<SimSet*>(member), connection, netObjectClass, setClass);
+      if (rep == lastNetObjectClass)
+         return true;
+      if (!rep->isClass(netObjectClass))
+         return false;
+      lastNetObjectClass = rep;
+      return true;
    }
-}
+
+   void visit(const SimSet& set)
+   {
+      for (SimObject* member : set)
+      {
+         const AbstractClassRep* rep = member->getClassRep();
+         if (isNetObjectClass(rep))
+         {
+            NetObject* object = static_cast<NetObject*>(member);
+            constexpr U32 scopeFlags = NetObject::Ghostable | NetObject::ScopeAlways | NetObject::IsGhost;
+            if ((object->getNetFlags() & scopeFlags) == NetObject::Ghostable)
+               found.push_back(object);
+         }
+         else if (rep->isClass(setClass))
+            visit(*static_cast<const SimSet*>(member));
+      }
+   }
+};
+
+// What the walk found, and what it depends on: the root group, the members of every set and
+// their order, and the flags of the net objects. Every connection's query on every packet asks
+// for the same objects until one of those changes, so the walk is made again only then.
+struct ScopeObjects
+{
+   const SimSet* root = nullptr;
+   U32 membershipChanges = 0;
+   U32 netFlagChanges = 0;
+   bool walked = false;
+   std::vector<NetObject*> objects;
+};
 } // namespace
 
+// A sender that is not scoping takes nothing into scope, so the objects are not even looked up.
 void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
 {
-   if (SimSet* root = Sim::getRootGroup())
-      scopeNetObjectsOf(*root, connection, getStaticClassRep(), SimSet::getStaticClassRep());
+   NetGhostSender* sender = connection->getGhostSender();
+   SimSet* root = Sim::getRootGroup();
+   if (!sender || !root || !sender->isScoping())
+      return;
+   static ScopeObjects found;
+   if (!found.walked || found.root != root || found.membershipChanges != SimSet::getMembershipChanges() ||
+       found.netFlagChanges != smNetFlagChanges)
+   {
+      found.objects.clear();
+      ScopeWalk{getStaticClassRep(), SimSet::getStaticClassRep(), found.objects}.visit(*root);
+      found.root = root;
+      found.membershipChanges = SimSet::getMembershipChanges();
+      found.netFlagChanges = smNetFlagChanges;
+      found.walked = true;
+   }
+   sender->objectsInScope(found.objects.data(), U32(found.objects.size()));
 }
 
 // ---- The dirty list ------------------------------------------------------------------------------
@@ -120,60 +160,20 @@ void NetObject::unlinkDirty()
    mDirtyMask = 0;
 }
 
-// An object's records lie in the arrays of as many connections, and its list reaches each
-// only through the one before, a cache miss after a miss. The lists of a few objects are
-// followed side by side, so that their misses overlap. A record with updates pending only takes
-// the new bits, which no other record's handling sees. One without moves into its connection's
-// update partition, and where it lands there depends on the moves before it: those moves wait
-// until the lists are walked and are then made lane by lane, each lane down its list, which is
-// the order of a walk of one object after the other.
+// The list is taken in its order into an array of the objects that some connection ghosts, by
+// their ghost slots, which every connection then takes in one pass over its own records.
 void NetObject::collapseDirtyList()
 {
-   constexpr U32 Lanes = 8;
-   struct Move
+   static std::vector<NetGhostSender::DirtyObject> dirty;
+   dirty.clear();
+   while (NetObject* object = smDirtyList)
    {
-      U32 lane;
-      U32 mask;
-      GhostInfo* info;
-   };
-   static std::vector<Move> moves;
-
-   while (smDirtyList)
-   {
-      GhostInfo* walks[Lanes];
-      U32 masks[Lanes];
-      U32 laneCount = 0;
-      while (laneCount < Lanes && smDirtyList)
-      {
-         NetObject* object = smDirtyList;
-         const U32 mask = object->mDirtyMask;
-         object->unlinkDirty();
-         if (object->isDeleted())
-            continue;
-         walks[laneCount] = object->mFirstObjectRef;
-         masks[laneCount++] = mask;
-      }
-
-      moves.clear();
-      for (bool walking = true; walking;)
-      {
-         walking = false;
-         for (U32 lane = 0; lane < laneCount; lane++)
-            if (GhostInfo* info = walks[lane])
-            {
-               walks[lane] = info->nextObjectRef;
-               walking = true;
-               if (info->updateMask)
-                  info->updateMask |= masks[lane];
-               else
-                  moves.push_back({lane, masks[lane], info});
-            }
-      }
-      for (U32 lane = 0; lane < laneCount; lane++)
-         for (const Move& move : moves)
-            if (move.lane == lane)
-               move.info->connection->getGhostSender()->addUpdateBits(move.info, move.mask);
+      const U32 mask = object->mDirtyMask;
+      object->unlinkDirty();
+      if (!object->isDeleted() && object->mGhostRecordCount)
+         dirty.push_back({object->mGhostSlot, mask});
    }
+   NetGhostSender::addDirtyBits(dirty.data(), U32(dirty.size()));
 }
 
 // ---- Scope ---------------------------------------------------------------------------------------
@@ -182,7 +182,7 @@ void NetObject::setScopeAlways()
 {
    if (!isGhostable() || isGhost())
       return;
-   mNetFlags |= ScopeAlways;
+   setNetFlags(ScopeAlways);
    if (SimSet* ghostAlways = Sim::getGhostAlwaysSet())
       ghostAlways->addObject(this);
    SimGroup* clients = Sim::getClientGroup();

@@ -9,7 +9,6 @@
 class BitStream;
 class NetConnection;
 class NetObject;
-struct GhostInfo;
 
 // What a connection's scope object sees; nothing fills it from a camera yet.
 struct CameraScopeQuery
@@ -63,8 +62,16 @@ public:
    void setScopeAlways();
 
    U32 getNetFlags() const { return mNetFlags; }
-   void setNetFlags(U32 bits) { mNetFlags |= bits; }
-   void clearNetFlags(U32 bits) { mNetFlags &= ~bits; }
+   void setNetFlags(U32 bits)
+   {
+      mNetFlags |= bits;
+      smNetFlagChanges++;
+   }
+   void clearNetFlags(U32 bits)
+   {
+      mNetFlags &= ~bits;
+      smNetFlagChanges++;
+   }
    bool isGhost() const { return (mNetFlags & IsGhost) != 0; }
    bool isScopeAlways() const { return (mNetFlags & ScopeAlways) != 0; }
    bool isScopeLocal() const { return (mNetFlags & ScopeLocal) != 0; }
@@ -75,11 +82,11 @@ public:
    NetObject* getServerObject() const { return mServerObject; }
    void setServerObject(NetObject* object) { mServerObject = object; }
 
-   // Head of the list of this object's ghost records over every connection.
-   GhostInfo* getFirstObjectRef() const { return mFirstObjectRef; }
-   void setFirstObjectRef(GhostInfo* info) { mFirstObjectRef = info; }
-
 private:
+   // The ghost records keep the object's place in every connection's table of records.
+   friend class NetGhostSender;
+   static constexpr U32 NoGhostSlot = 0xFFFFFFFF;
+
    void unlinkDirty();
 
    U32 mDirtyMask = 0;
@@ -88,7 +95,13 @@ private:
    SimObjectPtr<NetObject> mServerObject;
    U32 mNetFlags = 0;
    S32 mNetIndex = -1;
-   GhostInfo* mFirstObjectRef = nullptr;
+   // The object's index in every connection's table of records while a connection has a
+   // record of it, and the count of those connections.
+   U32 mGhostSlot = NoGhostSlot;
+   U32 mGhostRecordCount = 0;
 
    static NetObject* smDirtyList;
+   // A count of the changes to any net object's flags: the default scope query keeps the net
+   // objects it found while neither this count nor the sets change.
+   static U32 smNetFlagChanges;
 };
