@@ -278,6 +278,9 @@ void h2dSceneGraph::removeFromScene(h2dSceneObject* object)
    if (object->isInRing())
       unlinkFromRing(object);
    mSceneContainer.removeSceneObject(object);
+   // Its bins are gone with it: the next graph's spatial update must bin it again even if the
+   // object has not moved by then.
+   object->getPhysics().setSpatialDirty(true);
    object->setSceneGraph(nullptr);
    if (isMember(object))
       removeObject(object);

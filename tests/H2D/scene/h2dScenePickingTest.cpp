@@ -254,3 +254,14 @@ TEST_F(ScenePicking, AResultTooLongForScriptsEndsWithAWarning)
    EXPECT_EQ(result.back(), ' ');
    EXPECT_TRUE(pickList().empty());
 }
+
+TEST_F(ScenePicking, AnObjectTakenOutAndAddedBackWithoutMovingIsFoundAgain)
+{
+   h2dSceneObject* object = place(0, 0, 10, 3);
+   ASSERT_EQ(graph->pickPoint(h2dVector(1, 1), ~0u, ~0u, false, nullptr), 1u);
+   graph->removeFromScene(object);
+   EXPECT_EQ(graph->pickPoint(h2dVector(1, 1), ~0u, ~0u, false, nullptr), 0u);
+   graph->addToScene(object, false);
+   EXPECT_EQ(graph->pickPoint(h2dVector(1, 1), ~0u, ~0u, false, nullptr), 1u);
+   EXPECT_EQ(pickList(), Picked{object});
+}
