@@ -61,7 +61,8 @@ PixelBox boxOf(const RectI& rect)
 // inside), by the scissor, or by that rectangle's own viewport and projection, as unbatched
 // drawing clips. Lines take the last way: where a line starts or ends exactly on a pixel centre,
 // whether GL lights that pixel turns on the last bits of its window coordinates, which only the
-// same viewport and projection reproduce.
+// same viewport and projection reproduce. So do triangles with a corner off whole pixels (turned
+// text, say): their edges can pass as near a pixel centre as those last bits.
 enum class Clipping : U8
 {
    None,
@@ -426,13 +427,22 @@ struct Part
    }
 };
 
-// A draw: the part inside the clip rectangle (or cut to it) and the part the scissor clips,
-// with the pixels they may cover.
+// A draw: the part inside the clip rectangle (or cut to it), the part the scissor clips and
+// the part drawn in the clip rectangle's own viewport, with the pixels they may cover.
 struct Piece
 {
    Part inside;
    Part cut;
+   Part ownViewport;
    PixelBox covered;
+
+   void clear()
+   {
+      inside.clear();
+      cut.clear();
+      ownViewport.clear();
+   }
+   bool empty() const { return inside.empty() && cut.empty() && ownViewport.empty(); }
 };
 Piece gPiece;
 
@@ -442,27 +452,28 @@ void place(Piece& piece)
    PixelBox& covered = piece.covered;
    covered = {std::max(covered.left, clip.left), std::max(covered.top, clip.top), std::min(covered.right, clip.right),
               std::min(covered.bottom, clip.bottom)};
-   if (covered.left >= covered.right || covered.top >= covered.bottom || (piece.inside.empty() && piece.cut.empty()))
+   if (covered.left >= covered.right || covered.top >= covered.bottom || piece.empty())
       return;
    const U32 index = bucketFor(gReservedState, covered);
    Bucket& bucket = gBuckets[index];
    const bool lines = gReservedState.primitive != GL_TRIANGLES;
-   for (bool cut : {false, true})
+   const std::pair<const Part*, Clipping> parts[] = {
+      {&piece.inside, Clipping::None}, {&piece.cut, Clipping::Scissor}, {&piece.ownViewport, Clipping::OwnViewport}};
+   for (const auto& [part, clipping] : parts)
    {
-      const Part& part = cut ? piece.cut : piece.inside;
-      if (part.empty())
+      if (part->empty())
          continue;
       const U32 base = U32(bucket.vertices.size());
-      bucket.vertices.insert(bucket.vertices.end(), part.vertices.begin(), part.vertices.end());
+      bucket.vertices.insert(bucket.vertices.end(), part->vertices.begin(), part->vertices.end());
       if (lines)
       {
-         addRun(bucket, Clipping::OwnViewport, base, U32(part.vertices.size()));
+         addRun(bucket, Clipping::OwnViewport, base, U32(part->vertices.size()));
          continue;
       }
       const U32 first = U32(bucket.indices.size());
-      for (U32 index : part.indices)
+      for (U32 index : part->indices)
          bucket.indices.push_back(base + index);
-      addRun(bucket, cut ? Clipping::Scissor : Clipping::None, first, U32(part.indices.size()));
+      addRun(bucket, clipping, first, U32(part->indices.size()));
    }
    cover(index, covered);
    if (gBoxes.size() >= MaxBoxes)
@@ -480,6 +491,15 @@ void splitQuad(const Vertex* c, dglBatch::QuadSplit split, Part& out)
    const U32* corners = split == dglBatch::QuadSplit::Quad ? quadCorners : fanCorners;
    for (U32 i = 0; i < 6; i++)
       out.indices.push_back(base + corners[i]);
+}
+
+// Every vertex on whole window pixels.
+bool onWholePixels(const Vertex* vertices, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      if (vertices[i].x != std::floor(vertices[i].x) || vertices[i].y != std::floor(vertices[i].y))
+         return false;
+   return true;
 }
 
 // Corners on a rectangle with the texture coordinates following its sides: u along x, v
@@ -556,11 +576,13 @@ void commit(U32 count)
    checkLighting();
    const VertexBounds bounds = boundsOf(vertices, count);
    Piece& piece = gPiece;
-   piece.inside.clear();
-   piece.cut.clear();
+   piece.clear();
    piece.covered = bounds.covered();
-   (bounds.inside(boxOf(gClip)) ? piece.inside : piece.cut)
-      .addInOrder(vertices, count, gReservedState.primitive == GL_TRIANGLES);
+   const bool triangles = gReservedState.primitive == GL_TRIANGLES;
+   Part& part = triangles && !onWholePixels(vertices, count) ? piece.ownViewport
+                : bounds.inside(boxOf(gClip))                ? piece.inside
+                                                              : piece.cut;
+   part.addInOrder(vertices, count, triangles);
    place(piece);
 }
 
@@ -585,8 +607,7 @@ void commitQuads(U32 quadCount, QuadSplit split)
       return;
    }
    Piece& piece = gPiece;
-   piece.inside.clear();
-   piece.cut.clear();
+   piece.clear();
    checkLighting();
    const PixelBox clip = boxOf(gClip);
    piece.covered = {S32_MAX, S32_MAX, S32_MIN, S32_MIN};
@@ -594,7 +615,9 @@ void commitQuads(U32 quadCount, QuadSplit split)
    {
       const Vertex* quad = corners + i * 4;
       const VertexBounds bounds = boundsOf(quad, 4);
-      if (bounds.inside(clip))
+      if (!onWholePixels(quad, 4))
+         splitQuad(quad, split, piece.ownViewport);
+      else if (bounds.inside(clip))
          splitQuad(quad, split, piece.inside);
       else if (isUpright(quad))
       {

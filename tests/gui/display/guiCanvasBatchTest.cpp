@@ -2,13 +2,15 @@
 // has exactly the pixels of the same frame drawn with every draw sent to GL at once. The layout
 // puts every kind of batched draw where batching could go wrong: captions wider than their
 // cells (glyphs cut at the clip rectangle), half-transparent controls over each other (the
-// order of overlapping draws), a stretched bitmap cut by its parent, and a scrolled text list
-// whose rows are cut at the top and bottom. Both frames are saved as PNGs to look at.
+// order of overlapping draws), a stretched bitmap cut by its parent, a scrolled text list
+// whose rows are cut at the top and bottom, and turned captions (as a tab book's side tabs draw
+// them), whose corners lie off whole pixels. Both frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "dgl/dglText.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/buttons/guiButtonCtrl.h"
 #include "gui/controls/images/guiBitmapCtrl.h"
@@ -19,6 +21,26 @@
 
 namespace
 {
+// Captions turned by a quarter turn each way and by smaller angles, one of them running out of
+// the control.
+class TurnedCaptionsCtrl : public GuiControl
+{
+public:
+   bool drawsOnlyThroughDgl() const override { return true; }
+   void onRender(Point2I offset, const RectI& updateRect) override
+   {
+      GuiControl::onRender(offset, updateRect);
+      const struct
+      {
+         S32 x, y;
+         F32 angle;
+      } captions[] = {{16, 4, -90.0f}, {20, 100, 90.0f}, {30, 20, 7.5f}, {40, 60, -33.0f}};
+      for (const auto& c : captions)
+         dgl::drawText(mProfile->mFont, offset + Point2I(c.x, c.y), reinterpret_cast<const UTF8*>("Turned caption"),
+                       mProfile->mFontColors, 9, c.angle);
+   }
+};
+
 class GuiCanvasBatch : public GuiFontDisplayTest
 {
 protected:
@@ -94,6 +116,7 @@ TEST_F(GuiCanvasBatch, ABatchedFrameHasThePixelsOfDrawingEachControlAtOnce)
    bitmap->setBitmap("art/stripes");
    GuiScrollCtrl* frameScroll = makeControl<GuiScrollCtrl>(mCanvas, RectI(20, 160, 60, 50), scrollProfile);
    makeControl<GuiBitmapCtrl>(frameScroll, RectI(-20, -10, 100, 40))->setBitmap("art/stripes");
+   makeControl<TurnedCaptionsCtrl>(mCanvas, RectI(244, 2, 74, 112), profile);
 
    const std::vector<U32> batched = frame(true, "guiCanvasBatched.png");
    const std::vector<U32> atOnce = frame(false, "guiCanvasUnbatched.png");
