@@ -2,9 +2,7 @@
 // and a message box answered by a key press.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -26,6 +24,10 @@
 
 // Xlib's macros (None, Bool, Status) would clash with the engine's headers above.
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -67,18 +69,17 @@ Window findWindow(Display* display, const char* title)
    return found;
 }
 
-// Gives the window the keyboard focus and presses Return, as a person would, until the box has
-// been answered. A box can be mapped before it takes keys, a loaded machine may
-// drop a press, and the box of an earlier case may still be on the screen: Return is pressed
-// every 100 ms while a window of the title is shown and the answer has not come.
-void pressReturnIn(const char* title, const std::atomic<bool>& answered)
+// Gives the window the keyboard focus and presses Return, as a person would, for as long as it
+// runs. A box can be mapped before it takes keys, a loaded machine may drop a press, and the
+// box of an earlier case may still be on the screen: Return is pressed every 100 ms while a
+// window of the title is shown. No count of presses: a loaded machine can take long to give the
+// box the focus, and a box left unanswered only holds the test up to its time limit.
+[[noreturn]] void pressReturnIn(const char* title)
 {
    Display* display = XOpenDisplay(nullptr);
    if (!display)
-      return;
-   // No count of presses: a loaded machine can take long to give the box the focus, and a box
-   // left unanswered only holds the test up to its time limit.
-   while (!answered)
+      _exit(1);
+   for (;;)
    {
       if (Window window = findWindow(display, title))
       {
@@ -88,8 +89,35 @@ void pressReturnIn(const char* title, const std::atomic<bool>& answered)
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
-   XCloseDisplay(display);
 }
+
+// Presses Return in the box from a process of its own while it lives. Not from a thread: the
+// message box forks to show itself, and a fork taken while another thread held one of the X
+// library's locks left the box's process waiting on that lock for ever.
+class ReturnPresser
+{
+public:
+   explicit ReturnPresser(const char* title) : mPid(fork())
+   {
+      if (mPid == 0)
+      {
+         prctl(PR_SET_PDEATHSIG, SIGKILL);
+         pressReturnIn(title);
+      }
+   }
+   ~ReturnPresser()
+   {
+      if (mPid <= 0)
+         return;
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+   }
+   ReturnPresser(const ReturnPresser&) = delete;
+   ReturnPresser& operator=(const ReturnPresser&) = delete;
+
+private:
+   pid_t mPid;
+};
 
 class CursorStack : public testing::Test
 {
@@ -201,10 +229,7 @@ TEST(DesktopMessageBox, ARealBoxIsAnsweredByItsDefaultKey)
    for (const Case& c : {Case{MB_OKCANCEL, IDOK}, Case{MB_YESNO, IDYES}, Case{MB_RETRYCANCEL, IDRETRY}})
    {
       SCOPED_TRACE(c.type);
-      std::atomic<bool> answered = false;
-      std::thread presser(pressReturnIn, "Desktop box", std::cref(answered));
+      ReturnPresser presser("Desktop box");
       EXPECT_EQ(MessageBox(nullptr, "Press Return to answer.", "Desktop box", c.type | MB_ICONQUESTION), c.answer);
-      answered = true;
-      presser.join();
    }
 }
