@@ -46,10 +46,6 @@ bool reserveArena()
       if (base == MAP_FAILED)
          continue;
       U8* arena = static_cast<U8*>(base);
-      // Huge pages where the system gives them on request: a busy heap's live blocks spread over
-      // tens of megabytes, and with small pages most first touches of a block miss the
-      // processor's address translation caches. Only advice: without it the arena works alike.
-      madvise(base, size, MADV_HUGEPAGE);
       gArenaEnd = arena + size;
       gHeapShift = U32(__builtin_ctzll(size / HeapCount));
       for (U32 i = 0; i < HeapCount; i++)
