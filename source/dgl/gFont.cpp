@@ -199,7 +199,8 @@ void GFont::Glyph::placeQuad(U32 baseline)
    constexpr F32 Texel = 1.0f / F32(SheetSize);
    left = F32(xOrigin);
    right = left + F32(width);
-   top = F32(S32(baseline) - yOrigin);
+   // In 64 bits: a cache file read from disk may hold any origin.
+   top = F32(S64(baseline) - S64(yOrigin));
    bottom = top + F32(height);
    leftU = F32(x) * Texel;
    rightU = F32(x + width) * Texel;
