@@ -128,6 +128,24 @@ const char* Interpreter::runCode(const RunRequest& request)
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
+// Enters a script call the loop runs itself, in a record of its own, until its end hands the
+// result back at returnAt (see done); begin binds the parameters (a beginDirectCall on the
+// record, call) and gives the callee's first ip. The object natives see becomes the receiver
+// when there is one, and the record keeps the caller's to put back.
+#define ENTER_DIRECT_CALL(returnAt, receiver, begin)                 \
+   {                                                                 \
+      RunRecord& call = gState.callRecords[gState.callRecordTop++];  \
+      call.returnIp = returnAt;                                      \
+      call.caller = current;                                         \
+      call.callerThisObject = gEvalState.thisObject;                 \
+      if (receiver)                                                  \
+         gEvalState.thisObject = receiver;                           \
+      current = &call;                                               \
+      ip = begin;                                                    \
+      run = &call.run;                                               \
+      code = run->code;                                              \
+      SYNC_IN();                                                     \
+   }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
@@ -787,19 +805,8 @@ const char* Interpreter::runCode(const RunRequest& request)
                SYNC_IN();
                goto done;
             }
-            // The loop runs the callee itself, in a record of its own, until its end hands the
-            // result back (see done). Every record is a run's, so the admitted run has one.
-            RunRecord& call = gState.callRecords[gState.callRecordTop++];
-            call.returnIp = ip + 3;
-            call.caller = current;
-            call.callerThisObject = gEvalState.thisObject;
-            if (receiver)
-               gEvalState.thisObject = receiver;
-            current = &call;
-            ip = beginDirectCall(call, *run, callee, arguments, ip);
-            run = &call.run;
-            code = run->code;
-            SYNC_IN();
+            // Every record is a run's, so the admitted run has one.
+            ENTER_DIRECT_CALL(ip + 3, receiver, beginDirectCall(call, *run, callee, arguments, ip));
             NEXT;
          }
       }
@@ -865,15 +872,8 @@ const char* Interpreter::runCode(const RunRequest& request)
          }
          notePosition(*run, callIp - 1);
          S32 argument = S32(value);
-         RunRecord& call = gState.callRecords[gState.callRecordTop++];
-         call.returnIp = callIp + 3;
-         call.caller = current;
-         call.callerThisObject = gEvalState.thisObject;
-         current = &call;
-         ip = beginDirectCall(call, *run, callee, 1, callIp, &argument);
-         run = &call.run;
-         code = run->code;
-         SYNC_IN();
+         ENTER_DIRECT_CALL(callIp + 3, static_cast<SimObject*>(nullptr),
+                           beginDirectCall(call, *run, callee, 1, callIp, &argument));
          NEXT;
       }
 
@@ -930,6 +930,7 @@ done:
    return result;
 #undef SYNC_OUT
 #undef SYNC_IN
+#undef ENTER_DIRECT_CALL
 #undef CASE
 #undef NEXT
 }
