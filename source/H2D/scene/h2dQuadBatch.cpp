@@ -77,17 +77,18 @@ void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, 
 U32 h2dQuadBatch::recordRound(U32 first)
 {
    const U32 count = std::min(mTextures.size() - first, MaxStoredQuads);
-   for (U32 i = 0; i < count; i++)
+   const U32* textures = mTextures.begin() + first;
+   for (U32 i = 0; i < count;)
    {
-      const U32 texture = mTextures[first + i];
-      DrawRecord* record = mDrawRecords.empty() ? nullptr : &mDrawRecords.last();
-      if (!record || record->texture != texture || record->triangleCount / 2 >= MaxIndexedQuads)
-      {
-         mDrawRecords.push_back({texture, i * 4, 0, 0});
-         record = &mDrawRecords.last();
-      }
-      record->vertexCount += 4;
-      record->triangleCount += 2;
+      // A run of quads of one texture, as many as the shared indices cover.
+      const U32 texture = textures[i];
+      const U32 limit = std::min(count, i + MaxIndexedQuads);
+      U32 end = i + 1;
+      while (end < limit && textures[end] == texture)
+         end++;
+      const U32 quads = end - i;
+      mDrawRecords.push_back({texture, i * 4, quads * 4, quads * 2});
+      i = end;
    }
    return count;
 }

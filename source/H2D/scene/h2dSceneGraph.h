@@ -324,6 +324,16 @@ private:
    };
    Vector<SortEntry> mSortEntries;
    Vector<SortEntry> mSortScratch[2];
+   // Each layer's last sort: its mode, the entries as gathered and the order they sorted to. A
+   // layer that gathers the same entries in the same mode again takes that order unsorted, as
+   // the sort would leave it the same.
+   struct LayerSortMemory
+   {
+      S32 mode = 0;
+      Vector<SortEntry> entries;
+      Vector<U32> order;
+   };
+   LayerSortMemory mLastLayerSorts[32];
    h2dSceneWindow* mRenderingWindow = nullptr;
    Vector<h2dSceneWindow*> mAttachedWindows;
    h2dDebugStats mCurrentStats;

@@ -2,6 +2,7 @@
 // the back layer to the front one, each layer's quad batches flushed after it; with the layer
 // sort modes and the windows attached to the graph.
 #include <algorithm>
+#include <cstring>
 
 #include "H2D/base/h2dBaseDatablock.h"
 #include "H2D/scene/h2dRenderSort.h"
@@ -80,12 +81,22 @@ void h2dSceneGraph::sortRenderLayer(U32 layer)
       else
          entry.serialKey = record.mSerialSortKey;
    }
+   LayerSortMemory& memory = mLastLayerSorts[layer];
+   if (memory.mode == mode && memory.entries.size() == list.size() &&
+       std::memcmp(memory.entries.address(), mSortEntries.address(), list.size() * sizeof(SortEntry)) == 0)
+   {
+      std::copy(memory.order.begin(), memory.order.end(), list.begin());
+      return;
+   }
+   memory.mode = mode;
+   memory.entries = mSortEntries;
    // Positions compare in single precision; equal values keep whatever order the sort leaves.
    const auto sortBy = [&](auto before, auto radixKey) {
       const Vector<SortEntry>& sorted =
          h2dRenderSort::sort(mSortEntries, mSortScratch[0], mSortScratch[1], before, radixKey);
       for (U32 i = 0; i < list.size(); i++)
          list[i] = sorted[i].record;
+      memory.order = list;
    };
    using h2dRenderSort::orderedKey;
    switch (mode)

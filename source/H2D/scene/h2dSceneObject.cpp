@@ -13,18 +13,6 @@ IMPLEMENT_CONSOLE_CLASS(h2dSceneObject);
 
 namespace
 {
-// A world-limit edge: a static square far larger than any object, with no response of its own.
-void prepareWorldLimitBody(h2dPhysics& body, SimObject* owner)
-{
-   body.initialise(owner);
-   body.setDensity(0.0f);
-   body.setFriction(0.0f);
-   body.setCollisionPolyPrimitive(4);
-   body.setSize(h2dVector(10000.0f, 10000.0f));
-   body.setCollisionDetection(H2D_DETECTION_POLYGON);
-   body.setCollisionResponse(H2D_RESPONSE_NONE);
-}
-
 // Stores a layer or graph group number (0 to 31) beside its one-bit mask; a larger number is
 // refused with the warning, which names it.
 void storeNumberWithMask(U32 value, U32& number, U32& mask, const char* refusal)
@@ -50,8 +38,6 @@ U32 h2dCollisionIterationLimit(U32 maxIterations, U32 responseMode)
 h2dSceneObject::h2dSceneObject() : mpNext(this), mpPrevious(this)
 {
    mPhysics.initialise(this);
-   for (h2dPhysics& edge : mWorldLimitPhysics)
-      prepareWorldLimitBody(edge, this);
    mCollisionPhysicsList.push_back(&mPhysics);
 }
 

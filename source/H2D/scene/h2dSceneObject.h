@@ -4,6 +4,8 @@
 // through the ordered virtual steps that every object kind overrides.
 #pragma once
 
+#include <memory>
+
 #include "H2D/base/h2dVector.h"
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dDebugStats.h"
@@ -236,7 +238,7 @@ public:
    // ---- Placement ------------------------------------------------------------------------------
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
-   h2dPhysics& getWorldLimitPhysics(U32 side) { return mWorldLimitPhysics[side]; }
+   h2dPhysics& getWorldLimitPhysics(U32 side) { return worldLimitBodies()[side]; }
    // What other objects test against: the object's own body unless a kind hands over others.
    const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
@@ -486,6 +488,8 @@ protected:
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
    // Places the four edge bodies with their inner sides on the limit lines.
    void placeWorldLimitBodies();
+   // The four edge bodies, made as a new object's would be the first time they are asked for.
+   h2dPhysics* worldLimitBodies();
    // The mount's core once the parent and link point are known.
    S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
                bool inheritAttributes);
@@ -558,7 +562,9 @@ protected:
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
    h2dPhysics mPhysics;
-   h2dPhysics mWorldLimitPhysics[4];
+   // Made when first needed: most objects have no world limit, and the four bodies would take
+   // half of every object's size (the scene's drawing touches each object, so size costs time).
+   std::unique_ptr<h2dPhysics[]> mWorldLimitPhysics;
    Vector<h2dPhysics*> mCollisionPhysicsList;
    bool mCollisionActiveReceive = false;
    bool mCollisionPhysicsSend = true;

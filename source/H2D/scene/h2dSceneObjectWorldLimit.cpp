@@ -77,14 +77,36 @@ void h2dSceneObject::setWorldLimitMax(const h2dVector& max)
    placeWorldLimitBodies();
 }
 
+h2dPhysics* h2dSceneObject::worldLimitBodies()
+{
+   if (!mWorldLimitPhysics)
+   {
+      mWorldLimitPhysics = std::make_unique<h2dPhysics[]>(4);
+      // Each edge: a static square far larger than any object, with no response of its own.
+      for (U32 side = 0; side < 4; side++)
+      {
+         h2dPhysics& body = mWorldLimitPhysics[side];
+         body.initialise(this);
+         body.setDensity(0.0f);
+         body.setFriction(0.0f);
+         body.setCollisionPolyPrimitive(4);
+         body.setSize(h2dVector(WorldLimitMaxExtent, WorldLimitMaxExtent));
+         body.setCollisionDetection(H2D_DETECTION_POLYGON);
+         body.setCollisionResponse(H2D_RESPONSE_NONE);
+      }
+   }
+   return mWorldLimitPhysics.get();
+}
+
 void h2dSceneObject::placeWorldLimitBodies()
 {
-   const F32 reach = mWorldLimitPhysics[SideLeft].getHalfSize().x;
+   h2dPhysics* edges = worldLimitBodies();
+   const F32 reach = edges[SideLeft].getHalfSize().x;
    const h2dVector centre = (mWorldLimitMin + mWorldLimitMax) * 0.5f;
-   mWorldLimitPhysics[SideLeft].setPosition(h2dVector(mWorldLimitMin.x - reach, centre.y));
-   mWorldLimitPhysics[SideRight].setPosition(h2dVector(mWorldLimitMax.x + reach, centre.y));
-   mWorldLimitPhysics[SideTop].setPosition(h2dVector(centre.x, mWorldLimitMin.y - reach));
-   mWorldLimitPhysics[SideBottom].setPosition(h2dVector(centre.x, mWorldLimitMax.y + reach));
+   edges[SideLeft].setPosition(h2dVector(mWorldLimitMin.x - reach, centre.y));
+   edges[SideRight].setPosition(h2dVector(mWorldLimitMax.x + reach, centre.y));
+   edges[SideTop].setPosition(h2dVector(centre.x, mWorldLimitMin.y - reach));
+   edges[SideBottom].setPosition(h2dVector(centre.x, mWorldLimitMax.y + reach));
 }
 
 void h2dSceneObject::updateWorldLimit(F32 elapsed)
@@ -102,7 +124,7 @@ void h2dSceneObject::updateWorldLimit(F32 elapsed)
       h2dCollisionStatus status;
       status.mSrcObject = this;
       status.mSrcPhysics = &mPhysics;
-      status.mDstPhysics = &mWorldLimitPhysics[side];
+      status.mDstPhysics = &worldLimitBodies()[side];
       status.mSrcPhysicsActive = true;
       if (!h2dPhysics::calculateCollision(elapsed, status))
          continue;

@@ -120,6 +120,37 @@ TEST_F(SceneRender, PositionSortModesOrderByTheSortPoint)
    }
 }
 
+TEST_F(SceneRender, ALayerDrawnAgainFollowsWhatChangedSinceItsLastDrawing)
+{
+   // Enough objects on one layer for the large-layer sort, tag 80 at the top and tag 1 lowest.
+   std::vector<ColouredQuadObject*> quads;
+   for (U32 tag = 1; tag <= 80; tag++)
+      quads.push_back(add(tag, 3, 0, F32(40 - S32(tag)) * 2.0f, 1));
+   Tags upward, byKey;
+   for (U32 tag = 80; tag >= 1; tag--)
+      upward.push_back(tag);
+   for (U32 tag = 1; tag <= 80; tag++)
+      byKey.push_back(tag);
+   graph->setLayerSortMode(3, h2dSceneGraph::SortYAxis);
+   EXPECT_EQ(drawView(), upward);
+   EXPECT_EQ(drawView(), upward) << "drawn again unchanged";
+
+   quads[79]->place(0, 90, 1, 1);
+   Tags moved(upward.begin() + 1, upward.end());
+   moved.push_back(80);
+   EXPECT_EQ(drawView(), moved) << "the top object moved to the bottom";
+   EXPECT_EQ(drawView(), moved);
+
+   graph->setLayerSortMode(3, h2dSceneGraph::SortNormal);
+   EXPECT_EQ(drawView(), byKey) << "the same objects in another mode";
+   EXPECT_TRUE(graph->setLayerDrawOrder(quads[0], h2dSceneGraph::DrawOrderFront));
+   Tags fronted(byKey.begin() + 1, byKey.end());
+   fronted.push_back(1);
+   EXPECT_EQ(drawView(), fronted) << "serial keys changed by a draw-order command";
+   graph->setLayerSortMode(3, h2dSceneGraph::SortYAxis);
+   EXPECT_EQ(drawView(), moved) << "back to the first mode";
+}
+
 TEST_F(SceneRender, TheSortModeFieldTakesTheModeNames)
 {
    graph->setDataField(StringTable::insert("layerSortMode4"), nullptr, "-X Axis");
