@@ -141,12 +141,19 @@ void checkKnown(bool known, const void* p, const char* operation)
    AssertFatal(known, formatToScratch("%s - %p was not allocated by the memory manager", operation, p));
 }
 
+[[gnu::cold, gnu::noinline]] void reportNotInUse(const void* p, const char* operation)
+{
+   AssertFatal(false, formatToScratch("%s - %p is not in use (freed twice?)", operation, p));
+}
+
 // The header of an arena payload being freed or resized; a block not in use (already freed,
-// or waiting in a thread's cache) stops the program the same way.
-BlockHeader* inUseHeaderOf(const void* p, const char* operation)
+// or waiting in a thread's cache) stops the program the same way. The test is inline, as every
+// free and resize makes it; the report is out of line.
+inline BlockHeader* inUseHeaderOf(const void* p, const char* operation)
 {
    BlockHeader* b = headerOf(p);
-   AssertFatal(loadFlags(b) & FlagInUse, formatToScratch("%s - %p is not in use (freed twice?)", operation, p));
+   if (!(loadFlags(b) & FlagInUse)) [[unlikely]]
+      reportNotInUse(p, operation);
    return b;
 }
 

@@ -78,17 +78,17 @@ ThreadCache* gCaches = nullptr;
 pthread_key_t gRetireKey;
 
 // The next cached block is kept in the first word of the payload.
-Ref& nextCached(Ref ref)
+[[gnu::always_inline]] inline Ref& nextCached(Ref ref)
 {
    return *static_cast<Ref*>(payloadOf(block(ref)));
 }
 
-void setCount(ThreadCache* cache, U32 c, U32 count)
+[[gnu::always_inline]] inline void setCount(ThreadCache* cache, U32 c, U32 count)
 {
    __atomic_store_n(&cache->count[c], U16(count), __ATOMIC_RELAXED);
 }
 
-void push(ThreadCache* cache, BlockHeader* b)
+[[gnu::always_inline]] inline void push(ThreadCache* cache, BlockHeader* b)
 {
    const U32 size = b->size;
    const U32 c = size / Unit;
@@ -103,7 +103,7 @@ void push(ThreadCache* cache, BlockHeader* b)
 
 // The head block of class c, out of the cache; the class must not be empty. A cached block's
 // payload is its class's size, so its header is not read here.
-BlockHeader* pop(ThreadCache* cache, U32 c)
+[[gnu::always_inline]] inline BlockHeader* pop(ThreadCache* cache, U32 c)
 {
    const Ref ref = cache->head[c];
    const Ref next = nextCached(ref);
