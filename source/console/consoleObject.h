@@ -252,7 +252,9 @@ private:
    IMPLEMENT_CONSOLE_CLASS_WITH(className, 0, AbstractClassRep::NetClassTypeNone)
 #define IMPLEMENT_NET_OBJECT_CLASS(className)                                                                 \
    IMPLEMENT_CONSOLE_CLASS_WITH(className, AbstractClassRep::NetClassGroupGameMask,                           \
-                                AbstractClassRep::NetClassTypeObject)
+                                AbstractClassRep::NetClassTypeObject);                                        \
+   [[maybe_unused]] static const bool className##PriorityNoted =                                              \
+      NetObject::noteClassPriority<className>()
 #define IMPLEMENT_DATABLOCK_CLASS(className)                                                                  \
    IMPLEMENT_CONSOLE_CLASS_WITH(className, AbstractClassRep::NetClassGroupGameMask,                           \
                                 AbstractClassRep::NetClassTypeDataBlock)

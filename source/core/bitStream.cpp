@@ -3,6 +3,7 @@
 // prefix sharing, the growing streams and the shared packet stream.
 #include "core/bitStream.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/bitCount.h"
@@ -113,9 +114,33 @@ void BitStream::writeBits(S32 bitCount, const void* source)
       mError = true;
       return;
    }
-   // A source byte at a time: its bits land in at most two bytes of the stream, and only the
-   // bits written change there; the others (a rewound stream's older bits) stay as they are.
+   // Only the bits written change in the stream; the others (a rewound stream's older bits)
+   // stay as they are.
    const U8* bits = static_cast<const U8*>(source);
+   // Up to 32 bits (most writes: flags aside, integers and their bytes) land within eight bytes
+   // of the buffer from their first one: when the buffer holds those eight, they are read as one
+   // little-endian word, the bits replaced in it, and it is written back.
+   const U32 byte = U32(mBitNum >> 3);
+   if constexpr (std::endian::native == std::endian::little)
+      if (bitCount <= 32 && byte + 8 <= U32(mBufSize > mMaxWriteBitNum / 8 ? mBufSize : mMaxWriteBitNum / 8))
+      {
+         U32 value = bits[0];
+         if (bitCount > 8)
+            value |= U32(bits[1]) << 8;
+         if (bitCount > 16)
+            value |= U32(bits[2]) << 16;
+         if (bitCount > 24)
+            value |= U32(bits[3]) << 24;
+         const U32 shift = U32(mBitNum & 7);
+         const U64 mask = ((U64(1) << bitCount) - 1) << shift;
+         U64 window;
+         std::memcpy(&window, mDataPtr + byte, sizeof(window));
+         window = (window & ~mask) | ((U64(value) << shift) & mask);
+         std::memcpy(mDataPtr + byte, &window, sizeof(window));
+         mBitNum += bitCount;
+         return;
+      }
+   // Otherwise a source byte at a time: its bits land in at most two bytes of the stream.
    for (S32 i = 0; i < bitCount; i += 8)
    {
       const U32 count = U32(bitCount - i < 8 ? bitCount - i : 8);

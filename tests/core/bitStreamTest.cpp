@@ -45,6 +45,44 @@ TEST(BitStream, BitsGoLeastSignificantFirst)
    EXPECT_TRUE(b.stream.isValid());
 }
 
+TEST(BitStream, WritesChangeOnlyTheBitsTheyWrite)
+{
+   // Writes of every width at every bit position, over a buffer of older bits and up to its
+   // very end, against the bits one at a time.
+   constexpr U32 Size = 24;
+   U8* bytes = new U8[Size];
+   std::vector<bool> expected(Size * 8);
+   U32 seed = 12345;
+   auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+   };
+   for (U32 i = 0; i < Size; i++)
+   {
+      bytes[i] = U8(next());
+      for (U32 bit = 0; bit < 8; bit++)
+         expected[i * 8 + bit] = (bytes[i] >> bit) & 1;
+   }
+   BitStream stream(bytes, S32(Size));
+   for (U32 round = 0; round < 4000; round++)
+   {
+      const S32 count = S32(1 + next() % 40);
+      const S32 start = S32(next() % (Size * 8 - U32(count) + 1));
+      U8 source[5];
+      for (U8& byte : source)
+         byte = U8(next());
+      stream.setCurPos(start);
+      stream.writeBits(count, source);
+      for (S32 bit = 0; bit < count; bit++)
+         expected[U32(start + bit)] = (source[bit >> 3] >> (bit & 7)) & 1;
+      ASSERT_EQ(stream.getCurPos(), start + count);
+      for (U32 bit = 0; bit < Size * 8; bit++)
+         ASSERT_EQ(((bytes[bit >> 3] >> (bit & 7)) & 1) != 0, expected[bit]) << "round " << round << ", bit " << bit;
+   }
+   EXPECT_TRUE(stream.isValid());
+   delete[] bytes;
+}
+
 TEST(BitStream, ReadsPastTheLimitFailAndSetTheErrorFlag)
 {
    Buffer b(2);

@@ -277,6 +277,8 @@ void NetGhostSender::addRecord(NetObject* object)
    info.flags = GhostInfo::NotYetGhosted;
    if (object->isScopeAlways())
       info.flags |= GhostInfo::ScopeAlways;
+   if (NetObject::hasDefaultPriority(object))
+      info.flags |= GhostInfo::DefaultPriority;
    mUpdateChains[info.ghostIndex] = nullptr;
    mInScope[info.ghostIndex] = 1;
    clearSkipCount(position);
@@ -496,6 +498,8 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          priority = 0;
       else if (info.flags & GhostInfo::KillGhost)
          priority = KillPriority;
+      else if (info.flags & GhostInfo::DefaultPriority) // the object itself need not be fetched
+         priority = NetObject::defaultUpdatePriority(mSectionCount - info.updateSkipCount);
       else // the skip count of a record of the update partition
          priority = info.obj->updatePriority(&query, info.updateMask, mSectionCount - info.updateSkipCount);
       mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);

@@ -40,6 +40,7 @@ struct GhostInfo
       KillingGhost = 0x40,    // kill in flight
       SentAsEvent = 0x80,     // sent as a ghost-always event
       ScopeLocalAlways = 0x100, // forced into scope on this connection
+      DefaultPriority = 0x200,  // the object has NetObject's own updatePriority
    };
 
    NetObject* obj;

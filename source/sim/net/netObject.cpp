@@ -2,6 +2,7 @@
 // put an object in or out of scope on one client.
 #include "sim/net/netObject.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/console.h"
@@ -41,7 +42,29 @@ void NetObject::onRemove()
 
 F32 NetObject::updatePriority(CameraScopeQuery*, U32, U32 updateSkips)
 {
-   return F32(updateSkips) * 0.1f;
+   return defaultUpdatePriority(updateSkips);
+}
+
+namespace
+{
+// The classes noted as having the default priority; a handful, so a list.
+std::vector<const std::type_info*>& defaultPriorityClasses()
+{
+   static std::vector<const std::type_info*>* classes = new std::vector<const std::type_info*>;
+   return *classes;
+}
+} // namespace
+
+void NetObject::noteDefaultPriority(const std::type_info& type)
+{
+   defaultPriorityClasses().push_back(&type);
+}
+
+bool NetObject::hasDefaultPriority(const NetObject* object)
+{
+   const std::type_info& type = typeid(*object);
+   const std::vector<const std::type_info*>& classes = defaultPriorityClasses();
+   return std::any_of(classes.begin(), classes.end(), [&type](const std::type_info* noted) { return *noted == type; });
 }
 
 U32 NetObject::writeUpdate(NetConnection*, U32, BitStream*)

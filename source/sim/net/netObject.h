@@ -4,6 +4,9 @@
 // their state by those bits and say how urgent an update is.
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "sim/simObject.h"
 
 class BitStream;
@@ -45,6 +48,21 @@ public:
 
    // How urgent an update is: the packets it waited, tenths.
    virtual F32 updatePriority(CameraScopeQuery* query, U32 updateMask, U32 updateSkips);
+   // The priority of NetObject's own updatePriority.
+   static F32 defaultUpdatePriority(U32 updateSkips) { return F32(updateSkips) * 0.1f; }
+   // Whether the object is known to have NetObject's own updatePriority: its class is one
+   // registered as a network object (IMPLEMENT_NET_OBJECT_CLASS) that declares no priority of
+   // its own, and the object is of that very class (a subclass made without registering may
+   // have one). The ghost records of such objects work their priorities out without a call.
+   static bool hasDefaultPriority(const NetObject* object);
+   // Run by IMPLEMENT_NET_OBJECT_CLASS: notes the class when neither it nor a class between it
+   // and NetObject declares an updatePriority of its own.
+   template <class T> static bool noteClassPriority()
+   {
+      if constexpr (std::is_same_v<decltype(&T::updatePriority), decltype(&NetObject::updatePriority)>)
+         noteDefaultPriority(typeid(T));
+      return true;
+   }
    // Writes the state bits of mask; returns the bits it left unwritten.
    virtual U32 writeUpdate(NetConnection* connection, U32 mask, BitStream* stream);
    // Reads what writeUpdate wrote.
@@ -88,6 +106,7 @@ private:
    static constexpr U32 NoGhostSlot = 0xFFFFFFFF;
 
    void unlinkDirty();
+   static void noteDefaultPriority(const std::type_info& type);
 
    U32 mDirtyMask = 0;
    NetObject* mPrevDirtyList = nullptr;

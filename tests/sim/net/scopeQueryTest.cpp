@@ -60,3 +60,36 @@ TEST(DefaultScopeQuery, SeesChangesToTheSetsAndTheFlagsSinceTheLastPacket)
    second->deleteObject();
    ghosts.sync();
 }
+
+// An object in two sets is found twice by the query's walk: it still takes one record, also
+// when every record is freed and made again.
+TEST(DefaultScopeQuery, AnObjectInTwoSetsTakesOneRecord)
+{
+   GhostPair ghosts;
+   ghosts.activate();
+   SimSet* alsoIn = new SimSet;
+   ASSERT_TRUE(alsoIn->registerObject());
+   Sim::getRootGroup()->addObject(alsoIn);
+   TestGhostObject* twice = ghosts.make<TestGhostObject>();
+   alsoIn->addObject(twice);
+   TestGhostObject* once = ghosts.make<TestGhostObject>();
+   ghosts.sync();
+   ASSERT_NE(ghosts.ghostOf(twice), nullptr);
+   ASSERT_NE(ghosts.ghostOf(once), nullptr);
+   EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 2);
+
+   // Every record freed and made again, the walk unchanged.
+   ghosts.pair.server->resetGhosting();
+   ghosts.sync();
+   EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 0);
+   ghosts.pair.server->activateGhosting();
+   ghosts.sync();
+   EXPECT_NE(ghosts.ghostOf(twice), nullptr);
+   EXPECT_NE(ghosts.ghostOf(once), nullptr);
+   EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 2);
+
+   once->deleteObject();
+   twice->deleteObject();
+   alsoIn->deleteObject();
+   ghosts.sync();
+}
