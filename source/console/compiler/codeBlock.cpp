@@ -74,6 +74,7 @@ void CodeBlock::freeTables()
    delete[] globalFloats;
    delete[] functionFloats;
    Memory::free(code);
+   Memory::free(lineBreakPairs);
    delete[] breakList;
    globalStrings = functionStrings = nullptr;
    globalFloats = functionFloats = nullptr;
@@ -99,13 +100,13 @@ void CodeBlock::freeGlobalTables()
 
 void CodeBlock::allocateCode(U32 words, U32 pairs)
 {
-   U64 bytes = (U64(words) + U64(pairs) * 2) * sizeof(U32);
-   code = static_cast<U32*>(Memory::alloc(bytes));
-   std::memset(code, 0, bytes);
-   mCodeCapacity = words + pairs * 2;
+   code = static_cast<U32*>(Memory::alloc(U64(words) * sizeof(U32)));
+   std::memset(code, 0, U64(words) * sizeof(U32));
+   mCodeCapacity = words;
    codeSize = words;
+   lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairs) * 2 * sizeof(U32)));
+   std::memset(lineBreakPairs, 0, U64(pairs) * 2 * sizeof(U32));
    lineBreakPairCount = pairs;
-   lineBreakPairs = code + words;
 }
 
 void CodeBlock::reserveCode(U32 words)
@@ -498,18 +499,18 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       functionFloats = Compiler::getFunctionFloatTable().build();
       functionFloatCount = Compiler::getFunctionFloatTable().getCount();
 
-      // The code, its closing return and then the line-break pairs, in one allocation of
-      // their exact size.
+      // The code and its closing return in an allocation of their exact size, and the
+      // line-break pairs in one of theirs.
       U32 words = generation.size + 1;
       U32 pairCount = Compiler::getBreakLineCount();
       reserveCode(words);
       for (U32 ip = generation.ip; ip < words; ip++)
          code[ip] = 0;
-      code = static_cast<U32*>(Memory::realloc(code, (U64(words) + U64(pairCount) * 2) * sizeof(U32)));
-      mCodeCapacity = words + pairCount * 2;
+      code = static_cast<U32*>(Memory::realloc(code, U64(words) * sizeof(U32)));
+      mCodeCapacity = words;
       codeSize = words;
       lineBreakPairCount = pairCount;
-      lineBreakPairs = code + words;
+      lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairCount) * 2 * sizeof(U32)));
       // Every declaration was compiled, so the pairs are all there.
       if (pairCount)
          std::memcpy(lineBreakPairs, generation.pairs.address(), U64(pairCount) * 2 * sizeof(U32));

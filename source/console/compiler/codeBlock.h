@@ -44,11 +44,13 @@ public:
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;
    F64* functionFloats = nullptr;
-   // codeSize words, then the line-break pairs in the same allocation.
+   // codeSize words (Memory::alloc).
    U32* code = nullptr;
    U32 codeSize = 0;
    U32 lineBreakPairCount = 0;
-   // (line, ip) word pairs sorted by ip; see LineShift.
+   // (line, ip) word pairs sorted by ip; see LineShift. An allocation of its own
+   // (Memory::alloc): a compilation makes it in memory freed after the text is parsed rather
+   // than in pages past the code that nothing has touched yet.
    U32* lineBreakPairs = nullptr;
    // Breakable lines as a run-length list: gap, run, gap, run ... (a gap may step back).
    U32 breakListSize = 0;
@@ -270,7 +272,7 @@ private:
    void setNames(StringTableEntry fileName, bool withRoot);
    // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
    void calcBreakList();
-   // Allocates code and pairs together (zeroed), from Memory::alloc.
+   // Allocates the code and the pairs (zeroed), from Memory::alloc.
    void allocateCode(U32 words, U32 pairs);
 
    // Gives the local identifiers their slots and the global ones their caches.
