@@ -16,6 +16,7 @@
 #include "console/compiler/parser.h"
 #include "core/memory.h"
 #include "console/compiler/scanner.h"
+#include "platform/pageBuffer.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -420,6 +421,26 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 // ---- Code generation -----------------------------------------------------------------------
 
+namespace
+{
+// Of the text the scanner has passed, this much stays for the excerpt a syntax error shows;
+// the whole pages before it go back to the system once at least a step of them is ready.
+constexpr U64 TextKeptBehindScan = 64 * 1024;
+constexpr U64 TextReleaseStep = 256 * 1024;
+
+void releaseParsedText(CodeGeneration& generation)
+{
+   if (!generation.ownedText)
+      return;
+   const Scanner::State& scan = CompileSession::current().scan;
+   U64 scanned = U64(scan.text + scan.pos - generation.ownedText);
+   if (scanned < generation.releasedBytes + TextKeptBehindScan + TextReleaseStep)
+      return;
+   generation.releasedBytes = scanned - TextKeptBehindScan;
+   Platform::releasePageBufferFront(generation.ownedText, generation.releasedBytes);
+}
+} // namespace
+
 void CodeBlock::generateDeclaration(StmtNode* declaration)
 {
    CodeGeneration& generation = CompileSession::current().generation;
@@ -452,21 +473,28 @@ void CodeBlock::generateDeclaration(StmtNode* declaration)
       }
    }
    Compiler::releaseNodes();
+   releaseParsedText(generation);
 }
 
-bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript)
+bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript,
+                             U64 ownedBytes)
 {
    ConsoleParser* parser = Con::getParserForFile(fileName);
    AssertFatal(parser, formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
    Parser::resetRootList();
    if (!parser)
    {
-      Memory::free(ownedScript);
+      Platform::freePageBuffer(ownedScript, ownedBytes);
       return false;
    }
 
    CodeGeneration& generation = CompileSession::current().generation;
    generation.block = this;
+   if (ownedScript == script)
+   {
+      generation.ownedText = ownedScript;
+      generation.ownedBytes = ownedBytes;
+   }
    Compiler::resetTables();
    Compiler::setIdentBlock(forFile ? nullptr : this);
 
@@ -484,7 +512,8 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    bool parsed = parser->parse() == Parser::Success && !Scanner::hadSyntaxError();
    Parser::setDeclarationConsumer(nullptr);
    // Every token the tree or the tables keep is a copy in the arena or interned.
-   Memory::free(ownedScript);
+   Platform::freePageBuffer(ownedScript, ownedBytes);
+   generation.ownedText = nullptr;
    Compiler::releaseMessages(parsed);
 
    bool sound = parsed && !Compiler::hadNestingError();
@@ -550,14 +579,14 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    return sound;
 }
 
-bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript)
+bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript, U64 ownedBytes)
 {
    CompileSession session;
    setNames(fileName, false);
    if (name)
       addToCodeList();
 
-   bool sound = generateCode(fileName, script, false, ownedScript);
+   bool sound = generateCode(fileName, script, false, ownedScript, ownedBytes);
    if (sound && code)
       prepareToRun();
    return sound;
@@ -568,9 +597,10 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    return execCompiled(compileInMemory(fileName, script), fileName, noCalls, setFrame);
 }
 
-const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame)
+const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, U64 scriptBytes, bool noCalls,
+                                          S32 setFrame)
 {
-   return execCompiled(compileInMemory(fileName, script, script), fileName, noCalls, setFrame);
+   return execCompiled(compileInMemory(fileName, script, script, scriptBytes), fileName, noCalls, setFrame);
 }
 
 const char* CodeBlock::execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame)

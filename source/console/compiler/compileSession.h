@@ -27,6 +27,11 @@ struct CodeGeneration
    Vector<U32> pairs; // the line-break pairs so far
    const char* sourceName = nullptr; // the first declaration's file, for messages
    bool declared = false; // the text had a declaration
+   // The page buffer holding the text, when the compilation owns it, and the bytes of its
+   // front given back so far.
+   char* ownedText = nullptr;
+   U64 ownedBytes = 0;
+   U64 releasedBytes = 0;
 };
 
 class CompileSession

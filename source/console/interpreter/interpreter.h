@@ -137,8 +137,8 @@ struct Run
    // A script function's run defers pushing its frame while its locals live in its slots
    // (see EvalState::frames); until the frame is pushed it keeps the position that notePosition
    // would have recorded there, as its ip + 1 (0 for none). A run's start sets every member;
-   // no member has a default of its own, so that the interpreter's thousand idle call records are never written at start
-   // and stay in untouched zero pages.
+   // no member has a default of its own, so that the interpreter's thousand idle call records
+   // are never written at start and stay in untouched zero pages.
    bool frameDeferred;
    U32 positionIpPlusOne;
 };
