@@ -428,16 +428,22 @@ namespace
 constexpr U64 TextKeptBehindScan = 64 * 1024;
 constexpr U64 TextReleaseStep = 256 * 1024;
 
+// The text is given back up to a line start, which the scanner then reads from when it places
+// an error (see Scanner::State::keptFrom).
 void releaseParsedText(CodeGeneration& generation)
 {
-   if (!generation.ownedText)
+   Scanner::State& scan = CompileSession::current().scan;
+   if (!generation.ownedText || scan.pos < generation.searchedTo + TextKeptBehindScan + TextReleaseStep)
       return;
-   const Scanner::State& scan = CompileSession::current().scan;
-   U64 scanned = U64(scan.text + scan.pos - generation.ownedText);
-   if (scanned < generation.releasedBytes + TextKeptBehindScan + TextReleaseStep)
+   U32 end = U32(scan.pos - TextKeptBehindScan);
+   for (U32 at = generation.searchedTo; at < end; at++)
+      if (scan.text[at] == '\n')
+         generation.lastLineStart = at + 1;
+   generation.searchedTo = end;
+   if (generation.lastLineStart < scan.keptFrom + TextReleaseStep)
       return;
-   generation.releasedBytes = scanned - TextKeptBehindScan;
-   Platform::releasePageBufferFront(generation.ownedText, generation.releasedBytes);
+   scan.keptFrom = generation.lastLineStart;
+   Platform::releasePageBufferFront(generation.ownedText, U64(scan.text + scan.keptFrom - generation.ownedText));
 }
 } // namespace
 
