@@ -507,8 +507,12 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Compiler::holdMessages();
    // Room for about as many words as the text has bytes, so that the code of a large script
    // is seldom copied while it grows; pages of it that the code never reaches are never
-   // touched, and the room left over is given back when the code is done.
-   reserveCode(strLength(script) + 1);
+   // touched, and the room left over is given back when the code is done. The line-break
+   // pairs get room for a pair every four bytes in the same way, so that they are seldom
+   // copied either and leave no trail of outgrown copies behind.
+   const U32 textLength = strLength(script);
+   reserveCode(textLength + 1);
+   generation.pairs.reserve(textLength / 2 + 2);
    Parser::setDeclarationConsumer(generateDeclaration);
    Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
