@@ -16,7 +16,7 @@
 #include "platform/platformString.h"
 
 AbstractClassRep* AbstractClassRep::smClassLinkList = nullptr;
-AbstractClassRep::FieldList AbstractClassRep::smTempFieldList;
+Vector<AbstractClassRep::Field> AbstractClassRep::smTempFieldList;
 bool AbstractClassRep::smInitialized = false;
 
 namespace
@@ -51,10 +51,21 @@ bool classOrder(const AbstractClassRep* a, const AbstractClassRep* b)
    return strCompare(a->getClassName(), b->getClassName()) < 0;
 }
 
-void freeValidators(const AbstractClassRep::FieldList& fields)
+void freeValidators(const Vector<AbstractClassRep::Field>& fields)
 {
    for (const AbstractClassRep::Field& field : fields)
       delete field.validator;
+}
+
+// True when a record a class inherits is its parent's, validators aside (each class owns its
+// own).
+bool sameDeclaration(const AbstractClassRep::Field& a, const AbstractClassRep::Field& b)
+{
+   return a.fieldName == b.fieldName && a.groupName == b.groupName && a.docs == b.docs &&
+          a.groupExpand == b.groupExpand && a.type == b.type && a.offset == b.offset &&
+          a.elementCount == b.elementCount && a.table == b.table && a.flags == b.flags &&
+          (a.validator != nullptr) == (b.validator != nullptr) && a.setDataFn == b.setDataFn &&
+          a.getDataFn == b.getDataFn;
 }
 } // namespace
 
@@ -72,7 +83,7 @@ AbstractClassRep::AbstractClassRep(const char* className, U32 groupMask, S32 cla
 
 AbstractClassRep::~AbstractClassRep()
 {
-   freeValidators(mFieldList);
+   freeValidators(mOwnFields);
 }
 
 void AbstractClassRep::registerClassRep(AbstractClassRep* rep)
@@ -114,17 +125,9 @@ void AbstractClassRep::initialize()
    }
 
    for (AbstractClassRep* walk = smClassLinkList; walk; walk = walk->mNextClass)
-   {
-      smTempFieldList.clear();
-      walk->init();
-      if (walk->mFieldList.empty())
-      {
-         walk->mFieldList = smTempFieldList;
-         walk->mFieldIndex.build(walk->mFieldList.address(), walk->mFieldList.size(), &Field::fieldName);
-      }
-      else
-         freeValidators(smTempFieldList);
-   }
+      walk->mFieldsDeclared = false;
+   for (AbstractClassRep* walk = smClassLinkList; walk; walk = walk->mNextClass)
+      walk->buildFieldList();
    smTempFieldList.clear();
 
    for (U32 group = 0; group < NetClassGroupsCount; group++)
@@ -144,6 +147,47 @@ void AbstractClassRep::initialize()
       }
 
    smInitialized = true;
+}
+
+void AbstractClassRep::buildFieldList()
+{
+   if (mFieldsDeclared)
+      return;
+   mFieldsDeclared = true;
+   // The parent's list is made first, so that this one can share its records.
+   if (mParent)
+      mParent->buildFieldList();
+   smTempFieldList.clear();
+   init();
+   if (!mFieldList.empty())
+   {
+      freeValidators(smTempFieldList);
+      return;
+   }
+
+   const U32 count = smTempFieldList.size();
+   U32 shared = 0;
+   if (mParent && mParent->mFieldList.size() <= count)
+   {
+      const FieldList& inherited = mParent->mFieldList;
+      while (shared < inherited.size() && sameDeclaration(smTempFieldList[shared], inherited[shared]))
+         shared++;
+      if (shared < inherited.size())
+         shared = 0;
+   }
+   // Every record kept goes in first, so that the pointers to them stay put.
+   U32 kept = 0;
+   for (U32 i = 0; i < count; i++)
+      if (i >= shared || smTempFieldList[i].validator)
+         kept++;
+   mOwnFields.reserve(kept);
+   for (U32 i = 0; i < count; i++)
+      if (i >= shared || smTempFieldList[i].validator)
+         mOwnFields.push_back(smTempFieldList[i]);
+   mFieldList.mFields.setSize(count);
+   for (U32 i = 0, own = 0; i < count; i++)
+      mFieldList.mFields[i] = i >= shared || smTempFieldList[i].validator ? &mOwnFields[own++] : mParent->mFieldList.mFields[i];
+   mFieldIndex.buildByName(count, [this](U32 i) { return mFieldList[i].fieldName; });
 }
 
 ConsoleObject* AbstractClassRep::create(U32 groupId, U32 typeId, U32 classId)

@@ -69,7 +69,43 @@ public:
       SetDataNotify setDataFn;
       GetDataNotify getDataFn;
    };
-   typedef Vector<Field> FieldList;
+
+   // A class's fields in declaration order, the inherited ones first. A record inherited just
+   // as the parent class declared it, without a validator, is the parent's own record: the
+   // classes of one tree share the records of their common fields rather than each keeping a
+   // copy.
+   class FieldList
+   {
+   public:
+      class Iterator
+      {
+      public:
+         explicit Iterator(const Field* const* at) : mAt(at) {}
+         const Field& operator*() const { return **mAt; }
+         const Field* operator->() const { return *mAt; }
+         Iterator& operator++()
+         {
+            ++mAt;
+            return *this;
+         }
+         bool operator==(const Iterator& other) const { return mAt == other.mAt; }
+         bool operator!=(const Iterator& other) const { return mAt != other.mAt; }
+
+      private:
+         const Field* const* mAt;
+      };
+
+      U32 size() const { return mFields.size(); }
+      bool empty() const { return mFields.empty(); }
+      const Field& operator[](U32 index) const { return *mFields[index]; }
+      const Field& last() const { return *mFields.last(); }
+      Iterator begin() const { return Iterator(mFields.begin()); }
+      Iterator end() const { return Iterator(mFields.end()); }
+
+   private:
+      friend class AbstractClassRep;
+      Vector<const Field*> mFields;
+   };
 
    AbstractClassRep(const AbstractClassRep&) = delete;
    AbstractClassRep& operator=(const AbstractClassRep&) = delete;
@@ -120,6 +156,9 @@ protected:
    virtual void init() = 0;
    // Links this class's namespace under its parent class's when both exist.
    void linkParentNamespace();
+   // Declares the class's fields once (its parent's first), sharing the records it inherits
+   // unchanged; the records of a declaration made again are dropped.
+   void buildFieldList();
 
 private:
    friend class ConsoleObject;
@@ -132,12 +171,17 @@ private:
    AbstractClassRep* mNextClass = nullptr;
    AbstractClassRep* mParent;
    Namespace* mNamespace = nullptr;
+   // The records this class keeps itself: its own fields and those it inherits with a validator
+   // (each class owns its validators) or otherwise than its parent declared them.
+   Vector<Field> mOwnFields;
    FieldList mFieldList;
+   // Whether the current initialize has declared the fields.
+   bool mFieldsDeclared = false;
    FieldNameIndex mFieldIndex;
 
    static AbstractClassRep* smClassLinkList;
    // The fields one class's declaration function appends while initialize runs it.
-   static FieldList smTempFieldList;
+   static Vector<Field> smTempFieldList;
    static bool smInitialized;
 };
 

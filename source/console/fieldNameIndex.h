@@ -17,9 +17,15 @@ public:
    template <typename Record>
    void build(const Record* records, U32 count, StringTableEntry Record::*nameField)
    {
+      buildByName(count, [=](U32 i) { return records[i].*nameField; });
+   }
+   // As build, for count positions whose names nameAt(position) gives.
+   template <typename NameAt>
+   void buildByName(U32 count, NameAt nameAt)
+   {
       reset(count);
       for (U32 i = 0; i < count; i++)
-         if (StringTableEntry name = records[i].*nameField)
+         if (StringTableEntry name = nameAt(i))
             add(name, i);
    }
    // The position of the first record of that interned name, or -1. Names recently missed are

@@ -13,7 +13,7 @@
 #include "sim/fileObjects/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
-#include "core/memory.h"
+#include "platform/pageBuffer.h"
 #include "core/resManager.h"
 #include "platform/platformRedBook.h"
 #include "core/stringTable.h"
@@ -48,17 +48,19 @@ namespace
 // Video::numTexelsLoaded, until the texture manager keeps the count.
 S32 gNumTexelsLoaded = 0;
 
-// The whole file as a NUL-terminated block from the memory manager, or null.
-char* readWholeFile(FileStream& stream)
+// The whole file as a NUL-terminated page buffer of bytes bytes, or null.
+char* readWholeFile(FileStream& stream, U64& bytes)
 {
    const U32 size = stream.getStreamSize();
-   char* text = static_cast<char*>(Memory::alloc(size + 1));
-   if (!stream.read(size, text))
+   bytes = U64(size) + 1;
+   char* text = Platform::allocatePageBuffer(bytes);
+   if (text && !stream.read(size, text))
    {
-      Memory::free(text);
+      Platform::freePageBuffer(text, bytes);
       return nullptr;
    }
-   text[size] = 0;
+   if (text)
+      text[size] = 0;
    return text;
 }
 
@@ -184,7 +186,8 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       reportFailure("Error", message);
       return false;
    }
-   char* script = readWholeFile(stream);
+   U64 scriptBytes = 0;
+   char* script = readWholeFile(stream, scriptBytes);
    stream.close();
    if (!script)
    {
@@ -198,7 +201,7 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    // The script runs in a call frame of its own, as text evaluated from a file does; its text
    // is freed once compiled.
    CodeBlock* block = new CodeBlock;
-   block->compileExecFreeing(StringTable::insert(scriptName), script, false);
+   block->compileExecFreeing(StringTable::insert(scriptName), script, scriptBytes, false);
    return true;
 }
 

@@ -317,6 +317,24 @@ TEST_F(ClassRegistry, ChildrenListInheritedFieldsFirst)
    EXPECT_EQ(RegistryBase::smClassRep.findField(StringTable::insert("enabled")), nullptr);
 }
 
+TEST_F(ClassRegistry, ChildrenShareTheRecordsTheyInheritWithoutAValidator)
+{
+   const AbstractClassRep::FieldList& baseFields = RegistryBase::smClassRep.getFieldList();
+   const AbstractClassRep::FieldList& childFields = RegistryChild::smClassRep.getFieldList();
+   for (U32 i = 0; i < baseFields.size(); i++)
+   {
+      SCOPED_TRACE(baseFields[i].fieldName);
+      if (baseFields[i].validator)
+         EXPECT_NE(&childFields[i], &baseFields[i]);
+      else
+         EXPECT_EQ(&childFields[i], &baseFields[i]);
+   }
+   // Found by name, a shared record is the same one the parent's list holds.
+   StringTableEntry count = StringTable::insert("count");
+   EXPECT_EQ(RegistryChild::smClassRep.findField(count), RegistryBase::smClassRep.findField(count));
+   EXPECT_EQ(RegistryChild::smClassRep.findField(count), &childFields[1]);
+}
+
 TEST_F(ClassRegistry, AClassThatDeclaresNothingHasNoFields)
 {
    EXPECT_TRUE(RegistryEmpty::smClassRep.getFieldList().empty());

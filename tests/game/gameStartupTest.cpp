@@ -14,6 +14,7 @@
 #include "winapi/winMessageBox.h"
 #include "platform/platformPath.h"
 #include "sim/simManager.h"
+#include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/simStart.h"
 #include "support/tempFolder.h"
@@ -83,6 +84,27 @@ TEST_F(EntryScript, AScriptInASubFolderRunsThere)
    EXPECT_EQ(gEvaluations[0].workingFolder, mFolder / "game/levels");
    EXPECT_STREQ(Platform::startupFolder(), (mFolder / "game/levels").c_str());
    EXPECT_TRUE(gBoxes.empty());
+}
+
+// The text of a large entry script goes back to the system as its parse passes it: the script
+// still runs whole, and a syntax error at its end still shows the text around it.
+TEST_F(EntryScript, ALargeScriptRunsWholeAndItsLateSyntaxErrorShowsItsText)
+{
+   std::string statements;
+   for (U32 i = 0; i < 60000; i++)
+      statements += "$entryBig[" + std::to_string(i) + "] = " + std::to_string(i % 1000) + " + 1;\n";
+   const std::string sound = mFolder.writeFile("big.cs", statements + "recordRun($entryBig[59999] @ $entryBig[1234]);\n");
+   ASSERT_TRUE(run({sound.c_str()}));
+   ASSERT_EQ(gEvaluations.size(), 1u);
+   EXPECT_EQ(gEvaluations[0].text, "1000235");
+
+   const std::string broken =
+      mFolder.writeFile("broken.cs", statements + "$entryTail = \"the tail of the text\";\nrecordRun(1 +);\n");
+   const std::string output = consoleOutputOf([&] { run({broken.c_str()}); });
+   EXPECT_EQ(gEvaluations.size(), 1u);
+   EXPECT_NE(output.find("Line: 60002"), std::string::npos) << output;
+   EXPECT_NE(output.find("$entryTail = \"the tail of the text\";"), std::string::npos) << output.substr(output.size() > 1500 ? output.size() - 1500 : 0);
+   EXPECT_NE(output.find("$entryBig[59999] = 999 + 1;"), std::string::npos);
 }
 
 TEST_F(EntryScript, ProjectAndItsFolderAreSkipped)

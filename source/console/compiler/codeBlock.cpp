@@ -16,6 +16,7 @@
 #include "console/compiler/parser.h"
 #include "core/memory.h"
 #include "console/compiler/scanner.h"
+#include "platform/pageBuffer.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
@@ -74,6 +75,7 @@ void CodeBlock::freeTables()
    delete[] globalFloats;
    delete[] functionFloats;
    Memory::free(code);
+   Memory::free(lineBreakPairs);
    delete[] breakList;
    globalStrings = functionStrings = nullptr;
    globalFloats = functionFloats = nullptr;
@@ -99,13 +101,13 @@ void CodeBlock::freeGlobalTables()
 
 void CodeBlock::allocateCode(U32 words, U32 pairs)
 {
-   U64 bytes = (U64(words) + U64(pairs) * 2) * sizeof(U32);
-   code = static_cast<U32*>(Memory::alloc(bytes));
-   std::memset(code, 0, bytes);
-   mCodeCapacity = words + pairs * 2;
+   code = static_cast<U32*>(Memory::alloc(U64(words) * sizeof(U32)));
+   std::memset(code, 0, U64(words) * sizeof(U32));
+   mCodeCapacity = words;
    codeSize = words;
+   lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairs) * 2 * sizeof(U32)));
+   std::memset(lineBreakPairs, 0, U64(pairs) * 2 * sizeof(U32));
    lineBreakPairCount = pairs;
-   lineBreakPairs = code + words;
 }
 
 void CodeBlock::reserveCode(U32 words)
@@ -419,6 +421,32 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 // ---- Code generation -----------------------------------------------------------------------
 
+namespace
+{
+// Of the text the scanner has passed, this much stays for the excerpt a syntax error shows;
+// the whole pages before it go back to the system once at least a step of them is ready.
+constexpr U64 TextKeptBehindScan = 64 * 1024;
+constexpr U64 TextReleaseStep = 256 * 1024;
+
+// The text is given back up to a line start, which the scanner then reads from when it places
+// an error (see Scanner::State::keptFrom).
+void releaseParsedText(CodeGeneration& generation)
+{
+   Scanner::State& scan = CompileSession::current().scan;
+   if (!generation.ownedText || scan.pos < generation.searchedTo + TextKeptBehindScan + TextReleaseStep)
+      return;
+   U32 end = U32(scan.pos - TextKeptBehindScan);
+   for (U32 at = generation.searchedTo; at < end; at++)
+      if (scan.text[at] == '\n')
+         generation.lastLineStart = at + 1;
+   generation.searchedTo = end;
+   if (generation.lastLineStart < scan.keptFrom + TextReleaseStep)
+      return;
+   scan.keptFrom = generation.lastLineStart;
+   Platform::releasePageBufferFront(generation.ownedText, U64(scan.text + scan.keptFrom - generation.ownedText));
+}
+} // namespace
+
 void CodeBlock::generateDeclaration(StmtNode* declaration)
 {
    CodeGeneration& generation = CompileSession::current().generation;
@@ -451,29 +479,40 @@ void CodeBlock::generateDeclaration(StmtNode* declaration)
       }
    }
    Compiler::releaseNodes();
+   releaseParsedText(generation);
 }
 
-bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript)
+bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript,
+                             U64 ownedBytes)
 {
    ConsoleParser* parser = Con::getParserForFile(fileName);
    AssertFatal(parser, formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
    Parser::resetRootList();
    if (!parser)
    {
-      Memory::free(ownedScript);
+      Platform::freePageBuffer(ownedScript, ownedBytes);
       return false;
    }
 
    CodeGeneration& generation = CompileSession::current().generation;
    generation.block = this;
+   if (ownedScript == script)
+   {
+      generation.ownedText = ownedScript;
+      generation.ownedBytes = ownedBytes;
+   }
    Compiler::resetTables();
    Compiler::setIdentBlock(forFile ? nullptr : this);
 
    Compiler::holdMessages();
    // Room for about as many words as the text has bytes, so that the code of a large script
    // is seldom copied while it grows; pages of it that the code never reaches are never
-   // touched, and the room left over is given back when the code is done.
-   reserveCode(strLength(script) + 1);
+   // touched, and the room left over is given back when the code is done. The line-break
+   // pairs get room for a pair every four bytes in the same way, so that they are seldom
+   // copied either and leave no trail of outgrown copies behind.
+   const U32 textLength = strLength(script);
+   reserveCode(textLength + 1);
+   generation.pairs.reserve(textLength / 2 + 2);
    Parser::setDeclarationConsumer(generateDeclaration);
    Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
@@ -483,7 +522,8 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    bool parsed = parser->parse() == Parser::Success && !Scanner::hadSyntaxError();
    Parser::setDeclarationConsumer(nullptr);
    // Every token the tree or the tables keep is a copy in the arena or interned.
-   Memory::free(ownedScript);
+   Platform::freePageBuffer(ownedScript, ownedBytes);
+   generation.ownedText = nullptr;
    Compiler::releaseMessages(parsed);
 
    bool sound = parsed && !Compiler::hadNestingError();
@@ -498,18 +538,18 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       functionFloats = Compiler::getFunctionFloatTable().build();
       functionFloatCount = Compiler::getFunctionFloatTable().getCount();
 
-      // The code, its closing return and then the line-break pairs, in one allocation of
-      // their exact size.
+      // The code and its closing return in an allocation of their exact size, and the
+      // line-break pairs in one of theirs.
       U32 words = generation.size + 1;
       U32 pairCount = Compiler::getBreakLineCount();
       reserveCode(words);
       for (U32 ip = generation.ip; ip < words; ip++)
          code[ip] = 0;
-      code = static_cast<U32*>(Memory::realloc(code, (U64(words) + U64(pairCount) * 2) * sizeof(U32)));
-      mCodeCapacity = words + pairCount * 2;
+      code = static_cast<U32*>(Memory::realloc(code, U64(words) * sizeof(U32)));
+      mCodeCapacity = words;
       codeSize = words;
       lineBreakPairCount = pairCount;
-      lineBreakPairs = code + words;
+      lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairCount) * 2 * sizeof(U32)));
       // Every declaration was compiled, so the pairs are all there.
       if (pairCount)
          std::memcpy(lineBreakPairs, generation.pairs.address(), U64(pairCount) * 2 * sizeof(U32));
@@ -549,14 +589,14 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    return sound;
 }
 
-bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript)
+bool CodeBlock::compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript, U64 ownedBytes)
 {
    CompileSession session;
    setNames(fileName, false);
    if (name)
       addToCodeList();
 
-   bool sound = generateCode(fileName, script, false, ownedScript);
+   bool sound = generateCode(fileName, script, false, ownedScript, ownedBytes);
    if (sound && code)
       prepareToRun();
    return sound;
@@ -567,9 +607,10 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    return execCompiled(compileInMemory(fileName, script), fileName, noCalls, setFrame);
 }
 
-const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame)
+const char* CodeBlock::compileExecFreeing(StringTableEntry fileName, char* script, U64 scriptBytes, bool noCalls,
+                                          S32 setFrame)
 {
-   return execCompiled(compileInMemory(fileName, script, script), fileName, noCalls, setFrame);
+   return execCompiled(compileInMemory(fileName, script, script, scriptBytes), fileName, noCalls, setFrame);
 }
 
 const char* CodeBlock::execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame)

@@ -44,11 +44,13 @@ public:
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;
    F64* functionFloats = nullptr;
-   // codeSize words, then the line-break pairs in the same allocation.
+   // codeSize words (Memory::alloc).
    U32* code = nullptr;
    U32 codeSize = 0;
    U32 lineBreakPairCount = 0;
-   // (line, ip) word pairs sorted by ip; see LineShift.
+   // (line, ip) word pairs sorted by ip; see LineShift. An allocation of its own
+   // (Memory::alloc): a compilation makes it in memory freed after the text is parsed rather
+   // than in pages past the code that nothing has touched yet.
    U32* lineBreakPairs = nullptr;
    // Breakable lines as a run-length list: gap, run, gap, run ... (a gap may step back).
    U32 breakListSize = 0;
@@ -186,16 +188,20 @@ public:
    // syntax error (reported as the parser found it) or when the code cannot be generated it is
    // false and the block holds no code, so text with an error never runs in part. Text without
    // statements is no error but leaves the block without code too. ownedScript, when given,
-   // is script in engine memory (Memory::alloc) that the call takes over: it is freed as soon
-   // as the parse has ended, before the tables are made and the code is verified.
-   bool compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript = nullptr);
+   // is script in a page buffer of ownedBytes bytes (Platform::allocatePageBuffer) that the
+   // call takes over: the pages the parse has left behind go back to the system while it goes
+   // on, and the rest as soon as it has ended, before the tables are made and the code is
+   // verified.
+   bool compileInMemory(StringTableEntry fileName, const char* script, char* ownedScript = nullptr,
+                        U64 ownedBytes = 0);
    // Compiles script in memory and runs it at ip 0; the result text, or "" when it did not
    // compile (nothing of it runs then). The block is destroyed when nothing holds it afterwards.
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
-   // As compileExec for text in engine memory (Memory::alloc) that the call takes over: the
-   // text is freed as soon as it is parsed, so that a large script's text is not kept while
-   // its tables are made or its code runs.
-   const char* compileExecFreeing(StringTableEntry fileName, char* script, bool noCalls, S32 setFrame = -1);
+   // As compileExec for text in a page buffer of scriptBytes bytes that the call takes over
+   // (see compileInMemory): the text is given back as it is parsed, so that a large script's
+   // text is not kept while its code is generated, its tables are made or its code runs.
+   const char* compileExecFreeing(StringTableEntry fileName, char* script, U64 scriptBytes, bool noCalls,
+                                  S32 setFrame = -1);
    // The end of compileExec, for a block compileInMemory gave compiled: runs its code at ip 0,
    // or destroys the block when it did not compile or holds no code.
    const char* execCompiled(bool compiled, StringTableEntry fileName, bool noCalls, S32 setFrame = -1);
@@ -255,10 +261,11 @@ private:
    // a syntax error or when the code cannot be generated, the block then holding no code; text
    // without statements is no error, and gives code (a lone return) only for a file. forFile
    // records identifiers in the patch table and leaves their words 0. ownedScript, when given,
-   // is freed (Memory::free) as soon as the parse has ended. It runs in the current
+   // is given back as compileInMemory says. It runs in the current
    // compilation session, which the caller makes (compile, compileInMemory) and whose tables
    // it leaves filled for the caller.
-   bool generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript = nullptr);
+   bool generateCode(StringTableEntry fileName, const char* script, bool forFile, char* ownedScript = nullptr,
+                     U64 ownedBytes = 0);
    // The parser's declaration consumer while generateCode runs.
    static void generateDeclaration(StmtNode* declaration);
    // Gives the code room for at least words words, keeping what it holds.
@@ -270,7 +277,7 @@ private:
    void setNames(StringTableEntry fileName, bool withRoot);
    // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
    void calcBreakList();
-   // Allocates code and pairs together (zeroed), from Memory::alloc.
+   // Allocates the code and the pairs (zeroed), from Memory::alloc.
    void allocateCode(U32 words, U32 pairs);
 
    // Gives the local identifiers their slots and the global ones their caches.

@@ -27,6 +27,12 @@ struct CodeGeneration
    Vector<U32> pairs; // the line-break pairs so far
    const char* sourceName = nullptr; // the first declaration's file, for messages
    bool declared = false; // the text had a declaration
+   // The page buffer holding the text, when the compilation owns it; how far (in the scan's
+   // positions) it has been searched for line starts, and the last line start found.
+   char* ownedText = nullptr;
+   U64 ownedBytes = 0;
+   U32 searchedTo = 0;
+   U32 lastLineStart = 0;
 };
 
 class CompileSession

@@ -393,7 +393,8 @@ U32 readPosition()
 {
    Scanner::State& scan = scanState();
    const char* text = scan.text;
-   U32 read = 0;
+   // Every line starts a new read, so reading from any line start gives the same positions.
+   U32 read = scan.keptFrom;
    while (read <= scan.pos && text[read])
    {
       U32 limit = read + ReadSize;
@@ -457,6 +458,7 @@ void Scanner::setScanBuffer(const char* text, const char* fileName)
    scan.text = text;
    scan.fileName = fileName;
    scan.pos = 0;
+   scan.keptFrom = 0;
    scan.line = 1;
 }
 

@@ -15,6 +15,9 @@ struct State
    const char* text = "";
    const char* fileName = nullptr;
    U32 pos = 0; // first byte the next token may start at
+   // The first byte still held, the start of a line: the text before it may have been given
+   // back while the scan went on (see CodeBlock::generateDeclaration).
+   U32 keptFrom = 0;
    S32 line = 1;
    bool syntaxError = false;
 };

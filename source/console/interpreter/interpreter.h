@@ -136,10 +136,11 @@ struct Run
    Run* outer;
    // A script function's run defers pushing its frame while its locals live in its slots
    // (see EvalState::frames); until the frame is pushed it keeps the position that notePosition
-   // would have recorded there.
-   bool frameDeferred = false;
-   U32 positionIp = NoPosition;
-   static constexpr U32 NoPosition = ~0u;
+   // would have recorded there, as its ip + 1 (0 for none). A run's start sets every member;
+   // no member has a default of its own, so that the interpreter's thousand idle call records
+   // are never written at start and stay in untouched zero pages.
+   bool frameDeferred;
+   U32 positionIpPlusOne;
 };
 
 // Records where the run stands (the ip of a call it makes or of a breakpoint) in its frame, for
@@ -148,7 +149,7 @@ inline void notePosition(Run& run, U32 ip)
 {
    if (run.frameDeferred)
    {
-      run.positionIp = ip;
+      run.positionIpPlusOne = ip + 1;
       return;
    }
    // A running run that pushed frames has no deferred frame above it: its frame is the last.

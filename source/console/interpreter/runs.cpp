@@ -35,8 +35,8 @@ void pushDeferredFrames()
       gEvalState.pushFrame(run.functionName, run.thisNamespace);
       record.state.pushedFrame = true;
       run.frameDeferred = false;
-      if (run.positionIp != Run::NoPosition)
-         notePosition(run, run.positionIp);
+      if (run.positionIpPlusOne)
+         notePosition(run, run.positionIpPlusOne - 1);
       takeFrameTable(run, true);
    }
 }
@@ -336,7 +336,9 @@ template <bool Direct>
                  0,
                  nullptr,
                  block->getSlotsByWord(),
-                 gState.innermostRun};
+                 gState.innermostRun,
+                 false,
+                 0};
    U32 ip = enterRun<Direct>(record, request);
    gState.innermostRun = &record.run;
    return ip;
