@@ -42,7 +42,7 @@ struct DenseArray
    void destroy();
 };
 
-inline Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
+[[gnu::always_inline]] inline Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
                                                         DenseArray*& array)
 {
    // An existing element of the array the table reached last is found here at once.

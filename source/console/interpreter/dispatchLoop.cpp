@@ -11,6 +11,7 @@
 #include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
+#include "console/interpreter/elementAccess.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
@@ -259,7 +260,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
       // In the constant forms the variable is the left operand, the constant the right, and the
-      // jump's target lies six words on; in the forms of two variables the right one is selected
+      // jump's target lies six words on; in the forms of two variables the right one is read
       // first, and the target lies seven words on.
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
@@ -294,14 +295,14 @@ const char* Interpreter::runCode(const RunRequest& request)
    }                                                                                     \
    CASE(name##VariablesJumpIfTrue)                                                       \
    {                                                                                     \
-      F64 right = variableFloat(*run, code[ip]);                                         \
+      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
       bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
       ip = holds ? code[ip + 7] : ip + 8;                                                \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfFalse)                                                      \
    {                                                                                     \
-      F64 right = variableFloat(*run, code[ip]);                                         \
+      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
       bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
       ip = holds ? ip + 8 : code[ip + 7];                                                \
       NEXT;                                                                              \
@@ -495,7 +496,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpAddVariableToVarDrop)
       CASE(OpSubVariableFromVarDrop)
          // The same with another variable's load before it.
-         updateVariable(*run, code[ip + 3], variableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
+         updateVariable(*run, code[ip + 3], unselectedVariableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
          ip += 8;
          NEXT;
       CASE(OpSetCurVarArray)
@@ -732,6 +733,39 @@ const char* Interpreter::runCode(const RunRequest& request)
       }
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
+         NEXT;
+      // An element selection and the instructions that use the element after it (see
+      // elementAccess.h); a selection the built name must make runs them one by one.
+      CASE(OpStoreElementIntDrop)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         gEvalState.storeCurrentInt(S32(intStack[it--]));
+         ip += 9;
+         NEXT;
+      CASE(OpStoreElementFloatDrop)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         gEvalState.storeCurrentFloat(floatStack[ft--]);
+         ip += 9;
+         NEXT;
+      CASE(OpLoadElementInt)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         intStack[++it] = S64(gEvalState.currentInt());
+         ip += 8;
+         NEXT;
+      CASE(OpLoadElementFloat)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         floatStack[++ft] = gEvalState.currentFloat();
+         ip += 8;
+         NEXT;
+      CASE(OpAssignElementStrDrop)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         ip += 7;
+         if (assignElementText(*run, code + ip + 2))
+            ip += 5;
          NEXT;
       CASE(OpSelectElement)
          if (selectElement(*run, code, ip))

@@ -155,12 +155,37 @@ bool isFieldStore(const U32* code)
 }
 
 // Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
-// indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
-// of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create).
-bool isElementSelection(const U32* code)
+// indexed by a variable ('%a[%i]'): the base identifier's word, which names an array base of the
+// block, then OpAdvanceStr, OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and
+// OpSetCurVarArray(Create).
+bool isElementSelection(const CodeBlock& block, const U32* code)
 {
-   return code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr && code[5] == OpRewindStr &&
-          (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+   return block.getArrayBase(code[0]) && code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr &&
+          code[5] == OpRewindStr && (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+}
+
+// The fused opcode of such a selection, with the instructions that use the element after it
+// (at code[7]) when they are a store, a number load or an assignment of its text.
+U32 elementOpcode(const U32* code)
+{
+   const U32* next = code + 7;
+   switch (next[0])
+   {
+   case OpSaveVarInt:
+      return next[1] == OpIntToNone ? U32(OpStoreElementIntDrop) : U32(OpSelectElement);
+   case OpSaveVarFloat:
+      return next[1] == OpFloatToNone ? U32(OpStoreElementFloatDrop) : U32(OpSelectElement);
+   case OpLoadVarInt:
+      return OpLoadElementInt;
+   case OpLoadVarFloat:
+      return OpLoadElementFloat;
+   case OpLoadVarStr:
+      return next[1] == OpSetCurVarCreate && next[3] == OpSaveVarStr && next[4] == OpStrToNone
+                ? U32(OpAssignElementStrDrop)
+                : U32(OpSelectElement);
+   default:
+      return OpSelectElement;
+   }
 }
 
 // Whether the code after an OpPushFrame (its first word at code) is a function call with one
@@ -176,8 +201,9 @@ bool isCallOfVarOpConstant(const U32* code)
    return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
 }
 
-// The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
-U32 fusedOpcode(const U32* code)
+// The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
+// fits.
+U32 fusedOpcode(const CodeBlock& block, const U32* code)
 {
    const U32* operands = code + 1;
    switch (U32 op = code[0])
@@ -199,7 +225,7 @@ U32 fusedOpcode(const U32* code)
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
    case OpLoadImmIdent:
-      return isElementSelection(operands) ? U32(OpSelectElement) : 0;
+      return isElementSelection(block, operands) ? elementOpcode(operands) : 0;
    // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)
@@ -251,7 +277,7 @@ void forEachInstruction(U32* code, U32 size, Visit visit)
 void fuseInstructions(CodeBlock& block)
 {
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
-      if (U32 fused = fusedOpcode(block.code + ip))
+      if (U32 fused = fusedOpcode(block, block.code + ip))
          block.code[ip] = fused;
    });
 }

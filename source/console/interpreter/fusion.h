@@ -54,6 +54,12 @@ namespace Interpreter
 // - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
 //   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
 //   OpCallFuncResolve of a function ('f(%n - 1)').
+// - OpStoreElementIntDrop, OpStoreElementFloatDrop: the sequence of OpSelectElement, then
+//   OpSaveVarInt and OpIntToNone or OpSaveVarFloat and OpFloatToNone ('%a[%i] = 1;').
+// - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
+//   OpLoadVarFloat ('!%a[%i]').
+// - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
+//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -130,7 +136,12 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
    X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarOpConstant, OpPushFrame)
+   X(OpCallVarOpConstant, OpPushFrame)                         \
+   X(OpStoreElementIntDrop, OpLoadImmIdent)                    \
+   X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
+   X(OpLoadElementInt, OpLoadImmIdent)                         \
+   X(OpLoadElementFloat, OpLoadImmIdent)                       \
+   X(OpAssignElementStrDrop, OpLoadImmIdent)
 
 enum FusedInstructions : U32
 {
