@@ -12,6 +12,7 @@
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
 #include "console/interpreter/elementAccess.h"
+#include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
@@ -688,6 +689,15 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
 
       // ---- Constants ------------------------------------------------------------------------
+      CASE(OpFillElementLoop)
+         // A loop filling an array's elements, run here while it can be (elementLoops.h); else
+         // the constant's load begins an iteration of its instructions.
+         if (U64 next = fillElements(*run, code, ip))
+         {
+            ip = next;
+            NEXT;
+         }
+         [[fallthrough]];
       CASE(OpLoadImmInt)
          // Sign-extended like every other 32-bit integer, so that a constant reads as its text
          // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).

@@ -188,6 +188,32 @@ U32 elementOpcode(const U32* code)
    }
 }
 
+// Whether the OpLoadImmInt at code (of the block) begins a loop that fills an array's elements
+// with its constant, as OpFillElementLoop stands for: the constant's store into the element the
+// loop's variable selects, the variable's step by a constant or another variable, and its
+// comparison with a third variable, jumping back to the OpLoadImmInt while it holds.
+bool isElementFillLoop(const CodeBlock& block, const U32* code)
+{
+   const U32* body = code + 2;
+   if (body[0] != OpLoadImmIdent || !isElementSelection(block, body + 1) || body[7] != OpSetCurVarArrayCreate ||
+       body[8] != OpSaveVarInt || body[9] != OpIntToNone)
+      return false;
+   U32 variable = body[4];
+   const U32* step = body + 10;
+   const U32* test;
+   if (step[0] == OpLoadImmFloat && step[2] == OpSetCurVarCreate && step[3] == variable &&
+       updateOpcode(step + 3) == OpAddToVarDrop)
+      test = step + 8;
+   else if (step[0] == OpSetCurVar && step[2] == OpLoadVarFloat && step[3] == OpSetCurVarCreate &&
+            step[4] == variable && updateOpcode(step + 4) == OpAddToVarDrop)
+      test = step + 9;
+   else
+      return false;
+   return test[0] == OpSetCurVar && test[2] == OpLoadVarFloat && test[3] == OpSetCurVar && test[4] == variable &&
+          test[5] == OpLoadVarFloat && (test[6] == OpCmpLess || test[6] == OpCmpLessEq) && test[7] == OpJumpIfTrue &&
+          test[8] == U32(code - block.code);
+}
+
 // Whether the code after an OpPushFrame (its first word at code) is a function call with one
 // argument, a variable's float with a constant: the argument's instructions as
 // OpVarOp*ConstantArgument stands for them, then the call.
@@ -224,6 +250,8 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
       return operands[0] == OpFloatToNone ? U32(OpSaveVarFloatDrop) : 0;
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
+   case OpLoadImmInt:
+      return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
    case OpLoadImmIdent:
       return isElementSelection(block, operands) ? elementOpcode(operands) : 0;
    // A number pushed as an argument is no fusion: the conversion handles it alone.

@@ -60,6 +60,12 @@ namespace Interpreter
 //   OpLoadVarFloat ('!%a[%i]').
 // - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
 //   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];').
+// - OpFillElementLoop: a loop that fills an array's elements with a whole-number constant, as
+//   long as it runs ('for (...; %j <= %n; %j += %i) %a[%j] = 1;'): OpLoadImmInt, the sequence of
+//   OpStoreElementIntDrop selecting by the loop's variable (creating the element), that of
+//   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
+//   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
+//   variable and jumping back to the OpLoadImmInt.
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -141,7 +147,8 @@ namespace Interpreter
    X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
    X(OpLoadElementInt, OpLoadImmIdent)                         \
    X(OpLoadElementFloat, OpLoadImmIdent)                       \
-   X(OpAssignElementStrDrop, OpLoadImmIdent)
+   X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
+   X(OpFillElementLoop, OpLoadImmInt)
 
 enum FusedInstructions : U32
 {

@@ -1,9 +1,12 @@
 // Array elements selected by a variable's index and used in the same fused instruction (a
-// store, a number read, an assignment of the element to a variable): each keeps the results the
-// instructions it stands for give, for elements holding integers, floats, texts that read as
-// numbers or do not, missing elements and indices that are no plain whole numbers. The expected
-// values are the program's before the fusion.
+// store, a number read, an assignment of the element to a variable), and loops that fill an
+// array with a constant, run whole in one instruction: each keeps the results the instructions
+// it stands for give, for elements holding integers, floats, texts that read as numbers or do
+// not, missing elements and indices that are no plain whole numbers. The expected values are
+// the program's before the fusion.
 #include <vector>
+
+#include "console/consoleDictionary.h"
 
 #include "console/interpreter/interpreterTestSupport.h"
 
@@ -75,4 +78,53 @@ TEST_F(ElementAccess, AnAssignedElementIsTheResultOfItsStatement)
    run("function elementTestLast(%n) { for (%i = 0; %i < %n; %i++) %a[%i] = %i + 40; "
        "for (%i = 0; %i < %n; %i++) %o = %a[%i]; }");
    EXPECT_EQ(run("return elementTestLast(3);"), "42");
+}
+
+// A loop run whole reads its variables at each step as its instructions do: a step, a limit or
+// the loop's own variable that is one of the elements it fills changes as it fills them, and an
+// index that is no dense element's runs its iteration instruction by instruction.
+TEST_F(ElementAccess, LoopsFillingElementsKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%n = 5; for (%j = 0; %j <= %n; %j++) %a[%j] = 7; return %a0 @ %a5 @ \"|\" @ %a6 @ \"|\" @ %j;",
+       "77||6"},
+      {"%n = 5; %s = 2; for (%j = 1; %j < %n; %j += %s) %a[%j] = 3; return %a1 @ %a2 @ %a3 @ %a4 @ %a5 @ \"|\" @ %j;",
+       "33|5"},
+      {"%h = 0.5; %n = 3; for (%j = 0; %j < %n; %j += %h) %a[%j] = 1; return %a0 @ %a[0.5] @ %a1 @ %a[1.5] @ %a2 @ %a[2.5] @ \"|\" @ %j;",
+       "111111|3"},
+      {"%n = 2; for (%j = -2; %j <= %n; %j++) %a[%j] = 7; return %a[-2] @ %a[-1] @ %a0 @ %a1 @ %a2 @ \"|\" @ %j;",
+       "77777|3"},
+      {"%a3 = 1; %n = 10; for (%j = 0; %j < %n; %j += %a3) %a[%j] = 2; return %j @ \"|\" @ %a3 @ %a5 @ %a6 @ %a7;",
+       "11|222"},
+      {"%a5 = 8; for (%j = 0; %j < %a5; %j++) %a[%j] = 1; return %j @ \"|\" @ %a5 @ %a6;",
+       "6|1"},
+      {"%n = 5; for (%a2 = 0; %a2 < %n; %a2++) %a[%a2] = 9; return %a2 @ \"|\" @ %a0 @ %a1 @ %a3;",
+       "10|99"},
+      {"$interpN = 4; for (%j = 0; %j <= $interpN; %j++) $interpFill[%j] = 6; return $interpFill0 @ $interpFill4 @ \"|\" @ $interpFill5;",
+       "66|"},
+      {"%n = 4194310; for (%j = 4194300; %j < %n; %j++) %a[%j] = 1; return %a4194300 @ %a4194309 @ \"|\" @ %a4194310 @ %j;",
+       "11|4194310"},
+      {"%n = 3; %a1 = \"text\"; %a2 = 2.5; for (%j = 0; %j < %n; %j++) %a[%j] = 0; return %a0 @ %a1 @ %a2 @ \"|\" @ %a1 + 1;",
+       "000|1"},
+      {"%n = \"3 apples\"; for (%j = 0; %j < %n; %j++) %a[%j] = 4; return %j @ %a2;",
+       "34"},
+      {"%n = 3; %j = \"1\"; for (%j = %j; %j < %n; %j++) %a[%j] = 4; return %j @ %a0 @ %a1 @ %a2;",
+       "344"},
+      {"%n = 3; for (%j = 0; %j < %n; %j++) %a[%j] = -2147483648; return %a0 @ \" \" @ %a2 * 1;",
+       "-2147483648 -2147483648"},
+      {"%n = 3; for (%j = 0; %j < %n; %j++) { %a[%j] = 1; } for (%j = 0; %j < %n; %j++) { %b[%j] = 2; %c[%j] = 3; } return %a2 @ %b2 @ %c2;",
+       "123"},
+   };
+   expectResults(cases);
+   run("function elementTestFillLast(%n) { %z = \"abc\"; for (%i = 0; %i < %n; %i++) %a[%i] = 1; }");
+   EXPECT_EQ(run("return elementTestFillLast(3);"), "abc");
+}
+
+// A missing limit is reported at every comparison, as the instructions report it.
+TEST_F(ElementAccess, AFillLoopWithAMissingLimitWarnsAtEachComparison)
+{
+   gWarnUndefinedScriptVariables = true;
+   EXPECT_EQ(run("for (%j = -1; %j <= %nolimit; %j++) %a[%j] = 1; return %j @ %a0 @ %a[-1];"), "111");
+   EXPECT_EQ(countPrinted(ConsoleLogEntry::Warning, "Variable referenced before assignment: %nolimit"), 3u);
+   gWarnUndefinedScriptVariables = false;
 }
