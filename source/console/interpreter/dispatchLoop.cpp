@@ -641,38 +641,44 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpStrToField)
       CASE(OpIntToField)
       CASE(OpFloatToField)
+      CASE(OpIntToFieldUnread)
+      CASE(OpFloatToFieldUnread)
       {
          // A number's text, as its conversion alone makes it, is the statement's value; a whole
          // number of 32 bits (which is what that text reads as) is stored as the number, any
          // other value as its text. Then the work from the OpAdvanceStr on, done at once when
-         // the variable names an object by id.
+         // the variable names an object by id. The Unread forms write a whole number's text
+         // only for the general way, as no instruction reads the statement's value.
          S32 integer = 0;
          bool knownInteger = false;
-         if (op == OpIntToField)
+         bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread;
+         if (op == OpIntToField || op == OpIntToFieldUnread)
          {
             integer = S32(intStack[it--]);
             knownInteger = true;
-            STR.setIntValue(integer);
             ip++;
          }
-         else if (op == OpFloatToField)
+         else if (op == OpFloatToField || op == OpFloatToFieldUnread)
          {
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);
             if (knownInteger)
-            {
                integer = S32(value);
-               STR.setIntValue(integer);
-            }
             else
                STR.setFloatValue(value);
             ip++;
          }
+         if (knownInteger && !textUnread)
+            STR.setIntValue(integer);
          SYNC_OUT();
          U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
+         {
+            if (knownInteger && textUnread)
+               STR.setIntValue(integer);
             STR.advance();
+         }
          ip += done;
          NEXT;
       }
@@ -746,30 +752,18 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       // An element selection and the instructions that use the element after it (see
       // elementAccess.h); a selection the built name must make runs them one by one.
-      CASE(OpStoreElementIntDrop)
-         if (!selectElement(*run, code, ip))
-            goto L_OpLoadImmIdent;
-         gEvalState.storeCurrentInt(S32(intStack[it--]));
-         ip += 9;
-         NEXT;
-      CASE(OpStoreElementFloatDrop)
-         if (!selectElement(*run, code, ip))
-            goto L_OpLoadImmIdent;
-         gEvalState.storeCurrentFloat(floatStack[ft--]);
-         ip += 9;
-         NEXT;
-      CASE(OpLoadElementInt)
-         if (!selectElement(*run, code, ip))
-            goto L_OpLoadImmIdent;
-         intStack[++it] = S64(gEvalState.currentInt());
-         ip += 8;
-         NEXT;
-      CASE(OpLoadElementFloat)
-         if (!selectElement(*run, code, ip))
-            goto L_OpLoadImmIdent;
-         floatStack[++ft] = gEvalState.currentFloat();
-         ip += 8;
-         NEXT;
+#define ELEMENT_ACCESS(name, access, words) \
+   CASE(name)                               \
+      if (!selectElement(*run, code, ip))   \
+         goto L_OpLoadImmIdent;             \
+      access;                               \
+      ip += words;                          \
+      NEXT;
+      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])), 9)
+      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]), 9)
+      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()), 8)
+      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
+#undef ELEMENT_ACCESS
       CASE(OpAssignElementStrDrop)
          if (!selectElement(*run, code, ip))
             goto L_OpLoadImmIdent;

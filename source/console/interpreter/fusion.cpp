@@ -154,6 +154,71 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
+// Whether the current string the field store before code leaves is replaced before any
+// instruction reads it: from code on (each word read once the ones before it showed it an
+// instruction, up to end), the instructions only work on the number stacks, select variables
+// and read them or their objects' fields as numbers, up to a number's conversion that begins
+// another field store. A field read by an object's variable writes the variable's text before
+// any of its instructions reads the current string, or reads none.
+bool isStoreTextUnread(const U32* code, const U32* end)
+{
+   constexpr U32 MostInstructions = 32;
+   for (U32 count = 0; count < MostInstructions && code + 8 < end; count++)
+      switch (code[0])
+      {
+      case OpIntToStr:
+      case OpFloatToStr:
+         return isFieldStore(code + 1);
+      case OpLoadImmInt:
+      case OpLoadImmFloat:
+      case OpSetCurVar:
+         code += 2;
+         break;
+      case OpLoadVarStr:
+         if (code[1] != OpSetCurObject || code[2] != OpSetCurField ||
+             (code[4] != OpLoadFieldFloat && code[4] != OpLoadFieldInt))
+            return false;
+         code += 5;
+         break;
+      case OpLoadVarFloat:
+      case OpLoadVarInt:
+      case OpAdd:
+      case OpSub:
+      case OpMul:
+      case OpDiv:
+      case OpNeg:
+      case OpMod:
+      case OpXor:
+      case OpBitAnd:
+      case OpBitOr:
+      case OpShiftLeft:
+      case OpShiftRight:
+      case OpComplement:
+      case OpNot:
+      case OpNotFloat:
+      case OpFloatToInt:
+      case OpIntToFloat:
+         code += 1;
+         break;
+      default:
+         return false;
+      }
+   return false;
+}
+
+// The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
+// field store, or 0: the Unread forms for a statement whose value is dropped (OpStrToNone after
+// the store) and read by no instruction after it.
+U32 numberFieldStoreOpcode(const U32* code, const U32* end)
+{
+   if (!isFieldStore(code + 1))
+      return 0;
+   bool unread = code[10] == OpStrToNone && isStoreTextUnread(code + 11, end);
+   if (code[0] == OpIntToStr)
+      return unread ? U32(OpIntToFieldUnread) : U32(OpIntToField);
+   return unread ? U32(OpFloatToFieldUnread) : U32(OpFloatToField);
+}
+
 // Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
 // indexed by a variable ('%a[%i]'): the base identifier's word, which names an array base of the
 // block, then OpAdvanceStr, OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and
@@ -258,9 +323,9 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpFloatToStr:
       if (operands[0] == OpReturn)
          return OpReturnFloat;
-      return isFieldStore(operands) ? U32(OpFloatToField) : 0;
+      [[fallthrough]];
    case OpIntToStr:
-      return isFieldStore(operands) ? U32(OpIntToField) : 0;
+      return numberFieldStoreOpcode(code, block.code + block.codeSize);
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:

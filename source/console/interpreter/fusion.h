@@ -25,6 +25,10 @@ namespace Interpreter
 // - OpStrToField, OpIntToField, OpFloatToField: a field store, OpAdvanceStr, OpSetCurVar,
 //   OpLoadVarStr, OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr; in
 //   the number forms OpIntToStr or OpFloatToStr before them.
+// - OpIntToFieldUnread, OpFloatToFieldUnread: OpIntToField and OpFloatToField whose text (the
+//   statement's value) no instruction reads: the instructions after the store only work on the
+//   number stacks and read variables and fields as numbers, up to the number conversion of
+//   another field store, which replaces the current string.
 // - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
 //   OpIntToNone.
 // - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
@@ -148,7 +152,9 @@ namespace Interpreter
    X(OpLoadElementInt, OpLoadImmIdent)                         \
    X(OpLoadElementFloat, OpLoadImmIdent)                       \
    X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
-   X(OpFillElementLoop, OpLoadImmInt)
+   X(OpFillElementLoop, OpLoadImmInt)                          \
+   X(OpIntToFieldUnread, OpIntToStr)                           \
+   X(OpFloatToFieldUnread, OpFloatToStr)
 
 enum FusedInstructions : U32
 {
