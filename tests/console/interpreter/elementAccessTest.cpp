@@ -27,7 +27,8 @@ TEST_F(ElementAccess, StoresIntoElementsKeepTheirResults)
        "1e+21 1000000000000000000000"},
       {"%x = \"nan\"; for (%i = 0; %i < 2; %i++) %a[%i] = %x * 1; return %a0 @ \" \" @ %a1;",
        "nan nan"},
-      {"%i = -1; %a[%i] = 5; %j = \"007\"; %a[%j] = 6; %k = 1.5; %a[%k] = 7; return %a[-1] @ \" \" @ %a[\"007\"] @ \" \" @ %a[1.5] @ \" \" @ %a7;",
+      {"%i = -1; %a[%i] = 5; %j = \"007\"; %a[%j] = 6; %k = 1.5; %a[%k] = 7; return %a[-1] @ \" \" @ %a[\"007\"] @ "
+       "\" \" @ %a[1.5] @ \" \" @ %a7;",
        "5 6 7 "},
    };
    expectResults(cases);
@@ -36,11 +37,14 @@ TEST_F(ElementAccess, StoresIntoElementsKeepTheirResults)
 TEST_F(ElementAccess, NumbersReadFromElementsKeepTheirResults)
 {
    std::vector<ScriptCase> cases = {
-      {"%a1 = \"3 pears\"; %a2 = \"nan\"; %a4 = \"-0\"; %c = \"\"; for (%i = 0; %i < 6; %i++) %c = %c @ (!%a[%i]) @ \",\"; return %c;",
+      {"%a1 = \"3 pears\"; %a2 = \"nan\"; %a4 = \"-0\"; %c = \"\"; for (%i = 0; %i < 6; %i++) %c = %c @ (!%a[%i]) @ "
+       "\",\"; return %c;",
        "1,0,1,1,1,1,"},
-      {"%a1 = \"3 pears\"; %a2 = \"1e3\"; %a4 = \"-0\"; %s = 0; for (%i = 0; %i < 6; %i++) %s = %s + %a[%i]; return %s;",
+      {"%a1 = \"3 pears\"; %a2 = \"1e3\"; %a4 = \"-0\"; %s = 0; for (%i = 0; %i < 6; %i++) %s = %s + %a[%i]; return "
+       "%s;",
        "1003"},
-      {"%a1 = \"3 pears\"; %a2 = 2147483648; %a4 = \"-7\"; %s = 0; for (%i = 0; %i < 6; %i++) %s = %s | %a[%i]; return %s;",
+      {"%a1 = \"3 pears\"; %a2 = 2147483648; %a4 = \"-7\"; %s = 0; for (%i = 0; %i < 6; %i++) %s = %s | %a[%i]; "
+       "return %s;",
        "-5"},
       {"for (%i = 0; %i < 3; %i++) %o = %missing[%i]; return \"[\" @ %o @ \"]\";",
        "[]"},
@@ -51,15 +55,18 @@ TEST_F(ElementAccess, NumbersReadFromElementsKeepTheirResults)
 TEST_F(ElementAccess, ElementsAssignedToVariablesKeepTheirResults)
 {
    std::vector<ScriptCase> cases = {
-      {"%a0 = 12; %a1 = \"3 pears\"; %a2 = 2.5; %a4 = \"007\"; %c = \"\"; for (%i = 0; %i < 6; %i++) { %o = %a[%i]; %c = %c @ %o @ \"|\" @ %o + 1 @ \",\"; } return %c;",
+      {"%a0 = 12; %a1 = \"3 pears\"; %a2 = 2.5; %a4 = \"007\"; %c = \"\"; for (%i = 0; %i < 6; %i++) { %o = %a[%i]; "
+       "%c = %c @ %o @ \"|\" @ %o + 1 @ \",\"; } return %c;",
        "12|13,3 pears|4,2.5|3.5,|1,007|8,|1,"},
-      {"%a0 = 12; %a1 = -5; for (%i = 0; %i < 2; %i++) %o = %a[%i]; return %o * 2 @ \" \" @ %o @ \" \" @ (%o $= \"-5\");",
+      {"%a0 = 12; %a1 = -5; for (%i = 0; %i < 2; %i++) %o = %a[%i]; return %o * 2 @ \" \" @ %o @ \" \" @ (%o $= "
+       "\"-5\");",
        "-10 -5 1"},
       {"%a0 = 1e20 * 10; for (%i = 0; %i < 1; %i++) %o = %a[%i]; return %o;",
        "1e+21"},
       {"for (%i = 0; %i < 3; %i++) %a[%i] = %i; for (%i = 0; %i < 3; %i++) %o = %a[%i]; return %o;",
        "2"},
-      {"for (%i = 0; %i < 3; %i++) $interpElem[%i] = %i * 3; for (%i = 0; %i < 3; %i++) $interpCopy = $interpElem[%i]; return $interpCopy @ \" \" @ $interpElem1;",
+      {"for (%i = 0; %i < 3; %i++) $interpElem[%i] = %i * 3; for (%i = 0; %i < 3; %i++) $interpCopy = "
+       "$interpElem[%i]; return $interpCopy @ \" \" @ $interpElem1;",
        "6 3"},
       {"%i = \"x\"; %a[%i] = 5; %o = %a[%i]; return %o @ \" \" @ %ax;",
        "5 5"},
@@ -90,7 +97,8 @@ TEST_F(ElementAccess, LoopsFillingElementsKeepTheirResults)
        "77||6"},
       {"%n = 5; %s = 2; for (%j = 1; %j < %n; %j += %s) %a[%j] = 3; return %a1 @ %a2 @ %a3 @ %a4 @ %a5 @ \"|\" @ %j;",
        "33|5"},
-      {"%h = 0.5; %n = 3; for (%j = 0; %j < %n; %j += %h) %a[%j] = 1; return %a0 @ %a[0.5] @ %a1 @ %a[1.5] @ %a2 @ %a[2.5] @ \"|\" @ %j;",
+      {"%h = 0.5; %n = 3; for (%j = 0; %j < %n; %j += %h) %a[%j] = 1; return %a0 @ %a[0.5] @ %a1 @ %a[1.5] @ %a2 @ "
+       "%a[2.5] @ \"|\" @ %j;",
        "111111|3"},
       {"%n = 2; for (%j = -2; %j <= %n; %j++) %a[%j] = 7; return %a[-2] @ %a[-1] @ %a0 @ %a1 @ %a2 @ \"|\" @ %j;",
        "77777|3"},
@@ -100,11 +108,14 @@ TEST_F(ElementAccess, LoopsFillingElementsKeepTheirResults)
        "6|1"},
       {"%n = 5; for (%a2 = 0; %a2 < %n; %a2++) %a[%a2] = 9; return %a2 @ \"|\" @ %a0 @ %a1 @ %a3;",
        "10|99"},
-      {"$interpN = 4; for (%j = 0; %j <= $interpN; %j++) $interpFill[%j] = 6; return $interpFill0 @ $interpFill4 @ \"|\" @ $interpFill5;",
+      {"$interpN = 4; for (%j = 0; %j <= $interpN; %j++) $interpFill[%j] = 6; return $interpFill0 @ $interpFill4 @ "
+       "\"|\" @ $interpFill5;",
        "66|"},
-      {"%n = 4194310; for (%j = 4194300; %j < %n; %j++) %a[%j] = 1; return %a4194300 @ %a4194309 @ \"|\" @ %a4194310 @ %j;",
+      {"%n = 4194310; for (%j = 4194300; %j < %n; %j++) %a[%j] = 1; return %a4194300 @ %a4194309 @ \"|\" @ "
+       "%a4194310 @ %j;",
        "11|4194310"},
-      {"%n = 3; %a1 = \"text\"; %a2 = 2.5; for (%j = 0; %j < %n; %j++) %a[%j] = 0; return %a0 @ %a1 @ %a2 @ \"|\" @ %a1 + 1;",
+      {"%n = 3; %a1 = \"text\"; %a2 = 2.5; for (%j = 0; %j < %n; %j++) %a[%j] = 0; return %a0 @ %a1 @ %a2 @ \"|\" @ "
+       "%a1 + 1;",
        "000|1"},
       {"%n = \"3 apples\"; for (%j = 0; %j < %n; %j++) %a[%j] = 4; return %j @ %a2;",
        "34"},
@@ -112,7 +123,8 @@ TEST_F(ElementAccess, LoopsFillingElementsKeepTheirResults)
        "344"},
       {"%n = 3; for (%j = 0; %j < %n; %j++) %a[%j] = -2147483648; return %a0 @ \" \" @ %a2 * 1;",
        "-2147483648 -2147483648"},
-      {"%n = 3; for (%j = 0; %j < %n; %j++) { %a[%j] = 1; } for (%j = 0; %j < %n; %j++) { %b[%j] = 2; %c[%j] = 3; } return %a2 @ %b2 @ %c2;",
+      {"%n = 3; for (%j = 0; %j < %n; %j++) { %a[%j] = 1; } for (%j = 0; %j < %n; %j++) { %b[%j] = 2; %c[%j] = 3; } "
+       "return %a2 @ %b2 @ %c2;",
        "123"},
    };
    expectResults(cases);
