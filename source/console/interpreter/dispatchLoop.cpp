@@ -765,10 +765,11 @@ const char* Interpreter::runCode(const RunRequest& request)
       ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
 #undef ELEMENT_ACCESS
       CASE(OpAssignElementStrDrop)
+      CASE(OpAssignElementStrDropUnread)
          if (!selectElement(*run, code, ip))
             goto L_OpLoadImmIdent;
          ip += 7;
-         if (assignElementText(*run, code + ip + 2))
+         if (assignElementText(*run, code + ip + 2, op == OpAssignElementStrDropUnread))
             ip += 5;
          NEXT;
       CASE(OpSelectElement)

@@ -154,13 +154,13 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
-// Whether the current string the field store before code leaves is replaced before any
-// instruction reads it: from code on (each word read once the ones before it showed it an
-// instruction, up to end), the instructions only work on the number stacks, select variables
-// and read them or their objects' fields as numbers, up to a number's conversion that begins
-// another field store. A field read by an object's variable writes the variable's text before
+// Whether the current string a statement leaves before code (its value, dropped) is replaced
+// before any instruction reads it: from code on (each word read once the ones before it showed
+// it an instruction, up to end), the instructions only work on the number stacks, select
+// variables and read them or their objects' fields as numbers, up to a number's conversion that
+// begins a field store. A field read by an object's variable writes the variable's text before
 // any of its instructions reads the current string, or reads none.
-bool isStoreTextUnread(const U32* code, const U32* end)
+bool isDroppedTextUnread(const U32* code, const U32* end)
 {
    constexpr U32 MostInstructions = 32;
    for (U32 count = 0; count < MostInstructions && code + 8 < end; count++)
@@ -213,7 +213,7 @@ U32 numberFieldStoreOpcode(const U32* code, const U32* end)
 {
    if (!isFieldStore(code + 1))
       return 0;
-   bool unread = code[10] == OpStrToNone && isStoreTextUnread(code + 11, end);
+   bool unread = code[10] == OpStrToNone && isDroppedTextUnread(code + 11, end);
    if (code[0] == OpIntToStr)
       return unread ? U32(OpIntToFieldUnread) : U32(OpIntToField);
    return unread ? U32(OpFloatToFieldUnread) : U32(OpFloatToField);
@@ -231,7 +231,7 @@ bool isElementSelection(const CodeBlock& block, const U32* code)
 
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
-U32 elementOpcode(const U32* code)
+U32 elementOpcode(const U32* code, const U32* end)
 {
    const U32* next = code + 7;
    switch (next[0])
@@ -245,9 +245,9 @@ U32 elementOpcode(const U32* code)
    case OpLoadVarFloat:
       return OpLoadElementFloat;
    case OpLoadVarStr:
-      return next[1] == OpSetCurVarCreate && next[3] == OpSaveVarStr && next[4] == OpStrToNone
-                ? U32(OpAssignElementStrDrop)
-                : U32(OpSelectElement);
+      if (next[1] != OpSetCurVarCreate || next[3] != OpSaveVarStr || next[4] != OpStrToNone)
+         return OpSelectElement;
+      return isDroppedTextUnread(next + 5, end) ? U32(OpAssignElementStrDropUnread) : U32(OpAssignElementStrDrop);
    default:
       return OpSelectElement;
    }
@@ -318,7 +318,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpLoadImmInt:
       return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
    case OpLoadImmIdent:
-      return isElementSelection(block, operands) ? elementOpcode(operands) : 0;
+      return isElementSelection(block, operands) ? elementOpcode(operands, block.code + block.codeSize) : 0;
    // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)

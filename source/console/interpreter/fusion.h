@@ -63,7 +63,8 @@ namespace Interpreter
 // - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
 //   OpLoadVarFloat ('!%a[%i]').
 // - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
-//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];').
+//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];'); OpAssignElementStrDropUnread
+//   the same when no instruction reads the text it leaves, as for OpIntToFieldUnread.
 // - OpFillElementLoop: a loop that fills an array's elements with a whole-number constant, as
 //   long as it runs ('for (...; %j <= %n; %j += %i) %a[%j] = 1;'): OpLoadImmInt, the sequence of
 //   OpStoreElementIntDrop selecting by the loop's variable (creating the element), that of
@@ -154,7 +155,8 @@ namespace Interpreter
    X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
    X(OpFillElementLoop, OpLoadImmInt)                          \
    X(OpIntToFieldUnread, OpIntToStr)                           \
-   X(OpFloatToFieldUnread, OpFloatToStr)
+   X(OpFloatToFieldUnread, OpFloatToStr)                       \
+   X(OpAssignElementStrDropUnread, OpLoadImmIdent)
 
 enum FusedInstructions : U32
 {

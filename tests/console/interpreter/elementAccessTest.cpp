@@ -79,12 +79,29 @@ TEST_F(ElementAccess, ElementsAssignedToVariablesKeepTheirResults)
    expectResults(cases);
 }
 
-// The assignment's text is the statement's value, which a function that ends after it returns.
+// The assignment's text is the statement's value, which a function that ends after it returns;
+// it is left unwritten only when a field store replaces it before any instruction reads it.
 TEST_F(ElementAccess, AnAssignedElementIsTheResultOfItsStatement)
 {
    run("function elementTestLast(%n) { for (%i = 0; %i < %n; %i++) %a[%i] = %i + 40; "
        "for (%i = 0; %i < %n; %i++) %o = %a[%i]; }");
    EXPECT_EQ(run("return elementTestLast(3);"), "42");
+   run("function elementTestObjects(%n) { for (%i = 0; %i < %n; %i++) %objs[%i] = new ScriptObject() { v = %i; }; "
+       "%s = 0; for (%i = 0; %i < %n; %i++) { %o = %objs[%i]; %o.v = %o.v * 2 + 1; %s = %s + %o.v; %o.delete(); } "
+       "return %s; }"
+       "function elementTestThenNumber() { %a0 = 5; %i = 0; %o = %a[%i]; %z = %o * 2; }"
+       "function elementTestThenVector() { %v = \"1 2 3\"; %a0 = 4; %i = 0; %o = %a[%i]; %v.y = 7 * 1; }"
+       "function elementTestThenComponent() { %a0 = 4; %i = 0; %o = %a[%i]; %o.y = 7 * 1; }"
+       "function elementTestBound() { %a0 = 0; %i = 0; $Con::warnUndefinedVariables = %a[%i]; "
+       "return $Con::warnUndefinedVariables; }");
+   std::vector<ScriptCase> cases = {
+      {"return elementTestObjects(3);", "9"},
+      {"return elementTestThenNumber();", "5"},
+      {"return elementTestThenVector();", "7"},
+      {"return elementTestThenComponent();", "7"},
+      {"return elementTestBound();", "0"},
+   };
+   expectResults(cases);
 }
 
 // A loop run whole reads its variables at each step as its instructions do: a step, a limit or
