@@ -42,8 +42,8 @@ struct DenseArray
    void destroy();
 };
 
-inline Dictionary::ElementSlot* Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
-                                                        DenseArray*& array)
+[[gnu::always_inline]] inline Dictionary::ElementSlot*
+Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array)
 {
    // An existing element of the array the table reached last is found here at once.
    array = mHashTable->lastArray;

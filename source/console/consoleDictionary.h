@@ -346,7 +346,7 @@ public:
    // in (for boxedElement); null where lookupElement or addElement gives null. The slot stays
    // where it is until the array is emptied. Inline (consoleDenseArray.h) for an existing
    // element of the array reached last.
-   inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
+   [[gnu::always_inline]] inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
    // True when the name (built, not interned) is an element's in dense storage, with the
    // element's slot (null when it does not exist, or for a base too long to join, as
    // lookupText and addText find no entry), its array and its index; made with create.
@@ -547,22 +547,22 @@ public:
       return currentVariable;
    }
    // The current variable's number forms, 0 for none.
-   S32 currentInt()
+   [[gnu::always_inline]] S32 currentInt()
    {
       return currentVariable ? currentVariable->getIntValue() : currentSlot ? currentSlot->getIntValue() : 0;
    }
-   F64 currentFloat()
+   [[gnu::always_inline]] F64 currentFloat()
    {
       return currentVariable ? currentVariable->getFloatValue() : currentSlot ? currentSlot->getFloatValue() : 0;
    }
-   void storeCurrentInt(S32 value)
+   [[gnu::always_inline]] void storeCurrentInt(S32 value)
    {
       if (currentVariable)
          currentVariable->setIntValue(value);
       else if (currentSlot)
          currentSlot->setIntValue(value);
    }
-   void storeCurrentFloat(F64 value)
+   [[gnu::always_inline]] void storeCurrentFloat(F64 value)
    {
       if (currentVariable)
          currentVariable->setFloatValue(value);

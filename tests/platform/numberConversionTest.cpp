@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/numberConversion.h"
 
@@ -92,6 +94,35 @@ TEST(NumberConversion, IntegersAndTheFixedForm)
    }
    for (F64 value : {0.0, -0.0, 2.0, -3.0, 1e20, 1.7976931348623157e308, -1.7976931348623157e308})
       EXPECT_EQ(written(Number::formatFixed, value, Number::FixedTextSize), printed("%.0f", value)) << value;
+}
+
+// Every count of digits, each side of each power of ten and of the 32-bit and 64-bit ends, and
+// a run of small numbers, written as "%lld" writes them.
+TEST(NumberConversion, IntegersOfEveryLengthAreWrittenAsPrintfWritesThem)
+{
+   std::vector<S64> values;
+   for (S64 value = -2000; value <= 20000; value++)
+      values.push_back(value);
+   for (U64 power = 1; power <= U64(INT64_MAX) / 10; power *= 10)
+      for (S64 near : {S64(power) * 10 - 1, S64(power) * 10, S64(power) * 10 + 1})
+      {
+         values.push_back(near);
+         values.push_back(-near);
+      }
+   for (S64 edge : {S64(INT32_MAX), S64(INT32_MIN), S64(UINT32_MAX), S64(UINT32_MAX) + 1, INT64_MAX, INT64_MIN,
+                    INT64_MIN + 1})
+      for (S64 delta : {S64(-1), S64(0), S64(1)})
+         if (!((edge == INT64_MAX && delta > 0) || (edge == INT64_MIN && delta < 0)))
+            values.push_back(edge + delta);
+   for (S64 value : values)
+   {
+      char text[Number::TextSize];
+      std::memset(text, 'x', sizeof(text));
+      U32 length = Number::formatInt(text, value);
+      std::string expected = std::to_string(value);
+      ASSERT_EQ(std::string(text), expected) << value;
+      ASSERT_EQ(length, expected.size()) << value;
+   }
 }
 
 TEST(NumberConversion, ListsAreSpacedAndCutLikeABoundedPrintf)

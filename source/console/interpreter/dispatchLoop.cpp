@@ -11,6 +11,8 @@
 #include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
+#include "console/interpreter/elementAccess.h"
+#include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
@@ -259,7 +261,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
       // In the constant forms the variable is the left operand, the constant the right, and the
-      // jump's target lies six words on; in the forms of two variables the right one is selected
+      // jump's target lies six words on; in the forms of two variables the right one is read
       // first, and the target lies seven words on.
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
@@ -294,14 +296,14 @@ const char* Interpreter::runCode(const RunRequest& request)
    }                                                                                     \
    CASE(name##VariablesJumpIfTrue)                                                       \
    {                                                                                     \
-      F64 right = variableFloat(*run, code[ip]);                                         \
+      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
       bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
       ip = holds ? code[ip + 7] : ip + 8;                                                \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfFalse)                                                      \
    {                                                                                     \
-      F64 right = variableFloat(*run, code[ip]);                                         \
+      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
       bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
       ip = holds ? ip + 8 : code[ip + 7];                                                \
       NEXT;                                                                              \
@@ -495,7 +497,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpAddVariableToVarDrop)
       CASE(OpSubVariableFromVarDrop)
          // The same with another variable's load before it.
-         updateVariable(*run, code[ip + 3], variableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
+         updateVariable(*run, code[ip + 3], unselectedVariableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
          ip += 8;
          NEXT;
       CASE(OpSetCurVarArray)
@@ -639,38 +641,44 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpStrToField)
       CASE(OpIntToField)
       CASE(OpFloatToField)
+      CASE(OpIntToFieldUnread)
+      CASE(OpFloatToFieldUnread)
       {
          // A number's text, as its conversion alone makes it, is the statement's value; a whole
          // number of 32 bits (which is what that text reads as) is stored as the number, any
          // other value as its text. Then the work from the OpAdvanceStr on, done at once when
-         // the variable names an object by id.
+         // the variable names an object by id. The Unread forms write a whole number's text
+         // only for the general way, as no instruction reads the statement's value.
          S32 integer = 0;
          bool knownInteger = false;
-         if (op == OpIntToField)
+         bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread;
+         if (op == OpIntToField || op == OpIntToFieldUnread)
          {
             integer = S32(intStack[it--]);
             knownInteger = true;
-            STR.setIntValue(integer);
             ip++;
          }
-         else if (op == OpFloatToField)
+         else if (op == OpFloatToField || op == OpFloatToFieldUnread)
          {
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);
             if (knownInteger)
-            {
                integer = S32(value);
-               STR.setIntValue(integer);
-            }
             else
                STR.setFloatValue(value);
             ip++;
          }
+         if (knownInteger && !textUnread)
+            STR.setIntValue(integer);
          SYNC_OUT();
          U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
+         {
+            if (knownInteger && textUnread)
+               STR.setIntValue(integer);
             STR.advance();
+         }
          ip += done;
          NEXT;
       }
@@ -687,6 +695,15 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
 
       // ---- Constants ------------------------------------------------------------------------
+      CASE(OpFillElementLoop)
+         // A loop filling an array's elements, run here while it can be (elementLoops.h); else
+         // the constant's load begins an iteration of its instructions.
+         if (U64 next = fillElements(*run, code, ip))
+         {
+            ip = next;
+            NEXT;
+         }
+         [[fallthrough]];
       CASE(OpLoadImmInt)
          // Sign-extended like every other 32-bit integer, so that a constant reads as its text
          // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).
@@ -732,6 +749,28 @@ const char* Interpreter::runCode(const RunRequest& request)
       }
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
+         NEXT;
+      // An element selection and the instructions that use the element after it (see
+      // elementAccess.h); a selection the built name must make runs them one by one.
+#define ELEMENT_ACCESS(name, access, words) \
+   CASE(name)                               \
+      if (!selectElement(*run, code, ip))   \
+         goto L_OpLoadImmIdent;             \
+      access;                               \
+      ip += words;                          \
+      NEXT;
+      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])), 9)
+      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]), 9)
+      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()), 8)
+      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
+#undef ELEMENT_ACCESS
+      CASE(OpAssignElementStrDrop)
+      CASE(OpAssignElementStrDropUnread)
+         if (!selectElement(*run, code, ip))
+            goto L_OpLoadImmIdent;
+         ip += 7;
+         if (assignElementText(*run, code + ip + 2, op == OpAssignElementStrDropUnread))
+            ip += 5;
          NEXT;
       CASE(OpSelectElement)
          if (selectElement(*run, code, ip))

@@ -154,13 +154,129 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
-// Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
-// indexed by a variable ('%a[%i]'): the base identifier's word, then OpAdvanceStr, OpSetCurVar
-// of the index, OpLoadVarStr, OpRewindStr and OpSetCurVarArray(Create).
-bool isElementSelection(const U32* code)
+// Whether the current string a statement leaves before code (its value, dropped) is replaced
+// before any instruction reads it: from code on (each word read once the ones before it showed
+// it an instruction, up to end), the instructions only work on the number stacks, select
+// variables and read them or their objects' fields as numbers, up to a number's conversion that
+// begins a field store. A field read by an object's variable writes the variable's text before
+// any of its instructions reads the current string, or reads none.
+bool isDroppedTextUnread(const U32* code, const U32* end)
 {
-   return code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr && code[5] == OpRewindStr &&
-          (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+   constexpr U32 MostInstructions = 32;
+   for (U32 count = 0; count < MostInstructions && code + 8 < end; count++)
+      switch (code[0])
+      {
+      case OpIntToStr:
+      case OpFloatToStr:
+         return isFieldStore(code + 1);
+      case OpLoadImmInt:
+      case OpLoadImmFloat:
+      case OpSetCurVar:
+         code += 2;
+         break;
+      case OpLoadVarStr:
+         if (code[1] != OpSetCurObject || code[2] != OpSetCurField ||
+             (code[4] != OpLoadFieldFloat && code[4] != OpLoadFieldInt))
+            return false;
+         code += 5;
+         break;
+      case OpLoadVarFloat:
+      case OpLoadVarInt:
+      case OpAdd:
+      case OpSub:
+      case OpMul:
+      case OpDiv:
+      case OpNeg:
+      case OpMod:
+      case OpXor:
+      case OpBitAnd:
+      case OpBitOr:
+      case OpShiftLeft:
+      case OpShiftRight:
+      case OpComplement:
+      case OpNot:
+      case OpNotFloat:
+      case OpFloatToInt:
+      case OpIntToFloat:
+         code += 1;
+         break;
+      default:
+         return false;
+      }
+   return false;
+}
+
+// The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
+// field store, or 0: the Unread forms for a statement whose value is dropped (OpStrToNone after
+// the store) and read by no instruction after it.
+U32 numberFieldStoreOpcode(const U32* code, const U32* end)
+{
+   if (!isFieldStore(code + 1))
+      return 0;
+   bool unread = code[10] == OpStrToNone && isDroppedTextUnread(code + 11, end);
+   if (code[0] == OpIntToStr)
+      return unread ? U32(OpIntToFieldUnread) : U32(OpIntToField);
+   return unread ? U32(OpFloatToFieldUnread) : U32(OpFloatToField);
+}
+
+// Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
+// indexed by a variable ('%a[%i]'): the base identifier's word, which names an array base of the
+// block, then OpAdvanceStr, OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and
+// OpSetCurVarArray(Create).
+bool isElementSelection(const CodeBlock& block, const U32* code)
+{
+   return block.getArrayBase(code[0]) && code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr &&
+          code[5] == OpRewindStr && (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
+}
+
+// The fused opcode of such a selection, with the instructions that use the element after it
+// (at code[7]) when they are a store, a number load or an assignment of its text.
+U32 elementOpcode(const U32* code, const U32* end)
+{
+   const U32* next = code + 7;
+   switch (next[0])
+   {
+   case OpSaveVarInt:
+      return next[1] == OpIntToNone ? U32(OpStoreElementIntDrop) : U32(OpSelectElement);
+   case OpSaveVarFloat:
+      return next[1] == OpFloatToNone ? U32(OpStoreElementFloatDrop) : U32(OpSelectElement);
+   case OpLoadVarInt:
+      return OpLoadElementInt;
+   case OpLoadVarFloat:
+      return OpLoadElementFloat;
+   case OpLoadVarStr:
+      if (next[1] != OpSetCurVarCreate || next[3] != OpSaveVarStr || next[4] != OpStrToNone)
+         return OpSelectElement;
+      return isDroppedTextUnread(next + 5, end) ? U32(OpAssignElementStrDropUnread) : U32(OpAssignElementStrDrop);
+   default:
+      return OpSelectElement;
+   }
+}
+
+// Whether the OpLoadImmInt at code (of the block) begins a loop that fills an array's elements
+// with its constant, as OpFillElementLoop stands for: the constant's store into the element the
+// loop's variable selects, the variable's step by a constant or another variable, and its
+// comparison with a third variable, jumping back to the OpLoadImmInt while it holds.
+bool isElementFillLoop(const CodeBlock& block, const U32* code)
+{
+   const U32* body = code + 2;
+   if (body[0] != OpLoadImmIdent || !isElementSelection(block, body + 1) || body[7] != OpSetCurVarArrayCreate ||
+       body[8] != OpSaveVarInt || body[9] != OpIntToNone)
+      return false;
+   U32 variable = body[4];
+   const U32* step = body + 10;
+   const U32* test;
+   if (step[0] == OpLoadImmFloat && step[2] == OpSetCurVarCreate && step[3] == variable &&
+       updateOpcode(step + 3) == OpAddToVarDrop)
+      test = step + 8;
+   else if (step[0] == OpSetCurVar && step[2] == OpLoadVarFloat && step[3] == OpSetCurVarCreate &&
+            step[4] == variable && updateOpcode(step + 4) == OpAddToVarDrop)
+      test = step + 9;
+   else
+      return false;
+   return test[0] == OpSetCurVar && test[2] == OpLoadVarFloat && test[3] == OpSetCurVar && test[4] == variable &&
+          test[5] == OpLoadVarFloat && (test[6] == OpCmpLess || test[6] == OpCmpLessEq) && test[7] == OpJumpIfTrue &&
+          test[8] == U32(code - block.code);
 }
 
 // Whether the code after an OpPushFrame (its first word at code) is a function call with one
@@ -176,8 +292,9 @@ bool isCallOfVarOpConstant(const U32* code)
    return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
 }
 
-// The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
-U32 fusedOpcode(const U32* code)
+// The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
+// fits.
+U32 fusedOpcode(const CodeBlock& block, const U32* code)
 {
    const U32* operands = code + 1;
    switch (U32 op = code[0])
@@ -198,15 +315,17 @@ U32 fusedOpcode(const U32* code)
       return operands[0] == OpFloatToNone ? U32(OpSaveVarFloatDrop) : 0;
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
+   case OpLoadImmInt:
+      return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
    case OpLoadImmIdent:
-      return isElementSelection(operands) ? U32(OpSelectElement) : 0;
+      return isElementSelection(block, operands) ? elementOpcode(operands, block.code + block.codeSize) : 0;
    // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)
          return OpReturnFloat;
-      return isFieldStore(operands) ? U32(OpFloatToField) : 0;
+      [[fallthrough]];
    case OpIntToStr:
-      return isFieldStore(operands) ? U32(OpIntToField) : 0;
+      return numberFieldStoreOpcode(code, block.code + block.codeSize);
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
@@ -251,7 +370,7 @@ void forEachInstruction(U32* code, U32 size, Visit visit)
 void fuseInstructions(CodeBlock& block)
 {
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
-      if (U32 fused = fusedOpcode(block.code + ip))
+      if (U32 fused = fusedOpcode(block, block.code + ip))
          block.code[ip] = fused;
    });
 }

@@ -25,6 +25,10 @@ namespace Interpreter
 // - OpStrToField, OpIntToField, OpFloatToField: a field store, OpAdvanceStr, OpSetCurVar,
 //   OpLoadVarStr, OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr; in
 //   the number forms OpIntToStr or OpFloatToStr before them.
+// - OpIntToFieldUnread, OpFloatToFieldUnread: OpIntToField and OpFloatToField whose text (the
+//   statement's value) no instruction reads: the instructions after the store only work on the
+//   number stacks and read variables and fields as numbers, up to the number conversion of
+//   another field store, which replaces the current string.
 // - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
 //   OpIntToNone.
 // - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
@@ -54,6 +58,19 @@ namespace Interpreter
 // - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
 //   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
 //   OpCallFuncResolve of a function ('f(%n - 1)').
+// - OpStoreElementIntDrop, OpStoreElementFloatDrop: the sequence of OpSelectElement, then
+//   OpSaveVarInt and OpIntToNone or OpSaveVarFloat and OpFloatToNone ('%a[%i] = 1;').
+// - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
+//   OpLoadVarFloat ('!%a[%i]').
+// - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
+//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];'); OpAssignElementStrDropUnread
+//   the same when no instruction reads the text it leaves, as for OpIntToFieldUnread.
+// - OpFillElementLoop: a loop that fills an array's elements with a whole-number constant, as
+//   long as it runs ('for (...; %j <= %n; %j += %i) %a[%j] = 1;'): OpLoadImmInt, the sequence of
+//   OpStoreElementIntDrop selecting by the loop's variable (creating the element), that of
+//   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
+//   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
+//   variable and jumping back to the OpLoadImmInt.
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -130,7 +147,16 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
    X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarOpConstant, OpPushFrame)
+   X(OpCallVarOpConstant, OpPushFrame)                         \
+   X(OpStoreElementIntDrop, OpLoadImmIdent)                    \
+   X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
+   X(OpLoadElementInt, OpLoadImmIdent)                         \
+   X(OpLoadElementFloat, OpLoadImmIdent)                       \
+   X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
+   X(OpFillElementLoop, OpLoadImmInt)                          \
+   X(OpIntToFieldUnread, OpIntToStr)                           \
+   X(OpFloatToFieldUnread, OpFloatToStr)                       \
+   X(OpAssignElementStrDropUnread, OpLoadImmIdent)
 
 enum FusedInstructions : U32
 {

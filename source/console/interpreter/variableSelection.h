@@ -149,6 +149,15 @@ inline F64 variableFloat(Run& run, U32 word)
    return variable ? variable->getFloatValue() : 0;
 }
 
+// The float of the variable an identifier word names, found (a missing one reported) as
+// selectVariable finds it but not selected: for the first of two variables an instruction
+// selects, as the second selection replaces every effect of the first but its warning.
+inline F64 unselectedVariableFloat(Run& run, U32 word)
+{
+   Dictionary::Entry* variable = findNamedVariable(run, word, false);
+   return variable ? variable->getFloatValue() : 0;
+}
+
 // Selects (creating it) the variable an identifier word names and adds the operand to it or,
 // without add, takes the operand from it, as OpSetCurVarCreate, OpLoadVarFloat, OpAdd or OpSub
 // and OpSaveVarFloat do.
@@ -170,9 +179,8 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + 6];
-   const CodeBlock::IdentName* base = run.block->getArrayBase(code[ip]);
-   if (!base)
-      return false;
+   // The fusion chose the instruction only for a word that names an array base.
+   const CodeBlock::IdentName* base = &run.block->getVerifiedIdentName(code[ip]);
    Dictionary* scope = nullptr;
    if (base->name[0] == '$')
       scope = &gEvalState.globalVars;

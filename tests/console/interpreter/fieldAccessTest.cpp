@@ -165,6 +165,43 @@ TEST_F(FieldAccess, FieldStoresLeaveTheResultsOfTheirStatements)
       EXPECT_EQ(run(c.first), c.second) << c.first;
 }
 
+// A store followed by instructions that read no text, up to another field store, leaves its
+// text unwritten: the results and the value a function returns after its last store are the
+// same, whether the next store's variable names an object, a vector's text or nothing.
+TEST_F(FieldAccess, StoresWhoseTextNoInstructionReadsKeepTheirResults)
+{
+   run("function fieldTestPair(%o) { %o.x = 1 + 2; %o.y = %o.x * 2; }"
+       "function fieldTestThenRead(%o) { %o.x = 5 * 1; %a = %o.x + 1; }"
+       "function fieldTestThenVector(%o) { %v = \"1 2 3\"; %o.x = 3 * 1; %v.y = 5 * 1; }"
+       "function fieldTestVectorFirst(%o) { %v = \"1 2 3\"; %v.y = 7 * 1; %o.x = 3 * 1; }"
+       "function fieldTestComponentRead(%o) { %o.x = 3 * 1; %q = \"4 5 6\"; %o.y = %q.y * 2; }"
+       "function fieldTestThenNoObject(%o) { %m = \"nope\"; %o.x = 3 * 1; %m.y = 9 * 1; }"
+       "function fieldTestThenMissing(%o) { %o.x = 3 * 1; %o.y = %missing.f * 1 + 0.5; }"
+       "function fieldTestThenFraction(%o) { %o.x = 3 * 1; %o.y = %o.x * 1.5; }"
+       "function fieldTestThenBits(%o) { %o.x = 3 * 1; %o.y = -(%o.x ^ 5) | 2; }"
+       "function fieldTestLoopPair(%o) { for (%i = 0; %i < 3; %i++) { %o.x = %i * 2; %o.y = %o.x + 1; } }"
+       "function fieldTestBeyondInteger(%o) { %o.x = 2147483647 * 2; %o.y = %o.x * 1; }"
+       "function fieldTestNegativeZero(%o) { %o.x = 0 * -1.0; %o.y = %o.x * 1; }"
+       "function fieldTestChain(%o) { %o.x = 3 * 1; %o.y = %o.x * 1; %o.z = %o.y * 1; }");
+   std::vector<std::pair<std::string, std::string>> cases = {
+      {"return fieldTestPair($fieldTest) @ \" \" @ $fieldTest.x;", "6 3"},
+      {"return fieldTestThenRead($fieldTest);", "5"},
+      {"return fieldTestThenVector($fieldTest);", "5"},
+      {"return fieldTestVectorFirst($fieldTest);", "3"},
+      {"return fieldTestComponentRead($fieldTest);", "10"},
+      {"return fieldTestThenNoObject($fieldTest);", "9"},
+      {"return fieldTestThenMissing($fieldTest);", "0.5"},
+      {"return fieldTestThenFraction($fieldTest);", "4.5"},
+      {"return fieldTestThenBits($fieldTest);", "-6"},
+      {"return fieldTestLoopPair($fieldTest) @ \" \" @ $fieldTest.x;", "5 4"},
+      {"return fieldTestBeyondInteger($fieldTest);", "4294967294"},
+      {"return fieldTestNegativeZero($fieldTest) @ \" \" @ $fieldTest.x;", "0 0"},
+      {"return fieldTestChain($fieldTest) @ $fieldTest.x @ $fieldTest.y @ $fieldTest.z;", "3333"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(run(c.first), c.second) << c.first;
+}
+
 TEST_F(FieldAccess, VariablesThatNameNoObjectByIdGoTheGeneralWay)
 {
    gWarnUndefinedScriptVariables = true;
