@@ -128,23 +128,14 @@ const char* Interpreter::runCode(const RunRequest& request)
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
-// Enters a script call the loop runs itself, in a record of its own, until its end hands the
-// result back at returnAt (see done); begin binds the parameters (a beginDirectCall on the
-// record, call) and gives the callee's first ip. The object natives see becomes the receiver
-// when there is one, and the record keeps the caller's to put back.
-#define ENTER_DIRECT_CALL(returnAt, receiver, begin)                 \
-   {                                                                 \
-      RunRecord& call = gState.callRecords[gState.callRecordTop++];  \
-      call.returnIp = returnAt;                                      \
-      call.caller = current;                                         \
-      call.callerThisObject = gEvalState.thisObject;                 \
-      if (receiver)                                                  \
-         gEvalState.thisObject = receiver;                           \
-      current = &call;                                               \
-      ip = begin;                                                    \
-      run = &call.run;                                               \
-      code = run->code;                                              \
-      SYNC_IN();                                                     \
+// Enters a script call the loop runs itself, in a record of its own (see enterDirectCall),
+// until its end hands the result back (see done).
+#define ENTER_DIRECT_CALL(...)                  \
+   {                                            \
+      ip = enterDirectCall(current, __VA_ARGS__); \
+      run = &current->run;                      \
+      code = run->code;                         \
+      SYNC_IN();                                \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
@@ -159,7 +150,8 @@ const char* Interpreter::runCode(const RunRequest& request)
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
    // handler, the bytes above the fused opcodes Invalid's. (The verifier lets no other opcode
-   // into the code, and the interpreter writes only fused ones.)
+   // into the code, and the interpreter writes only fused ones, some with an operand above the
+   // byte: see OpcodeByte.)
    static_assert(OpFusedEnd <= 256, "opcodes fit in a byte");
    static void* handlers[256];
    if (!handlers[0])
@@ -168,16 +160,16 @@ const char* Interpreter::runCode(const RunRequest& request)
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
-#define NEXT                     \
-   do                            \
-   {                             \
-      op = code[ip++] & 0xff;    \
-      goto* handlers[op];        \
+#define NEXT                        \
+   do                               \
+   {                                \
+      op = code[ip++] & OpcodeByte; \
+      goto* handlers[op];           \
    } while (0)
 
    for (;;)
    {
-      op = code[ip++];
+      op = code[ip++] & OpcodeByte;
       switch (op)
       {
       CASE(OpFuncDecl)
@@ -730,6 +722,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          STR.setStringValue(text);
          NEXT;
       }
+      CASE(OpPushIntegerConstant)
+         // A constant argument that is an integer's text, the integer in the opcode word.
+         STR.pushInteger(wordInteger(code[ip - 1]));
+         ip += 2;
+         NEXT;
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
          NEXT;
@@ -805,8 +802,7 @@ const char* Interpreter::runCode(const RunRequest& request)
                SYNC_IN();
                goto done;
             }
-            // Every record is a run's, so the admitted run has one.
-            ENTER_DIRECT_CALL(ip + 3, receiver, beginDirectCall(call, *run, callee, arguments, ip));
+            ENTER_DIRECT_CALL(callee, arguments, ip, receiver);
             NEXT;
          }
       }
@@ -872,8 +868,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          }
          notePosition(*run, callIp - 1);
          S32 argument = S32(value);
-         ENTER_DIRECT_CALL(callIp + 3, static_cast<SimObject*>(nullptr),
-                           beginDirectCall(call, *run, callee, 1, callIp, &argument));
+         ENTER_DIRECT_CALL(callee, 1, callIp, nullptr, &argument);
          NEXT;
       }
 

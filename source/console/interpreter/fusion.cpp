@@ -5,8 +5,12 @@
 // so that the code's end is never passed.
 #include "console/interpreter/fusion.h"
 
+#include <algorithm>
+
 #include "console/compiler/codeBlock.h"
+#include "console/consoleDictionary.h"
 #include "console/interpreter/interpreter.h"
+#include "core/vector.h"
 
 using namespace Compiler;
 
@@ -226,7 +230,8 @@ static_assert(sizeof(kOriginalOpcodes) / sizeof(kOriginalOpcodes[0]) == OpFusedE
 
 U32 originalOpcode(U32 word)
 {
-   return word > OpFusedBegin && word < OpFusedEnd ? kOriginalOpcodes[word - OpFusedBegin - 1] : word;
+   U32 op = word & OpcodeByte;
+   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
 }
 
 // Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
@@ -246,12 +251,72 @@ void forEachInstruction(U32* code, U32 size, Visit visit)
       ip += length;
    }
 }
+
+// Where the code's string constants lie: the strings of the function bodies or of the rest, and
+// the places of the tagged ones among them, whose texts a run rewrites in place.
+class StringPlaces
+{
+public:
+   explicit StringPlaces(CodeBlock& block) : mBlock(block)
+   {
+      forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+         noteFunction(ip, op);
+         if (op == OpTagToStr)
+            mTagged.push_back(place(block.code[ip + 1]));
+      });
+      std::sort(mTagged.begin(), mTagged.end());
+      mFunctionEnd = 0;
+      mInFunction = false;
+   }
+   // Follows the walk over the instructions: the body of a function declared at ip runs with the
+   // function's strings.
+   void noteFunction(U32 ip, U32 op)
+   {
+      if (op == OpFuncDecl)
+         mFunctionEnd = mBlock.code[ip + 1 + FuncDeclEndIpWord];
+      mInFunction = ip < mFunctionEnd;
+   }
+   // The text of an untagged string constant at offset in the strings of the instruction the walk
+   // stands at, or null.
+   const char* untaggedText(U32 offset) const
+   {
+      if (std::binary_search(mTagged.begin(), mTagged.end(), place(offset)))
+         return nullptr;
+      const char* strings = mInFunction ? mBlock.functionStrings : mBlock.globalStrings;
+      U32 size = mInFunction ? mBlock.functionStringsSize : mBlock.globalStringsSize;
+      return strings && offset < size ? strings + offset : nullptr;
+   }
+
+private:
+   U64 place(U32 offset) const { return (U64(mInFunction) << 32) | offset; }
+
+   CodeBlock& mBlock;
+   Vector<U64> mTagged;
+   U32 mFunctionEnd = 0;
+   bool mInFunction = false;
+};
+
+// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush) whose text is an
+// integer's of 24 bits, or 0.
+U32 integerConstantOpcode(const U32* code, const StringPlaces& strings)
+{
+   if (code[2] != OpPush)
+      return 0;
+   const char* text = strings.untaggedText(code[1]);
+   S32 value;
+   if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
+      return 0;
+   return integerConstantWord(value);
+}
 } // namespace
 
 void fuseInstructions(CodeBlock& block)
 {
-   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
-      if (U32 fused = fusedOpcode(block.code + ip))
+   StringPlaces strings(block);
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+      strings.noteFunction(ip, op);
+      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, strings) : fusedOpcode(block.code + ip);
+      if (fused)
          block.code[ip] = fused;
    });
 }

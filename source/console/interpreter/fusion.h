@@ -54,6 +54,9 @@ namespace Interpreter
 // - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
 //   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
 //   OpCallFuncResolve of a function ('f(%n - 1)').
+// - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
+//   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
+//   integerConstantWord), so only integers of 24 bits fuse.
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -130,7 +133,8 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
    X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarOpConstant, OpPushFrame)
+   X(OpCallVarOpConstant, OpPushFrame)                         \
+   X(OpPushIntegerConstant, OpLoadImmStr)
 
 enum FusedInstructions : U32
 {
@@ -140,6 +144,19 @@ enum FusedInstructions : U32
 #undef FUSED_OPCODE_ENUM
    OpFusedEnd,
 };
+
+// A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
+// all the dispatch reads: OpPushIntegerConstant's integer, in the word's upper 24 bits.
+constexpr U32 OpcodeByte = 0xff;
+constexpr S32 WordIntegerLimit = 1 << 23;
+inline U32 integerConstantWord(S32 value)
+{
+   return (U32(value) << 8) | OpPushIntegerConstant;
+}
+inline S32 wordInteger(U32 word)
+{
+   return S32(word) >> 8;
+}
 
 // Writes the fused opcodes over the sequences of a block's verified code. The block's
 // line-break pairs must already hold the original opcodes, and no breakpoint may be set yet.

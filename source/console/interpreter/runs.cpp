@@ -349,11 +349,18 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    return startRun<false>(record, request);
 }
 
-// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
-// (the call's operand), in the record; returns the ip of its first instruction.
-[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
-                                      U32 ip, const S32* values)
+[[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
+                                      SimObject* receiver, const S32* values)
 {
+   // Every record is a run's, so the admitted run has one.
+   RunRecord& call = gState.callRecords[gState.callRecordTop++];
+   const Run& caller = current->run;
+   call.returnIp = ip + 3;
+   call.caller = current;
+   call.callerThisObject = gEvalState.thisObject;
+   if (receiver)
+      gEvalState.thisObject = receiver;
+   current = &call;
    call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
    call.argumentsInFrame = !values;
    RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,

@@ -84,3 +84,29 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
    EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
 }
 
+
+// A constant argument whose text is an integer's of 24 bits goes as the integer its opcode word
+// carries; every other constant goes as its text, and each reads as before.
+TEST_F(FusedInstructions, ConstantIntegerArgumentsKeepTheirTexts)
+{
+   run("function interpConstText(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }"
+       "function interpConstSum(%a, %b) { return %a + %b; }"
+       "function InterpConstObject::twice(%this, %n) { return %n * 2; }"
+       "function interpConstInner() { return interpConstText(12, \"x\") @ interpConstText('12', 12); }");
+   std::vector<ScriptCase> cases = {
+      {"return interpConstText(2, -3);", "<2|-3>"},
+      {"return interpConstText(8388607, -8388608);", "<8388607|-8388608>"},
+      {"return interpConstText(8388608, -8388609);", "<8388608|-8388609>"},
+      {"return interpConstText(2147483647, -2147483648);", "<2147483647|-2147483648>"},
+      {"return interpConstText(\"007\", \"-0\");", "<007|-0>"},
+      {"return interpConstText(\"2.5\", \" 4\");", "<2.5| 4>"},
+      {"return interpConstText(0, \"0x10\");", "<0|0x10>"},
+      {"return interpConstSum(40, 2) @ \" \" @ strlen(12345) @ \" \" @ getWord(\"a b c\", 1);", "42 5 b"},
+      {"%o = new ScriptObject() { class = \"InterpConstObject\"; }; %r = %o.twice(21); %o.delete(); return %r;",
+       "42"},
+      {"return interpConstText('7', 7) $= interpConstText('7', 7);", "1"},
+      {"return getSubStr(interpConstInner(), 0, 6);", "<12|x>"},
+      {"%s = \"\"; for (%i = 0; %i < 3; %i++) %s = %s @ interpConstText(%i, 5); return %s;", "<0|5><1|5><2|5>"},
+   };
+   expectResults(cases);
+}
