@@ -124,6 +124,8 @@ const char* Interpreter::runCode(const RunRequest& request)
    U64 it = gState.intTop;
    U64 ft = gState.floatTop;
    U64 op;
+   // The argument of a call fused with it (see OpCallVarAddConstant).
+   F64 callArgument;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
@@ -841,33 +843,37 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
-      CASE(OpCallVarOpConstant)
+      // A call whose one argument is a variable with a constant: each operation computes the
+      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument.
+#define CALL_WITH_ARGUMENT(name, operation)                                                  \
+   CASE(OpCallVar##name##Constant)                                                           \
+      callArgument = variableFloat(*run, code[ip + 3]) operation run->floats[code[ip + 1]]; \
+      goto callWithArgument;
+      CALL_WITH_ARGUMENT(Add, +)
+      CALL_WITH_ARGUMENT(Sub, -)
+      CALL_WITH_ARGUMENT(Mul, *)
+      CALL_WITH_ARGUMENT(Div, /)
+#undef CALL_WITH_ARGUMENT
+      callWithArgument:
       {
-         // The argument, as the fused instruction at ip computes it (see OpVarOp*Constant).
-         F64 left = variableFloat(*run, code[ip + 3]);
-         F64 right = run->floats[code[ip + 1]];
-         F64 value = code[ip + 5] == OpAdd ? left + right
-                     : code[ip + 5] == OpSub ? left - right
-                     : code[ip + 5] == OpMul ? left * right
-                                             : left / right;
          // The call at ip + 8 runs directly with the argument's integer, when it is one and the
          // call would run directly; anything else goes on as the frame's push and the argument's
          // did, at the call.
          U32 callIp = ip + 9;
          Namespace::Entry* callee = nullptr;
          SYNC_OUT();
-         if (isArgumentInteger(value) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
+         if (isArgumentInteger(callArgument) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
              !runRefusal(false) && !gState.aborting) [[likely]]
             callee = directlyRunnable(siteCallee(*run, callIp));
          if (!callee) [[unlikely]]
          {
             STR.pushFrame();
-            pushFloatArgument(value);
+            pushFloatArgument(callArgument);
             ip += 8;
             NEXT;
          }
          notePosition(*run, callIp - 1);
-         S32 argument = S32(value);
+         S32 argument = S32(callArgument);
          ENTER_DIRECT_CALL(callee, 1, callIp, nullptr, &argument);
          NEXT;
       }

@@ -167,17 +167,19 @@ bool isElementSelection(const U32* code)
           (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
 }
 
-// Whether the code after an OpPushFrame (its first word at code) is a function call with one
-// argument, a variable's float with a constant: the argument's instructions as
-// OpVarOp*ConstantArgument stands for them, then the call.
-bool isCallOfVarOpConstant(const U32* code)
+// The fused opcode of an OpPushFrame whose code after it (its first word at code) is a function
+// call with one argument, a variable's float with a constant: the argument's instructions as
+// OpVarOp*ConstantArgument stands for them, then the call; else 0.
+U32 callOfVarOpConstantOpcode(const U32* code)
 {
    if (code[0] != OpLoadImmFloat)
-      return false;
+      return 0;
    U32 argument = constantOperandOpcode(code + 1);
    if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
-      return false;
-   return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
+      return 0;
+   if ((code[8] != OpCallFunc && code[8] != OpCallFuncResolve) || code[11] != FunctionCall)
+      return 0;
+   return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
 // The fused opcode for the instruction at code (its opcode first), or 0 when none fits.
@@ -214,7 +216,7 @@ U32 fusedOpcode(const U32* code)
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
-      return isCallOfVarOpConstant(operands) ? U32(OpCallVarOpConstant) : 0;
+      return callOfVarOpConstantOpcode(operands);
    default:
       return 0;
    }

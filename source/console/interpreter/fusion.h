@@ -51,9 +51,9 @@ namespace Interpreter
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
 // - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
-// - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
-//   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
-//   OpCallFuncResolve of a function ('f(%n - 1)').
+// - OpCallVar{Add,Sub,Mul,Div}Constant: a function call whose one argument is a variable's float
+//   with a constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc
+//   or OpCallFuncResolve of a function ('f(%n - 1)').
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
 //   integerConstantWord), so only integers of 24 bits fuse.
@@ -133,7 +133,10 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
    X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarOpConstant, OpPushFrame)                         \
+   X(OpCallVarAddConstant, OpPushFrame)                        \
+   X(OpCallVarSubConstant, OpPushFrame)                        \
+   X(OpCallVarMulConstant, OpPushFrame)                        \
+   X(OpCallVarDivConstant, OpPushFrame)                        \
    X(OpPushIntegerConstant, OpLoadImmStr)
 
 enum FusedInstructions : U32

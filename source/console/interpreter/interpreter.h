@@ -48,7 +48,7 @@ struct NumberResult
 // inFrame, no vector at all (argv holds the name alone): the parameters read every argument in
 // place from the string stack's innermost frame, which the call keeps until the run ends; or,
 // with values, neither vector nor frame: every argument is an integer, which the parameters
-// take from there (see OpCallVarOpConstant).
+// take from there (see OpCallVarAddConstant).
 struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
