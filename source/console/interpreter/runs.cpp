@@ -146,6 +146,9 @@ template <bool Direct>
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
    if (Direct && arguments.values)
    {
+      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop.
+      if (count == 1) [[likely]]
+         return bind(0, nullptr, arguments.values[0]);
       for (U32 i = 0; i < count; i++)
          bind(i, nullptr, arguments.values[i]);
       return;
@@ -361,9 +364,10 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    if (receiver)
       gEvalState.thisObject = receiver;
    current = &call;
-   call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
    call.argumentsInFrame = !values;
-   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
+   // The callee was found by the call's own name (namespaces look names up by their interned
+   // text), which it keeps; a direct call's parameters read no argument vector.
+   RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
                                           {nullptr, !values, values}, ip + 3);
    return startRun<true>(call, request);
 }
