@@ -352,9 +352,16 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    return startRun<false>(record, request);
 }
 
-[[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
-                                      SimObject* receiver, const S32* values)
+namespace
 {
+// enterDirectCall for a call whose arguments are values (Values) or lie in a frame: each kind's
+// set-up is made apart, as the kind decides much of it.
+template <bool Values>
+[[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
+                                                     U32 ip, SimObject* receiver, const S32* values)
+{
+   if (Values != (values != nullptr))
+      __builtin_unreachable();
    // Every record is a run's, so the admitted run has one.
    RunRecord& call = gState.callRecords[gState.callRecordTop++];
    const Run& caller = current->run;
@@ -364,12 +371,21 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    if (receiver)
       gEvalState.thisObject = receiver;
    current = &call;
-   call.argumentsInFrame = !values;
+   call.argumentsInFrame = !Values;
    // The callee was found by the call's own name (namespaces look names up by their interned
    // text), which it keeps; a direct call's parameters read no argument vector.
    RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
-                                          {nullptr, !values, values}, ip + 3);
+                                          {nullptr, !Values, values}, ip + 3);
    return startRun<true>(call, request);
+}
+} // namespace
+
+[[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
+                                      SimObject* receiver, const S32* values)
+{
+   if (values)
+      return enterDirectCallWith<true>(current, callee, arguments, ip, receiver, values);
+   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr);
 }
 
 // Ends the record's run; returns its result text.
