@@ -132,12 +132,12 @@ const char* Interpreter::runCode(const RunRequest& request)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
 // Enters a script call the loop runs itself, in a record of its own (see enterDirectCall),
 // until its end hands the result back (see done).
-#define ENTER_DIRECT_CALL(...)                  \
-   {                                            \
-      ip = enterDirectCall(current, __VA_ARGS__); \
-      run = &current->run;                      \
-      code = run->code;                         \
-      SYNC_IN();                                \
+#define ENTER_DIRECT_CALL(...)                      \
+   {                                                \
+      ip = enterDirectCall(current, __VA_ARGS__);   \
+      run = &current->run;                          \
+      code = run->code;                             \
+      SYNC_IN();                                    \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table

@@ -248,12 +248,12 @@ void refuseDirectCall(Namespace::Entry* callee, const char* refusal);
 
 // Starts an admitted run in the record; returns the ip of its first instruction.
 U32 beginRun(RunRecord& record, const RunRequest& request);
-// Enters an admitted direct call of the callee with its arguments by the caller's record at ip
-// (the call's operand), in the next record, which becomes the current one: the call's result goes
-// back to the instruction after the call (see leaveDirectCall). The arguments lie in the string
-// stack's innermost frame, or with values there and in no frame. The object natives see becomes
-// the receiver when there is one, and the record keeps the caller's to put back. Returns the
-// callee's first ip. Out of line, as is leaveDirectCall: the dispatch loop keeps its registers.
+// Enters an admitted direct call of the callee with its arguments by the current record's run at
+// ip (the call's operand), in the next record, which becomes the current one: the call's result
+// goes back to the instruction after the call (see endDirectCall). The arguments lie in the
+// string stack's innermost frame, or with values there and in no frame. The object natives see
+// becomes the receiver when there is one, and the record keeps the caller's to put back. Returns
+// the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
 U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver,
                     const S32* values = nullptr);
 // Ends the record's run; returns its result text.
