@@ -84,6 +84,18 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
    EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
 }
 
+// A call the loop runs itself, fused or not, written in other letters than the function's
+// declaration, names its frame as the function it runs.
+TEST_F(FusedInstructions, DirectCallsNameTheirFramesAsTheFunctionTheyRun)
+{
+   EXPECT_EQ(run("function interpTraceCase(%n) { if (%n) return INTERPTRACECASE(%n - 1) + 1; backtrace(); return 0; }"
+                 "function InterpTraceObject::interpTraceCaseMethod(%this) { return interpTRACEcase(1); }"
+                 "%o = new ScriptObject() { class = \"InterpTraceObject\"; }; %r = %o.INTERPTRACECASEMETHOD();"
+                 "%o.delete(); return %r;"),
+             "1");
+   EXPECT_TRUE(printed(Level::Normal, "->InterpTraceObject::interpTraceCaseMethod->interpTraceCase->interpTraceCase"));
+}
+
 
 // A constant argument whose text is an integer's of 24 bits goes as the integer its opcode word
 // carries; every other constant goes as its text, and each reads as before.

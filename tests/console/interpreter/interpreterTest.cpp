@@ -448,13 +448,6 @@ TEST_F(Interpret, FramesOfRunningFunctionsAreThereWhenRead)
    };
    expectResults(cases);
    EXPECT_TRUE(printed(Level::Normal, "->ScriptObject::interpTraceMethod->interpTraceMiddle->interpTraceInner"));
-   // A call written in other letters names its frame as the function it runs.
-   EXPECT_EQ(run("function interpTraceCase(%n) { if (%n) return INTERPTRACECASE(%n - 1) + 1; backtrace(); return 0; }"
-                 "function InterpTraceObject::interpTraceCaseMethod(%this) { return interpTRACEcase(1); }"
-                 "%o = new ScriptObject() { class = \"InterpTraceObject\"; }; %r = %o.INTERPTRACECASEMETHOD();"
-                 "%o.delete(); return %r;"),
-             "1");
-   EXPECT_TRUE(printed(Level::Normal, "->InterpTraceObject::interpTraceCaseMethod->interpTraceCase->interpTraceCase"));
 }
 
 TEST_F(Interpret, LocalVariablesOfAFileVanishWithItsRun)
