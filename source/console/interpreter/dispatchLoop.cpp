@@ -864,7 +864,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          SYNC_OUT();
          if (isArgumentInteger(callArgument) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
              !runRefusal(false) && !gState.aborting) [[likely]]
-            callee = directlyRunnable(siteCallee(*run, callIp));
+            callee = directSiteCallee(*run, callIp);
          if (!callee) [[unlikely]]
          {
             STR.pushFrame();
