@@ -124,8 +124,9 @@ const char* Interpreter::runCode(const RunRequest& request)
    U64 it = gState.intTop;
    U64 ft = gState.floatTop;
    U64 op;
-   // The argument of a call fused with it (see OpCallVarAddConstant).
+   // The argument of a call fused with it (see OpCallVarAddConstant), and its integer.
    F64 callArgument;
+   S32 callInteger;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
@@ -844,37 +845,62 @@ const char* Interpreter::runCode(const RunRequest& request)
          STR.pushFrame();
          NEXT;
       // A call whose one argument is a variable with a constant: each operation computes the
-      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument.
-#define CALL_WITH_ARGUMENT(name, operation)                                                  \
-   CASE(OpCallVar##name##Constant)                                                           \
-      callArgument = variableFloat(*run, code[ip + 3]) operation run->floats[code[ip + 1]]; \
-      goto callWithArgument;
-      CALL_WITH_ARGUMENT(Add, +)
-      CALL_WITH_ARGUMENT(Sub, -)
-      CALL_WITH_ARGUMENT(Mul, *)
-      CALL_WITH_ARGUMENT(Div, /)
+      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument. An
+      // integer variable and a whole constant (whole is set for the operations that keep whole
+      // numbers whole) give the same number in integers, without the float's round trip, and go
+      // on at callWithInteger.
+#define CALL_WITH_ARGUMENT(name, operation, whole)                                             \
+   CASE(OpCallVar##name##Constant)                                                             \
+   {                                                                                           \
+      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);                 \
+      F64 constant = run->floats[code[ip + 1]];                                                \
+      if (whole && variable && variable->type == Dictionary::TypeInternalInt &&                \
+          isArgumentInteger(constant))                                                         \
+      {                                                                                        \
+         S64 number = S64(variable->getIntValue()) operation S64(S32(constant));               \
+         if (number == S64(S32(number))) [[likely]]                                            \
+         {                                                                                     \
+            callInteger = S32(number);                                                         \
+            goto callWithInteger;                                                              \
+         }                                                                                     \
+      }                                                                                        \
+      callArgument = (variable ? variable->getFloatValue() : 0) operation constant;            \
+      goto callWithArgument;                                                                   \
+   }
+      CALL_WITH_ARGUMENT(Add, +, true)
+      CALL_WITH_ARGUMENT(Sub, -, true)
+      CALL_WITH_ARGUMENT(Mul, *, true)
+      CALL_WITH_ARGUMENT(Div, /, false)
 #undef CALL_WITH_ARGUMENT
       callWithArgument:
-      {
-         // The call at ip + 8 runs directly with the argument's integer, when it is one and the
-         // call would run directly; anything else goes on as the frame's push and the argument's
-         // did, at the call.
-         U32 callIp = ip + 9;
-         Namespace::Entry* callee = nullptr;
-         SYNC_OUT();
-         if (isArgumentInteger(callArgument) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
-             !runRefusal(false) && !gState.aborting) [[likely]]
-            callee = directSiteCallee(*run, callIp);
-         if (!callee) [[unlikely]]
+         if (!isArgumentInteger(callArgument))
          {
             STR.pushFrame();
             pushFloatArgument(callArgument);
             ip += 8;
             NEXT;
          }
+         callInteger = S32(callArgument);
+      callWithInteger:
+      {
+         // The call at ip + 8 runs directly with the argument's integer, when the call would run
+         // directly; anything else goes on as the frame's push and the argument's did, at the
+         // call.
+         U32 callIp = ip + 9;
+         Namespace::Entry* callee = nullptr;
+         SYNC_OUT();
+         if (code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn && !runRefusal(false) &&
+             !gState.aborting) [[likely]]
+            callee = directSiteCallee(*run, callIp);
+         if (!callee) [[unlikely]]
+         {
+            STR.pushFrame();
+            STR.pushInteger(callInteger);
+            ip += 8;
+            NEXT;
+         }
          notePosition(*run, callIp - 1);
-         S32 argument = S32(callArgument);
-         ENTER_DIRECT_CALL(callee, 1, callIp, nullptr, &argument);
+         ENTER_DIRECT_CALL(callee, 1, callIp, nullptr, &callInteger);
          NEXT;
       }
 

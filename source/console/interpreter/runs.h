@@ -35,7 +35,11 @@ const char* runCode(const RunRequest& request);
 inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
-   if (!variable || !variable->getExactFloat(number) || !readsBackAsNumber(number))
+   if (!variable || !variable->getExactFloat(number))
+      return false;
+   // An integer's float is a whole number well inside the limit: only the trace decides.
+   bool integer = variable->type == Dictionary::TypeInternalInt;
+   if (integer ? gEvalState.traceOn : !readsBackAsNumber(number))
       return false;
    place = number;
    gState.numberResult.isNumber = true;

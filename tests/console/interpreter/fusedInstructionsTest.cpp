@@ -77,6 +77,15 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
        "interpArgText(%missing - 1);",
        "<2999999999><-1><-1>"},
       {"return interpArgDepth(50);", "50"},
+      // Integer variables at the edges of 32 bits, whose results leave them or stay inside.
+      {"%n = 2147483647; %m = -2147483648; return interpArgText(%n + 1) @ interpArgText(%n - 1) @ "
+       "interpArgText(%m - 1) @ interpArgText(%m + 0) @ interpArgText(%n * 2) @ interpArgText(%m * -1);",
+       "<2147483648><2147483646><-2147483649><-2147483648><4294967294><2147483648>"},
+      {"%z = 0; %n = 7; return interpArgText(%z * -1) @ interpArgText(%n * 0.5) @ interpArgText(%n + 0.25) @ "
+       "interpArgText(%n - -3) @ interpArgText(%n / 7) @ interpArgText(%n * -3);",
+       "<0><3.5><7.25><10><1><-21>"},
+      {"%s = \"12\"; %f = 2.5; return interpArgText(%s + 1) @ interpArgText(%f * 2) @ interpArgText(%f + 1);",
+       "<13><5><3.5>"},
       {"%n = 4; interpArgText(%n - 1); return \"done\";", "done"},
    };
    expectResults(cases);
