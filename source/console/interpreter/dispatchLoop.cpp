@@ -131,14 +131,14 @@ const char* Interpreter::runCode(const RunRequest& request)
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
-// Enters a script call the loop runs itself, in a record of its own (see enterDirectCall),
-// until its end hands the result back (see done).
-#define ENTER_DIRECT_CALL(...)                      \
-   {                                                \
-      ip = enterDirectCall(current, __VA_ARGS__);   \
-      run = &current->run;                          \
-      code = run->code;                             \
-      SYNC_IN();                                    \
+// Enters a script call the loop runs itself, in a record of its own that enter (an
+// enterDirectCall) sets up, until its end hands the result back (see done).
+#define ENTER_DIRECT_CALL(enter) \
+   {                            \
+      ip = enter;               \
+      run = &current->run;      \
+      code = run->code;         \
+      SYNC_IN();                \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
@@ -805,7 +805,7 @@ const char* Interpreter::runCode(const RunRequest& request)
                SYNC_IN();
                goto done;
             }
-            ENTER_DIRECT_CALL(callee, arguments, ip, receiver);
+            ENTER_DIRECT_CALL(enterDirectCall(current, callee, arguments, ip, receiver));
             NEXT;
          }
       }
@@ -900,7 +900,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          notePosition(*run, callIp - 1);
-         ENTER_DIRECT_CALL(callee, 1, callIp, nullptr, &callInteger);
+         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, callee, callIp, callInteger));
          NEXT;
       }
 

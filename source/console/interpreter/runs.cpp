@@ -381,11 +381,14 @@ template <bool Values>
 } // namespace
 
 [[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
-                                      SimObject* receiver, const S32* values)
+                                      SimObject* receiver)
 {
-   if (values)
-      return enterDirectCallWith<true>(current, callee, arguments, ip, receiver, values);
    return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr);
+}
+
+[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value)
+{
+   return enterDirectCallWith<true>(current, callee, 1, ip, nullptr, &value);
 }
 
 // Ends the record's run; returns its result text.

@@ -273,8 +273,10 @@ U32 beginRun(RunRecord& record, const RunRequest& request);
 // string stack's innermost frame, or with values there and in no frame. The object natives see
 // becomes the receiver when there is one, and the record keeps the caller's to put back. Returns
 // the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
-U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver,
-                    const S32* values = nullptr);
+U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver);
+// The same for a function call whose one argument is the integer value, in no frame (see
+// OpCallVarAddConstant).
+U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 
