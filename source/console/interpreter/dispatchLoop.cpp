@@ -846,26 +846,26 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       // A call whose one argument is a variable with a constant: each operation computes the
       // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument. An
-      // integer variable and a whole constant (whole is set for the operations that keep whole
-      // numbers whole) give the same number in integers, without the float's round trip, and go
-      // on at callWithInteger.
-#define CALL_WITH_ARGUMENT(name, operation, whole)                                             \
-   CASE(OpCallVar##name##Constant)                                                             \
-   {                                                                                           \
-      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);                 \
-      F64 constant = run->floats[code[ip + 1]];                                                \
-      if (whole && variable && variable->type == Dictionary::TypeInternalInt &&                \
-          isArgumentInteger(constant))                                                         \
-      {                                                                                        \
-         S64 number = S64(variable->getIntValue()) operation S64(S32(constant));               \
-         if (number == S64(S32(number))) [[likely]]                                            \
-         {                                                                                     \
-            callInteger = S32(number);                                                         \
-            goto callWithInteger;                                                              \
-         }                                                                                     \
-      }                                                                                        \
-      callArgument = (variable ? variable->getFloatValue() : 0) operation constant;            \
-      goto callWithArgument;                                                                   \
+      // integer variable and the whole constant the opcode word carries (whole is set for the
+      // operations that keep whole numbers whole) give the same number in integers, without the
+      // float's round trip, and go on at callWithInteger.
+#define CALL_WITH_ARGUMENT(name, operation, whole)                                        \
+   CASE(OpCallVar##name##Constant)                                                        \
+   {                                                                                      \
+      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);            \
+      S32 constant = wordInteger(code[ip - 1]);                                           \
+      if (whole && constant && variable && variable->type == Dictionary::TypeInternalInt) \
+      {                                                                                   \
+         S64 number = S64(variable->getIntValue()) operation S64(constant);               \
+         if (number == S64(S32(number))) [[likely]]                                       \
+         {                                                                                \
+            callInteger = S32(number);                                                    \
+            goto callWithInteger;                                                         \
+         }                                                                                \
+      }                                                                                   \
+      F64 left = variable ? variable->getFloatValue() : 0;                                \
+      callArgument = left operation run->floats[code[ip + 1]];                            \
+      goto callWithArgument;                                                              \
    }
       CALL_WITH_ARGUMENT(Add, +, true)
       CALL_WITH_ARGUMENT(Sub, -, true)

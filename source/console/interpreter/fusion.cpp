@@ -254,12 +254,12 @@ void forEachInstruction(U32* code, U32 size, Visit visit)
    }
 }
 
-// Where the code's string constants lie: the strings of the function bodies or of the rest, and
-// the places of the tagged ones among them, whose texts a run rewrites in place.
-class StringPlaces
+// Where the code's constants lie: the tables of the function bodies or of the rest, and the
+// places of the tagged strings among them, whose texts a run rewrites in place.
+class ConstantPlaces
 {
 public:
-   explicit StringPlaces(CodeBlock& block) : mBlock(block)
+   explicit ConstantPlaces(CodeBlock& block) : mBlock(block)
    {
       forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
          noteFunction(ip, op);
@@ -271,7 +271,7 @@ public:
       mInFunction = false;
    }
    // Follows the walk over the instructions: the body of a function declared at ip runs with the
-   // function's strings.
+   // function's tables.
    void noteFunction(U32 ip, U32 op)
    {
       if (op == OpFuncDecl)
@@ -288,6 +288,19 @@ public:
       U32 size = mInFunction ? mBlock.functionStringsSize : mBlock.globalStringsSize;
       return strings && offset < size ? strings + offset : nullptr;
    }
+   // The float constant at index in the floats of the instruction the walk stands at, when there
+   // is one and it is a whole number other than 0 that an opcode word carries (see
+   // integerConstantWord); else 0.
+   S32 wordWholeFloat(U32 index) const
+   {
+      const F64* floats = mInFunction ? mBlock.functionFloats : mBlock.globalFloats;
+      U32 count = mInFunction ? mBlock.functionFloatCount : mBlock.globalFloatCount;
+      if (!floats || index >= count)
+         return 0;
+      F64 value = floats[index];
+      bool whole = value >= -F64(WordIntegerLimit) && value < F64(WordIntegerLimit) && F64(S32(value)) == value;
+      return whole ? S32(value) : 0;
+   }
 
 private:
    U64 place(U32 offset) const { return (U64(mInFunction) << 32) | offset; }
@@ -300,7 +313,7 @@ private:
 
 // The opcode word of a constant argument (OpLoadImmStr at code, then OpPush) whose text is an
 // integer's of 24 bits, or 0.
-U32 integerConstantOpcode(const U32* code, const StringPlaces& strings)
+U32 integerConstantOpcode(const U32* code, const ConstantPlaces& strings)
 {
    if (code[2] != OpPush)
       return 0;
@@ -310,14 +323,23 @@ U32 integerConstantOpcode(const U32* code, const StringPlaces& strings)
       return 0;
    return integerConstantWord(value);
 }
+
+// The opcode word of the fused call at code whose constant is the one at the float index, with
+// the constant when an opcode word carries it (see OpCallVarAddConstant).
+U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
+{
+   return fused | (U32(constants.wordWholeFloat(index)) << 8);
+}
 } // namespace
 
 void fuseInstructions(CodeBlock& block)
 {
-   StringPlaces strings(block);
+   ConstantPlaces constants(block);
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
-      strings.noteFunction(ip, op);
-      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, strings) : fusedOpcode(block.code + ip);
+      constants.noteFunction(ip, op);
+      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, constants) : fusedOpcode(block.code + ip);
+      if (fused >= OpCallVarAddConstant && fused <= OpCallVarDivConstant)
+         fused = callWithConstantWord(fused, block.code[ip + 2], constants);
       if (fused)
          block.code[ip] = fused;
    });

@@ -53,7 +53,8 @@ namespace Interpreter
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
 // - OpCallVar{Add,Sub,Mul,Div}Constant: a function call whose one argument is a variable's float
 //   with a constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc
-//   or OpCallFuncResolve of a function ('f(%n - 1)').
+//   or OpCallFuncResolve of a function ('f(%n - 1)'); the opcode word carries the constant when
+//   it is a whole number of 24 bits other than 0 (0 otherwise).
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
 //   integerConstantWord), so only integers of 24 bits fuse.
@@ -149,7 +150,8 @@ enum FusedInstructions : U32
 };
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
-// all the dispatch reads: OpPushIntegerConstant's integer, in the word's upper 24 bits.
+// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
+// the whole constant of OpCallVar*Constant).
 constexpr U32 OpcodeByte = 0xff;
 constexpr S32 WordIntegerLimit = 1 << 23;
 inline U32 integerConstantWord(S32 value)

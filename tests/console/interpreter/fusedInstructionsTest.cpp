@@ -86,6 +86,10 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
        "<0><3.5><7.25><10><1><-21>"},
       {"%s = \"12\"; %f = 2.5; return interpArgText(%s + 1) @ interpArgText(%f * 2) @ interpArgText(%f + 1);",
        "<13><5><3.5>"},
+      // Constants beyond the 24 bits an opcode word carries, and 0, go as floats.
+      {"%n = 5; return interpArgText(%n + 8388608) @ interpArgText(%n - 8388607) @ interpArgText(%n * 4194304) @ "
+       "interpArgText(%n - 0) @ interpArgText(%n * 0) @ interpArgText(%n + 4194303);",
+       "<8388613><-8388602><20971520><5><0><4194308>"},
       {"%n = 4; interpArgText(%n - 1); return \"done\";", "done"},
    };
    expectResults(cases);
