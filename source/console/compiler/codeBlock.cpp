@@ -52,7 +52,7 @@ StringTableEntry firstFolder(const char* path)
 CodeBlock::CodeBlock() : mRoot(StringTable::insert(""))
 {
    mIdents.push_back({nullptr, 0});
-   mCallEntries.push_back({nullptr, nullptr, 0});
+   mCallEntries.push_back({nullptr, nullptr, 0, 0});
 }
 
 CodeBlock::~CodeBlock()
@@ -168,7 +168,7 @@ U32 CodeBlock::addIdent(StringTableEntry ident, U32 stringOffset)
 
 U32 CodeBlock::addCallEntry(Namespace::Entry* entry)
 {
-   return addCallSite({entry, nullptr, 0});
+   return addCallSite({entry, nullptr, 0, 0});
 }
 
 Namespace::Entry* CodeBlock::getCallEntry(U32 word) const

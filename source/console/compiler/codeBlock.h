@@ -75,12 +75,15 @@ public:
    U32 addCallEntry(Namespace::Entry* entry);
    Namespace::Entry* getCallEntry(U32 word) const;
    // A resolved call site: the entry, the namespace it was looked up in and the namespaces'
-   // cache sequence then; the interpreter looks again once namespaces or packages change.
+   // cache sequence then; the interpreter looks again once namespaces or packages change. With
+   // the entry's block slot count when the entry is a script function with code, which the
+   // interpreter runs itself (0 otherwise): while the sequence holds, so does the entry.
    struct CallSite
    {
       Namespace::Entry* entry;
       Namespace* lookupNamespace;
       U32 sequence;
+      U32 scriptSlots;
    };
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range; inline, as every script call reads its site.

@@ -126,27 +126,21 @@ const char* Interpreter::runCode(const RunRequest& request)
    U64 it = gState.intTop;
    U64 ft = gState.floatTop;
    U64 op;
+   // The argument of a call fused with it (see OpCallVarAddConstant), and its integer.
+   F64 callArgument;
+   S32 callInteger;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
-// Enters a script call the loop runs itself, in a record of its own, until its end hands the
-// result back at returnAt (see done); begin binds the parameters (a beginDirectCall on the
-// record, call) and gives the callee's first ip. The object natives see becomes the receiver
-// when there is one, and the record keeps the caller's to put back.
-#define ENTER_DIRECT_CALL(returnAt, receiver, begin)                 \
-   {                                                                 \
-      RunRecord& call = gState.callRecords[gState.callRecordTop++];  \
-      call.returnIp = returnAt;                                      \
-      call.caller = current;                                         \
-      call.callerThisObject = gEvalState.thisObject;                 \
-      if (receiver)                                                  \
-         gEvalState.thisObject = receiver;                           \
-      current = &call;                                               \
-      ip = begin;                                                    \
-      run = &call.run;                                               \
-      code = run->code;                                              \
-      SYNC_IN();                                                     \
+// Enters a script call the loop runs itself, in a record of its own that enter (an
+// enterDirectCall) sets up, until its end hands the result back (see done).
+#define ENTER_DIRECT_CALL(enter) \
+   {                            \
+      ip = enter;               \
+      run = &current->run;      \
+      code = run->code;         \
+      SYNC_IN();                \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
@@ -161,7 +155,8 @@ const char* Interpreter::runCode(const RunRequest& request)
    static_assert(sizeof(opcodeHandlers) / sizeof(opcodeHandlers[0]) == OpFusedEnd, "one handler per opcode");
    // A dispatch reads the low byte of the opcode word alone, without a test: every byte has a
    // handler, the bytes above the fused opcodes Invalid's. (The verifier lets no other opcode
-   // into the code, and the interpreter writes only fused ones.)
+   // into the code, and the interpreter writes only fused ones, some with an operand above the
+   // byte: see OpcodeByte.)
    static_assert(OpFusedEnd <= 256, "opcodes fit in a byte");
    static void* handlers[256];
    if (!handlers[0])
@@ -170,16 +165,16 @@ const char* Interpreter::runCode(const RunRequest& request)
 #define CASE(opcode) \
    case opcode:      \
    L_##opcode:
-#define NEXT                     \
-   do                            \
-   {                             \
-      op = code[ip++] & 0xff;    \
-      goto* handlers[op];        \
+#define NEXT                        \
+   do                               \
+   {                                \
+      op = code[ip++] & OpcodeByte; \
+      goto* handlers[op];           \
    } while (0)
 
    for (;;)
    {
-      op = code[ip++];
+      op = code[ip++] & OpcodeByte;
       switch (op)
       {
       CASE(OpFuncDecl)
@@ -747,6 +742,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          STR.setStringValue(text);
          NEXT;
       }
+      CASE(OpPushIntegerConstant)
+         // A constant argument that is an integer's text, the integer in the opcode word.
+         STR.pushInteger(wordInteger(code[ip - 1]));
+         ip += 2;
+         NEXT;
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
          NEXT;
@@ -844,8 +844,7 @@ const char* Interpreter::runCode(const RunRequest& request)
                SYNC_IN();
                goto done;
             }
-            // Every record is a run's, so the admitted run has one.
-            ENTER_DIRECT_CALL(ip + 3, receiver, beginDirectCall(call, *run, callee, arguments, ip));
+            ENTER_DIRECT_CALL(enterDirectCall(current, callee, arguments, ip, receiver));
             NEXT;
          }
       }
@@ -884,35 +883,63 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
-      CASE(OpCallVarOpConstant)
+      // A call whose one argument is a variable with a constant: each operation computes the
+      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument. An
+      // integer variable and the whole constant the opcode word carries (whole is set for the
+      // operations that keep whole numbers whole) give the same number in integers, without the
+      // float's round trip, and go on at callWithInteger.
+#define CALL_WITH_ARGUMENT(name, operation, whole)                                        \
+   CASE(OpCallVar##name##Constant)                                                        \
+   {                                                                                      \
+      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);            \
+      S32 constant = wordInteger(code[ip - 1]);                                           \
+      if (whole && constant && variable && variable->type == Dictionary::TypeInternalInt) \
+      {                                                                                   \
+         S64 number = S64(variable->getIntValue()) operation S64(constant);               \
+         if (number == S64(S32(number))) [[likely]]                                       \
+         {                                                                                \
+            callInteger = S32(number);                                                    \
+            goto callWithInteger;                                                         \
+         }                                                                                \
+      }                                                                                   \
+      F64 left = variable ? variable->getFloatValue() : 0;                                \
+      callArgument = left operation run->floats[code[ip + 1]];                            \
+      goto callWithArgument;                                                              \
+   }
+      CALL_WITH_ARGUMENT(Add, +, true)
+      CALL_WITH_ARGUMENT(Sub, -, true)
+      CALL_WITH_ARGUMENT(Mul, *, true)
+      CALL_WITH_ARGUMENT(Div, /, false)
+#undef CALL_WITH_ARGUMENT
+      callWithArgument:
+         if (!isArgumentInteger(callArgument))
+         {
+            STR.pushFrame();
+            pushFloatArgument(callArgument);
+            ip += 8;
+            NEXT;
+         }
+         callInteger = S32(callArgument);
+      callWithInteger:
       {
-         // The argument, as the fused instruction at ip computes it (see OpVarOp*Constant).
-         F64 left = variableFloat(*run, code[ip + 3]);
-         F64 right = run->floats[code[ip + 1]];
-         F64 value = code[ip + 5] == OpAdd ? left + right
-                     : code[ip + 5] == OpSub ? left - right
-                     : code[ip + 5] == OpMul ? left * right
-                                             : left / right;
-         // The call at ip + 8 runs directly with the argument's integer, when it is one and the
-         // call would run directly; anything else goes on as the frame's push and the argument's
-         // did, at the call.
+         // The call at ip + 8 runs directly with the argument's integer, when the call would run
+         // directly; anything else goes on as the frame's push and the argument's did, at the
+         // call.
          U32 callIp = ip + 9;
          Namespace::Entry* callee = nullptr;
          SYNC_OUT();
-         if (isArgumentInteger(value) && code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn &&
-             !runRefusal(false) && !gState.aborting) [[likely]]
-            callee = directlyRunnable(siteCallee(*run, callIp));
+         if (code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn && !runRefusal(false) &&
+             !gState.aborting) [[likely]]
+            callee = directSiteCallee(*run, callIp);
          if (!callee) [[unlikely]]
          {
             STR.pushFrame();
-            pushFloatArgument(value);
+            STR.pushInteger(callInteger);
             ip += 8;
             NEXT;
          }
          notePosition(*run, callIp - 1);
-         S32 argument = S32(value);
-         ENTER_DIRECT_CALL(callIp + 3, static_cast<SimObject*>(nullptr),
-                           beginDirectCall(call, *run, callee, 1, callIp, &argument));
+         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, callee, callIp, callInteger));
          NEXT;
       }
 

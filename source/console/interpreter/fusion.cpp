@@ -5,8 +5,12 @@
 // so that the code's end is never passed.
 #include "console/interpreter/fusion.h"
 
+#include <algorithm>
+
 #include "console/compiler/codeBlock.h"
+#include "console/consoleDictionary.h"
 #include "console/interpreter/interpreter.h"
+#include "core/vector.h"
 
 using namespace Compiler;
 
@@ -279,17 +283,19 @@ bool isElementFillLoop(const CodeBlock& block, const U32* code)
           test[8] == U32(code - block.code);
 }
 
-// Whether the code after an OpPushFrame (its first word at code) is a function call with one
-// argument, a variable's float with a constant: the argument's instructions as
-// OpVarOp*ConstantArgument stands for them, then the call.
-bool isCallOfVarOpConstant(const U32* code)
+// The fused opcode of an OpPushFrame whose code after it (its first word at code) is a function
+// call with one argument, a variable's float with a constant: the argument's instructions as
+// OpVarOp*ConstantArgument stands for them, then the call; else 0.
+U32 callOfVarOpConstantOpcode(const U32* code)
 {
    if (code[0] != OpLoadImmFloat)
-      return false;
+      return 0;
    U32 argument = constantOperandOpcode(code + 1);
    if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
-      return false;
-   return (code[8] == OpCallFunc || code[8] == OpCallFuncResolve) && code[11] == FunctionCall;
+      return 0;
+   if ((code[8] != OpCallFunc && code[8] != OpCallFuncResolve) || code[11] != FunctionCall)
+      return 0;
+   return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
@@ -329,7 +335,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
-      return isCallOfVarOpConstant(operands) ? U32(OpCallVarOpConstant) : 0;
+      return callOfVarOpConstantOpcode(operands);
    default:
       return 0;
    }
@@ -345,7 +351,8 @@ static_assert(sizeof(kOriginalOpcodes) / sizeof(kOriginalOpcodes[0]) == OpFusedE
 
 U32 originalOpcode(U32 word)
 {
-   return word > OpFusedBegin && word < OpFusedEnd ? kOriginalOpcodes[word - OpFusedBegin - 1] : word;
+   U32 op = word & OpcodeByte;
+   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
 }
 
 // Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
@@ -365,12 +372,94 @@ void forEachInstruction(U32* code, U32 size, Visit visit)
       ip += length;
    }
 }
+
+// Where the code's constants lie: the tables of the function bodies or of the rest, and the
+// places of the tagged strings among them, whose texts a run rewrites in place.
+class ConstantPlaces
+{
+public:
+   explicit ConstantPlaces(CodeBlock& block) : mBlock(block)
+   {
+      forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+         noteFunction(ip, op);
+         if (op == OpTagToStr)
+            mTagged.push_back(place(block.code[ip + 1]));
+      });
+      std::sort(mTagged.begin(), mTagged.end());
+      mFunctionEnd = 0;
+      mInFunction = false;
+   }
+   // Follows the walk over the instructions: the body of a function declared at ip runs with the
+   // function's tables.
+   void noteFunction(U32 ip, U32 op)
+   {
+      if (op == OpFuncDecl)
+         mFunctionEnd = mBlock.code[ip + 1 + FuncDeclEndIpWord];
+      mInFunction = ip < mFunctionEnd;
+   }
+   // The text of an untagged string constant at offset in the strings of the instruction the walk
+   // stands at, or null.
+   const char* untaggedText(U32 offset) const
+   {
+      if (std::binary_search(mTagged.begin(), mTagged.end(), place(offset)))
+         return nullptr;
+      const char* strings = mInFunction ? mBlock.functionStrings : mBlock.globalStrings;
+      U32 size = mInFunction ? mBlock.functionStringsSize : mBlock.globalStringsSize;
+      return strings && offset < size ? strings + offset : nullptr;
+   }
+   // The float constant at index in the floats of the instruction the walk stands at, when there
+   // is one and it is a whole number other than 0 that an opcode word carries (see
+   // integerConstantWord); else 0.
+   S32 wordWholeFloat(U32 index) const
+   {
+      const F64* floats = mInFunction ? mBlock.functionFloats : mBlock.globalFloats;
+      U32 count = mInFunction ? mBlock.functionFloatCount : mBlock.globalFloatCount;
+      if (!floats || index >= count)
+         return 0;
+      F64 value = floats[index];
+      bool whole = value >= -F64(WordIntegerLimit) && value < F64(WordIntegerLimit) && F64(S32(value)) == value;
+      return whole ? S32(value) : 0;
+   }
+
+private:
+   U64 place(U32 offset) const { return (U64(mInFunction) << 32) | offset; }
+
+   CodeBlock& mBlock;
+   Vector<U64> mTagged;
+   U32 mFunctionEnd = 0;
+   bool mInFunction = false;
+};
+
+// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush) whose text is an
+// integer's of 24 bits, or 0.
+U32 integerConstantOpcode(const U32* code, const ConstantPlaces& strings)
+{
+   if (code[2] != OpPush)
+      return 0;
+   const char* text = strings.untaggedText(code[1]);
+   S32 value;
+   if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
+      return 0;
+   return integerConstantWord(value);
+}
+
+// The opcode word of the fused call at code whose constant is the one at the float index, with
+// the constant when an opcode word carries it (see OpCallVarAddConstant).
+U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
+{
+   return fused | (U32(constants.wordWholeFloat(index)) << 8);
+}
 } // namespace
 
 void fuseInstructions(CodeBlock& block)
 {
-   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
-      if (U32 fused = fusedOpcode(block, block.code + ip))
+   ConstantPlaces constants(block);
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+      constants.noteFunction(ip, op);
+      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
+      if (fused >= OpCallVarAddConstant && fused <= OpCallVarDivConstant)
+         fused = callWithConstantWord(fused, block.code[ip + 2], constants);
+      if (fused)
          block.code[ip] = fused;
    });
 }

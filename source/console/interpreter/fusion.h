@@ -55,9 +55,13 @@ namespace Interpreter
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
 // - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
-// - OpCallVarOpConstant: a function call whose one argument is a variable's float with a
-//   constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc or
-//   OpCallFuncResolve of a function ('f(%n - 1)').
+// - OpCallVar{Add,Sub,Mul,Div}Constant: a function call whose one argument is a variable's float
+//   with a constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc
+//   or OpCallFuncResolve of a function ('f(%n - 1)'); the opcode word carries the constant when
+//   it is a whole number of 24 bits other than 0 (0 otherwise).
+// - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
+//   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
+//   integerConstantWord), so only integers of 24 bits fuse.
 // - OpStoreElementIntDrop, OpStoreElementFloatDrop: the sequence of OpSelectElement, then
 //   OpSaveVarInt and OpIntToNone or OpSaveVarFloat and OpFloatToNone ('%a[%i] = 1;').
 // - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
@@ -147,7 +151,11 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
    X(OpAddVariableToVarDrop, OpSetCurVar)                      \
    X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarOpConstant, OpPushFrame)                         \
+   X(OpCallVarAddConstant, OpPushFrame)                        \
+   X(OpCallVarSubConstant, OpPushFrame)                        \
+   X(OpCallVarMulConstant, OpPushFrame)                        \
+   X(OpCallVarDivConstant, OpPushFrame)                        \
+   X(OpPushIntegerConstant, OpLoadImmStr)                      \
    X(OpStoreElementIntDrop, OpLoadImmIdent)                    \
    X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
    X(OpLoadElementInt, OpLoadImmIdent)                         \
@@ -166,6 +174,20 @@ enum FusedInstructions : U32
 #undef FUSED_OPCODE_ENUM
    OpFusedEnd,
 };
+
+// A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
+// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
+// the whole constant of OpCallVar*Constant).
+constexpr U32 OpcodeByte = 0xff;
+constexpr S32 WordIntegerLimit = 1 << 23;
+inline U32 integerConstantWord(S32 value)
+{
+   return (U32(value) << 8) | OpPushIntegerConstant;
+}
+inline S32 wordInteger(U32 word)
+{
+   return S32(word) >> 8;
+}
 
 // Writes the fused opcodes over the sequences of a block's verified code. The block's
 // line-break pairs must already hold the original opcodes, and no breakpoint may be set yet.

@@ -45,10 +45,11 @@ struct NumberResult
 
 // What a script-to-script call hands the run it starts beside its argument vector: the integer
 // arguments whose texts were never written, which the parameters take themselves; or, with
-// inFrame, no vector at all (argv holds the name alone): the parameters read every argument in
-// place from the string stack's innermost frame, which the call keeps until the run ends; or,
-// with values, neither vector nor frame: every argument is an integer, which the parameters
-// take from there (see OpCallVarOpConstant).
+// inFrame, no vector at all (argv holds the name alone, or nothing in a call the dispatch loop
+// runs itself): the parameters read every argument in place from the string stack's innermost
+// frame, which the call keeps until the run ends; or, with values, neither vector nor frame:
+// every argument is an integer, which the parameters take from there (see
+// OpCallVarAddConstant).
 struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
@@ -187,8 +188,7 @@ struct RunState
 };
 
 // A run in progress with what it restores at its end. A script call that the dispatch loop
-// runs itself keeps the record of the calling run, the ip its result goes to and its argument
-// vector. A call writes the whole of its record: aligned to cache lines, it touches four of
+// runs itself keeps the record of the calling run and the ip its result goes to. A call writes the whole of its record: aligned to cache lines, it touches four of
 // them, never five.
 struct alignas(64) RunRecord
 {
@@ -202,7 +202,6 @@ struct alignas(64) RunRecord
    U32 returnIp;
    // The call's arguments lie in a frame of the string stack, which goes when it ends.
    bool argumentsInFrame;
-   const char* nameOnly[1];
 };
 
 // The interpreter's state, all of it in gState.

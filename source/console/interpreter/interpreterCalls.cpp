@@ -10,6 +10,7 @@
 #include "console/consoleNamespace.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
+#include "console/interpreter/runs.h"
 #include "console/compiler/opcodes.h"
 #include "sim/simBase.h"
 #include "console/stringStack.h"
@@ -193,10 +194,8 @@ Namespace::Entry* resolvedEntry(const Run& run, U32 word, StringTableEntry fnNam
       return nullptr;
    U32 sequence = Namespace::getCacheSequence();
    if (site->sequence != sequence)
-   {
-      site->entry = site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr;
-      site->sequence = sequence;
-   }
+      *site = resolvedSite(site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr,
+                           site->lookupNamespace, sequence);
    return site->entry;
 }
 
@@ -218,9 +217,9 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
       return site->entry;
    Namespace::Entry* entry = ns->lookup(fnName);
    if (site)
-      *site = {entry, ns, sequence};
+      *site = resolvedSite(entry, ns, sequence);
    else if (word == 0)
-      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite({entry, ns, sequence});
+      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence));
    return entry;
 }
 } // namespace
@@ -296,7 +295,7 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       // Later runs take the entry from the call site, until namespaces change.
-      code[ip + 1] = block->addCallSite({entry, ns, Namespace::getCacheSequence()});
+      code[ip + 1] = block->addCallSite(resolvedSite(entry, ns, Namespace::getCacheSequence()));
       code[callIp] = OpCallFunc;
    }
    else if (kind == FunctionCall)

@@ -146,6 +146,9 @@ template <bool Direct>
    U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
    if (Direct && arguments.values)
    {
+      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop.
+      if (count == 1) [[likely]]
+         return bind(0, nullptr, arguments.values[0]);
       for (U32 i = 0; i < count; i++)
          bind(i, nullptr, arguments.values[i]);
       return;
@@ -351,16 +354,43 @@ U32 beginRun(RunRecord& record, const RunRequest& request)
    return startRun<false>(record, request);
 }
 
-// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
-// (the call's operand), in the record; returns the ip of its first instruction.
-[[gnu::noinline]] U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments,
-                                      U32 ip, const S32* values)
+namespace
 {
-   call.nameOnly[0] = caller.block->getVerifiedIdentName(caller.code[ip]).name;
-   call.argumentsInFrame = !values;
-   RunRequest request = scriptCallRequest(caller, callee, call.nameOnly[0], arguments + 1, call.nameOnly,
-                                          {nullptr, !values, values}, ip + 3);
+// enterDirectCall for a call whose arguments are values (Values) or lie in a frame: each kind's
+// set-up is made apart, as the kind decides much of it.
+template <bool Values>
+[[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
+                                                     U32 ip, SimObject* receiver, const S32* values)
+{
+   if (Values != (values != nullptr))
+      __builtin_unreachable();
+   // Every record is a run's, so the admitted run has one.
+   RunRecord& call = gState.callRecords[gState.callRecordTop++];
+   const Run& caller = current->run;
+   call.returnIp = ip + 3;
+   call.caller = current;
+   call.callerThisObject = gEvalState.thisObject;
+   if (receiver)
+      gEvalState.thisObject = receiver;
+   current = &call;
+   call.argumentsInFrame = !Values;
+   // The callee was found by the call's own name (namespaces look names up by their interned
+   // text), which it keeps; a direct call's parameters read no argument vector.
+   RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
+                                          {nullptr, !Values, values}, ip + 3);
    return startRun<true>(call, request);
+}
+} // namespace
+
+[[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
+                                      SimObject* receiver)
+{
+   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr);
+}
+
+[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value)
+{
+   return enterDirectCallWith<true>(current, callee, 1, ip, nullptr, &value);
 }
 
 // Ends the record's run; returns its result text.

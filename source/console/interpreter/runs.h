@@ -35,7 +35,11 @@ const char* runCode(const RunRequest& request);
 inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
-   if (!variable || !variable->getExactFloat(number) || !readsBackAsNumber(number))
+   if (!variable || !variable->getExactFloat(number))
+      return false;
+   // An integer's float is a whole number well inside the limit: only the trace decides.
+   bool integer = variable->type == Dictionary::TypeInternalInt;
+   if (integer ? gEvalState.traceOn : !readsBackAsNumber(number))
       return false;
    place = number;
    gState.numberResult.isNumber = true;
@@ -185,26 +189,41 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
    return next + 1;
 }
 
-// The entry a resolved function call's site at ip (the call's operand) holds while it is current.
-[[gnu::always_inline]] inline Namespace::Entry* siteCallee(const Run& run, U32 ip)
+// Whether the entry is a script function with code.
+inline bool isScriptFunction(const Namespace::Entry* entry)
 {
-   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
-   if (!site || site->sequence != Namespace::getCacheSequence())
-      return nullptr;
-   return site->entry;
+   return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
+}
+
+// A call site resolved to the entry, looked up in the namespace at the cache sequence.
+inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
+{
+   return {entry, ns, sequence, isScriptFunction(entry) ? entry->mCode->getLocalSlotCount() : 0};
+}
+
+// Whether a script function whose block has slotCount slots may run as a direct call now: no
+// debugger is connected and its slots have room (a debugger keeps a frame per run, and a run
+// without room for its slots pushes its frame at once: both take the general path).
+[[gnu::always_inline]] inline bool directRunRoom(U32 slotCount)
+{
+   return !debuggerFollows() && gState.slotTop + slotCount <= SlotStackSize;
 }
 
 // The entry when a call of it needs nothing of callFunction's general path, else null: a
-// script function with code, run with no debugger connected and with room for its slots (a
-// debugger keeps a frame per run, and a run without room for its slots pushes its frame at
-// once: both take the general path).
+// script function with code (see directRunRoom).
 [[gnu::always_inline]] inline Namespace::Entry* directlyRunnable(Namespace::Entry* entry)
 {
-   if (!entry || entry->mType != Namespace::Entry::ScriptFunctionType || !entry->mFunctionOffset || !entry->mCode)
+   return isScriptFunction(entry) && directRunRoom(entry->mCode->getLocalSlotCount()) ? entry : nullptr;
+}
+
+// directlyRunnable of the entry a resolved function call's site at ip (the call's operand)
+// holds while it is current, from what the site keeps.
+[[gnu::always_inline]] inline Namespace::Entry* directSiteCallee(const Run& run, U32 ip)
+{
+   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+   if (!site || site->sequence != Namespace::getCacheSequence() || !site->scriptSlots)
       return nullptr;
-   if (debuggerFollows() || gState.slotTop + entry->mCode->getLocalSlotCount() > SlotStackSize)
-      return nullptr;
-   return entry;
+   return directRunRoom(site->scriptSlots) ? site->entry : nullptr;
 }
 
 // The script function a call names, when the call needs nothing of callFunction's general
@@ -223,7 +242,7 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
       return nullptr;
    U32 kind = run.code[ip + 2];
    if (kind == FunctionCall) [[likely]]
-      return directlyRunnable(siteCallee(run, ip));
+      return directSiteCallee(run, ip);
    return directlyRunnable(directMethodCallee(run, ip, kind, receiver));
 }
 
@@ -248,11 +267,16 @@ void refuseDirectCall(Namespace::Entry* callee, const char* refusal);
 
 // Starts an admitted run in the record; returns the ip of its first instruction.
 U32 beginRun(RunRecord& record, const RunRequest& request);
-// Starts the run of an admitted direct call of the callee with its arguments by the caller at ip
-// (the call's operand), in the record; returns the ip of its first instruction. The arguments
-// lie in the string stack's innermost frame, or with values there and in no frame.
-U32 beginDirectCall(RunRecord& call, const Run& caller, Namespace::Entry* callee, U32 arguments, U32 ip,
-                    const S32* values = nullptr);
+// Enters an admitted direct call of the callee with its arguments by the current record's run at
+// ip (the call's operand), in the next record, which becomes the current one: the call's result
+// goes back to the instruction after the call (see endDirectCall). The arguments lie in the
+// string stack's innermost frame, or with values there and in no frame. The object natives see
+// becomes the receiver when there is one, and the record keeps the caller's to put back. Returns
+// the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
+U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver);
+// The same for a function call whose one argument is the integer value, in no frame (see
+// OpCallVarAddConstant).
+U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 

@@ -3,6 +3,7 @@
 // and breakpoints, and compiling in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console/compiler/codeTestSupport.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
+#include "console/interpreter/fusion.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "core/stringTable.h"
@@ -560,6 +562,36 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
    EXPECT_EQ(CodeTest::writeDso(*block), written);
    block->decRefCount();
    // The runs named their file in the file variables, which no caller put back.
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
+}
+
+// A constant argument whose text is an integer's runs as an opcode word carrying the integer, as
+// does a fused call's whole constant: the block writes the file it read, in a function and
+// outside one, and runs alike under breakpoints.
+TEST_F(CodeBlockFiles, ConstantIntegerArgumentsWriteAsTheyWereRead)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile(
+      "function pick(%n) { return getSubStr(\"abcdef\", 1, %n) @ strlen(12345) @ getWord(\"a b\", -8388608) @ "
+      "mAbs(%n - 5); }"
+      "%top = getSubStr(\"abcdef\", 2, 8388607) @ strlen(\"007\") @ mAbs(%top * 3);");
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "constants.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_NE(std::find(block->code, block->code + block->codeSize, Interpreter::integerConstantWord(12345)),
+             block->code + block->codeSize);
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   block->incRefCount();
+   U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
+   const char* argv[] = {"pick", "3"};
+   for (int run = 0; run < 2; run++)
+      EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52") << "run " << run;
+   block->setAllBreaks();
+   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52");
+   block->clearAllBreaks();
+   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52");
+   block->decRefCount();
    Con::setVariable("$Con::File", "");
    Con::setVariable("$Con::Root", "");
 }

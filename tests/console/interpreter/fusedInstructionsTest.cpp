@@ -77,6 +77,19 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
        "interpArgText(%missing - 1);",
        "<2999999999><-1><-1>"},
       {"return interpArgDepth(50);", "50"},
+      // Integer variables at the edges of 32 bits, whose results leave them or stay inside.
+      {"%n = 2147483647; %m = -2147483648; return interpArgText(%n + 1) @ interpArgText(%n - 1) @ "
+       "interpArgText(%m - 1) @ interpArgText(%m + 0) @ interpArgText(%n * 2) @ interpArgText(%m * -1);",
+       "<2147483648><2147483646><-2147483649><-2147483648><4294967294><2147483648>"},
+      {"%z = 0; %n = 7; return interpArgText(%z * -1) @ interpArgText(%n * 0.5) @ interpArgText(%n + 0.25) @ "
+       "interpArgText(%n - -3) @ interpArgText(%n / 7) @ interpArgText(%n * -3);",
+       "<0><3.5><7.25><10><1><-21>"},
+      {"%s = \"12\"; %f = 2.5; return interpArgText(%s + 1) @ interpArgText(%f * 2) @ interpArgText(%f + 1);",
+       "<13><5><3.5>"},
+      // Constants beyond the 24 bits an opcode word carries, and 0, go as floats.
+      {"%n = 5; return interpArgText(%n + 8388608) @ interpArgText(%n - 8388607) @ interpArgText(%n * 4194304) @ "
+       "interpArgText(%n - 0) @ interpArgText(%n * 0) @ interpArgText(%n + 4194303);",
+       "<8388613><-8388602><20971520><5><0><4194308>"},
       {"%n = 4; interpArgText(%n - 1); return \"done\";", "done"},
    };
    expectResults(cases);
@@ -84,3 +97,41 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
    EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
 }
 
+// A call the loop runs itself, fused or not, written in other letters than the function's
+// declaration, names its frame as the function it runs.
+TEST_F(FusedInstructions, DirectCallsNameTheirFramesAsTheFunctionTheyRun)
+{
+   EXPECT_EQ(run("function interpTraceCase(%n) { if (%n) return INTERPTRACECASE(%n - 1) + 1; backtrace(); return 0; }"
+                 "function InterpTraceObject::interpTraceCaseMethod(%this) { return interpTRACEcase(1); }"
+                 "%o = new ScriptObject() { class = \"InterpTraceObject\"; }; %r = %o.INTERPTRACECASEMETHOD();"
+                 "%o.delete(); return %r;"),
+             "1");
+   EXPECT_TRUE(printed(Level::Normal, "->InterpTraceObject::interpTraceCaseMethod->interpTraceCase->interpTraceCase"));
+}
+
+
+// A constant argument whose text is an integer's of 24 bits goes as the integer its opcode word
+// carries; every other constant goes as its text, and each reads as before.
+TEST_F(FusedInstructions, ConstantIntegerArgumentsKeepTheirTexts)
+{
+   run("function interpConstText(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }"
+       "function interpConstSum(%a, %b) { return %a + %b; }"
+       "function InterpConstObject::twice(%this, %n) { return %n * 2; }"
+       "function interpConstInner() { return interpConstText(12, \"x\") @ interpConstText('12', 12); }");
+   std::vector<ScriptCase> cases = {
+      {"return interpConstText(2, -3);", "<2|-3>"},
+      {"return interpConstText(8388607, -8388608);", "<8388607|-8388608>"},
+      {"return interpConstText(8388608, -8388609);", "<8388608|-8388609>"},
+      {"return interpConstText(2147483647, -2147483648);", "<2147483647|-2147483648>"},
+      {"return interpConstText(\"007\", \"-0\");", "<007|-0>"},
+      {"return interpConstText(\"2.5\", \" 4\");", "<2.5| 4>"},
+      {"return interpConstText(0, \"0x10\");", "<0|0x10>"},
+      {"return interpConstSum(40, 2) @ \" \" @ strlen(12345) @ \" \" @ getWord(\"a b c\", 1);", "42 5 b"},
+      {"%o = new ScriptObject() { class = \"InterpConstObject\"; }; %r = %o.twice(21); %o.delete(); return %r;",
+       "42"},
+      {"return interpConstText('7', 7) $= interpConstText('7', 7);", "1"},
+      {"return getSubStr(interpConstInner(), 0, 6);", "<12|x>"},
+      {"%s = \"\"; for (%i = 0; %i < 3; %i++) %s = %s @ interpConstText(%i, 5); return %s;", "<0|5><1|5><2|5>"},
+   };
+   expectResults(cases);
+}
