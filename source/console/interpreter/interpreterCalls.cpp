@@ -157,7 +157,7 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
 // The receiver of a method call read in place from the innermost argument frame, as
 // findMethodReceiver finds it; none when the call has no arguments, no object answers, or the
 // receiver is a number that only its text can name.
-SimObject* frameReceiver()
+[[gnu::always_inline]] inline SimObject* frameReceiver()
 {
    SimObject* object = nullptr;
    if (STR.getFrameArgumentCount() == 0)
@@ -176,9 +176,8 @@ const std::type_info* gPlainReceiverClass = &typeid(SimObject);
 
 // Whether the object's class may route a method call elsewhere: only forwarding components
 // (DynamicConsoleMethodComponent and the classes made from it) have a handlesConsoleMethod
-// other than SimObject's, which routes none. A receiver of the class last found plain is known
-// at once, without a virtual call.
-bool mayRouteMethods(SimObject* object)
+// other than SimObject's, which routes none.
+[[gnu::noinline]] bool classMayRouteMethods(SimObject* object)
 {
    const std::type_info& type = typeid(*object);
    if (type == *gPlainReceiverClass)
@@ -187,6 +186,13 @@ bool mayRouteMethods(SimObject* object)
       return true;
    gPlainReceiverClass = &type;
    return false;
+}
+
+// classMayRouteMethods, known at once, without a virtual call, for a receiver of the class last
+// found plain.
+[[gnu::always_inline]] inline bool mayRouteMethods(SimObject* object)
+{
+   return &typeid(*object) != gPlainReceiverClass && classMayRouteMethods(object);
 }
 
 // Whether the object hands the method to its components.
@@ -254,6 +260,20 @@ Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
    CodeBlock::CallSite* site = run.block->getCallSite(word & ~MethodSiteMark);
    return site && site->lookupNamespace == receiver->getNamespace() ? directSiteEntry(site) : nullptr;
 }
+
+// directMethodCallee of a call whose site keeps no callee for it (see keptMethodCallee), found
+// by the call's name; apart, so that the kept callee's way saves few registers.
+[[gnu::noinline]] Namespace::Entry* foundMethodCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver)
+{
+   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
+   if (!fnName)
+      return nullptr;
+   if (kind == ParentCall)
+      return directlyRunnable(parentEntry(run, fnName));
+   if (routesToComponents(receiver, fnName))
+      return nullptr;
+   return directlyRunnable(methodEntry(run, ip, receiver->getNamespace(), fnName));
+}
 } // namespace
 
 Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver)
@@ -266,14 +286,7 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
       if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
          return kept;
    }
-   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
-   if (!fnName)
-      return nullptr;
-   if (kind == ParentCall)
-      return directlyRunnable(parentEntry(run, fnName));
-   if (routesToComponents(receiver, fnName))
-      return nullptr;
-   return directlyRunnable(methodEntry(run, ip, receiver->getNamespace(), fnName));
+   return foundMethodCallee(run, ip, kind, receiver);
 }
 
 bool Interpreter::inNativeCall()
