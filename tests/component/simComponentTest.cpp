@@ -306,6 +306,13 @@ TEST_F(Components, HandlesConsoleMethodRoutesToTheObjectOrItsComponents)
    SimComponent* plain = registered();
    const char* routing = "";
    EXPECT_FALSE(plain->handlesConsoleMethod("getComponentCount", &routing));
+
+   // A script's method call on the forwarding component reaches its component's method, also
+   // after a call on an object of a class that routes none.
+   Con::evaluatef("new ScriptObject().delete();");
+   gCalls.clear();
+   Con::evaluatef("%s.onlyChild();", parent->getIdString());
+   EXPECT_EQ(gCalls, (std::vector<std::string>{"onlyChild"}));
 }
 
 TEST_F(Components, ScriptMethods)

@@ -14,6 +14,7 @@
 #include "console/interpreter/elementAccess.h"
 #include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fusion.h"
+#include "console/interpreter/integerOperations.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
 #include "console/interpreter/runs.h"
@@ -30,32 +31,6 @@ using namespace Interpreter;
 
 namespace
 {
-// ---- Numbers -------------------------------------------------------------------------------
-
-S64 shiftLeft(S64 value, S64 count)
-{
-   if (count < 0 || count >= 64)
-      return 0;
-   return S64(U64(value) << count);
-}
-
-// An arithmetic shift by the low 32 bits of the count, read unsigned; 64 or more fills with the
-// sign.
-S64 shiftRight(S64 value, S64 count)
-{
-   U32 bits = U32(U64(count));
-   if (bits >= 64)
-      return value < 0 ? -1 : 0;
-   return value >> bits;
-}
-
-S64 modulo(S64 left, S64 right)
-{
-   if (right == 0 || right == -1)
-      return 0;
-   return left % right;
-}
-
 // ---- Tagged strings and documentation --------------------------------------------------------
 
 // Rewrites a tagged-string literal in place as byte 1 and its tag number, within the room the
@@ -638,22 +613,27 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpFloatToField)
       CASE(OpIntToFieldUnread)
       CASE(OpFloatToFieldUnread)
+      CASE(OpIntToFieldReturned)
+      CASE(OpFloatToFieldReturned)
       {
          // A number's text, as its conversion alone makes it, is the statement's value; a whole
          // number of 32 bits (which is what that text reads as) is stored as the number, any
          // other value as its text. Then the work from the OpAdvanceStr on, done at once when
          // the variable names an object by id. The Unread forms write a whole number's text
-         // only for the general way, as no instruction reads the statement's value.
+         // only for the general way, as no instruction reads the statement's value; so do the
+         // Returned forms when the function's caller drops its result.
          S32 integer = 0;
          bool knownInteger = false;
-         bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread;
-         if (op == OpIntToField || op == OpIntToFieldUnread)
+         bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread ||
+                           ((op == OpIntToFieldReturned || op == OpFloatToFieldReturned) &&
+                            directResultDropped(current, &outermost));
+         if (op == OpIntToField || op == OpIntToFieldUnread || op == OpIntToFieldReturned)
          {
             integer = S32(intStack[it--]);
             knownInteger = true;
             ip++;
          }
-         else if (op == OpFloatToField || op == OpFloatToFieldUnread)
+         else if (op != OpStrToField)
          {
             F64 value = floatStack[ft--];
             knownInteger = isArgumentInteger(value);

@@ -212,15 +212,19 @@ bool isDroppedTextUnread(const U32* code, const U32* end)
 
 // The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
 // field store, or 0: the Unread forms for a statement whose value is dropped (OpStrToNone after
-// the store) and read by no instruction after it.
+// the store) and read by no instruction after it, the Returned forms for a function's last
+// statement (OpStrToNone and OpReturn after the store), whose value is the function's result.
 U32 numberFieldStoreOpcode(const U32* code, const U32* end)
 {
    if (!isFieldStore(code + 1))
       return 0;
-   bool unread = code[10] == OpStrToNone && isDroppedTextUnread(code + 11, end);
-   if (code[0] == OpIntToStr)
-      return unread ? U32(OpIntToFieldUnread) : U32(OpIntToField);
-   return unread ? U32(OpFloatToFieldUnread) : U32(OpFloatToField);
+   bool dropped = code[10] == OpStrToNone;
+   bool isInt = code[0] == OpIntToStr;
+   if (dropped && isDroppedTextUnread(code + 11, end))
+      return isInt ? U32(OpIntToFieldUnread) : U32(OpFloatToFieldUnread);
+   if (dropped && code + 11 < end && code[11] == OpReturn)
+      return isInt ? U32(OpIntToFieldReturned) : U32(OpFloatToFieldReturned);
+   return isInt ? U32(OpIntToField) : U32(OpFloatToField);
 }
 
 // Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element

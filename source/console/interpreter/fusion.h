@@ -29,6 +29,9 @@ namespace Interpreter
 //   statement's value) no instruction reads: the instructions after the store only work on the
 //   number stacks and read variables and fields as numbers, up to the number conversion of
 //   another field store, which replaces the current string.
+// - OpIntToFieldReturned, OpFloatToFieldReturned: OpIntToField and OpFloatToField of a
+//   function's last statement, OpStrToNone and OpReturn after them: the text is the function's
+//   result, which a caller that drops it never reads.
 // - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
 //   OpIntToNone.
 // - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
@@ -164,7 +167,9 @@ namespace Interpreter
    X(OpFillElementLoop, OpLoadImmInt)                          \
    X(OpIntToFieldUnread, OpIntToStr)                           \
    X(OpFloatToFieldUnread, OpFloatToStr)                       \
-   X(OpAssignElementStrDropUnread, OpLoadImmIdent)
+   X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
+   X(OpIntToFieldReturned, OpIntToStr)                         \
+   X(OpFloatToFieldReturned, OpFloatToStr)
 
 enum FusedInstructions : U32
 {

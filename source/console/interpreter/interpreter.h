@@ -273,8 +273,9 @@ U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
                CallArguments arguments, U32 next);
 // The script function a method call (kind MethodCall, with the receiver it finds) or a
 // Parent:: call (kind ParentCall) at ip names, for a call whose arguments stay in the string
-// stack's innermost frame: what callFunction would find for it, or null when the call takes
-// callFunction's general path (no receiver, or one that hands the method to its components).
+// stack's innermost frame: what callFunction would find for it, when it may run as a direct
+// call (see directlyRunnable), or null when the call takes callFunction's general path (no
+// receiver, or one that hands the method to its components).
 Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);

@@ -2,6 +2,7 @@
 // namespaces, resolving call sites (again whenever namespaces or packages change), and calling
 // script functions, native callbacks and methods with their argument checks and results.
 #include <cstring>
+#include <typeinfo>
 
 #include "component/dynamicConsoleMethodComponent.h"
 #include "console/compiler/codeBlock.h"
@@ -156,7 +157,7 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
 // The receiver of a method call read in place from the innermost argument frame, as
 // findMethodReceiver finds it; none when the call has no arguments, no object answers, or the
 // receiver is a number that only its text can name.
-SimObject* frameReceiver()
+[[gnu::always_inline]] inline SimObject* frameReceiver()
 {
    SimObject* object = nullptr;
    if (STR.getFrameArgumentCount() == 0)
@@ -170,11 +171,36 @@ SimObject* frameReceiver()
    return object;
 }
 
+// The class of the last receiver found to route no method calls (see mayRouteMethods).
+const std::type_info* gPlainReceiverClass = &typeid(SimObject);
+
+// Whether the object's class may route a method call elsewhere: only forwarding components
+// (DynamicConsoleMethodComponent and the classes made from it) have a handlesConsoleMethod
+// other than SimObject's, which routes none.
+[[gnu::noinline]] bool classMayRouteMethods(SimObject* object)
+{
+   const std::type_info& type = typeid(*object);
+   if (type == *gPlainReceiverClass)
+      return false;
+   if (dynamic_cast<DynamicConsoleMethodComponent*>(object))
+      return true;
+   gPlainReceiverClass = &type;
+   return false;
+}
+
+// classMayRouteMethods, known at once, without a virtual call, for a receiver of the class last
+// found plain.
+[[gnu::always_inline]] inline bool mayRouteMethods(SimObject* object)
+{
+   return &typeid(*object) != gPlainReceiverClass && classMayRouteMethods(object);
+}
+
 // Whether the object hands the method to its components.
 bool routesToComponents(SimObject* object, StringTableEntry fnName)
 {
    const char* routing = nullptr;
-   return object->handlesConsoleMethod(fnName, &routing) && routing && strCompare(routing, ComponentRouting) == 0;
+   return mayRouteMethods(object) && object->handlesConsoleMethod(fnName, &routing) && routing &&
+          strCompare(routing, ComponentRouting) == 0;
 }
 
 // The entry a Parent:: call names: the function in the parent of the running function's
@@ -222,19 +248,45 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
       run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence));
    return entry;
 }
-} // namespace
 
-Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver)
+// directSiteEntry of the method call site at ip (the call's operand) while it holds the
+// receiver's namespace and the receiver routes no method calls, else null: what methodEntry
+// finds for a direct call, from what the site keeps.
+Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
+{
+   U32 word = run.code[ip + 1];
+   if (!(word & MethodSiteMark) || mayRouteMethods(receiver))
+      return nullptr;
+   CodeBlock::CallSite* site = run.block->getCallSite(word & ~MethodSiteMark);
+   return site && site->lookupNamespace == receiver->getNamespace() ? directSiteEntry(site) : nullptr;
+}
+
+// directMethodCallee of a call whose site keeps no callee for it (see keptMethodCallee), found
+// by the call's name; apart, so that the kept callee's way saves few registers.
+[[gnu::noinline]] Namespace::Entry* foundMethodCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver)
 {
    StringTableEntry fnName = run.block->getIdent(run.code[ip]);
    if (!fnName)
       return nullptr;
    if (kind == ParentCall)
-      return parentEntry(run, fnName);
-   receiver = frameReceiver();
-   if (!receiver || routesToComponents(receiver, fnName))
+      return directlyRunnable(parentEntry(run, fnName));
+   if (routesToComponents(receiver, fnName))
       return nullptr;
-   return methodEntry(run, ip, receiver->getNamespace(), fnName);
+   return directlyRunnable(methodEntry(run, ip, receiver->getNamespace(), fnName));
+}
+} // namespace
+
+Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver)
+{
+   if (kind == MethodCall)
+   {
+      receiver = frameReceiver();
+      if (!receiver)
+         return nullptr;
+      if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+         return kept;
+   }
+   return foundMethodCallee(run, ip, kind, receiver);
 }
 
 bool Interpreter::inNativeCall()

@@ -216,14 +216,19 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
    return isScriptFunction(entry) && directRunRoom(entry->mCode->getLocalSlotCount()) ? entry : nullptr;
 }
 
-// directlyRunnable of the entry a resolved function call's site at ip (the call's operand)
-// holds while it is current, from what the site keeps.
-[[gnu::always_inline]] inline Namespace::Entry* directSiteCallee(const Run& run, U32 ip)
+// directlyRunnable of the entry a resolved call site holds while it is current, from what the
+// site keeps.
+[[gnu::always_inline]] inline Namespace::Entry* directSiteEntry(const CodeBlock::CallSite* site)
 {
-   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
    if (!site || site->sequence != Namespace::getCacheSequence() || !site->scriptSlots)
       return nullptr;
    return directRunRoom(site->scriptSlots) ? site->entry : nullptr;
+}
+
+// directSiteEntry of a resolved function call's site at ip (the call's operand).
+[[gnu::always_inline]] inline Namespace::Entry* directSiteCallee(const Run& run, U32 ip)
+{
+   return directSiteEntry(run.block->getCallSite(run.code[ip + 1]));
 }
 
 // The script function a call names, when the call needs nothing of callFunction's general
@@ -243,7 +248,7 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
    U32 kind = run.code[ip + 2];
    if (kind == FunctionCall) [[likely]]
       return directSiteCallee(run, ip);
-   return directlyRunnable(directMethodCallee(run, ip, kind, receiver));
+   return directMethodCallee(run, ip, kind, receiver);
 }
 
 // Whether the request may run now; a refused run's block goes if nothing else holds it, as
@@ -280,6 +285,15 @@ U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U3
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 
+
+// Whether the current record's run is a direct call (not the outermost run of its loop) whose
+// caller drops the result (OpStrToNone after the call), with no trace or debugger to show it:
+// the result's text need not be made.
+[[gnu::always_inline]] inline bool directResultDropped(const RunRecord* current, const RunRecord* outermost)
+{
+   return current != outermost && opcodeAt(current->caller->run, current->returnIp) == Compiler::OpStrToNone &&
+          !gEvalState.traceOn && !debuggerFollows();
+}
 
 // Ends the run of a direct call; returns its result text. The run that made the call is still
 // running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
