@@ -108,7 +108,9 @@ public:
    virtual void buildFilterList();
    // Copies the script namespace names to another object and relinks it.
    virtual void copyTo(SimObject* object);
-   // Whether the object routes a method call elsewhere (components); false here.
+   // Whether the object routes a method call elsewhere (components); false here. Only
+   // DynamicConsoleMethodComponent and the classes made from it may override this: the
+   // interpreter skips the call for receivers of any other class.
    virtual bool handlesConsoleMethod(const char* fname, const char** routingId);
 
    // ---- Identity ----------------------------------------------------------------------------
