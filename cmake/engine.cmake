@@ -32,25 +32,33 @@ find_package(X11 REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+pkg_check_modules(XKBCOMMON REQUIRED xkbcommon)
 # Ogg Vorbis sound files are decoded through vorbisfile.
-pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-target_link_libraries(engine PUBLIC PkgConfig::VORBISFILE)
-target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF tinyxml
-                      PkgConfig::XKBCOMMON)
-# SDL, X, FreeType and fontconfig are built against but not linked: the window and font layers
-# open the system's libraries when they first call them (source/platform/lazyLibrary.h), so a
-# run without windows, input or text never loads them nor the many libraries they depend on.
-# Programs that call them themselves link them.
-target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS} ${X11_INCLUDE_DIR} ${FREETYPE_INCLUDE_DIRS}
-                           ${Fontconfig_INCLUDE_DIRS})
+pkg_check_modules(VORBISFILE REQUIRED vorbisfile)
+# The image, document and sound libraries are linked from their static archives, callers before
+# the libraries they call: a program holds only the parts it calls, and a run that reads no
+# image or sound touches none of their pages, where each shared library would be mapped and
+# relocated and have its start and exit code run in every run.
+target_include_directories(engine SYSTEM PUBLIC ${ZLIB_INCLUDE_DIRS} ${PNG_INCLUDE_DIRS} ${JPEG_INCLUDE_DIRS}
+                           ${GIF_INCLUDE_DIRS} ${VORBISFILE_INCLUDE_DIRS})
+foreach(library vorbisfile vorbis ogg png16 jpeg gif tinyxml z)
+  find_library(ENGINE_STATIC_${library} NAMES lib${library}.a REQUIRED)
+  target_link_libraries(engine PUBLIC ${ENGINE_STATIC_${library}})
+endforeach()
+target_link_libraries(engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
+# SDL, X, xkbcommon, FreeType and fontconfig are built against but not linked: the window,
+# keyboard and font layers open the system's libraries when they first call them
+# (source/platform/lazyLibrary.h), so a run without windows, input or text never loads them nor
+# the many libraries they depend on. Programs that call them themselves link them.
+target_include_directories(engine SYSTEM PUBLIC ${SDL2_INCLUDE_DIRS} ${X11_INCLUDE_DIR} ${XKBCOMMON_INCLUDE_DIRS}
+                           ${FREETYPE_INCLUDE_DIRS} ${Fontconfig_INCLUDE_DIRS})
 
 # The movie player decodes Ogg pages, Theora video and Vorbis sound. Theora's legacy interface
 # comes from its decoder's library, which the player opens when it plays its first movie
 # (source/video/theoraLibrary.h): the library depends on a drawing library and the X libraries
 # under it, which a run without movies then never loads. Only its headers are built against.
-pkg_check_modules(MOVIE_CODECS REQUIRED IMPORTED_TARGET ogg vorbis)
-target_link_libraries(engine PUBLIC PkgConfig::MOVIE_CODECS)
+pkg_check_modules(MOVIE_CODECS REQUIRED ogg vorbis)
+target_include_directories(engine SYSTEM PUBLIC ${MOVIE_CODECS_INCLUDE_DIRS})
 pkg_check_modules(THEORA_DECODER REQUIRED theoradec)
 target_include_directories(engine SYSTEM PUBLIC ${THEORA_DECODER_INCLUDE_DIRS})
 

@@ -19,7 +19,7 @@ class AudioEnvironment : public SimDataBlock
 {
 public:
    DECLARE_CONSOLE_CLASS(AudioEnvironment, SimDataBlock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
@@ -47,7 +47,7 @@ class AudioSampleEnvironment : public SimDataBlock
 {
 public:
    DECLARE_CONSOLE_CLASS(AudioSampleEnvironment, SimDataBlock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
@@ -72,7 +72,7 @@ class AudioDescription : public SimDataBlock
 {
 public:
    DECLARE_CONSOLE_CLASS(AudioDescription, SimDataBlock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void packData(BitStream* stream) override;
@@ -85,7 +85,7 @@ class AudioProfile : public SimDataBlock
 {
 public:
    DECLARE_CONSOLE_CLASS(AudioProfile, SimDataBlock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    ~AudioProfile() override;
    bool onAdd() override;

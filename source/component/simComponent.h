@@ -17,7 +17,7 @@ public:
    // Destroys the components a never-registered component still holds.
    ~SimComponent() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- Virtual operations added to SimObject's ------------------------------------------
    virtual bool setOwner(SimComponent* owner);

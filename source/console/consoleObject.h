@@ -195,11 +195,16 @@ public:
       : AbstractClassRep(className, groupMask, classType, eventDir, parent)
    {
    }
+   // Runs once, at exit; cold, as init is, so that the destructors of every class lie
+   // together rather than one on each page of code.
+   [[gnu::cold]] ~ConcreteClassRep() override = default;
 
    ConsoleObject* create() const override { return new T; }
 
 protected:
-   void init() override
+   // Runs once at start, as does every class's declareFields: both are cold, so the compiler
+   // places them together apart from the code scripts run, and those pages stay untouched.
+   [[gnu::cold]] void init() override
    {
       linkParentNamespace();
       T::declareFields();
@@ -279,7 +284,7 @@ private:
 //    IMPLEMENT_NET_OBJECT_CLASS(MyClass);    network object of the game group
 //    IMPLEMENT_DATABLOCK_CLASS(MyClass);     datablock of the game group
 //    IMPLEMENT_NET_EVENT_CLASS(MyClass);     network event of the game group
-// The class declares its fields in `static void declareFields()`, calling
+// The class declares its fields in `[[gnu::cold]] static void declareFields()`, calling
 // Parent::declareFields() first; a class without one has its parent's fields.
 
 #define DECLARE_CONSOLE_CLASS(className, parentClass)                                                         \

@@ -26,7 +26,7 @@ public:
    static constexpr U32 MaxDefaultPathLength = 511;
 
    FileDialog();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Shows the dialog; true when the person confirmed a choice, which is then stored.
    virtual bool Execute();
@@ -66,7 +66,7 @@ class OpenFileDialog : public FileDialog
 public:
    DECLARE_CONSOLE_CLASS(OpenFileDialog, FileDialog);
    OpenFileDialog();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 };
 
 class SaveFileDialog : public FileDialog
@@ -74,7 +74,7 @@ class SaveFileDialog : public FileDialog
 public:
    DECLARE_CONSOLE_CLASS(SaveFileDialog, FileDialog);
    SaveFileDialog();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 };
 
 class OpenFolderDialog : public OpenFileDialog
@@ -82,5 +82,5 @@ class OpenFolderDialog : public OpenFileDialog
 public:
    DECLARE_CONSOLE_CLASS(OpenFolderDialog, OpenFileDialog);
    OpenFolderDialog();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 };

@@ -21,7 +21,7 @@ public:
 
    PopupMenu();
    ~PopupMenu() override;
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void onRemove() override;

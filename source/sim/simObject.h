@@ -74,7 +74,7 @@ public:
    // Frees the dynamic fields; a registered object is destroyed only through deleteObject.
    ~SimObject() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- Virtual operations ------------------------------------------------------------------
 

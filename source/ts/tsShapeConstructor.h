@@ -15,7 +15,7 @@ public:
    static constexpr S32 MaxSequences = 127;
 
    TSShapeConstructor();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // The base data, the shape's file name, the count of non-empty sequence fields in 7 bits,
    // then those fields in order.

@@ -17,7 +17,7 @@ public:
    // An action still on a manager's stack leaves it.
    ~UndoAction() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    virtual void undo() {}
    virtual void redo() {}
@@ -62,7 +62,7 @@ public:
    // Clears both stacks.
    ~UndoManager() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Pushes the action (taking it off any manager it was on), trims the undo stack to the
    // level limit, reports onAddUndo and clears the redo stack. The manager owns the action.

@@ -10,11 +10,10 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include "winapi/winKeyboard.h"
 #include "winapi/x11Library.h"
+#include "winapi/xkbLibrary.h"
 
 struct WinKeyboardLayout
 {
@@ -26,8 +25,8 @@ struct WinKeyboardLayout
 
    ~WinKeyboardLayout()
    {
-      xkb_state_unref(state);
-      xkb_keymap_unref(keymap);
+      Xkb::state_unref(state);
+      Xkb::keymap_unref(keymap);
    }
 };
 
@@ -38,16 +37,16 @@ constexpr uint32_t EvdevOffset = 8;
 
 struct Layouts
 {
-   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-   xkb_compose_table* compose = context ? xkb_compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS) : nullptr;
+   xkb_context* context = Xkb::context_new(XKB_CONTEXT_NO_FLAGS);
+   xkb_compose_table* compose = context ? Xkb::compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS) : nullptr;
    std::vector<std::unique_ptr<WinKeyboardLayout>> loaded;
    HKL active = nullptr;
 
    ~Layouts()
    {
       loaded.clear();
-      xkb_compose_table_unref(compose);
-      xkb_context_unref(context);
+      Xkb::compose_table_unref(compose);
+      Xkb::context_unref(context);
    }
 };
 
@@ -121,7 +120,7 @@ WCHAR keypadCharacter(UINT virtualKey)
 
 xkb_mod_mask_t modifierMask(xkb_keymap* keymap, const char* name)
 {
-   const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+   const xkb_mod_index_t index = Xkb::keymap_mod_get_index(keymap, name);
    return index == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << index;
 }
 
@@ -140,7 +139,7 @@ bool applyKeyState(WinKeyboardLayout& layout, const BYTE* keyState)
    else if (control)
       depressed |= modifierMask(layout.keymap, XKB_MOD_NAME_CTRL);
    const xkb_mod_mask_t locked = (keyState[VK_CAPITAL] & 0x01) ? modifierMask(layout.keymap, XKB_MOD_NAME_CAPS) : 0;
-   xkb_state_update_mask(layout.state, depressed, 0, locked, 0, 0, 0);
+   Xkb::state_update_mask(layout.state, depressed, 0, locked, 0, 0, 0);
    return altGr;
 }
 
@@ -150,18 +149,18 @@ WCHAR composed(xkb_keysym_t deadKey, xkb_keysym_t keysym)
    xkb_compose_table* table = layouts().compose;
    if (!table)
       return 0;
-   xkb_compose_state* state = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+   xkb_compose_state* state = Xkb::compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
    if (!state)
       return 0;
-   xkb_compose_state_feed(state, deadKey);
-   xkb_compose_state_feed(state, keysym);
+   Xkb::compose_state_feed(state, deadKey);
+   Xkb::compose_state_feed(state, keysym);
    WCHAR result = 0;
-   if (xkb_compose_state_get_status(state) == XKB_COMPOSE_COMPOSED)
+   if (Xkb::compose_state_get_status(state) == XKB_COMPOSE_COMPOSED)
    {
-      const uint32_t character = xkb_keysym_to_utf32(xkb_compose_state_get_one_sym(state));
+      const uint32_t character = Xkb::keysym_to_utf32(Xkb::compose_state_get_one_sym(state));
       result = character <= 0xFFFF ? WCHAR(character) : 0;
    }
-   xkb_compose_state_unref(state);
+   Xkb::compose_state_unref(state);
    return result;
 }
 
@@ -216,13 +215,13 @@ HKL LoadKeyboardLayout(const char* name, UINT)
    xkb_rule_names names = {};
    names.layout = layoutName.c_str();
    names.variant = variant.c_str();
-   xkb_keymap* keymap = xkb_keymap_new_from_names(all.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+   xkb_keymap* keymap = Xkb::keymap_new_from_names(all.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
    if (!keymap)
       return nullptr;
    auto layout = std::make_unique<WinKeyboardLayout>();
    layout->name = name;
    layout->keymap = keymap;
-   layout->state = xkb_state_new(keymap);
+   layout->state = Xkb::state_new(keymap);
    if (!layout->state)
       return nullptr;
    all.loaded.push_back(std::move(layout));
@@ -271,9 +270,9 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
          return 0;
       const xkb_keycode_t key = evdevCode + EvdevOffset;
       // A key without a third level types nothing with AltGr.
-      if (altGr && xkb_state_key_get_level(layout->state, key, xkb_state_key_get_layout(layout->state, key)) < 2)
+      if (altGr && Xkb::state_key_get_level(layout->state, key, Xkb::state_key_get_layout(layout->state, key)) < 2)
          return 0;
-      keysym = xkb_state_key_get_one_sym(layout->state, key);
+      keysym = Xkb::state_key_get_one_sym(layout->state, key);
       const WCHAR accent = deadKeyAccent(keysym);
       if (accent)
       {
@@ -293,7 +292,7 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
          layout->pendingDeadKey = XKB_KEY_NoSymbol;
          return 2;
       }
-      const uint32_t utf32 = xkb_state_key_get_utf32(layout->state, key);
+      const uint32_t utf32 = Xkb::state_key_get_utf32(layout->state, key);
       character = utf32 <= 0xFFFF ? WCHAR(utf32) : 0;
    }
    // Keys that type nothing (the modifiers among them) leave a waiting dead key waiting.
@@ -306,7 +305,7 @@ int32_t ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* b
    }
    const xkb_keysym_t deadKey = layout->pendingDeadKey;
    layout->pendingDeadKey = XKB_KEY_NoSymbol;
-   const WCHAR combined = composed(deadKey, keysym != XKB_KEY_NoSymbol ? keysym : xkb_utf32_to_keysym(character));
+   const WCHAR combined = composed(deadKey, keysym != XKB_KEY_NoSymbol ? keysym : Xkb::utf32_to_keysym(character));
    if (combined)
    {
       buffer[0] = combined;

@@ -17,7 +17,7 @@ class h2dBaseDatablock : public SimDataBlock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dBaseDatablock, SimDataBlock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void onRemove() override;

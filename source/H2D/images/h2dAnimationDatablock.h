@@ -10,7 +10,7 @@ class h2dAnimationDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dAnimationDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
 

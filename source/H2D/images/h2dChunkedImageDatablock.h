@@ -10,7 +10,7 @@ class h2dChunkedImageDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dChunkedImageDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Registers only when the picture loads.
    bool onAdd() override;

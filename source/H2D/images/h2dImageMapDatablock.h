@@ -32,7 +32,7 @@ class h2dImageMapDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dImageMapDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    enum ImageMode : S32
    {

@@ -14,7 +14,7 @@ class h2dParticleEffect : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dParticleEffect, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    enum LifeMode : U32
    {

@@ -14,7 +14,7 @@ class h2dPath : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dPath, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    enum PathType : S32
    {

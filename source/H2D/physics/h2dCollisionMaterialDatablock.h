@@ -8,7 +8,7 @@ class h2dCollisionMaterialDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dCollisionMaterialDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // The defaults are those of a new physics body.
    F32 mFriction = 0.3f;

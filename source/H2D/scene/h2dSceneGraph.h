@@ -22,7 +22,7 @@ class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKe
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dSceneGraph, SimSet);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // The length of one scene tick.
    static constexpr U32 TickMs = ITickable::TickMs;

@@ -8,7 +8,7 @@ class h2dSceneGraphDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dSceneGraphDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    F32 mContainerBinSize = 20.0f;
    S32 mContainerBinCount = 256;

@@ -426,7 +426,7 @@ public:
    void setSceneObjectGroup(h2dSceneObjectGroup* group);
 
    // ---- Persistent fields (h2dSceneObjectFields.cpp) ----------------------------------------------
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    // The link points' local offsets as "x y x y ...", three decimals each.
    const char* getLinkPointsText() const;
    // Leaves out "scenegraph", the mount values while unmounted, mass and inertia while they

@@ -14,7 +14,7 @@ class h2dSceneObjectDatablock : public h2dBaseDatablock
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dSceneObjectDatablock, h2dBaseDatablock);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    h2dSceneObjectDatablock();
 

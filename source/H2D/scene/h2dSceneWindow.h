@@ -110,7 +110,7 @@ public:
    // ---- Mouse input (h2dSceneWindowInput.cpp) -----------------------------------------------------
    // The fields "lockMouse", "useWindowMouseEvents" and "useObjectMouseEvents"; the class also
    // defines the "$EventModifier::" script variables.
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    void onMouseDown(const GuiEventRecord& event) override;
    void onMouseUp(const GuiEventRecord& event) override;
    void onMouseMove(const GuiEventRecord& event) override;

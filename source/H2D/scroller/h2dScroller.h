@@ -15,7 +15,7 @@ class h2dScroller : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dScroller, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Writes the class defaults into the default scene-object datablock, when one is set, so that
    // fields at those values are left out when the object is written as script.

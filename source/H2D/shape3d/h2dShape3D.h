@@ -21,7 +21,7 @@ class h2dShape3D : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dShape3D, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    h2dShape3D();
    ~h2dShape3D() override;

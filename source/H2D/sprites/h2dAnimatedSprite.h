@@ -9,7 +9,7 @@ class h2dAnimatedSprite : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dAnimatedSprite, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stats) override;
    // The shown frame of the animation over the object's four corners; nothing without one.

@@ -15,7 +15,7 @@ class h2dStaticSprite : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dStaticSprite, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Shows frame of the image map found by name (a name, an id or a path). An empty name fails
    // silently; an unknown or invalid image map, or a frame out of range, fails with a warning and
@@ -73,5 +73,5 @@ class h2dStaticSprite3D : public h2dStaticSprite
 public:
    // Its script parent is the scene object: the namespace and field list skip h2dStaticSprite.
    DECLARE_CONSOLE_CLASS(h2dStaticSprite3D, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 };

@@ -17,7 +17,7 @@ class h2dTextObject : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dTextObject, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    enum TextAlign : S32
    {

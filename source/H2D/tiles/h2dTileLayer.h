@@ -12,7 +12,7 @@ class h2dTileLayer : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dTileLayer, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // A grid holds fewer slots than this; a layer asked for more keeps no grid.
    static constexpr U64 MaxTileSlots = U64(1) << 22;

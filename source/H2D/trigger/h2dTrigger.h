@@ -46,7 +46,7 @@ class h2dTrigger : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dTrigger, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    h2dTrigger();
 

@@ -10,7 +10,7 @@ class h2dShapeVector : public h2dSceneObject
 {
 public:
    DECLARE_CONSOLE_CLASS(h2dShapeVector, h2dSceneObject);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void copyTo(SimObject* object) override;
    void setFlip(bool flipX, bool flipY) override;

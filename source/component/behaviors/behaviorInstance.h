@@ -16,7 +16,7 @@ public:
    explicit BehaviorInstance(BehaviorTemplate* templateObject = nullptr);
    ~BehaviorInstance() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Takes the namespace of the template's name, linked under BehaviorInstance, so that the
    // template's script methods and BehaviorInstance's own methods both run on the instance.

@@ -25,7 +25,7 @@ public:
    BehaviorTemplate();
    ~BehaviorTemplate() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void onRemove() override;

@@ -527,7 +527,8 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Compiler::releaseMessages(parsed);
 
    bool sound = parsed && !Compiler::hadNestingError();
-   if (sound && (generation.declared || forFile))
+   const bool built = sound && (generation.declared || forFile);
+   if (built)
    {
       globalStrings = Compiler::getGlobalStringTable().build();
       globalStringsSize = Compiler::getGlobalStringTable().getTotalSize();
@@ -538,21 +539,15 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       functionFloats = Compiler::getFunctionFloatTable().build();
       functionFloatCount = Compiler::getFunctionFloatTable().getCount();
 
-      // The code and its closing return in an allocation of their exact size, and the
-      // line-break pairs in one of theirs.
+      // The code and its closing return in an allocation of their exact size (the line-break
+      // pairs get theirs below).
       U32 words = generation.size + 1;
-      U32 pairCount = Compiler::getBreakLineCount();
       reserveCode(words);
       for (U32 ip = generation.ip; ip < words; ip++)
          code[ip] = 0;
       code = static_cast<U32*>(Memory::realloc(code, U64(words) * sizeof(U32)));
       mCodeCapacity = words;
       codeSize = words;
-      lineBreakPairCount = pairCount;
-      lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairCount) * 2 * sizeof(U32)));
-      // Every declaration was compiled, so the pairs are all there.
-      if (pairCount)
-         std::memcpy(lineBreakPairs, generation.pairs.address(), U64(pairCount) * 2 * sizeof(U32));
       code[codeSize - 1] = Compiler::OpReturn;
       if (generation.ip != codeSize - 1)
       {
@@ -570,6 +565,16 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    // that the two never take memory together.
    Parser::resetRootList();
    Compiler::arenaFree();
+   if (built)
+   {
+      // The line-break pairs in an allocation of their exact size, made once the entries are
+      // released so that it takes memory they had rather than adding to it. Every declaration
+      // was compiled, so the pairs are all there.
+      lineBreakPairCount = Compiler::getBreakLineCount();
+      lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(lineBreakPairCount) * 2 * sizeof(U32)));
+      if (lineBreakPairCount)
+         std::memcpy(lineBreakPairs, generation.pairs.address(), U64(lineBreakPairCount) * 2 * sizeof(U32));
+   }
    generation.pairs.clear();
    if (sound && code)
    {

@@ -100,14 +100,18 @@ CompilerStringTable::Entry* CompilerStringTable::findOrAdd(const char* text, boo
    // new entry goes at the end of it.
    const U32 hash = hashIgnoringCase(text);
    Entry** link = mTable.findLink(hash, [=](const Entry* entry) {
-      return entry->tag == tag && textEquals(entry->text, text, caseSensitive);
+      return entry->tag == tag && textEquals(entry->getText(), text, caseSensitive);
    });
    if (*link)
       return *link;
 
    U32 length = strLength(text);
    Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
-   entry->text = copy ? arenaCopy(text, length) : text;
+   entry->inlined = copy && length < sizeof(entry->inlineText);
+   if (entry->inlined)
+      std::memcpy(entry->inlineText, text, length + 1);
+   else
+      entry->text = copy ? arenaCopy(text, length) : text;
    entry->hash = hash;
    entry->start = mTotalSize;
    entry->word = 0;
@@ -158,7 +162,7 @@ char* CompilerStringTable::build() const
       return nullptr;
    char* buffer = new char[mTotalSize]();
    // Each entry has its own bytes, so the order they are copied in does not matter.
-   mTable.forEach([buffer](const Entry* entry) { strCopy(buffer + entry->start, entry->text); });
+   mTable.forEach([buffer](const Entry* entry) { strCopy(buffer + entry->start, entry->getText()); });
    return buffer;
 }
 

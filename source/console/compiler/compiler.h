@@ -62,15 +62,23 @@ public:
    char* build() const;
 
 private:
-   // One for every constant of a script, so it is kept small: 32 bytes.
+   // One for every constant of a script, so it is kept small: 32 bytes. A short text the
+   // table copies (a number's, mostly) lies in the entry itself rather than in a copy of its own.
    struct Entry
    {
-      const char* text;
+      union
+      {
+         const char* text; // unless inlined
+         char inlineText[8]; // when inlined: the text and its NUL
+      };
       Entry* nextInBucket; // in offset order
       U32 hash; // of the text, ignoring case
       U32 start;
       U32 word; // the caller's number, 0 until set
       bool tag;
+      bool inlined;
+
+      const char* getText() const { return inlined ? inlineText : text; }
    };
    static_assert(sizeof(Entry) <= 32, "a constant-table entry stays small");
    // Buckets at first; their number about doubles whenever the entries outnumber them twice

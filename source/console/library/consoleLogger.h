@@ -15,7 +15,7 @@ public:
    // Detaches; the stream closes with the object.
    ~ConsoleLogger() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // The file name, then optionally the append flag when exactly two arguments are given; the
    // logger attaches at once. False without arguments.

@@ -12,7 +12,7 @@ public:
 
    GuiAutoScrollCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onChildResized(GuiControl* child) override;

@@ -11,7 +11,7 @@ public:
 
    GuiControlArrayControl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void inspectPostApply() override;
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;

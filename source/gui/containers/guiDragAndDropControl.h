@@ -10,7 +10,7 @@ class GuiDragAndDropControl : public GuiControl
 public:
    DECLARE_CONSOLE_CLASS(GuiDragAndDropControl, GuiControl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onMouseUp(const GuiEventRecord& event) override;
    void onMouseDown(const GuiEventRecord& event) override;

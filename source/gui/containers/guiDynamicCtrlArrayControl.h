@@ -11,7 +11,7 @@ public:
 
    GuiDynamicCtrlArrayControl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void inspectPostApply() override;
    void addObject(SimObject* object) override;

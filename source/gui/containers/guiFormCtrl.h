@@ -16,7 +16,7 @@ public:
    static constexpr U32 MaxShortCaptionBytes = 252;
 
    GuiFormCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void addObject(SimObject* object) override;

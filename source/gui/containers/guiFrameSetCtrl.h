@@ -42,7 +42,7 @@ public:
    };
 
    GuiFrameSetCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;

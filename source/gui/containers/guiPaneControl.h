@@ -12,7 +12,7 @@ public:
    DECLARE_CONSOLE_CLASS(GuiPaneControl, GuiControl);
 
    GuiPaneControl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;

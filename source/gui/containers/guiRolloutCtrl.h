@@ -11,7 +11,7 @@ public:
    DECLARE_CONSOLE_CLASS(GuiRolloutCtrl, GuiTickCtrl);
 
    GuiRolloutCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void addObject(SimObject* object) override;

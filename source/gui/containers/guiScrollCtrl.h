@@ -49,7 +49,7 @@ public:
    GuiScrollCtrl();
    ~GuiScrollCtrl() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- GuiControl overrides ----------------------------------------------------------------
    void addObject(SimObject* object) override;

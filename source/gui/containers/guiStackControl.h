@@ -22,7 +22,7 @@ public:
 
    GuiStackControl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool reOrder(SimObject* object, SimObject* target = nullptr) override;
    void addObject(SimObject* object) override;

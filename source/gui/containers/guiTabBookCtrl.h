@@ -33,7 +33,7 @@ public:
    };
 
    GuiTabBookCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // A page taken out of the book (not only a deleted one) loses its tab.
    void removeObject(SimObject* object) override;

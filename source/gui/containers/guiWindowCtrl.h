@@ -38,7 +38,7 @@ public:
    static constexpr S32 MinimizeSlots = 32;
 
    GuiWindowCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void chooseCursor(GuiCursor*& cursor, bool& showCursor, const GuiEventRecord& event) override;
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;

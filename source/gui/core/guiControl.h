@@ -46,7 +46,7 @@ public:
    GuiControl();
    ~GuiControl() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- Object-model operations -------------------------------------------------------------
    bool onAdd() override;

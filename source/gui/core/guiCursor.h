@@ -14,7 +14,7 @@ public:
    GuiCursor() = default;
    ~GuiCursor() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    bool onAdd() override;
 
    // Draws the current bitmap with its corner at the point moved back by renderOffset.

@@ -37,7 +37,7 @@ public:
    GuiControlProfile();
    ~GuiControlProfile() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    bool onAdd() override;
 
    // Raises the count; the first reference loads the font, the bitmap and, for the

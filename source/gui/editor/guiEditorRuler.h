@@ -10,7 +10,7 @@ public:
    DECLARE_CONSOLE_CLASS(GuiEditorRuler, GuiControl);
 
    GuiEditorRuler();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    // The marks follow the scrolled content: the ruler redraws every frame.

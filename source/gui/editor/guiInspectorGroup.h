@@ -17,7 +17,7 @@ public:
 
    GuiInspectorGroup();
    GuiInspectorGroup(SimObject* target, const char* groupName, GuiInspector* inspector);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
 

@@ -10,7 +10,7 @@ class GuiInspectorTypeEnum : public GuiInspectorField
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeEnum, GuiInspectorField);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    GuiControl* buildEditControl() override;
    void showValue(const char* text) override;
@@ -23,7 +23,7 @@ class GuiInspectorTypeCheckBox : public GuiInspectorField
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeCheckBox, GuiInspectorField);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    GuiControl* buildEditControl() override;
 };
@@ -32,7 +32,7 @@ class GuiInspectorTypeGuiProfile : public GuiInspectorTypeEnum
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeGuiProfile, GuiInspectorTypeEnum);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    GuiControl* buildEditControl() override;
 };
@@ -41,7 +41,7 @@ class GuiInspectorTypeFileName : public GuiInspectorField
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeFileName, GuiInspectorField);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    GuiControl* buildEditControl() override;
@@ -74,7 +74,7 @@ class GuiInspectorTypeColorI : public GuiInspectorTypeColor
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeColorI, GuiInspectorTypeColor);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    GuiInspectorTypeColorI() : GuiInspectorTypeColor("getColorI") {}
 };
@@ -83,7 +83,7 @@ class GuiInspectorTypeColorF : public GuiInspectorTypeColor
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiInspectorTypeColorF, GuiInspectorTypeColor);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    GuiInspectorTypeColorF() : GuiInspectorTypeColor("getColorF") {}
 };

@@ -46,7 +46,7 @@ public:
    GuiMessageVectorCtrl();
    ~GuiMessageVectorCtrl() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- GuiControl overrides ----------------------------------------------------------------
    void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;

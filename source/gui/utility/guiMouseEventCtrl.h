@@ -10,7 +10,7 @@ class GuiMouseEventCtrl : public GuiControl
 public:
    DECLARE_CONSOLE_CLASS(GuiMouseEventCtrl, GuiControl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    // Sets the "$EventModifier::" script variables to the modifier bits of the event records; the
    // classes that pass mouse events to script call it when they are initialised.
    static void defineModifierVariables();

@@ -9,7 +9,7 @@ class GuiScriptNotifyCtrl : public GuiControl
 public:
    DECLARE_CONSOLE_CLASS(GuiScriptNotifyCtrl, GuiControl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onChildResized(GuiControl* child) override;

@@ -49,7 +49,7 @@ public:
    static constexpr U32 FourCC = 0x54584554;
 
    TextChunk();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    U32 getChunkFourCC() const override { return FourCC; }
    U32 getChunkVersion() const override { return 2; }

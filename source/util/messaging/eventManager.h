@@ -46,7 +46,7 @@ public:
 
    EventManager();
    ~EventManager() override;
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // Drops every event and subscription and leaves the old queue (unregistering it); joins the
    // new one unless the name is empty.

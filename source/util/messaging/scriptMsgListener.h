@@ -29,7 +29,7 @@ public:
    DECLARE_CONSOLE_CLASS(MessageForwarder, ScriptMsgListener);
 
    MessageForwarder();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onMessageReceived(StringTableEntry queue, const char* event, const char* data) override;
    bool onMessageObjectReceived(StringTableEntry queue, Message* msg) override;

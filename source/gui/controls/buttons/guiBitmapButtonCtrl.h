@@ -14,7 +14,7 @@ public:
 
    GuiBitmapButtonCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onWake() override;
    void onSleep() override;

@@ -24,7 +24,7 @@ public:
 
    GuiButtonBaseCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onWake() override;
    const char* getValue() override;

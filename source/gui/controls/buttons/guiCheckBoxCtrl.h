@@ -12,7 +12,7 @@ public:
 
    GuiCheckBoxCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onWake() override;
    void onRender(Point2I offset, const RectI& updateRect) override;

@@ -29,7 +29,7 @@ public:
 
    GuiIconButtonCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onWake() override;
    void onSleep() override;

@@ -13,7 +13,7 @@ public:
 
    GuiToolboxButtonCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onWake() override;
    void onSleep() override;

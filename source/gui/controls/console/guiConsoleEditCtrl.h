@@ -17,7 +17,7 @@ public:
    static constexpr U32 CompletionBytes = 1024;
 
    GuiConsoleEditCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onKeyDown(const GuiEventRecord& event) override;
 

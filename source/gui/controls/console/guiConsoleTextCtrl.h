@@ -16,7 +16,7 @@ public:
    // Room around the value inside the box.
    static constexpr S32 TextPadding = 2;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

@@ -16,7 +16,7 @@ public:
    };
 
    GuiSeparatorCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
 

@@ -9,7 +9,7 @@ class GuiAviBitmapCtrl : public GuiControl
 public:
    DECLARE_CONSOLE_CLASS(GuiAviBitmapCtrl, GuiControl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
 private:
    bool mDone = true;

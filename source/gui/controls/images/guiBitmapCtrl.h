@@ -14,7 +14,7 @@ public:
 
    GuiBitmapCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void inspectPostApply() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
@@ -46,7 +46,7 @@ class GuiFadeinBitmapCtrl : public GuiBitmapCtrl
 public:
    DECLARE_CONSOLE_CLASS(GuiFadeinBitmapCtrl, GuiBitmapCtrl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

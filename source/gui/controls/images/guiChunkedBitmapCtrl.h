@@ -13,7 +13,7 @@ public:
 
    GuiChunkedBitmapCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

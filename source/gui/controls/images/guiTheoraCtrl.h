@@ -14,7 +14,7 @@ public:
 
    GuiTheoraCtrl();
    ~GuiTheoraCtrl() override;
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void inspectPostApply() override;
    void onRender(Point2I offset, const RectI& updateRect) override;

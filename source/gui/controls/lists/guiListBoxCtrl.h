@@ -24,7 +24,7 @@ public:
    GuiListBoxCtrl();
    ~GuiListBoxCtrl() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- GuiControl overrides ----------------------------------------------------------------
    void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;

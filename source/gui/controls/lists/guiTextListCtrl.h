@@ -21,7 +21,7 @@ public:
 
    GuiTextListCtrl();
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- Overrides ---------------------------------------------------------------------------
    void onRemove() override;

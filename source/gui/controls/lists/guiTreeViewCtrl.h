@@ -103,7 +103,7 @@ public:
    GuiTreeViewCtrl();
    ~GuiTreeViewCtrl() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- GuiControl / GuiArrayCtrl overrides -------------------------------------------------
    bool onWake() override;

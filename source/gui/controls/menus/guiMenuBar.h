@@ -60,7 +60,7 @@ public:
    GuiMenuBar();
    ~GuiMenuBar() override;
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- GuiControl overrides ----------------------------------------------------------------
    void onRender(Point2I offset, const RectI& updateRect) override;

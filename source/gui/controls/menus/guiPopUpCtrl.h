@@ -43,7 +43,7 @@ public:
    };
 
    GuiPopUpMenuBase();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    // ---- Overrides ---------------------------------------------------------------------------
    bool onAdd() override;
@@ -142,7 +142,7 @@ class GuiPopUpMenuCtrl : public GuiPopUpMenuBase
 {
 public:
    DECLARE_CONSOLE_CLASS(GuiPopUpMenuCtrl, GuiTextCtrl);
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    void createPopUpControls() override;
 };
 

@@ -10,7 +10,7 @@ class GuiPopUpMenuCtrlEx : public GuiPopUpMenuBase
 public:
    DECLARE_CONSOLE_CLASS(GuiPopUpMenuCtrlEx, GuiTextCtrl);
 
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
    void createPopUpControls() override;
    // Categories without a usable scheme take the profile's highlight colour.
    bool getFontColor(ColorI& color, S32 id, bool selected, bool mouseOver) const override;

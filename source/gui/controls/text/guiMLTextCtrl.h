@@ -100,7 +100,7 @@ public:
 
    GuiMLTextCtrl();
    ~GuiMLTextCtrl() override;
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void inspectPostApply() override;

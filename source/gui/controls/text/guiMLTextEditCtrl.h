@@ -11,7 +11,7 @@ public:
    DECLARE_CONSOLE_CLASS(GuiMLTextEditCtrl, GuiMLTextCtrl);
 
    GuiMLTextEditCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;

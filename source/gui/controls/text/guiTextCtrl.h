@@ -17,7 +17,7 @@ public:
    static constexpr U32 MaxTextBytes = 1024;
 
    GuiTextCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void inspectPostApply() override;

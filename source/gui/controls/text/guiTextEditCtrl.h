@@ -21,7 +21,7 @@ public:
    static constexpr U32 BlinkMilliseconds = 500;
 
    GuiTextEditCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    bool onAdd() override;
    void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;

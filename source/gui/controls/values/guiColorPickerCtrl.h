@@ -25,7 +25,7 @@ public:
    };
 
    GuiColorPickerCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    // BaseColor in the swatch mode, else the last colour picked, as four floats.

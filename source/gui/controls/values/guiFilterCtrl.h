@@ -14,7 +14,7 @@ public:
    static constexpr S32 MinKnots = 2;
 
    GuiFilterCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

@@ -18,7 +18,7 @@ public:
    static constexpr S32 TrackShortening = 10;
 
    GuiSliderCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

@@ -31,7 +31,7 @@ public:
    };
 
    GuiTextEditSliderCtrl();
-   static void declareFields();
+   [[gnu::cold]] static void declareFields();
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseUp(const GuiEventRecord& event) override;
