@@ -18,11 +18,10 @@
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
 #include "console/interpreter/runs.h"
+#include "console/interpreter/taggedStrings.h"
 #include "console/interpreter/variableSelection.h"
 #include "console/stringStack.h"
-#include "platform/platformString.h"
 #include "platform/profiler.h"
-#include "sim/netStringTable.h"
 #include "sim/simBase.h"
 #include "sim/simSet.h"
 
@@ -31,24 +30,7 @@ using namespace Interpreter;
 
 namespace
 {
-// ---- Tagged strings and documentation --------------------------------------------------------
-
-// Rewrites a tagged-string literal in place as byte 1 and its tag number, within the room the
-// compiler reserved (the text's own length, and at least 7 bytes). False when the number does
-// not fit; the text is then left as it is.
-bool tagLiteral(char* text, U32 id)
-{
-   U32 room = strLength(text) + 1;
-   if (room < 7)
-      room = 7;
-   char number[16];
-   U32 length = U32(strFormat(number, sizeof(number), "%u", id));
-   if (length + 2 > room)
-      return false;
-   text[0] = 1;
-   std::memcpy(text + 1, number, length + 1);
-   return true;
-}
+// ---- Documentation --------------------------------------------------------------------------
 
 void setDocBlock(const char* text)
 {
@@ -688,26 +670,8 @@ const char* Interpreter::runCode(const RunRequest& request)
          floatStack[++ft] = run->floats[code[ip++]];
          NEXT;
       CASE(OpTagToStr)
-      {
-         char* text = run->strings + code[ip];
-         if (text[0] != 1)
-         {
-            U32 id = NetStringTable::intern(text);
-            if (!tagLiteral(text, id))
-            {
-               // No room to keep the number: this run gets it alone.
-               char tagged[16];
-               strFormat(tagged, sizeof(tagged), "\x01%u", id);
-               STR.setStringValue(tagged);
-               ip++;
-               NEXT;
-            }
-         }
-         code[ip - 1] = OpLoadImmStr;
-         STR.setStringValue(text);
-         ip++;
+         loadTaggedString(*run, code, ip++);
          NEXT;
-      }
       CASE(OpLoadImmStr)
       {
          // A constant argument that is an integer's text goes as the integer, as a variable's.
@@ -735,7 +699,7 @@ const char* Interpreter::runCode(const RunRequest& request)
 #define ELEMENT_ACCESS(name, access, words) \
    CASE(name)                               \
       if (!selectElement(*run, code, ip))   \
-         goto L_OpLoadImmIdent;             \
+         goto loadIdent;                    \
       access;                               \
       ip += words;                          \
       NEXT;
@@ -747,7 +711,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpAssignElementStrDrop)
       CASE(OpAssignElementStrDropUnread)
          if (!selectElement(*run, code, ip))
-            goto L_OpLoadImmIdent;
+            goto loadIdent;
          ip += 7;
          if (assignElementText(*run, code + ip + 2, op == OpAssignElementStrDropUnread))
             ip += 5;
@@ -758,8 +722,11 @@ const char* Interpreter::runCode(const RunRequest& request)
             ip += 7;
             NEXT;
          }
-         [[fallthrough]];
+         goto loadIdent;
       CASE(OpLoadImmIdent)
+         if (U32 fused = fuseElementSelection(*run, code, ip))
+            goto* handlers[op = fused];
+      loadIdent:
       {
          StringTableEntry ident = run->block->getIdent(code[ip++]);
          STR.setStringValue(ident ? ident : "");

@@ -1,6 +1,7 @@
 // Fused instructions: opcodes of the interpreter's own that stand for a common sequence of
 // instructions, so that a run does the sequence's work in one dispatch. When a block has been
-// verified, fuseInstructions writes them over the first opcode of each sequence it finds; the
+// verified, fuseInstructions writes them over the first opcode of each sequence it finds (an
+// element selection's own at its first run, see elementSelectionOpcode); the
 // sequence's other words stay as they were (a jump into the sequence still finds its
 // instructions), and the block's line-break pairs keep the original opcodes, so that a
 // breakpoint runs, and leaves behind, the original instruction. Writing a block out puts every
@@ -197,6 +198,16 @@ inline S32 wordInteger(U32 word)
 // Writes the fused opcodes over the sequences of a block's verified code. The block's
 // line-break pairs must already hold the original opcodes, and no breakpoint may be set yet.
 void fuseInstructions(CodeBlock& block);
+
+// The fused opcode of the OpLoadImmIdent at code (of the block) that begins an array element's
+// selection by a variable, with the instructions using the element (OpSelectElement to
+// OpAssignElementStrDrop), or 0. The dispatch writes it over the selection when the selection
+// first runs (fuseElementSelection) rather than fuseInstructions beforehand: that first run
+// builds the element's name as the current string, as the instructions would, and the fused
+// forms leave the current string as it was, so that the statement's text a function returns
+// when it ends after the store (the name its first run built) is the same as scripts have
+// always seen.
+U32 elementSelectionOpcode(const CodeBlock& block, const U32* code);
 
 // Puts the compiled opcodes back over the fused ones of code (size words), which must hold
 // no breakpoint.
