@@ -1,10 +1,10 @@
 // The compiler's arena (see compilerArena.h): each part hands out pieces from blocks chained
 // newest first. A part's first block is small; each further block is as large as all before
 // it together, so a large script's tree lies in a few large blocks. The memory manager gives
-// large blocks mappings of their own and unmaps them when they are freed, so the memory of a
-// large tree goes back to the system when it is released instead of staying in the heap
-// under the tables made after it. Releasing the nodes keeps the part's first block, which the
-// next declaration's nodes reuse.
+// blocks over its 8 MB heap page mappings of their own and unmaps them when they are freed, so
+// the memory of a very large tree goes back to the system when it is released; smaller blocks
+// go back to the heap, where the tables and variables made after the tree reuse them.
+// Releasing the nodes keeps the part's first block, which the next declaration's nodes reuse.
 #include "console/compiler/compilerArena.h"
 
 #include <cstring>
