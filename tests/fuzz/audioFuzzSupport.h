@@ -19,11 +19,12 @@
 #include "fuzzSupport.h"
 
 // Vorbisfile loses two 8-byte blocks of its own on one road of an open that fails (a damaged
-// file fuzzing found, in the corpus); the blocks never reach the engine. The test suites'
+// file fuzzing found, in the corpus); the blocks never reach the engine. The library is linked
+// from its archive, so the blocks are named by its function that takes them. The test suites'
 // suppressions (tests/lsan.supp) hold the same.
 extern "C" const char* __lsan_default_suppressions()
 {
-   return "leak:libvorbisfile.so\n";
+   return "leak:_fetch_headers\n";
 }
 
 namespace AudioFuzz
