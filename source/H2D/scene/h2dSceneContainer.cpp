@@ -147,20 +147,8 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
 template <class Visit>
 void h2dSceneContainer::forEachRecordIn(BinReference& bin, Visit visit)
 {
-   // The records a few references down the list are fetched while this one is visited.
-   constexpr U32 FetchAhead = 4;
-   BinReference* ahead = bin.mNextInBin;
-   for (U32 i = 0; i < FetchAhead && ahead; i++)
-      ahead = ahead->mNextInBin;
    for (BinReference* reference = bin.mNextInBin; reference; reference = reference->mNextInBin)
-   {
-      if (ahead)
-      {
-         __builtin_prefetch(&mRecords[ahead->mRecord]);
-         ahead = ahead->mNextInBin;
-      }
       visit(mRecords[reference->mRecord]);
-   }
 }
 
 // ---- References --------------------------------------------------------------------------------

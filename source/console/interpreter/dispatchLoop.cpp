@@ -723,9 +723,11 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          goto loadIdent;
-      CASE(OpLoadImmIdent)
+      CASE(OpSelectElementFirstRun)
          if (U32 fused = fuseElementSelection(*run, code, ip))
             goto* handlers[op = fused];
+         [[fallthrough]];
+      CASE(OpLoadImmIdent)
       loadIdent:
       {
          StringTableEntry ident = run->block->getIdent(code[ip++]);

@@ -7,12 +7,10 @@ namespace Interpreter
 {
 U32 fuseElementSelection(Run& run, U32* code, U64 ip)
 {
-   if (code[ip - 1] != Compiler::OpLoadImmIdent)
-      return 0;
-   U32 fused = elementSelectionOpcode(*run.block, code + ip - 1);
-   Dictionary::Entry* index = fused ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
+   Dictionary::Entry* index = findNamedVariable(run, code[ip + 3], false, false);
    if (!index)
       return 0;
+   U32 fused = code[ip - 1] >> 8;
    code[ip - 1] = fused;
    // OpLoadImmIdent, OpAdvanceStr, OpLoadVarStr and OpRewindStr.
    StringTableEntry base = run.block->getIdent(code[ip]);

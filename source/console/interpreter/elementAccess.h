@@ -11,12 +11,11 @@
 
 namespace Interpreter
 {
-// At the first run of the OpLoadImmIdent whose operand is at ip, when it begins an element
-// selection: writes the selection's fused form over it (elementSelectionOpcode) and makes the
-// current string the element's name, as the selection's instructions build it, and returns the
-// fused opcode, which then runs. 0, with nothing done, for any other OpLoadImmIdent, a
-// breakpoint's (which runs the OpLoadImmIdent it keeps) or a missing index variable (the
-// instructions report it). Out of line, so that the dispatch loop stays small.
+// The first run of the OpSelectElementFirstRun whose operand is at ip: writes the form its word
+// carries over it, makes the current string the element's name, as the selection's
+// instructions build it, and returns that opcode, which then runs. 0, with nothing done, when
+// the index variable is missing (the instructions report it; the next run tries again). Out of
+// line, so that the dispatch loop stays small.
 U32 fuseElementSelection(Run& run, U32* code, U64 ip);
 
 // Assigns the selected element's text to the variable of the OpSetCurVarCreate whose

@@ -18,9 +18,6 @@ namespace Interpreter
 {
 namespace
 {
-// The compiled opcode of a code word: the original of a fused opcode, else the word.
-U32 originalOpcode(U32 word);
-
 // The assignment opcode of a variable selection followed by the store at code[0] and the
 // instruction after it at code[1], or 0 when that is no store.
 U32 assignmentOpcode(const U32* code)
@@ -234,15 +231,10 @@ U32 numberFieldStoreOpcode(const U32* code, const U32* end)
 // indexed by a variable ('%a[%i]'): the base identifier's word, which names an array base of the
 // block, then OpAdvanceStr, OpSetCurVar of the index, OpLoadVarStr, OpRewindStr and
 // OpSetCurVarArray(Create).
-// The words are read as their compiled opcodes, as the dispatch reads them after the fusion.
 bool isElementSelection(const CodeBlock& block, const U32* code)
 {
-   U32 select = block.getArrayBase(code[0]) && originalOpcode(code[1]) == OpAdvanceStr &&
-                      originalOpcode(code[2]) == OpSetCurVar && originalOpcode(code[4]) == OpLoadVarStr &&
-                      originalOpcode(code[5]) == OpRewindStr
-                   ? originalOpcode(code[6])
-                   : 0;
-   return select == OpSetCurVarArray || select == OpSetCurVarArrayCreate;
+   return block.getArrayBase(code[0]) && code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr &&
+          code[5] == OpRewindStr && (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
 }
 
 // The fused opcode of such a selection, with the instructions that use the element after it
@@ -269,26 +261,6 @@ U32 elementOpcode(const U32* code, const U32* end)
    }
 }
 
-} // namespace
-
-U32 elementSelectionOpcode(const CodeBlock& block, const U32* code)
-{
-   // The instructions after the selection may be fused by now: the choice reads a copy of the
-   // code from the selection on with the compiled opcodes put back. The copy holds far more
-   // instructions than a choice reads; one cut short by its end is only a choice not to fuse as
-   // far.
-   if (!isElementSelection(block, code + 1))
-      return 0;
-   constexpr U64 CopiedWords = 256;
-   U32 words[CopiedWords];
-   U32 size = U32(std::min<U64>(CopiedWords, U64(block.code + block.codeSize - code)));
-   std::copy(code, code + size, words);
-   restoreOriginalOpcodes(words, size);
-   return elementOpcode(words + 1, words + size);
-}
-
-namespace
-{
 // Whether the OpLoadImmInt at code (of the block) begins a loop that fills an array's elements
 // with its constant, as OpFillElementLoop stands for: the constant's store into the element the
 // loop's variable selects, the variable's step by a constant or another variable, and its
@@ -355,6 +327,10 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
       return constantOperandOpcode(operands);
    case OpLoadImmInt:
       return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
+   case OpLoadImmIdent:
+      if (!isElementSelection(block, operands))
+         return 0;
+      return OpSelectElementFirstRun | (elementOpcode(operands, block.code + block.codeSize) << 8);
    // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)

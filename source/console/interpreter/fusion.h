@@ -1,7 +1,7 @@
 // Fused instructions: opcodes of the interpreter's own that stand for a common sequence of
 // instructions, so that a run does the sequence's work in one dispatch. When a block has been
 // verified, fuseInstructions writes them over the first opcode of each sequence it finds (an
-// element selection's own at its first run, see elementSelectionOpcode); the
+// element selection's final form at its first run, see OpSelectElementFirstRun); the
 // sequence's other words stay as they were (a jump into the sequence still finds its
 // instructions), and the block's line-break pairs keep the original opcodes, so that a
 // breakpoint runs, and leaves behind, the original instruction. Writing a block out puts every
@@ -45,6 +45,12 @@ namespace Interpreter
 // - OpSetCurVarOp{Add,Sub,Mul,Div}: OpSetCurVar, OpLoadVarFloat, then the operation.
 // - OpSelectElement: an array element selected by a variable, OpLoadImmIdent, OpAdvanceStr,
 //   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create).
+// - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
+//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDropUnread, chosen
+//   with the instructions that use the element). Its first run builds the element's name as the
+//   current string, as the instructions would, and the fused forms leave the current string as
+//   it was, so that the statement's text a function returns when it ends after the store (the
+//   name its first run built) is the same as scripts have always seen.
 // - OpReturnFloat: OpFloatToStr, OpReturn; OpReturnVariable: OpSetCurVar, OpLoadVarStr,
 //   OpReturn.
 // - OpVarOp*Constant, OpCmp*ConstantJumpIf*: a variable's float with a constant as the right
@@ -170,7 +176,8 @@ namespace Interpreter
    X(OpFloatToFieldUnread, OpFloatToStr)                       \
    X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
    X(OpIntToFieldReturned, OpIntToStr)                         \
-   X(OpFloatToFieldReturned, OpFloatToStr)
+   X(OpFloatToFieldReturned, OpFloatToStr)                     \
+   X(OpSelectElementFirstRun, OpLoadImmIdent)
 
 enum FusedInstructions : U32
 {
@@ -183,7 +190,7 @@ enum FusedInstructions : U32
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
-// the whole constant of OpCallVar*Constant).
+// the whole constant of OpCallVar*Constant), or the opcode OpSelectElementFirstRun becomes.
 constexpr U32 OpcodeByte = 0xff;
 constexpr S32 WordIntegerLimit = 1 << 23;
 inline U32 integerConstantWord(S32 value)
@@ -198,16 +205,6 @@ inline S32 wordInteger(U32 word)
 // Writes the fused opcodes over the sequences of a block's verified code. The block's
 // line-break pairs must already hold the original opcodes, and no breakpoint may be set yet.
 void fuseInstructions(CodeBlock& block);
-
-// The fused opcode of the OpLoadImmIdent at code (of the block) that begins an array element's
-// selection by a variable, with the instructions using the element (OpSelectElement to
-// OpAssignElementStrDrop), or 0. The dispatch writes it over the selection when the selection
-// first runs (fuseElementSelection) rather than fuseInstructions beforehand: that first run
-// builds the element's name as the current string, as the instructions would, and the fused
-// forms leave the current string as it was, so that the statement's text a function returns
-// when it ends after the store (the name its first run built) is the same as scripts have
-// always seen.
-U32 elementSelectionOpcode(const CodeBlock& block, const U32* code);
 
 // Puts the compiled opcodes back over the fused ones of code (size words), which must hold
 // no breakpoint.

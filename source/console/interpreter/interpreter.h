@@ -188,8 +188,8 @@ struct RunState
 };
 
 // A run in progress with what it restores at its end. A script call that the dispatch loop
-// runs itself keeps the record of the calling run and the ip its result goes to. A call writes the whole of its record: aligned to cache lines, it touches four of
-// them, never five.
+// runs itself keeps the record of the calling run and the ip its result goes to. A call writes
+// the whole of its record: aligned to cache lines, it touches four of them, never five.
 struct alignas(64) RunRecord
 {
    Run run;
