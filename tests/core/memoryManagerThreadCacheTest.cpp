@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -88,12 +90,12 @@ void takeEveryFreeBlock(std::vector<void*>& held)
    while (U32 largest = MemoryManager::getLargestFreeSize())
       held.push_back(Memory::alloc(largest));
 }
-} // namespace
 
-TEST(MemoryThreadCache, ARequestTheTreeCannotFitTakesTheCachedBlocksBackBeforeTheHeapGrows)
+// Eight neighbouring 4 KB blocks fill the only free space left, then wait in the cache; a 20 KB
+// request finds the tree empty, and the cached blocks merge back into its fit. Returns what
+// went otherwise, or "".
+std::string cachedNeighboursMergeIntoAFit()
 {
-   // Eight neighbouring 4 KB blocks fill the only free space left, then wait in the cache; a
-   // 20 KB request finds the tree empty, and the cached blocks merge back into its fit.
    MemoryManager::setThreadCacheLimit(0);
    std::vector<void*> held;
    held.reserve(MemoryManager::getFreeBlockCount() * 2 + 64);
@@ -104,23 +106,46 @@ TEST(MemoryThreadCache, ARequestTheTreeCannotFitTakesTheCachedBlocksBackBeforeTh
    for (void*& p : neighbours)
       p = Memory::alloc(4096);
    takeEveryFreeBlock(held);
-   ASSERT_EQ(neighbours[0], space);
+   if (neighbours[0] != space)
+      return "the neighbours did not fill the space";
    MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
    for (void* p : neighbours)
       Memory::free(p);
    for (void* p : neighbours)
-      ASSERT_EQ(getBlockInfo(p).flags, U32(BlockCached));
+      if (getBlockInfo(p).flags != BlockCached)
+         return "a freed neighbour is not cached";
 
    void* grown = Memory::alloc(20000);
-   EXPECT_EQ(grown, space);
-   EXPECT_EQ(getBlockInfo(neighbours[7]).flags, U32(BlockFree));
-   EXPECT_EQ(heapFailure(), "");
+   std::string failure;
+   if (grown != space)
+      failure = "the request did not take the merged space";
+   else if (getBlockInfo(neighbours[7]).flags != BlockFree)
+      failure = "the last neighbour did not merge";
+   else
+      failure = heapFailure();
    Memory::free(grown);
    MemoryManager::setThreadCacheLimit(0);
    for (void* p : held)
       Memory::free(p);
    MemoryManager::setThreadCacheLimit(MemoryManager::DefaultThreadCacheLimit);
-   EXPECT_EQ(heapFailure(), "");
+   return failure.empty() ? heapFailure() : failure;
+}
+} // namespace
+
+// Run in a fresh process: emptying every heap's tree from one thread, after other threads left
+// free blocks in their heaps, grows the calling thread's heap until it has no room (a block free
+// in another heap is not taken while the own heap can grow), and a heap without room keeps its
+// thread's cache. Earlier tests in the same process do exactly that.
+TEST(MemoryThreadCache, ARequestTheTreeCannotFitTakesTheCachedBlocksBackBeforeTheHeapGrows)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         const std::string failure = cachedNeighboursMergeIntoAFit();
+         std::fprintf(stderr, "%s\n", failure.c_str());
+         std::exit(failure.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(MemoryThreadCacheDeathTest, FreeingACachedBlockAgainIsFatal)
