@@ -84,6 +84,13 @@ public:
       Namespace* lookupNamespace;
       U32 sequence;
       U32 scriptSlots;
+      // For such an entry, what a call of it passing one value binds without reading the
+      // function's declaration: the parameters it declares, and the first one's name, hash and
+      // slot when that parameter is a local that lives in its slot (no name otherwise).
+      U32 parameterCount = 0;
+      U32 firstParameterSlot = 0;
+      StringTableEntry firstParameterName = nullptr;
+      U32 firstParameterHash = 0;
    };
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range; inline, as every script call reads its site.

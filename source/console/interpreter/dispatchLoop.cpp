@@ -875,20 +875,19 @@ const char* Interpreter::runCode(const RunRequest& request)
          // directly; anything else goes on as the frame's push and the argument's did, at the
          // call.
          U32 callIp = ip + 9;
-         Namespace::Entry* callee = nullptr;
+         const CodeBlock::CallSite* site = nullptr;
          SYNC_OUT();
          if (code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn && !runRefusal(false) &&
              !gState.aborting) [[likely]]
-            callee = directSiteCallee(*run, callIp);
-         if (!callee) [[unlikely]]
+            site = directSite(*run, callIp);
+         if (!site) [[unlikely]]
          {
             STR.pushFrame();
             STR.pushInteger(callInteger);
             ip += 8;
             NEXT;
          }
-         notePosition(*run, callIp - 1);
-         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, callee, callIp, callInteger));
+         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, *site, callIp, callInteger));
          NEXT;
       }
 

@@ -57,6 +57,8 @@ struct CallArguments
    const S32* values = nullptr;
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
+   // The call site of a direct call with values, whose callee it keeps (see CodeBlock::CallSite).
+   const CodeBlock::CallSite* site = nullptr;
 };
 
 // What a run of compiled code is asked for: the block and ip it starts at; for a script

@@ -122,32 +122,41 @@ U32 parameterCount(U32 params, U32 argc)
 // The arguments come from argv, or from the string stack's innermost frame in place. Direct as
 // for enterRun: a direct call's locals always start in its slots.
 // The run's slots start at firstPlace on the slot stack.
+// The function declares params parameters.
 template <bool Direct>
-[[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 argc, const char** argv,
+[[gnu::always_inline]] inline void setParameters(Run& run, U32 ip, U32 params, U32 argc, const char** argv,
                                                 const CallArguments& arguments, U32 firstPlace)
 {
    CodeBlock* block = run.block;
    const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
    bool inSlots = Direct || localsInSlots(run);
-   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
-      U32 word = parameterWords[i];
-      const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
-      // A run's locals start empty: a parameter in a slot takes its record there at once.
-      if (!variable.plainLocal || !inSlots) [[unlikely]]
-         return bindParameterInFrame(run, word, text, integer);
-      U32 slot = run.slotsByWord[word];
-      Dictionary::Entry* entry = slotRecordAt(firstPlace + slot, &variable, true);
+   // A run's locals start empty: a parameter in a slot takes its record there at once.
+   auto bindInSlot = [&](StringTableEntry name, U32 hash, U32 slot, const char* text, S32 integer)
+                        __attribute__((always_inline)) {
+      Dictionary::Entry* entry = Dictionary::reuseLocalRecord(gState.slotRecords[firstPlace + slot], name, hash, true);
       if (text)
          entry->setStringValue(text);
       else
          entry->setIntValue(integer);
       run.slots[slot] = {entry, run.slotStamp};
    };
-   U32 count = parameterCount(block->code[ip + FuncDeclArgcWord], argc);
+   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
+      U32 word = parameterWords[i];
+      const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
+      if (!variable.plainLocal || !inSlots) [[unlikely]]
+         return bindParameterInFrame(run, word, text, integer);
+      bindInSlot(variable.name, variable.hash, run.slotsByWord[word], text, integer);
+   };
+   U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
    {
-      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop.
-      if (count == 1) [[likely]]
+      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop, as
+      // their call site keeps the parameter when it lives in its slot.
+      const CodeBlock::CallSite* site = arguments.site;
+      if (count == 1 && site && site->firstParameterName) [[likely]]
+         return bindInSlot(site->firstParameterName, site->firstParameterHash, site->firstParameterSlot, nullptr,
+                           arguments.values[0]);
+      if (count == 1)
          return bind(0, nullptr, arguments.values[0]);
       for (U32 i = 0; i < count; i++)
          bind(i, nullptr, arguments.values[i]);
@@ -204,14 +213,20 @@ template <bool Direct>
    U32 slotCount = block->getLocalSlotCount();
    bool slotRoom = Direct || gState.slotTop + slotCount <= SlotStackSize;
 
+   const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
+   U32 params = 0;
    if (Direct || argv)
    {
-      U32 params = block->code[ip + FuncDeclArgcWord];
+      params = site ? site->parameterCount : block->code[ip + FuncDeclArgcWord];
       if (!Direct && gEvalState.traceOn)
          printTrace(true, run, parameterCount(params, argc), argv + 1);
       firstIp = ip + FuncDeclFirstArgWord + params;
-      run.strings = block->functionStrings;
-      run.floats = block->functionFloats;
+      // A direct call's run started with its function's tables (see startRun).
+      if (!Direct)
+      {
+         run.strings = block->functionStrings;
+         run.floats = block->functionFloats;
+      }
    }
    else
    {
@@ -223,7 +238,8 @@ template <bool Direct>
    {
       // A function's frame waits until something needs it: its locals start in its slots.
       state.frames = gEvalState.pushedFrames().size();
-      run.frameDeferred = true;
+      if (!Direct)
+         run.frameDeferred = true;
       gState.deferredRuns[gEvalState.getDeferredFrameCount()] = &record;
       gEvalState.deferFrame(pushDeferredFrames);
    }
@@ -244,10 +260,12 @@ template <bool Direct>
       }
    }
 
-   // The run's own frame gets slots for the block's locals.
+   // The run's own frame gets slots for the block's locals; a direct call's run started with
+   // them and its stamp (see startRun).
    state.slotTop = gState.slotTop;
-   run.slots = nullptr;
-   if ((state.pushedFrame || run.frameDeferred) && slotRoom)
+   if (Direct)
+      gState.slotTop += slotCount;
+   else if ((state.pushedFrame || run.frameDeferred) && slotRoom)
    {
       run.slots = gState.slotStack + gState.slotTop;
       gState.slotTop += slotCount;
@@ -273,7 +291,7 @@ template <bool Direct>
    gEvalState.selectVariable(nullptr);
    // The parameters come last, when little else is left to keep.
    if (Direct || argv)
-      setParameters<Direct>(run, ip, argc, argv, request.arguments, state.slotTop);
+      setParameters<Direct>(run, ip, params, argc, argv, request.arguments, state.slotTop);
    return firstIp;
 }
 
@@ -292,6 +310,26 @@ void unwindRun(const RunState& state)
 }
 
 
+
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
+{
+   CodeBlock* block = entry->mCode;
+   const U32* declaration = block->code + entry->mFunctionOffset;
+   CodeBlock::CallSite site = {entry, ns, sequence, block->getLocalSlotCount()};
+   site.parameterCount = declaration[FuncDeclArgcWord];
+   if (!site.parameterCount)
+      return site;
+   // The first parameter binds from the site as setParameters binds it in its slot.
+   U32 word = declaration[FuncDeclFirstArgWord];
+   const CodeBlock::IdentName* first = block->getIdentName(word);
+   if (first && first->plainLocal)
+   {
+      site.firstParameterName = first->name;
+      site.firstParameterHash = first->hash;
+      site.firstParameterSlot = block->getSlotsByWord()[word];
+   }
+   return site;
+}
 
 void refuseDirectCall(Namespace::Entry* callee, const char* refusal)
 {
@@ -326,21 +364,24 @@ template <bool Direct>
    record.isFunction = Direct || request.argv != nullptr;
    // Only a script function's run answers its caller's wish for a number.
    bool wantsNumber = request.callerWantsNumber && record.isFunction && (Direct || !gEvalState.traceOn);
+   // Each member is written once: a direct call's run, whose frame waits and whose locals start
+   // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
+   // any other run's set-up decides them.
    record.run = {block,
                  block->code,
-                 nullptr,
-                 nullptr,
+                 Direct ? block->functionStrings : nullptr,
+                 Direct ? block->functionFloats : nullptr,
                  request.functionName,
                  request.thisNamespace,
                  request.packageName,
                  request.noCalls,
                  wantsNumber,
-                 nullptr,
-                 0,
+                 Direct ? gState.slotStack + gState.slotTop : nullptr,
+                 Direct ? ++gState.lastSlotStamp : 0,
                  nullptr,
                  block->getSlotsByWord(),
                  gState.innermostRun,
-                 false,
+                 Direct,
                  0};
    U32 ip = enterRun<Direct>(record, request);
    gState.innermostRun = &record.run;
@@ -360,10 +401,15 @@ namespace
 // set-up is made apart, as the kind decides much of it.
 template <bool Values>
 [[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
-                                                     U32 ip, SimObject* receiver, const S32* values)
+                                                     U32 ip, SimObject* receiver, const S32* values,
+                                                     const CodeBlock::CallSite* site)
 {
    if (Values != (values != nullptr))
       __builtin_unreachable();
+   // The calling run's frame notes the call (a call with values is admitted before it is noted,
+   // the other kind after: see OpCallFunc).
+   if (Values)
+      notePosition(current->run, ip - 1);
    // Every record is a run's, so the admitted run has one.
    RunRecord& call = gState.callRecords[gState.callRecordTop++];
    const Run& caller = current->run;
@@ -377,7 +423,7 @@ template <bool Values>
    // The callee was found by the call's own name (namespaces look names up by their interned
    // text), which it keeps; a direct call's parameters read no argument vector.
    RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
-                                          {nullptr, !Values, values}, ip + 3);
+                                          {nullptr, !Values, values, false, site}, ip + 3);
    return startRun<true>(call, request);
 }
 } // namespace
@@ -385,12 +431,13 @@ template <bool Values>
 [[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
                                       SimObject* receiver)
 {
-   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr);
+   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr);
 }
 
-[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value)
+[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip,
+                                                 S32 value)
 {
-   return enterDirectCallWith<true>(current, callee, 1, ip, nullptr, &value);
+   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, &site);
 }
 
 // Ends the record's run; returns its result text.

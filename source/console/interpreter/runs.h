@@ -195,10 +195,15 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
+// A call site resolved to the script function with code of entry (see resolvedSite).
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence);
+
 // A call site resolved to the entry, looked up in the namespace at the cache sequence.
 inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
 {
-   return {entry, ns, sequence, isScriptFunction(entry) ? entry->mCode->getLocalSlotCount() : 0};
+   if (isScriptFunction(entry))
+      return scriptFunctionSite(entry, ns, sequence);
+   return {entry, ns, sequence, 0};
 }
 
 // Whether a script function whose block has slotCount slots may run as a direct call now: no
@@ -229,6 +234,14 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
 [[gnu::always_inline]] inline Namespace::Entry* directSiteCallee(const Run& run, U32 ip)
 {
    return directSiteEntry(run.block->getCallSite(run.code[ip + 1]));
+}
+
+// The resolved function call's site at ip (the call's operand) when directSiteEntry finds its
+// callee there, else null.
+[[gnu::always_inline]] inline const CodeBlock::CallSite* directSite(const Run& run, U32 ip)
+{
+   const CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+   return directSiteEntry(site) ? site : nullptr;
 }
 
 // The script function a call names, when the call needs nothing of callFunction's general
@@ -280,8 +293,9 @@ U32 beginRun(RunRecord& record, const RunRequest& request);
 // the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
 U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver);
 // The same for a function call whose one argument is the integer value, in no frame (see
-// OpCallVarAddConstant).
-U32 enterDirectCallWithInteger(RunRecord*& current, Namespace::Entry* callee, U32 ip, S32 value);
+// OpCallVarAddConstant), of the callee its site keeps (see directSite); it also notes the
+// call's position in the calling run's frame.
+U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip, S32 value);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 

@@ -97,6 +97,24 @@ TEST_F(FusedInstructions, CallsWithAVariableAndConstantArgumentKeepTheirResults)
    EXPECT_TRUE(printed(Level::Warning, "Unable to find function interpArgMissing"));
 }
 
+// A call with one value binds the first parameter its function declares now: one named as an
+// array element's lives in the frame, and a function redefined between calls through the same
+// site with other parameters, none or an element's name binds those. The results are the ones
+// the program gave before call sites kept their callee's first parameter.
+TEST_F(FusedInstructions, CallsWithAValueBindTheParametersTheFunctionDeclaresNow)
+{
+   run("function interpArgElement(%v1, %b) { return %v1 @ \",\" @ %v[1] @ \",\" @ %b; }"
+       "function interpArgSwap(%x) { return \"<\" @ %x @ \">\"; }");
+   EXPECT_EQ(run("%n = 5; return interpArgElement(%n - 1);"), "4,4,");
+   EXPECT_EQ(run("%s = \"\"; for (%i = 0; %i < 4; %i++) { %s = %s @ interpArgSwap(%i + 1);"
+                 "if (%i == 0) eval(\"function interpArgSwap(%first, %second) { return \\\"[\\\" @ %first @ %second @ "
+                 "\\\"]\\\"; }\");"
+                 "if (%i == 1) eval(\"function interpArgSwap() { return \\\"none\\\" @ %first; }\");"
+                 "if (%i == 2) eval(\"function interpArgSwap(%y1) { return \\\"{\\\" @ %y1 @ %y[1] @ \\\"}\\\"; }\"); }"
+                 "return %s;"),
+             "<1>[2]none{44}");
+}
+
 // A call the loop runs itself, fused or not, written in other letters than the function's
 // declaration, names its frame as the function it runs.
 TEST_F(FusedInstructions, DirectCallsNameTheirFramesAsTheFunctionTheyRun)
