@@ -40,6 +40,7 @@ public:
    StringTableEntry fullPath = nullptr;
    // The first folder of the name, or null.
    StringTableEntry modPath = nullptr;
+   // The string tables (Memory::alloc).
    char* globalStrings = nullptr;
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;

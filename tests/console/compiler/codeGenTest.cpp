@@ -13,6 +13,7 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
+#include "core/memory.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "console/compiler/parser.h"
@@ -344,7 +345,7 @@ TEST_F(CodeGen, ConstantTables)
    EXPECT_EQ(table.getTotalSize(), 24u);
    char* built = table.build();
    EXPECT_EQ(std::string(built, 24), std::string("Foo\0foo\0Foo\0\0\0\0-12\0000.25\0", 24));
-   delete[] built;
+   Memory::free(built);
    CompilerFloatTable& floats = getGlobalFloatTable();
    EXPECT_EQ(floats.add(1.0), 0u);
    EXPECT_EQ(floats.add(1.0000001), 1u);
