@@ -70,9 +70,9 @@ public:
    char* build();
 
 private:
-   // One for every constant of a script, so it is kept small: 16 bytes. A copied text lies in
-   // the buffer at its entry's offset; a text kept by pointer, and the caller's word, in a
-   // record of their own, of which a script has few.
+   // One for every constant of a script, so it is kept small: 16 bytes. A copied text (a
+   // number's, mostly) lies in the buffer at its entry's offset; a text kept by pointer (an
+   // identifier, a string literal) and the caller's word lie in a record of the entry's own.
    struct Entry
    {
       U32 nextInBucket; // the next entry's handle, in offset order; 0 ends the chain
