@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "platform/numberConversion.h"
 #include "core/memory.h"
+#include "platform/pageBuffer.h"
 #include "platform/platformString.h"
 
 StringStack STR;
@@ -26,7 +27,10 @@ StringStack::~StringStack()
    releaseRetiredBuffers();
    for (const char** vector : mArgVectors)
       Memory::free(vector);
-   Memory::free(mBuffer);
+   if (mBufferReserved)
+      Platform::freePageBuffer(mBuffer, ReservedBufferBytes);
+   else
+      Memory::free(mBuffer);
    Memory::free(mLargeResult);
 }
 
@@ -34,14 +38,22 @@ void StringStack::growBuffer(U32 size)
 {
    if (size <= mBufferSize)
       return;
-   // The old buffer is kept, unchanged, until the outermost run ends: argument vectors and
+   // A buffer that moves is kept, unchanged, until the outermost run ends: argument vectors and
    // buffers lent to callbacks may still point into it. Beyond the small sizes the buffer at
    // least doubles, so the buffers kept while a long run builds a large string add up to less
    // than the last one (growing by the margin alone kept a quadratic trail of copies).
    U32 newSize = size + GrowthMargin;
    if (mBufferSize >= LinearGrowthLimit && mBufferSize <= 0x7FFFFFFFu && newSize < mBufferSize * 2)
       newSize = mBufferSize * 2;
-   char* grown = static_cast<char*>(Memory::alloc(newSize));
+   if (mBufferReserved)
+   {
+      mBufferSize = newSize;
+      return;
+   }
+   char* grown = newSize >= ReserveFromSize ? Platform::reservePageBuffer(ReservedBufferBytes) : nullptr;
+   mBufferReserved = grown;
+   if (!grown)
+      grown = static_cast<char*>(Memory::alloc(newSize));
    if (mBuffer)
    {
       std::memcpy(grown, mBuffer, mBufferSize);

@@ -240,8 +240,16 @@ private:
       return mBuffer + mStart;
    }
 
+   // A buffer that grows to ReserveFromSize bytes moves into a reservation of address space
+   // (Platform::reservePageBuffer) of ReservedBufferBytes, as much as the buffer can ever
+   // hold, and grows there in place: nothing moves after, so no copy is left behind however
+   // large a string the script builds. Without a reservation (the system refuses it) the
+   // buffer moves as it grows.
+   static constexpr U32 ReserveFromSize = 1024 * 1024;
+   static constexpr U64 ReservedBufferBytes = U64(1) << 32;
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
+   bool mBufferReserved = false;
    // One argument vector of MaxArgs entries per frame depth; they never move.
    Vector<const char**> mArgVectors;
    // An argument frame: the start-stack index of its own saved start (its arguments' starts lie

@@ -25,6 +25,13 @@ char* Platform::allocatePageBuffer(U64 bytes)
    return block == MAP_FAILED ? nullptr : static_cast<char*>(block);
 }
 
+char* Platform::reservePageBuffer(U64 bytes)
+{
+   void* block = mmap(nullptr, wholePages(bytes ? bytes : 1), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+   return block == MAP_FAILED ? nullptr : static_cast<char*>(block);
+}
+
 void Platform::releasePageBufferFront(char* block, U64 bytes)
 {
    U64 pages = bytes & ~(pageSize() - 1);

@@ -10,6 +10,10 @@ namespace Platform
 // A zeroed block of at least bytes bytes (a whole number of pages); null when the system has
 // no room for it.
 char* allocatePageBuffer(U64 bytes);
+// A block of bytes bytes of address space (a whole number of pages) whose pages take memory
+// only once written, none being set aside for them before; null when the system refuses it.
+// Freed with freePageBuffer.
+char* reservePageBuffer(U64 bytes);
 // Gives back the whole pages among the first bytes bytes of the block; they read as zero
 // afterwards and the block keeps its size.
 void releasePageBufferFront(char* block, U64 bytes);

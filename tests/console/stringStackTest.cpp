@@ -230,6 +230,37 @@ TEST_F(StringStackTest, GrowthKeepsLentTextsReadable)
    stack.releaseRetiredBuffers();
 }
 
+// A buffer grown past a megabyte moves once more, into room it then grows in without moving:
+// what was lent before each growth still reads as it did, and the current string stays where
+// it is however much larger the buffer becomes.
+TEST_F(StringStackTest, ALargeBufferGrowsInPlace)
+{
+   stack.pushFrame();
+   pushArguments(stack, 2);
+   U32 argc;
+   const char** argv;
+   stack.getArgcArgv("fn", &argc, &argv);
+
+   std::string large(2 * 1024 * 1024, 'x');
+   stack.setStringValue(large.c_str());
+   const char* place = stack.getStringValue();
+   EXPECT_EQ(std::string(place), large);
+   EXPECT_STREQ(argv[1], "0");
+   EXPECT_STREQ(argv[2], "1");
+
+   std::string larger(24 * 1024 * 1024, 'y');
+   const U32 sizeBefore = stack.getBufferSize();
+   stack.setStringValue(larger.c_str());
+   EXPECT_GT(stack.getBufferSize(), sizeBefore);
+   EXPECT_EQ(stack.getStringValue(), place);
+   EXPECT_EQ(stack.getStringLength(), larger.size());
+   EXPECT_EQ(std::string(stack.getStringValue()), larger);
+   EXPECT_STREQ(argv[1], "0");
+   EXPECT_STREQ(argv[2], "1");
+   stack.popFrame();
+   stack.releaseRetiredBuffers();
+}
+
 TEST_F(StringStackTest, ReturnAndArgumentBuffers)
 {
    stack.setStringValue("current");

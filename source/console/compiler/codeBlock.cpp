@@ -70,8 +70,8 @@ CodeBlock::~CodeBlock()
 
 void CodeBlock::freeTables()
 {
-   delete[] globalStrings;
-   delete[] functionStrings;
+   Memory::free(globalStrings);
+   Memory::free(functionStrings);
    delete[] globalFloats;
    delete[] functionFloats;
    Memory::free(code);
@@ -92,7 +92,7 @@ void CodeBlock::freeTables()
 
 void CodeBlock::freeGlobalTables()
 {
-   delete[] globalStrings;
+   Memory::free(globalStrings);
    delete[] globalFloats;
    globalStrings = nullptr;
    globalFloats = nullptr;
@@ -426,7 +426,7 @@ namespace
 // Of the text the scanner has passed, this much stays for the excerpt a syntax error shows;
 // the whole pages before it go back to the system once at least a step of them is ready.
 constexpr U64 TextKeptBehindScan = 64 * 1024;
-constexpr U64 TextReleaseStep = 256 * 1024;
+constexpr U64 TextReleaseStep = 64 * 1024;
 
 // The text is given back up to a line start, which the scanner then reads from when it places
 // an error (see Scanner::State::keptFrom).
@@ -444,6 +444,20 @@ void releaseParsedText(CodeGeneration& generation)
       return;
    scan.keptFrom = generation.lastLineStart;
    Platform::releasePageBufferFront(generation.ownedText, U64(scan.text + scan.keptFrom - generation.ownedText));
+}
+
+// Room for at least words words of line-break pairs, keeping those made.
+void reservePairs(CodeGeneration& generation, U32 words)
+{
+   if (words <= generation.pairCapacity)
+      return;
+   U64 capacity = U64(generation.pairCapacity) * 2;
+   if (capacity < words)
+      capacity = words;
+   if (capacity > U32_MAX)
+      capacity = U32_MAX;
+   generation.pairs = static_cast<U32*>(Memory::realloc(generation.pairs, capacity * sizeof(U32)));
+   generation.pairCapacity = U32(capacity);
 }
 } // namespace
 
@@ -468,12 +482,11 @@ void CodeBlock::generateDeclaration(StmtNode* declaration)
          // Room for the closing return as well.
          block->reserveCode(generation.ip + size + 1);
          std::memset(block->code + generation.ip, 0, size * sizeof(U32));
-         Vector<U32>& pairs = generation.pairs;
-         U32 filled = pairs.size();
-         pairs.setSize(Compiler::getBreakLineCount() * 2);
-         for (U32 i = filled; i < pairs.size(); i++)
-            pairs[i] = 0;
-         Compiler::setBreakLineStorage(pairs.address());
+         U32 pairWords = Compiler::getBreakLineCount() * 2;
+         reservePairs(generation, pairWords);
+         std::memset(generation.pairs + generation.pairWords, 0, (pairWords - generation.pairWords) * sizeof(U32));
+         generation.pairWords = pairWords;
+         Compiler::setBreakLineStorage(generation.pairs);
          Compiler::beginPass(Compiler::Compiling);
          generation.ip = Compiler::compileBlock(declaration, block->code, generation.ip, 0, 0);
       }
@@ -509,10 +522,13 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    // is seldom copied while it grows; pages of it that the code never reaches are never
    // touched, and the room left over is given back when the code is done. The line-break
    // pairs get room for a pair every four bytes in the same way, so that they are seldom
-   // copied either and leave no trail of outgrown copies behind.
+   // copied either and leave no trail of outgrown copies behind; the string tables get room
+   // for as many bytes as the text has.
    const U32 textLength = strLength(script);
    reserveCode(textLength + 1);
-   generation.pairs.reserve(textLength / 2 + 2);
+   reservePairs(generation, textLength / 2 + 2);
+   Compiler::getGlobalStringTable().reserve(textLength + 1);
+   Compiler::getFunctionStringTable().reserve(textLength + 1);
    Parser::setDeclarationConsumer(generateDeclaration);
    Scanner::clearSyntaxError();
    parser->setScanBuffer(script, fileName);
@@ -530,10 +546,10 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    const bool built = sound && (generation.declared || forFile);
    if (built)
    {
-      globalStrings = Compiler::getGlobalStringTable().build();
       globalStringsSize = Compiler::getGlobalStringTable().getTotalSize();
-      functionStrings = Compiler::getFunctionStringTable().build();
+      globalStrings = Compiler::getGlobalStringTable().build();
       functionStringsSize = Compiler::getFunctionStringTable().getTotalSize();
+      functionStrings = Compiler::getFunctionStringTable().build();
       globalFloats = Compiler::getGlobalFloatTable().build();
       globalFloatCount = Compiler::getGlobalFloatTable().getCount();
       functionFloats = Compiler::getFunctionFloatTable().build();
@@ -567,21 +583,27 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Compiler::arenaFree();
    if (built)
    {
-      // The line-break pairs in an allocation of their exact size, made once the entries are
-      // released so that it takes memory they had rather than adding to it. Every declaration
-      // was compiled, so the pairs are all there.
+      // The line-break pairs keep the allocation they were made in, cut to their size, so that
+      // they are never copied (the room past them was never touched). Every declaration was
+      // compiled, so the pairs are all there.
       lineBreakPairCount = Compiler::getBreakLineCount();
-      lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(lineBreakPairCount) * 2 * sizeof(U32)));
       if (lineBreakPairCount)
-         std::memcpy(lineBreakPairs, generation.pairs.address(), U64(lineBreakPairCount) * 2 * sizeof(U32));
+      {
+         lineBreakPairs = static_cast<U32*>(Memory::realloc(generation.pairs, U64(lineBreakPairCount) * 2 * sizeof(U32)));
+         generation.pairs = nullptr;
+      }
+      else
+         lineBreakPairs = static_cast<U32*>(Memory::alloc(0));
    }
-   generation.pairs.clear();
+   Memory::free(generation.pairs);
+   generation.pairs = nullptr;
+   generation.pairWords = generation.pairCapacity = 0;
    if (sound && code)
    {
       // A file keeps its identifier words 0; in memory they index this block's identifiers.
       CodeVerifier::CodeView view = {code, codeSize, globalStringsSize, functionStringsSize,
                                      globalFloatCount, functionFloatCount, forFile ? 1 : mIdents.size()};
-      Vector<U8> kinds;
+      CodeVerifier::WordKinds kinds;
       if (const char* reason = CodeVerifier::verify(view, kinds))
       {
          Con::errorf(ConsoleLogEntry::General, "%s: the compiled code cannot run: %s.",

@@ -40,6 +40,7 @@ public:
    StringTableEntry fullPath = nullptr;
    // The first folder of the name, or null.
    StringTableEntry modPath = nullptr;
+   // The string tables (Memory::alloc).
    char* globalStrings = nullptr;
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;
@@ -49,8 +50,7 @@ public:
    U32 codeSize = 0;
    U32 lineBreakPairCount = 0;
    // (line, ip) word pairs sorted by ip; see LineShift. An allocation of its own
-   // (Memory::alloc): a compilation makes it in memory freed after the text is parsed rather
-   // than in pages past the code that nothing has touched yet.
+   // (Memory::alloc): a compilation keeps the one it made the pairs in, cut to their size.
    U32* lineBreakPairs = nullptr;
    // Breakable lines as a run-length list: gap, run, gap, run ... (a gap may step back).
    U32 breakListSize = 0;

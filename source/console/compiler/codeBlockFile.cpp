@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/interpreter/fusion.h"
 #include "core/fileStream.h"
+#include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 
@@ -120,7 +121,7 @@ public:
          return false;
       if (!size)
          return true;
-      strings = new char[size];
+      strings = static_cast<char*>(Memory::alloc(size));
       // Every entry ends in a NUL, so the table does too.
       return readBytes(size, strings) && (strings[size - 1] == 0 || fail("a string table does not end in NUL"));
    }
@@ -219,7 +220,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
       }
    }
 
-   Vector<U8> kinds;
+   CodeVerifier::WordKinds kinds;
    const char* reason = reader.error();
    if (sound)
    {
@@ -294,7 +295,7 @@ bool CodeBlock::write(Stream& stream) const
    // A block whose code has run (calls resolved in place) no longer verifies.
    CodeVerifier::CodeView view = {plainCode.address(), codeSize, globalStringsSize, functionStringsSize,
                                   globalFloatCount, functionFloatCount, mIdents.size()};
-   Vector<U8> kinds;
+   CodeVerifier::WordKinds kinds;
    if (CodeVerifier::verify(view, kinds))
       return false;
    Compiler::IdentTable idents;

@@ -144,7 +144,7 @@ StackEffect getEffect(U32 op, U32 flag)
 class Verifier
 {
 public:
-   Verifier(const CodeView& view, Vector<U8>& kinds) : mView(view), mKinds(kinds) {}
+   Verifier(const CodeView& view, CodeVerifier::WordKinds& kinds) : mView(view), mKinds(kinds) {}
 
    const char* run()
    {
@@ -170,7 +170,7 @@ private:
       {
       case OperandIdent:
          sound = value < mView.identLimit;
-         mKinds[at] = WordIdent;
+         mKinds.set(at, WordIdent);
          break;
       case OperandTarget:
          mTargets.push_back(at);
@@ -210,9 +210,7 @@ private:
    const char* checkInstructions()
    {
       U32 size = mView.codeSize;
-      mKinds.setSize(size);
-      for (U32 i = 0; i < size; i++)
-         mKinds[i] = CodeVerifier::WordOperand;
+      mKinds.reset(size);
 
       U32 region = 0;
       U32 regionCount = 0;
@@ -240,7 +238,7 @@ private:
             count += argc;
          }
 
-         mKinds[ip] = WordInstruction;
+         mKinds.set(ip, WordInstruction);
          for (U32 k = 0; k < count; k++)
             if (const char* error =
                    checkOperand(op, k < info.operandCount ? info.operands[k] : OperandIdent, ip + 1 + k, region))
@@ -478,7 +476,7 @@ private:
    };
 
    const CodeView& mView;
-   Vector<U8>& mKinds;
+   CodeVerifier::WordKinds& mKinds;
    Vector<U32> mTargets; // ips of jump-target operands
    Vector<U32> mEntries; // function body starts, in code order
    Vector<U32> mEntryEnds; // the end ip of each function
@@ -492,7 +490,7 @@ private:
 };
 } // namespace
 
-const char* CodeVerifier::verify(const CodeView& view, Vector<U8>& kinds)
+const char* CodeVerifier::verify(const CodeView& view, WordKinds& kinds)
 {
    return Verifier(view, kinds).run();
 }

@@ -23,6 +23,31 @@ enum WordKind : U8
    WordIdent, // an identifier operand
 };
 
+// The kind of every word of a code stream, two bits a word: a compiled script has about as
+// many words as its text has bytes, and the kinds live while the code is verified.
+class WordKinds
+{
+public:
+   // Makes size words, all operands.
+   void reset(U32 size)
+   {
+      mBits.setSize((size + WordsPerUnit - 1) / WordsPerUnit);
+      for (U64& unit : mBits)
+         unit = 0;
+   }
+   void set(U32 ip, WordKind kind)
+   {
+      U64& unit = mBits[ip / WordsPerUnit];
+      U32 shift = ip % WordsPerUnit * 2;
+      unit = (unit & ~(U64(3) << shift)) | U64(kind) << shift;
+   }
+   WordKind operator[](U32 ip) const { return WordKind(mBits[ip / WordsPerUnit] >> (ip % WordsPerUnit * 2) & 3); }
+
+private:
+   static constexpr U32 WordsPerUnit = 32;
+   Vector<U64> mBits;
+};
+
 struct CodeView
 {
    const U32* code;
@@ -37,5 +62,5 @@ struct CodeView
 
 // Null when the code is sound, with the kind of every word in kinds; otherwise a text saying
 // what is wrong and where, valid until the next call.
-const char* verify(const CodeView& view, Vector<U8>& kinds);
+const char* verify(const CodeView& view, WordKinds& kinds);
 } // namespace CodeVerifier

@@ -12,7 +12,7 @@
 #include "console/compiler/compilerArena.h"
 #include "console/compiler/parser.h"
 #include "console/compiler/scanner.h"
-#include "core/vector.h"
+#include "core/memory.h"
 #include "platform/platformAssert.h"
 #include "platform/types.h"
 
@@ -21,10 +21,18 @@ class CodeBlock;
 // The code generation of one compilation: the block's code grows by each declaration in turn.
 struct CodeGeneration
 {
+   CodeGeneration() = default;
+   ~CodeGeneration() { Memory::free(pairs); }
+   CodeGeneration(const CodeGeneration&) = delete;
+   CodeGeneration& operator=(const CodeGeneration&) = delete;
+
    CodeBlock* block = nullptr; // whose code it is
    U32 size = 0; // words the precompile pass gave the declarations so far
    U32 ip = 0; // where the compile pass goes on
-   Vector<U32> pairs; // the line-break pairs so far
+   // The line-break pairs so far (Memory::alloc): pairWords words made, room for pairCapacity.
+   U32* pairs = nullptr;
+   U32 pairWords = 0;
+   U32 pairCapacity = 0;
    const char* sourceName = nullptr; // the first declaration's file, for messages
    bool declared = false; // the text had a declaration
    // The page buffer holding the text, when the compilation owns it; how far (in the scan's

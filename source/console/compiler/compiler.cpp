@@ -78,68 +78,109 @@ U32 Compiler::conversionOp(TypeReq from, TypeReq to)
 
 // ---- String table ------------------------------------------------------------------------------
 
-CompilerStringTable::CompilerStringTable() : mTable({&Entry::nextInBucket, entryHash}, InitialBucketCount, HashGrowth{2, 2, 1})
+CompilerStringTable::CompilerStringTable() : mTable({this}, InitialBucketCount, HashGrowth{2, 2, 1})
 {
-   reset();
 }
 
-U64 CompilerStringTable::entryHash(const Entry* entry)
+CompilerStringTable::~CompilerStringTable()
 {
-   return entry->hash;
+   Memory::free(mBytes);
 }
 
 void CompilerStringTable::reset()
 {
    mTable.clear();
+   // The chunks belong to the arena.
+   mChunks.clear();
+   mEntryCount = 0;
+   mRecords.clear();
+   Memory::free(mBytes);
+   mBytes = nullptr;
+   mCapacity = 0;
    mTotalSize = 0;
 }
 
-CompilerStringTable::Entry* CompilerStringTable::findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy)
+void CompilerStringTable::reserve(U32 bytes)
 {
-   // The hash ignores case, so every entry equal to text in either sense shares its bucket; a
-   // new entry goes at the end of it.
-   const U32 hash = hashIgnoringCase(text);
-   Entry** link = mTable.findLink(hash, [=](const Entry* entry) {
-      return entry->tag == tag && textEquals(entry->getText(), text, caseSensitive);
+   if (bytes > mCapacity)
+      growBuffer(bytes);
+}
+
+void CompilerStringTable::growBuffer(U64 bytes)
+{
+   U64 capacity = U64(mCapacity) * 2;
+   if (capacity < bytes)
+      capacity = bytes;
+   if (capacity < 256)
+      capacity = 256;
+   if (capacity > U32_MAX)
+      capacity = U32_MAX;
+   mBytes = static_cast<char*>(Memory::realloc(mBytes, capacity));
+   mCapacity = U32(capacity);
+}
+
+CompilerStringTable::Entry& CompilerStringTable::findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy)
+{
+   // The hash ignores case, so every entry equal to text in either sense (with the same tag
+   // flag) shares its bucket; a new entry goes at the end of it.
+   const U32 hash = (hashIgnoringCase(text) & ~TagBit) | (tag ? TagBit : 0);
+   U32* link = mTable.findLink(hash, [&](U32 handle) {
+      const Entry& entry = entryAt(handle);
+      return entry.hash == hash && textEquals(textOf(entry), text, caseSensitive);
    });
    if (*link)
-      return *link;
+      return entryAt(*link);
 
-   U32 length = strLength(text);
-   Entry* entry = static_cast<Entry*>(arenaAlloc(sizeof(Entry)));
-   entry->inlined = copy && length < sizeof(entry->inlineText);
-   if (entry->inlined)
-      std::memcpy(entry->inlineText, text, length + 1);
-   else
-      entry->text = copy ? arenaCopy(text, length) : text;
-   entry->hash = hash;
-   entry->start = mTotalSize;
-   entry->word = 0;
-   entry->tag = tag;
-   mTable.insertAt(link, entry);
    // The bytes the entry reserves, its NUL included.
+   U32 length = strLength(text);
    U32 reserved = length + 1;
    if (tag && reserved < TaggedEntryLength)
       reserved = TaggedEntryLength;
+   if (mEntryCount % ChunkEntries == 0)
+      mChunks.push_back(static_cast<Entry*>(arenaAlloc(ChunkEntries * sizeof(Entry))));
+   U32 handle = ++mEntryCount;
+   Entry& entry = entryAt(handle);
+   entry.hash = hash;
+   entry.start = mTotalSize;
+   entry.record = 0;
+   if (copy)
+   {
+      if (U64(mTotalSize) + reserved > mCapacity)
+         growBuffer(U64(mTotalSize) + reserved);
+      std::memcpy(mBytes + mTotalSize, text, length);
+      std::memset(mBytes + mTotalSize + length, 0, reserved - length);
+   }
+   else
+   {
+      mRecords.push_back({text, 0});
+      entry.record = mRecords.size();
+   }
+   mTable.insertAt(link, handle);
    mTotalSize += reserved;
    return entry;
 }
 
 U32 CompilerStringTable::add(const char* text, bool caseSensitive, bool tag)
 {
-   return findOrAdd(text, caseSensitive, tag, true)->start;
+   return findOrAdd(text, caseSensitive, tag, true).start;
 }
 
 U32 CompilerStringTable::addLasting(const char* text, bool caseSensitive, bool tag)
 {
-   return findOrAdd(text, caseSensitive, tag, false)->start;
+   return findOrAdd(text, caseSensitive, tag, false).start;
 }
 
 U32 CompilerStringTable::addLasting(const char* text, bool caseSensitive, U32*& word)
 {
-   Entry* entry = findOrAdd(text, caseSensitive, false, false);
-   word = &entry->word;
-   return entry->start;
+   Entry& entry = findOrAdd(text, caseSensitive, false, false);
+   if (!entry.record)
+   {
+      // A copied text found again: its record holds the word alone.
+      mRecords.push_back({nullptr, 0});
+      entry.record = mRecords.size();
+   }
+   word = &mRecords[entry.record - 1].word;
+   return entry.start;
 }
 
 U32 CompilerStringTable::addIntString(S32 value)
@@ -156,13 +197,28 @@ U32 CompilerStringTable::addFloatString(F64 value)
    return add(text);
 }
 
-char* CompilerStringTable::build() const
+char* CompilerStringTable::build()
 {
    if (!mTotalSize)
       return nullptr;
-   char* buffer = new char[mTotalSize]();
-   // Each entry has its own bytes, so the order they are copied in does not matter.
-   mTable.forEach([buffer](const Entry* entry) { strCopy(buffer + entry->start, entry->getText()); });
+   if (mTotalSize > mCapacity)
+      growBuffer(mTotalSize);
+   // The texts kept by pointer go in now, each with the zeros after it; the copied ones are
+   // there already.
+   for (U32 handle = 1; handle <= mEntryCount; handle++)
+   {
+      const Entry& entry = entryAt(handle);
+      const char* kept = entry.record ? mRecords[entry.record - 1].text : nullptr;
+      if (!kept)
+         continue;
+      U32 length = strLength(kept);
+      U32 end = handle < mEntryCount ? entryAt(handle + 1).start : mTotalSize;
+      std::memcpy(mBytes + entry.start, kept, length);
+      std::memset(mBytes + entry.start + length, 0, end - entry.start - length);
+   }
+   char* buffer = static_cast<char*>(Memory::realloc(mBytes, mTotalSize));
+   mBytes = nullptr;
+   reset();
    return buffer;
 }
 

@@ -31,11 +31,14 @@ enum TypeReq : U32
 // The opcode that turns a value of type from into type to, or OpInvalid when they are equal.
 U32 conversionOp(TypeReq from, TypeReq to);
 
-// String constants laid out at byte offsets of one buffer. Entries live in the compiler arena.
+// String constants laid out at byte offsets of one buffer, which the table fills as entries
+// are added (a text the table keeps a pointer to is copied in when the table is built).
+// Entries live in the compiler arena.
 class CompilerStringTable
 {
 public:
    CompilerStringTable();
+   ~CompilerStringTable();
    CompilerStringTable(const CompilerStringTable&) = delete;
    CompilerStringTable& operator=(const CompilerStringTable&) = delete;
 
@@ -48,7 +51,8 @@ public:
    // literal then exists once in the compiler, not twice.
    U32 addLasting(const char* text, bool caseSensitive = true, bool tag = false);
    // As addLasting, and word names a number kept beside the entry for the caller, 0 until the
-   // caller sets it (the identifier words of a compilation in memory).
+   // caller sets it (the identifier words of a compilation in memory); word stays valid until
+   // the next entry is added.
    U32 addLasting(const char* text, bool caseSensitive, U32*& word);
    // The text of the value (Number::formatInt, Number::formatFloat), added case-sensitively and
    // untagged.
@@ -56,40 +60,69 @@ public:
    U32 addFloatString(F64 value);
 
    void reset();
+   // Room for bytes bytes of entries before the buffer grows; the room nothing fills is never
+   // touched, and build gives back what is left over.
+   void reserve(U32 bytes);
    U32 getTotalSize() const { return mTotalSize; }
-   // A new[] buffer of the total size holding every entry at its offset, zero after each
-   // entry's text; null when the table is empty.
-   char* build() const;
+   // The buffer of the total size holding every entry at its offset, zero after each entry's
+   // text (Memory::alloc, the caller's to free); null when the table is empty. The table is
+   // empty afterwards.
+   char* build();
 
 private:
-   // One for every constant of a script, so it is kept small: 32 bytes. A short text the
-   // table copies (a number's, mostly) lies in the entry itself rather than in a copy of its own.
+   // One for every constant of a script, so it is kept small: 16 bytes. A copied text (a
+   // number's, mostly) lies in the buffer at its entry's offset; a text kept by pointer (an
+   // identifier, a string literal) and the caller's word lie in a record of the entry's own.
    struct Entry
    {
-      union
-      {
-         const char* text; // unless inlined
-         char inlineText[8]; // when inlined: the text and its NUL
-      };
-      Entry* nextInBucket; // in offset order
-      U32 hash; // of the text, ignoring case
+      U32 nextInBucket; // the next entry's handle, in offset order; 0 ends the chain
+      U32 hash; // of the text, ignoring case, with TagBit for a tagged entry
       U32 start;
-      U32 word; // the caller's number, 0 until set
-      bool tag;
-      bool inlined;
-
-      const char* getText() const { return inlined ? inlineText : text; }
+      U32 record; // index + 1 of the entry's record; 0 for none
    };
-   static_assert(sizeof(Entry) <= 32, "a constant-table entry stays small");
+   static_assert(sizeof(Entry) == 16, "a constant-table entry stays small");
+   struct Record
+   {
+      const char* text; // null when the text lies in the buffer
+      U32 word; // the caller's number, 0 until set
+   };
+   static constexpr U32 TagBit = 0x80000000u;
+   // Entries are made in chunks of the arena, so that they are never moved or copied as they
+   // grow in number; a handle is an entry's index + 1.
+   static constexpr U32 ChunkShift = 8;
+   static constexpr U32 ChunkEntries = 1 << ChunkShift;
+   struct HandleLinks
+   {
+      using Handle = U32;
+      static constexpr U32 None = 0;
+
+      CompilerStringTable* table;
+
+      U32& next(U32 handle) const { return table->entryAt(handle).nextInBucket; }
+      U64 hashOf(U32 handle) const { return table->entryAt(handle).hash; }
+   };
    // Buckets at first; their number about doubles whenever the entries outnumber them twice
    // over, so that a lookup stays short however many constants a script has.
    static constexpr U32 InitialBucketCount = 256;
-   static U64 entryHash(const Entry* entry);
-   // The entry for text, made when missing; a new entry copies text into the arena when asked.
-   Entry* findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy);
 
-   ChainedHashTable<PointerLinks<Entry>> mTable;
-   U32 mTotalSize;
+   Entry& entryAt(U32 handle) const { return mChunks[(handle - 1) >> ChunkShift][(handle - 1) & (ChunkEntries - 1)]; }
+   const char* textOf(const Entry& entry) const
+   {
+      const char* kept = entry.record ? mRecords[entry.record - 1].text : nullptr;
+      return kept ? kept : mBytes + entry.start;
+   }
+   // The entry for text, made when missing; a new entry copies text into the buffer when asked.
+   Entry& findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy);
+   // The buffer with room for at least bytes bytes, keeping what it holds.
+   void growBuffer(U64 bytes);
+
+   ChainedHashTable<HandleLinks> mTable;
+   Vector<Entry*> mChunks;
+   U32 mEntryCount = 0;
+   Vector<Record> mRecords;
+   char* mBytes = nullptr; // Memory::alloc
+   U32 mCapacity = 0;
+   U32 mTotalSize = 0;
 };
 
 // Float constants by index.

@@ -1,22 +1,25 @@
 // The compiler's arena (see compilerArena.h): each part hands out pieces from blocks chained
 // newest first. A part's first block is small; each further block is as large as all before
-// it together, so a large script's tree lies in a few large blocks. The memory manager gives
-// blocks over its 8 MB heap page mappings of their own and unmaps them when they are freed, so
-// the memory of a very large tree goes back to the system when it is released; smaller blocks
-// go back to the heap, where the tables and variables made after the tree reuse them.
-// Releasing the nodes keeps the part's first block, which the next declaration's nodes reuse.
+// it together, so a large script's tree lies in a few large blocks. Blocks of 64 KB and more
+// are page mappings of their own, unmapped when they are freed: the memory of a large
+// script's constants and tree goes back to the system once compiled, where freed heap blocks
+// would stay resident and be passed over by the many small pieces a run then makes. Smaller
+// blocks go back to the heap. Releasing the nodes keeps the part's first block, which the
+// next declaration's nodes reuse.
 #include "console/compiler/compilerArena.h"
 
 #include <cstring>
 
 #include "console/compiler/compileSession.h"
 #include "core/memory.h"
+#include "platform/pageBuffer.h"
 
 struct Compiler::ArenaBlock
 {
    ArenaBlock* older;
    U64 size; // bytes of data after the header
    U64 used;
+   bool paged; // a page mapping of its own, else a heap block
 };
 
 namespace
@@ -27,6 +30,8 @@ using Block = Compiler::ArenaBlock;
 // Every piece starts on this boundary, enough for pointers and doubles.
 constexpr U64 Alignment = 8;
 constexpr U64 FirstBlockSize = 16 * 1024;
+// Blocks this large or larger are page mappings of their own.
+constexpr U64 PagedBlockSize = 64 * 1024;
 constexpr U64 HeaderSize = (sizeof(Block) + Alignment - 1) & ~(Alignment - 1);
 
 Compiler::Arena& arena()
@@ -48,7 +53,13 @@ void* allocateIn(ArenaPart& part, U32 size)
       U64 blockSize = part.total < FirstBlockSize ? FirstBlockSize : part.total;
       if (blockSize < taken)
          blockSize = taken;
-      block = static_cast<Block*>(Memory::alloc(HeaderSize + blockSize));
+      // A mapping the system refuses comes from the heap, which reports running out.
+      block = blockSize >= PagedBlockSize ? reinterpret_cast<Block*>(Platform::allocatePageBuffer(HeaderSize + blockSize))
+                                          : nullptr;
+      bool paged = block;
+      if (!paged)
+         block = static_cast<Block*>(Memory::alloc(HeaderSize + blockSize));
+      block->paged = paged;
       block->older = part.newest;
       block->size = blockSize;
       block->used = 0;
@@ -72,7 +83,10 @@ void release(ArenaPart& part, bool keepFirst)
          return;
       }
       part.newest = block->older;
-      Memory::free(block);
+      if (block->paged)
+         Platform::freePageBuffer(reinterpret_cast<char*>(block), HeaderSize + block->size);
+      else
+         Memory::free(block);
    }
    part.total = 0;
 }

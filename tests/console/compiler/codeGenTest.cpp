@@ -13,6 +13,7 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
+#include "core/memory.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
 #include "console/compiler/parser.h"
@@ -344,7 +345,7 @@ TEST_F(CodeGen, ConstantTables)
    EXPECT_EQ(table.getTotalSize(), 24u);
    char* built = table.build();
    EXPECT_EQ(std::string(built, 24), std::string("Foo\0foo\0Foo\0\0\0\0-12\0000.25\0", 24));
-   delete[] built;
+   Memory::free(built);
    CompilerFloatTable& floats = getGlobalFloatTable();
    EXPECT_EQ(floats.add(1.0), 0u);
    EXPECT_EQ(floats.add(1.0000001), 1u);
@@ -384,6 +385,39 @@ TEST_F(CodeGen, ConstantTablesFindEveryEntryWhenLarge)
    EXPECT_EQ(floats.add(-0.0), zero);
    U32 nan = floats.add(std::nan(""));
    EXPECT_NE(floats.add(std::nan("")), nan);
+   resetTables();
+   arenaFree();
+}
+
+TEST_F(CodeGen, TextsKeptByPointerAndCopiedOnesBuildOneTable)
+{
+   // Copied texts, texts kept by pointer (tagged or not) and the caller's words, in one table
+   // built in the order the entries were added.
+   resetTables();
+   CompilerStringTable& table = getGlobalStringTable();
+   std::string kept = "a text kept by pointer";
+   EXPECT_EQ(table.add("%x"), 0u);
+   EXPECT_EQ(table.addLasting(kept.c_str()), 3u);
+   EXPECT_EQ(table.addLasting("t", true, true), 26u);
+   EXPECT_EQ(table.add("t"), 33u);
+   // A word for a copied entry, found again without case, and for one kept by pointer.
+   U32* word = nullptr;
+   EXPECT_EQ(table.addLasting("%X", false, word), 0u);
+   ASSERT_NE(word, nullptr);
+   EXPECT_EQ(*word, 0u);
+   *word = 5;
+   EXPECT_EQ(table.addLasting("%y", false, word), 35u);
+   EXPECT_EQ(*word, 0u);
+   *word = 6;
+   EXPECT_EQ(table.addLasting("%x", false, word), 0u);
+   EXPECT_EQ(*word, 5u);
+   EXPECT_EQ(table.addLasting("%Y", false, word), 35u);
+   EXPECT_EQ(*word, 6u);
+   EXPECT_EQ(table.getTotalSize(), 38u);
+   char* built = table.build();
+   EXPECT_EQ(std::string(built, 38), std::string("%x\0a text kept by pointer\0t\0\0\0\0\0\0t\0%y\0", 38));
+   Memory::free(built);
+   EXPECT_EQ(table.getTotalSize(), 0u);
    resetTables();
    arenaFree();
 }

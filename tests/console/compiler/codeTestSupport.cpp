@@ -65,7 +65,7 @@ Captured capture(const CodeBlock& block)
    out.idents.resize(block.codeSize);
    CodeVerifier::CodeView view = {code.address(), block.codeSize, block.globalStringsSize, block.functionStringsSize,
                                   block.globalFloatCount, block.functionFloatCount, U32_MAX};
-   Vector<U8> kinds;
+   CodeVerifier::WordKinds kinds;
    if (!CodeVerifier::verify(view, kinds))
       for (U32 ip = 0; ip < block.codeSize; ip++)
          if (kinds[ip] == CodeVerifier::WordIdent)
