@@ -120,14 +120,16 @@ void h2dSceneGraph::sortRenderLayer(U32 layer)
 
 void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, h2dDebugStats& stats)
 {
-   // Which objects to draw and where comes from their records; the corners a drawing queues
-   // are fetched a few objects ahead.
+   // Which objects to draw and where comes from their records; the start of each object (the
+   // virtual call reads its table there) and the corners a drawing queues are fetched a few
+   // objects ahead.
    constexpr U32 FetchAhead = 8;
    for (U32 i = 0; i < list.size(); i++)
    {
       if (i + FetchAhead < list.size())
       {
          const h2dSceneObject* ahead = mSceneContainer.getRecord(list[i + FetchAhead]).mObject;
+         __builtin_prefetch(ahead);
          __builtin_prefetch(ahead->getWorldCorners());
       }
       const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);

@@ -315,6 +315,57 @@ TEST_F(QuadBatch, LongQueuesStayInsideTheIndexAndVertexBuffers)
    EXPECT_EQ((std::vector<U16>(indices + 6, indices + 12)), (std::vector<U16>{4, 5, 6, 5, 6, 7}));
 }
 
+// What the draws of a batch read: the vertex array they were last given and, for each index
+// drawn, the vertex {x, y, u, v} there at the time of the draw.
+struct DrawnVertices
+{
+   static inline const F32* array = nullptr;
+   static inline std::vector<F32> read;
+
+   static void vertexPointer(GLint, GLenum, GLsizei, const GLvoid* pointer)
+   {
+      array = static_cast<const F32*>(pointer);
+   }
+   static void drawElements(GLenum, GLsizei count, GLenum, const GLvoid* indices)
+   {
+      const U16* index = static_cast<const U16*>(indices);
+      for (GLsizei i = 0; i < count; i++)
+         read.insert(read.end(), array + index[i] * 4, array + index[i] * 4 + 4);
+   }
+};
+
+TEST_F(QuadBatch, EveryDrawReadsTheVerticesOfItsOwnQuads)
+{
+   unbindGLLibrary();
+   GLRecording::registerModule(
+      "quadBatchVerticesGL", "wgl", {},
+      {{"glVertexPointer", reinterpret_cast<FARPROC>(&DrawnVertices::vertexPointer)},
+       {"glDrawElements", reinterpret_cast<FARPROC>(&DrawnVertices::drawElements)}});
+   ASSERT_TRUE(bindGLLibrary("quadBatchVerticesGL", "sceneRenderGLU"));
+   // 1030 quads, each at its own place, in runs of one texture that break the records inside
+   // and across the rounds.
+   h2dQuadBatch batch;
+   std::vector<F32> expected;
+   for (U32 quad = 0; quad < 1030; quad++)
+   {
+      const F32 x = F32(quad), y = F32(quad % 7);
+      const h2dVector placed[4] = {{x, y}, {x + 0.5f, y}, {x + 0.5f, y + 2}, {x, y + 2}};
+      const F32 uMin = 0.25f, vMin = F32(quad % 3) / 4, uMax = 0.75f, vMax = 1.0f;
+      batch.queueQuad(placed, 1 + quad / 100, uMin, vMin, uMax, vMax);
+      // Two triangles over top-left, bottom-left, top-right and bottom-right.
+      const F32 tl[4] = {x, y, uMin, vMin}, bl[4] = {x, y + 2, uMin, vMax}, tr[4] = {x + 0.5f, y, uMax, vMin},
+                br[4] = {x + 0.5f, y + 2, uMax, vMax};
+      for (const F32* vertex : {tl, bl, tr, bl, tr, br})
+         expected.insert(expected.end(), vertex, vertex + 4);
+   }
+   DrawnVertices::read.clear();
+   batch.flush(false);
+   EXPECT_EQ(DrawnVertices::read, expected);
+   DrawnVertices::read.clear();
+   batch.flush(true);
+   EXPECT_EQ(DrawnVertices::read, expected) << "drawn again the same";
+}
+
 TEST_F(QuadBatch, FlushAllVisitsTheRegisteredBatches)
 {
    h2dQuadBatch first, second, unregistered;
