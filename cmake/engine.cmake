@@ -71,3 +71,8 @@ endfunction()
 # (GCC would otherwise merge those jumps into one shared jump, which predicts far worse).
 set_source_files_properties(${PROJECT_SOURCE_DIR}/source/console/interpreter/dispatchLoop.cpp PROPERTIES
   COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-gcse>")
+
+# The renderer's window-coordinate arithmetic, rounding as the renderer rounds: a multiply and an
+# add stay two roundings (no fused multiply-add where the code asks for none).
+set_source_files_properties(${PROJECT_SOURCE_DIR}/source/dgl/viewportArithmetic.cpp PROPERTIES
+  COMPILE_OPTIONS "-ffp-contract=off")

@@ -1,7 +1,9 @@
 // The draw batch: buckets of one state each holding runs of vertices (unclipped, clipped by a
-// scissor rectangle or drawn in their clip rectangle's own viewport), the pixel boxes the waiting
-// draws cover, and the GL state drawing leaves behind, put back once the draws are done.
+// scissor rectangle, drawn in their clip rectangle's own viewport or in the viewport lines share),
+// the pixel boxes the waiting draws cover, and the GL state drawing leaves behind, put back once
+// the draws are done.
 #include "dgl/dglBatch.h"
+#include "dgl/viewportArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +64,16 @@ PixelBox boxOf(const RectI& rect)
 // drawing clips. Lines take the last way: where a line starts or ends exactly on a pixel centre,
 // whether GL lights that pixel turns on the last bits of its window coordinates, which only the
 // same viewport and projection reproduce. So do triangles with a corner off whole pixels (turned
-// text, say): their edges can pass as near a pixel centre as those last bits.
+// text, say): their edges can pass as near a pixel centre as those last bits. Where the renderer's
+// arithmetic is known, lines whose pixels lie inside their clip rectangle are drawn instead in
+// one viewport they all share, at the window coordinates their own viewport would give them:
+// the same last bits, so the same pixels.
 enum class Clipping : U8
 {
    None,
    Scissor,
    OwnViewport,
+   SharedViewport,
 };
 
 // Elements first to first + count: of the bucket's indices for triangles, of its vertices for
@@ -121,6 +127,9 @@ RectI gClip;
 RectI gAppliedClip;
 // The clip rectangle changed while batching; GL gets its viewport once batching stops.
 bool gClipSetWhileActive = false;
+// The viewport lines share (empty where they cannot), asked of GL once a batch draws lines.
+RectI gSharedViewport;
+bool gSharedViewportChecked = false;
 std::vector<Bucket> gBuckets(MaxBuckets);
 U32 gBucketCount = 0;
 std::vector<CoveredBox> gBoxes;
@@ -163,7 +172,9 @@ RectI windowRect()
 void setClipping(const Run& run)
 {
    gBatchStateSet = true;
-   const RectI& transform = run.clipping == Clipping::OwnViewport ? run.clip : windowRect();
+   const RectI& transform = run.clipping == Clipping::OwnViewport      ? run.clip
+                            : run.clipping == Clipping::SharedViewport ? gSharedViewport
+                                                                       : windowRect();
    if (transform != gAppliedClip)
       applyClipRect(transform);
    if (run.clipping != Clipping::Scissor)
@@ -336,7 +347,8 @@ void addRun(Bucket& bucket, Clipping clipping, U32 first, U32 count)
    if (!bucket.runs.empty())
    {
       Run& last = bucket.runs.back();
-      if (last.clipping == clipping && (clipping == Clipping::None || last.clip == gClip) &&
+      const bool clipMatters = clipping == Clipping::Scissor || clipping == Clipping::OwnViewport;
+      if (last.clipping == clipping && (!clipMatters || last.clip == gClip) &&
           last.first + last.count == first)
       {
          last.count += count;
@@ -379,9 +391,10 @@ struct VertexBounds
 {
    F32 minX, minY, maxX, maxY;
 
-   bool inside(const PixelBox& box) const
+   bool inside(const PixelBox& box, F32 margin = 0.0f) const
    {
-      return minX >= F32(box.left) && maxX <= F32(box.right) && minY >= F32(box.top) && maxY <= F32(box.bottom);
+      return minX - margin >= F32(box.left) && maxX + margin <= F32(box.right) && minY - margin >= F32(box.top) &&
+             maxY + margin <= F32(box.bottom);
    }
    // The pixels the vertices can light, with a pixel of margin (lines light pixels their end
    // points only come near).
@@ -427,13 +440,15 @@ struct Part
    }
 };
 
-// A draw: the part inside the clip rectangle (or cut to it), the part the scissor clips and
-// the part drawn in the clip rectangle's own viewport, with the pixels they may cover.
+// A draw: the part inside the clip rectangle (or cut to it), the part the scissor clips, the
+// part drawn in the clip rectangle's own viewport and the part drawn in the shared one, with the
+// pixels they may cover.
 struct Piece
 {
    Part inside;
    Part cut;
    Part ownViewport;
+   Part sharedViewport;
    PixelBox covered;
 
    void clear()
@@ -441,8 +456,9 @@ struct Piece
       inside.clear();
       cut.clear();
       ownViewport.clear();
+      sharedViewport.clear();
    }
-   bool empty() const { return inside.empty() && cut.empty() && ownViewport.empty(); }
+   bool empty() const { return inside.empty() && cut.empty() && ownViewport.empty() && sharedViewport.empty(); }
 };
 Piece gPiece;
 
@@ -457,8 +473,10 @@ void place(Piece& piece)
    const U32 index = bucketFor(gReservedState, covered);
    Bucket& bucket = gBuckets[index];
    const bool lines = gReservedState.primitive != GL_TRIANGLES;
-   const std::pair<const Part*, Clipping> parts[] = {
-      {&piece.inside, Clipping::None}, {&piece.cut, Clipping::Scissor}, {&piece.ownViewport, Clipping::OwnViewport}};
+   const std::pair<const Part*, Clipping> parts[] = {{&piece.inside, Clipping::None},
+                                                     {&piece.cut, Clipping::Scissor},
+                                                     {&piece.ownViewport, Clipping::OwnViewport},
+                                                     {&piece.sharedViewport, Clipping::SharedViewport}};
    for (const auto& [part, clipping] : parts)
    {
       if (part->empty())
@@ -467,7 +485,7 @@ void place(Piece& piece)
       bucket.vertices.insert(bucket.vertices.end(), part->vertices.begin(), part->vertices.end());
       if (lines)
       {
-         addRun(bucket, Clipping::OwnViewport, base, U32(part->vertices.size()));
+         addRun(bucket, clipping, base, U32(part->vertices.size()));
          continue;
       }
       const U32 first = U32(bucket.indices.size());
@@ -491,6 +509,43 @@ void splitQuad(const Vertex* c, dglBatch::QuadSplit split, Part& out)
    const U32* corners = split == dglBatch::QuadSplit::Quad ? quadCorners : fanCorners;
    for (U32 i = 0; i < 6; i++)
       out.indices.push_back(base + corners[i]);
+}
+
+const RectI& sharedViewport()
+{
+   if (!gSharedViewportChecked)
+   {
+      gSharedViewport = dglViewportArithmetic::sharedViewport();
+      gSharedViewportChecked = true;
+   }
+   return gSharedViewport;
+}
+
+// Lines lighting only pixels inside the clip rectangle (their ends at least half a pixel inside
+// it), moved to the shared viewport at the window coordinates the clip rectangle's own viewport
+// gives them, when the shared viewport gives those coordinates back exactly; false, adding
+// nothing, otherwise.
+bool addInSharedViewport(const Vertex* vertices, U32 count, const VertexBounds& bounds, Part& out)
+{
+   const RectI& shared = sharedViewport();
+   if (shared.extent.x == 0 || !bounds.inside(boxOf(gClip), 0.5f))
+      return false;
+   const U32 base = U32(out.vertices.size());
+   for (U32 i = 0; i < count; i++)
+   {
+      const Point2F position = dglViewportArithmetic::windowPosition(gClip, vertices[i].x, vertices[i].y);
+      const Point2F there = dglViewportArithmetic::windowPosition(shared, position.x, position.y);
+      if (there.x != position.x || there.y != position.y)
+      {
+         out.vertices.resize(base);
+         return false;
+      }
+      Vertex moved = vertices[i];
+      moved.x = position.x;
+      moved.y = position.y;
+      out.vertices.push_back(moved);
+   }
+   return true;
 }
 
 // Every vertex on whole window pixels.
@@ -579,10 +634,17 @@ void commit(U32 count)
    piece.clear();
    piece.covered = bounds.covered();
    const bool triangles = gReservedState.primitive == GL_TRIANGLES;
-   Part& part = triangles && !onWholePixels(vertices, count) ? piece.ownViewport
-                : bounds.inside(boxOf(gClip))                ? piece.inside
-                                                              : piece.cut;
-   part.addInOrder(vertices, count, triangles);
+   if (!triangles)
+   {
+      if (!addInSharedViewport(vertices, count, bounds, piece.sharedViewport))
+         piece.ownViewport.addInOrder(vertices, count, false);
+      place(piece);
+      return;
+   }
+   Part& part = !onWholePixels(vertices, count) ? piece.ownViewport
+                : bounds.inside(boxOf(gClip))   ? piece.inside
+                                                : piece.cut;
+   part.addInOrder(vertices, count, true);
    place(piece);
 }
 
@@ -659,6 +721,7 @@ void begin()
    gActive = true;
    gClipSetWhileActive = false;
    gLightingChecked = false;
+   gSharedViewportChecked = false;
 }
 
 void end()

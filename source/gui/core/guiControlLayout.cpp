@@ -186,9 +186,16 @@ void GuiControl::renderChildren(Point2I offset, const RectI& updateRect)
    const bool batchHere = !dgl::isBatching();
    if (batchHere)
       dgl::beginBatching();
-   for (SimObject* object : *this)
+   // A frame's controls are seldom still in the cache when it is drawn: each child's fields are
+   // fetched a few children ahead, while the ones before it draw.
+   constexpr U32 FetchAhead = 4;
+   SimObject* const* children = begin();
+   const U32 childCount = size();
+   for (U32 i = 0; i < childCount; i++)
    {
-      GuiControl* child = static_cast<GuiControl*>(object);
+      if (i + FetchAhead < childCount)
+         __builtin_prefetch(&static_cast<GuiControl*>(children[i + FetchAhead])->mVisible);
+      GuiControl* child = static_cast<GuiControl*>(children[i]);
       if (!child->mVisible)
          continue;
       const Point2I childPosition = offset + child->mBounds.point;

@@ -4,9 +4,12 @@
 // cells (glyphs cut at the clip rectangle), half-transparent controls over each other (the
 // order of overlapping draws), a stretched bitmap cut by its parent, a scrolled text list
 // whose rows are cut at the top and bottom, and turned captions (as a tab book's side tabs draw
-// them), whose corners lie off whole pixels. Both frames are saved as PNGs to look at.
+// them), whose corners lie off whole pixels. A second layout draws lines in hundreds of clip
+// rectangles of every size, where whether a line lights the pixel its end lies on turns on the
+// last bits of its window coordinates. Both frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,32 @@ public:
    }
 };
 
+// Lines of every direction inside the control (its outline, an inner outline, a row, a column,
+// both diagonals, a shallow and a steep slope) and one running out of it, placed from the
+// control's own position so that no two controls draw the same pattern.
+class LinePatternCtrl : public GuiControl
+{
+public:
+   bool drawsOnlyThroughDgl() const override { return true; }
+   void onRender(Point2I offset, const RectI& updateRect) override
+   {
+      const Point2I size = mBounds.extent;
+      const Point2I last = offset + size - Point2I(1, 1);
+      const S32 seed = mBounds.point.x * 7 + mBounds.point.y * 13;
+      const Point2I inner(offset.x + seed % size.x, offset.y + seed % size.y);
+      dgl::drawRect(RectI(offset, size), ColorI(255, 255, 255));
+      dgl::drawRect(RectI(offset + Point2I(1, 1), size - Point2I(2, 2)), ColorI(0, 200, 255));
+      dgl::drawLine(offset.x, inner.y, last.x, inner.y, ColorI(255, 80, 0));
+      dgl::drawLine(inner.x, last.y, inner.x, offset.y, ColorI(0, 255, 80));
+      dgl::drawLine(offset.x, offset.y, last.x, last.y, ColorI(255, 0, 255));
+      dgl::drawLine(last.x, offset.y, offset.x, last.y, ColorI(255, 255, 0));
+      dgl::drawLine(offset.x, inner.y, last.x, offset.y + (inner.y - offset.y) / 2, ColorI(120, 120, 255));
+      dgl::drawLine(inner.x, offset.y, offset.x + (inner.x - offset.x) / 3, last.y, ColorI(255, 120, 120));
+      dgl::drawLine(inner.x, inner.y, last.x + 4, inner.y + 3, ColorI(80, 255, 255));
+      renderChildren(offset, updateRect);
+   }
+};
+
 class GuiCanvasBatch : public GuiFontDisplayTest
 {
 protected:
@@ -62,6 +91,17 @@ protected:
          for (S32 x = 0; x < Width; x++)
             pixels.push_back(pixel(x, y));
       return pixels;
+   }
+
+   // Pixels that differ between the two frames, with the first named where there are any.
+   static void expectSameFrames(const std::vector<U32>& batched, const std::vector<U32>& atOnce)
+   {
+      U32 differing = 0, first = 0;
+      for (U32 i = 0; i < batched.size(); i++)
+         if (batched[i] != atOnce[i] && differing++ == 0)
+            first = i;
+      EXPECT_EQ(differing, 0u) << "first at " << first % Width << "," << first / Width << ": batched " << std::hex
+                               << batched[first] << ", at once " << atOnce[first];
    }
 
    // A grid of buttons and labels whose captions do not fit, a half-transparent label over
@@ -120,15 +160,39 @@ TEST_F(GuiCanvasBatch, ABatchedFrameHasThePixelsOfDrawingEachControlAtOnce)
 
    const std::vector<U32> batched = frame(true, "guiCanvasBatched.png");
    const std::vector<U32> atOnce = frame(false, "guiCanvasUnbatched.png");
-   U32 differing = 0, first = 0;
-   for (U32 i = 0; i < batched.size(); i++)
-      if (batched[i] != atOnce[i] && differing++ == 0)
-         first = i;
-   EXPECT_EQ(differing, 0u) << "first at " << first % Width << "," << first / Width << ": batched " << std::hex
-                            << batched[first] << ", at once " << atOnce[first];
+   expectSameFrames(batched, atOnce);
    // The frame is drawn: captions, the list's highlight and the stripes show.
    U32 distinct = 0;
    for (U32 rgb : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0x2850A0u, 0xFFFFFFu})
       distinct += std::find(batched.begin(), batched.end(), rgb) != batched.end();
    EXPECT_EQ(distinct, 5u);
+}
+
+TEST_F(GuiCanvasBatch, LinesInClipRectanglesOfEverySizeLightThePixelsOfDrawingEachAtOnce)
+{
+   // Rows of controls 1 to 29 pixels wide and high at every offset, the lower half inside
+   // parents that cut some of them.
+   S32 size = 1;
+   for (S32 y = 0; y < Height / 2; y += 30)
+      for (S32 x = 0; x + 30 <= Width; x += 31)
+      {
+         size = size % 29 + 1;
+         makeControl<LinePatternCtrl>(mCanvas, RectI(x + size % 3, y + size % 2, size, 30 - size));
+      }
+   for (S32 x = 0; x + 60 <= Width; x += 61)
+   {
+      GuiControl* parent = makeControl<GuiControl>(mCanvas, RectI(x + 3, Height / 2 + 5, 57, Height / 2 - 10));
+      for (S32 y = -7; y < Height / 2; y += 17)
+      {
+         size = size % 29 + 1;
+         makeControl<LinePatternCtrl>(parent, RectI(size % 11 - 5, y, size + 20, 16));
+      }
+   }
+
+   const std::vector<U32> batched = frame(true, "guiCanvasLinesBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasLinesUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   // The lines are drawn.
+   EXPECT_NE(std::find(batched.begin(), batched.end(), 0xFFFFFFu), batched.end());
+   EXPECT_NE(std::find(batched.begin(), batched.end(), 0xFF00FFu), batched.end());
 }
