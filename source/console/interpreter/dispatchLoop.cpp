@@ -909,6 +909,8 @@ const char* Interpreter::runCode(const RunRequest& request)
             gDebugHooks.lineReached(run->block, line);
             SYNC_IN();
          }
+         // The debugger may have changed anything a field access kept.
+         forgetFieldAccess();
          if (saved >= OpBreak)
             goto done;
          // The handler runs as the original instruction; what it rewrites is the opcode word

@@ -47,11 +47,13 @@ bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
    }
 }
 
-// Whether an instruction works on the number stacks alone, running no other code.
+// Whether an instruction works on the number stacks alone, or drops a statement's text, running
+// no other code.
 bool isNumberInstruction(U32 op)
 {
    switch (op)
    {
+   case OpStrToNone:
    case OpLoadImmInt:
    case OpLoadImmFloat:
    case OpAdd:
@@ -77,9 +79,8 @@ bool isNumberInstruction(U32 op)
 }
 
 // The ips code may be entered at other than from the instruction before: jump targets (the end
-// of a function's declaration among them) and the starts of lines, where a breakpoint runs
-// the debugger.
-Vector<U8> entryPoints(CodeBlock& block)
+// of a function's declaration among them).
+Vector<U8> jumpTargets(CodeBlock& block)
 {
    Vector<U8> entries;
    entries.setSize(block.codeSize);
@@ -91,9 +92,6 @@ Vector<U8> entryPoints(CodeBlock& block)
          if (info.operands[operand] == OperandTarget && block.code[ip + 1 + operand] < block.codeSize)
             entries[block.code[ip + 1 + operand]] = true;
    });
-   for (U32 pair = 0; pair < block.lineBreakPairCount; pair++)
-      if (block.lineBreakPairs[pair * 2 + 1] < block.codeSize)
-         entries[block.lineBreakPairs[pair * 2 + 1]] = true;
    return entries;
 }
 } // namespace
@@ -101,7 +99,7 @@ Vector<U8> entryPoints(CodeBlock& block)
 void markFieldAccessChains(CodeBlock& block)
 {
    constexpr U32 NoVariable = ~0u;
-   Vector<U8> entries = entryPoints(block);
+   Vector<U8> entries = jumpTargets(block);
    // The variable word of the last fused access while only number instructions followed it,
    // and the end of that access's own instructions.
    U32 variable = NoVariable;

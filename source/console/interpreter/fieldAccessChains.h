@@ -5,19 +5,20 @@
 //
 // At load, markFieldAccessChains flags the word of every fused field access (a number read or a
 // store) whose variable is that of the fused access before it, when only number instructions
-// lie between the two (constants and arithmetic on the number stacks, which run no other code)
-// and no jump and no line's start (where a breakpoint may stop and run the debugger) lands
-// after the first one's start, up to the second one's opcode. At run time the access before
-// it has then just run, and nothing else: what it found still holds.
+// lie between the two (constants and arithmetic on the number stacks, and the drop of a
+// statement's text, which run no other code) and no jump lands after the first one's start, up
+// to the second one's opcode. At run time the access before it has then just run, and nothing
+// else: what it found still holds, and so do the selections it left (the variable, the object,
+// no previous object, no documentation).
 //
 // gLastFieldAccess holds what the last field access found, and only when that access ran no
 // other code (a field the object keeps among its dynamic fields, read as a number or stored as
 // a whole number); every other way of reading or writing a field forgets it, after the work
-// (which may itself run field accesses). A flagged access finds nothing kept when the one
-// before it went another way, and then goes the ordinary way itself.
+// (which may itself run field accesses), and so does a breakpoint, where the debugger may run
+// anything. A flagged access finds nothing kept when the one before it went another way, and
+// then goes the ordinary way itself.
 #pragma once
 
-#include "console/consoleDictionary.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
 #include "sim/simFieldDictionary.h"
@@ -32,7 +33,6 @@ constexpr U32 FollowsSameVariable = 1u << 8;
 
 struct FieldAccess
 {
-   Dictionary::Entry* variable;
    // Null when nothing is kept.
    SimObject* object;
    StringTableEntry field;

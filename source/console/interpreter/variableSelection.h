@@ -246,20 +246,16 @@ inline bool loadSlotText(const Run& run, const U32* code)
 
 // The variable and the object of a fused field access, selected as OpSetCurVar, OpLoadVarStr
 // and OpSetCurObject would select them: kept from the access before when the access's opcode
-// word carries FollowsSameVariable and that access kept them (chained), else found through the
-// variable word. False, with nothing kept and only the variable selected (select) or nothing
-// selected, when the variable holds no object's id.
+// word carries FollowsSameVariable and that access kept them (chained; its selections are
+// still those these instructions make), else found through the variable word. False, with
+// nothing kept and only the variable selected (select) or nothing selected, when the variable
+// holds no object's id.
 [[gnu::always_inline]] inline bool fieldAccessObject(Run& run, U32 opcodeWord, U32 variableWord, bool select,
                                                      bool& chained, SimObject*& object)
 {
-   FieldAccess& last = gLastFieldAccess;
-   chained = (opcodeWord & FollowsSameVariable) && last.object;
+   chained = (opcodeWord & FollowsSameVariable) && gLastFieldAccess.object;
    if (chained)
-   {
-      object = last.object;
-      clearSelections();
-      gEvalState.selectVariable(last.variable);
-   }
+      object = gLastFieldAccess.object;
    else
    {
       Dictionary::Entry* variable =
@@ -275,9 +271,8 @@ inline bool loadSlotText(const Run& run, const U32* code)
          clearSelections();
          gEvalState.selectVariable(variable);
       }
-      last.variable = variable;
+      gState.regs.curObject = object;
    }
-   gState.regs.curObject = object;
    return true;
 }
 

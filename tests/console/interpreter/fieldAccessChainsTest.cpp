@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/debugHooks.h"
+#include "console/console.h"
 #include "console/interpreter/interpreterTestSupport.h"
 
 namespace
@@ -112,4 +115,36 @@ TEST_F(FieldAccessChains, AMissingVariableIsReportedAtEveryAccess)
        "function fieldChainWarnings() { %missing.x = %missing.x + %missing.y; %o = 5; %o.x = %o.x + %missing.z; }"
        "fieldChainWarnings(); %missing.x = %missing.x + %missing.y; $Con::warnUndefinedVariables = 0;");
    EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %missing"), 7u);
+}
+
+namespace
+{
+// A debugger that stops at line 3 of every block and there makes $chainObject name the object
+// $chainOther names.
+void breakAtLineThree(CodeBlock* block)
+{
+   block->setBreakpoint(3);
+}
+void switchObjectAtBreak(CodeBlock*, U32)
+{
+   Con::setVariable("$chainObject", Con::getVariable("$chainOther"));
+}
+} // namespace
+
+TEST_F(FieldAccessChains, AnAccessAfterABreakpointFindsItsObjectAgain)
+{
+   run("$chainFirst = new ScriptObject() { x = 1; }; $chainOther = new ScriptObject() { x = 100; };");
+   DebugHooks saved = gDebugHooks;
+   gDebugHooks.blockLoaded = breakAtLineThree;
+   gDebugHooks.lineReached = switchObjectAtBreak;
+   // The read on line 3 follows the store on line 2 through the same variable; the breakpoint
+   // at line 3's start, between them, points the variable at the other object.
+   std::string result = run("$chainObject = $chainFirst;\n"
+                            "$chainObject.x = $chainObject.x + 1;\n"
+                            "$chainObject.y = ($chainObject.x + 0) % 1000;\n"
+                            "return $chainFirst.x SPC $chainFirst.y SPC $chainOther.y;",
+                            "fieldChainBreak.cs");
+   gDebugHooks = saved;
+   run("$chainFirst.delete(); $chainOther.delete();");
+   EXPECT_EQ(result, "2  100");
 }
