@@ -207,6 +207,18 @@ public:
          return DynamicFieldDictionary::storeInteger(entry, value);
       setFieldIntegerSlowly(fieldName, value);
    }
+   // The entry of a field without an index that the object set as a dynamic field (so its
+   // name is no static field's), while the dynamic fields are reachable; else none, and the
+   // caller asks the class. Reading its number (DynamicFieldDictionary::readNumber) or storing
+   // a whole number in it (storeInteger) runs no other code; the interpreter keeps it for the
+   // next access of the same field.
+   DynamicFieldDictionary::Entry* knownDynamicEntry(StringTableEntry fieldName) const
+   {
+      if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
+         return nullptr;
+      DynamicFieldDictionary::Entry* entry = mFieldDictionary->findEntry(fieldName);
+      return entry && entry->knownDynamic ? entry : nullptr;
+   }
    // The static field's console type id, or 0 when the name is no static field.
    U32 getFieldTypeId(StringTableEntry fieldName) const;
    void assignFieldsFrom(SimObject* source);
@@ -272,16 +284,6 @@ private:
    const AbstractClassRep::Field* staticField(StringTableEntry fieldName) const
    {
       return (mFlags & ModStaticFields) ? findField(fieldName) : nullptr;
-   }
-   // The entry of a field without an index that the object set as a dynamic field (so its
-   // name is no static field's), while the dynamic fields are reachable; else none, and the
-   // caller asks the class.
-   DynamicFieldDictionary::Entry* knownDynamicEntry(StringTableEntry fieldName) const
-   {
-      if (!(mFlags & ModDynamicFields) || !mFieldDictionary)
-         return nullptr;
-      DynamicFieldDictionary::Entry* entry = mFieldDictionary->findEntry(fieldName);
-      return entry && entry->knownDynamic ? entry : nullptr;
    }
    // Records in a dynamic field's entry (none after a removal) whether its name is no static
    // field's.

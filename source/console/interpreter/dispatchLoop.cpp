@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/interpreter/elementAccess.h"
 #include "console/interpreter/elementLoops.h"
+#include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/integerOperations.h"
 #include "console/interpreter/interpreter.h"
@@ -572,6 +573,7 @@ const char* Interpreter::runCode(const RunRequest& request)
                   intStack[++it] = S64(number.asInt);
                else
                   floatStack[++ft] = number.asFloat;
+               forgetFieldAccess();
                NEXT;
             }
             text = loadField();
@@ -584,6 +586,7 @@ const char* Interpreter::runCode(const RunRequest& request)
                loadComponent();
             text = STR.getStringValue();
          }
+         forgetFieldAccess();
          if (op == OpLoadFieldInt)
             intStack[++it] = S64(Con::textToInt(text));
          else if (op == OpLoadFieldFloat)
@@ -604,6 +607,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          // the variable names an object by id. The Unread forms write a whole number's text
          // only for the general way, as no instruction reads the statement's value; so do the
          // Returned forms when the function's caller drops its result.
+         U32 opcodeWord = code[ip - 1];
          S32 integer = 0;
          bool knownInteger = false;
          bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread ||
@@ -628,7 +632,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (knownInteger && !textUnread)
             STR.setIntValue(integer);
          SYNC_OUT();
-         U32 done = storeVariableField(*run, code + ip, knownInteger ? &integer : nullptr);
+         U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr);
          SYNC_IN();
          if (!done)
          {
@@ -648,6 +652,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setFloatValue(floatStack[ft]);
          SYNC_OUT();
          saveField();
+         forgetFieldAccess();
          SYNC_IN();
          NEXT;
 
@@ -903,6 +908,8 @@ const char* Interpreter::runCode(const RunRequest& request)
             gDebugHooks.lineReached(run->block, line);
             SYNC_IN();
          }
+         // The debugger may have changed anything a field access kept.
+         forgetFieldAccess();
          if (saved >= OpBreak)
             goto done;
          // The handler runs as the original instruction; what it rewrites is the opcode word

@@ -9,6 +9,7 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/consoleDictionary.h"
+#include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/interpreter.h"
 #include "core/vector.h"
 
@@ -355,30 +356,6 @@ constexpr U32 kOriginalOpcodes[] = {
 static_assert(sizeof(kOriginalOpcodes) / sizeof(kOriginalOpcodes[0]) == OpFusedEnd - OpFusedBegin - 1,
               "one original per fused opcode");
 
-U32 originalOpcode(U32 word)
-{
-   U32 op = word & OpcodeByte;
-   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
-}
-
-// Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
-// compiled opcode.
-template <typename Visit>
-void forEachInstruction(U32* code, U32 size, Visit visit)
-{
-   for (U32 ip = 0; ip < size;)
-   {
-      U32 op = originalOpcode(code[ip]);
-      if (op >= OpBreak)
-         return;
-      U32 length = 1 + getOpcodeInfo(op).operandCount;
-      if (op == OpFuncDecl && ip + 1 + FuncDeclArgcWord < size)
-         length += code[ip + 1 + FuncDeclArgcWord];
-      visit(ip, op);
-      ip += length;
-   }
-}
-
 // Where the code's constants lie: the tables of the function bodies or of the rest, and the
 // places of the tagged strings among them, whose texts a run rewrites in place.
 class ConstantPlaces
@@ -457,6 +434,12 @@ U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
 }
 } // namespace
 
+U32 originalOpcode(U32 word)
+{
+   U32 op = word & OpcodeByte;
+   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
+}
+
 void fuseInstructions(CodeBlock& block)
 {
    ConstantPlaces constants(block);
@@ -468,6 +451,7 @@ void fuseInstructions(CodeBlock& block)
       if (fused)
          block.code[ip] = fused;
    });
+   markFieldAccessChains(block);
 }
 
 void restoreOriginalOpcodes(U32* code, U32 size)

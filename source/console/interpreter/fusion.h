@@ -190,7 +190,9 @@ enum FusedInstructions : U32
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
-// the whole constant of OpCallVar*Constant), or the opcode OpSelectElementFirstRun becomes.
+// the whole constant of OpCallVar*Constant), the opcode OpSelectElementFirstRun becomes, or the
+// flag of a field access that follows another through the same variable (FollowsSameVariable,
+// see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
 constexpr S32 WordIntegerLimit = 1 << 23;
 inline U32 integerConstantWord(S32 value)
@@ -200,6 +202,27 @@ inline U32 integerConstantWord(S32 value)
 inline S32 wordInteger(U32 word)
 {
    return S32(word) >> 8;
+}
+
+// The compiled opcode of a code word: its own, or the one its fused opcode was written over.
+U32 originalOpcode(U32 word);
+
+// Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
+// compiled opcode.
+template <typename Visit>
+void forEachInstruction(U32* code, U32 size, Visit visit)
+{
+   for (U32 ip = 0; ip < size;)
+   {
+      U32 op = originalOpcode(code[ip]);
+      if (op >= Compiler::OpBreak)
+         return;
+      U32 length = 1 + Compiler::getOpcodeInfo(op).operandCount;
+      if (op == Compiler::OpFuncDecl && ip + 1 + Compiler::FuncDeclArgcWord < size)
+         length += code[ip + 1 + Compiler::FuncDeclArgcWord];
+      visit(ip, op);
+      ip += length;
+   }
 }
 
 // Writes the fused opcodes over the sequences of a block's verified code. The block's

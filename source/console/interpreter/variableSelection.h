@@ -10,6 +10,7 @@
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/opcodes.h"
 #include "console/consoleDictionary.h"
+#include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
 #include "console/stringStack.h"
@@ -243,6 +244,55 @@ inline bool loadSlotText(const Run& run, const U32* code)
 
 // ---- Fields of objects named by variables --------------------------------------------------
 
+// The variable and the object of a fused field access, selected as OpSetCurVar, OpLoadVarStr
+// and OpSetCurObject would select them: kept from the access before when the access's opcode
+// word carries FollowsSameVariable and that access kept them (chained; its selections are
+// still those these instructions make), else found through the variable word. False, with
+// nothing kept and only the variable selected (select) or nothing selected, when the variable
+// holds no object's id.
+[[gnu::always_inline]] inline bool fieldAccessObject(Run& run, U32 opcodeWord, U32 variableWord, bool select,
+                                                     bool& chained, SimObject*& object)
+{
+   chained = (opcodeWord & FollowsSameVariable) && gLastFieldAccess.object;
+   if (chained)
+      object = gLastFieldAccess.object;
+   else
+   {
+      Dictionary::Entry* variable =
+         select ? selectVariable(run, variableWord, false) : findNamedVariable(run, variableWord, false, false);
+      object = variable ? findReceiverById(variable) : nullptr;
+      if (!object)
+      {
+         forgetFieldAccess();
+         return false;
+      }
+      if (!select)
+      {
+         clearSelections();
+         gEvalState.selectVariable(variable);
+      }
+      gState.regs.curObject = object;
+   }
+   return true;
+}
+
+// The entry of the object's dynamic field that the access may read or store without running
+// other code: the one the access before kept when it was the same field, else the object's.
+[[gnu::always_inline]] inline DynamicFieldDictionary::Entry* fieldAccessEntry(SimObject* object, StringTableEntry field,
+                                                                             bool chained)
+{
+   FieldAccess& last = gLastFieldAccess;
+   return chained && field == last.field ? last.entry : object->knownDynamicEntry(field);
+}
+
+// Keeps what an access that ran no other code found, for the access after it.
+inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFieldDictionary::Entry* entry)
+{
+   gLastFieldAccess.object = object;
+   gLastFieldAccess.field = field;
+   gLastFieldAccess.entry = entry;
+}
+
 // Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
 // (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
 // string for a text load, else as a number. False when the variable holds anything else; only
@@ -251,38 +301,58 @@ inline bool loadSlotText(const Run& run, const U32* code)
 [[gnu::always_inline]] inline bool loadVariableField(Run& run, const U32* code, bool asText,
                                                      DynamicFieldDictionary::Number& number)
 {
-   Dictionary::Entry* variable = selectVariable(run, code[0], false);
-   SimObject* object = variable ? findReceiverById(variable) : nullptr;
-   if (!object)
+   bool chained;
+   SimObject* object;
+   if (!fieldAccessObject(run, code[-1], code[0], true, chained, object))
       return false;
-   gState.regs.curObject = object;
-   selectField(run.block->getIdent(code[4]));
+   StringTableEntry field = run.block->getVerifiedIdentName(code[4]).name;
+   selectField(field);
+   DynamicFieldDictionary::Entry* entry = asText ? nullptr : fieldAccessEntry(object, field, chained);
+   if (entry)
+   {
+      keepFieldAccess(object, field, entry);
+      number = DynamicFieldDictionary::readNumber(entry);
+      return true;
+   }
    if (asText)
-      STR.setStringValue(object->getDataField(gState.regs.curField, nullptr));
+   {
+      STR.setStringValue(object->getDataField(field, nullptr));
+      number = {}; // unread after a text load
+   }
    else
-      number = object->getDataFieldNumber(gState.regs.curField);
+      number = object->getDataFieldNumber(field);
+   forgetFieldAccess();
    return true;
 }
 
 // Stores the current string, or the whole number it is the text of, as the instructions from
 // the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
-// object whose id the variable holds, with the selections they make. Returns the words done
-// (the OpStrToNone after them included, which does nothing), or 0 with nothing done when the
-// variable holds no object's id. Inline in the dispatch loop, as the read is.
-[[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, const S32* integer)
+// object whose id the variable holds, with the selections they make; opcodeWord is the fused
+// opcode's. Returns the words done (the OpStrToNone after them included, which does nothing),
+// or 0 with nothing done when the variable holds no object's id. Inline in the dispatch loop,
+// as the read is.
+[[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, U32 opcodeWord, const S32* integer)
 {
-   Dictionary::Entry* variable = findNamedVariable(run, code[1], false, false);
-   SimObject* object = variable ? findReceiverById(variable) : nullptr;
-   if (!object)
+   bool chained;
+   SimObject* object;
+   if (!fieldAccessObject(run, opcodeWord, code[1], false, chained, object))
       return 0;
-   clearSelections();
-   gEvalState.selectVariable(variable);
-   gState.regs.curObject = object;
-   selectField(run.block->getIdent(code[5]));
-   if (integer)
-      object->setDataFieldInteger(gState.regs.curField, *integer);
+   StringTableEntry field = run.block->getVerifiedIdentName(code[5]).name;
+   selectField(field);
+   DynamicFieldDictionary::Entry* entry = integer ? fieldAccessEntry(object, field, chained) : nullptr;
+   if (entry)
+   {
+      keepFieldAccess(object, field, entry);
+      DynamicFieldDictionary::storeInteger(entry, *integer);
+   }
    else
-      object->setDataField(gState.regs.curField, nullptr, STR.getStringValue());
+   {
+      if (integer)
+         object->setDataFieldInteger(field, *integer);
+      else
+         object->setDataField(field, nullptr, STR.getStringValue());
+      forgetFieldAccess();
+   }
    return code[8] == OpStrToNone ? 9 : 8;
 }
 } // namespace Interpreter

@@ -1,0 +1,125 @@
+// Field accesses through the same variable (see fieldAccessChains.h): the marking at load.
+#include "console/interpreter/fieldAccessChains.h"
+
+#include "console/compiler/codeBlock.h"
+#include "console/compiler/opcodes.h"
+#include "console/interpreter/fusion.h"
+#include "core/vector.h"
+
+using namespace Compiler;
+
+namespace Interpreter
+{
+FieldAccess gLastFieldAccess;
+
+namespace
+{
+// Where a fused field access's variable word lies after its opcode word, and how many words
+// its instructions take; false for any other word.
+bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
+{
+   switch (fused)
+   {
+   case OpLoadVarFieldFloat:
+   case OpLoadVarFieldInt:
+      // OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, the load.
+      variableOffset = 1;
+      length = 7;
+      return true;
+   case OpIntToField:
+   case OpFloatToField:
+   case OpIntToFieldUnread:
+   case OpFloatToFieldUnread:
+   case OpIntToFieldReturned:
+   case OpFloatToFieldReturned:
+      // The number's conversion, then the store as OpStrToField has it.
+      variableOffset = 3;
+      length = 10;
+      return true;
+   case OpStrToField:
+      // OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,
+      // OpTerminateRewindStr, OpSaveFieldStr.
+      variableOffset = 2;
+      length = 9;
+      return true;
+   default:
+      return false;
+   }
+}
+
+// Whether an instruction works on the number stacks alone, or drops a statement's text, running
+// no other code.
+bool isNumberInstruction(U32 op)
+{
+   switch (op)
+   {
+   case OpStrToNone:
+   case OpLoadImmInt:
+   case OpLoadImmFloat:
+   case OpAdd:
+   case OpSub:
+   case OpMul:
+   case OpDiv:
+   case OpNeg:
+   case OpMod:
+   case OpXor:
+   case OpBitAnd:
+   case OpBitOr:
+   case OpShiftLeft:
+   case OpShiftRight:
+   case OpComplement:
+   case OpNot:
+   case OpNotFloat:
+   case OpFloatToInt:
+   case OpIntToFloat:
+      return true;
+   default:
+      return false;
+   }
+}
+
+// The ips code may be entered at other than from the instruction before: jump targets (the end
+// of a function's declaration among them).
+Vector<U8> jumpTargets(CodeBlock& block)
+{
+   Vector<U8> entries;
+   entries.setSize(block.codeSize);
+   for (U32 ip = 0; ip < block.codeSize; ip++)
+      entries[ip] = false;
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+      const OpcodeInfo& info = getOpcodeInfo(op);
+      for (U32 operand = 0; operand < info.operandCount; operand++)
+         if (info.operands[operand] == OperandTarget && block.code[ip + 1 + operand] < block.codeSize)
+            entries[block.code[ip + 1 + operand]] = true;
+   });
+   return entries;
+}
+} // namespace
+
+void markFieldAccessChains(CodeBlock& block)
+{
+   constexpr U32 NoVariable = ~0u;
+   Vector<U8> entries = jumpTargets(block);
+   // The variable word of the last fused access while only number instructions followed it,
+   // and the end of that access's own instructions.
+   U32 variable = NoVariable;
+   U32 accessEnd = 0;
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
+      if (entries[ip])
+         variable = NoVariable;
+      if (ip < accessEnd)
+         return;
+      U32 variableOffset, length;
+      if (fieldAccessLayout(block.code[ip] & OpcodeByte, variableOffset, length))
+      {
+         U32 word = block.code[ip + variableOffset];
+         if (word == variable)
+            block.code[ip] |= FollowsSameVariable;
+         variable = word;
+         accessEnd = ip + length;
+      }
+      else if (!isNumberInstruction(op))
+         variable = NoVariable;
+   });
+}
+} // namespace Interpreter
