@@ -86,7 +86,7 @@ void NetConnection::activateGhosting()
    {
       const GhostInfo info = *mGhostSender->getRecordAt(U32(i));
       mGhostSender->markSentAsEvent(U32(i));
-      postNetEvent(new GhostAlwaysObjectEvent(info.obj, info.ghostIndex));
+      postNetEvent(new GhostAlwaysObjectEvent(mGhostSender->objectOf(info), info.ghostIndex));
    }
    postConnectionMessage(GhostAlwaysBatchEnd, sequence, 0);
 }

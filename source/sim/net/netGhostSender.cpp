@@ -76,6 +76,25 @@ U32 priorityKey(F32 priority)
    std::memcpy(&bits, &priority, sizeof(bits));
    return (bits & 0x80000000) ? ~bits : bits | 0x80000000;
 }
+
+// The rank of no priority of the narrow kind.
+constexpr U32 NoRank = 0xFFFFFFFF;
+
+// Sorts the entries of the update partition by their keys (the high half), and puts the
+// records in the order of their entries: a record's position lies in the low bits of either
+// kind of entry.
+template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* records, U16* positionOf)
+{
+   constexpr U32 keyShift = sizeof(Entry) * 4;
+   std::sort(entries, entries + count, [](Entry a, Entry b) { return a >> keyShift < b >> keyShift; });
+   GhostInfo* sorted = reorderBuffer();
+   for (U32 i = 0; i < count; i++)
+   {
+      sorted[i] = records[U16(entries[i])];
+      positionOf[sorted[i].ghostIndex] = U16(i);
+   }
+   std::copy(sorted, sorted + count, records);
+}
 } // namespace
 
 GhostRef* NetGhostSender::allocRef()
@@ -114,13 +133,16 @@ void NetGhostSender::discardRefs(GhostRef* packetRefs)
 }
 
 NetGhostSender::NetGhostSender(NetConnection* connection)
-   : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mPositionOf(new U16[MaxGhostCount]),
-     mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount])
+   : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
+     mPositionOf(new U16[MaxGhostCount]),
+     mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
+     mRankEntries(new RankEntry[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
       mRecords[i] = {};
       mRecords[i].ghostIndex = U16(i);
+      mObjects[i] = nullptr;
       mPositionOf[i] = U16(i);
       mUpdateChains[i] = nullptr;
    }
@@ -135,9 +157,11 @@ NetGhostSender::~NetGhostSender()
    std::vector<NetGhostSender*>& senders = liveSenders();
    senders.erase(std::find(senders.begin(), senders.end(), this));
    delete[] mRecords;
+   delete[] mObjects;
    delete[] mPositionOf;
    delete[] mUpdateChains;
    delete[] mSortEntries;
+   delete[] mRankEntries;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -248,6 +272,7 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
    const U16* table = mRecordOfSlot.data();
    U32 tableSize = U32(mRecordOfSlot.size());
    U8* marks = mInScope;
+   const U8 stamp = mScopeStamp;
    for (U32 i = 0; i < count; i++)
    {
       NetObject* object = objects[i];
@@ -255,7 +280,7 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
          continue;
       const U32 slot = object->mGhostSlot;
       if (slot < tableSize && table[slot] != NoRecord)
-         marks[table[slot]] = 1;
+         marks[table[slot]] = stamp;
       else
       {
          addRecord(object);
@@ -280,9 +305,9 @@ void NetGhostSender::addRecord(NetObject* object)
    if (NetObject::hasDefaultPriority(object))
       info.flags |= GhostInfo::DefaultPriority;
    mUpdateChains[info.ghostIndex] = nullptr;
-   mInScope[info.ghostIndex] = 1;
+   mInScope[info.ghostIndex] = mScopeStamp;
    clearSkipCount(position);
-   info.obj = object;
+   mObjects[info.ghostIndex] = object;
 
    if (object->mGhostSlot == NetObject::NoGhostSlot)
    {
@@ -315,7 +340,7 @@ U32 NetGhostSender::detachGhostRecord(U32 position)
 
 void NetGhostSender::unlinkFromObject(U32 position)
 {
-   NetObject* object = mRecords[position].obj;
+   NetObject*& object = mObjects[mRecords[position].ghostIndex];
    if (!object)
       return;
    mRecordOfSlot[object->mGhostSlot] = NoRecord;
@@ -324,7 +349,7 @@ void NetGhostSender::unlinkFromObject(U32 position)
       ghostSlots().free.push_back(object->mGhostSlot);
       object->mGhostSlot = NetObject::NoGhostSlot;
    }
-   mRecords[position].obj = nullptr;
+   object = nullptr;
 }
 
 void NetGhostSender::freeGhostRecord(U32 position)
@@ -352,7 +377,7 @@ NetObject* NetGhostSender::resolveObjectFromGhostIndex(S32 index) const
 {
    if (index < 0 || U32(index) >= MaxGhostCount)
       return nullptr;
-   return mRecords[mPositionOf[index]].obj;
+   return mObjects[index];
 }
 
 void NetGhostSender::clearGhostRecords()
@@ -360,7 +385,7 @@ void NetGhostSender::clearGhostRecords()
    while (mGhostFreeIndex)
    {
       U32 position = mGhostFreeIndex - 1;
-      if (mRecords[position].obj)
+      if (objectOf(mRecords[position]))
          position = detachGhostRecord(position);
       freeGhostRecord(position);
    }
@@ -404,6 +429,7 @@ void NetGhostSender::startSendingUpdates()
 bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** packetRefs)
 {
    GhostInfo& info = mRecords[position];
+   NetObject* object = objectOf(info);
    const S32 start = stream.getCurPos();
    const U32 group = mConnection->getNetClassGroup();
    const bool kill = (info.flags & GhostInfo::KillGhost) != 0;
@@ -415,9 +441,9 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
    if (!stream.writeFlag(kill))
    {
       if (create)
-         writeClassId(stream, U32(info.obj->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
+         writeClassId(stream, U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
                       group);
-      remaining = info.obj->writeUpdate(mConnection, info.updateMask, &stream);
+      remaining = object->writeUpdate(mConnection, info.updateMask, &stream);
    }
    if (!stream.isValid() || stream.getCurPos() > S32(BitStream::MaxPacketDataSize * 8) - TailReserveBits)
    {
@@ -469,7 +495,11 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // the section count, so no record is visited for it), and only what the scope query puts in
    // scope (or keeps there always) is in scope.
    mSectionCount++;
-   std::fill(std::begin(mInScope), std::end(mInScope), 0);
+   if (++mScopeStamp == 0)
+   {
+      std::fill(std::begin(mInScope), std::end(mInScope), 0);
+      mScopeStamp = 1;
+   }
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
@@ -478,7 +508,10 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // One pass from the top down: records the query left out of scope are detached (which
    // moves none of them: a record with updates keeps its place), kills of ghosts never sent
    // are freed (which swaps in a record already passed), and the rest get their priorities.
+   // Entries are of the narrow kind until the first priority without a rank; then those made so
+   // far are widened, and the rest are wide.
    U32 highestIndex = 0;
+   bool ranked = true;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       const GhostInfo& info = mRecords[i];
@@ -488,20 +521,40 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       {
          // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(U32(i));
-         if (U32(i) < mGhostZeroUpdateIndex)
+         if (U32(i) < mGhostZeroUpdateIndex && ranked)
+            mRankEntries[i] = (mRankEntries[mGhostZeroUpdateIndex] & ~0xFFFFu) | U32(i);
+         else if (U32(i) < mGhostZeroUpdateIndex)
             mSortEntries[i] = (mSortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
          continue;
       }
       highestIndex = std::max(highestIndex, U32(info.ghostIndex));
-      F32 priority;
+      // The skip count of a record of the update partition.
+      const U32 skips = mSectionCount - info.updateSkipCount;
+      U32 rank = NoRank;
       if (info.flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         priority = 0;
+         rank = 0;
       else if (info.flags & GhostInfo::KillGhost)
-         priority = KillPriority;
-      else if (info.flags & GhostInfo::DefaultPriority) // the object itself need not be fetched
-         priority = NetObject::defaultUpdatePriority(mSectionCount - info.updateSkipCount);
-      else // the skip count of a record of the update partition
-         priority = info.obj->updatePriority(&query, info.updateMask, mSectionCount - info.updateSkipCount);
+         rank = KillRank;
+      else if ((info.flags & GhostInfo::DefaultPriority) && skips < KillRank) // the object need not be fetched
+         rank = skips;
+      if (ranked && rank != NoRank)
+      {
+         mRankEntries[i] = rank << 16 | U32(i);
+         continue;
+      }
+      if (ranked)
+      {
+         ranked = false;
+         for (U32 j = U32(i) + 1; j < mGhostZeroUpdateIndex; j++)
+            mSortEntries[j] = U64(priorityKey(priorityOfRank(mRankEntries[j] >> 16))) << 32 | j;
+      }
+      F32 priority;
+      if (rank != NoRank)
+         priority = priorityOfRank(rank);
+      else if (info.flags & GhostInfo::DefaultPriority)
+         priority = NetObject::defaultUpdatePriority(skips);
+      else
+         priority = objectOf(info)->updatePriority(&query, info.updateMask, skips);
       mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
@@ -509,15 +562,10 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // compares and moves them exactly as it would the records by their priorities (the keys
    // compare as the priorities do), so records of equal priority end in the same order as well.
    // The records then take the order of their entries.
-   const U32 updateCount = mGhostZeroUpdateIndex;
-   std::sort(mSortEntries, mSortEntries + updateCount, [](SortEntry a, SortEntry b) { return a >> 32 < b >> 32; });
-   GhostInfo* sorted = reorderBuffer();
-   for (U32 i = 0; i < updateCount; i++)
-   {
-      sorted[i] = mRecords[U32(mSortEntries[i])];
-      mPositionOf[sorted[i].ghostIndex] = U16(i);
-   }
-   std::copy(sorted, sorted + updateCount, mRecords);
+   if (ranked)
+      sortRecords(mRankEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
+   else
+      sortRecords(mSortEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);

@@ -10,9 +10,11 @@
 // connection, and between two sections of one connection the others' push its data out of the
 // caches. So what the passes read lies in small arrays that they stream through: the records
 // themselves lie in the array in the order of their partitions (a move swaps the records, not
-// pointers to them) and hold only what the priorities, the sort and the writing read; the record
-// of an object is found through the object's ghost slot, an index into a table that every
-// connection keeps by slot; the scope query's marks are one byte per ghost index.
+// pointers to them) and hold only what the priorities, the sort and the writing read (the
+// objects, which the writing reads for the few records it writes, lie beside them by ghost
+// index); the record of an object is found through the object's ghost slot, an index into a
+// table that every connection keeps by slot; the scope query's marks are one byte per ghost
+// index.
 #pragma once
 
 #include <vector>
@@ -43,7 +45,6 @@ struct GhostInfo
       DefaultPriority = 0x200,  // the object has NetObject's own updatePriority
    };
 
-   NetObject* obj;
    U32 updateMask;
    // Packets since the last update: the count itself while the record is outside the update
    // partition, and the section count at which it was zero while inside.
@@ -77,6 +78,16 @@ public:
    static constexpr U32 MinIndexWidth = 3;
    // The priority that sends kills before every update.
    static constexpr F32 KillPriority = 10000.0f;
+   // A ghost section whose priorities are all of three kinds sorts narrower entries, each with a
+   // rank of the same order as its priority: 0 for ghosts in flight (priority 0), the packets
+   // skipped for the default priority when they are fewer than KillRank, and KillRank for
+   // kills. The default priorities of those skip counts rise with them and stay below the kill
+   // priority (a test checks every one), so the ranks compare as the priorities do.
+   static constexpr U32 KillRank = 0xFFFF;
+   static F32 priorityOfRank(U32 rank)
+   {
+      return rank == KillRank ? KillPriority : NetObject::defaultUpdatePriority(rank);
+   }
 
    // An object's changed bits on their way to every connection's record of it.
    struct DirtyObject
@@ -127,6 +138,8 @@ public:
    GhostInfo* findRecord(NetObject* object) const;
    // The object behind the record of that index; none when free or out of range.
    NetObject* resolveObjectFromGhostIndex(S32 index) const;
+   // The object behind a record; none when free.
+   NetObject* objectOf(const GhostInfo& info) const { return mObjects[info.ghostIndex]; }
    // The record at a position of the ghost array.
    GhostInfo* getRecordAt(U32 position) const { return &mRecords[position]; }
 
@@ -155,7 +168,7 @@ private:
    bool isInScope(const GhostInfo& info) const
    {
       constexpr U32 always = GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways;
-      return (info.flags & always) || mInScope[info.ghostIndex];
+      return (info.flags & always) || mInScope[info.ghostIndex] == mScopeStamp;
    }
    // A new record for an object in scope that has none here.
    void addRecord(NetObject* object);
@@ -183,17 +196,24 @@ private:
    static void freeRef(GhostRef* ref);
 
    // A record of the update partition for the priority sort: an integer key of the same order as
-   // its priority in the high half, its position in the low half.
+   // its priority in the high half, its position in the low half; or, in the narrow kind, its
+   // rank (see KillRank) in the high half.
    using SortEntry = U64;
+   using RankEntry = U32;
 
    NetConnection* mConnection;
    GhostInfo* mRecords;        // by position: the three partitions
+   NetObject** mObjects;       // by ghost index, the object of the record or none
    U16* mPositionOf;           // by ghost index, the record's position
    GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
    SortEntry* mSortEntries;    // one per record, filled anew by every ghost section
-   // By ghost index: put in scope by this section's query. A byte each, so that the marks of one
-   // object after the other are plain stores that need not wait for each other.
+   RankEntry* mRankEntries;    // the same, of the narrow kind
+   // By ghost index: put in scope by this section's query when it holds the section's stamp,
+   // which every section moves on, so that the marks are cleared only when the stamp comes round
+   // again. A byte each, so that the marks of one object after the other are plain stores that
+   // need not wait for each other.
    U8 mInScope[MaxGhostCount] = {};
+   U8 mScopeStamp = 1;
    std::vector<U16> mRecordOfSlot; // by ghost slot, the index of the object's record or NoRecord
    U32 mGhostZeroUpdateIndex = 0;
    U32 mGhostFreeIndex = 0;

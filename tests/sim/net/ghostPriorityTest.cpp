@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/net/ghostPair.h"
+#include "sim/net/netGhostSender.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ public:
    U32 writeUpdate(NetConnection* connection, U32 mask, BitStream* stream) override
    {
       written().push_back(this);
+      writesBefore = TestGhostObject::writes().size();
       return TestGhostObject::writeUpdate(connection, mask, stream);
    }
    static std::vector<RankedGhostObject*>& written()
@@ -30,6 +32,8 @@ public:
       return log;
    }
    F32 rank = 0;
+   // The updates of every test object written before this one's last.
+   size_t writesBefore = 0;
 };
 
 // Declares no priority of its own, but its parent does.
@@ -92,4 +96,36 @@ TEST(GhostPriority, ObjectsWithAPriorityOfTheirOwnAreWrittenByIt)
    EXPECT_EQ(first, expected);
    for (RankedGhostObject* object : ranked)
       EXPECT_NE(ghosts.ghostOf(object), nullptr);
+}
+
+TEST(GhostPriority, RanksCompareAsTheirPriorities)
+{
+   EXPECT_EQ(NetGhostSender::priorityOfRank(0), 0.0f);
+   for (U32 rank = 1; rank <= NetGhostSender::KillRank; rank++)
+      ASSERT_LT(NetGhostSender::priorityOfRank(rank - 1), NetGhostSender::priorityOfRank(rank)) << "rank " << rank;
+   EXPECT_EQ(NetGhostSender::priorityOfRank(NetGhostSender::KillRank), NetGhostSender::KillPriority);
+}
+
+TEST(GhostPriority, DefaultPrioritiesAboveAPriorityOfItsOwnSortAmongTheOthers)
+{
+   GhostPair ghosts;
+   ghosts.activate();
+   // The section's pass goes from the newest record down: the default priorities of the five
+   // newest (0, a new ghost's) come before the first priority of an object's own, below one of
+   // those and above the other.
+   RankedGhostObject* low = ghosts.make<RankedGhostObject>();
+   low->rank = -1;
+   RankedGhostObject* high = ghosts.make<RankedGhostObject>();
+   high->rank = 1;
+   for (U32 i = 0; i < 5; i++)
+      ghosts.make<TestGhostObject>();
+   RankedGhostObject::written().clear();
+   TestGhostObject::writes().clear();
+   ghosts.sync();
+
+   ASSERT_GE(RankedGhostObject::written().size(), 2u);
+   EXPECT_EQ(RankedGhostObject::written()[0], high);
+   EXPECT_EQ(RankedGhostObject::written()[1], low);
+   EXPECT_EQ(high->writesBefore, 0u);
+   EXPECT_EQ(low->writesBefore, 6u) << "after the high one and the five others";
 }

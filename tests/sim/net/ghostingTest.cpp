@@ -483,6 +483,29 @@ TEST(Ghosting, AnObjectScopedToAClientStaysWhenTheScopeQueryDropsIt)
    EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 0) << "out of scope once it has an update";
 }
 
+// The marks of the scope query are kept from section to section and cleared once in many: an
+// object the query puts in scope stays there over hundreds of sections, and leaves it once the
+// query no longer does.
+TEST(Ghosting, ScopeHoldsOverHundredsOfSectionsAndEndsWithTheQuery)
+{
+   GhostPair ghosts;
+   ghosts.activate();
+   TestGhostObject* object = ghosts.make<TestGhostObject>();
+   for (U32 i = 1; i <= 600; i++)
+   {
+      object->setValue(0, i);
+      ghosts.sync();
+   }
+   auto* ghost = dynamic_cast<TestGhostObject*>(ghosts.ghostOf(object));
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_EQ(ghost->values[0], 600u);
+
+   ghosts.pair.server->setScopeObject(nullptr);
+   object->setValue(0, 601);
+   ghosts.sync();
+   EXPECT_EQ(ghosts.pair.client->getGhostsActive(), 0) << "out of scope once it has an update";
+}
+
 TEST(Ghosting, TheGhostAlwaysHandshakeCallsItsScriptCallbacks)
 {
    GhostPair ghosts;
@@ -611,7 +634,7 @@ TEST(Ghosting, TheDirtyListMovesRecordsIntoTheUpdatePartitionInItsOrder)
    for (U32 i = 0; i < Count; i++)
    {
       const GhostInfo* record = ghosts.sender().getRecordAt(i);
-      EXPECT_EQ(record->obj, expected[i].first) << "position " << i;
+      EXPECT_EQ(ghosts.sender().objectOf(*record), expected[i].first) << "position " << i;
       EXPECT_EQ(record->updateMask, expected[i].second) << "position " << i;
    }
 }
