@@ -25,6 +25,8 @@ namespace
 struct EventQueue
 {
    SimEvent* head = nullptr;
+   // The last queued event: one due no earlier than it goes straight behind it.
+   SimEvent* tail = nullptr;
    U32 currentTime = 0;
    U32 targetTime = 0;
    U32 nextSequence = 1;
@@ -61,15 +63,20 @@ SimEvent* findQueued(U32 sequence)
 template <class Match>
 void deleteQueued(Match matches, bool firstOnly)
 {
-   for (SimEvent** link = &queue().head; *link;)
+   EventQueue& q = queue();
+   SimEvent* previous = nullptr;
+   for (SimEvent** link = &q.head; *link;)
    {
       SimEvent* event = *link;
       if (!matches(event))
       {
+         previous = event;
          link = &event->nextEvent;
          continue;
       }
       *link = event->nextEvent;
+      if (q.tail == event)
+         q.tail = previous;
       delete event;
       if (firstOnly)
          return;
@@ -305,9 +312,17 @@ U32 Sim::postEvent(SimObject* object, SimEvent* event, U32 time)
    if (q.nextSequence == 0)
       q.nextSequence = 1;
 
-   // Past every event due earlier or at the same time: equal times run in posting order.
+   // Past every event due earlier or at the same time: equal times run in posting order. An
+   // event due no earlier than the last goes behind it without a walk.
+   if (!q.tail || q.tail->time <= time)
+   {
+      event->nextEvent = nullptr;
+      (q.tail ? q.tail->nextEvent : q.head) = event;
+      q.tail = event;
+      return event->sequenceCount;
+   }
    SimEvent** link = &q.head;
-   while (*link && (*link)->time <= time)
+   while ((*link)->time <= time)
       link = &(*link)->nextEvent;
    event->nextEvent = *link;
    *link = event;
@@ -395,6 +410,8 @@ void Sim::advanceToTime(U32 targetTime)
    {
       SimEvent* event = q.head;
       q.head = event->nextEvent;
+      if (!q.head)
+         q.tail = nullptr;
       event->nextEvent = nullptr;
       q.currentTime = event->time;
       // The progress call may delete the object; the pointer then becomes none.

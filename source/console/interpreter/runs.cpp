@@ -43,12 +43,14 @@ void pushDeferredFrames()
 
 } // namespace
 
+// The names are interned through the string table's memo of literals: a call entered from
+// outside any script (a scheduled call) sets both variables at every call.
 void setFileVariables(CodeBlock* block)
 {
    if (!block || !block->name)
       return;
-   Con::setVariable("$Con::File", block->name);
-   Con::setVariable("$Con::Root", block->mRoot);
+   gEvalState.globalVars.setVariable(StringTable::insertLiteral("$Con::File"), block->name);
+   gEvalState.globalVars.setVariable(StringTable::insertLiteral("$Con::Root"), block->mRoot);
 }
 
 // Builds "Entering [package]ns::fn(a, b)" or "Leaving [package]ns::fn() - return x" and prints

@@ -56,5 +56,7 @@ Thread* ThreadManager::getThreadById(U32 id)
 
 U32 ThreadManager::getCurrentThreadId()
 {
-   return U32(gettid());
+   // A thread keeps its id for its life, so each thread asks the system once.
+   static thread_local const U32 id = U32(gettid());
+   return id;
 }

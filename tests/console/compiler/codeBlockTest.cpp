@@ -622,6 +622,36 @@ TEST_F(CodeBlockFiles, BreakpointsStayWhileTheirInstructionsRun)
    Con::setVariable("$Con::Root", "");
 }
 
+// A run entered from outside any script names its block in the file variables at every entry,
+// whatever they were set to since the last.
+TEST_F(CodeBlockFiles, ARunFromOutsideAnyScriptNamesItsFile)
+{
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile("function where() { return $Con::File @ \"|\" @ $Con::Root; }");
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "where.cs");
+   ASSERT_NE(block, nullptr);
+   block->incRefCount();
+   U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
+   const char* argv[] = {"where"};
+   std::string file = block->name;
+   std::string root = block->mRoot ? block->mRoot : "";
+   std::string named = file + "|" + root;
+   EXPECT_STREQ(block->exec(function, "where", nullptr, 1, argv, false, nullptr), named.c_str());
+   EXPECT_STREQ(block->exec(function, "where", nullptr, 1, argv, false, nullptr), named.c_str());
+   Con::setVariable("$Con::File", "elsewhere.cs");
+   Con::setIntVariable("$Con::Root", 7);
+   EXPECT_STREQ(block->exec(function, "where", nullptr, 1, argv, false, nullptr), named.c_str());
+   EXPECT_EQ(Con::getVariable("$Con::File"), file);
+   EXPECT_EQ(Con::getVariable("$Con::Root"), root);
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
+   EXPECT_STREQ(block->exec(function, "where", nullptr, 1, argv, false, nullptr), named.c_str());
+   block->decRefCount();
+   Con::setVariable("$Con::File", "");
+   Con::setVariable("$Con::Root", "");
+}
+
 TEST_F(CodeBlockFiles, SideTablesAndFreedGlobals)
 {
    ConsoleTest::TempWorkingFolder folder;
