@@ -51,31 +51,7 @@ bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
 // no other code.
 bool isNumberInstruction(U32 op)
 {
-   switch (op)
-   {
-   case OpStrToNone:
-   case OpLoadImmInt:
-   case OpLoadImmFloat:
-   case OpAdd:
-   case OpSub:
-   case OpMul:
-   case OpDiv:
-   case OpNeg:
-   case OpMod:
-   case OpXor:
-   case OpBitAnd:
-   case OpBitOr:
-   case OpShiftLeft:
-   case OpShiftRight:
-   case OpComplement:
-   case OpNot:
-   case OpNotFloat:
-   case OpFloatToInt:
-   case OpIntToFloat:
-      return true;
-   default:
-      return false;
-   }
+   return op == OpStrToNone || op == OpLoadImmInt || op == OpLoadImmFloat || isNumberOperation(op);
 }
 
 // The ips code may be entered at other than from the instruction before: jump targets (the end

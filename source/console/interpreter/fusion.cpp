@@ -187,26 +187,13 @@ bool isDroppedTextUnread(const U32* code, const U32* end)
          break;
       case OpLoadVarFloat:
       case OpLoadVarInt:
-      case OpAdd:
-      case OpSub:
-      case OpMul:
-      case OpDiv:
-      case OpNeg:
-      case OpMod:
-      case OpXor:
-      case OpBitAnd:
-      case OpBitOr:
-      case OpShiftLeft:
-      case OpShiftRight:
-      case OpComplement:
-      case OpNot:
-      case OpNotFloat:
-      case OpFloatToInt:
-      case OpIntToFloat:
          code += 1;
          break;
       default:
-         return false;
+         if (!isNumberOperation(code[0]))
+            return false;
+         code += 1;
+         break;
       }
    return false;
 }
@@ -433,6 +420,32 @@ U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
    return fused | (U32(constants.wordWholeFloat(index)) << 8);
 }
 } // namespace
+
+bool isNumberOperation(U32 op)
+{
+   switch (op)
+   {
+   case OpAdd:
+   case OpSub:
+   case OpMul:
+   case OpDiv:
+   case OpNeg:
+   case OpMod:
+   case OpXor:
+   case OpBitAnd:
+   case OpBitOr:
+   case OpShiftLeft:
+   case OpShiftRight:
+   case OpComplement:
+   case OpNot:
+   case OpNotFloat:
+   case OpFloatToInt:
+   case OpIntToFloat:
+      return true;
+   default:
+      return false;
+   }
+}
 
 U32 originalOpcode(U32 word)
 {

@@ -204,6 +204,10 @@ inline S32 wordInteger(U32 word)
    return S32(word) >> 8;
 }
 
+// Whether an opcode is one word of work on the number stacks alone: arithmetic, logic and the
+// conversions between whole numbers and floats, running no other code.
+bool isNumberOperation(U32 op);
+
 // The compiled opcode of a code word: its own, or the one its fused opcode was written over.
 U32 originalOpcode(U32 word);
 
