@@ -9,6 +9,7 @@
 #include "platform/numberConversion.h"
 #include "core/memory.h"
 #include "platform/pageBuffer.h"
+#include "platform/platformAssert.h"
 #include "platform/platformString.h"
 
 StringStack STR;
@@ -34,15 +35,18 @@ StringStack::~StringStack()
    Memory::free(mLargeResult);
 }
 
-void StringStack::growBuffer(U32 size)
+void StringStack::growBuffer(U64 size)
 {
    if (size <= mBufferSize)
       return;
+   AssertFatal(size <= MaxBufferBytes,
+               formatToScratch("StringStack - a string of %llu bytes is more than the console can hold",
+                               (unsigned long long)size));
    // A buffer that moves is kept, unchanged, until the outermost run ends: argument vectors and
    // buffers lent to callbacks may still point into it. Beyond the small sizes the buffer at
    // least doubles, so the buffers kept while a long run builds a large string add up to less
    // than the last one (growing by the margin alone kept a quadratic trail of copies).
-   U32 newSize = size + GrowthMargin;
+   U32 newSize = U32(size) + GrowthMargin;
    if (mBufferSize >= LinearGrowthLimit && mBufferSize <= 0x7FFFFFFFu && newSize < mBufferSize * 2)
       newSize = mBufferSize * 2;
    if (mBufferReserved)
@@ -69,13 +73,15 @@ void StringStack::makeRoom(U32 frames, U32 starts, U32 bytes)
       mFrameStack.reserve(vectorGrowthCount(mFrameStack.capacity(), mFrameStack.size() + frames));
    if (mStartStack.size() + starts > mStartStack.capacity())
       mStartStack.reserve(vectorGrowthCount(mStartStack.capacity(), mStartStack.size() + starts));
-   growBuffer(mStart + bytes);
+   growBuffer(U64(mStart) + bytes);
 }
 
 void StringStack::growLargeResult(U32 size)
 {
    if (size <= mLargeResultSize)
       return;
+   AssertFatal(size <= MaxBufferBytes,
+               formatToScratch("StringStack - a result of %u bytes is more than the console can hold", size));
    mLargeResultSize = size + GrowthMargin;
    mLargeResult = static_cast<char*>(Memory::realloc(mLargeResult, mLargeResultSize));
 }
@@ -93,7 +99,7 @@ void StringStack::setStringValue(const char* text, U32 length)
 {
    // The text may lie in the buffer, above or below the current string, or in a buffer growth
    // retires: it is moved only after the room is made, and memmove allows the overlap.
-   char* current = reserveCurrent(length + 1);
+   char* current = reserveCurrent(U64(length) + 1);
    std::memmove(current, text, length);
    current[length] = 0;
    mLength = length;
@@ -288,13 +294,13 @@ char* StringStack::getReturnBuffer(U32 size)
       return mLargeResult;
    }
    // Above the scratch lent since the last reset, so the two never overlap.
-   growBuffer(mStart + mFunctionOffset + size);
+   growBuffer(U64(mStart) + mFunctionOffset + size);
    return mBuffer + mStart + mFunctionOffset;
 }
 
 char* StringStack::getArgBuffer(U32 size)
 {
-   growBuffer(mStart + mFunctionOffset + size);
+   growBuffer(U64(mStart) + mFunctionOffset + size);
    char* buffer = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;
    return buffer;

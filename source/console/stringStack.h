@@ -189,8 +189,10 @@ public:
    U32 getFrameCount() const { return mFrameStack.size(); }
 
 private:
-   // Makes the buffer hold at least size bytes, keeping what it held.
-   void growBuffer(U32 size);
+   // Makes the buffer hold at least size bytes, keeping what it held. The buffer's sizes are
+   // 32-bit: a request beyond MaxBufferBytes (a string of about 4 GB) ends the program with a
+   // report instead of wrapping round and writing past the buffer.
+   void growBuffer(U64 size);
    // The part of restoreMark for a run that ended leaving strings or frames behind.
    void dropMarksAbove(const Mark& mark);
    void growLargeResult(U32 size);
@@ -229,11 +231,11 @@ private:
    bool hasRoom(U32 frames, U32 starts, U32 bytes) const
    {
       return (!frames || mFrameStack.size() + frames <= mFrameStack.capacity()) &&
-             mStartStack.size() + starts <= mStartStack.capacity() && mStart + bytes <= mBufferSize;
+             mStartStack.size() + starts <= mStartStack.capacity() && U64(mStart) + bytes <= mBufferSize;
    }
    [[gnu::noinline]] void makeRoom(U32 frames, U32 starts, U32 bytes);
    // The current string's place with room for size bytes; growth is out of line, as it is rare.
-   char* reserveCurrent(U32 size)
+   char* reserveCurrent(U64 size)
    {
       if (mStart + size > mBufferSize)
          growBuffer(mStart + size);
@@ -247,6 +249,8 @@ private:
    // buffer moves as it grows.
    static constexpr U32 ReserveFromSize = 1024 * 1024;
    static constexpr U64 ReservedBufferBytes = U64(1) << 32;
+   // The most the buffer can be asked to hold: with the growth margin its size still fits 32 bits.
+   static constexpr U64 MaxBufferBytes = 0xFFFFFFFFu - GrowthMargin;
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
    bool mBufferReserved = false;

@@ -261,6 +261,24 @@ TEST_F(StringStackTest, ALargeBufferGrowsInPlace)
    stack.releaseRetiredBuffers();
 }
 
+// The buffer's sizes are 32-bit: a string the buffer cannot hold ends the program with a report,
+// where the size used to wrap round to a small one and the text was written past the buffer.
+// No memory of that size is needed: the bound is checked before anything grows or is copied.
+TEST_F(StringStackTest, AStringTooLargeForTheBufferEndsTheProgramWithAReport)
+{
+   const char* text = "x";
+   EXPECT_DEATH(stack.setStringValue(text, 0xFFFFFFFFu), "a string of 4294967296 bytes is more than the console can hold");
+   EXPECT_DEATH(
+      {
+         stack.setStringValue("below");
+         stack.advance();
+         stack.setStringValue(text, 0xFFFFFFF0u);
+      },
+      "is more than the console can hold");
+   EXPECT_DEATH(stack.getArgBuffer(0xFFFFFFF0u), "is more than the console can hold");
+   EXPECT_DEATH(stack.getReturnBuffer(0xFFFFFFF0u), "a result of 4294967280 bytes is more than the console can hold");
+}
+
 TEST_F(StringStackTest, ReturnAndArgumentBuffers)
 {
    stack.setStringValue("current");

@@ -103,7 +103,8 @@ TEST(WebBrowser, OnlyWebAndMailAddressesReachTheOpenerAsOneArgument)
    setenv("PATH", (folder.path() + ":" + previousPath).c_str(), 1);
 
    EXPECT_TRUE(Platform::openWebBrowser("mailto:someone@example.com"));
-   for (int i = 0; i < 500 && !std::filesystem::exists(record); i++)
+   // The shell makes the file before it writes the line, so the wait is for the whole line.
+   for (int i = 0; i < 500 && !TempFolder::readFile(record).ends_with('\n'); i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
    EXPECT_EQ(TempFolder::readFile(record), "mailto:someone@example.com\n");
    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", ""})
