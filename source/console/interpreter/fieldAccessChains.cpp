@@ -1,6 +1,8 @@
 // Field accesses through the same variable (see fieldAccessChains.h): the marking at load.
 #include "console/interpreter/fieldAccessChains.h"
 
+#include <algorithm>
+
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/opcodes.h"
 #include "console/interpreter/fusion.h"
@@ -55,33 +57,38 @@ bool isNumberInstruction(U32 op)
 }
 
 // The ips code may be entered at other than from the instruction before: jump targets (the end
-// of a function's declaration among them).
-Vector<U8> jumpTargets(CodeBlock& block)
+// of a function's declaration among them), in increasing order. A list of the targets, not a
+// mark per code word: straight-line code has few, and a mark per word was a large part of the
+// memory a long script takes while it loads.
+Vector<U32> jumpTargets(CodeBlock& block)
 {
-   Vector<U8> entries;
-   entries.setSize(block.codeSize);
-   for (U32 ip = 0; ip < block.codeSize; ip++)
-      entries[ip] = false;
+   Vector<U32> targets;
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       const OpcodeInfo& info = getOpcodeInfo(op);
       for (U32 operand = 0; operand < info.operandCount; operand++)
          if (info.operands[operand] == OperandTarget && block.code[ip + 1 + operand] < block.codeSize)
-            entries[block.code[ip + 1 + operand]] = true;
+            targets.push_back(block.code[ip + 1 + operand]);
    });
-   return entries;
+   std::sort(targets.begin(), targets.end());
+   return targets;
 }
 } // namespace
 
 void markFieldAccessChains(CodeBlock& block)
 {
    constexpr U32 NoVariable = ~0u;
-   Vector<U8> entries = jumpTargets(block);
+   const Vector<U32> targets = jumpTargets(block);
+   U32 nextTarget = 0;
    // The variable word of the last fused access while only number instructions followed it,
    // and the end of that access's own instructions.
    U32 variable = NoVariable;
    U32 accessEnd = 0;
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
-      if (entries[ip])
+      // Instructions come in increasing order: every target at or below ip is passed.
+      bool entered = false;
+      for (; nextTarget < targets.size() && targets[nextTarget] <= ip; nextTarget++)
+         entered = true;
+      if (entered)
          variable = NoVariable;
       if (ip < accessEnd)
          return;
