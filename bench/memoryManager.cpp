@@ -272,8 +272,22 @@ void BM_GlibcMallocGrowLargeBuffer(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_EngineAllocator)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlibcMalloc)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The machine's speed drifts from minute to minute, so each thread count's two sides run next to
+// each other, the side that goes first alternating from one count to the next, and each side
+// replays the trace for a while before it is timed (its pages are touched and its caches filled
+// in the warm-up, not in the timed runs). With --benchmark_repetitions=N, adding
+// --benchmark_enable_random_interleaving=true mixes every side's repetitions in random order.
+template <int Threads>
+void traceReplays(benchmark::internal::Benchmark* replay)
+{
+   replay->Threads(Threads)->MinWarmUpTime(0.1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<1>);
+BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<1>);
+BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<4>);
+BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<4>);
+BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<8>);
+BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<8>);
 BENCHMARK(BM_EngineAllocatorHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlibcMallocHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAllocatorGrowLargeBuffer)->Unit(benchmark::kMillisecond);

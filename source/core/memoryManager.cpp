@@ -149,7 +149,7 @@ void checkKnown(bool known, const void* p, const char* operation)
 // The header of an arena payload being freed or resized; a block not in use (already freed,
 // or waiting in a thread's cache) stops the program the same way. The test is inline, as every
 // free and resize makes it; the report is out of line.
-inline BlockHeader* inUseHeaderOf(const void* p, const char* operation)
+[[gnu::always_inline]] inline BlockHeader* inUseHeaderOf(const void* p, const char* operation)
 {
    BlockHeader* b = headerOf(p);
    if (!(loadFlags(b) & FlagInUse)) [[unlikely]]

@@ -44,7 +44,7 @@ inline Heap& heapOf(const void* p)
 // True when p could be a payload handed out by the arena. Inline, as every free and resize asks
 // it first. Runs without the lock: a heap's pages only grow, and a block handed out is below the
 // top that any thread holding it can see.
-inline bool isArenaPayload(const void* p)
+[[gnu::always_inline]] inline bool isArenaPayload(const void* p)
 {
    const U8* address = static_cast<const U8*>(p);
    const U8* base = __atomic_load_n(&gArenaBase, __ATOMIC_ACQUIRE);

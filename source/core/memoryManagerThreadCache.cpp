@@ -48,73 +48,20 @@
 
 using namespace MemoryHeap;
 
+thread_local constinit ThreadCache* MemoryHeap::tCache = nullptr;
+
 namespace
 {
-constexpr U32 ClassBudget = 256 * 1024;
 // A miss takes this much from the tree at once (the largest cached size less a header, so that
 // the rest of any cut stays a cached size).
 constexpr U32 RunBytes = CachedSizeLimit - Unit;
-constexpr U32 MinClassBlocks = 4;
-constexpr U32 MaxClassBlocks = 256;
-
-constexpr std::array<U16, CacheClasses> makeClassBounds()
-{
-   std::array<U16, CacheClasses> bounds{};
-   for (U32 c = 1; c < CacheClasses; c++)
-   {
-      const U32 fit = ClassBudget / (c * Unit);
-      bounds[c] = U16(fit < MinClassBlocks ? MinClassBlocks : fit > MaxClassBlocks ? MaxClassBlocks : fit);
-   }
-   return bounds;
-}
-constexpr std::array<U16, CacheClasses> ClassBounds = makeClassBounds();
 
 // Constant-initialised, so reaching them costs no guard on the fast paths.
-thread_local ThreadCache* tCache = nullptr;
 thread_local bool tRetired = false;
 thread_local Heap* tHeap = nullptr;
 
 ThreadCache* gCaches = nullptr;
 pthread_key_t gRetireKey;
-
-// The next cached block is kept in the first word of the payload.
-[[gnu::always_inline]] inline Ref& nextCached(Ref ref)
-{
-   return *static_cast<Ref*>(payloadOf(block(ref)));
-}
-
-[[gnu::always_inline]] inline void setCount(ThreadCache* cache, U32 c, U32 count)
-{
-   __atomic_store_n(&cache->count[c], U16(count), __ATOMIC_RELAXED);
-}
-
-[[gnu::always_inline]] inline void push(ThreadCache* cache, BlockHeader* b)
-{
-   const U32 size = b->size;
-   const U32 c = size / Unit;
-   storeFlags(b, FlagCached);
-   const Ref ref = refOf(b);
-   nextCached(ref) = cache->head[c];
-   cache->head[c] = ref;
-   setCount(cache, c, cache->count[c] + 1u);
-   cache->present[c / 64] |= U64(1) << (c % 64);
-   cache->bytes += size;
-}
-
-// The head block of class c, out of the cache; the class must not be empty. A cached block's
-// payload is its class's size, so its header is not read here.
-[[gnu::always_inline]] inline BlockHeader* pop(ThreadCache* cache, U32 c)
-{
-   const Ref ref = cache->head[c];
-   const Ref next = nextCached(ref);
-   cache->head[c] = next;
-   const U32 count = cache->count[c] - 1u;
-   setCount(cache, c, count);
-   if (count == 0)
-      cache->present[c / 64] &= ~(U64(1) << (c % 64));
-   cache->bytes -= c * Unit;
-   return block(ref);
-}
 
 // The smallest class from c up that holds blocks, or 0.
 U32 firstPresentFrom(const ThreadCache* cache, U32 c)
@@ -284,7 +231,7 @@ bool allocationBreakSet()
 }
 } // namespace
 
-void* MemoryHeap::allocateSmall(U32 size, U32 flags)
+void* MemoryHeap::allocateSmallMiss(U32 size, U32 flags)
 {
    if (allocationBreakSet())
       return nullptr;
@@ -318,17 +265,10 @@ void* MemoryHeap::allocateSmall(U32 size, U32 flags)
    return payloadOf(b);
 }
 
-void MemoryHeap::releaseSmall(BlockHeader* b)
+void MemoryHeap::releaseSmallFull(BlockHeader* b)
 {
    const U32 c = b->size / Unit;
-   ThreadCache* cache = tCache;
-   if (cache && cache->count[c] < ClassBounds[c] && cache->bytes + b->size <= cache->limit)
-   {
-      push(cache, b);
-      return;
-   }
-
-   cache = usableCache();
+   ThreadCache* cache = usableCache();
    if (cache)
    {
       if (cache->count[c] >= ClassBounds[c])
