@@ -109,10 +109,17 @@ BlockHeader* takeAlignedBlock(Heap& heap, U32 size, std::size_t alignment, PageU
 // the heap grows: cached blocks pin the free space around them, and a heap that grew past them
 // instead would spread its live blocks over ever more memory, and so over more of the
 // processor's caches. A heap without room goes on in the other heaps as before, the cache kept.
-void* allocateShared(U32 size, std::size_t alignment, U32 flags)
+// A block that moves to grow asks for room behind it (growthRoom bytes more): the smallest free
+// block that holds both is cut down to the size, and the rest stays free right behind it, so
+// that the block's next growth can be made in place; without such a block it is placed as any.
+void* allocateShared(U32 size, std::size_t alignment, U32 flags, U32 growthRoom = 0)
 {
    const auto take = [&](Heap& heap, PageUse pageUse) {
-      BlockHeader* b = alignment > Unit ? takeAlignedBlock(heap, size, alignment, pageUse) : takeBlock(heap, size, pageUse);
+      BlockHeader* b = nullptr;
+      if (growthRoom)
+         b = takeBlock(heap, size + growthRoom, PageUse::Refused);
+      if (!b)
+         b = alignment > Unit ? takeAlignedBlock(heap, size, alignment, pageUse) : takeBlock(heap, size, pageUse);
       if (b)
       {
          split(heap, b, size);
@@ -213,6 +220,14 @@ bool nextLooksFree(const BlockHeader* b)
    return b->next && isFreeInTree(block(b->next));
 }
 
+// The room a block that moves to grow to size bytes asks for behind it: half the size again,
+// as growing arrays grow, when that still fits in a block page.
+U32 growthRoomFor(U32 size)
+{
+   const U32 room = (size / 2 + Unit - 1) & ~(Unit - 1);
+   return U64(size) + room + BlockHeaderSize <= MinBlockPageSize ? room : 0;
+}
+
 // A block of a cached size changing to another cached size shrinks in place, its rest going to
 // the thread's cache, without the lock. It grows by moving between the thread's cache classes,
 // also without the lock, unless it is large and its next block is free in the tree. Other sizes
@@ -236,7 +251,7 @@ void* resizeArenaBlock(BlockHeader* b, U32 size, std::size_t n)
       return moveBlock(p, b->size, n);
    if (resizeInPlaceLocked(b, size))
       return p;
-   return finishMove(p, b->size, allocateShared(size, Unit, FlagInUse), n);
+   return finishMove(p, b->size, allocateShared(size, Unit, FlagInUse, growthRoomFor(size)), n);
 }
 
 // A mapped block remaps to another large size and moves to a page block otherwise.

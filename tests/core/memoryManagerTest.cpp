@@ -274,6 +274,32 @@ TEST_F(MemoryManagerTest, ReallocMovesWhenTheNextBlockIsInUse)
    Memory::free(guard);
 }
 
+TEST_F(MemoryManagerTest, ABlockThatMovesToGrowKeepsRoomBehindItToGrowAgainInPlace)
+{
+   char* p = static_cast<char*>(Memory::alloc(64));
+   void* guard = Memory::alloc(16);
+   void* hole = Memory::alloc(208);
+   void* holeGuard = Memory::alloc(16);
+   Memory::free(hole);
+   std::memset(p, 'z', 64);
+   // A 208-byte hole fits the new size exactly, but has no room behind it.
+   char* moved = static_cast<char*>(Memory::realloc(p, 200));
+   ASSERT_NE(moved, p);
+   EXPECT_NE(moved, hole);
+   EXPECT_EQ(getBlockInfo(moved).payloadSize, 208u);
+   const MemoryManager::BlockInfo next = getBlockInfo(getBlockInfo(moved).nextPayload);
+   EXPECT_EQ(next.flags, U32(MemoryManager::BlockFree));
+   EXPECT_GE(next.payloadSize, 112u);
+   char* grown = static_cast<char*>(Memory::realloc(moved, 300));
+   EXPECT_EQ(grown, moved);
+   EXPECT_EQ(getBlockInfo(grown).payloadSize, 304u);
+   EXPECT_EQ(std::string(grown, 64), std::string(64, 'z'));
+   EXPECT_HEAP_SOUND();
+   Memory::free(grown);
+   Memory::free(guard);
+   Memory::free(holeGuard);
+}
+
 TEST_F(MemoryManagerTest, ReallocShrinksInPlace)
 {
    char* p = static_cast<char*>(Memory::alloc(256));
