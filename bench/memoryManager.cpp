@@ -1,7 +1,7 @@
 // The memory manager (Memory::alloc, free and realloc) against the C library's malloc, free and
 // realloc on the same engine-like trace: mostly small blocks from 16 bytes up to 64 KB, freed
 // in random order and resized as growable arrays are, on 1, 4 and 8 threads (each thread
-// replaying the trace on its own blocks); handed over from one thread that allocates to
+// replaying the trace on its own blocks, the two sides in turn within each iteration); handed over from one thread that allocates to
 // another that frees them; and one buffer grown by realloc in 1 MB steps to 64 MB, with the
 // most memory the process held for it (rss_MB, the buffer itself being 64 MB).
 #include <benchmark/benchmark.h>
@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -103,50 +106,104 @@ struct GlibcAllocator
    static void* realloc(void* p, std::size_t n) { return std::realloc(p, n); }
 };
 
+// One replay of the trace on the calling thread's own slots, every block freed at its end.
 template <class Allocator>
-void replayTrace(benchmark::State& state)
+void replayTrace(const std::vector<Op>& ops, std::vector<char*>& slots)
 {
-   const std::vector<Op>& ops = trace();
-   std::vector<char*> slots(SlotCount, nullptr);
-   for (auto _ : state)
+   for (const Op& op : ops)
    {
-      for (const Op& op : ops)
+      char*& slot = slots[op.slot];
+      switch (op.kind)
       {
-         char*& slot = slots[op.slot];
-         switch (op.kind)
-         {
-         case OpKind::Alloc:
-            slot = static_cast<char*>(Allocator::alloc(op.size));
-            slot[0] = 1;
-            break;
-         case OpKind::Realloc:
-            slot = static_cast<char*>(Allocator::realloc(slot, op.size));
-            slot[op.size - 1] = 1;
-            break;
-         case OpKind::Free:
-            Allocator::free(slot);
-            slot = nullptr;
-            break;
-         }
-         benchmark::DoNotOptimize(slot);
-      }
-      for (char*& slot : slots)
-      {
+      case OpKind::Alloc:
+         slot = static_cast<char*>(Allocator::alloc(op.size));
+         slot[0] = 1;
+         break;
+      case OpKind::Realloc:
+         slot = static_cast<char*>(Allocator::realloc(slot, op.size));
+         slot[op.size - 1] = 1;
+         break;
+      case OpKind::Free:
          Allocator::free(slot);
          slot = nullptr;
+         break;
       }
+      benchmark::DoNotOptimize(slot);
    }
-   state.SetItemsProcessed(state.iterations() * ops.size());
+   for (char*& slot : slots)
+   {
+      Allocator::free(slot);
+      slot = nullptr;
+   }
 }
 
-void BM_EngineAllocator(benchmark::State& state)
+// Holds the threads of one benchmark run together: no thread leaves wait until all of them have
+// arrived.
+class PhaseBarrier
 {
-   replayTrace<EngineAllocator>(state);
-}
+public:
+   void wait(int parties)
+   {
+      std::unique_lock<std::mutex> lock(mMutex);
+      const U64 generation = mGeneration;
+      if (++mArrived == parties)
+      {
+         mArrived = 0;
+         mGeneration++;
+         mAllArrived.notify_all();
+      }
+      else
+         mAllArrived.wait(lock, [&] { return mGeneration != generation; });
+   }
 
-void BM_GlibcMalloc(benchmark::State& state)
+private:
+   std::mutex mMutex;
+   std::condition_variable mAllArrived;
+   int mArrived = 0;
+   U64 mGeneration = 0;
+};
+
+// Each iteration replays the trace once with each allocator on every thread, the two sides
+// apart (every thread ends one side before any starts the other) and taking turns at going
+// first, so that both meet the same machine: its speed drifts by a third from one minute to the
+// next, which two sides timed one after the other, each over its own half second, carried into
+// their ratio. A side's time runs from the moment every thread has arrived to the moment the
+// last one is done (thread 0's clock); engine_ms and glibc_ms are a replay's mean time on each
+// side, engine_per_glibc their ratio.
+void BM_TraceEngineBesideGlibc(benchmark::State& state)
 {
-   replayTrace<GlibcAllocator>(state);
+   static PhaseBarrier barrier;
+   using Clock = std::chrono::steady_clock;
+   const int threads = state.threads();
+   const std::vector<Op>& ops = trace();
+   std::vector<char*> slots(SlotCount, nullptr);
+   Clock::duration spent[2] = {};
+   U64 round = 0;
+   for (auto _ : state)
+   {
+      for (U64 turn = 0; turn < 2; turn++)
+      {
+         const U64 side = (round + turn) % 2; // 0 the engine, 1 the C library
+         barrier.wait(threads);
+         const Clock::time_point start = Clock::now();
+         if (side == 0)
+            replayTrace<EngineAllocator>(ops, slots);
+         else
+            replayTrace<GlibcAllocator>(ops, slots);
+         barrier.wait(threads);
+         spent[side] += Clock::now() - start;
+      }
+      round++;
+   }
+   if (state.thread_index() == 0)
+   {
+      const auto meanMs = [&](Clock::duration total) {
+         return std::chrono::duration<F64, std::milli>(total).count() / F64(state.iterations());
+      };
+      state.counters["engine_ms"] = meanMs(spent[0]);
+      state.counters["glibc_ms"] = meanMs(spent[1]);
+      state.counters["engine_per_glibc"] = meanMs(spent[0]) / meanMs(spent[1]);
+   }
 }
 
 // Blocks of the trace's sizes pass from thread 0, which allocates them, to thread 1, which
@@ -272,22 +329,7 @@ void BM_GlibcMallocGrowLargeBuffer(benchmark::State& state)
 }
 } // namespace
 
-// The machine's speed drifts from minute to minute, so each thread count's two sides run next to
-// each other, the side that goes first alternating from one count to the next, and each side
-// replays the trace for a while before it is timed (its pages are touched and its caches filled
-// in the warm-up, not in the timed runs). With --benchmark_repetitions=N, adding
-// --benchmark_enable_random_interleaving=true mixes every side's repetitions in random order.
-template <int Threads>
-void traceReplays(benchmark::internal::Benchmark* replay)
-{
-   replay->Threads(Threads)->MinWarmUpTime(0.1)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<1>);
-BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<1>);
-BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<4>);
-BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<4>);
-BENCHMARK(BM_EngineAllocator)->Apply(traceReplays<8>);
-BENCHMARK(BM_GlibcMalloc)->Apply(traceReplays<8>);
+BENCHMARK(BM_TraceEngineBesideGlibc)->Threads(1)->Threads(4)->Threads(8)->MinWarmUpTime(0.1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAllocatorHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlibcMallocHandOver)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAllocatorGrowLargeBuffer)->Unit(benchmark::kMillisecond);
