@@ -239,10 +239,10 @@ void* MemoryHeap::allocateSmallMiss(U32 size, U32 flags)
    ThreadCache* cache = tCache;
    if (cache)
    {
-      // The class of the size, else the best fit among the cached blocks, cut down.
-      if (const U32 fit = cache->count[c] ? c : firstPresentFrom(cache, c))
+      // The best fit among the cached blocks, from the size's own class up, cut down.
+      if (const U32 fit = firstPresentFrom(cache, c))
       {
-         BlockHeader* b = fit == c ? pop(cache, c) : fitCached(cache, pop(cache, fit), size);
+         BlockHeader* b = fitCached(cache, pop(cache, fit), size);
          storeFlags(b, flags);
          __atomic_store_n(&cache->allocations, cache->allocations + 2, __ATOMIC_RELAXED);
          return payloadOf(b);
