@@ -2,8 +2,10 @@
 // layer (sorted by serial key), each queued into a registered quad batch and drawn by the
 // batch's indexed draws, beside a plain GL batch of the same quads with the same texture made
 // directly into the system's OpenGL library (Mesa, linked into this program): one vertex and
-// texture-coordinate array drawn with glDrawArrays. Each frame ends with glFinish. The closing
-// line gives the scene's time per frame over the plain batch's.
+// texture-coordinate array drawn with glDrawArrays, blended with the function the scene's batch
+// sets (GL keeps the blend function between frames, so a batch that left it alone would draw
+// with whatever ran before it). Each frame ends with glFinish. The closing line gives the
+// scene's time per frame over the plain batch's.
 #include <vector>
 
 #include "H2D/scene/h2dQuadBatch.h"
@@ -25,6 +27,7 @@ extern "C" void directDrawArrays(GLenum mode, GLint first, GLsizei count) __asm_
 extern "C" void directBindTexture(GLenum target, GLuint name) __asm__("glBindTexture");
 extern "C" void directEnable(GLenum cap) __asm__("glEnable");
 extern "C" void directDisable(GLenum cap) __asm__("glDisable");
+extern "C" void directBlendFunc(GLenum source, GLenum destination) __asm__("glBlendFunc");
 extern "C" void directFinish() __asm__("glFinish");
 
 namespace
@@ -89,6 +92,7 @@ void PlainGLBatch(benchmark::State& state)
    {
       directEnable(GL_TEXTURE_2D);
       directEnable(GL_BLEND);
+      directBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       directEnableClientState(GL_VERTEX_ARRAY);
       directEnableClientState(GL_TEXTURE_COORD_ARRAY);
       directVertexPointer(2, GL_FLOAT, 16, vertices.data());

@@ -65,12 +65,21 @@ void h2dQuadBatch::flushAll(bool reset)
 void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax)
 {
    // Vertices go top-left, bottom-left, top-right, bottom-right, as the shared indices take them.
-   const h2dVector* c = corners;
-   const F32 vertices[16] = {c[0].x, c[0].y, uMin, vMin, c[3].x, c[3].y, uMin, vMax,
-                             c[1].x, c[1].y, uMax, vMin, c[2].x, c[2].y, uMax, vMax};
+   // Written straight into the list's storage, without a copy made on the stack first.
    const U32 at = mVertices.size();
    mVertices.setSize(at + 16);
-   std::copy(vertices, vertices + 16, mVertices.begin() + at);
+   F32* v = mVertices.begin() + at;
+   const auto put = [&v](const h2dVector& corner, F32 u, F32 t) {
+      v[0] = corner.x;
+      v[1] = corner.y;
+      v[2] = u;
+      v[3] = t;
+      v += 4;
+   };
+   put(corners[0], uMin, vMin);
+   put(corners[3], uMin, vMax);
+   put(corners[1], uMax, vMin);
+   put(corners[2], uMax, vMax);
    mTextures.push_back(texture);
 }
 
