@@ -299,10 +299,19 @@ void letGLGo()
    gLightingChecked = false;
 }
 
+// Draws a full batch and hands it to the renderer at once: a renderer that rasterises on
+// threads of its own starts on it while the rest of the frame is gathered, instead of taking the
+// whole frame when it ends.
+void drawFullBatch()
+{
+   drawBuckets();
+   glFlush();
+}
+
 Bucket& openBucket(const DrawState& state)
 {
    if (gBucketCount == MaxBuckets)
-      drawBuckets();
+      drawFullBatch();
    Bucket& bucket = gBuckets[gBucketCount++];
    bucket.state = state;
    return bucket;
@@ -495,7 +504,7 @@ void place(Piece& piece)
    }
    cover(index, covered);
    if (gBoxes.size() >= MaxBoxes)
-      drawBuckets();
+      drawFullBatch();
 }
 
 // The corners bottom-left, bottom-right, top-right, top-left, and their indices as GL's
