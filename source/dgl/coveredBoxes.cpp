@@ -67,7 +67,11 @@ void CoveredBoxes::cover(U32 bucket, const PixelBox& box)
       Covered& last = mBoxes.back();
       const CellSpan before = spanOf(last.box);
       last.box.unite(box);
-      file(U32(mBoxes.size() - 1), spanOf(last.box), &before);
+      const CellSpan after = spanOf(last.box);
+      // Most widenings stay in the cells the box already lay in.
+      if (after.firstColumn != before.firstColumn || after.lastColumn != before.lastColumn ||
+          after.firstRow != before.firstRow || after.lastRow != before.lastRow)
+         file(U32(mBoxes.size() - 1), after, &before);
       return;
    }
    mBoxes.push_back({box, bucket});
