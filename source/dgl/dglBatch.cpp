@@ -3,6 +3,7 @@
 // the pixel boxes the waiting draws cover, and the GL state drawing leaves behind, put back once
 // the draws are done.
 #include "dgl/dglBatch.h"
+#include "dgl/coveredBoxes.h"
 #include "dgl/viewportArithmetic.h"
 
 #include <algorithm>
@@ -25,34 +26,15 @@ bool DrawState::operator==(const DrawState& other) const
 namespace
 {
 using dglBatch::DrawState;
+using dglBatch::PixelBox;
 using dglBatch::Vertex;
 
-// Past this many buckets or boxes the batch is drawn and starts again, which bounds the search
-// for a bucket a draw may join.
+// Past this many buckets the batch is drawn and starts again, which bounds the search for a
+// bucket a draw may join. Past this many boxes it is drawn and handed to the renderer too: about
+// a third of a screen of small controls, so that a renderer rasterising on threads of its own
+// gets the frame in a few parts while the rest is gathered.
 constexpr U32 MaxBuckets = 16;
-constexpr U32 MaxBoxes = 256;
-
-// Window pixels from left to right and top to bottom, the right and bottom edges excluded.
-struct PixelBox
-{
-   S32 left, top, right, bottom;
-
-   bool overlaps(const PixelBox& other) const
-   {
-      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-   }
-   bool contains(const PixelBox& other) const
-   {
-      return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
-   }
-   void unite(const PixelBox& other)
-   {
-      left = std::min(left, other.left);
-      top = std::min(top, other.top);
-      right = std::max(right, other.right);
-      bottom = std::max(bottom, other.bottom);
-   }
-};
+constexpr U32 MaxBoxes = 1024;
 
 PixelBox boxOf(const RectI& rect)
 {
@@ -96,13 +78,6 @@ struct Bucket
    std::vector<Run> runs;
 };
 
-// The pixels a bucket's draws cover, box by box.
-struct CoveredBox
-{
-   PixelBox box;
-   U32 bucket;
-};
-
 // The GL state the drawing functions leave, as of the last draw handed over.
 struct LeftState
 {
@@ -132,7 +107,7 @@ RectI gSharedViewport;
 bool gSharedViewportChecked = false;
 std::vector<Bucket> gBuckets(MaxBuckets);
 U32 gBucketCount = 0;
-std::vector<CoveredBox> gBoxes;
+dglBatch::CoveredBoxes gBoxes;
 // Reserved vertices: grown as needed and never cleared, so reserving costs no writes.
 std::unique_ptr<Vertex[]> gReserved;
 U32 gReservedCapacity = 0;
@@ -241,6 +216,13 @@ void drawRuns(const DrawState& state, GLenum primitive, const Vertex* vertices, 
    }
 }
 
+void clearBoxes()
+{
+   S32 width, height;
+   windowSize(width, height);
+   gBoxes.clear(width, height);
+}
+
 void drawBuckets()
 {
    if (gBucketCount == 0)
@@ -259,7 +241,7 @@ void drawBuckets()
       gBuckets[i].runs.clear();
    }
    gBucketCount = 0;
-   gBoxes.clear();
+   clearBoxes();
 }
 
 // Puts GL back as the drawing functions leave it unbatched: the state of the last draw, the
@@ -299,10 +281,19 @@ void letGLGo()
    gLightingChecked = false;
 }
 
+// Draws a full batch and hands it to the renderer at once: a renderer that rasterises on
+// threads of its own starts on it while the rest of the frame is gathered, instead of taking the
+// whole frame when it ends.
+void drawFullBatch()
+{
+   drawBuckets();
+   glFlush();
+}
+
 Bucket& openBucket(const DrawState& state)
 {
    if (gBucketCount == MaxBuckets)
-      drawBuckets();
+      drawFullBatch();
    Bucket& bucket = gBuckets[gBucketCount++];
    bucket.state = state;
    return bucket;
@@ -320,26 +311,13 @@ U32 bucketFor(const DrawState& state, const PixelBox& covered)
          if (!(gBuckets[i].state == state))
             continue;
          // Joining bucket i draws this before every later bucket's draws: none may share a pixel.
-         const bool clear = std::none_of(gBoxes.begin(), gBoxes.end(), [&](const CoveredBox& box) {
-            return box.bucket > i && box.box.overlaps(covered);
-         });
-         if (clear)
+         if (!gBoxes.laterBucketOverlaps(i, covered))
             return i;
          break;
       }
    }
    openBucket(state);
    return gBucketCount - 1;
-}
-
-void cover(U32 bucket, const PixelBox& covered)
-{
-   if (!gBoxes.empty() && gBoxes.back().bucket == bucket)
-   {
-      gBoxes.back().box.unite(covered);
-      return;
-   }
-   gBoxes.push_back({covered, bucket});
 }
 
 void addRun(Bucket& bucket, Clipping clipping, U32 first, U32 count)
@@ -493,9 +471,9 @@ void place(Piece& piece)
          bucket.indices.push_back(base + index);
       addRun(bucket, clipping, first, U32(part->indices.size()));
    }
-   cover(index, covered);
+   gBoxes.cover(index, covered);
    if (gBoxes.size() >= MaxBoxes)
-      drawBuckets();
+      drawFullBatch();
 }
 
 // The corners bottom-left, bottom-right, top-right, top-left, and their indices as GL's
@@ -718,6 +696,9 @@ const RectI& getClipRect()
 
 void begin()
 {
+   // Nothing waits while the batch is off; the boxes' grid takes the window's size.
+   if (!gActive)
+      clearBoxes();
    gActive = true;
    gClipSetWhileActive = false;
    gLightingChecked = false;

@@ -6,7 +6,10 @@
 // whose rows are cut at the top and bottom, and turned captions (as a tab book's side tabs draw
 // them), whose corners lie off whole pixels. A second layout draws lines in hundreds of clip
 // rectangles of every size, where whether a line lights the pixel its end lies on turns on the
-// last bits of its window coordinates. Both frames are saved as PNGs to look at.
+// last bits of its window coordinates. A third crowds hundreds of half-transparent controls over
+// each other, more draws than one batch holds, so that which earlier bucket a draw may join is
+// asked among many boxes and the frame is drawn in several batches. The frames are saved as
+// PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,4 +198,42 @@ TEST_F(GuiCanvasBatch, LinesInClipRectanglesOfEverySizeLightThePixelsOfDrawingEa
    // The lines are drawn.
    EXPECT_NE(std::find(batched.begin(), batched.end(), 0xFFFFFFu), batched.end());
    EXPECT_NE(std::find(batched.begin(), batched.end(), 0xFF00FFu), batched.end());
+}
+
+TEST_F(GuiCanvasBatch, ACrowdOfOverlappingControlsOverManyBatchesHasThePixelsOfDrawingEachAtOnce)
+{
+   GuiControlProfile* profile = textProfile("BatchCrowdProfile", GuiControlProfile::CenterJustify);
+   profile->mOpaque = true;
+   profile->mFillColor = ColorI(40, 160, 90, 110);
+   profile->mFillColorHL = ColorI(200, 80, 40, 150);
+   profile->mBorder = 1;
+   profile->mBorderColor = ColorI(230, 230, 60, 140);
+   // Controls 4 to 43 pixels wide and 4 to 27 high at scattered places, some past the window's
+   // edges, some inside parents that cut them.
+   U32 seed = 12345;
+   const auto next = [&seed](U32 below) {
+      seed = seed * 1103515245u + 12345u;
+      return S32((seed >> 8) % below);
+   };
+   std::vector<GuiControl*> parents = {mCanvas};
+   for (S32 i = 0; i < 6; i++)
+      parents.push_back(makeControl<GuiControl>(mCanvas, RectI(next(Width - 60), next(Height - 40), 60, 40)));
+   for (S32 i = 0; i < 600; i++)
+   {
+      GuiControl* parent = parents[i % 5 == 0 ? 1 + i % 6 : 0];
+      const Point2I extent = parent == mCanvas ? Point2I(Width, Height) : parent->getExtent();
+      const RectI bounds(next(U32(extent.x + 20)) - 10, next(U32(extent.y + 20)) - 10, 4 + next(40), 4 + next(24));
+      GuiControl* control = i % 2 ? static_cast<GuiControl*>(makeControl<GuiTextCtrl>(parent, bounds, profile))
+                                  : makeControl<GuiButtonCtrl>(parent, bounds, profile);
+      control->setField("text", std::to_string(i).c_str());
+   }
+   ASSERT_FALSE(profile->mFont.isNull());
+
+   const std::vector<U32> batched = frame(true, "guiCanvasCrowdBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasCrowdUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   // Overlapping fills mix: a pixel under two of them is neither the clear colour nor one fill.
+   std::vector<U32> colours(batched);
+   std::sort(colours.begin(), colours.end());
+   EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
 }
