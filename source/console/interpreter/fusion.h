@@ -85,6 +85,10 @@ namespace Interpreter
 //   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
 //   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
 //   variable and jumping back to the OpLoadImmInt.
+// - OpCallWithValues: a function or method call whose every argument is a constant or a
+//   variable's text, OpPushFrame, then for each argument OpLoadImmStr and OpPush, or OpSetCurVar,
+//   OpLoadVarStr and OpPush, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
+//   number of arguments (1 to MostValueArguments, see callsWithValues.h).
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -177,7 +181,8 @@ namespace Interpreter
    X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
    X(OpIntToFieldReturned, OpIntToStr)                         \
    X(OpFloatToFieldReturned, OpFloatToStr)                     \
-   X(OpSelectElementFirstRun, OpLoadImmIdent)
+   X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
+   X(OpCallWithValues, OpPushFrame)
 
 enum FusedInstructions : U32
 {

@@ -289,6 +289,13 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
    return foundMethodCallee(run, ip, kind, receiver);
 }
 
+Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver)
+{
+   if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+      return kept;
+   return foundMethodCallee(run, ip, MethodCall, receiver);
+}
+
 bool Interpreter::inNativeCall()
 {
    return gState.nativeDepth > 0;

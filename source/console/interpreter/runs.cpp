@@ -155,13 +155,12 @@ template <bool Direct>
       // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop, as
       // their call site keeps the parameter when it lives in its slot.
       const CodeBlock::CallSite* site = arguments.site;
-      if (count == 1 && site && site->firstParameterName) [[likely]]
+      const char* const* texts = arguments.texts;
+      if (count == 1 && !texts && site && site->firstParameterName) [[likely]]
          return bindInSlot(site->firstParameterName, site->firstParameterHash, site->firstParameterSlot, nullptr,
                            arguments.values[0]);
-      if (count == 1)
-         return bind(0, nullptr, arguments.values[0]);
       for (U32 i = 0; i < count; i++)
-         bind(i, nullptr, arguments.values[i]);
+         bind(i, texts ? texts[i] : nullptr, arguments.values[i]);
       return;
    }
    if (Direct || arguments.inFrame)
@@ -404,7 +403,7 @@ namespace
 template <bool Values>
 [[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
                                                      U32 ip, SimObject* receiver, const S32* values,
-                                                     const CodeBlock::CallSite* site)
+                                                     const char* const* texts, const CodeBlock::CallSite* site)
 {
    if (Values != (values != nullptr))
       __builtin_unreachable();
@@ -425,7 +424,7 @@ template <bool Values>
    // The callee was found by the call's own name (namespaces look names up by their interned
    // text), which it keeps; a direct call's parameters read no argument vector.
    RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
-                                          {nullptr, !Values, values, false, site}, ip + 3);
+                                          {nullptr, !Values, values, texts, false, site}, ip + 3);
    return startRun<true>(call, request);
 }
 } // namespace
@@ -433,13 +432,20 @@ template <bool Values>
 [[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
                                       SimObject* receiver)
 {
-   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr);
+   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
 }
 
 [[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip,
                                                  S32 value)
 {
-   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, &site);
+   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, nullptr, &site);
+}
+
+U32 enterDirectCallWithValues(RunRecord*& current, Namespace::Entry* callee, U32 ip, SimObject* receiver,
+                              const ValueArguments& arguments)
+{
+   return enterDirectCallWith<true>(current, callee, arguments.count, ip, receiver, arguments.values,
+                                    arguments.anyText ? arguments.texts : nullptr, arguments.site);
 }
 
 // Ends the record's run; returns its result text.
