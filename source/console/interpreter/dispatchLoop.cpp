@@ -840,7 +840,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          // when it may (see enterCallWithValues); else its instructions run, from the frame's
          // push on.
          SYNC_OUT();
-         if (U32 first = enterCallWithValues(current, ip, code[ip - 1] >> 8)) [[likely]]
+         if (U32 first = enterCallWithValues(current, ip, code[ip - 1])) [[likely]]
          {
             ENTER_DIRECT_CALL(first);
             NEXT;

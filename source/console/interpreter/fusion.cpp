@@ -9,7 +9,6 @@
 
 #include "console/compiler/codeBlock.h"
 #include "console/consoleDictionary.h"
-#include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/interpreter.h"
 #include "core/vector.h"
@@ -296,6 +295,7 @@ U32 callOfVarOpConstantOpcode(const U32* code)
 // OpCallWithValues stands for it, with the number of arguments; else 0.
 U32 callWithValuesWord(const U32* code, const U32* end)
 {
+   const U32* first = code;
    U32 count = 0;
    for (; count < MostValueArguments && code + 4 < end; count++)
    {
@@ -309,7 +309,7 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    if (!count || code + 3 >= end || (code[0] != OpCallFunc && code[0] != OpCallFuncResolve) ||
        (code[3] != FunctionCall && code[3] != MethodCall))
       return 0;
-   return OpCallWithValues | (count << 8);
+   return valueCallWord(count, U32(code - first));
 }
 
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none

@@ -1,6 +1,7 @@
 // Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
 #include "console/interpreter/runs.h"
 
+#include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
 
@@ -441,10 +442,14 @@ template <bool Values>
    return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, nullptr, &site);
 }
 
-U32 enterDirectCallWithValues(RunRecord*& current, Namespace::Entry* callee, U32 ip, SimObject* receiver,
-                              const ValueArguments& arguments)
+U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
 {
-   return enterDirectCallWith<true>(current, callee, arguments.count, ip, receiver, arguments.values,
+   ValueArguments arguments;
+   SimObject* receiver = nullptr;
+   Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver);
+   if (!callee)
+      return 0;
+   return enterDirectCallWith<true>(current, callee, valueCallArgumentCount(opcodeWord), ip, receiver, arguments.values,
                                     arguments.anyText ? arguments.texts : nullptr, arguments.site);
 }
 

@@ -9,7 +9,6 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
-#include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
 #include "platform/platformStack.h"
@@ -297,20 +296,6 @@ U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments
 // OpCallVarAddConstant), of the callee its site keeps (see directSite); it also notes the
 // call's position in the calling run's frame.
 U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip, S32 value);
-// The arguments of a direct call that passes each as a value, in no frame (see
-// OpCallWithValues): the text of each argument that has one, else its integer (its text null),
-// with the call site of a function call, whose callee it keeps (see directSite).
-struct ValueArguments
-{
-   U32 count;
-   bool anyText;
-   const char* texts[MostValueArguments];
-   S32 values[MostValueArguments];
-   const CodeBlock::CallSite* site;
-};
-// The same for such a call of the callee, its receiver, if any, the object natives see.
-U32 enterDirectCallWithValues(RunRecord*& current, Namespace::Entry* callee, U32 ip, SimObject* receiver,
-                              const ValueArguments& arguments);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 
