@@ -78,6 +78,19 @@ TEST_F(CallsWithValues, ParametersTakeWhatTheFunctionDeclares)
    });
 }
 
+TEST_F(CallsWithValues, ParametersNamedLikeElementsAndRepeatedArgumentsKeepTheirTexts)
+{
+   run("function valueElement(%v1, %b) { return %v1 @ \",\" @ %v[1] @ \",\" @ %b; }"
+       "function valueSame(%a, %b) { %a = %a @ \"!\"; return %a @ %b; }"
+       "function valueSelf(%s) { if (strlen(%s) > 3) return %s; return valueSelf(%s @ \"y\"); }");
+   expectResults({
+      {"%s = \"txt\"; return valueElement(\"x\", %s) @ \";\" @ valueElement(%s, 5) @ \";\" @ valueElement(7, 8);",
+       "x,x,txt;txt,txt,5;7,7,8"},
+      {"%s = \"q\"; return valueSame(%s, %s) @ %s;", "q!qq"},
+      {"%s = \"x\"; return valueSelf(%s);", "xyyy"},
+   });
+}
+
 TEST_F(CallsWithValues, AFunctionRedefinedBetweenCallsBindsItsNewParameters)
 {
    EXPECT_EQ(run("function valueRedefined(%a) { return \"one\" @ %a; }"
