@@ -59,7 +59,8 @@ struct CallArguments
    const char* const* texts = nullptr;
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
-   // The call site of a direct call with values, whose callee it keeps (see CodeBlock::CallSite).
+   // The call site of a direct call with values and no texts, whose callee it keeps (see
+   // CodeBlock::CallSite).
    const CodeBlock::CallSite* site = nullptr;
 };
 

@@ -153,15 +153,23 @@ template <bool Direct>
    U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
    {
-      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop, as
-      // their call site keeps the parameter when it lives in its slot.
+      // A call of one integer (see OpCallVarAddConstant) binds it without a loop, as its call site
+      // keeps the parameter when it lives in its slot; a call passing texts passes no site.
       const CodeBlock::CallSite* site = arguments.site;
-      const char* const* texts = arguments.texts;
-      if (count == 1 && !texts && site && site->firstParameterName) [[likely]]
+      if (count == 1 && site && site->firstParameterName) [[likely]]
          return bindInSlot(site->firstParameterName, site->firstParameterHash, site->firstParameterSlot, nullptr,
                            arguments.values[0]);
+      const char* const* texts = arguments.texts;
+      if (!texts)
+      {
+         if (count == 1)
+            return bind(0, nullptr, arguments.values[0]);
+         for (U32 i = 0; i < count; i++)
+            bind(i, nullptr, arguments.values[i]);
+         return;
+      }
       for (U32 i = 0; i < count; i++)
-         bind(i, texts ? texts[i] : nullptr, arguments.values[i]);
+         bind(i, texts[i], arguments.values[i]);
       return;
    }
    if (Direct || arguments.inFrame)
@@ -449,8 +457,9 @@ U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
    Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver);
    if (!callee)
       return 0;
+   bool anyText = arguments.anyText;
    return enterDirectCallWith<true>(current, callee, valueCallArgumentCount(opcodeWord), ip, receiver, arguments.values,
-                                    arguments.anyText ? arguments.texts : nullptr, arguments.site);
+                                    anyText ? arguments.texts : nullptr, anyText ? nullptr : arguments.site);
 }
 
 // Ends the record's run; returns its result text.
