@@ -122,8 +122,9 @@ U32 parameterCount(U32 params, U32 argc)
 
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
-// The arguments come from argv, or from the string stack's innermost frame in place. Direct as
-// for enterRun: a direct call's locals always start in its slots.
+// The arguments come from argv, from the string stack's innermost frame in place, or from the
+// call's values and texts (see CallArguments). Direct as for enterRun: a direct call's locals
+// always start in its slots.
 // The run's slots start at firstPlace on the slot stack.
 // The function declares params parameters.
 template <bool Direct>
@@ -159,6 +160,8 @@ template <bool Direct>
       if (count == 1 && site && site->firstParameterName) [[likely]]
          return bindInSlot(site->firstParameterName, site->firstParameterHash, site->firstParameterSlot, nullptr,
                            arguments.values[0]);
+      // Integers alone bind in a branch of their own, which keeps the one-integer call's binding
+      // as short as it was before texts could come.
       const char* const* texts = arguments.texts;
       if (!texts)
       {
