@@ -11,6 +11,7 @@
 #include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
 #include "console/console.h"
+#include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/elementAccess.h"
 #include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fieldAccessChains.h"
@@ -834,6 +835,17 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpCompareStr)
          intStack[++it] = STR.compare();
          NEXT;
+      CASE(OpCallWithValues)
+         // A call whose arguments are constants and variables runs directly with their values
+         // when it may (see enterCallWithValues); else its instructions run, from the frame's
+         // push on.
+         SYNC_OUT();
+         if (U32 first = enterCallWithValues(current, ip, code[ip - 1])) [[likely]]
+         {
+            ENTER_DIRECT_CALL(first);
+            NEXT;
+         }
+         [[fallthrough]];
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;

@@ -290,6 +290,28 @@ U32 callOfVarOpConstantOpcode(const U32* code)
    return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
+// The opcode word of an OpPushFrame whose code after it (its first word at code, up to end) is a
+// function or method call whose arguments are each a constant's text or a variable's, as
+// OpCallWithValues stands for it, with the number of arguments; else 0.
+U32 callWithValuesWord(const U32* code, const U32* end)
+{
+   const U32* first = code;
+   U32 count = 0;
+   for (; count < MostValueArguments && code + 4 < end; count++)
+   {
+      if (code[0] == OpLoadImmStr && code[2] == OpPush)
+         code += 3;
+      else if (code[0] == OpSetCurVar && code[2] == OpLoadVarStr && code[3] == OpPush)
+         code += 4;
+      else
+         break;
+   }
+   if (!count || code + 3 >= end || (code[0] != OpCallFunc && code[0] != OpCallFuncResolve) ||
+       (code[3] != FunctionCall && code[3] != MethodCall))
+      return 0;
+   return valueCallWord(count, U32(code - first));
+}
+
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -329,7 +351,9 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
-      return callOfVarOpConstantOpcode(operands);
+      if (U32 fused = callOfVarOpConstantOpcode(operands))
+         return fused;
+      return callWithValuesWord(operands, block.code + block.codeSize);
    default:
       return 0;
    }

@@ -85,6 +85,10 @@ namespace Interpreter
 //   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
 //   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
 //   variable and jumping back to the OpLoadImmInt.
+// - OpCallWithValues: a function or method call whose every argument is a constant or a
+//   variable's text, OpPushFrame, then for each argument OpLoadImmStr and OpPush, or OpSetCurVar,
+//   OpLoadVarStr and OpPush, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
+//   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -177,7 +181,8 @@ namespace Interpreter
    X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
    X(OpIntToFieldReturned, OpIntToStr)                         \
    X(OpFloatToFieldReturned, OpFloatToStr)                     \
-   X(OpSelectElementFirstRun, OpLoadImmIdent)
+   X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
+   X(OpCallWithValues, OpPushFrame)
 
 enum FusedInstructions : U32
 {
@@ -202,6 +207,22 @@ inline U32 integerConstantWord(S32 value)
 inline S32 wordInteger(U32 word)
 {
    return S32(word) >> 8;
+}
+
+// The most arguments an OpCallWithValues passes. Its opcode word carries their count in bits 8
+// to 15 and in the bits above the words from its first operand to the call's opcode.
+constexpr U32 MostValueArguments = 4;
+inline U32 valueCallWord(U32 count, U32 callOffset)
+{
+   return OpCallWithValues | (count << 8) | (callOffset << 16);
+}
+inline U32 valueCallArgumentCount(U32 word)
+{
+   return (word >> 8) & 0xff;
+}
+inline U32 valueCallOffset(U32 word)
+{
+   return word >> 16;
 }
 
 // Whether an opcode is one word of work on the number stacks alone: arithmetic, logic and the

@@ -49,15 +49,18 @@ struct NumberResult
 // runs itself): the parameters read every argument in place from the string stack's innermost
 // frame, which the call keeps until the run ends; or, with values, neither vector nor frame:
 // every argument is an integer, which the parameters take from there (see
-// OpCallVarAddConstant).
+// OpCallVarAddConstant), or with texts beside them, the text of each argument that has one
+// there and the integer of each other (see OpCallWithValues).
 struct CallArguments
 {
    StringStack::IntegerArguments* integers = nullptr;
    bool inFrame = false;
    const S32* values = nullptr;
+   const char* const* texts = nullptr;
    // The call comes from a running script: the run starts inside its caller's profiler region.
    bool fromScript = false;
-   // The call site of a direct call with values, whose callee it keeps (see CodeBlock::CallSite).
+   // The call site of a direct call with values and no texts, whose callee it keeps (see
+   // CodeBlock::CallSite).
    const CodeBlock::CallSite* site = nullptr;
 };
 
@@ -279,6 +282,9 @@ U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
 // call (see directlyRunnable), or null when the call takes callFunction's general path (no
 // receiver, or one that hands the method to its components).
 Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver);
+// directMethodCallee of a method call at ip whose receiver is known (found as the call's frame
+// would have it found).
+Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(U32 ip, const U32* code);

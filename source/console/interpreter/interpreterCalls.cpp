@@ -252,7 +252,7 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 // directSiteEntry of the method call site at ip (the call's operand) while it holds the
 // receiver's namespace and the receiver routes no method calls, else null: what methodEntry
 // finds for a direct call, from what the site keeps.
-Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
+[[gnu::always_inline]] inline Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
 {
    U32 word = run.code[ip + 1];
    if (!(word & MethodSiteMark) || mayRouteMethods(receiver))
@@ -287,6 +287,13 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
          return kept;
    }
    return foundMethodCallee(run, ip, kind, receiver);
+}
+
+Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver)
+{
+   if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+      return kept;
+   return foundMethodCallee(run, ip, MethodCall, receiver);
 }
 
 bool Interpreter::inNativeCall()

@@ -1,6 +1,7 @@
 // Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
 #include "console/interpreter/runs.h"
 
+#include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
 
@@ -121,8 +122,9 @@ U32 parameterCount(U32 params, U32 argc)
 
 // Creates the local variables of the parameters the call passed, in the frame and its slots:
 // each takes its argument's text, or the integer of an argument passed as one without its text.
-// The arguments come from argv, or from the string stack's innermost frame in place. Direct as
-// for enterRun: a direct call's locals always start in its slots.
+// The arguments come from argv, from the string stack's innermost frame in place, or from the
+// call's values and texts (see CallArguments). Direct as for enterRun: a direct call's locals
+// always start in its slots.
 // The run's slots start at firstPlace on the slot stack.
 // The function declares params parameters.
 template <bool Direct>
@@ -152,16 +154,25 @@ template <bool Direct>
    U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
    {
-      // The fused calls pass one argument (see OpCallVarAddConstant), bound without a loop, as
-      // their call site keeps the parameter when it lives in its slot.
+      // A call of one integer (see OpCallVarAddConstant) binds it without a loop, as its call site
+      // keeps the parameter when it lives in its slot; a call passing texts passes no site.
       const CodeBlock::CallSite* site = arguments.site;
       if (count == 1 && site && site->firstParameterName) [[likely]]
          return bindInSlot(site->firstParameterName, site->firstParameterHash, site->firstParameterSlot, nullptr,
                            arguments.values[0]);
-      if (count == 1)
-         return bind(0, nullptr, arguments.values[0]);
+      // Integers alone bind in a branch of their own, which keeps the one-integer call's binding
+      // as short as it was before texts could come.
+      const char* const* texts = arguments.texts;
+      if (!texts)
+      {
+         if (count == 1)
+            return bind(0, nullptr, arguments.values[0]);
+         for (U32 i = 0; i < count; i++)
+            bind(i, nullptr, arguments.values[i]);
+         return;
+      }
       for (U32 i = 0; i < count; i++)
-         bind(i, nullptr, arguments.values[i]);
+         bind(i, texts[i], arguments.values[i]);
       return;
    }
    if (Direct || arguments.inFrame)
@@ -404,7 +415,7 @@ namespace
 template <bool Values>
 [[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
                                                      U32 ip, SimObject* receiver, const S32* values,
-                                                     const CodeBlock::CallSite* site)
+                                                     const char* const* texts, const CodeBlock::CallSite* site)
 {
    if (Values != (values != nullptr))
       __builtin_unreachable();
@@ -425,7 +436,7 @@ template <bool Values>
    // The callee was found by the call's own name (namespaces look names up by their interned
    // text), which it keeps; a direct call's parameters read no argument vector.
    RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
-                                          {nullptr, !Values, values, false, site}, ip + 3);
+                                          {nullptr, !Values, values, texts, false, site}, ip + 3);
    return startRun<true>(call, request);
 }
 } // namespace
@@ -433,13 +444,25 @@ template <bool Values>
 [[gnu::noinline]] U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip,
                                       SimObject* receiver)
 {
-   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr);
+   return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
 }
 
 [[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip,
                                                  S32 value)
 {
-   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, &site);
+   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, nullptr, &site);
+}
+
+U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
+{
+   ValueArguments arguments;
+   SimObject* receiver = nullptr;
+   Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver);
+   if (!callee)
+      return 0;
+   bool anyText = arguments.anyText;
+   return enterDirectCallWith<true>(current, callee, valueCallArgumentCount(opcodeWord), ip, receiver, arguments.values,
+                                    anyText ? arguments.texts : nullptr, anyText ? nullptr : arguments.site);
 }
 
 // Ends the record's run; returns its result text.

@@ -28,15 +28,17 @@ public:
    void SetUp() override { ConsoleTest::startConsole(); }
 };
 
-// The first instruction with opcode op at or after from.
+// The first instruction with opcode op (the compiled one, where fusion wrote over it) at or after from.
 U32 findOp(const std::vector<U32>& code, U32 op, U32 from = 0)
 {
    for (U32 ip = 0; ip < code.size();)
    {
-      if (code[ip] == op && ip >= from)
+      // A loaded block's code holds fused opcodes over some instructions.
+      U32 opcode = Interpreter::originalOpcode(code[ip]);
+      if (opcode == op && ip >= from)
          return ip;
-      U32 count = getOpcodeInfo(code[ip]).operandCount;
-      if (code[ip] == OpFuncDecl)
+      U32 count = getOpcodeInfo(opcode).operandCount;
+      if (opcode == OpFuncDecl)
          count += code[ip + 1 + FuncDeclArgcWord];
       ip += 1 + count;
    }

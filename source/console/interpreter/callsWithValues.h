@@ -1,0 +1,120 @@
+// Script calls whose every argument is a constant or a variable's value (OpCallWithValues): the
+// arguments go from where they lie into the callee's parameters, each as the integer its text
+// reads as exactly or else as its text, with no frame on the string stack; a method call's
+// receiver is found from its variable's id without the id's text. Each argument is read as its
+// instructions would push it (see OpLoadImmStr, OpPushIntegerConstant and OpLoadVarStr before
+// OpPush), and the parameter it binds takes it as the frame's argument would have given it.
+// Inline here for the call's entry (enterCallWithValues, in runs.cpp with the rest of a run's
+// start).
+#pragma once
+
+#include "console/interpreter/fusion.h"
+#include "console/interpreter/interpreter.h"
+#include "console/interpreter/receiverCache.h"
+#include "console/interpreter/runs.h"
+
+namespace Interpreter
+{
+// The arguments of such a call: the text of each argument that has one, else its integer (its
+// text null), with the call site of a function call, whose callee it keeps (see directSite).
+struct ValueArguments
+{
+   bool anyText = false;
+   const char* texts[MostValueArguments];
+   S32 values[MostValueArguments];
+   const CodeBlock::CallSite* site = nullptr;
+};
+
+// Reads the argument whose instructions begin at code (a constant's or a variable's push, as the
+// fusion found them) as argument i of arguments; returns the words they take, or 0, with nothing
+// changed, when their first word holds another instruction (a breakpoint) or the argument is a
+// variable that the run's slot does not hold: found there it is read with no warning or look-up
+// that its instructions would otherwise make.
+[[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments)
+{
+   const char* text = nullptr;
+   S32 integer = 0;
+   U32 words = 3;
+   U32 word = code[0];
+   if (word == OpSetCurVar)
+   {
+      if (!run.slots)
+         return 0;
+      const VariableSlot& cached = run.slots[run.slotsByWord[code[1]]];
+      if (cached.stamp != run.slotStamp)
+         return 0;
+      Dictionary::Entry* variable = cached.entry;
+      // A variable bound to engine storage reads its text through a buffer it shares.
+      if (variable->type >= 0)
+         return 0;
+      if (!variable->getTextInteger(integer))
+         text = variable->getStringValue();
+      words = 4;
+   }
+   else if (word == OpLoadImmStr)
+   {
+      text = run.strings + code[1];
+      if (Con::readIntegerText(text, integer))
+         text = nullptr;
+   }
+   else if ((word & OpcodeByte) == OpPushIntegerConstant)
+      integer = wordInteger(word);
+   else
+      return 0;
+   arguments.texts[i] = text;
+   arguments.values[i] = integer;
+   arguments.anyText |= text != nullptr;
+   return words;
+}
+
+// The receiver a method call's first argument names, as the call's frame would have it found
+// (see directMethodCallee): its id's object or, for a text, the object the text names; null
+// when there is none, or when the argument is a number that only its text can name.
+inline SimObject* argumentReceiver(const ValueArguments& arguments)
+{
+   SimObject* object = nullptr;
+   if (arguments.texts[0])
+      return findReceiver(arguments.texts[0], false);
+   return findReceiverByNumber(arguments.values[0], object) ? object : nullptr;
+}
+
+// The callee of the call that OpCallWithValues stands for, its instructions from ip on (the
+// first word after its opcode word, which carries the count of arguments and where the call
+// lies, see callWithValuesWord), with the arguments read into arguments, when it may run as a
+// direct call (see directCallee), with its receiver, and ip moved to the call's operand; else
+// null, with nothing run or reported (a word holds another instruction, an argument is not in
+// its run's slot, no receiver answers). The call is found first, so that a call of a native
+// reads no argument.
+[[gnu::always_inline]] inline Namespace::Entry* valueCallee(const Run& run, U32& ip, U32 opcodeWord,
+                                                           ValueArguments& arguments, SimObject*& receiver)
+{
+   if (run.noCalls || gEvalState.traceOn || runRefusal(false) || gState.aborting)
+      return nullptr;
+   const U32* code = run.code;
+   U32 callIp = ip + valueCallOffset(opcodeWord) + 1;
+   U32 kind = code[callIp + 2];
+   if (code[callIp - 1] != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
+      return nullptr;
+   if (kind == FunctionCall && !(arguments.site = directSite(run, callIp)))
+      return nullptr;
+   U32 count = valueCallArgumentCount(opcodeWord);
+   for (U32 i = 0, at = ip; i < count; i++)
+   {
+      U32 words = readValueArgument(run, code + at, i, arguments);
+      if (!words)
+         return nullptr;
+      at += words;
+   }
+   ip = callIp;
+   if (kind == FunctionCall)
+      return arguments.site->entry;
+   receiver = argumentReceiver(arguments);
+   return receiver ? directReceiverCallee(run, callIp, receiver) : nullptr;
+}
+
+// Enters the call that OpCallWithValues at ip stands for (see valueCallee) as a direct call in
+// the next record, which becomes the current one: the call's result goes back to the
+// instruction after the call (see endDirectCall). Returns the callee's first ip; or 0, with
+// nothing done, when the call has to run as its instructions.
+U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord);
+} // namespace Interpreter

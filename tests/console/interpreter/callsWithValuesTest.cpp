@@ -1,0 +1,169 @@
+// Calls whose arguments are constants and variables, which pass each argument to its parameter as
+// a value: every argument reads as its text would, the receiver of a method call is the object
+// its text names, and every call that cannot run so (globals, missing variables and objects,
+// natives, tracing, calls too deep) gives what it always gave. The values are those of the
+// program before these calls passed values.
+#include <string>
+#include <vector>
+
+#include "console/interpreter/interpreterTestSupport.h"
+
+namespace
+{
+using Level = ConsoleLogEntry::Level;
+
+class CallsWithValues : public InterpreterTest
+{
+protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      run("function valueShow(%a, %b, %c, %d) { return \"<\" @ %a @ \"|\" @ %b @ \"|\" @ %c @ \"|\" @ %d @ \">\"; }"
+          "function valueKinds(%a, %b) { return (%a + 0) @ \"/\" @ %b @ \"/\" @ (%a $= \"007\") @ \"/\" @ (%b * 2); }"
+          "function valueOne(%x) { return \"[\" @ %x @ \"]\"; }"
+          "function valueNone() { return \"none:\" @ %first; }"
+          "function valueFive(%a, %b, %c, %d, %e) { return %a @ %b @ %c @ %d @ %e; }"
+          "function valueSwap(%a, %b) { %c = %a; %a = %b; %b = %c; return %a @ %b @ %c; }"
+          "function valueByName(%a, %b) { return eval(\"return %a @ %b;\"); }"
+          "function valueTimes(%a, %b) { return %a * %b; }"
+          "function valueCount(%n, %s) { if (%n <= 0) return %s; return valueCount(%n - 1, %s @ %n); }"
+          "function ValueTarget::show(%this, %a, %b) { return %this.getName() @ \":\" @ (%this == %this.getId()) @ "
+          "\":\" @ %a @ \":\" @ %b; }"
+          "function ValueTarget::bump(%this, %n) { %this.count = %this.count + %n; }"
+          "function ValueTarget::self(%this) { return %this $= %this.getId(); }"
+          "function ValueChild::show(%this, %a, %b) { return \"child\" @ Parent::show(%this, %a, %b); }"
+          "new ScriptObject(ValueNamed) { class = \"ValueTarget\"; count = 0; };");
+   }
+   void TearDown() override
+   {
+      run("trace(false); $Con::warnUndefinedVariables = false; ValueNamed.delete();");
+      InterpreterTest::TearDown();
+   }
+};
+} // namespace
+
+TEST_F(CallsWithValues, ConstantsAndVariablesReadAsTheirTexts)
+{
+   expectResults({
+      {"return valueShow(1, 2, 3, 4);", "<1|2|3|4>"},
+      {"return valueShow(\"a\", \"b c\", \"\", \"007\");", "<a|b c||007>"},
+      {"return valueShow(-0, \"-0\", 1.5, \"1e3\");", "<0|-0|1.5|1e3>"},
+      {"return valueShow(8388608, -8388609, 2147483647, 2147483648);", "<8388608|-8388609|2147483647|2147483648>"},
+      {"%i = 7; %f = 2.5; %s = \"text\"; %z = \"007\"; return valueShow(%i, %f, %s, %z);", "<7|2.5|text|007>"},
+      {"%e = \"\"; %w = 3.0; %big = 1e20; %neg = -4; return valueShow(%e, %w, %big, %neg);", "<|3|1e+20|-4>"},
+      {"%mz = -0; %i = 7; return valueShow(%mz, %i, %i, %i);", "<0|7|7|7>"},
+      {"%z = \"007\"; %f = 2.5; return valueKinds(%z, %f);", "7/2.5/1/5"},
+      {"%i = 7; %s = \"text\"; return valueKinds(%i, %s);", "7/text/0/0"},
+      {"%i = 7; %s = \"text\"; return valueOne(%i) @ valueOne(%s) @ valueOne(5) @ valueOne(\"q\");",
+       "[7][text][5][q]"},
+      {"%x = 0.1 + 0.2; return valueOne(%x) @ valueTimes(%x, 10);", "[0.3]3"},
+      {"$valueGlobal = \"glob\"; %i = 7; return valueShow($valueGlobal, %i, 1, 2);", "<glob|7|1|2>"},
+   });
+}
+
+TEST_F(CallsWithValues, ParametersTakeWhatTheFunctionDeclares)
+{
+   expectResults({
+      {"return valueNone(1, 2);", "none:"},
+      {"return valueFive(1, 2, 3, 4, 5);", "12345"},
+      {"return valueOne(1, 2, 3);", "[1]"},
+      {"return valueShow(1);", "<1|||>"},
+      {"%s = \"text\"; %i = 7; return valueSwap(1, 2) @ valueSwap(%s, %i);", "2117texttext"},
+      {"%s = \"text\"; %i = 7; return valueByName(%s, %i);", "text7"},
+      {"return valueCount(5, \"\");", "54321"},
+      {"%i = 7; return valueTimes(%i, 3) + 1;", "22"},
+      {"%f = 2.5; return valueTimes(%f, %f) * 2;", "12.5"},
+      {"%i = 7; %r = valueTimes(%i, %i); return %r;", "49"},
+      {"%s = \"text\"; return strlen(%s) @ getWord(\"a b c\", 1);", "4b"},
+   });
+}
+
+TEST_F(CallsWithValues, ParametersNamedLikeElementsAndRepeatedArgumentsKeepTheirTexts)
+{
+   run("function valueElement(%v1, %b) { return %v1 @ \",\" @ %v[1] @ \",\" @ %b; }"
+       "function valueSame(%a, %b) { %a = %a @ \"!\"; return %a @ %b; }"
+       "function valueSelf(%s) { if (strlen(%s) > 3) return %s; return valueSelf(%s @ \"y\"); }");
+   expectResults({
+      {"%s = \"txt\"; return valueElement(\"x\", %s) @ \";\" @ valueElement(%s, 5) @ \";\" @ valueElement(7, 8);",
+       "x,x,txt;txt,txt,5;7,7,8"},
+      {"%s = \"q\"; return valueSame(%s, %s) @ %s;", "q!qq"},
+      {"%s = \"x\"; return valueSelf(%s);", "xyyy"},
+   });
+}
+
+TEST_F(CallsWithValues, AFunctionRedefinedBetweenCallsBindsItsNewParameters)
+{
+   EXPECT_EQ(run("function valueRedefined(%a) { return \"one\" @ %a; }"
+                 "%s = \"t\"; %r = \"\"; for (%k = 0; %k < 3; %k++) { %r = %r @ valueRedefined(%k, %s) @ \",\";"
+                 "if (%k == 0) eval(\"function valueRedefined(%x, %y) { return \\\"two\\\" @ %x @ %y; }\");"
+                 "if (%k == 1) eval(\"function valueRedefined() { return \\\"three\\\"; }\"); }"
+                 "return %r;"),
+             "one0,two1t,three,");
+}
+
+TEST_F(CallsWithValues, MethodReceiversAreTheObjectsTheirTextsName)
+{
+   expectResults({
+      {"%o = new ScriptObject() { class = \"ValueTarget\"; }; %r = %o.show(1, 2); %o.delete(); return %r;", ":1:1:2"},
+      {"%i = 7; return ValueNamed.show(\"x\", %i);", "ValueNamed:0:x:7"},
+      {"%i = 7; return \"ValueNamed\".show(%i, \"y\");", "ValueNamed:0:7:y"},
+      {"%n = \"ValueNamed\"; return %n.show(1, 1);", "ValueNamed:0:1:1"},
+      {"%n = \"valuenamed\"; return %n.self();", "0"},
+      {"%id = ValueNamed.getId(); %t = %id @ \"\"; return %t.show(3, 4) $= ValueNamed.show(3, 4);", "0"},
+      {"%id = ValueNamed.getId(); return %id.self();", "1"},
+      {"%c = new ScriptObject() { class = \"ValueChild\"; superClass = \"ValueTarget\"; }; %r = %c.show(1, 2);"
+       "%c.delete(); return %r;",
+       "child:1:1:2"},
+      {"ValueNamed.count = 5; %i = 7; %f = 2.5; ValueNamed.bump(2); ValueNamed.bump(%i); %n = ValueNamed;"
+       "%n.bump(%f); return ValueNamed.count;",
+       "16.5"},
+   });
+}
+
+TEST_F(CallsWithValues, MissingReceiversAndFunctionsWarnOnce)
+{
+   EXPECT_EQ(run("%missing = 99999; return \"[\" @ %missing.show(1, 2) @ \"]\";"), "[]");
+   EXPECT_EQ(countPrinted(Level::Warning, "Unable to find object: '99999' attempting to call function 'show'"), 1u);
+   EXPECT_EQ(run("%nobody = \"ValueNoSuchObject\"; return \"[\" @ %nobody.show(1, 2) @ \"]\";"), "[]");
+   EXPECT_EQ(countPrinted(Level::Warning, "Unable to find object: 'ValueNoSuchObject'"), 1u);
+   EXPECT_EQ(run("%o = new ScriptObject() { class = \"ValueTarget\"; }; %id = %o.getId(); %o.delete();"
+                 "return \"[\" @ %id.show(1, 2) @ \"]\";"),
+             "[]");
+   EXPECT_EQ(run("%i = 1; return \"[\" @ valueNoSuchFunction(%i, 2) @ \"]\";"), "[]");
+   EXPECT_EQ(countPrinted(Level::Warning, "Unable to find function valueNoSuchFunction"), 1u);
+}
+
+TEST_F(CallsWithValues, AMissingVariableWarnsOnceAndPassesNothing)
+{
+   run("$Con::warnUndefinedVariables = true;");
+   EXPECT_EQ(run("return valueShow(%valueUndefinedOne, 1, 2, 3);"), "<|1|2|3>");
+   EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %valueUndefinedOne"), 1u);
+   EXPECT_EQ(run("return valueOne(%valueUndefinedTwo);"), "[]");
+   EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %valueUndefinedTwo"), 1u);
+   run("%valueUndefinedObject.show(1, 2);");
+   EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %valueUndefinedObject"), 1u);
+   EXPECT_EQ(countPrinted(Level::Warning, "Unable to find object: '' attempting to call function 'show'"), 1u);
+}
+
+TEST_F(CallsWithValues, ATracedCallPrintsItsArguments)
+{
+   run("trace(true); %s = \"text\"; %i = 7; valueShow(1, %s, 2.5, %i); ValueNamed.show(1, %s); trace(false);");
+   EXPECT_TRUE(printed(Level::Normal, "Entering valueShow(1, text, 2.5, 7)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving valueShow() - return <1|text|2.5|7>"));
+   EXPECT_TRUE(printed(Level::Normal, "Entering ValueTarget::show(ValueNamed, 1, text)"));
+}
+
+TEST_F(CallsWithValues, ActivePackagesChooseTheFunction)
+{
+   EXPECT_EQ(run("package ValuePackage { function valueOne(%x) { return \"pk\" @ %x; } };"
+                 "%i = 7; activatePackage(ValuePackage); %r = valueOne(%i); deactivatePackage(ValuePackage);"
+                 "return %r @ valueOne(%i);"),
+             "pk7[7]");
+}
+
+TEST_F(CallsWithValues, CallsTooDeepEndTheRunWithTheirReport)
+{
+   run("function valueDeep(%n, %s) { return valueDeep(%n, %s); } %s = \"x\"; valueDeep(1, %s);");
+   EXPECT_EQ(countPrinted(Level::Error, "script calls nested more deeply than the interpreter allows"), 1u);
+   EXPECT_EQ(run("return valueOne(2);"), "[2]");
+}
