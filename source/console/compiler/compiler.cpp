@@ -10,6 +10,7 @@
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/lineBreakTable.h"
 #include "console/console.h"
 #include "platform/numberConversion.h"
 #include "core/asciiCase.h"
@@ -374,7 +375,7 @@ void Compiler::resetTables()
    s.inFunction = false;
    s.idents.reset();
    s.breakLineCount = 0;
-   s.breakLinePairs = nullptr;
+   s.breakLines = nullptr;
    s.breakLineIndex = 0;
    s.pass = Precompiling;
    s.nestingError[Precompiling] = s.nestingError[Compiling] = false;
@@ -416,19 +417,18 @@ U32 Compiler::getBreakLineCount()
    return state().breakLineCount;
 }
 
-void Compiler::setBreakLineStorage(U32* pairs)
+void Compiler::setBreakLineStorage(LineBreakTable* lines)
 {
-   state().breakLinePairs = pairs;
+   state().breakLines = lines;
 }
 
 void Compiler::addBreakLine(S32 line, U32 ip)
 {
    Compiler::State& s = state();
    // A pass that went further than its count (only after a nesting error) records nothing.
-   if (!s.breakLinePairs || s.breakLineIndex >= s.breakLineCount)
+   if (!s.breakLines || s.breakLineIndex >= s.breakLineCount)
       return;
-   s.breakLinePairs[s.breakLineIndex * 2] = U32(line);
-   s.breakLinePairs[s.breakLineIndex * 2 + 1] = ip;
+   s.breakLines->append(U32(line), ip);
    s.breakLineIndex++;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 class CodeBlock;
+class LineBreakTable;
 struct ExprNode;
 struct StmtNode;
 
@@ -189,7 +190,7 @@ struct State
    IdentTable idents;
    CodeBlock* identBlock = nullptr;
    U32 breakLineCount = 0;
-   U32* breakLinePairs = nullptr;
+   LineBreakTable* breakLines = nullptr;
    U32 breakLineIndex = 0;
    Pass pass = Precompiling;
    bool nestingError[2] = {false, false};
@@ -245,7 +246,7 @@ inline U32 emitIdent(StringTableEntry ident, U32* codeStream, U32 ip)
 // given again.
 void addBreakCount();
 U32 getBreakLineCount();
-void setBreakLineStorage(U32* pairs);
+void setBreakLineStorage(LineBreakTable* lines);
 void addBreakLine(S32 line, U32 ip);
 
 // ---- Passes over the tree ----------------------------------------------------------------------

@@ -345,7 +345,7 @@ TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
 {
    CodeBlock* block = new CodeBlock;
    ASSERT_TRUE(block->compileInMemory(nullptr, "%a = 1;\n\n%b = 2;"));
-   EXPECT_STREQ(block->getFileLine(block->lineBreakPairs[3]), "<input> (3)");
+   EXPECT_STREQ(block->getFileLine(block->lineBreaks.at(1).ip), "<input> (3)");
    EXPECT_EQ(block->breakList, nullptr);
    delete block;
 }
@@ -612,8 +612,8 @@ TEST_F(CodeBlockFiles, BreakpointsStayWhileTheirInstructionsRun)
    for (int run = 0; run < 2; run++)
    {
       EXPECT_STREQ(block->exec(function, "twice", nullptr, 2, argv, false, nullptr), "8") << "run " << run;
-      for (U32 i = 0; i < block->lineBreakPairCount; i++)
-         EXPECT_EQ(block->code[block->lineBreakPairs[i * 2 + 1]], U32(OpBreak)) << "run " << run << ", line " << i;
+      for (U32 i = 0; i < block->lineBreaks.size(); i++)
+         EXPECT_EQ(block->code[block->lineBreaks.at(i).ip], U32(OpBreak)) << "run " << run << ", line " << i;
    }
    block->clearAllBreaks();
    EXPECT_EQ(CodeTest::writeDso(*block), written);
