@@ -120,14 +120,18 @@ void CompilerStringTable::growBuffer(U64 bytes)
    mCapacity = U32(capacity);
 }
 
+U32 CompilerStringTable::hashText(const char* text, bool tag)
+{
+   return (hashIgnoringCase(text) & ~TagBit) | (tag ? TagBit : 0);
+}
+
 CompilerStringTable::Entry& CompilerStringTable::findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy)
 {
    // The hash ignores case, so every entry equal to text in either sense (with the same tag
    // flag) shares its bucket; a new entry goes at the end of it.
-   const U32 hash = (hashIgnoringCase(text) & ~TagBit) | (tag ? TagBit : 0);
-   U32* link = mTable.findLink(hash, [&](U32 handle) {
+   U32* link = mTable.findLink(hashText(text, tag), [&](U32 handle) {
       const Entry& entry = entryAt(handle);
-      return entry.hash == hash && textEquals(textOf(entry), text, caseSensitive);
+      return entry.tagged == tag && textEquals(textOf(entry), text, caseSensitive);
    });
    if (*link)
       return entryAt(*link);
@@ -141,9 +145,9 @@ CompilerStringTable::Entry& CompilerStringTable::findOrAdd(const char* text, boo
       mChunks.push_back(static_cast<Entry*>(arenaAlloc(ChunkEntries * sizeof(Entry))));
    U32 handle = ++mEntryCount;
    Entry& entry = entryAt(handle);
-   entry.hash = hash;
    entry.start = mTotalSize;
    entry.record = 0;
+   entry.tagged = tag;
    if (copy)
    {
       if (U64(mTotalSize) + reserved > mCapacity)
