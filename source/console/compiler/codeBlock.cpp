@@ -74,7 +74,7 @@ void CodeBlock::freeTables()
    Memory::free(functionStrings);
    delete[] globalFloats;
    delete[] functionFloats;
-   Memory::free(code);
+   releaseCode();
    lineBreaks.clear();
    delete[] breakList;
    globalStrings = functionStrings = nullptr;
@@ -99,11 +99,59 @@ void CodeBlock::freeGlobalTables()
    mGlobalTablesFreed = true;
 }
 
+namespace
+{
+// Code of this many bytes or more lies in a page mapping of its own, which goes back to the
+// system when the block is freed: freed heap memory stays with the program, and the code of a
+// large script is the largest thing it leaves behind.
+constexpr U64 MappedCodeBytes = 64 * 1024;
+} // namespace
+
+void CodeBlock::resizeCode(U32 words)
+{
+   const U64 bytes = U64(words ? words : 1) * sizeof(U32);
+   if (mCodeMappedBytes && bytes <= mCodeMappedBytes)
+   {
+      // The pages past the new end go back; the rest stays where it is.
+      Platform::shrinkPageBuffer(reinterpret_cast<char*>(code), mCodeMappedBytes, bytes);
+      mCodeMappedBytes = bytes;
+   }
+   else if (char* mapped = (mCodeMappedBytes || bytes >= MappedCodeBytes) ? Platform::allocatePageBuffer(bytes) : nullptr)
+   {
+      if (code)
+         std::memcpy(mapped, code, U64(mCodeCapacity < words ? mCodeCapacity : words) * sizeof(U32));
+      releaseCode();
+      code = reinterpret_cast<U32*>(mapped);
+      mCodeMappedBytes = bytes;
+   }
+   else if (mCodeMappedBytes)
+   {
+      // The system refused a larger mapping: the code moves to the heap.
+      U32* moved = static_cast<U32*>(Memory::alloc(bytes));
+      std::memcpy(moved, code, U64(mCodeCapacity) * sizeof(U32));
+      releaseCode();
+      code = moved;
+   }
+   else
+      code = static_cast<U32*>(Memory::realloc(code, bytes));
+   mCodeCapacity = words;
+}
+
+void CodeBlock::releaseCode()
+{
+   if (mCodeMappedBytes)
+      Platform::freePageBuffer(reinterpret_cast<char*>(code), mCodeMappedBytes);
+   else
+      Memory::free(code);
+   code = nullptr;
+   mCodeMappedBytes = 0;
+   mCodeCapacity = 0;
+}
+
 void CodeBlock::allocateCode(U32 words)
 {
-   code = static_cast<U32*>(Memory::alloc(U64(words) * sizeof(U32)));
+   resizeCode(words);
    std::memset(code, 0, U64(words) * sizeof(U32));
-   mCodeCapacity = words;
    codeSize = words;
 }
 
@@ -111,15 +159,14 @@ void CodeBlock::reserveCode(U32 words)
 {
    if (words <= mCodeCapacity)
       return;
-   // Doubling keeps the copies few; a large block is remapped rather than copied, and the
-   // room it has beyond the code is never touched.
+   // Doubling keeps the copies few, and the room the code has beyond its end is never
+   // touched.
    U64 capacity = U64(mCodeCapacity) * 2;
    if (capacity < words)
       capacity = words;
    if (capacity > U32_MAX)
       capacity = U32_MAX;
-   code = static_cast<U32*>(Memory::realloc(code, capacity * sizeof(U32)));
-   mCodeCapacity = U32(capacity);
+   resizeCode(U32(capacity));
 }
 
 // ---- Words that name things in memory ------------------------------------------------------
@@ -536,8 +583,7 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       reserveCode(words);
       for (U32 ip = generation.ip; ip < words; ip++)
          code[ip] = 0;
-      code = static_cast<U32*>(Memory::realloc(code, U64(words) * sizeof(U32)));
-      mCodeCapacity = words;
+      resizeCode(words);
       codeSize = words;
       code[codeSize - 1] = Compiler::OpReturn;
       if (generation.ip != codeSize - 1)

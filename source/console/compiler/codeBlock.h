@@ -42,7 +42,7 @@ public:
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;
    F64* functionFloats = nullptr;
-   // codeSize words (Memory::alloc).
+   // codeSize words: in the heap, or in a page mapping of its own when large.
    U32* code = nullptr;
    U32 codeSize = 0;
    // (line, ip) pairs sorted by ip; once the block is readied to run, each with the opcode
@@ -283,8 +283,12 @@ private:
    void setNames(StringTableEntry fileName, bool withRoot);
    // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
    void calcBreakList();
-   // Allocates the code (zeroed), from Memory::alloc.
+   // Allocates the code (zeroed).
    void allocateCode(U32 words);
+   // Gives the code room for words words exactly, keeping what fits of it.
+   void resizeCode(U32 words);
+   // Frees the code.
+   void releaseCode();
 
    // Gives the local identifiers their slots and the global ones their caches.
    void resolveVariables();
@@ -298,6 +302,8 @@ private:
    U32 mLocalSlotCount = 0;
    // Words code has room for while its code is generated.
    U32 mCodeCapacity = 0;
+   // Bytes of the page mapping code lies in; 0 when it lies in the heap (Memory::alloc).
+   U64 mCodeMappedBytes = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;
