@@ -466,7 +466,7 @@ namespace
 // Of the text the scanner has passed, this much stays for the excerpt a syntax error shows;
 // the whole pages before it go back to the system once at least a step of them is ready.
 constexpr U64 TextKeptBehindScan = 64 * 1024;
-constexpr U64 TextReleaseStep = 64 * 1024;
+constexpr U64 TextReleaseStep = 16 * 1024;
 
 // The text is given back up to a line start, which the scanner then reads from when it places
 // an error (see Scanner::State::keptFrom).
