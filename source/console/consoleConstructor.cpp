@@ -12,23 +12,16 @@ ConsoleConstructor* ConsoleConstructor::first = nullptr;
 // Usage of the last group marker constructed with one; a closing marker repeats it.
 static const char* gLastGroupUsage = nullptr;
 
-void ConsoleConstructor::init(const char* className, const char* funcName, const char* usage, S32 minArgs,
-                              S32 maxArgs, bool toolOnly)
+void ConsoleConstructor::init(Kind kind, const char* className, const char* funcName, const char* usage,
+                              S32 minArgs, S32 maxArgs, bool toolOnly)
 {
+   mKind = kind;
    mMina = minArgs;
    mMaxa = maxArgs;
    mFuncName = funcName;
    mUsage = usage;
    mClassName = className;
    mToolOnly = toolOnly;
-   mSC = nullptr;
-   mIC = nullptr;
-   mFC = nullptr;
-   mVC = nullptr;
-   mBC = nullptr;
-   mGroup = false;
-   mOverload = false;
-   mNS = false;
    mNext = first;
    first = this;
 }
@@ -36,44 +29,43 @@ void ConsoleConstructor::init(const char* className, const char* funcName, const
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* funcName, StringCallback sfunc,
                                        const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly)
 {
-   init(className, funcName, usage, minArgs, maxArgs, toolOnly);
-   mSC = sfunc;
+   init(Kind::String, className, funcName, usage, minArgs, maxArgs, toolOnly);
+   mCallback.string = sfunc;
 }
 
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* funcName, IntCallback ifunc,
                                        const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly)
 {
-   init(className, funcName, usage, minArgs, maxArgs, toolOnly);
-   mIC = ifunc;
+   init(Kind::Int, className, funcName, usage, minArgs, maxArgs, toolOnly);
+   mCallback.integer = ifunc;
 }
 
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* funcName, FloatCallback ffunc,
                                        const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly)
 {
-   init(className, funcName, usage, minArgs, maxArgs, toolOnly);
-   mFC = ffunc;
+   init(Kind::Float, className, funcName, usage, minArgs, maxArgs, toolOnly);
+   mCallback.floating = ffunc;
 }
 
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* funcName, VoidCallback vfunc,
                                        const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly)
 {
-   init(className, funcName, usage, minArgs, maxArgs, toolOnly);
-   mVC = vfunc;
+   init(Kind::Void, className, funcName, usage, minArgs, maxArgs, toolOnly);
+   mCallback.none = vfunc;
 }
 
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* funcName, BoolCallback bfunc,
                                        const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly)
 {
-   init(className, funcName, usage, minArgs, maxArgs, toolOnly);
-   mBC = bfunc;
+   init(Kind::Bool, className, funcName, usage, minArgs, maxArgs, toolOnly);
+   mCallback.boolean = bfunc;
 }
 
 ConsoleConstructor::ConsoleConstructor(const char* className, const char* groupName, const char* usage)
 {
    if (usage)
       gLastGroupUsage = usage;
-   init(className, groupName, gLastGroupUsage, -1, -2, false);
-   mGroup = true;
+   init(Kind::Group, className, groupName, gLastGroupUsage, -1, -2, false);
 }
 
 void ConsoleConstructor::setup()
@@ -89,22 +81,33 @@ void ConsoleConstructor::setup()
          ns = Con::lookupNamespace(walk->mClassName);
          runClassName = walk->mClassName;
       }
+      // A record made with a null callback declares nothing.
       auto add = [walk, ns](auto callback)
       {
-         ns->addCommand(StringTable::insertLiteral(walk->mFuncName), callback, walk->mUsage, walk->mMina, walk->mMaxa,
-                        walk->mToolOnly);
+         if (callback)
+            ns->addCommand(StringTable::insertLiteral(walk->mFuncName), callback, walk->mUsage, walk->mMina,
+                           walk->mMaxa, walk->mToolOnly);
       };
-      if (walk->mSC)
-         add(walk->mSC);
-      else if (walk->mIC)
-         add(walk->mIC);
-      else if (walk->mFC)
-         add(walk->mFC);
-      else if (walk->mVC)
-         add(walk->mVC);
-      else if (walk->mBC)
-         add(walk->mBC);
-      else if (walk->mGroup)
+      switch (walk->mKind)
+      {
+      case Kind::String:
+         add(walk->mCallback.string);
+         break;
+      case Kind::Int:
+         add(walk->mCallback.integer);
+         break;
+      case Kind::Float:
+         add(walk->mCallback.floating);
+         break;
+      case Kind::Void:
+         add(walk->mCallback.none);
+         break;
+      case Kind::Bool:
+         add(walk->mCallback.boolean);
+         break;
+      case Kind::Group:
          ns->markGroup(walk->mFuncName, walk->mUsage);
+         break;
+      }
    }
 }

@@ -8,21 +8,34 @@
 class ConsoleConstructor
 {
 public:
-   StringCallback mSC = nullptr;
-   IntCallback mIC = nullptr;
-   FloatCallback mFC = nullptr;
-   VoidCallback mVC = nullptr;
-   BoolCallback mBC = nullptr;
-   bool mGroup = false;
-   // A second marker kind and a namespace-usage record; no record of this program sets them.
-   bool mOverload = false;
-   bool mNS = false;
+   // What a record declares: a function of one of the five return types, or a group marker.
+   // The record is one of about 1,500 written at every start, so it holds its one callback in
+   // a union beside its kind.
+   enum class Kind : U8
+   {
+      String,
+      Int,
+      Float,
+      Void,
+      Bool,
+      Group,
+   };
+   union Callback
+   {
+      StringCallback string;
+      IntCallback integer;
+      FloatCallback floating;
+      VoidCallback none;
+      BoolCallback boolean;
+   };
+   Callback mCallback = {nullptr};
+   Kind mKind = Kind::Group;
+   bool mToolOnly = false;
    S32 mMina = 0; // 0 means no limit; a group marker has -1 and -2
    S32 mMaxa = 0;
    const char* mUsage = nullptr;
    const char* mFuncName = nullptr;
    const char* mClassName = nullptr; // none for a global function
-   bool mToolOnly = false;
    ConsoleConstructor* mNext = nullptr;
 
    // Head of the registration list: the last record constructed comes first.
@@ -48,7 +61,7 @@ public:
    static void setup();
 
 private:
-   void init(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
+   void init(Kind kind, const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
              bool toolOnly);
 };
 

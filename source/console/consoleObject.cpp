@@ -187,7 +187,13 @@ void AbstractClassRep::buildFieldList()
    mFieldList.mFields.setSize(count);
    for (U32 i = 0, own = 0; i < count; i++)
       mFieldList.mFields[i] = i >= shared || smTempFieldList[i].validator ? &mOwnFields[own++] : mParent->mFieldList.mFields[i];
-   mFieldIndex.buildByName(count, [this](U32 i) { return mFieldList[i].fieldName; });
+   mFieldIndexBuilt = false;
+}
+
+void AbstractClassRep::buildFieldIndex() const
+{
+   mFieldIndex.buildByName(mFieldList.size(), [this](U32 i) { return mFieldList[i].fieldName; });
+   mFieldIndexBuilt = true;
 }
 
 ConsoleObject* AbstractClassRep::create(U32 groupId, U32 typeId, U32 classId)

@@ -128,6 +128,8 @@ public:
    // list), found by hash; none when absent. Inline: every script access to a field asks it.
    const Field* findField(StringTableEntry name) const
    {
+      if (!mFieldIndexBuilt)
+         buildFieldIndex();
       S32 position = mFieldIndex.find(name);
       return position < 0 ? nullptr : &mFieldList[U32(position)];
    }
@@ -177,7 +179,11 @@ private:
    FieldList mFieldList;
    // Whether the current initialize has declared the fields.
    bool mFieldsDeclared = false;
-   FieldNameIndex mFieldIndex;
+   // The index of the field list's names, made when a field is first asked for by name: most
+   // classes of a run never are, and the index of every class would take memory at each start.
+   void buildFieldIndex() const;
+   mutable FieldNameIndex mFieldIndex;
+   mutable bool mFieldIndexBuilt = false;
 
    static AbstractClassRep* smClassLinkList;
    // The fields one class's declaration function appends while initialize runs it.

@@ -96,6 +96,8 @@ const char* getData(S32 type, void* dataPtr, S32 index, const EnumTable* table =
       ConsoleType##type(S32 size, S32* idPtr, const char* typeName) : ConsoleBaseType(size, idPtr, typeName)  \
       {                                                                                                       \
       }                                                                                                       \
+      /* Runs only as the program exits: kept with the other code that runs then alone. */                    \
+      [[gnu::cold]] ~ConsoleType##type() override = default;                                                  \
       void setData(void* dataPtr, S32 argc, const char** argv, const EnumTable* table, U32 flag) override;    \
       const char* getData(void* dataPtr, const EnumTable* table, U32 flag) override;                          \
       const char* getTypeClassName() override;                                                                \

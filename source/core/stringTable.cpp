@@ -2,6 +2,7 @@
 // taken from one DataChunker, so an entry never moves and costs no heap block of its own.
 #include "core/stringTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -162,13 +163,21 @@ StringTableEntry StringTable::insertLiteral(const char* text)
    // An entry found without case stays the one found for any text equal to it without case:
    // new texts go at the end of their chain, so the first match of a chain only changes when a
    // rehash reorders it.
+   auto forgetAfterRehash = [&strings] {
+      const U32 buckets = strings.mTable.getBucketCount();
+      if (buckets == strings.mLiteralMemoBuckets)
+         return;
+      std::fill(strings.mLiteralMemo, strings.mLiteralMemo + (1u << LiteralMemoBits), LiteralMemo());
+      strings.mLiteralMemoBuckets = buckets;
+   };
+   forgetAfterRehash();
    LiteralMemo& memo =
       strings.mLiteralMemo[(reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ull) >> (64 - LiteralMemoBits)];
-   if (text && memo.text == text && memo.bucketCount == strings.mTable.getBucketCount() &&
-       entryEqualsText(memo.entry, text))
+   if (text && memo.text == text && entryEqualsText(memo.entry, text))
       return memo.entry;
    const StringTableEntry entry = strings.intern(text, checkedLength(text), false);
-   memo = {text, entry, strings.mTable.getBucketCount()};
+   forgetAfterRehash();
+   memo = {text, entry};
    return entry;
 }
 

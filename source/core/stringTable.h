@@ -53,13 +53,13 @@ private:
    };
    static U64 nodeHash(const Node* node);
 
-   // The entry an address gave, and the bucket count then: a rehash may reorder a chain, so a
-   // memo from before it is not trusted.
+   // The entry an address gave. A rehash may reorder a chain, so the memo is emptied whenever
+   // the bucket count differs from the one its entries were found with (a few times, as the
+   // table grows); its slots stay 16 bytes, as nearly all of them are written at every start.
    struct LiteralMemo
    {
       const char* text = nullptr;
       StringTableEntry entry = nullptr;
-      U32 bucketCount = 0;
    };
    // Memo slots, by address (a power of two).
    static constexpr U32 LiteralMemoBits = 13;
@@ -79,4 +79,5 @@ private:
    DataChunker mMemPool;
    // Made on the first insertLiteral.
    LiteralMemo* mLiteralMemo = nullptr;
+   U32 mLiteralMemoBuckets = 0;
 };

@@ -39,6 +39,14 @@ void Platform::releasePageBufferFront(char* block, U64 bytes)
       madvise(block, pages, MADV_DONTNEED);
 }
 
+void Platform::shrinkPageBuffer(char* block, U64 bytes, U64 keptBytes)
+{
+   U64 kept = wholePages(keptBytes ? keptBytes : 1);
+   U64 mapped = wholePages(bytes ? bytes : 1);
+   if (block && kept < mapped)
+      munmap(block + kept, mapped - kept);
+}
+
 void Platform::freePageBuffer(char* block, U64 bytes)
 {
    if (block)

@@ -17,6 +17,9 @@ char* reservePageBuffer(U64 bytes);
 // Gives back the whole pages among the first bytes bytes of the block; they read as zero
 // afterwards and the block keeps its size.
 void releasePageBufferFront(char* block, U64 bytes);
+// Gives back the whole pages of a block of bytes bytes that lie past its first keptBytes
+// bytes, which stay mapped as they were: the block's size is keptBytes from then on.
+void shrinkPageBuffer(char* block, U64 bytes, U64 keptBytes);
 // Frees a block of that size from allocatePageBuffer; null is ignored.
 void freePageBuffer(char* block, U64 bytes);
 } // namespace Platform

@@ -86,19 +86,15 @@ TEST_F(ConsoleRegistration, RecordsListNewestFirstAndTheFirstConstructedWins)
 
 TEST_F(ConsoleRegistration, RecordsHoldOneCallbackAndTheirLimits)
 {
-   EXPECT_EQ(gFirstRecord.mSC, firstVersion);
-   EXPECT_EQ(gFirstRecord.mIC, nullptr);
-   EXPECT_EQ(gFirstRecord.mFC, nullptr);
-   EXPECT_EQ(gFirstRecord.mVC, nullptr);
-   EXPECT_EQ(gFirstRecord.mBC, nullptr);
-   EXPECT_FALSE(gFirstRecord.mGroup);
+   EXPECT_EQ(gFirstRecord.mKind, ConsoleConstructor::Kind::String);
+   EXPECT_EQ(gFirstRecord.mCallback.string, firstVersion);
    EXPECT_EQ(gFirstRecord.mClassName, nullptr);
    EXPECT_FALSE(gFirstRecord.mToolOnly);
 }
 
 TEST_F(ConsoleRegistration, ClosingGroupMarkerRepeatsTheOpeningUsage)
 {
-   EXPECT_TRUE(cfg_RegistrationGroup_GroupBegin.mGroup);
+   EXPECT_EQ(cfg_RegistrationGroup_GroupBegin.mKind, ConsoleConstructor::Kind::Group);
    EXPECT_EQ(cfg_RegistrationGroup_GroupBegin.mMina, -1);
    EXPECT_EQ(cfg_RegistrationGroup_GroupBegin.mMaxa, -2);
    EXPECT_STREQ(cfg_RegistrationGroup_GroupEnd.mUsage, "Functions of the registration test.");

@@ -35,3 +35,18 @@ TEST(PageBuffer, AReservedBlockIsWritableFromEndToEnd)
    EXPECT_EQ(block[bytes - 1], 'z');
    Platform::freePageBuffer(block, bytes);
 }
+
+TEST(PageBuffer, AShrunkBlockKeepsItsFirstBytes)
+{
+   const U64 bytes = 256 * 1024;
+   char* block = Platform::allocatePageBuffer(bytes);
+   ASSERT_NE(block, nullptr);
+   std::memset(block, 'a', bytes);
+   // Kept bytes that end inside a page keep that whole page.
+   const U64 kept = 100 * 1024 + 10;
+   Platform::shrinkPageBuffer(block, bytes, kept);
+   EXPECT_EQ(block[0], 'a');
+   EXPECT_EQ(block[kept - 1], 'a');
+   EXPECT_EQ(block[kept], 'a');
+   Platform::freePageBuffer(block, kept);
+}

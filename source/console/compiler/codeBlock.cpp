@@ -74,14 +74,14 @@ void CodeBlock::freeTables()
    Memory::free(functionStrings);
    delete[] globalFloats;
    delete[] functionFloats;
-   Memory::free(code);
-   Memory::free(lineBreakPairs);
+   releaseCode();
+   lineBreaks.clear();
    delete[] breakList;
    globalStrings = functionStrings = nullptr;
    globalFloats = functionFloats = nullptr;
-   code = lineBreakPairs = nullptr;
+   code = nullptr;
    breakList = nullptr;
-   codeSize = lineBreakPairCount = breakListSize = mCodeCapacity = 0;
+   codeSize = breakListSize = mCodeCapacity = 0;
    globalStringsSize = functionStringsSize = globalFloatCount = functionFloatCount = 0;
    mIdents.setSize(1);
    mCallEntries.setSize(1);
@@ -99,30 +99,74 @@ void CodeBlock::freeGlobalTables()
    mGlobalTablesFreed = true;
 }
 
-void CodeBlock::allocateCode(U32 words, U32 pairs)
+namespace
 {
-   code = static_cast<U32*>(Memory::alloc(U64(words) * sizeof(U32)));
-   std::memset(code, 0, U64(words) * sizeof(U32));
+// Code of this many bytes or more lies in a page mapping of its own, which goes back to the
+// system when the block is freed: freed heap memory stays with the program, and the code of a
+// large script is the largest thing it leaves behind.
+constexpr U64 MappedCodeBytes = 64 * 1024;
+} // namespace
+
+void CodeBlock::resizeCode(U32 words)
+{
+   const U64 bytes = U64(words ? words : 1) * sizeof(U32);
+   if (mCodeMappedBytes && bytes <= mCodeMappedBytes)
+   {
+      // The pages past the new end go back; the rest stays where it is.
+      Platform::shrinkPageBuffer(reinterpret_cast<char*>(code), mCodeMappedBytes, bytes);
+      mCodeMappedBytes = bytes;
+   }
+   else if (char* mapped = (mCodeMappedBytes || bytes >= MappedCodeBytes) ? Platform::allocatePageBuffer(bytes) : nullptr)
+   {
+      if (code)
+         std::memcpy(mapped, code, U64(mCodeCapacity < words ? mCodeCapacity : words) * sizeof(U32));
+      releaseCode();
+      code = reinterpret_cast<U32*>(mapped);
+      mCodeMappedBytes = bytes;
+   }
+   else if (mCodeMappedBytes)
+   {
+      // The system refused a larger mapping: the code moves to the heap.
+      U32* moved = static_cast<U32*>(Memory::alloc(bytes));
+      std::memcpy(moved, code, U64(mCodeCapacity) * sizeof(U32));
+      releaseCode();
+      code = moved;
+   }
+   else
+      code = static_cast<U32*>(Memory::realloc(code, bytes));
    mCodeCapacity = words;
+}
+
+void CodeBlock::releaseCode()
+{
+   if (mCodeMappedBytes)
+      Platform::freePageBuffer(reinterpret_cast<char*>(code), mCodeMappedBytes);
+   else
+      Memory::free(code);
+   code = nullptr;
+   mCodeMappedBytes = 0;
+   mCodeCapacity = 0;
+}
+
+void CodeBlock::allocateCode(U32 words)
+{
+   resizeCode(words);
+   std::memset(code, 0, U64(words) * sizeof(U32));
    codeSize = words;
-   lineBreakPairs = static_cast<U32*>(Memory::alloc(U64(pairs) * 2 * sizeof(U32)));
-   std::memset(lineBreakPairs, 0, U64(pairs) * 2 * sizeof(U32));
-   lineBreakPairCount = pairs;
 }
 
 void CodeBlock::reserveCode(U32 words)
 {
    if (words <= mCodeCapacity)
       return;
-   // Doubling keeps the copies few; a large block is remapped rather than copied, and the
-   // room it has beyond the code is never touched.
+   // Doubling keeps the copies few, and the room the code has beyond its end is never
+   // touched.
    U64 capacity = U64(mCodeCapacity) * 2;
    if (capacity < words)
       capacity = words;
    if (capacity > U32_MAX)
       capacity = U32_MAX;
-   code = static_cast<U32*>(Memory::realloc(code, capacity * sizeof(U32)));
-   mCodeCapacity = U32(capacity);
+   resizeCode(U32(capacity));
 }
 
 // ---- Words that name things in memory ------------------------------------------------------
@@ -265,15 +309,14 @@ void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
 void CodeBlock::calcBreakList()
 {
    // The break list: runs of consecutive lines, each after the gap from the line before.
-   if (name && lineBreakPairCount)
+   if (name && lineBreaks.size())
    {
       // Lines are unsigned 32-bit words; the list keeps each gap's low 32 bits.
       Vector<S32> list;
       S64 previous = -1;
       S32 run = 0;
-      for (U32 i = 0; i < lineBreakPairCount; i++)
-      {
-         S64 line = lineBreakPairs[i * 2];
+      lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+         S64 line = pair.line;
          if (line == previous + 1)
             run++;
          else
@@ -284,7 +327,8 @@ void CodeBlock::calcBreakList()
             run = 1;
          }
          previous = line;
-      }
+         return true;
+      });
       list.push_back(run);
       delete[] breakList;
       breakListSize = list.size();
@@ -294,8 +338,7 @@ void CodeBlock::calcBreakList()
    }
 
    // Each pair keeps the opcode of its ip, so that a breakpoint written there can run it.
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << LineShift) | (code[lineBreakPairs[i * 2 + 1]] & OpcodeMask);
+   lineBreaks.setOpcodes(code);
 }
 
 void CodeBlock::prepareToRun()
@@ -304,7 +347,7 @@ void CodeBlock::prepareToRun()
    resolveVariables();
    Interpreter::fuseInstructions(*this);
    // The debugger places the file's breakpoints in the block.
-   if (name && lineBreakPairCount && gDebugHooks.blockLoaded)
+   if (name && lineBreaks.size() && gDebugHooks.blockLoaded)
       gDebugHooks.blockLoaded(this);
 }
 
@@ -312,65 +355,62 @@ void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction) const
 {
    line = 0;
    instruction = Compiler::OpInvalid;
-   if (!lineBreakPairCount || ip < lineBreakPairs[1] || ip > lineBreakPairs[(lineBreakPairCount - 1) * 2 + 1])
+   LineBreakTable::Pair pair;
+   if (!lineBreaks.findByIp(ip, pair))
       return;
-   // The last pair whose ip is not above ip.
-   U32 low = 0;
-   U32 high = lineBreakPairCount;
-   while (high - low > 1)
-   {
-      U32 middle = (low + high) / 2;
-      if (lineBreakPairs[middle * 2 + 1] <= ip)
-         low = middle;
-      else
-         high = middle;
-   }
-   line = lineBreakPairs[low * 2] >> LineShift;
-   instruction = lineBreakPairs[low * 2] & OpcodeMask;
+   line = pair.line;
+   instruction = pair.opcode;
 }
 
 U32 CodeBlock::findFirstBreakLine(U32 lineNumber) const
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-   {
-      U32 line = lineBreakPairs[i * 2] >> LineShift;
-      if (line >= lineNumber)
-         return line;
-   }
-   return 0;
+   U32 found = 0;
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      if (pair.line < lineNumber)
+         return true;
+      found = pair.line;
+      return false;
+   });
+   return found;
 }
 
 bool CodeBlock::setBreakpoint(U32 lineNumber)
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      if (lineBreakPairs[i * 2] >> LineShift == lineNumber)
-      {
-         code[lineBreakPairs[i * 2 + 1]] = Compiler::OpBreak;
+   bool found = false;
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      if (pair.line != lineNumber)
          return true;
-      }
-   return false;
+      code[pair.ip] = Compiler::OpBreak;
+      found = true;
+      return false;
+   });
+   return found;
 }
 
 void CodeBlock::clearBreakpoint(U32 lineNumber)
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      if (lineBreakPairs[i * 2] >> LineShift == lineNumber)
-      {
-         code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
-         return;
-      }
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      if (pair.line != lineNumber)
+         return true;
+      code[pair.ip] = pair.opcode;
+      return false;
+   });
 }
 
 void CodeBlock::setAllBreaks()
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      code[lineBreakPairs[i * 2 + 1]] = Compiler::OpBreak;
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      code[pair.ip] = Compiler::OpBreak;
+      return true;
+   });
 }
 
 void CodeBlock::clearAllBreaks()
 {
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      code[pair.ip] = pair.opcode;
+      return true;
+   });
 }
 
 const char* CodeBlock::getFileLine(U32 ip) const
@@ -426,7 +466,7 @@ namespace
 // Of the text the scanner has passed, this much stays for the excerpt a syntax error shows;
 // the whole pages before it go back to the system once at least a step of them is ready.
 constexpr U64 TextKeptBehindScan = 64 * 1024;
-constexpr U64 TextReleaseStep = 64 * 1024;
+constexpr U64 TextReleaseStep = 16 * 1024;
 
 // The text is given back up to a line start, which the scanner then reads from when it places
 // an error (see Scanner::State::keptFrom).
@@ -444,20 +484,6 @@ void releaseParsedText(CodeGeneration& generation)
       return;
    scan.keptFrom = generation.lastLineStart;
    Platform::releasePageBufferFront(generation.ownedText, U64(scan.text + scan.keptFrom - generation.ownedText));
-}
-
-// Room for at least words words of line-break pairs, keeping those made.
-void reservePairs(CodeGeneration& generation, U32 words)
-{
-   if (words <= generation.pairCapacity)
-      return;
-   U64 capacity = U64(generation.pairCapacity) * 2;
-   if (capacity < words)
-      capacity = words;
-   if (capacity > U32_MAX)
-      capacity = U32_MAX;
-   generation.pairs = static_cast<U32*>(Memory::realloc(generation.pairs, capacity * sizeof(U32)));
-   generation.pairCapacity = U32(capacity);
 }
 } // namespace
 
@@ -482,11 +508,7 @@ void CodeBlock::generateDeclaration(StmtNode* declaration)
          // Room for the closing return as well.
          block->reserveCode(generation.ip + size + 1);
          std::memset(block->code + generation.ip, 0, size * sizeof(U32));
-         U32 pairWords = Compiler::getBreakLineCount() * 2;
-         reservePairs(generation, pairWords);
-         std::memset(generation.pairs + generation.pairWords, 0, (pairWords - generation.pairWords) * sizeof(U32));
-         generation.pairWords = pairWords;
-         Compiler::setBreakLineStorage(generation.pairs);
+         Compiler::setBreakLineStorage(&generation.lines);
          Compiler::beginPass(Compiler::Compiling);
          generation.ip = Compiler::compileBlock(declaration, block->code, generation.ip, 0, 0);
       }
@@ -521,12 +543,12 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    // Room for about as many words as the text has bytes, so that the code of a large script
    // is seldom copied while it grows; pages of it that the code never reaches are never
    // touched, and the room left over is given back when the code is done. The line-break
-   // pairs get room for a pair every four bytes in the same way, so that they are seldom
-   // copied either and leave no trail of outgrown copies behind; the string tables get room
-   // for as many bytes as the text has.
+   // pairs and the string tables get room for as many bytes as the text has in the same way
+   // (a statement's pair takes about three bytes and its text more), so that they are seldom
+   // copied either and leave no trail of outgrown copies behind.
    const U32 textLength = strLength(script);
    reserveCode(textLength + 1);
-   reservePairs(generation, textLength / 2 + 2);
+   generation.lines.reserveBytes(textLength + 16);
    Compiler::getGlobalStringTable().reserve(textLength + 1);
    Compiler::getFunctionStringTable().reserve(textLength + 1);
    Parser::setDeclarationConsumer(generateDeclaration);
@@ -561,8 +583,7 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
       reserveCode(words);
       for (U32 ip = generation.ip; ip < words; ip++)
          code[ip] = 0;
-      code = static_cast<U32*>(Memory::realloc(code, U64(words) * sizeof(U32)));
-      mCodeCapacity = words;
+      resizeCode(words);
       codeSize = words;
       code[codeSize - 1] = Compiler::OpReturn;
       if (generation.ip != codeSize - 1)
@@ -583,21 +604,16 @@ bool CodeBlock::generateCode(StringTableEntry fileName, const char* script, bool
    Compiler::arenaFree();
    if (built)
    {
-      // The line-break pairs keep the allocation they were made in, cut to their size, so that
+      // The line-break pairs keep the table they were made in, cut to their size, so that
       // they are never copied (the room past them was never touched). Every declaration was
-      // compiled, so the pairs are all there.
-      lineBreakPairCount = Compiler::getBreakLineCount();
-      if (lineBreakPairCount)
-      {
-         lineBreakPairs = static_cast<U32*>(Memory::realloc(generation.pairs, U64(lineBreakPairCount) * 2 * sizeof(U32)));
-         generation.pairs = nullptr;
-      }
-      else
-         lineBreakPairs = static_cast<U32*>(Memory::alloc(0));
+      // compiled, so the pairs are all there; a compile pass that made fewer than its count
+      // leaves the rest as line 0 at ip 0.
+      while (generation.lines.size() < Compiler::getBreakLineCount())
+         generation.lines.append(0, 0);
+      generation.lines.shrinkToFit();
+      lineBreaks.takeFrom(generation.lines);
    }
-   Memory::free(generation.pairs);
-   generation.pairs = nullptr;
-   generation.pairWords = generation.pairCapacity = 0;
+   generation.lines.clear();
    if (sound && code)
    {
       // A file keeps its identifier words 0; in memory they index this block's identifiers.

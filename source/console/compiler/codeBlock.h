@@ -9,6 +9,7 @@
 // call entries. Compiled-script files keep the identifier words 0 and list their ips instead.
 #pragma once
 
+#include "console/compiler/lineBreakTable.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "core/stringTable.h"
@@ -23,10 +24,6 @@ class CodeBlock
 public:
    // The version word at the start of every compiled-script file.
    static constexpr U32 DSOVersion = 41;
-   // After loading, a line-break pair's first word holds line << LineShift | the opcode the
-   // code has at the pair's ip.
-   static constexpr U32 LineShift = 8;
-   static constexpr U32 OpcodeMask = (1 << LineShift) - 1;
 
    CodeBlock();
    // Unlinks a named block, takes out its breakpoints and tells the debugger; frees the tables.
@@ -45,13 +42,12 @@ public:
    char* functionStrings = nullptr;
    F64* globalFloats = nullptr;
    F64* functionFloats = nullptr;
-   // codeSize words (Memory::alloc).
+   // codeSize words: in the heap, or in a page mapping of its own when large.
    U32* code = nullptr;
    U32 codeSize = 0;
-   U32 lineBreakPairCount = 0;
-   // (line, ip) word pairs sorted by ip; see LineShift. An allocation of its own
-   // (Memory::alloc): a compilation keeps the one it made the pairs in, cut to their size.
-   U32* lineBreakPairs = nullptr;
+   // (line, ip) pairs sorted by ip; once the block is readied to run, each with the opcode
+   // the code has at its ip. A compilation keeps the table it made the pairs in, cut to size.
+   LineBreakTable lineBreaks;
    // Breakable lines as a run-length list: gap, run, gap, run ... (a gap may step back).
    U32 breakListSize = 0;
    S32* breakList = nullptr;
@@ -287,8 +283,12 @@ private:
    void setNames(StringTableEntry fileName, bool withRoot);
    // Packs the opcodes into the line-break pairs and, for a named block, builds the break list.
    void calcBreakList();
-   // Allocates the code and the pairs (zeroed), from Memory::alloc.
-   void allocateCode(U32 words, U32 pairs);
+   // Allocates the code (zeroed).
+   void allocateCode(U32 words);
+   // Gives the code room for words words exactly, keeping what fits of it.
+   void resizeCode(U32 words);
+   // Frees the code.
+   void releaseCode();
 
    // Gives the local identifiers their slots and the global ones their caches.
    void resolveVariables();
@@ -302,6 +302,8 @@ private:
    U32 mLocalSlotCount = 0;
    // Words code has room for while its code is generated.
    U32 mCodeCapacity = 0;
+   // Bytes of the page mapping code lies in; 0 when it lies in the heap (Memory::alloc).
+   U64 mCodeMappedBytes = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<CallSite> mCallEntries;

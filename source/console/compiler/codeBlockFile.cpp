@@ -39,6 +39,16 @@ bool writeStrings(Stream& stream, U32 size, const char* strings)
    return stream.write(size) && (!size || stream.write(size, strings));
 }
 
+bool writePairs(Stream& stream, const LineBreakTable& pairs)
+{
+   bool written = true;
+   pairs.forEach([&](const LineBreakTable::Pair& pair) {
+      written = stream.write(pair.line) && stream.write(pair.ip);
+      return written;
+   });
+   return written;
+}
+
 bool writeFloats(Stream& stream, U32 count, const F64* floats)
 {
    if (!stream.write(count))
@@ -49,10 +59,9 @@ bool writeFloats(Stream& stream, U32 count, const F64* floats)
    return true;
 }
 
-// Writes a block's tables with the given code (identifier words 0), plain line-break pairs
-// and identifier table words.
-bool writeFile(Stream& stream, const CodeBlock& block, const U32* code, const U32* pairs,
-               const Vector<U32>& identWords)
+// Writes a block's tables with the given code (identifier words 0), its line-break pairs as
+// (line, ip) words and identifier table words.
+bool writeFile(Stream& stream, const CodeBlock& block, const U32* code, const Vector<U32>& identWords)
 {
    Vector<U8> packed;
    for (U32 i = 0; i < block.codeSize; i++)
@@ -72,9 +81,8 @@ bool writeFile(Stream& stream, const CodeBlock& block, const U32* code, const U3
           writeStrings(stream, block.functionStringsSize, block.functionStrings) &&
           writeFloats(stream, block.globalFloatCount, block.globalFloats) &&
           writeFloats(stream, block.functionFloatCount, block.functionFloats) && stream.write(block.codeSize) &&
-          stream.write(block.lineBreakPairCount) && stream.write(packed.size(), packed.address()) &&
-          writeWords(stream, pairs, block.lineBreakPairCount * 2) &&
-          writeWords(stream, identWords.address(), identWords.size());
+          stream.write(block.lineBreaks.size()) && stream.write(packed.size(), packed.address()) &&
+          writePairs(stream, block.lineBreaks) && writeWords(stream, identWords.address(), identWords.size());
 }
 
 // Reads the parts of a file with the bytes left in the stream in view, so that no count in
@@ -169,7 +177,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
                                   : stream.open(codeFileName, FileStream::Write);
    if (!opened)
       return false;
-   if (!writeFile(stream, *this, code, lineBreakPairs, identWords))
+   if (!writeFile(stream, *this, code, identWords))
    {
       Con::errorf("CodeBlock::compile - could not write %s.", codeFileName);
       return false;
@@ -196,10 +204,18 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
          sound = reader.fail("the code is too large");
       else
       {
-         allocateCode(codeSize, pairCount);
+         allocateCode(codeSize);
          for (U32 i = 0; sound && i < codeSize; i++)
             sound = reader.readCodeWord(code[i]);
-         sound = sound && reader.readBytes(pairCount * 2 * sizeof(U32), lineBreakPairs);
+         for (U32 i = 0; sound && i < pairCount; i++)
+         {
+            U32 line = 0;
+            U32 ip = 0;
+            sound = reader.read(line) && reader.read(ip);
+            if (sound)
+               lineBreaks.append(line, ip);
+         }
+         lineBreaks.shrinkToFit();
       }
    }
    // The identifier groups, kept as the file gives them until they are checked.
@@ -228,11 +244,15 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
                                      globalFloatCount, functionFloatCount, 1};
       reason = CodeVerifier::verify(view, kinds);
    }
-   for (U32 i = 0; !reason && i < pairCount; i++)
+   if (!reason)
    {
-      U32 ip = lineBreakPairs[i * 2 + 1];
-      if (ip >= codeSize || kinds[ip] != CodeVerifier::WordInstruction || (i && ip < lineBreakPairs[i * 2 - 1]))
-         reason = "a line break names no instruction in order";
+      U32 previousIp = 0;
+      lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+         if (pair.ip >= codeSize || kinds[pair.ip] != CodeVerifier::WordInstruction || pair.ip < previousIp)
+            reason = "a line break names no instruction in order";
+         previousIp = pair.ip;
+         return !reason;
+      });
    }
    for (U32 at = 0; !reason && at < identWords.size(); at += 2 + identWords[at + 1])
    {
@@ -271,8 +291,10 @@ void CodeBlock::getCompiledCode(Vector<U32>& out) const
    out.setSize(codeSize);
    for (U32 i = 0; i < codeSize; i++)
       out[i] = code[i];
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-      out[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & OpcodeMask;
+   lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      out[pair.ip] = pair.opcode;
+      return true;
+   });
    Interpreter::restoreOriginalOpcodes(out.address(), codeSize);
 }
 
@@ -284,13 +306,6 @@ bool CodeBlock::write(Stream& stream) const
    // The code as it was read, then identifier words back to 0 with their ips listed by name.
    Vector<U32> plainCode;
    getCompiledCode(plainCode);
-   Vector<U32> plainPairs;
-   plainPairs.setSize(lineBreakPairCount * 2);
-   for (U32 i = 0; i < lineBreakPairCount; i++)
-   {
-      plainPairs[i * 2] = lineBreakPairs[i * 2] >> LineShift;
-      plainPairs[i * 2 + 1] = lineBreakPairs[i * 2 + 1];
-   }
 
    // A block whose code has run (calls resolved in place) no longer verifies.
    CodeVerifier::CodeView view = {plainCode.address(), codeSize, globalStringsSize, functionStringsSize,
@@ -305,5 +320,5 @@ bool CodeBlock::write(Stream& stream) const
          idents.add(mIdents[plainCode[ip]].stringOffset, ip);
          plainCode[ip] = 0;
       }
-   return writeFile(stream, *this, plainCode.address(), plainPairs.address(), idents.getFileWords());
+   return writeFile(stream, *this, plainCode.address(), idents.getFileWords());
 }

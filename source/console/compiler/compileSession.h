@@ -10,9 +10,9 @@
 
 #include "console/compiler/compiler.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/lineBreakTable.h"
 #include "console/compiler/parser.h"
 #include "console/compiler/scanner.h"
-#include "core/memory.h"
 #include "platform/platformAssert.h"
 #include "platform/types.h"
 
@@ -22,17 +22,13 @@ class CodeBlock;
 struct CodeGeneration
 {
    CodeGeneration() = default;
-   ~CodeGeneration() { Memory::free(pairs); }
    CodeGeneration(const CodeGeneration&) = delete;
    CodeGeneration& operator=(const CodeGeneration&) = delete;
 
    CodeBlock* block = nullptr; // whose code it is
    U32 size = 0; // words the precompile pass gave the declarations so far
    U32 ip = 0; // where the compile pass goes on
-   // The line-break pairs so far (Memory::alloc): pairWords words made, room for pairCapacity.
-   U32* pairs = nullptr;
-   U32 pairWords = 0;
-   U32 pairCapacity = 0;
+   LineBreakTable lines; // the line-break pairs so far
    const char* sourceName = nullptr; // the first declaration's file, for messages
    bool declared = false; // the text had a declaration
    // The page buffer holding the text, when the compilation owns it; how far (in the scan's

@@ -10,6 +10,7 @@
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/lineBreakTable.h"
 #include "console/console.h"
 #include "platform/numberConversion.h"
 #include "core/asciiCase.h"
@@ -119,14 +120,18 @@ void CompilerStringTable::growBuffer(U64 bytes)
    mCapacity = U32(capacity);
 }
 
+U32 CompilerStringTable::hashText(const char* text, bool tag)
+{
+   return (hashIgnoringCase(text) & ~TagBit) | (tag ? TagBit : 0);
+}
+
 CompilerStringTable::Entry& CompilerStringTable::findOrAdd(const char* text, bool caseSensitive, bool tag, bool copy)
 {
    // The hash ignores case, so every entry equal to text in either sense (with the same tag
    // flag) shares its bucket; a new entry goes at the end of it.
-   const U32 hash = (hashIgnoringCase(text) & ~TagBit) | (tag ? TagBit : 0);
-   U32* link = mTable.findLink(hash, [&](U32 handle) {
+   U32* link = mTable.findLink(hashText(text, tag), [&](U32 handle) {
       const Entry& entry = entryAt(handle);
-      return entry.hash == hash && textEquals(textOf(entry), text, caseSensitive);
+      return entry.tagged == tag && textEquals(textOf(entry), text, caseSensitive);
    });
    if (*link)
       return entryAt(*link);
@@ -140,9 +145,9 @@ CompilerStringTable::Entry& CompilerStringTable::findOrAdd(const char* text, boo
       mChunks.push_back(static_cast<Entry*>(arenaAlloc(ChunkEntries * sizeof(Entry))));
    U32 handle = ++mEntryCount;
    Entry& entry = entryAt(handle);
-   entry.hash = hash;
    entry.start = mTotalSize;
    entry.record = 0;
+   entry.tagged = tag;
    if (copy)
    {
       if (U64(mTotalSize) + reserved > mCapacity)
@@ -374,7 +379,7 @@ void Compiler::resetTables()
    s.inFunction = false;
    s.idents.reset();
    s.breakLineCount = 0;
-   s.breakLinePairs = nullptr;
+   s.breakLines = nullptr;
    s.breakLineIndex = 0;
    s.pass = Precompiling;
    s.nestingError[Precompiling] = s.nestingError[Compiling] = false;
@@ -416,19 +421,18 @@ U32 Compiler::getBreakLineCount()
    return state().breakLineCount;
 }
 
-void Compiler::setBreakLineStorage(U32* pairs)
+void Compiler::setBreakLineStorage(LineBreakTable* lines)
 {
-   state().breakLinePairs = pairs;
+   state().breakLines = lines;
 }
 
 void Compiler::addBreakLine(S32 line, U32 ip)
 {
    Compiler::State& s = state();
    // A pass that went further than its count (only after a nesting error) records nothing.
-   if (!s.breakLinePairs || s.breakLineIndex >= s.breakLineCount)
+   if (!s.breakLines || s.breakLineIndex >= s.breakLineCount)
       return;
-   s.breakLinePairs[s.breakLineIndex * 2] = U32(line);
-   s.breakLinePairs[s.breakLineIndex * 2 + 1] = ip;
+   s.breakLines->append(U32(line), ip);
    s.breakLineIndex++;
 }
 

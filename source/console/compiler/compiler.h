@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 class CodeBlock;
+class LineBreakTable;
 struct ExprNode;
 struct StmtNode;
 
@@ -70,17 +71,19 @@ public:
    char* build();
 
 private:
-   // One for every constant of a script, so it is kept small: 16 bytes. A copied text (a
+   // One for every constant of a script, so it is kept small: 12 bytes. A copied text (a
    // number's, mostly) lies in the buffer at its entry's offset; a text kept by pointer (an
    // identifier, a string literal) and the caller's word lie in a record of the entry's own.
+   // The hash is not kept: a look-up compares the texts of its bucket's few entries, and the
+   // buckets, when they grow, hash each text again.
    struct Entry
    {
       U32 nextInBucket; // the next entry's handle, in offset order; 0 ends the chain
-      U32 hash; // of the text, ignoring case, with TagBit for a tagged entry
       U32 start;
-      U32 record; // index + 1 of the entry's record; 0 for none
+      U32 record : 31; // index + 1 of the entry's record; 0 for none
+      U32 tagged : 1;
    };
-   static_assert(sizeof(Entry) == 16, "a constant-table entry stays small");
+   static_assert(sizeof(Entry) == 12, "a constant-table entry stays small");
    struct Record
    {
       const char* text; // null when the text lies in the buffer
@@ -99,12 +102,18 @@ private:
       CompilerStringTable* table;
 
       U32& next(U32 handle) const { return table->entryAt(handle).nextInBucket; }
-      U64 hashOf(U32 handle) const { return table->entryAt(handle).hash; }
+      U64 hashOf(U32 handle) const
+      {
+         const Entry& entry = table->entryAt(handle);
+         return hashText(table->textOf(entry), entry.tagged);
+      }
    };
    // Buckets at first; their number about doubles whenever the entries outnumber them twice
    // over, so that a lookup stays short however many constants a script has.
    static constexpr U32 InitialBucketCount = 256;
 
+   // The hash of a text, ignoring case, with TagBit for a tagged entry.
+   static U32 hashText(const char* text, bool tag);
    Entry& entryAt(U32 handle) const { return mChunks[(handle - 1) >> ChunkShift][(handle - 1) & (ChunkEntries - 1)]; }
    const char* textOf(const Entry& entry) const
    {
@@ -189,7 +198,7 @@ struct State
    IdentTable idents;
    CodeBlock* identBlock = nullptr;
    U32 breakLineCount = 0;
-   U32* breakLinePairs = nullptr;
+   LineBreakTable* breakLines = nullptr;
    U32 breakLineIndex = 0;
    Pass pass = Precompiling;
    bool nestingError[2] = {false, false};
@@ -245,7 +254,7 @@ inline U32 emitIdent(StringTableEntry ident, U32* codeStream, U32 ip)
 // given again.
 void addBreakCount();
 U32 getBreakLineCount();
-void setBreakLineStorage(U32* pairs);
+void setBreakLineStorage(LineBreakTable* lines);
 void addBreakLine(S32 line, U32 ip);
 
 // ---- Passes over the tree ----------------------------------------------------------------------

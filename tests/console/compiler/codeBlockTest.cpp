@@ -347,7 +347,7 @@ TEST_F(CodeBlockFiles, FileLineOfUnnamedText)
 {
    CodeBlock* block = new CodeBlock;
    ASSERT_TRUE(block->compileInMemory(nullptr, "%a = 1;\n\n%b = 2;"));
-   EXPECT_STREQ(block->getFileLine(block->lineBreakPairs[3]), "<input> (3)");
+   EXPECT_STREQ(block->getFileLine(block->lineBreaks.at(1).ip), "<input> (3)");
    EXPECT_EQ(block->breakList, nullptr);
    delete block;
 }
@@ -505,6 +505,33 @@ TEST_F(CodeBlockFiles, ManyStatementsCompileAsOneBlock)
              CodeTest::compileListing("$many[19999] = " + std::to_string(19999 % 7) + " + 1;"));
 }
 
+TEST_F(CodeBlockFiles, CodeLargerThanItsTextGrowsWhole)
+{
+   // Short statements with more code words than bytes of text, many enough that the code
+   // outgrows the room its text gave it and lies in a page mapping of its own.
+   std::string text;
+   for (U32 i = 0; i < 30000; i++)
+      text += "a(1,2,3);\n";
+   CodeTest::Captured code = CodeTest::compileInMemory(text, "larger.cs");
+   ASSERT_TRUE(code.compiled);
+   ASSERT_GT(code.code.size(), text.size());
+   ASSERT_EQ(code.lines.size(), 30000u);
+   const U32 perStatement = U32(code.code.size() - 1) / 30000;
+   EXPECT_EQ(code.code.size(), perStatement * 30000 + 1);
+   EXPECT_EQ(CodeTest::listing(code, code.lineIps[29999], U32(code.code.size() - 1)),
+             CodeTest::compileListing("a(1,2,3);"));
+
+   // The same from a compiled file: written, read back and written again unchanged.
+   ConsoleTest::TempWorkingFolder folder;
+   std::string written = CodeTest::compileToFile(text);
+   ASSERT_FALSE(written.empty());
+   CodeBlock* block = CodeTest::readDso(written, "larger.cs");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->codeSize, code.code.size());
+   EXPECT_EQ(CodeTest::writeDso(*block), written);
+   delete block;
+}
+
 TEST_F(CodeBlockFiles, CompileFailures)
 {
    ConsoleTest::TempWorkingFolder folder;
@@ -614,8 +641,8 @@ TEST_F(CodeBlockFiles, BreakpointsStayWhileTheirInstructionsRun)
    for (int run = 0; run < 2; run++)
    {
       EXPECT_STREQ(block->exec(function, "twice", nullptr, 2, argv, false, nullptr), "8") << "run " << run;
-      for (U32 i = 0; i < block->lineBreakPairCount; i++)
-         EXPECT_EQ(block->code[block->lineBreakPairs[i * 2 + 1]], U32(OpBreak)) << "run " << run << ", line " << i;
+      for (U32 i = 0; i < block->lineBreaks.size(); i++)
+         EXPECT_EQ(block->code[block->lineBreaks.at(i).ip], U32(OpBreak)) << "run " << run << ", line " << i;
    }
    block->clearAllBreaks();
    EXPECT_EQ(CodeTest::writeDso(*block), written);

@@ -13,6 +13,7 @@
 #include "console/compiler/compiler.h"
 #include "console/compiler/compileSession.h"
 #include "console/compiler/compilerArena.h"
+#include "console/compiler/lineBreakTable.h"
 #include "core/memory.h"
 #include "support/consoleTestSupport.h"
 #include "console/compiler/opcodes.h"
@@ -541,8 +542,8 @@ TEST_F(CodeGen, SizePassEqualsEmitPass)
          resetTables();
          U32 size = stmt->precompileStmt(1);
          std::vector<U32> code(size + 1, 0xdeadbeef);
-         std::vector<U32> pairs(getBreakLineCount() * 2);
-         setBreakLineStorage(pairs.data());
+         LineBreakTable pairs;
+         setBreakLineStorage(&pairs);
          EXPECT_EQ(stmt->compileStmt(code.data(), 0, 1, 1), size) << script;
          EXPECT_EQ(code[size], 0xdeadbeefu) << script;
          if (ExprNode* expr = dynamic_cast<ExprNode*>(stmt))

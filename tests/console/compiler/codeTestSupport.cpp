@@ -48,11 +48,11 @@ Captured capture(const CodeBlock& block)
    Vector<U32> code;
    block.getCompiledCode(code);
    out.code.assign(code.address(), code.address() + code.size());
-   for (U32 i = 0; i < block.lineBreakPairCount; i++)
-   {
-      out.lines.push_back(block.lineBreakPairs[i * 2] >> CodeBlock::LineShift);
-      out.lineIps.push_back(block.lineBreakPairs[i * 2 + 1]);
-   }
+   block.lineBreaks.forEach([&](const LineBreakTable::Pair& pair) {
+      out.lines.push_back(pair.line);
+      out.lineIps.push_back(pair.ip);
+      return true;
+   });
    if (block.globalStrings)
       out.globalStrings.assign(block.globalStrings, block.globalStringsSize);
    if (block.functionStrings)

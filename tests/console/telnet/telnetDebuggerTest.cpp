@@ -125,9 +125,9 @@ protected:
    // The opcode at the ip of a line.
    static U32 opcodeAtLine(CodeBlock* block, U32 line)
    {
-      for (U32 i = 0; i < block->lineBreakPairCount; i++)
-         if (block->lineBreakPairs[i * 2] >> CodeBlock::LineShift == line)
-            return block->code[block->lineBreakPairs[i * 2 + 1]];
+      for (U32 i = 0; i < block->lineBreaks.size(); i++)
+         if (block->lineBreaks.at(i).line == line)
+            return block->code[block->lineBreaks.at(i).ip];
       return ~0u;
    }
 
@@ -350,7 +350,7 @@ TEST_F(TelnetDebuggerTest, BreakLineListsTheFramesInnermostFirst)
    gEvalState.pushFrame(StringTable::insert("zqStepFn"), Con::lookupNamespace("ZqDbgNs"));
    Dictionary* inner = gEvalState.frames().last();
    inner->mCode = block;
-   inner->mIp = block->lineBreakPairs[3];
+   inner->mIp = block->lineBreaks.at(1).ip;
 
    // STEPIN makes every line stop; the next statement reports where it is.
    EXPECT_EQ(command("STEPIN"), "RUNNING");
