@@ -269,6 +269,38 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
 {
    if (!mScoping)
       return;
+   markInScope(objects, count);
+   mStampSource.kind = StampSource::Other;
+}
+
+void NetGhostSender::listInScope(NetObject* const* objects, U32 count, U32 listGeneration)
+{
+   if (!mScoping)
+      return;
+   const bool local = mConnection->isLocalConnection();
+   const StampSource& last = mLastStampSource;
+   // The last section's marks are still there when its stamp is the one below the current one:
+   // they were not cleared for a new round of stamps.
+   if (mStampSource.kind == StampSource::Nothing && last.kind == StampSource::ListAlone &&
+       last.stamp == U8(mScopeStamp - 1) && last.listGeneration == listGeneration &&
+       last.recordLinks == mRecordLinks && last.localConnection == local)
+   {
+      mScopeStamp = last.stamp;
+      mStampSource = last;
+      return;
+   }
+   // Marks made by another call since the section began may be among those of the stamp.
+   const bool firstOfSection = mStampSource.kind == StampSource::Nothing;
+   const bool recordsFound = markInScope(objects, count);
+   if (firstOfSection && recordsFound)
+      mStampSource = {StampSource::ListAlone, local, mScopeStamp, listGeneration, mRecordLinks};
+   else
+      mStampSource.kind = StampSource::Other;
+}
+
+bool NetGhostSender::markInScope(NetObject* const* objects, U32 count)
+{
+   bool recordsFound = true;
    const U16* table = mRecordOfSlot.data();
    U32 tableSize = U32(mRecordOfSlot.size());
    U8* marks = mInScope;
@@ -283,11 +315,13 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
          marks[table[slot]] = stamp;
       else
       {
+         recordsFound = false;
          addRecord(object);
          table = mRecordOfSlot.data();
          tableSize = U32(mRecordOfSlot.size());
       }
    }
+   return recordsFound;
 }
 
 void NetGhostSender::addRecord(NetObject* object)
@@ -324,6 +358,7 @@ void NetGhostSender::addRecord(NetObject* object)
    if (object->mGhostSlot >= mRecordOfSlot.size())
       mRecordOfSlot.resize(ghostSlots().count, NoRecord);
    mRecordOfSlot[object->mGhostSlot] = info.ghostIndex;
+   mRecordLinks++;
 }
 
 U32 NetGhostSender::detachGhostRecord(U32 position)
@@ -344,6 +379,7 @@ void NetGhostSender::unlinkFromObject(U32 position)
    if (!object)
       return;
    mRecordOfSlot[object->mGhostSlot] = NoRecord;
+   mRecordLinks++;
    if (--object->mGhostRecordCount == 0)
    {
       ghostSlots().free.push_back(object->mGhostSlot);
@@ -500,6 +536,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       std::fill(std::begin(mInScope), std::end(mInScope), 0);
       mScopeStamp = 1;
    }
+   // What the last section's marks came from stays known to the query, which may take them again.
+   mLastStampSource = mStampSource;
+   mStampSource.kind = StampSource::Nothing;
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
