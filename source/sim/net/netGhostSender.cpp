@@ -10,6 +10,7 @@
 #include "core/dataChunker.h"
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/rankSort.h"
 
 static_assert(NetGhostSender::MaxGhostCount < 0x10000, "ghost indices and positions are 16-bit, and one value means none");
 
@@ -82,11 +83,20 @@ constexpr U32 NoRank = 0xFFFFFFFF;
 
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
-// kind of entry.
+// kind of entry. The narrow kind's sort orders them exactly as std::sort does.
+void sortEntries(U64* entries, U32 count)
+{
+   std::sort(entries, entries + count, [](U64 a, U64 b) { return a >> 32 < b >> 32; });
+}
+
+void sortEntries(U32* entries, U32 count)
+{
+   RankSort::sort(entries, count);
+}
+
 template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* records, U16* positionOf)
 {
-   constexpr U32 keyShift = sizeof(Entry) * 4;
-   std::sort(entries, entries + count, [](Entry a, Entry b) { return a >> keyShift < b >> keyShift; });
+   sortEntries(entries, count);
    GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < count; i++)
    {
@@ -136,7 +146,8 @@ NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
      mPositionOf(new U16[MaxGhostCount]),
      mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
-     mRankEntries(new RankEntry[MaxGhostCount])
+     mRankEntryBuffer(new RankEntry[MaxGhostCount + 2 * RankSort::Margin]()),
+     mRankEntries(mRankEntryBuffer + RankSort::Margin)
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -161,7 +172,7 @@ NetGhostSender::~NetGhostSender()
    delete[] mPositionOf;
    delete[] mUpdateChains;
    delete[] mSortEntries;
-   delete[] mRankEntries;
+   delete[] mRankEntryBuffer;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)

@@ -231,7 +231,8 @@ private:
    U16* mPositionOf;           // by ghost index, the record's position
    GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
    SortEntry* mSortEntries;    // one per record, filled anew by every ghost section
-   RankEntry* mRankEntries;    // the same, of the narrow kind
+   RankEntry* mRankEntryBuffer; // the narrow kind's entries, with room around them for their sort
+   RankEntry* mRankEntries;     // the same as mSortEntries, of the narrow kind
    // By ghost index: put in scope by this section's query when it holds the section's stamp,
    // which every section moves on, so that the marks are cleared only when the stamp comes round
    // again. A byte each, so that the marks of one object after the other are plain stores that

@@ -1,0 +1,183 @@
+// The steps of std::sort (an introspective sort) taken one by one on 32-bit entries ordered by
+// their high halves. Each step compares and moves entries exactly as the standard library's
+// does, so the entries end in the same order, equal halves included; a test checks that
+// against std::sort on many inputs. The partition's scans pass over runs of entries on the
+// near side of the pivot, which is where the ghost section's sorts spend their time (long runs
+// of records of equal rank), four entries at a time: an entry's high half is below the
+// pivot's exactly when the whole entry is below the pivot's half with zero low bits, and above
+// it exactly when the entry is above that half with all low bits set.
+#include "sim/net/rankSort.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// Ranges this short are left to the final insertion pass.
+constexpr long InsertionRange = 16;
+
+bool byRank(U32 a, U32 b)
+{
+   return a >> 16 < b >> 16;
+}
+
+#if defined(__SSE2__)
+// Four entries from `at` on, as signed numbers of the same order as the entries.
+__m128i loadOrdered(const U32* at)
+{
+   return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi32(S32(0x80000000)));
+}
+
+__m128i orderedBound(U32 bound)
+{
+   return _mm_set1_epi32(S32(bound ^ 0x80000000));
+}
+#endif
+
+// The first entry from `at` on that is not below `bound`; there is one ahead.
+U32* firstNotBelow(U32* at, U32 bound)
+{
+#if defined(__SSE2__)
+   // Scans mostly end at their first entry, inside runs of the pivot's rank.
+   if (*at >= bound)
+      return at;
+   const __m128i limit = orderedBound(bound);
+   for (++at;; at += 4)
+      if (const U32 below = U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(loadOrdered(at), limit)))); below != 0xF)
+         return at + __builtin_ctz(~below);
+#else
+   while (*at < bound)
+      ++at;
+   return at;
+#endif
+}
+
+// The last entry from `at` down that is not above `bound`; there is one behind.
+U32* lastNotAbove(U32* at, U32 bound)
+{
+#if defined(__SSE2__)
+   if (*at <= bound)
+      return at;
+   const __m128i limit = orderedBound(bound);
+   for (--at;; at -= 4)
+      if (const U32 above = U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(loadOrdered(at - 3), limit))));
+          above != 0xF)
+         return at - 3 + (31 - __builtin_clz(~above & 0xF));
+#else
+   while (*at > bound)
+      --at;
+   return at;
+#endif
+}
+
+// The pivot's high half lies in `pivot`; first is the entry after the pivot's place.
+U32* unguardedPartition(U32* first, U32* last, U32 pivot)
+{
+   const U32 lowest = pivot & 0xFFFF0000; // the least entry of the pivot's rank
+   const U32 highest = lowest | 0xFFFF;
+   for (;;)
+   {
+      first = firstNotBelow(first, lowest);
+      last = lastNotAbove(last - 1, highest);
+      if (!(first < last))
+         return first;
+      std::swap(*first, *last);
+      ++first;
+   }
+}
+
+void moveMedianToFirst(U32* result, U32* a, U32* b, U32* c)
+{
+   if (byRank(*a, *b))
+   {
+      if (byRank(*b, *c))
+         std::swap(*result, *b);
+      else if (byRank(*a, *c))
+         std::swap(*result, *c);
+      else
+         std::swap(*result, *a);
+   }
+   else if (byRank(*a, *c))
+      std::swap(*result, *a);
+   else if (byRank(*b, *c))
+      std::swap(*result, *c);
+   else
+      std::swap(*result, *b);
+}
+
+void introsortLoop(U32* first, U32* last, long depthLimit)
+{
+   while (last - first > InsertionRange)
+   {
+      if (depthLimit == 0)
+      {
+         std::partial_sort(first, last, last, byRank);
+         return;
+      }
+      --depthLimit;
+      moveMedianToFirst(first, first + 1, first + (last - first) / 2, last - 1);
+      U32* cut = unguardedPartition(first + 1, last, *first);
+      introsortLoop(cut, last, depthLimit);
+      last = cut;
+   }
+}
+
+void unguardedLinearInsert(U32* last)
+{
+   const U32 value = *last;
+   U32* next = last - 1;
+   while (byRank(value, *next))
+   {
+      *last = *next;
+      last = next;
+      --next;
+   }
+   *last = value;
+}
+
+void insertionSort(U32* first, U32* last)
+{
+   if (first == last)
+      return;
+   for (U32* i = first + 1; i != last; ++i)
+   {
+      if (byRank(*i, *first))
+      {
+         const U32 value = *i;
+         std::move_backward(first, i, i + 1);
+         *first = value;
+      }
+      else
+         unguardedLinearInsert(i);
+   }
+}
+
+void finalInsertionSort(U32* first, U32* last)
+{
+   if (last - first <= InsertionRange)
+   {
+      insertionSort(first, last);
+      return;
+   }
+   insertionSort(first, first + InsertionRange);
+   for (U32* i = first + InsertionRange; i != last; ++i)
+      unguardedLinearInsert(i);
+}
+
+// The depth past which a range is heap sorted: twice the floor of the count's logarithm.
+long depthLimitOf(U32 count)
+{
+   return 2 * long(31 - __builtin_clz(count));
+}
+} // namespace
+
+void RankSort::sort(U32* entries, U32 count)
+{
+   if (!count)
+      return;
+   introsortLoop(entries, entries + count, depthLimitOf(count));
+   finalInsertionSort(entries, entries + count);
+}
