@@ -73,6 +73,31 @@ U32* lastNotAbove(U32* at, U32 bound)
 #endif
 }
 
+// The partition's next steps while both scans end at their first entry, as they do inside runs
+// of the pivot's rank: each swaps those two entries and moves both ends on. Four such steps at
+// a time while the four entries at either end all end their scans and the ends stay seven or
+// more entries apart (so that the steps neither cross nor see an entry another one moved);
+// next is the entry the scan from the top looks at first.
+void swapWhileBothScansEnd(U32*& first, U32*& next, U32 lowest, U32 highest)
+{
+#if defined(__SSE2__)
+   const __m128i low = orderedBound(lowest), high = orderedBound(highest);
+   while (next - first >= 7)
+   {
+      const __m128i ahead = loadOrdered(first), behind = loadOrdered(next - 3);
+      if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_cmplt_epi32(ahead, low), _mm_cmpgt_epi32(behind, high)))))
+         return;
+      const __m128i flip = _mm_set1_epi32(S32(0x80000000));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(first), _mm_xor_si128(_mm_shuffle_epi32(behind, 0x1B), flip));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(next - 3), _mm_xor_si128(_mm_shuffle_epi32(ahead, 0x1B), flip));
+      first += 4;
+      next -= 4;
+   }
+#else
+   (void)first, (void)next, (void)lowest, (void)highest;
+#endif
+}
+
 // The pivot's high half lies in `pivot`; first is the entry after the pivot's place.
 U32* unguardedPartition(U32* first, U32* last, U32 pivot)
 {
@@ -86,6 +111,9 @@ U32* unguardedPartition(U32* first, U32* last, U32 pivot)
          return first;
       std::swap(*first, *last);
       ++first;
+      U32* next = last - 1;
+      swapWhileBothScansEnd(first, next, lowest, highest);
+      last = next + 1;
    }
 }
 
