@@ -551,6 +551,11 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    mLastStampSource = mStampSource;
    mStampSource.kind = StampSource::Nothing;
 
+   // The priority pass reads the marks by ghost index, in no order the processor can foresee:
+   // those of the indices the last section had are fetched now, all at once.
+   for (U32 mark = 0; mark < (1u << mIndexWidth); mark += 64)
+      __builtin_prefetch(&mInScope[mark]);
+
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
       scopeObject->onCameraScopeQuery(mConnection, &query);
@@ -562,8 +567,13 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // far are widened, and the rest are wide.
    U32 highestIndex = 0;
    bool ranked = true;
+   // The records have left the caches since this connection's last section: they are fetched
+   // some way ahead of the pass.
+   constexpr S32 fetchAhead = 32;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
+      if (i >= fetchAhead)
+         __builtin_prefetch(&mRecords[i - fetchAhead]);
       const GhostInfo& info = mRecords[i];
       if (!isInScope(info))
          detachGhostRecord(U32(i));

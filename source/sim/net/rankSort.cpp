@@ -24,6 +24,12 @@ bool byRank(U32 a, U32 b)
    return a >> 16 < b >> 16;
 }
 
+// The same, as a type of its own, so that the heap sort's comparisons are not calls.
+struct ByRank
+{
+   bool operator()(U32 a, U32 b) const { return byRank(a, b); }
+};
+
 #if defined(__SSE2__)
 // Four entries from `at` on, as signed numbers of the same order as the entries.
 __m128i loadOrdered(const U32* at)
@@ -142,7 +148,7 @@ void introsortLoop(U32* first, U32* last, long depthLimit)
    {
       if (depthLimit == 0)
       {
-         std::partial_sort(first, last, last, byRank);
+         std::partial_sort(first, last, last, ByRank());
          return;
       }
       --depthLimit;
@@ -183,6 +189,29 @@ void insertionSort(U32* first, U32* last)
    }
 }
 
+// The first entry from `at` (which has one before it) on whose rank is below the rank of the
+// entry before it, or last. An entry whose rank is below another's is below that entry's rank
+// with zero low bits, and an entry of a rank not below is not.
+U32* nextDescent(U32* at, U32* last)
+{
+#if defined(__SSE2__)
+   const __m128i rankBits = _mm_set1_epi32(S32(0xFFFF0000));
+   for (; last - at >= 4; at += 4)
+   {
+      const __m128i before = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1)), rankBits);
+      const __m128i flip = _mm_set1_epi32(S32(0x80000000));
+      if (const U32 below = U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(loadOrdered(at), _mm_xor_si128(before, flip)))));
+          below)
+         return at + __builtin_ctz(below);
+   }
+#endif
+   while (at != last && !byRank(*at, at[-1]))
+      ++at;
+   return at;
+}
+
+// Each entry after the first range goes back past the entries of a higher rank before it; one
+// of a rank not below the entry before it stays where it is, so only the others are visited.
 void finalInsertionSort(U32* first, U32* last)
 {
    if (last - first <= InsertionRange)
@@ -191,7 +220,7 @@ void finalInsertionSort(U32* first, U32* last)
       return;
    }
    insertionSort(first, first + InsertionRange);
-   for (U32* i = first + InsertionRange; i != last; ++i)
+   for (U32* i = nextDescent(first + InsertionRange, last); i != last; i = nextDescent(i + 1, last))
       unguardedLinearInsert(i);
 }
 
