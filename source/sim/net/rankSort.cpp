@@ -1,9 +1,10 @@
 // The steps of std::sort (an introspective sort) taken one by one on 32-bit entries ordered by
 // their high halves. Each step compares and moves entries exactly as the standard library's
-// does, so the entries end in the same order, equal halves included; a test checks that
+// does (the partitions, the heap sort past the depth limit, the final insertion pass), so the
+// entries end in the same order, equal halves included; a test checks that
 // against std::sort on many inputs. The partition's scans pass over runs of entries on the
 // near side of the pivot, which is where the ghost section's sorts spend their time (long runs
-// of records of equal rank), four entries at a time: an entry's high half is below the
+// of records of equal rank), sixteen entries at a time: an entry's high half is below the
 // pivot's exactly when the whole entry is below the pivot's half with zero low bits, and above
 // it exactly when the entry is above that half with all low bits set.
 #include "sim/net/rankSort.h"
@@ -18,17 +19,14 @@ namespace
 {
 // Ranges this short are left to the final insertion pass.
 constexpr long InsertionRange = 16;
+// Entries a scan looks at in one step.
+constexpr U32 ScanStride = 16;
+static_assert(ScanStride <= RankSort::Margin + 1, "a scan may read up to a stride less one past its last entry");
 
 bool byRank(U32 a, U32 b)
 {
    return a >> 16 < b >> 16;
 }
-
-// The same, as a type of its own, so that the heap sort's comparisons are not calls.
-struct ByRank
-{
-   bool operator()(U32 a, U32 b) const { return byRank(a, b); }
-};
 
 #if defined(__SSE2__)
 // Four entries from `at` on, as signed numbers of the same order as the entries.
@@ -43,6 +41,34 @@ __m128i orderedBound(U32 bound)
 }
 #endif
 
+#if defined(__SSE2__)
+// Whether each of the four entries from `at` on is below (or above) the bound, one bit each.
+U32 belowBits(const U32* at, __m128i limit)
+{
+   return U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(loadOrdered(at), limit))));
+}
+
+U32 aboveBits(const U32* at, __m128i limit)
+{
+   return U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(loadOrdered(at), limit))));
+}
+
+// Whether all of the ScanStride entries from `at` on are below (or above) the bound.
+bool allBelow(const U32* at, __m128i limit)
+{
+   const __m128i a = _mm_cmplt_epi32(loadOrdered(at), limit), b = _mm_cmplt_epi32(loadOrdered(at + 4), limit);
+   const __m128i c = _mm_cmplt_epi32(loadOrdered(at + 8), limit), d = _mm_cmplt_epi32(loadOrdered(at + 12), limit);
+   return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)))) == 0xF;
+}
+
+bool allAbove(const U32* at, __m128i limit)
+{
+   const __m128i a = _mm_cmpgt_epi32(loadOrdered(at), limit), b = _mm_cmpgt_epi32(loadOrdered(at + 4), limit);
+   const __m128i c = _mm_cmpgt_epi32(loadOrdered(at + 8), limit), d = _mm_cmpgt_epi32(loadOrdered(at + 12), limit);
+   return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)))) == 0xF;
+}
+#endif
+
 // The first entry from `at` on that is not below `bound`; there is one ahead.
 U32* firstNotBelow(U32* at, U32 bound)
 {
@@ -51,9 +77,11 @@ U32* firstNotBelow(U32* at, U32 bound)
    if (*at >= bound)
       return at;
    const __m128i limit = orderedBound(bound);
-   for (++at;; at += 4)
-      if (const U32 below = U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(loadOrdered(at), limit)))); below != 0xF)
-         return at + __builtin_ctz(~below);
+   for (++at; allBelow(at, limit); at += ScanStride)
+      ;
+   const U32 below = belowBits(at, limit) | belowBits(at + 4, limit) << 4 | belowBits(at + 8, limit) << 8 |
+                     belowBits(at + 12, limit) << 12;
+   return at + __builtin_ctz(~below);
 #else
    while (*at < bound)
       ++at;
@@ -68,10 +96,12 @@ U32* lastNotAbove(U32* at, U32 bound)
    if (*at <= bound)
       return at;
    const __m128i limit = orderedBound(bound);
-   for (--at;; at -= 4)
-      if (const U32 above = U32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(loadOrdered(at - 3), limit))));
-          above != 0xF)
-         return at - 3 + (31 - __builtin_clz(~above & 0xF));
+   U32* from = at - ScanStride; // the lowest of the entries looked at
+   for (; allAbove(from, limit); from -= ScanStride)
+      ;
+   const U32 above = aboveBits(from, limit) | aboveBits(from + 4, limit) << 4 | aboveBits(from + 8, limit) << 8 |
+                     aboveBits(from + 12, limit) << 12;
+   return from + (31 - __builtin_clz(~above & 0xFFFF));
 #else
    while (*at > bound)
       --at;
@@ -142,13 +172,65 @@ void moveMedianToFirst(U32* result, U32* a, U32* b, U32* c)
       std::swap(*result, *b);
 }
 
+// The heap sort a range too deep for more partitions takes: std::sort's own heap steps, with
+// the choice of the greater child made without a branch, since the children of runs of equal
+// ranks come in no order the processor can foresee.
+
+// The value sinks from the hole to a leaf along the greater children, then rises back to its
+// place below the top.
+void adjustHeap(U32* first, long hole, long count, U32 value)
+{
+   const long top = hole;
+   long child = hole;
+   while (child < (count - 1) / 2)
+   {
+      child = 2 * (child + 1);
+      child -= long(byRank(first[child], first[child - 1]));
+      first[hole] = first[child];
+      hole = child;
+   }
+   if ((count & 1) == 0 && child == (count - 2) / 2)
+   {
+      child = 2 * (child + 1);
+      first[hole] = first[child - 1];
+      hole = child - 1;
+   }
+   long parent = (hole - 1) / 2;
+   while (hole > top && byRank(first[parent], value))
+   {
+      first[hole] = first[parent];
+      hole = parent;
+      parent = (hole - 1) / 2;
+   }
+   first[hole] = value;
+}
+
+void heapSort(U32* first, U32* last)
+{
+   const long count = last - first;
+   if (count >= 2)
+      for (long parent = (count - 2) / 2;; parent--)
+      {
+         adjustHeap(first, parent, count, first[parent]);
+         if (parent == 0)
+            break;
+      }
+   while (last - first > 1)
+   {
+      --last;
+      const U32 value = *last;
+      *last = *first;
+      adjustHeap(first, 0, last - first, value);
+   }
+}
+
 void introsortLoop(U32* first, U32* last, long depthLimit)
 {
    while (last - first > InsertionRange)
    {
       if (depthLimit == 0)
       {
-         std::partial_sort(first, last, last, ByRank());
+         heapSort(first, last);
          return;
       }
       --depthLimit;
