@@ -21,7 +21,7 @@ namespace
 constexpr long InsertionRange = 16;
 // Entries a scan looks at in one step.
 constexpr U32 ScanStride = 16;
-static_assert(ScanStride <= RankSort::Margin + 1, "a scan may read up to a stride less one past its last entry");
+static_assert(ScanStride - 1 <= RankSort::Margin, "a scan reads up to a stride less one entry past the entry it ends at");
 
 bool byRank(U32 a, U32 b)
 {
@@ -39,9 +39,7 @@ __m128i orderedBound(U32 bound)
 {
    return _mm_set1_epi32(S32(bound ^ 0x80000000));
 }
-#endif
 
-#if defined(__SSE2__)
 // Whether each of the four entries from `at` on is below (or above) the bound, one bit each.
 U32 belowBits(const U32* at, __m128i limit)
 {
