@@ -10,6 +10,7 @@
 #include "core/dataChunker.h"
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
+#include "sim/net/rankSort.h"
 
 static_assert(NetGhostSender::MaxGhostCount < 0x10000, "ghost indices and positions are 16-bit, and one value means none");
 
@@ -82,11 +83,20 @@ constexpr U32 NoRank = 0xFFFFFFFF;
 
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
-// kind of entry.
+// kind of entry. The narrow kind's sort orders them exactly as std::sort does.
+void sortEntries(U64* entries, U32 count)
+{
+   std::sort(entries, entries + count, [](U64 a, U64 b) { return a >> 32 < b >> 32; });
+}
+
+void sortEntries(U32* entries, U32 count)
+{
+   RankSort::sort(entries, count);
+}
+
 template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* records, U16* positionOf)
 {
-   constexpr U32 keyShift = sizeof(Entry) * 4;
-   std::sort(entries, entries + count, [](Entry a, Entry b) { return a >> keyShift < b >> keyShift; });
+   sortEntries(entries, count);
    GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < count; i++)
    {
@@ -136,7 +146,8 @@ NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
      mPositionOf(new U16[MaxGhostCount]),
      mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
-     mRankEntries(new RankEntry[MaxGhostCount])
+     mRankEntryBuffer(new RankEntry[MaxGhostCount + 2 * RankSort::Margin]()),
+     mRankEntries(mRankEntryBuffer + RankSort::Margin)
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -161,7 +172,7 @@ NetGhostSender::~NetGhostSender()
    delete[] mPositionOf;
    delete[] mUpdateChains;
    delete[] mSortEntries;
-   delete[] mRankEntries;
+   delete[] mRankEntryBuffer;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -269,6 +280,38 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
 {
    if (!mScoping)
       return;
+   markInScope(objects, count);
+   mStampSource.kind = StampSource::Other;
+}
+
+void NetGhostSender::listInScope(NetObject* const* objects, U32 count, U32 listGeneration)
+{
+   if (!mScoping)
+      return;
+   const bool local = mConnection->isLocalConnection();
+   const StampSource& last = mLastStampSource;
+   // The last section's marks are still there when its stamp is the one below the current one:
+   // they were not cleared for a new round of stamps.
+   if (mStampSource.kind == StampSource::Nothing && last.kind == StampSource::ListAlone &&
+       last.stamp == U8(mScopeStamp - 1) && last.listGeneration == listGeneration &&
+       last.recordLinks == mRecordLinks && last.localConnection == local)
+   {
+      mScopeStamp = last.stamp;
+      mStampSource = last;
+      return;
+   }
+   // Marks made by another call since the section began may be among those of the stamp.
+   const bool firstOfSection = mStampSource.kind == StampSource::Nothing;
+   const bool recordsFound = markInScope(objects, count);
+   if (firstOfSection && recordsFound)
+      mStampSource = {StampSource::ListAlone, local, mScopeStamp, listGeneration, mRecordLinks};
+   else
+      mStampSource.kind = StampSource::Other;
+}
+
+bool NetGhostSender::markInScope(NetObject* const* objects, U32 count)
+{
+   bool recordsFound = true;
    const U16* table = mRecordOfSlot.data();
    U32 tableSize = U32(mRecordOfSlot.size());
    U8* marks = mInScope;
@@ -283,11 +326,13 @@ void NetGhostSender::objectsInScope(NetObject* const* objects, U32 count)
          marks[table[slot]] = stamp;
       else
       {
+         recordsFound = false;
          addRecord(object);
          table = mRecordOfSlot.data();
          tableSize = U32(mRecordOfSlot.size());
       }
    }
+   return recordsFound;
 }
 
 void NetGhostSender::addRecord(NetObject* object)
@@ -324,6 +369,7 @@ void NetGhostSender::addRecord(NetObject* object)
    if (object->mGhostSlot >= mRecordOfSlot.size())
       mRecordOfSlot.resize(ghostSlots().count, NoRecord);
    mRecordOfSlot[object->mGhostSlot] = info.ghostIndex;
+   mRecordLinks++;
 }
 
 U32 NetGhostSender::detachGhostRecord(U32 position)
@@ -344,6 +390,7 @@ void NetGhostSender::unlinkFromObject(U32 position)
    if (!object)
       return;
    mRecordOfSlot[object->mGhostSlot] = NoRecord;
+   mRecordLinks++;
    if (--object->mGhostRecordCount == 0)
    {
       ghostSlots().free.push_back(object->mGhostSlot);
@@ -500,6 +547,14 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       std::fill(std::begin(mInScope), std::end(mInScope), 0);
       mScopeStamp = 1;
    }
+   // What the last section's marks came from stays known to the query, which may take them again.
+   mLastStampSource = mStampSource;
+   mStampSource.kind = StampSource::Nothing;
+
+   // The priority pass reads the marks by ghost index, in no order the processor can foresee:
+   // those of the indices the last section had are fetched now, all at once.
+   for (U32 mark = 0; mark < (1u << mIndexWidth); mark += 64)
+      __builtin_prefetch(&mInScope[mark]);
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
@@ -512,8 +567,13 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // far are widened, and the rest are wide.
    U32 highestIndex = 0;
    bool ranked = true;
+   // The records have left the caches since this connection's last section: they are fetched
+   // some way ahead of the pass.
+   constexpr S32 fetchAhead = 32;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
+      if (i >= fetchAhead)
+         __builtin_prefetch(&mRecords[i - fetchAhead]);
       const GhostInfo& info = mRecords[i];
       if (!isInScope(info))
          detachGhostRecord(U32(i));

@@ -103,9 +103,14 @@ public:
 
    // Gives the object a record on this connection, or puts its record back in scope.
    void objectInScope(NetObject* object) { objectsInScope(&object, 1); }
-   // The same for each of those objects in turn: the default scope query hands over every
-   // object in scope at once.
+   // The same for each of those objects in turn.
    void objectsInScope(NetObject* const* objects, U32 count);
+   // The same for the default scope query's list of objects, which stays the same from one
+   // section to the next until its generation changes. When the last section's marks came from
+   // this list alone, of the same generation, and no record has been made or unlinked since,
+   // marking it again would set exactly the marks of the last section: the section takes the
+   // last section's stamp instead.
+   void listInScope(NetObject* const* objects, U32 count, U32 listGeneration);
    // The ghost section of a data packet; the refs written go to *packetRefs.
    void writeGhosts(BitStream& stream, U32 packetBits, GhostRef** packetRefs);
    void ghostPacketAcknowledged(GhostRef* packetRefs);
@@ -164,6 +169,22 @@ private:
    // The index of the record of the object (of that ghost slot) on this connection, or NoRecord.
    U32 recordIndexOfSlot(U32 slot) const { return slot < mRecordOfSlot.size() ? mRecordOfSlot[slot] : NoRecord; }
    U32 recordIndexOf(const NetObject* object) const { return recordIndexOfSlot(object->mGhostSlot); }
+   // What set the marks of the current stamp, and from what.
+   struct StampSource
+   {
+      enum Kind : U8
+      {
+         Nothing,
+         ListAlone, // one listInScope call that made no record
+         Other,
+      };
+      Kind kind = Nothing;
+      bool localConnection = false;
+      U8 stamp = 0;
+      U32 listGeneration = 0;
+      U32 recordLinks = 0; // mRecordLinks when the list marked
+   };
+
    // In scope for this section: kept there always, or put there by this section's scope query.
    bool isInScope(const GhostInfo& info) const
    {
@@ -171,6 +192,9 @@ private:
       return (info.flags & always) || mInScope[info.ghostIndex] == mScopeStamp;
    }
    // A new record for an object in scope that has none here.
+   // Marks the objects in scope; false when one of them had no record (a record was made for it,
+   // or could not be).
+   bool markInScope(NetObject* const* objects, U32 count);
    void addRecord(NetObject* object);
 
    // The operations on records below take a record's position; those that may move it return
@@ -207,13 +231,18 @@ private:
    U16* mPositionOf;           // by ghost index, the record's position
    GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
    SortEntry* mSortEntries;    // one per record, filled anew by every ghost section
-   RankEntry* mRankEntries;    // the same, of the narrow kind
+   RankEntry* mRankEntryBuffer; // the narrow kind's entries, with room around them for their sort
+   RankEntry* mRankEntries;     // the same as mSortEntries, of the narrow kind
    // By ghost index: put in scope by this section's query when it holds the section's stamp,
    // which every section moves on, so that the marks are cleared only when the stamp comes round
    // again. A byte each, so that the marks of one object after the other are plain stores that
    // need not wait for each other.
    U8 mInScope[MaxGhostCount] = {};
    U8 mScopeStamp = 1;
+   StampSource mStampSource;     // of the current stamp
+   StampSource mLastStampSource; // of the last section's, once a new section has begun
+   // Changes of mRecordOfSlot: records made and unlinked.
+   U32 mRecordLinks = 0;
    std::vector<U16> mRecordOfSlot; // by ghost slot, the index of the object's record or NoRecord
    U32 mGhostZeroUpdateIndex = 0;
    U32 mGhostFreeIndex = 0;

@@ -127,6 +127,7 @@ struct ScopeObjects
    U32 membershipChanges = 0;
    U32 netFlagChanges = 0;
    bool walked = false;
+   U32 generation = 0; // walks made
    std::vector<NetObject*> objects;
 };
 } // namespace
@@ -148,8 +149,9 @@ void NetObject::onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*)
       found.membershipChanges = SimSet::getMembershipChanges();
       found.netFlagChanges = smNetFlagChanges;
       found.walked = true;
+      found.generation++;
    }
-   sender->objectsInScope(found.objects.data(), U32(found.objects.size()));
+   sender->listInScope(found.objects.data(), U32(found.objects.size()), found.generation);
 }
 
 // ---- The dirty list ------------------------------------------------------------------------------

@@ -6,6 +6,28 @@
 #include "sim/net/ghostPair.h"
 #include "sim/simSet.h"
 
+namespace
+{
+// A scope object whose query is the default one, with one more object put in scope before or
+// after it while there is one.
+class ExtraScopeObject : public NetObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(ExtraScopeObject, NetObject);
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override
+   {
+      if (extra && extraFirst)
+         connection->objectInScope(extra);
+      NetObject::onCameraScopeQuery(connection, query);
+      if (extra && !extraFirst)
+         connection->objectInScope(extra);
+   }
+   NetObject* extra = nullptr;
+   bool extraFirst = false;
+};
+IMPLEMENT_CONSOLE_CLASS(ExtraScopeObject);
+} // namespace
+
 // An object in scope only while it is in the root group or a set inside it, and ghostable.
 TEST(DefaultScopeQuery, SeesChangesToTheSetsAndTheFlagsSinceTheLastPacket)
 {
@@ -92,4 +114,66 @@ TEST(DefaultScopeQuery, AnObjectInTwoSetsTakesOneRecord)
    twice->deleteObject();
    alsoIn->deleteObject();
    ghosts.sync();
+}
+
+// The query finds the same objects packet after packet: an object that something else put in
+// scope beside them, before or after the query, or between two packets, is in scope only while
+// it is put there.
+TEST(DefaultScopeQuery, AnObjectPutInScopeBesideItsObjectsStaysOnlyWhileItIsPut)
+{
+   for (const bool extraFirst : {true, false})
+   {
+      SCOPED_TRACE(extraFirst ? "put before the query" : "put after the query");
+      GhostPair ghosts;
+      ExtraScopeObject* scope = ghosts.make<ExtraScopeObject>();
+      ghosts.pair.server->setScopeObject(scope);
+      ghosts.activate();
+      TestGhostObject* listed = ghosts.make<TestGhostObject>();
+      TestGhostObject* extra = new TestGhostObject; // in no set
+      ASSERT_TRUE(extra->registerObject());
+      scope->extra = extra;
+      scope->extraFirst = extraFirst;
+      for (U32 i = 1; i <= 5; i++)
+      {
+         listed->setValue(0, i);
+         extra->setValue(0, i);
+         ghosts.sync();
+      }
+      auto* extraGhost = dynamic_cast<TestGhostObject*>(ghosts.ghostOf(extra));
+      ASSERT_NE(extraGhost, nullptr);
+      EXPECT_EQ(extraGhost->values[0], 5u);
+
+      // No longer put in scope: the packets that follow carry the listed object's updates, and
+      // the extra one's update finds it out of scope, also when it was put there once between
+      // two packets.
+      scope->extra = nullptr;
+      for (U32 i = 6; i <= 10; i++)
+      {
+         listed->setValue(0, i);
+         ghosts.sync();
+      }
+      ghosts.pair.server->objectInScope(extra);
+      extra->setValue(0, 11);
+      listed->setValue(0, 11);
+      ghosts.sync();
+      EXPECT_EQ(ghosts.ghostOf(extra), nullptr);
+      auto* listedGhost = dynamic_cast<TestGhostObject*>(ghosts.ghostOf(listed));
+      ASSERT_NE(listedGhost, nullptr);
+      EXPECT_EQ(listedGhost->values[0], 11u);
+
+      // Put in scope again: ghosted again.
+      scope->extra = extra;
+      extra->setValue(1, 12);
+      ghosts.sync();
+      extraGhost = dynamic_cast<TestGhostObject*>(ghosts.ghostOf(extra));
+      ASSERT_NE(extraGhost, nullptr);
+      EXPECT_EQ(extraGhost->values[1], 12u);
+
+      scope->extra = nullptr;
+      extra->deleteObject();
+      listed->deleteObject();
+      ghosts.sync();
+      ghosts.pair.server->setScopeObject(ghosts.scope);
+      scope->deleteObject();
+   }
 }
