@@ -14,6 +14,7 @@
 #include "console/consoleParser.h"
 #include "console/interpreter/fusion.h"
 #include "console/compiler/parser.h"
+#include "core/doubledCapacity.h"
 #include "core/memory.h"
 #include "console/compiler/scanner.h"
 #include "platform/pageBuffer.h"
@@ -159,14 +160,8 @@ void CodeBlock::reserveCode(U32 words)
 {
    if (words <= mCodeCapacity)
       return;
-   // Doubling keeps the copies few, and the room the code has beyond its end is never
-   // touched.
-   U64 capacity = U64(mCodeCapacity) * 2;
-   if (capacity < words)
-      capacity = words;
-   if (capacity > U32_MAX)
-      capacity = U32_MAX;
-   resizeCode(U32(capacity));
+   // The room the code has beyond its end is never touched.
+   resizeCode(doubledCapacity(mCodeCapacity, words));
 }
 
 // ---- Words that name things in memory ------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "platform/numberConversion.h"
 #include "core/asciiCase.h"
+#include "core/doubledCapacity.h"
 #include "core/memory.h"
 #include "platform/platformStack.h"
 #include "platform/platformString.h"
@@ -109,15 +110,9 @@ void CompilerStringTable::reserve(U32 bytes)
 
 void CompilerStringTable::growBuffer(U64 bytes)
 {
-   U64 capacity = U64(mCapacity) * 2;
-   if (capacity < bytes)
-      capacity = bytes;
-   if (capacity < 256)
-      capacity = 256;
-   if (capacity > U32_MAX)
-      capacity = U32_MAX;
+   const U32 capacity = doubledCapacity(mCapacity, bytes, 256);
    mBytes = static_cast<char*>(Memory::realloc(mBytes, capacity));
-   mCapacity = U32(capacity);
+   mCapacity = capacity;
 }
 
 U32 CompilerStringTable::hashText(const char* text, bool tag)

@@ -1,5 +1,6 @@
 #include "console/compiler/lineBreakTable.h"
 
+#include "core/doubledCapacity.h"
 #include "core/memory.h"
 
 namespace
@@ -99,15 +100,8 @@ void LineBreakTable::growBytes(U32 needed)
 {
    if (needed <= mByteCapacity)
       return;
-   // Doubling keeps the copies few; a large block is remapped rather than copied.
-   U64 capacity = U64(mByteCapacity) * 2;
-   if (capacity < needed)
-      capacity = needed;
-   if (capacity < 64)
-      capacity = 64;
-   if (capacity > U32_MAX)
-      capacity = U32_MAX;
-   reserveBytes(U32(capacity));
+   // A large block is remapped rather than copied.
+   reserveBytes(doubledCapacity(mByteCapacity, needed, 64));
 }
 
 void LineBreakTable::append(U32 line, U32 ip)
