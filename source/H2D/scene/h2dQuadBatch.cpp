@@ -5,6 +5,7 @@
 #include "H2D/scene/h2dQuadBatch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gl/glEntryPoints.h"
 
@@ -65,15 +66,16 @@ void h2dQuadBatch::flushAll(bool reset)
 void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax)
 {
    // Vertices go top-left, bottom-left, top-right, bottom-right, as the shared indices take them.
-   // Written straight into the list's storage, without a copy made on the stack first.
+   // Written straight into the list's storage, without a copy made on the stack first, each
+   // vertex as two pairs of floats: its corner's and its texture coordinates'.
    const U32 at = mVertices.size();
    mVertices.setSize(at + 16);
    F32* v = mVertices.begin() + at;
+   static_assert(sizeof(h2dVector) == 2 * sizeof(F32), "a corner is a pair of floats");
    const auto put = [&v](const h2dVector& corner, F32 u, F32 t) {
-      v[0] = corner.x;
-      v[1] = corner.y;
-      v[2] = u;
-      v[3] = t;
+      const F32 coordinates[2] = {u, t};
+      std::memcpy(v, &corner, sizeof(corner));
+      std::memcpy(v + 2, coordinates, sizeof(coordinates));
       v += 4;
    };
    put(corners[0], uMin, vMin);

@@ -392,56 +392,50 @@ void h2dSceneContainer::countCollisionSteps(U32 count)
       mOwner->getCurrentStats().objectBinCollisions += count;
 }
 
-namespace
+struct h2dSceneContainer::QueryFilter
 {
-// The filters shared by area and line queries, before the sequence key.
-struct QueryFilter
-{
+   QueryFilter(U32 layers, U32 groups, bool includeInvisible, bool pickOnly, const h2dSceneObject* excludedObject)
+      : layerMask(layers), groupMask(groups), excluded(excludedObject)
+   {
+      // An admitted record is enabled, not pending deletion, pickable when only those count and
+      // visible unless the invisible count too: one masked compare of its flags.
+      wantedFlags = h2dSceneRecord::Enabled | (pickOnly ? h2dSceneRecord::Pickable : 0) |
+                    (includeInvisible ? 0 : h2dSceneRecord::Visible);
+      testedFlags = wantedFlags | h2dSceneRecord::PendingDeletion;
+   }
+
    U32 layerMask;
    U32 groupMask;
-   bool includeInvisible;
-   bool pickOnly;
    const h2dSceneObject* excluded;
+   U8 wantedFlags;
+   U8 testedFlags;
 
    bool admits(const h2dSceneRecord& record) const
    {
-      return record.mObject != excluded && record.has(h2dSceneRecord::Enabled) &&
-             !record.has(h2dSceneRecord::PendingDeletion) && (record.has(h2dSceneRecord::Pickable) || !pickOnly) &&
-             (record.has(h2dSceneRecord::Visible) || includeInvisible);
+      return (record.mFlags & testedFlags) == wantedFlags && record.mObject != excluded;
    }
    bool masksMeet(const h2dSceneRecord& record) const
    {
       return (record.mLayerMask & layerMask) && (record.mGroupMask & groupMask);
    }
 };
+
+namespace
+{
+// The area queries' region: one block for every kind of report.
+ProfilerBlock* areaQueryRegion()
+{
+   static ProfilerBlock block("h2dSceneContainer_findObjects");
+   return &block;
+}
 } // namespace
 
-U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
-                                   bool pickOnly, h2dContainerCallback callback, void* user,
-                                   const h2dSceneObject* excluded, bool useWorldBounds)
+template <class Report>
+U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report)
 {
-   struct Forward
-   {
-      const h2dSceneContainer* container;
-      h2dContainerCallback callback;
-      void* user;
-   } forward{this, callback, user};
-   const auto reportObject = [](U32 record, void* data) {
-      const Forward& to = *static_cast<const Forward*>(data);
-      to.callback(to.container->mRecords[record].mObject, to.user);
-   };
-   return findRecords(area, layerMask, groupMask, includeInvisible, pickOnly, reportObject, &forward, excluded,
-                      useWorldBounds);
-}
-
-U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
-                                   bool pickOnly, h2dRecordCallback callback, void* user,
-                                   const h2dSceneObject* excluded, bool useWorldBounds)
-{
-   PROFILE_SCOPE(h2dSceneContainer_findObjects);
+   const ScopedProfiler region(areaQueryRegion());
    if (!mBins)
       return 0;
-   const QueryFilter filter{layerMask, groupMask, includeInvisible, pickOnly, excluded};
    const AxisRange columns = axisRange(area.point.x, area.point.x + area.extent.x);
    const AxisRange rows = axisRange(area.point.y, area.point.y + area.extent.y);
    const U32 key = nextKey();
@@ -451,8 +445,8 @@ U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMa
          return;
       if (testRect && !overlaps(useWorldBounds ? record.mWorldBounds : record.mCollisionBounds, area))
          return;
-      // The callback may add objects, moving the records: the index stays.
-      callback(U32(&record - mRecords.data()), user);
+      // The report may add objects, moving the records: the index stays.
+      report(U32(&record - mRecords.data()));
       reported++;
    };
    forEachBinIn(columns, rows, [&](BinReference& bin) {
@@ -470,6 +464,29 @@ U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMa
    }
    countSearches(searches);
    return reported;
+}
+
+U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                   bool pickOnly, h2dContainerCallback callback, void* user,
+                                   const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
+   return queryArea(area, filter, useWorldBounds,
+                    [&](U32 record) { callback(mRecords[record].mObject, user); });
+}
+
+U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                   bool pickOnly, h2dRecordCallback callback, void* user,
+                                   const h2dSceneObject* excluded, bool useWorldBounds)
+{
+   const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
+   return queryArea(area, filter, useWorldBounds, [&](U32 record) { callback(record, user); });
+}
+
+U32 h2dSceneContainer::findRecordsByLayer(const RectF& area, U32 layerMask, U32 groupMask, Vector<U32>* layerLists)
+{
+   const QueryFilter filter(layerMask, groupMask, false, false, nullptr);
+   return queryArea(area, filter, true, [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
 }
 
 U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,
@@ -493,7 +510,7 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
 {
    if (!mBins)
       return false;
-   const QueryFilter filter{layerMask, groupMask, includeInvisible, true, excluded};
+   const QueryFilter filter(layerMask, groupMask, includeInvisible, true, excluded);
    const U32 key = nextKey();
    U32 reported = 0, searches = 0;
    const auto consider = [&](h2dSceneRecord& record, bool testBounds) {

@@ -98,6 +98,10 @@ public:
    U32 findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickOnly,
                    h2dRecordCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
                    bool useWorldBounds = false);
+   // The visible objects whose world bounds overlap area and meet the masks, as findRecords
+   // reports them, each record's index appended to layerLists[its layer] (32 lists, one per
+   // layer); the count reported.
+   U32 findRecordsByLayer(const RectF& area, U32 layerMask, U32 groupMask, Vector<U32>* layerLists);
    // Pickable objects over the one-unit square whose top-left corner is point.
    U32 findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask, bool includeInvisible,
                               h2dContainerCallback callback, void* user, const h2dSceneObject* excluded = nullptr,
@@ -137,6 +141,8 @@ private:
    {
       U32 first, last;
    };
+   // The filters shared by area and line queries, before the sequence key.
+   struct QueryFilter;
 
    F64 wrap(F32 coordinate) const;
    AxisRange axisRange(F32 low, F32 high) const;
@@ -158,6 +164,10 @@ private:
    static bool firstLook(h2dSceneRecord& record, U32 key);
    void countSearches(U32 count);
    void countCollisionSteps(U32 count);
+   // The area query: report receives every record that passes the filter and the sequence key
+   // and whose bounds overlap area (always-in-scope records unbounded), in bin order.
+   template <class Report>
+   U32 queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report);
    template <class Visit>
    void forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit);
    // Visits the record of every object in the bin.

@@ -277,8 +277,6 @@ private:
    void sortRenderLayer(U32 layer);
    // The scene's objects on the layer, by ascending serial sort key.
    void gatherLayerBySortKey(U32 layer, Vector<h2dSceneObject*>& objects);
-   // Called with the record of every object the view's query finds.
-   static void collectForRender(U32 record, void* graph);
    // Draws one layer's sorted render list.
    void renderLayer(const Vector<U32>& list, const RectF& viewRect, h2dDebugStats& stats);
 

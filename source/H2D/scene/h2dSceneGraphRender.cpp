@@ -52,12 +52,6 @@ h2dSceneGraph::DrawOrderCommand h2dSceneGraph::parseDrawOrderCommand(const char*
    return DrawOrderInvalid;
 }
 
-void h2dSceneGraph::collectForRender(U32 record, void* graph)
-{
-   h2dSceneGraph* self = static_cast<h2dSceneGraph*>(graph);
-   self->mRenderLayerLists[self->mSceneContainer.getRecord(record).mLayer].push_back(record);
-}
-
 void h2dSceneGraph::sortRenderLayer(U32 layer)
 {
    Vector<U32>& list = mRenderLayerLists[layer];
@@ -124,6 +118,12 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
    // virtual call reads its table there) and the corners a drawing queues are fetched a few
    // objects ahead.
    constexpr U32 FetchAhead = 8;
+   // Each object's drawing is a profiler region of its own. Profiling is switched on only where
+   // the outermost region ends, never within the frame's: while it is off as the layer starts,
+   // it stays off through the layer, and entering and leaving the region would change nothing
+   // the profiler keeps (its depth returns to where it was), so the region is left out then.
+   static ProfilerBlock objectRegion("H2D_h2dSceneGraph_renderObjects");
+   const bool profileObjects = gProfiler && gProfiler->isEnabled();
    for (U32 i = 0; i < list.size(); i++)
    {
       if (i + FetchAhead < list.size())
@@ -143,10 +143,13 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
          if (!clipRect.intersect(RectF(bounds[0], bounds[1], bounds[2], bounds[3])))
             continue;
       }
+      if (profileObjects)
       {
-         PROFILE_SCOPE(H2D_h2dSceneGraph_renderObjects);
+         const ScopedProfiler region(&objectRegion);
          record.mObject->renderObject(viewRect, clipRect);
       }
+      else
+         record.mObject->renderObject(viewRect, clipRect);
       stats.objectsActualRender++;
    }
 }
@@ -166,8 +169,7 @@ void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMa
    for (Vector<U32>& list : mRenderLayerLists)
       list.setSize(0);
 
-   const U32 found =
-      mSceneContainer.findRecords(viewRect, layerMask, groupMask, false, false, collectForRender, this, nullptr, true);
+   const U32 found = mSceneContainer.findRecordsByLayer(viewRect, layerMask, groupMask, mRenderLayerLists);
    if (found > 0)
    {
       for (S32 layer = MaxLayer; layer >= 0; layer--)

@@ -153,6 +153,50 @@ TEST_F(SceneContainer, FiltersSkipWhatTheQueryDoesNotAskFor)
    EXPECT_TRUE(found.empty()) << "no object is in group 5";
 }
 
+TEST_F(SceneContainer, TheLayerQueryFilesWhatTheAreaQueryFindsUnderEachLayer)
+{
+   h2dSceneObject* front = place(0, 0, 4, 4);
+   h2dSceneObject* back = place(12, 0, 4, 4);
+   back->setLayer(7);
+   h2dSceneObject* alsoBack = place(1, 1, 2, 2);
+   alsoBack->setLayer(7);
+   place(2, 2, 4, 4)->setVisible(false);
+   place(30, 30, 4, 4)->setLayer(7);
+   h2dSceneObject* grouped = place(2, 0, 4, 4);
+   grouped->setGraphGroup(4);
+   h2dSceneObject* always = place(500, 500, 1, 1, true);
+   always->setLayer(2);
+
+   const RectF view(-1, -1, 20, 8);
+   Found byArea;
+   container().findObjects(view, ~0u, ~(1u << 4), false, false, collect, &byArea, nullptr, true);
+   Vector<U32> lists[32];
+   lists[7].push_back(12345); // what a list holds already stays ahead of the new records
+   EXPECT_EQ(container().findRecordsByLayer(view, ~0u, ~(1u << 4), lists), byArea.size());
+   EXPECT_EQ(lists[7].size(), 3u);
+   EXPECT_EQ(lists[7][0], 12345u);
+   Found filed;
+   for (U32 layer = 0; layer < 32; layer++)
+   {
+      for (U32 i = layer == 7 ? 1 : 0; i < lists[layer].size(); i++)
+      {
+         const h2dSceneRecord& record = container().getRecord(lists[layer][i]);
+         EXPECT_EQ(record.mLayer, layer);
+         filed.push_back(record.mObject);
+      }
+   }
+   // Each layer's records in the area query's order.
+   Found expected = byArea;
+   std::stable_sort(expected.begin(), expected.end(),
+                    [](h2dSceneObject* a, h2dSceneObject* b) { return a->getLayer() < b->getLayer(); });
+   EXPECT_EQ(filed, expected);
+   Found members = filed, wanted{front, always, back, alsoBack};
+   std::sort(members.begin(), members.end());
+   std::sort(wanted.begin(), wanted.end());
+   EXPECT_EQ(members, wanted) << "visible, in the area or always in scope, and in the group mask";
+   EXPECT_EQ(std::find(filed.begin(), filed.end(), grouped), filed.end()) << "outside the group mask";
+}
+
 TEST_F(SceneContainer, AlwaysInScopeObjectsAreReportedInListOrder)
 {
    h2dSceneObject* a = place(500, 500, 1, 1, true);

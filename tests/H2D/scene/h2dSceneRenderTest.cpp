@@ -2,6 +2,7 @@
 // in for each sort mode, the draw-order commands and their messages, the render statistics, and
 // the quad batch's draw records and its bounds.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "H2D/scene/h2dSceneGraph.h"
 #include "gl/glBinding.h"
 #include "gl/glRecordingModule.h"
+#include "platform/profiler.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
 #include "H2D/scene/sceneGraphWithoutTileMap.h"
@@ -167,6 +169,44 @@ TEST_F(SceneRender, ObjectsOutsideTheViewAreNotDrawn)
    EXPECT_EQ(drawView(RectF(1000, 1000, 20, 20)), Tags{});
    EXPECT_FLOAT_EQ(stats.objectsHitPercRender, 100.0f);
    EXPECT_TRUE(GLRecording::calls().empty()) << "an empty view touches no GL state";
+}
+
+TEST_F(SceneRender, EachDrawnObjectIsAProfilerRegionWhileProfilingIsOn)
+{
+   ASSERT_NE(gProfiler, nullptr);
+   ASSERT_EQ(gProfiler->getStackDepth(), 0u);
+   gProfiler->reset();
+   add(1, 0);
+   add(2, 0);
+   add(3, 4);
+   add(4, 4, 500, 500);
+   const auto objectRegion = []() -> const ProfilerBlock* {
+      for (const ProfilerBlock* walk = ProfilerBlock::getFirst(); walk; walk = walk->mNextBlock)
+         if (std::strcmp(walk->mName, "H2D_h2dSceneGraph_renderObjects") == 0)
+            return walk;
+      return nullptr;
+   };
+   drawView(RectF(-5, -5, 20, 20));
+   const ProfilerBlock* region = objectRegion();
+   ASSERT_NE(region, nullptr);
+   EXPECT_EQ(region->mInvokeCount, 0u) << "profiling is off";
+   // A switch takes effect where the outermost region next ends.
+   static ProfilerBlock outermost("SceneRenderTestOutermost");
+   const auto switchProfiling = [](bool on) {
+      gProfiler->enable(on);
+      gProfiler->push(&outermost);
+      gProfiler->pop();
+   };
+   switchProfiling(true);
+   drawView(RectF(-5, -5, 20, 20));
+   EXPECT_EQ(region->mInvokeCount, 3u) << "one region per drawn object";
+   drawView(RectF(-5, -5, 20, 20));
+   EXPECT_EQ(region->mInvokeCount, 6u);
+   switchProfiling(false);
+   drawView(RectF(-5, -5, 20, 20));
+   EXPECT_EQ(region->mInvokeCount, 6u);
+   EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+   gProfiler->reset();
 }
 
 TEST_F(SceneRender, LayerDrawOrderCommands)
