@@ -64,7 +64,9 @@ struct ProfilerData
 // Only the thread that constructs the profiler is profiled: that thread's thread-local pointer
 // names the profiler, every other thread's is null, so a region on another thread (the memory
 // manager enters one on every allocation and free of every thread) reads nothing shared.
-class Profiler
+// Aligned to cache lines: the profiled thread writes the depth on every region, and no other
+// thread's data shares that line.
+class alignas(64) Profiler
 {
 public:
    // Longest dump file name kept.
