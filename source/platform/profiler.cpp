@@ -66,10 +66,10 @@ Profiler::Profiler()
    : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRoot(newNode()), mStackDepth(0), mSwitches{},
      mDumpFileName{}
 {
-   tProfiler = this;
    mCurrentProfilerData = mRoot;
    mRoot->mStartTime = readTicks();
    gProfiler = this;
+   tProfiler = this;
 }
 
 Profiler::~Profiler()
