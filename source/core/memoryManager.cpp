@@ -267,13 +267,15 @@ void* resizeMappedBlock(void* p, U32 size, std::size_t n)
 BlockHeader* MemoryHeap::cutFront(BlockHeader* b, U32 size, U32 restFlags)
 {
    BlockHeader* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<U8*>(payloadOf(b)) + size);
-   rest->next = b->next;
+   const Ref next = b->next;
+   const Ref restRef = refOf(rest);
+   rest->next = next;
    storePrev(rest, refOf(b));
    rest->size = b->size - size - BlockHeaderSize;
    storeFlags(rest, restFlags);
-   if (rest->next)
-      storePrev(block(rest->next), refOf(rest));
-   b->next = refOf(rest);
+   if (next)
+      storePrev(block(next), restRef);
+   b->next = restRef;
    b->size = size;
    return rest;
 }

@@ -80,11 +80,14 @@ extern thread_local constinit ThreadCache* tCache;
 }
 
 // The head block of class c, out of the cache; the class must not be empty. A cached block's
-// payload is its class's size, so its header is not read here.
+// payload is its class's size, so its header is not read here. The new head's payload, whose
+// link the next pop of the class reads, is fetched ahead: the blocks of a class lie scattered,
+// and the pop would otherwise wait for it.
 [[gnu::always_inline]] inline BlockHeader* pop(ThreadCache* cache, U32 c)
 {
    const Ref ref = cache->head[c];
    const Ref next = nextCached(ref);
+   __builtin_prefetch(payloadOf(block(next)), 0, 3);
    cache->head[c] = next;
    const U32 count = cache->count[c] - 1u;
    setCount(cache, c, count);

@@ -8,11 +8,9 @@
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
-#include "platform/threads/thread.h"
 
 std::atomic<ProfilerBlock*> ProfilerBlock::smFirst{nullptr};
-// Not beside the profiler itself, whose state the main thread writes on every region.
-alignas(64) Profiler* gProfiler = nullptr;
+Profiler* gProfiler = nullptr;
 
 namespace
 {
@@ -65,13 +63,13 @@ U64 Profiler::readTicks()
 }
 
 Profiler::Profiler()
-   : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRoot(newNode()), mEnabled(false), mStackDepth(0),
-     mNextEnable(false), mMaxStackDepth(MaxStackDepth), mDumpToConsole(false), mDumpToFile(false),
-     mDumpFileName{}, mMainThread(lookUpThreadId())
+   : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRoot(newNode()), mStackDepth(0), mSwitches{},
+     mDumpFileName{}
 {
    mCurrentProfilerData = mRoot;
    mRoot->mStartTime = readTicks();
    gProfiler = this;
+   tProfiler = this;
 }
 
 Profiler::~Profiler()
@@ -80,17 +78,13 @@ Profiler::~Profiler()
    std::free(mRoot);
    if (gProfiler == this)
       gProfiler = nullptr;
-}
-
-U32 Profiler::lookUpThreadId()
-{
-   tThreadId = ThreadManager::getCurrentThreadId();
-   return tThreadId;
+   if (tProfiler == this)
+      tProfiler = nullptr;
 }
 
 void Profiler::reset()
 {
-   mEnabled = false;
+   mSwitches.enabled = false;
    while (mProfileList)
    {
       ProfilerData* next = mProfileList->mNextProfilerData;
@@ -152,7 +146,7 @@ void Profiler::enter(ProfilerBlock* block)
 void Profiler::leave()
 {
    mStackDepth--;
-   if (mEnabled)
+   if (mSwitches.enabled)
    {
       ProfilerData* node = mCurrentProfilerData;
       if (node->mSubDepth > 0)
@@ -173,28 +167,28 @@ void Profiler::leave()
    }
    if (mStackDepth == 0)
    {
-      if (mDumpToConsole || mDumpToFile)
+      if (mSwitches.dumpToConsole || mSwitches.dumpToFile)
       {
          dump();
          mRoot->mStartTime = readTicks();
       }
-      if (!mEnabled && mNextEnable)
+      if (!mSwitches.enabled && mSwitches.nextEnable)
          mRoot->mStartTime = readTicks();
-      mEnabled = mNextEnable;
+      mSwitches.enabled = mSwitches.nextEnable;
    }
 }
 
 void Profiler::dumpToConsole()
 {
-   mDumpToConsole = true;
-   mDumpToFile = false;
+   mSwitches.dumpToConsole = true;
+   mSwitches.dumpToFile = false;
    mDumpFileName[0] = 0;
 }
 
 void Profiler::dumpToFile(const char* fileName)
 {
-   mDumpToFile = true;
-   mDumpToConsole = false;
+   mSwitches.dumpToFile = true;
+   mSwitches.dumpToConsole = false;
    strCopyN(mDumpFileName, fileName, MaxDumpFileNameLength);
    mDumpFileName[MaxDumpFileNameLength] = 0;
 }

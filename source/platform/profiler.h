@@ -1,11 +1,12 @@
 // The hierarchical profiler: named regions (ProfilerBlock) timed with the processor's
-// time-stamp counter into a tree of call paths, and the macros that mark the regions. A region
-// costs a thread-id compare and a counter increment while profiling is off; switching on or
-// off and the reports take effect only when the outermost region is left, so no frame is cut
-// in half.
+// time-stamp counter into a tree of call paths, and the macros that mark the regions. While
+// profiling is off a region costs a thread-local load and a counter increment and decrement on
+// the profiled thread, and the thread-local load alone on any other; switching on or off and
+// the reports take effect only when the outermost region is left, so no frame is cut in half.
 #pragma once
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/types.h"
 
@@ -60,14 +61,14 @@ struct ProfilerData
    F64 mSubTime;
 };
 
-// Aligned to cache lines: the main thread writes the profiler's state on every region, while
-// every other thread reads only the main thread's id (on every allocation and free, through the
-// memory manager's regions), which therefore sits on a line of its own.
+// Only the thread that constructs the profiler is profiled: that thread's thread-local pointer
+// names the profiler, every other thread's is null, so a region on another thread (the memory
+// manager enters one on every allocation and free of every thread) reads nothing shared.
+// Aligned to cache lines: the profiled thread writes the depth on every region, and no other
+// thread's data shares that line.
 class alignas(64) Profiler
 {
 public:
-   // The depth value kept for callers that want a limit; pushes do not check it.
-   static constexpr U32 MaxStackDepth = 256;
    // Longest dump file name kept.
    static constexpr U32 MaxDumpFileNameLength = 255;
 
@@ -78,29 +79,32 @@ public:
    Profiler(const Profiler&) = delete;
    Profiler& operator=(const Profiler&) = delete;
 
-   // Inline up to the first test of the enabled flag: the memory manager enters a region on
-   // every allocation and free of every thread, and profiling is mostly off.
+   // A region entered and left on the calling thread: the profiler if that thread is the
+   // profiled one, nothing otherwise. What the region macros call.
+   static void pushOnThisThread(ProfilerBlock* block)
+   {
+      if (Profiler* profiler = tProfiler)
+         profiler->pushProfiled(block);
+   }
+   static void popOnThisThread()
+   {
+      if (Profiler* profiler = tProfiler)
+         profiler->popProfiled();
+   }
+   // The same for this profiler, ignored on any thread but the profiled one.
    void push(ProfilerBlock* block)
    {
-      if (!isProfiledThread())
-         return;
-      mStackDepth++;
-      if (mEnabled)
-         enter(block);
+      if (tProfiler == this)
+         pushProfiled(block);
    }
    void pop()
    {
-      // A pop without its push (the profiler appeared between the two) is ignored.
-      if (!isProfiledThread() || mStackDepth == 0)
-         return;
-      if (mEnabled || (mStackDepth == 1 && (mNextEnable || mDumpToConsole || mDumpToFile)))
-         leave();
-      else
-         mStackDepth--;
+      if (tProfiler == this)
+         popProfiled();
    }
 
    // Profiling on or off from the next return to depth 0.
-   void enable(bool enabled) { mNextEnable = enabled; }
+   void enable(bool enabled) { mSwitches.nextEnable = enabled; }
    // A console report at the next return to depth 0 (a pending file report is dropped).
    void dumpToConsole();
    // A file report at the next return to depth 0 (a pending console report is dropped).
@@ -111,7 +115,7 @@ public:
    // Profiling off at once; every node freed and every block's figures cleared.
    void reset();
 
-   bool isEnabled() const { return mEnabled; }
+   bool isEnabled() const { return mSwitches.enabled; }
    U32 getStackDepth() const { return mStackDepth; }
    const ProfilerData* getRoot() const { return mRoot; }
    const ProfilerData* getCurrent() const { return mCurrentProfilerData; }
@@ -120,11 +124,45 @@ public:
    static U64 readTicks();
 
 private:
-   // The calling thread's id, looked up once per thread (the query is a system call); 0 until
-   // then.
-   static inline thread_local U32 tThreadId = 0;
-   static U32 lookUpThreadId();
-   bool isProfiledThread() const { return (tThreadId ? tThreadId : lookUpThreadId()) == mMainThread; }
+   // What a pop has to look at beyond the depth: all clear while profiling is off with no
+   // switch or report pending, which one 32-bit read of the four tells.
+   struct Switches
+   {
+      U8 enabled;
+      U8 nextEnable;
+      U8 dumpToConsole;
+      U8 dumpToFile;
+
+      bool anySet() const
+      {
+         U32 word;
+         std::memcpy(&word, this, sizeof(word));
+         return word != 0;
+      }
+   };
+   static_assert(sizeof(Switches) == sizeof(U32));
+
+   // The profiler on its profiled thread, null on every other.
+   static inline thread_local constinit Profiler* tProfiler = nullptr;
+
+   void pushProfiled(ProfilerBlock* block)
+   {
+      mStackDepth++;
+      if (mSwitches.enabled)
+         enter(block);
+   }
+   void popProfiled()
+   {
+      // A pop without its push (the profiler appeared between the two) is ignored.
+      if (mStackDepth == 0)
+         return;
+      // Leaves while profiling is on, or at the outermost region with a switch or a report
+      // pending.
+      if (mSwitches.anySet() && (mSwitches.enabled || mStackDepth == 1))
+         leave();
+      else
+         mStackDepth--;
+   }
    // The rest of push while profiling is on, and of pop while it is on or the outermost region
    // ends with a switch or a report pending (the pop's depth not yet lowered).
    void enter(ProfilerBlock* block);
@@ -135,33 +173,20 @@ private:
    ProfilerData* mCurrentProfilerData;
    ProfilerData* mProfileList; // every node but the root
    ProfilerData* mRoot;
-   U8 mEnabled;
    U32 mStackDepth;
-   U8 mNextEnable;
-   U32 mMaxStackDepth;
-   U8 mDumpToConsole;
-   U8 mDumpToFile;
+   Switches mSwitches;
    char mDumpFileName[MaxDumpFileNameLength + 1];
-   alignas(64) U32 mMainThread;
 };
 
-// Read by every thread on every region; defined on a cache line of its own.
+// The global profiler, for the script functions and the reports.
 extern Profiler* gProfiler;
 
 // Enters a region on construction and leaves it on destruction.
 class ScopedProfiler
 {
 public:
-   explicit ScopedProfiler(ProfilerBlock* block)
-   {
-      if (gProfiler)
-         gProfiler->push(block);
-   }
-   ~ScopedProfiler()
-   {
-      if (gProfiler)
-         gProfiler->pop();
-   }
+   explicit ScopedProfiler(ProfilerBlock* block) { Profiler::pushOnThisThread(block); }
+   ~ScopedProfiler() { Profiler::popOnThisThread(); }
    ScopedProfiler(const ScopedProfiler&) = delete;
    ScopedProfiler& operator=(const ScopedProfiler&) = delete;
 };
@@ -173,14 +198,5 @@ public:
 // Opens and closes a named region explicitly; every PROFILE_START has a matching PROFILE_END.
 #define PROFILE_START(name)                \
    static ProfilerBlock pb_##name(#name); \
-   do                                     \
-   {                                      \
-      if (gProfiler)                      \
-         gProfiler->push(&pb_##name);     \
-   } while (0)
-#define PROFILE_END()          \
-   do                          \
-   {                           \
-      if (gProfiler)           \
-         gProfiler->pop();     \
-   } while (0)
+   Profiler::pushOnThisThread(&pb_##name)
+#define PROFILE_END() Profiler::popOnThisThread()

@@ -134,11 +134,11 @@ void writeReport(DumpSink& sink, ProfilerData* root)
 
 void Profiler::dump()
 {
-   const bool wasEnabled = mEnabled;
-   mEnabled = false;
+   const bool wasEnabled = mSwitches.enabled;
+   mSwitches.enabled = false;
    mStackDepth++;
 
-   if (mDumpToConsole)
+   if (mSwitches.dumpToConsole)
    {
       DumpSink sink(nullptr);
       writeReport(sink, mRoot);
@@ -156,9 +156,9 @@ void Profiler::dump()
          Log::errorf("Profiler::dump - cannot open \"%s\" for writing; no report written.", mDumpFileName);
    }
 
-   mDumpToConsole = false;
-   mDumpToFile = false;
+   mSwitches.dumpToConsole = false;
+   mSwitches.dumpToFile = false;
    mDumpFileName[0] = 0;
    mStackDepth--;
-   mEnabled = wasEnabled;
+   mSwitches.enabled = wasEnabled;
 }

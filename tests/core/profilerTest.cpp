@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/memory.h"
 #include "platform/profiler.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
@@ -193,6 +194,43 @@ TEST_F(Profiling, OtherThreadsAreNotProfiled)
    EXPECT_EQ(gOuter.mInvokeCount, 0u);
    EXPECT_EQ(gInner.mInvokeCount, 0u);
    EXPECT_EQ(childOf(gProfiler->getRoot(), &gOuter), nullptr);
+}
+
+TEST_F(Profiling, RegionsMarkedOnOtherThreadsLeaveTheTreeAlone)
+{
+   std::thread worker([] {
+      for (int i = 0; i < 100; i++)
+      {
+         PROFILE_SCOPE(ProfilerTestWorker);
+         Memory::free(Memory::alloc(64));
+      }
+      PROFILE_START(ProfilerTestWorkerUnclosed);
+   });
+   worker.join();
+   EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+   for (const ProfilerData* child = gProfiler->getRoot()->mFirstChild; child; child = child->mNextSibling)
+      EXPECT_EQ(std::string(child->mRoot->mName).rfind("ProfilerTestWorker", 0), std::string::npos);
+}
+
+TEST_F(Profiling, AnAllocationOutsideEveryRegionIsARegionOfItsOwn)
+{
+   // Counted under the root while profiling is on.
+   Memory::free(Memory::alloc(64));
+   int allocations = 0;
+   for (const ProfilerData* child = gProfiler->getRoot()->mFirstChild; child; child = child->mNextSibling)
+      if (std::string(child->mRoot->mName) == "MemoryAlloc")
+         allocations = int(child->mInvokeCount);
+   EXPECT_GE(allocations, 1);
+
+   // Its end is a return to depth 0, so a pending switch takes effect there.
+   gProfiler->enable(false);
+   EXPECT_TRUE(gProfiler->isEnabled());
+   Memory::free(Memory::alloc(64));
+   EXPECT_FALSE(gProfiler->isEnabled());
+   EXPECT_EQ(gProfiler->getStackDepth(), 0u);
+   gProfiler->enable(true);
+   Memory::free(Memory::alloc(64));
+   EXPECT_TRUE(gProfiler->isEnabled());
 }
 
 TEST_F(Profiling, ConsoleReportListsBlocksAndTreeThenClearsThem)
