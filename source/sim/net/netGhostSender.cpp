@@ -483,9 +483,9 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
    const bool create = !kill && (info.flags & GhostInfo::NotYetGhosted);
    U32 remaining = 0;
 
-   stream.writeFlag(true);
-   stream.writeInt(S32(info.ghostIndex), S32(mIndexWidth));
-   if (!stream.writeFlag(kill))
+   // The entry's flag, its index and its kill flag, in one write of the same bits.
+   stream.writeInt(S32(1u | U32(info.ghostIndex) << 1 | U32(kill) << (mIndexWidth + 1)), S32(mIndexWidth + 2));
+   if (!kill)
    {
       if (create)
          writeClassId(stream, U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
