@@ -109,6 +109,8 @@ void BitStream::writeBits(S32 bitCount, const void* source)
 {
    if (bitCount == 0)
       return;
+   if (mGrowsOnWrite && bitCount > 0)
+      growFor(U32(bitCount / 8 + 1));
    if (!fits(bitCount, mMaxWriteBitNum))
    {
       mError = true;
@@ -178,22 +180,6 @@ void BitStream::readBits(S32 bitCount, void* destination)
       out[i] = U8(value);
    }
    mBitNum += bitCount;
-}
-
-bool BitStream::writeFlag(bool value)
-{
-   if (!fits(1, mMaxWriteBitNum))
-   {
-      mError = true;
-      return value;
-   }
-   const U8 mask = U8(1 << (mBitNum & 7));
-   if (value)
-      mDataPtr[mBitNum >> 3] |= mask;
-   else
-      mDataPtr[mBitNum >> 3] &= U8(~mask);
-   mBitNum++;
-   return value;
 }
 
 bool BitStream::readFlag()
@@ -454,6 +440,7 @@ void ResizeBitStream::compact()
 
 InfiniteBitStream::InfiniteBitStream() : ResizeBitStream(1500, 3000)
 {
+   mGrowsOnWrite = true;
 }
 
 void InfiniteBitStream::growFor(U32 extraBytes)
@@ -462,17 +449,4 @@ void InfiniteBitStream::growFor(U32 extraBytes)
    AssertFatal(needed <= U64(S32_MAX / 8), "InfiniteBitStream - the stream would grow past 256 MiB");
    if (U64(mBufSize) < needed)
       resizeBuffer(U32(needed));
-}
-
-void InfiniteBitStream::writeBits(S32 bitCount, const void* source)
-{
-   if (bitCount > 0)
-      growFor(U32(bitCount / 8 + 1));
-   BitStream::writeBits(bitCount, source);
-}
-
-bool InfiniteBitStream::writeFlag(bool value)
-{
-   growFor(1);
-   return BitStream::writeFlag(value);
 }

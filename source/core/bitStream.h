@@ -41,11 +41,29 @@ public:
    void writeString(const char* text, S32 maxLength = MaxStringLength) override;
 
    // Bit-level copies, least significant bit first; past the limit they set the error flag and
-   // copy nothing.
-   virtual void writeBits(S32 bitCount, const void* source);
+   // copy nothing. Writes are not virtual, so that the many small writes of a packet cost no
+   // indirect call each: a stream that grows says so once (mGrowsOnWrite), and every write
+   // lets it grow first.
+   void writeBits(S32 bitCount, const void* source);
    virtual void readBits(S32 bitCount, void* destination);
    // Writes one bit (nothing past the write limit) and returns value.
-   virtual bool writeFlag(bool value);
+   bool writeFlag(bool value)
+   {
+      if (mGrowsOnWrite)
+         growFor(1);
+      if (mBitNum >= mMaxWriteBitNum)
+      {
+         mError = true;
+         return value;
+      }
+      const U8 mask = U8(1 << (mBitNum & 7));
+      if (value)
+         mDataPtr[mBitNum >> 3] |= mask;
+      else
+         mDataPtr[mBitNum >> 3] &= U8(~mask);
+      mBitNum++;
+      return value;
+   }
    // The next bit; false (and the error flag) at or past the read limit.
    virtual bool readFlag();
 
@@ -115,6 +133,10 @@ protected:
    char* mStringBuffer;
    bool mCompressRelative;
    Point3F mCompressPoint;
+   // Set by a stream that grows its buffer before every write; growFor is then called with the
+   // bytes the write may need.
+   bool mGrowsOnWrite = false;
+   virtual void growFor(U32) {}
 
    // Whole bytes move as bits; false when they did not fit (the error flag is then set).
    bool _read(U32 size, void* destination) override;
@@ -156,10 +178,7 @@ class InfiniteBitStream : public ResizeBitStream
 public:
    InfiniteBitStream();
 
-   void writeBits(S32 bitCount, const void* source) override;
-   bool writeFlag(bool value) override;
-
 private:
    // Grows to position + 1500 + extraBytes when the buffer is smaller than that.
-   void growFor(U32 extraBytes);
+   void growFor(U32 extraBytes) override;
 };

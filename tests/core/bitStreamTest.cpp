@@ -458,6 +458,31 @@ TEST(InfiniteBitStream, AcceptsAnyAmountOfWriting)
    EXPECT_STREQ(out, "still writing");
 }
 
+// Code that takes any bit stream (a packet writer, a demo recorder) writes through the base
+// class: the growing stream still grows before each of those writes.
+TEST(InfiniteBitStream, GrowsWhenWrittenThroughTheBaseClass)
+{
+   InfiniteBitStream growing;
+   BitStream& stream = growing;
+   for (int i = 0; i < 30000; i++)
+      stream.writeFlag(i % 3 == 0);
+   for (int i = 0; i < 2000; i++)
+      stream.writeInt(i, 11);
+   const U32 word = 0xA5C3F00Fu;
+   for (int i = 0; i < 1000; i++)
+      stream.writeBits(32, &word);
+   EXPECT_TRUE(stream.isValid());
+   EXPECT_GT(stream.getStreamSize(), 3000u);
+   stream.setPosition(0);
+   for (int i = 0; i < 30000; i++)
+      ASSERT_EQ(stream.readFlag(), i % 3 == 0);
+   for (int i = 0; i < 2000; i++)
+      ASSERT_EQ(stream.readInt(11), i);
+   for (int i = 0; i < 1000; i++)
+      ASSERT_EQ(U32(stream.readInt(32)), word);
+   EXPECT_TRUE(stream.isValid());
+}
+
 TEST(BitStream, PacketStream)
 {
    BitStream* packet = BitStream::acquirePacketStream();

@@ -483,9 +483,9 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
    const bool create = !kill && (info.flags & GhostInfo::NotYetGhosted);
    U32 remaining = 0;
 
-   stream.writeFlag(true);
-   stream.writeInt(S32(info.ghostIndex), S32(mIndexWidth));
-   if (!stream.writeFlag(kill))
+   // The entry's flag, its index and its kill flag, in one write of the same bits.
+   stream.writeInt(S32(1u | U32(info.ghostIndex) << 1 | U32(kill) << (mIndexWidth + 1)), S32(mIndexWidth + 2));
+   if (!kill)
    {
       if (create)
          writeClassId(stream, U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
@@ -552,9 +552,14 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    mStampSource.kind = StampSource::Nothing;
 
    // The priority pass reads the marks by ghost index, in no order the processor can foresee:
-   // those of the indices the last section had are fetched now, all at once.
+   // those of the indices the last section had are fetched now, all at once, and so are the
+   // records of the update partition, which have left the caches since this connection's last
+   // section.
    for (U32 mark = 0; mark < (1u << mIndexWidth); mark += 64)
       __builtin_prefetch(&mInScope[mark]);
+   // From the top down, as the pass reads them.
+   for (S32 byte = S32(mGhostZeroUpdateIndex * sizeof(GhostInfo)) - 1; byte >= 0; byte -= 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(mRecords) + byte);
 
    CameraScopeQuery query;
    if (NetObject* scopeObject = mScopeObject)
@@ -567,14 +572,11 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // far are widened, and the rest are wide.
    U32 highestIndex = 0;
    bool ranked = true;
-   // The records have left the caches since this connection's last section: they are fetched
-   // some way ahead of the pass.
-   constexpr S32 fetchAhead = 32;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
-      if (i >= fetchAhead)
-         __builtin_prefetch(&mRecords[i - fetchAhead]);
       const GhostInfo& info = mRecords[i];
+      // The reorder writes every record's position by its ghost index: fetched while the sort runs.
+      __builtin_prefetch(&mPositionOf[info.ghostIndex], 1);
       if (!isInScope(info))
          detachGhostRecord(U32(i));
       if ((info.flags & GhostInfo::KillGhost) && (info.flags & GhostInfo::NotYetGhosted))
@@ -630,8 +632,17 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);
 
+   // What the writing reads by ghost index is fetched a few records ahead: a record written
+   // moves only to a position the loop has passed, so those below stay where they are.
+   constexpr S32 writeAhead = 8;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0 && stream.getCurPos() < S32(packetBits); i--)
    {
+      if (i >= writeAhead)
+      {
+         const U32 ahead = mRecords[i - writeAhead].ghostIndex;
+         __builtin_prefetch(&mObjects[ahead]);
+         __builtin_prefetch(&mUpdateChains[ahead], 1);
+      }
       if (mRecords[i].flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
       if (!writeGhost(stream, U32(i), packetRefs))
