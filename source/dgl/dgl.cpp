@@ -271,6 +271,11 @@ bool isBatching()
    return dglBatch::isActive();
 }
 
+void disableCulling()
+{
+   dglBatch::disableCulling();
+}
+
 void setClipRect(const RectI& rect)
 {
    dglBatch::setClipRect(rect);

@@ -105,6 +105,9 @@ bool gClipSetWhileActive = false;
 // The viewport lines share (empty where they cannot), asked of GL once a batch draws lines.
 RectI gSharedViewport;
 bool gSharedViewportChecked = false;
+// Face culling is off since the batch began or last let GL go: nothing drawing into the batch
+// turns it back on, so GL need not hear it again.
+bool gCullingOff = false;
 std::vector<Bucket> gBuckets(MaxBuckets);
 U32 gBucketCount = 0;
 dglBatch::CoveredBoxes gBoxes;
@@ -276,6 +279,7 @@ void letGLGo()
       applyClipRect(gClip);
    gBatchStateSet = false;
    gClipSetWhileActive = false;
+   gCullingOff = false;
    if (gLeft.drew)
       restoreLeftState();
    gLightingChecked = false;
@@ -701,6 +705,7 @@ void begin()
       clearBoxes();
    gActive = true;
    gClipSetWhileActive = false;
+   gCullingOff = false;
    gLightingChecked = false;
    gSharedViewportChecked = false;
 }
@@ -716,6 +721,14 @@ void end()
 bool isActive()
 {
    return gActive;
+}
+
+void disableCulling()
+{
+   if (gActive && gCullingOff)
+      return;
+   glDisable(GL_CULL_FACE);
+   gCullingOff = gActive;
 }
 
 void flushForDirectGL()
