@@ -19,7 +19,7 @@ namespace dglBatch
 bool DrawState::operator==(const DrawState& other) const
 {
    return texture == other.texture && environmentBlend == other.environmentBlend && primitive == other.primitive &&
-          (!environmentBlend || environmentColor == other.environmentColor);
+          opaque == other.opaque && (!environmentBlend || environmentColor == other.environmentColor);
 }
 } // namespace dglBatch
 
@@ -167,6 +167,10 @@ void setClipping(const Run& run)
 
 void applyDrawState(const DrawState& state)
 {
+   if (state.opaque)
+      glDisable(GL_BLEND);
+   else
+      glEnable(GL_BLEND);
    if (state.texture == 0)
    {
       glDisable(GL_TEXTURE_2D);
@@ -188,7 +192,6 @@ void applyDrawState(const DrawState& state)
 
 void beginArrays()
 {
-   glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);

@@ -37,6 +37,9 @@ struct DrawState
    ColorI environmentColor;
    // GL_TRIANGLES or GL_LINES.
    GLenum primitive = GL_TRIANGLES;
+   // Untextured in one fully opaque colour: drawn with blending off, which lights the pixels as
+   // blending that colour does, without reading what lies under it.
+   bool opaque = false;
 
    bool operator==(const DrawState& other) const;
 };

@@ -276,3 +276,30 @@ TEST_F(GuiCanvasBatch, ControlsAfterOneThatTurnsCullingOnDrawTheirFills)
    glCullFace(GL_BACK);
    glDisable(GL_CULL_FACE);
 }
+
+TEST_F(GuiCanvasBatch, OpaqueFillsCoverWhatLiesUnderThemAndHalfTransparentOnesStillMix)
+{
+   GuiControlProfile* solid = textProfile("BatchSolidProfile", GuiControlProfile::LeftJustify);
+   solid->mOpaque = true;
+   solid->mFillColor = ColorI(200, 40, 40);
+   solid->mBorder = 1;
+   solid->mBorderColor = ColorI(255, 255, 255);
+   GuiControlProfile* glass = textProfile("BatchMixProfile", GuiControlProfile::LeftJustify);
+   glass->mOpaque = true;
+   glass->mFillColor = ColorI(40, 40, 200, 128);
+   glass->mBorder = 1;
+   glass->mBorderColor = ColorI(255, 255, 0, 128);
+   // Half-transparent under solid under half-transparent.
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(10, 10, 40, 20), glass);
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(30, 15, 40, 20), solid);
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(60, 20, 40, 20), glass);
+
+   const std::vector<U32> batched = frame(true, "guiCanvasSolidBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasSolidUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   const auto at = [&batched](S32 x, S32 y) { return batched[y * Width + x]; };
+   EXPECT_EQ(at(40, 25), 0xC82828u) << "solid over half-transparent";
+   EXPECT_NE(at(64, 30), 0xC82828u) << "half-transparent over solid";
+   EXPECT_NE(at(64, 30), 0x2828C8u) << "half-transparent over solid";
+   EXPECT_NE(at(90, 30), at(64, 30)) << "half-transparent over the background and over solid";
+}
