@@ -38,11 +38,13 @@ dglBatch::Vertex vertex(F32 x, F32 y, F32 u, F32 v, const ColorI& color)
    return {x, y, u, v, {color.red, color.green, color.blue, color.alpha}};
 }
 
-// Lines and rectangles draw untextured, blended, in one colour; blending stays on.
+// Lines and rectangles draw untextured in one colour, blended unless it is opaque; blending is
+// left on.
 dglBatch::DrawState flatState(const ColorI& color, GLenum primitive = GL_TRIANGLES)
 {
    dglBatch::DrawState state;
    state.primitive = primitive;
+   state.opaque = color.alpha == 255;
    dglBatch::setCurrentColor(color);
    return state;
 }
@@ -269,6 +271,11 @@ void endBatching()
 bool isBatching()
 {
    return dglBatch::isActive();
+}
+
+void disableCulling()
+{
+   dglBatch::disableCulling();
 }
 
 void setClipRect(const RectI& rect)

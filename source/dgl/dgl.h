@@ -58,6 +58,8 @@ void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, cons
 void beginBatching();
 void endBatching();
 bool isBatching();
+// Turns GL's face culling off, reaching GL once a batch while batching.
+void disableCulling();
 // With batching not allowed (it is by default) beginBatching does nothing: every draw goes to GL
 // at once, as a frame to compare the batched frame with.
 void setBatchingAllowed(bool allowed);

@@ -19,7 +19,7 @@ namespace dglBatch
 bool DrawState::operator==(const DrawState& other) const
 {
    return texture == other.texture && environmentBlend == other.environmentBlend && primitive == other.primitive &&
-          (!environmentBlend || environmentColor == other.environmentColor);
+          opaque == other.opaque && (!environmentBlend || environmentColor == other.environmentColor);
 }
 } // namespace dglBatch
 
@@ -105,6 +105,9 @@ bool gClipSetWhileActive = false;
 // The viewport lines share (empty where they cannot), asked of GL once a batch draws lines.
 RectI gSharedViewport;
 bool gSharedViewportChecked = false;
+// Face culling is off since the batch began or last let GL go: nothing drawing into the batch
+// turns it back on, so GL need not hear it again.
+bool gCullingOff = false;
 std::vector<Bucket> gBuckets(MaxBuckets);
 U32 gBucketCount = 0;
 dglBatch::CoveredBoxes gBoxes;
@@ -164,6 +167,10 @@ void setClipping(const Run& run)
 
 void applyDrawState(const DrawState& state)
 {
+   if (state.opaque)
+      glDisable(GL_BLEND);
+   else
+      glEnable(GL_BLEND);
    if (state.texture == 0)
    {
       glDisable(GL_TEXTURE_2D);
@@ -185,7 +192,6 @@ void applyDrawState(const DrawState& state)
 
 void beginArrays()
 {
-   glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
@@ -276,6 +282,7 @@ void letGLGo()
       applyClipRect(gClip);
    gBatchStateSet = false;
    gClipSetWhileActive = false;
+   gCullingOff = false;
    if (gLeft.drew)
       restoreLeftState();
    gLightingChecked = false;
@@ -701,6 +708,7 @@ void begin()
       clearBoxes();
    gActive = true;
    gClipSetWhileActive = false;
+   gCullingOff = false;
    gLightingChecked = false;
    gSharedViewportChecked = false;
 }
@@ -716,6 +724,14 @@ void end()
 bool isActive()
 {
    return gActive;
+}
+
+void disableCulling()
+{
+   if (gActive && gCullingOff)
+      return;
+   glDisable(GL_CULL_FACE);
+   gCullingOff = gActive;
 }
 
 void flushForDirectGL()

@@ -37,6 +37,9 @@ struct DrawState
    ColorI environmentColor;
    // GL_TRIANGLES or GL_LINES.
    GLenum primitive = GL_TRIANGLES;
+   // Untextured in one fully opaque colour: drawn with blending off, which lights the pixels as
+   // blending that colour does, without reading what lies under it.
+   bool opaque = false;
 
    bool operator==(const DrawState& other) const;
 };
@@ -75,6 +78,8 @@ void begin();
 // viewport and projection of the clip rectangle, no scissor, no client arrays.
 void end();
 bool isActive();
+// Turns face culling off; while active GL hears it once until the batch next lets GL go.
+void disableCulling();
 // Draws what waits and puts GL back as end does, staying active: for GL calls of the caller's
 // own between batched draws. The next draw sets the batch's state again.
 void flushForDirectGL();

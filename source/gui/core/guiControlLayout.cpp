@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "dgl/dgl.h"
-#include "gl/glEntryPoints.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
 #include "gui/core/guiProfile.h"
@@ -214,7 +213,7 @@ void GuiControl::renderClipped(const Point2I& position, const RectI& clip, const
    if (unbatched)
       dgl::endBatching();
    dgl::setClipRect(clip);
-   glDisable(GL_CULL_FACE);
+   dgl::disableCulling();
    onRender(position, updateRect);
    if (unbatched)
       dgl::beginBatching();

@@ -8,8 +8,8 @@
 // rectangles of every size, where whether a line lights the pixel its end lies on turns on the
 // last bits of its window coordinates. A third crowds hundreds of half-transparent controls over
 // each other, more draws than one batch holds, so that which earlier bucket a draw may join is
-// asked among many boxes and the frame is drawn in several batches. The frames are saved as
-// PNGs to look at.
+// asked among many boxes and the frame is drawn in several batches. A fourth puts controls that
+// turn face culling on between batched ones. The frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,18 @@ public:
       dgl::drawLine(inner.x, offset.y, offset.x + (inner.x - offset.x) / 3, last.y, ColorI(255, 120, 120));
       dgl::drawLine(inner.x, inner.y, last.x + 4, inner.y + 3, ColorI(80, 255, 255));
       renderChildren(offset, updateRect);
+   }
+};
+
+// Turns face culling on for both faces with GL of its own, as a 3D view left by its drawing
+// would: a flat draw after it shows only where culling was turned off again.
+class CullingCtrl : public GuiControl
+{
+public:
+   void onRender(Point2I, const RectI&) override
+   {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT_AND_BACK);
    }
 };
 
@@ -236,4 +248,58 @@ TEST_F(GuiCanvasBatch, ACrowdOfOverlappingControlsOverManyBatchesHasThePixelsOfD
    std::vector<U32> colours(batched);
    std::sort(colours.begin(), colours.end());
    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
+}
+
+TEST_F(GuiCanvasBatch, ControlsAfterOneThatTurnsCullingOnDrawTheirFills)
+{
+   GuiControlProfile* profile = textProfile("BatchCullProfile", GuiControlProfile::LeftJustify);
+   profile->mOpaque = true;
+   profile->mFillColor = ColorI(200, 40, 40);
+   profile->mBorder = 1;
+   profile->mBorderColor = ColorI(255, 255, 255);
+   // Batched fills before and after each of two controls of GL of their own: those after one
+   // show only where the batch begun again after it turns culling off once more.
+   const S32 lefts[] = {10, 50, 110, 150};
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(lefts[0], 10, 30, 20), profile);
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(lefts[1], 10, 30, 20), profile);
+   makeControl<CullingCtrl>(mCanvas, RectI(90, 10, 10, 10));
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(lefts[2], 10, 30, 20), profile);
+   makeControl<CullingCtrl>(mCanvas, RectI(140, 10, 5, 5));
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(lefts[3], 10, 30, 20), profile);
+
+   for (const bool batched : {true, false})
+   {
+      const std::vector<U32> pixels = frame(batched, batched ? "guiCanvasCullBatched.png" : "guiCanvasCullUnbatched.png");
+      for (const S32 left : lefts)
+         EXPECT_EQ(pixels[20 * Width + left + 15], 0xC82828u) << "fill at " << left << (batched ? ", batched" : "");
+   }
+   glCullFace(GL_BACK);
+   glDisable(GL_CULL_FACE);
+}
+
+TEST_F(GuiCanvasBatch, OpaqueFillsCoverWhatLiesUnderThemAndHalfTransparentOnesStillMix)
+{
+   GuiControlProfile* solid = textProfile("BatchSolidProfile", GuiControlProfile::LeftJustify);
+   solid->mOpaque = true;
+   solid->mFillColor = ColorI(200, 40, 40);
+   solid->mBorder = 1;
+   solid->mBorderColor = ColorI(255, 255, 255);
+   GuiControlProfile* glass = textProfile("BatchMixProfile", GuiControlProfile::LeftJustify);
+   glass->mOpaque = true;
+   glass->mFillColor = ColorI(40, 40, 200, 128);
+   glass->mBorder = 1;
+   glass->mBorderColor = ColorI(255, 255, 0, 128);
+   // Half-transparent under solid under half-transparent.
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(10, 10, 40, 20), glass);
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(30, 15, 40, 20), solid);
+   makeControl<GuiButtonCtrl>(mCanvas, RectI(60, 20, 40, 20), glass);
+
+   const std::vector<U32> batched = frame(true, "guiCanvasSolidBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasSolidUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   const auto at = [&batched](S32 x, S32 y) { return batched[y * Width + x]; };
+   EXPECT_EQ(at(40, 25), 0xC82828u) << "solid over half-transparent";
+   EXPECT_NE(at(64, 30), 0xC82828u) << "half-transparent over solid";
+   EXPECT_NE(at(64, 30), 0x2828C8u) << "half-transparent over solid";
+   EXPECT_NE(at(90, 30), at(64, 30)) << "half-transparent over the background and over solid";
 }

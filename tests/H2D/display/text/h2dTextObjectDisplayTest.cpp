@@ -605,7 +605,7 @@ TEST_F(TextObjectDisplay, OverflowIsCutWithItsTextureAndTextTurnsWithTheObject)
    mText->setPosition(h2dVector(0, 0));
    mText->setRotation(90);
    mText->updateSpatialConfig(true);
-   render("textTurned.png");
+   render("textOverflowTurned.png");
    const S32 reach = S32(size.x / 2 * PixelsPerUnit * 0.8f), across = S32(size.y / 2 * PixelsPerUnit) + 4;
    expectPixels({{160, 120 - reach, Red, "turned line's one end"},
                  {160, 120 + reach, Red, "turned line's other end"},
