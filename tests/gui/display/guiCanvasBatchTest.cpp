@@ -94,6 +94,17 @@ protected:
       GuiFontDisplayTest::TearDown();
    }
 
+   // A text profile whose controls fill their box with fill and draw a one-pixel border.
+   GuiControlProfile* boxProfile(const char* name, S32 justify, ColorI fill, ColorI border)
+   {
+      GuiControlProfile* profile = textProfile(name, justify);
+      profile->mOpaque = true;
+      profile->mFillColor = fill;
+      profile->mBorder = 1;
+      profile->mBorderColor = border;
+      return profile;
+   }
+
    // The frame drawn batched or not, row by row as 0xRRGGBB.
    std::vector<U32> frame(bool batched, const char* shot)
    {
@@ -130,11 +141,8 @@ protected:
                                      : makeControl<GuiButtonCtrl>(mCanvas, bounds, profile);
          control->setField("text", ("Caption " + std::to_string(i)).c_str());
       }
-      GuiControlProfile* glass = textProfile("BatchGlassProfile", GuiControlProfile::CenterJustify);
-      glass->mOpaque = true;
-      glass->mFillColor = ColorI(200, 40, 40, 128);
-      glass->mBorder = 1;
-      glass->mBorderColor = ColorI(255, 255, 0, 160);
+      GuiControlProfile* glass =
+         boxProfile("BatchGlassProfile", GuiControlProfile::CenterJustify, ColorI(200, 40, 40, 128), ColorI(255, 255, 0, 160));
       makeControl<GuiTextCtrl>(mCanvas, RectI(45, 30, 40, 30), glass)->setField("text", "Glass over");
       makeControl<GuiButtonCtrl>(mCanvas, RectI(70, 50, 30, 20), profile)->setField("text", "Top");
    }
@@ -143,13 +151,10 @@ protected:
 
 TEST_F(GuiCanvasBatch, ABatchedFrameHasThePixelsOfDrawingEachControlAtOnce)
 {
-   GuiControlProfile* profile = textProfile("BatchCellProfile", GuiControlProfile::LeftJustify);
-   profile->mOpaque = true;
-   profile->mFillColor = ColorI(60, 60, 90, 200);
+   GuiControlProfile* profile =
+      boxProfile("BatchCellProfile", GuiControlProfile::LeftJustify, ColorI(60, 60, 90, 200), ColorI(150, 150, 220));
    profile->mFillColorHL = ColorI(40, 80, 160);
    profile->mBorderColorHL = ColorI(40, 80, 160);
-   profile->mBorder = 1;
-   profile->mBorderColor = ColorI(150, 150, 220);
    addGrid(profile);
    ASSERT_FALSE(profile->mFont.isNull());
 
@@ -214,12 +219,9 @@ TEST_F(GuiCanvasBatch, LinesInClipRectanglesOfEverySizeLightThePixelsOfDrawingEa
 
 TEST_F(GuiCanvasBatch, ACrowdOfOverlappingControlsOverManyBatchesHasThePixelsOfDrawingEachAtOnce)
 {
-   GuiControlProfile* profile = textProfile("BatchCrowdProfile", GuiControlProfile::CenterJustify);
-   profile->mOpaque = true;
-   profile->mFillColor = ColorI(40, 160, 90, 110);
+   GuiControlProfile* profile =
+      boxProfile("BatchCrowdProfile", GuiControlProfile::CenterJustify, ColorI(40, 160, 90, 110), ColorI(230, 230, 60, 140));
    profile->mFillColorHL = ColorI(200, 80, 40, 150);
-   profile->mBorder = 1;
-   profile->mBorderColor = ColorI(230, 230, 60, 140);
    // Controls 4 to 43 pixels wide and 4 to 27 high at scattered places, some past the window's
    // edges, some inside parents that cut them.
    U32 seed = 12345;
@@ -252,11 +254,8 @@ TEST_F(GuiCanvasBatch, ACrowdOfOverlappingControlsOverManyBatchesHasThePixelsOfD
 
 TEST_F(GuiCanvasBatch, ControlsAfterOneThatTurnsCullingOnDrawTheirFills)
 {
-   GuiControlProfile* profile = textProfile("BatchCullProfile", GuiControlProfile::LeftJustify);
-   profile->mOpaque = true;
-   profile->mFillColor = ColorI(200, 40, 40);
-   profile->mBorder = 1;
-   profile->mBorderColor = ColorI(255, 255, 255);
+   GuiControlProfile* profile =
+      boxProfile("BatchCullProfile", GuiControlProfile::LeftJustify, ColorI(200, 40, 40), ColorI(255, 255, 255));
    // Batched fills before and after each of two controls of GL of their own: those after one
    // show only where the batch begun again after it turns culling off once more.
    const S32 lefts[] = {10, 50, 110, 150};
@@ -279,16 +278,10 @@ TEST_F(GuiCanvasBatch, ControlsAfterOneThatTurnsCullingOnDrawTheirFills)
 
 TEST_F(GuiCanvasBatch, OpaqueFillsCoverWhatLiesUnderThemAndHalfTransparentOnesStillMix)
 {
-   GuiControlProfile* solid = textProfile("BatchSolidProfile", GuiControlProfile::LeftJustify);
-   solid->mOpaque = true;
-   solid->mFillColor = ColorI(200, 40, 40);
-   solid->mBorder = 1;
-   solid->mBorderColor = ColorI(255, 255, 255);
-   GuiControlProfile* glass = textProfile("BatchMixProfile", GuiControlProfile::LeftJustify);
-   glass->mOpaque = true;
-   glass->mFillColor = ColorI(40, 40, 200, 128);
-   glass->mBorder = 1;
-   glass->mBorderColor = ColorI(255, 255, 0, 128);
+   GuiControlProfile* solid =
+      boxProfile("BatchSolidProfile", GuiControlProfile::LeftJustify, ColorI(200, 40, 40), ColorI(255, 255, 255));
+   GuiControlProfile* glass =
+      boxProfile("BatchMixProfile", GuiControlProfile::LeftJustify, ColorI(40, 40, 200, 128), ColorI(255, 255, 0, 128));
    // Half-transparent under solid under half-transparent.
    makeControl<GuiButtonCtrl>(mCanvas, RectI(10, 10, 40, 20), glass);
    makeControl<GuiButtonCtrl>(mCanvas, RectI(30, 15, 40, 20), solid);
