@@ -212,6 +212,9 @@ TEST_F(Profiling, RegionsMarkedOnOtherThreadsLeaveTheTreeAlone)
       EXPECT_EQ(std::string(child->mRoot->mName).rfind("ProfilerTestWorker", 0), std::string::npos);
 }
 
+// The engine's own memory manager marks each allocation and free as a region; a build on the
+// system allocator (the address and undefined-behaviour sanitizers) has no such region.
+#ifndef QUORREL_SYSTEM_ALLOCATOR
 TEST_F(Profiling, AnAllocationOutsideEveryRegionIsARegionOfItsOwn)
 {
    // Counted under the root while profiling is on.
@@ -232,6 +235,7 @@ TEST_F(Profiling, AnAllocationOutsideEveryRegionIsARegionOfItsOwn)
    Memory::free(Memory::alloc(64));
    EXPECT_TRUE(gProfiler->isEnabled());
 }
+#endif
 
 TEST_F(Profiling, ConsoleReportListsBlocksAndTreeThenClearsThem)
 {
