@@ -211,7 +211,7 @@ inline S32 wordInteger(U32 word)
 
 // The most arguments an OpCallWithValues passes. Its opcode word carries their count in bits 8
 // to 15 and in the bits above the words from its first operand to the call's opcode.
-constexpr U32 MostValueArguments = 4;
+constexpr U32 MostValueArguments = 8;
 inline U32 valueCallWord(U32 count, U32 callOffset)
 {
    return OpCallWithValues | (count << 8) | (callOffset << 16);
