@@ -69,11 +69,44 @@ TEST_F(CallArgumentsAndResults, MixedArgumentsOfEveryKindBindInOrder)
    });
 }
 
+TEST_F(CallArgumentsAndResults, ExpressionArgumentsBesideOthersReadAsTheirTexts)
+{
+   run("function exTwo(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }"
+       "function exCount(%n, %s) { if (%n <= 0) return %s; return exCount(%n - 1, %s); }"
+       "function exSum(%n, %acc) { if (%n <= 0) return %acc; return exSum(%n - 1, %acc + %n); }"
+       "function exByName(%a, %b) { return eval(\"return %a @ \\\":\\\" @ %b;\"); }");
+   expectResults({
+      {"%i = 7; %f = 2.5; %s = \"text\"; return exTwo(%i - 1, %s) @ exTwo(%s, %i * 2) @ exTwo(%f / 2, %i) @ "
+       "exTwo(%i / 2, %f * 2);",
+       "<6|text><text|14><1.25|7><3.5|5>"},
+      {"%z = 0; %t = \"abc\"; return exTwo(%z * -1, %t - 1);", "<0|-1>"},
+      {"%o7 = \"007\"; %big = 2147483647; return exTwo(%o7 + 1, %big + 1);", "<8|2147483648>"},
+      {"%neg = -2147483648; return exTwo(%neg - 1, %neg + 0);", "<-2147483649|-2147483648>"},
+      {"%i = 7; return exTwo(%i / 0, %i - 0.5) @ exTwo(%i * 1e10, %i * 100000000);",
+       "<inf|6.5><70000000000|700000000>"},
+      {"%s = \"text\"; %i = 7; return exCount(5, %s) @ \" \" @ exSum(100, 0) @ \" \" @ exCount(%i - 7, %s);",
+       "text 5050 text"},
+      {"return (exSum(10, 0) + 1) @ \" \" @ strlen(exTwo(6, 7));", "56 5"},
+      {"%i = 7; return exByName(%i - 1, %i * 3);", "6:21"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, AMissingVariableInAnExpressionArgumentWarnsOnce)
+{
+   run("function exWarned(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }");
+   EXPECT_EQ(run("$Con::warnUndefinedVariables = true; %r = exWarned(%exUndefined - 1, 2);"
+                 "$Con::warnUndefinedVariables = false; return %r;"),
+             "<-1|2>");
+   EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %exUndefined"), 1u);
+}
+
 TEST_F(CallArgumentsAndResults, MethodCallsTakeExpressionArguments)
 {
    expectResults({
       {"%i = 7; return ArgNamed.twice(%i - 1) @ \" \" @ ArgNamed.twice(%i / 2);", "ArgNamed:12 ArgNamed:7"},
       {"%o = ArgNamed.getId(); %f = 2.5; return %o.twice(%f * 2);", "ArgNamed:10"},
+      {"%i = 7; %o = ArgNamed.getId(); return %o.twice(%i - 2) @ \" \" @ ArgNamed.twice(%i + 0.5);",
+       "ArgNamed:10 ArgNamed:15"},
    });
 }
 
@@ -125,12 +158,13 @@ TEST_F(CallArgumentsAndResults, DeepRecursionReturnsEveryLevelsResult)
 TEST_F(CallArgumentsAndResults, ATracedCallPrintsItsExpressionArguments)
 {
    run("%i = 7; %f = 2.5; %s = \"text\"; trace(true); argOne(%i - 1); %q = argTwice(%f * 2) + 1;"
-       "argShow(%i - 1, %f + 1, %s, 3, 1, 2); trace(false); $argTraced = %q;");
+       "argShow(%i - 1, %f + 1, %s, 3, 1, 2); ArgNamed.twice(%i - 1); trace(false); $argTraced = %q;");
    EXPECT_TRUE(printed(Level::Normal, "Entering argOne(6)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving argOne() - return [6]"));
    EXPECT_TRUE(printed(Level::Normal, "Entering argTwice(5)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving argTwice() - return 10"));
    EXPECT_TRUE(printed(Level::Normal, "Entering argShow(6, 3.5, text, 3, 1, 2)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving argShow() - return <6|3.5|text|3|1|2>"));
+   EXPECT_TRUE(printed(Level::Normal, "Entering ArgTarget::twice(ArgNamed, 6)"));
    EXPECT_EQ(run("return $argTraced;"), "11");
 }
