@@ -1,9 +1,10 @@
-// Script calls whose every argument is a constant or a variable's value (OpCallWithValues): the
-// arguments go from where they lie into the callee's parameters, each as the integer its text
-// reads as exactly or else as its text, with no frame on the string stack; a method call's
-// receiver is found from its variable's id without the id's text. Each argument is read as its
-// instructions would push it (see OpLoadImmStr, OpPushIntegerConstant and OpLoadVarStr before
-// OpPush), and the parameter it binds takes it as the frame's argument would have given it.
+// Script calls whose every argument is a constant, a variable's value or a variable's float with
+// a constant (OpCallWithValues): the arguments go from where they lie into the callee's
+// parameters, each as the integer its text reads as exactly or else as its text, with no frame
+// on the string stack; a method call's receiver is found from its variable's id without the id's
+// text. Each argument is read as its instructions would push it (see OpLoadImmStr,
+// OpPushIntegerConstant, OpLoadVarStr before OpPush, and OpVarOp*ConstantArgument), and the
+// parameter it binds takes it as the frame's argument would have given it.
 // Inline here for the call's entry (enterCallWithValues, in runs.cpp with the rest of a run's
 // start).
 #pragma once
@@ -25,31 +26,69 @@ struct ValueArguments
    const CodeBlock::CallSite* site = nullptr;
 };
 
-// Reads the argument whose instructions begin at code (a constant's or a variable's push, as the
-// fusion found them) as argument i of arguments; returns the words they take, or 0, with nothing
-// changed, when their first word holds another instruction (a breakpoint) or the argument is a
-// variable that the run's slot does not hold: found there it is read with no warning or look-up
-// that its instructions would otherwise make.
+// The variable of an identifier word that the run's slot holds, when it holds one not bound to
+// engine storage (which reads its text through a buffer it shares); else null.
+[[gnu::always_inline]] inline Dictionary::Entry* slotValueVariable(const Run& run, U32 word)
+{
+   if (!run.slots)
+      return nullptr;
+   const VariableSlot& cached = run.slots[run.slotsByWord[word]];
+   if (cached.stamp != run.slotStamp)
+      return nullptr;
+   Dictionary::Entry* variable = cached.entry;
+   return variable->type < 0 ? variable : nullptr;
+}
+
+// The float a variable's float with a constant gives, for the operation of an
+// OpVarOp*ConstantArgument.
+[[gnu::always_inline]] inline F64 constantOperation(U32 op, F64 left, F64 constant)
+{
+   switch (op)
+   {
+   case OpVarOpAddConstantArgument:
+      return left + constant;
+   case OpVarOpSubConstantArgument:
+      return left - constant;
+   case OpVarOpMulConstantArgument:
+      return left * constant;
+   default:
+      return left / constant;
+   }
+}
+
+// Reads the argument whose instructions begin at code (a constant's or a variable's push, or a
+// variable's float with a constant, as the fusion found them) as argument i of arguments;
+// returns the words they take, or 0, with nothing changed, when their first word holds another
+// instruction (a breakpoint), the argument's variable is one that the run's slot does not hold
+// (found there it is read with no warning or look-up that its instructions would otherwise
+// make), or an operation's result is no 32-bit whole number (whose text its instructions make).
 [[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments)
 {
    const char* text = nullptr;
    S32 integer = 0;
    U32 words = 3;
    U32 word = code[0];
+   U32 op = word & OpcodeByte;
    if (word == OpSetCurVar)
    {
-      if (!run.slots)
-         return 0;
-      const VariableSlot& cached = run.slots[run.slotsByWord[code[1]]];
-      if (cached.stamp != run.slotStamp)
-         return 0;
-      Dictionary::Entry* variable = cached.entry;
-      // A variable bound to engine storage reads its text through a buffer it shares.
-      if (variable->type >= 0)
+      Dictionary::Entry* variable = slotValueVariable(run, code[1]);
+      if (!variable)
          return 0;
       if (!variable->getTextInteger(integer))
          text = variable->getStringValue();
       words = 4;
+   }
+   else if (op >= OpVarOpAddConstantArgument && op <= OpVarOpDivConstantArgument)
+   {
+      // As OpVarOp*ConstantArgument: the constant's index, then the variable's word.
+      Dictionary::Entry* variable = slotValueVariable(run, code[3]);
+      if (!variable)
+         return 0;
+      F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1]]);
+      if (!isArgumentInteger(value))
+         return 0;
+      integer = S32(value);
+      words = 8;
    }
    else if (word == OpLoadImmStr)
    {
@@ -57,7 +96,7 @@ struct ValueArguments
       if (Con::readIntegerText(text, integer))
          text = nullptr;
    }
-   else if ((word & OpcodeByte) == OpPushIntegerConstant)
+   else if (op == OpPushIntegerConstant)
       integer = wordInteger(word);
    else
       return 0;

@@ -290,9 +290,18 @@ U32 callOfVarOpConstantOpcode(const U32* code)
    return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
+// Whether the float constant whose index operand is at code begins a variable's float with it
+// pushed as a call's argument (see OpVarOp*ConstantArgument).
+bool isVarOpConstantArgument(const U32* code)
+{
+   U32 fused = constantOperandOpcode(code);
+   return fused >= OpVarOpAddConstantArgument && fused <= OpVarOpDivConstantArgument;
+}
+
 // The opcode word of an OpPushFrame whose code after it (its first word at code, up to end) is a
-// function or method call whose arguments are each a constant's text or a variable's, as
-// OpCallWithValues stands for it, with the number of arguments; else 0.
+// function or method call whose arguments are each a constant's text, a variable's, or a
+// variable's float with a constant, as OpCallWithValues stands for it, with the number of
+// arguments; else 0.
 U32 callWithValuesWord(const U32* code, const U32* end)
 {
    const U32* first = code;
@@ -303,6 +312,8 @@ U32 callWithValuesWord(const U32* code, const U32* end)
          code += 3;
       else if (code[0] == OpSetCurVar && code[2] == OpLoadVarStr && code[3] == OpPush)
          code += 4;
+      else if (code[0] == OpLoadImmFloat && code + 8 < end && isVarOpConstantArgument(code + 1))
+         code += 8;
       else
          break;
    }

@@ -85,9 +85,10 @@ namespace Interpreter
 //   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
 //   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
 //   variable and jumping back to the OpLoadImmInt.
-// - OpCallWithValues: a function or method call whose every argument is a constant or a
-//   variable's text, OpPushFrame, then for each argument OpLoadImmStr and OpPush, or OpSetCurVar,
-//   OpLoadVarStr and OpPush, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
+// - OpCallWithValues: a function or method call whose every argument is a constant, a
+//   variable's text or a variable's float with a constant, OpPushFrame, then for each argument
+//   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
+//   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
@@ -211,7 +212,7 @@ inline S32 wordInteger(U32 word)
 
 // The most arguments an OpCallWithValues passes. Its opcode word carries their count in bits 8
 // to 15 and in the bits above the words from its first operand to the call's opcode.
-constexpr U32 MostValueArguments = 4;
+constexpr U32 MostValueArguments = 8;
 inline U32 valueCallWord(U32 count, U32 callOffset)
 {
    return OpCallWithValues | (count << 8) | (callOffset << 16);

@@ -167,3 +167,27 @@ TEST_F(CallsWithValues, CallsTooDeepEndTheRunWithTheirReport)
    EXPECT_EQ(countPrinted(Level::Error, "script calls nested more deeply than the interpreter allows"), 1u);
    EXPECT_EQ(run("return valueOne(2);"), "[2]");
 }
+
+TEST_F(CallsWithValues, UpToEightArgumentsPassAsValuesAndMoreAsBefore)
+{
+   run("function valueNine(%a, %b, %c, %d, %e, %f, %g, %h, %k) {"
+       "return %a @ \"|\" @ %b @ \"|\" @ %c @ \"|\" @ %d @ \"|\" @ %e @ \"|\" @ %f @ \"|\" @ %g @ \"|\" @ %h @ \"|\" @ %k; }"
+       "function valueSum(%a, %b, %c, %d, %e, %f) { return %a + %b + %c + %d + %e + %f; }"
+       "function ValueTarget::seven(%this, %a, %b, %c, %d, %e, %f, %g) {"
+       "return %this.getName() @ \":\" @ %a @ %b @ %c @ %d @ %e @ %f @ %g; }");
+   expectResults({
+      {"return valueNine(1, 2, 3, 4, 5);", "1|2|3|4|5||||"},
+      {"%i = 7; %f = 2.5; %s = \"text\"; %z = \"007\"; return valueNine(%i, %f, %s, %z, \"x\", -3, 1.5, %i);",
+       "7|2.5|text|007|x|-3|1.5|7|"},
+      {"%i = 7; %f = 2.5; %s = \"text\"; %z = \"007\"; return valueNine(%i, %f, %s, %z, \"x\", -3, 1.5, %i, 9);",
+       "7|2.5|text|007|x|-3|1.5|7|9"},
+      {"%i = 7; %f = 2.5; %z = \"007\"; return valueSum(1, 2, 3, %i, %f, %z) @ \" \" @ "
+       "valueSum(%i, %i, %i, %i, %i, %i, %i);",
+       "22.5 42"},
+      {"%i = 7; %f = 2.5; %s = \"text\"; %z = \"007\"; return ValueNamed.seven(1, %i, %s, 4, %f, 6, %z);",
+       "ValueNamed:17text42.56007"},
+   });
+   run("trace(true); %s = \"text\"; %i = 7; valueNine(1, %s, 2.5, %i, 5, 6, 7, 8); trace(false);");
+   EXPECT_TRUE(printed(Level::Normal, "Entering valueNine(1, text, 2.5, 7, 5, 6, 7, 8)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving valueNine() - return 1|text|2.5|7|5|6|7|8|"));
+}

@@ -1,0 +1,170 @@
+// Script-to-script calls with every kind of argument (integers, floats, texts, object ids, and
+// expressions of them, up to six at once) and every use of their results (as a number, as a
+// text, dropped, kept in a variable): each parameter reads as its argument's text would, and a
+// result that its caller reads as a number is the number its text reads as. By-name reads of
+// the parameters (eval), traced calls and deep recursion see the same values. The values are
+// those of the program before calls passed their arguments as values.
+#include <string>
+#include <vector>
+
+#include "console/interpreter/interpreterTestSupport.h"
+
+namespace
+{
+using Level = ConsoleLogEntry::Level;
+
+class CallArgumentsAndResults : public InterpreterTest
+{
+protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      run("function argShow(%a, %b, %c, %d, %e, %f) {"
+          "return \"<\" @ %a @ \"|\" @ %b @ \"|\" @ %c @ \"|\" @ %d @ \"|\" @ %e @ \"|\" @ %f @ \">\"; }"
+          "function argOne(%x) { return \"[\" @ %x @ \"]\"; }"
+          "function argTwice(%x) { return %x * 2; }"
+          "function argThird(%x) { return %x / 3; }"
+          "function argHalf(%x) { return %x / 2; }"
+          "function argText(%x) { return %x @ \"!\"; }"
+          "function argPlus(%x) { return %x + 0; }"
+          "function argWholeFloat(%x) { return %x * 1.0; }"
+          "function argBig(%x) { return %x * 1000000; }"
+          "function argByName(%n) { return eval(\"return %n;\"); }"
+          "function argFib(%n) { if (%n < 2) return %n; return argFib(%n - 1) + argFib(%n - 2); }"
+          "function argDeep(%n) { if (%n <= 0) return 0; return argDeep(%n - 1) + 1; }"
+          "function argDeepText(%n, %s) { if (%n <= 0) return %s; return argDeepText(%n - 1, %s @ \".\"); }"
+          "function argFloatDown(%x) { if (%x < 1) return %x; return argFloatDown(%x - 0.75); }"
+          "function ArgTarget::twice(%this, %x) { return %this.getName() @ \":\" @ (%x * 2); }"
+          "new ScriptObject(ArgNamed) { class = \"ArgTarget\"; };");
+   }
+   void TearDown() override
+   {
+      run("trace(false); ArgNamed.delete();");
+      InterpreterTest::TearDown();
+   }
+};
+} // namespace
+
+TEST_F(CallArgumentsAndResults, ExpressionArgumentsReadAsTheirTexts)
+{
+   expectResults({
+      {"%i = 7; %f = 2.5; return argOne(%i - 1) @ argOne(%i * 3) @ argOne(%i / 2) @ argOne(%f + 1) @ argOne(%f * 2);",
+       "[6][21][3.5][3.5][5]"},
+      {"%i = 7; return argOne(%i + 0.1) @ argOne(0.1 + 0.2) @ argOne(%i % 4) @ argOne(-%i) @ argOne(%i @ \"x\");",
+       "[7.1][0.3][3][-7][7x]"},
+      {"%i = 7; return argOne(%i - 8) @ argOne(2147483647 + 1) @ argOne(%i * 1e10);", "[-1][2147483648][70000000000]"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, MixedArgumentsOfEveryKindBindInOrder)
+{
+   expectResults({
+      {"%i = 7; %f = 2.5; %s = \"text\"; %o = ArgNamed.getId();"
+       "return argShow(%i - 1, %f * 2, %s, %o, %i + %i, %s @ %i) $= "
+       "(\"<6|5|text|\" @ %o @ \"|14|text7>\");",
+       "1"},
+      {"return argShow(1, 2, 3, 4, 5, 6);", "<1|2|3|4|5|6>"},
+      {"%i = 7; %f = 2.5; %s = \"text\"; return argShow(%i, %f, %s, %s, %i, %f);", "<7|2.5|text|text|7|2.5>"},
+      {"%i = 7; return argShow(%i - 1, %i - 2);", "<6|5||||>"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, ExpressionArgumentsBesideOthersReadAsTheirTexts)
+{
+   run("function exTwo(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }"
+       "function exCount(%n, %s) { if (%n <= 0) return %s; return exCount(%n - 1, %s); }"
+       "function exSum(%n, %acc) { if (%n <= 0) return %acc; return exSum(%n - 1, %acc + %n); }"
+       "function exByName(%a, %b) { return eval(\"return %a @ \\\":\\\" @ %b;\"); }");
+   expectResults({
+      {"%i = 7; %f = 2.5; %s = \"text\"; return exTwo(%i - 1, %s) @ exTwo(%s, %i * 2) @ exTwo(%f / 2, %i) @ "
+       "exTwo(%i / 2, %f * 2);",
+       "<6|text><text|14><1.25|7><3.5|5>"},
+      {"%z = 0; %t = \"abc\"; return exTwo(%z * -1, %t - 1);", "<0|-1>"},
+      {"%o7 = \"007\"; %big = 2147483647; return exTwo(%o7 + 1, %big + 1);", "<8|2147483648>"},
+      {"%neg = -2147483648; return exTwo(%neg - 1, %neg + 0);", "<-2147483649|-2147483648>"},
+      {"%i = 7; return exTwo(%i / 0, %i - 0.5) @ exTwo(%i * 1e10, %i * 100000000);",
+       "<inf|6.5><70000000000|700000000>"},
+      {"%s = \"text\"; %i = 7; return exCount(5, %s) @ \" \" @ exSum(100, 0) @ \" \" @ exCount(%i - 7, %s);",
+       "text 5050 text"},
+      {"return (exSum(10, 0) + 1) @ \" \" @ strlen(exTwo(6, 7));", "56 5"},
+      {"%i = 7; return exByName(%i - 1, %i * 3);", "6:21"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, AMissingVariableInAnExpressionArgumentWarnsOnce)
+{
+   run("function exWarned(%a, %b) { return \"<\" @ %a @ \"|\" @ %b @ \">\"; }");
+   EXPECT_EQ(run("$Con::warnUndefinedVariables = true; %r = exWarned(%exUndefined - 1, 2);"
+                 "$Con::warnUndefinedVariables = false; return %r;"),
+             "<-1|2>");
+   EXPECT_EQ(countPrinted(Level::Warning, "Variable referenced before assignment: %exUndefined"), 1u);
+}
+
+TEST_F(CallArgumentsAndResults, MethodCallsTakeExpressionArguments)
+{
+   expectResults({
+      {"%i = 7; return ArgNamed.twice(%i - 1) @ \" \" @ ArgNamed.twice(%i / 2);", "ArgNamed:12 ArgNamed:7"},
+      {"%o = ArgNamed.getId(); %f = 2.5; return %o.twice(%f * 2);", "ArgNamed:10"},
+      {"%i = 7; %o = ArgNamed.getId(); return %o.twice(%i - 2) @ \" \" @ ArgNamed.twice(%i + 0.5);",
+       "ArgNamed:10 ArgNamed:15"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, NumericResultsReadAsTheirTexts)
+{
+   expectResults({
+      {"%i = 7; return argTwice(%i - 1) + 1;", "13"},
+      {"return argThird(1) * 3;", "0.999999"},
+      {"%i = 7; return (argHalf(%i) + 0.25) @ \" \" @ argHalf(%i - 2);", "3.75 2.5"},
+      {"%i = 7; return argWholeFloat(%i) + 1;", "8"},
+      {"%i = 7; return argBig(%i * 1000) @ \" \" @ (argBig(%i * 1000) + 1);", "7000000000 7000000001"},
+      {"return argPlus(1e20 * 1) + 1;", "100000000000000000000"},
+      {"%i = 7; return (argPlus(2147483647 + 1) + 0) @ \" \" @ (argPlus(%i - 8) * 2);", "2147483648 -2"},
+      {"return (argTwice(-0.5) + 1) @ \" \" @ (argPlus(\"007\") + 1);", "0 8"},
+      {"return (argTwice(1) + argTwice(2) * argTwice(3)) @ \" \" @ (argThird(2) + argThird(2));", "26 1.33333"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, ResultsUsedAsTextsKeepTheirTexts)
+{
+   expectResults({
+      {"%i = 7; return argText(%i - 1) @ argText(argTwice(%i));", "6!14!"},
+      {"%f = 2.5; %i = 7; return (argTwice(%f - 0.5) @ \"s\") @ strlen(argTwice(%i * 10));", "4s3"},
+      {"%i = 7; %r = argTwice(%i - 1); %t = argThird(%i - 6); return %r @ \" \" @ %t @ \" \" @ (%t * 3);",
+       "12 0.333333 0.999999"},
+      {"return argFib(10) $= \"55\";", "1"},
+      {"%i = 7; argTwice(%i - 1); return argOne(%i - 2);", "[5]"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, ParametersReadByNameSeeTheirArguments)
+{
+   expectResults({
+      {"%i = 7; %f = 2.5; return argByName(%i - 1) @ \" \" @ argByName(%f * 3) @ \" \" @ argByName(%i / 4);",
+       "6 7.5 1.75"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, DeepRecursionReturnsEveryLevelsResult)
+{
+   expectResults({
+      {"return argFib(20);", "6765"},
+      {"return argDeep(400);", "400"},
+      {"return strlen(argDeepText(300, \"\"));", "300"},
+      {"return argFloatDown(10);", "0.25"},
+   });
+}
+
+TEST_F(CallArgumentsAndResults, ATracedCallPrintsItsExpressionArguments)
+{
+   run("%i = 7; %f = 2.5; %s = \"text\"; trace(true); argOne(%i - 1); %q = argTwice(%f * 2) + 1;"
+       "argShow(%i - 1, %f + 1, %s, 3, 1, 2); ArgNamed.twice(%i - 1); trace(false); $argTraced = %q;");
+   EXPECT_TRUE(printed(Level::Normal, "Entering argOne(6)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving argOne() - return [6]"));
+   EXPECT_TRUE(printed(Level::Normal, "Entering argTwice(5)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving argTwice() - return 10"));
+   EXPECT_TRUE(printed(Level::Normal, "Entering argShow(6, 3.5, text, 3, 1, 2)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving argShow() - return <6|3.5|text|3|1|2>"));
+   EXPECT_TRUE(printed(Level::Normal, "Entering ArgTarget::twice(ArgNamed, 6)"));
+   EXPECT_EQ(run("return $argTraced;"), "11");
+}
