@@ -23,6 +23,8 @@ constexpr U64 MinArenaSize = U64(1) << 28;
 // Pages are made readable and writable in steps of this many bytes (a multiple of the
 // system's page size).
 constexpr U64 CommitGranularity = 64 * 1024;
+// The system's large page: one address translation covers this many bytes.
+constexpr U64 LargePageSize = 2 * 1024 * 1024;
 
 bool commitUpTo(Heap& heap, U8* end)
 {
@@ -66,6 +68,16 @@ bool reserveArena()
    outOfMemory();
 }
 
+// Asks the system for large pages over the whole large-page stretches of [begin, begin + size).
+// Only advice: where the system has none, ordinary pages serve as before.
+void useLargePages(U8* begin, U64 size)
+{
+   const U64 first = (U64(begin) + LargePageSize - 1) & ~(LargePageSize - 1);
+   const U64 last = (U64(begin) + size) & ~(LargePageSize - 1);
+   if (last > first)
+      madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void ensureArena()
 {
    static const bool reserved = reserveArena();
@@ -79,6 +91,12 @@ Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
    const U64 totalSize = dataSize + PageHeaderSize;
    if (totalSize > U32_MAX || totalSize > U64(heap.end - heap.top) || !commitUpTo(heap, heap.top + totalSize))
       return nullptr;
+   // A heap's first block page holds everything a program needs at its start and keeps ordinary
+   // pages, so that the start costs no more memory. The pages a heap takes after it serve large
+   // working sets, whose blocks, headers and links spread over megabytes: with large pages their
+   // address translations stay in the processor's translation cache.
+   if (U64(heap.top - heap.begin) >= MinBlockPageSize)
+      useLargePages(heap.top, totalSize);
    Page* page = reinterpret_cast<Page*>(heap.top);
    // Read without the lock by isArenaPayload.
    __atomic_store_n(&heap.top, heap.top + totalSize, __ATOMIC_RELAXED);
