@@ -89,17 +89,21 @@ Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
 {
    ensureArena();
    const U64 totalSize = dataSize + PageHeaderSize;
-   if (totalSize > U32_MAX || totalSize > U64(heap.end - heap.top) || !commitUpTo(heap, heap.top + totalSize))
-      return nullptr;
    // A heap's first block page holds everything a program needs at its start and keeps ordinary
-   // pages, so that the start costs no more memory. The pages a heap takes after it serve large
-   // working sets, whose blocks, headers and links spread over megabytes: with large pages their
-   // address translations stay in the processor's translation cache.
-   if (U64(heap.top - heap.begin) >= MinBlockPageSize)
-      useLargePages(heap.top, totalSize);
-   Page* page = reinterpret_cast<Page*>(heap.top);
+   // pages, so that the start costs no more memory. The block pages a heap takes after it serve
+   // large working sets, whose blocks, headers and links spread over megabytes: they start on a
+   // large-page boundary and ask for large pages, so that their address translations stay in the
+   // processor's translation cache. The gap skipped to the boundary is never touched and so
+   // costs no memory.
+   const bool large = dataSize >= MinBlockPageSize && U64(heap.top - heap.begin) >= MinBlockPageSize;
+   U8* start = large ? heap.top + (-U64(heap.top) & (LargePageSize - 1)) : heap.top;
+   if (totalSize > U32_MAX || start > heap.end || totalSize > U64(heap.end - start) || !commitUpTo(heap, start + totalSize))
+      return nullptr;
+   if (large)
+      useLargePages(start, totalSize);
+   Page* page = reinterpret_cast<Page*>(start);
    // Read without the lock by isArenaPayload.
-   __atomic_store_n(&heap.top, heap.top + totalSize, __ATOMIC_RELAXED);
+   __atomic_store_n(&heap.top, start + totalSize, __ATOMIC_RELAXED);
    page->totalSize = U32(totalSize);
    page->next = heap.pages;
    page->firstBlock = nullptr;

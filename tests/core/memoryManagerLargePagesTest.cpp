@@ -1,7 +1,7 @@
 // The memory manager's block pages and the system's large pages: a heap's first block page,
 // which holds all a program needs at its start, keeps ordinary pages, so that the start costs no
-// more memory; every block page a heap takes after it asks for large pages over its whole 2 MB
-// stretches, so that a large working set spread over many megabytes needs few address
+// more memory; every block page a heap takes after it starts on a large-page boundary and asks for
+// large pages, so that a large working set spread over many megabytes needs few address
 // translations. The test runs in a process of its own, as CTest runs every test, so the heap its
 // thread is bound to has no pages yet.
 #include <gtest/gtest.h>
@@ -73,14 +73,16 @@ TEST(MemoryLargePages, OnlyTheBlockPagesAfterAHeapsFirstAskForLargePages)
       EXPECT_NE(firstInfo.heap, MemoryManager::HeapCount);
       EXPECT_EQ(firstInfo.prevPayload, nullptr) << "the heap's first block page starts with the first block";
       EXPECT_EQ(thirdInfo.prevPayload, nullptr) << "the third block does not fit beside the others";
-      // Large pages cover the whole 2 MB stretches of a page: 3 MB into a block lies past the
-      // first stretch boundary of its page.
+      // A later block page starts on a large-page boundary, so large pages cover it from its
+      // start; 3 MB into a block lies in another stretch than its start.
       const char* insideFirst = static_cast<const char*>(first) + 3 * MB;
       const char* insideSecond = static_cast<const char*>(second) + 2 * MB;
       const char* insideThird = static_cast<const char*>(third) + 3 * MB;
       EXPECT_FALSE(asksForLargePages(insideFirst)) << mappingFlagsOf(insideFirst);
       EXPECT_FALSE(asksForLargePages(insideSecond)) << mappingFlagsOf(insideSecond);
+      EXPECT_TRUE(asksForLargePages(third)) << mappingFlagsOf(third);
       EXPECT_TRUE(asksForLargePages(insideThird)) << mappingFlagsOf(insideThird);
+      EXPECT_FALSE(asksForLargePages(first)) << mappingFlagsOf(first);
       static_cast<char*>(third)[4 * MB - 1] = 1;
       EXPECT_EQ(MemoryManager::checkHeap(), nullptr);
       Memory::free(first);
