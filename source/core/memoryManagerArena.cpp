@@ -97,7 +97,8 @@ Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
    // costs no memory.
    const bool large = dataSize >= MinBlockPageSize && U64(heap.top - heap.begin) >= MinBlockPageSize;
    U8* start = large ? heap.top + (-U64(heap.top) & (LargePageSize - 1)) : heap.top;
-   if (totalSize > U32_MAX || start > heap.end || totalSize > U64(heap.end - start) || !commitUpTo(heap, start + totalSize))
+   if (totalSize > U32_MAX || start > heap.end || totalSize > U64(heap.end - start) ||
+       !commitUpTo(heap, start + totalSize))
       return nullptr;
    if (large)
       useLargePages(start, totalSize);
