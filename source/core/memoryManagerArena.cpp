@@ -23,6 +23,8 @@ constexpr U64 MinArenaSize = U64(1) << 28;
 // Pages are made readable and writable in steps of this many bytes (a multiple of the
 // system's page size).
 constexpr U64 CommitGranularity = 64 * 1024;
+// The system's large page: one address translation covers this many bytes.
+constexpr U64 LargePageSize = 2 * 1024 * 1024;
 
 bool commitUpTo(Heap& heap, U8* end)
 {
@@ -66,6 +68,16 @@ bool reserveArena()
    outOfMemory();
 }
 
+// Asks the system for large pages over the whole large-page stretches of [begin, begin + size).
+// Only advice: where the system has none, ordinary pages serve as before.
+void useLargePages(U8* begin, U64 size)
+{
+   const U64 first = (U64(begin) + LargePageSize - 1) & ~(LargePageSize - 1);
+   const U64 last = (U64(begin) + size) & ~(LargePageSize - 1);
+   if (last > first)
+      madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void ensureArena()
 {
    static const bool reserved = reserveArena();
@@ -77,11 +89,22 @@ Page* MemoryHeap::takePage(Heap& heap, U64 dataSize)
 {
    ensureArena();
    const U64 totalSize = dataSize + PageHeaderSize;
-   if (totalSize > U32_MAX || totalSize > U64(heap.end - heap.top) || !commitUpTo(heap, heap.top + totalSize))
+   // A heap's first block page holds everything a program needs at its start and keeps ordinary
+   // pages, so that the start costs no more memory. The block pages a heap takes after it serve
+   // large working sets, whose blocks, headers and links spread over megabytes: they start on a
+   // large-page boundary and ask for large pages, so that their address translations stay in the
+   // processor's translation cache. The gap skipped to the boundary is never touched and so
+   // costs no memory.
+   const bool large = dataSize >= MinBlockPageSize && U64(heap.top - heap.begin) >= MinBlockPageSize;
+   U8* start = large ? heap.top + (-U64(heap.top) & (LargePageSize - 1)) : heap.top;
+   if (totalSize > U32_MAX || start > heap.end || totalSize > U64(heap.end - start) ||
+       !commitUpTo(heap, start + totalSize))
       return nullptr;
-   Page* page = reinterpret_cast<Page*>(heap.top);
+   if (large)
+      useLargePages(start, totalSize);
+   Page* page = reinterpret_cast<Page*>(start);
    // Read without the lock by isArenaPayload.
-   __atomic_store_n(&heap.top, heap.top + totalSize, __ATOMIC_RELAXED);
+   __atomic_store_n(&heap.top, start + totalSize, __ATOMIC_RELAXED);
    page->totalSize = U32(totalSize);
    page->next = heap.pages;
    page->firstBlock = nullptr;

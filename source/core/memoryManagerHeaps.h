@@ -25,7 +25,9 @@ struct alignas(64) Heap
    Ref spareNodes = 0;  // linked through their parent field
    Page* pages = nullptr; // page list, newest first
    U8* begin = nullptr;   // the heap's part of the arena: pages are taken from begin up to end
-   U8* top = nullptr;     // where the next page starts
+   // The end of the newest page: the next page starts here, a block page after the heap's first
+   // at the next large-page boundary (memoryManagerArena.cpp).
+   U8* top = nullptr;
    U8* committed = nullptr;
    U8* end = nullptr;
    SizeIndex sizes;
