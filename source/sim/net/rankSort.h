@@ -16,4 +16,11 @@ constexpr U32 Margin = 16;
 
 // Sorts the entries by their high 16 bits.
 void sort(U32* entries, U32 count);
+
+// The same sort, remembering the entries of its last call and their sorted order: the order is
+// a function of the entries alone, so when it is given the very entries of its last call it
+// copies the order it found then. The ghost sections of one server's connections often rank
+// their records alike (when their clients see the same objects change, at the same packet rate),
+// and one after the other they sort the same entries. Not for use by several threads at once.
+void sortRepeating(U32* entries, U32 count);
 } // namespace RankSort

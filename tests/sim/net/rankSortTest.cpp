@@ -99,3 +99,44 @@ TEST(RankSort, OrdersAsStdSortShapedRanks)
          expectSameOrderAsStdSort(*ranks, random);
    }
 }
+
+// The repeating sort against std::sort over a random sequence of inputs, each the last one again,
+// the last one with one rank changed, the last one a little shorter or longer, or a new one: the
+// order it copies from its last call must be the order a fresh sort gives.
+TEST(RankSort, RepeatingOrdersAsStdSortOverRepeatedAndChangedInputs)
+{
+   std::mt19937 random(19);
+   std::vector<U32> ranks = risingRunsThenLowest(random, 10, 60, 40);
+   for (U32 round = 0; round < 20000; round++)
+   {
+      switch (random() % 5)
+      {
+      case 0:
+      case 1:
+         break; // the same entries again
+      case 2:
+         if (!ranks.empty())
+            ranks[random() % ranks.size()] = random() % 30;
+         break;
+      case 3:
+         if (random() % 2 && !ranks.empty())
+            ranks.pop_back();
+         else
+            ranks.push_back(ranks.empty() ? 1 : ranks.back());
+         break;
+      default:
+         ranks = random() % 2 ? risingRunsThenLowest(random, 1 + random() % 20, 1 + random() % 100, random() % 100)
+                              : randomRanks(random, random() % 400, 1 + random() % 30, 0);
+      }
+      const U32 count = U32(ranks.size());
+      std::vector<U32> expected(count);
+      for (U32 i = 0; i < count; i++)
+         expected[i] = ranks[i] << 16 | i;
+      std::vector<U32> buffer(count + 2 * RankSort::Margin);
+      std::copy(expected.begin(), expected.end(), buffer.begin() + RankSort::Margin);
+      std::sort(expected.begin(), expected.end(), [](U32 a, U32 b) { return a >> 16 < b >> 16; });
+      RankSort::sortRepeating(buffer.data() + RankSort::Margin, count);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin() + RankSort::Margin))
+         << "round " << round << ", entries " << count;
+   }
+}
