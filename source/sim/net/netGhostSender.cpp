@@ -85,23 +85,24 @@ constexpr U32 NoRank = 0xFFFFFFFF;
 // records in the order of their entries: a record's position lies in the low bits of either
 // kind of entry. The narrow kind's sort orders them exactly as std::sort does, and takes the
 // order again when another connection's section sorted the same entries just before.
-void sortEntries(U64* entries, U32 count)
+const U64* sortEntries(U64* entries, U32 count)
 {
    std::sort(entries, entries + count, [](U64 a, U64 b) { return a >> 32 < b >> 32; });
+   return entries;
 }
 
-void sortEntries(U32* entries, U32 count)
+const U32* sortEntries(U32* entries, U32 count)
 {
-   RankSort::sortRepeating(entries, count);
+   return RankSort::sortRepeating(entries, count);
 }
 
 template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* records, U16* positionOf)
 {
-   sortEntries(entries, count);
+   const Entry* order = sortEntries(entries, count);
    GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < count; i++)
    {
-      sorted[i] = records[U16(entries[i])];
+      sorted[i] = records[U16(order[i])];
       positionOf[sorted[i].ghostIndex] = U16(i);
    }
    std::copy(sorted, sorted + count, records);
@@ -647,6 +648,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       {
          const U32 ahead = mRecords[i - writeAhead].ghostIndex;
          __builtin_prefetch(&mObjects[ahead]);
+         __builtin_prefetch(&mUpdateMasks[ahead], 1);
          __builtin_prefetch(&mUpdateChains[ahead], 1);
       }
       if (mRecords[i].flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))

@@ -334,15 +334,13 @@ void RankSort::sort(U32* entries, U32 count)
    finalInsertionSort(entries, entries + count);
 }
 
-void RankSort::sortRepeating(U32* entries, U32 count)
+const U32* RankSort::sortRepeating(U32* entries, U32 count)
 {
    LastSort& last = lastSort();
    if (count == last.entries.size() && std::equal(entries, entries + count, last.entries.begin()))
-   {
-      std::copy(last.sorted.begin(), last.sorted.end(), entries);
-      return;
-   }
+      return last.sorted.data();
    last.entries.assign(entries, entries + count);
    sort(entries, count);
    last.sorted.assign(entries, entries + count);
+   return entries;
 }

@@ -21,6 +21,8 @@ void sort(U32* entries, U32 count);
 // a function of the entries alone, so when it is given the very entries of its last call it
 // copies the order it found then. The ghost sections of one server's connections often rank
 // their records alike (when their clients see the same objects change, at the same packet rate),
-// and one after the other they sort the same entries. Not for use by several threads at once.
-void sortRepeating(U32* entries, U32 count);
+// and one after the other they sort the same entries. Returns the sorted entries: those given,
+// or the remembered order, which stays as it is until the next call (the entries given are then
+// left as they were). Not for use by several threads at once.
+const U32* sortRepeating(U32* entries, U32 count);
 } // namespace RankSort

@@ -102,7 +102,7 @@ TEST(RankSort, OrdersAsStdSortShapedRanks)
 
 // The repeating sort against std::sort over a random sequence of inputs, each the last one again,
 // the last one with one rank changed, the last one a little shorter or longer, or a new one: the
-// order it copies from its last call must be the order a fresh sort gives.
+// order it takes again from its last call must be the order a fresh sort gives.
 TEST(RankSort, RepeatingOrdersAsStdSortOverRepeatedAndChangedInputs)
 {
    std::mt19937 random(19);
@@ -135,8 +135,7 @@ TEST(RankSort, RepeatingOrdersAsStdSortOverRepeatedAndChangedInputs)
       std::vector<U32> buffer(count + 2 * RankSort::Margin);
       std::copy(expected.begin(), expected.end(), buffer.begin() + RankSort::Margin);
       std::sort(expected.begin(), expected.end(), [](U32 a, U32 b) { return a >> 16 < b >> 16; });
-      RankSort::sortRepeating(buffer.data() + RankSort::Margin, count);
-      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin() + RankSort::Margin))
-         << "round " << round << ", entries " << count;
+      const U32* sorted = RankSort::sortRepeating(buffer.data() + RankSort::Margin, count);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), sorted)) << "round " << round << ", entries " << count;
    }
 }
