@@ -114,7 +114,11 @@ GhostRef* NetGhostSender::allocRef()
    RefPool& pool = refPool();
    GhostRef* ref = pool.freeList;
    if (ref)
+   {
+      // The next allocation reads the next free ref's link.
       pool.freeList = ref->nextRef;
+      __builtin_prefetch(pool.freeList);
+   }
    else
       ref = static_cast<GhostRef*>(pool.chunker.alloc(sizeof(GhostRef)));
    pool.live++;
@@ -639,18 +643,23 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);
 
-   // What the writing reads by ghost index is fetched a few records ahead: a record written
-   // moves only to a position the loop has passed, so those below stay where they are.
-   constexpr S32 writeAhead = 8;
+   // What the writing reads by ghost index is fetched some records ahead, and the objects (which
+   // the other connections' sections have pushed out of the nearer caches) half as far ahead,
+   // once their pointers are at hand: a record written moves only to a position the loop has
+   // passed, so those below stay where they are. A record being killed has no object: fetching
+   // from a null pointer does nothing.
+   constexpr S32 indicesAhead = 16, objectsAhead = 8;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0 && stream.getCurPos() < S32(packetBits); i--)
    {
-      if (i >= writeAhead)
+      if (i >= indicesAhead)
       {
-         const U32 ahead = mRecords[i - writeAhead].ghostIndex;
+         const U32 ahead = mRecords[i - indicesAhead].ghostIndex;
          __builtin_prefetch(&mObjects[ahead]);
          __builtin_prefetch(&mUpdateMasks[ahead], 1);
          __builtin_prefetch(&mUpdateChains[ahead], 1);
       }
+      if (i >= objectsAhead)
+         __builtin_prefetch(mObjects[mRecords[i - objectsAhead].ghostIndex]);
       if (mRecords[i].flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
       if (!writeGhost(stream, U32(i), packetRefs))
