@@ -84,7 +84,8 @@ constexpr U32 NoRank = 0xFFFFFFFF;
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
 // kind of entry. The narrow kind's sort orders them exactly as std::sort does, and takes the
-// order again when another connection's section sorted the same entries just before.
+// order again when the last narrow sort (as a rule another connection's section) was given the
+// same entries.
 const U64* sortEntries(U64* entries, U32 count)
 {
    std::sort(entries, entries + count, [](U64 a, U64 b) { return a >> 32 < b >> 32; });
