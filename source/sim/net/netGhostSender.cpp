@@ -83,27 +83,24 @@ constexpr U32 NoRank = 0xFFFFFFFF;
 
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
-// kind of entry. The narrow kind's sort orders them exactly as std::sort does, and takes the
-// order again when the last narrow sort (as a rule another connection's section) was given the
-// same entries.
-const U64* sortEntries(U64* entries, U32 count)
+// kind of entry. The narrow kind's sort orders them exactly as std::sort does.
+void sortEntries(U64* entries, U32 count)
 {
    std::sort(entries, entries + count, [](U64 a, U64 b) { return a >> 32 < b >> 32; });
-   return entries;
 }
 
-const U32* sortEntries(U32* entries, U32 count)
+void sortEntries(U32* entries, U32 count)
 {
-   return RankSort::sortRepeating(entries, count);
+   RankSort::sort(entries, count);
 }
 
 template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* records, U16* positionOf)
 {
-   const Entry* order = sortEntries(entries, count);
+   sortEntries(entries, count);
    GhostInfo* sorted = reorderBuffer();
    for (U32 i = 0; i < count; i++)
    {
-      sorted[i] = records[U16(order[i])];
+      sorted[i] = records[U16(entries[i])];
       positionOf[sorted[i].ghostIndex] = U16(i);
    }
    std::copy(sorted, sorted + count, records);

@@ -10,7 +10,6 @@
 #include "sim/net/rankSort.h"
 
 #include <algorithm>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,20 +304,6 @@ void finalInsertionSort(U32* first, U32* last)
       unguardedLinearInsert(i);
 }
 
-// The entries of the last sortRepeating call, before and after their sort. Never destroyed:
-// a ghost section may run while static destructors do.
-struct LastSort
-{
-   std::vector<U32> entries;
-   std::vector<U32> sorted;
-};
-
-LastSort& lastSort()
-{
-   static LastSort* last = new LastSort;
-   return *last;
-}
-
 // The depth past which a range is heap sorted: twice the floor of the count's logarithm.
 long depthLimitOf(U32 count)
 {
@@ -332,15 +317,4 @@ void RankSort::sort(U32* entries, U32 count)
       return;
    introsortLoop(entries, entries + count, depthLimitOf(count));
    finalInsertionSort(entries, entries + count);
-}
-
-const U32* RankSort::sortRepeating(U32* entries, U32 count)
-{
-   LastSort& last = lastSort();
-   if (count == last.entries.size() && std::equal(entries, entries + count, last.entries.begin()))
-      return last.sorted.data();
-   last.entries.assign(entries, entries + count);
-   sort(entries, count);
-   last.sorted.assign(entries, entries + count);
-   return entries;
 }

@@ -16,13 +16,4 @@ constexpr U32 Margin = 16;
 
 // Sorts the entries by their high 16 bits.
 void sort(U32* entries, U32 count);
-
-// The same sort, remembering the entries of its last call and their sorted order: the order is
-// a function of the entries alone, so when it is given the very entries of its last call it
-// copies the order it found then. The ghost sections of one server's connections often rank
-// their records alike (when their clients see the same objects change, at the same packet rate),
-// and one after the other they sort the same entries. Returns the sorted entries: those given,
-// or the remembered order, which stays as it is until the next call (the entries given are then
-// left as they were). Not for use by several threads at once.
-const U32* sortRepeating(U32* entries, U32 count);
 } // namespace RankSort
