@@ -46,6 +46,18 @@ public:
    // lets it grow first.
    void writeBits(S32 bitCount, const void* source);
    virtual void readBits(S32 bitCount, void* destination);
+   // Typed values as Stream writes them (their bytes, little-endian, as whole bytes of bits),
+   // without its indirect call to _write: an object's update writes many of them.
+   using Stream::write;
+   bool write(U8 value) { return writeBytesOf(value); }
+   bool write(S8 value) { return writeBytesOf(value); }
+   bool write(U16 value) { return writeBytesOf(value); }
+   bool write(S16 value) { return writeBytesOf(value); }
+   bool write(U32 value) { return writeBytesOf(value); }
+   bool write(S32 value) { return writeBytesOf(value); }
+   bool write(F32 value) { return writeBytesOf(value); }
+   bool write(F64 value) { return writeBytesOf(value); }
+   bool write(bool value) { return writeBytesOf(U8(value ? 1 : 0)); }
    // Writes one bit (nothing past the write limit) and returns value.
    bool writeFlag(bool value)
    {
@@ -140,10 +152,20 @@ protected:
 
    // Whole bytes move as bits; false when they did not fit (the error flag is then set).
    bool _read(U32 size, void* destination) override;
-   bool _write(U32 size, const void* source) override;
+   // Final: the typed writes do what it does for their bytes without calling it.
+   bool _write(U32 size, const void* source) override final;
 
    // True when bitCount more bits fit below the limit.
    bool fits(S32 bitCount, S32 limit) const;
+
+private:
+   // As _write of the value's bytes: true when they were written.
+   template <class T> bool writeBytesOf(T value)
+   {
+      const S32 before = mBitNum;
+      writeBits(S32(sizeof(T) * 8), &value);
+      return mBitNum != before;
+   }
 };
 
 // A bit stream that owns its buffer and grows it on validate.

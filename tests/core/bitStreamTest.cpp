@@ -399,6 +399,45 @@ TEST(BitStream, ByteStreamSlots)
    EXPECT_EQ(b.stream.getCRC(), calculateCRC(b.bytes.data(), 8, 0xFFFFFFFF));
 }
 
+// The typed writes of a bit stream write the bits the stream's byte writes write, with the same
+// results, up to and past the limit.
+TEST(BitStream, TypedWritesMatchTheByteWrites)
+{
+   Buffer direct(24), throughBase(24);
+   Stream& base = throughBase.stream;
+   direct.stream.writeFlag(true);
+   throughBase.stream.writeFlag(true);
+   auto both = [&](auto value) {
+      const bool written = direct.stream.write(value);
+      EXPECT_EQ(written, base.write(value));
+      EXPECT_EQ(direct.stream.getCurPos(), throughBase.stream.getCurPos());
+      EXPECT_EQ(direct.stream.isValid(), throughBase.stream.isValid());
+      return written;
+   };
+   EXPECT_TRUE(both(U8(0xA5)));
+   EXPECT_TRUE(both(S8(-3)));
+   EXPECT_TRUE(both(U16(0xBEEF)));
+   EXPECT_TRUE(both(S16(-1234)));
+   EXPECT_TRUE(both(U32(0xDEADBEEF)));
+   EXPECT_TRUE(both(S32(-56789)));
+   EXPECT_TRUE(both(F32(1.25f)));
+   EXPECT_TRUE(both(true));
+   EXPECT_FALSE(both(F64(-2.5))); // one bit and 19 bytes are in; eight more do not fit
+   EXPECT_TRUE(both(false));
+   EXPECT_EQ(direct.bytes, throughBase.bytes);
+
+   InfiniteBitStream growing;
+   for (U32 i = 0; i < 2000; i++)
+      ASSERT_TRUE(growing.write(i));
+   growing.setPosition(0);
+   for (U32 i = 0; i < 2000; i++)
+   {
+      U32 value = 0;
+      ASSERT_TRUE(growing.read(&value));
+      ASSERT_EQ(value, i);
+   }
+}
+
 TEST(BitStream, UsedBytesCopyToAnotherStream)
 {
    Buffer b(32);

@@ -112,7 +112,11 @@ GhostRef* NetGhostSender::allocRef()
    RefPool& pool = refPool();
    GhostRef* ref = pool.freeList;
    if (ref)
+   {
+      // The next allocation reads the next free ref's link.
       pool.freeList = ref->nextRef;
+      __builtin_prefetch(pool.freeList);
+   }
    else
       ref = static_cast<GhostRef*>(pool.chunker.alloc(sizeof(GhostRef)));
    pool.live++;
@@ -144,6 +148,7 @@ void NetGhostSender::discardRefs(GhostRef* packetRefs)
 
 NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
+     mUpdateMasks(new U32[MaxGhostCount]()),
      mPositionOf(new U16[MaxGhostCount]),
      mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
      mRankEntryBuffer(new RankEntry[MaxGhostCount + 2 * RankSort::Margin]()),
@@ -169,6 +174,7 @@ NetGhostSender::~NetGhostSender()
    senders.erase(std::find(senders.begin(), senders.end(), this));
    delete[] mRecords;
    delete[] mObjects;
+   delete[] mUpdateMasks;
    delete[] mPositionOf;
    delete[] mUpdateChains;
    delete[] mSortEntries;
@@ -228,30 +234,32 @@ U32 NetGhostSender::pushFreeToZero(U32 position)
    return to;
 }
 
-U32 NetGhostSender::addUpdateBits(U32 position, U32 bits)
+U32 NetGhostSender::addUpdateBits(U32 index, U32 bits)
 {
-   if (!bits)
-      return position;
-   if (mRecords[position].updateMask == 0)
+   U32 position = mPositionOf[index];
+   if (bits && mUpdateMasks[index] == 0)
       position = pushNonZero(position);
-   mRecords[position].updateMask |= bits;
+   mUpdateMasks[index] |= bits;
    return position;
 }
 
 // Connection after connection, so that each one's table and records stay at hand while it
-// takes every object's bits. The records of one connection lie in no order the processor can
-// foresee, and they have left the caches since its last packet, so all of them are fetched
-// before the first is changed.
+// takes every object's bits. The masks and records of one connection lie in no order the
+// processor can foresee, and they have left the caches since its last packet, so all of them
+// are fetched before the first is changed.
 void NetGhostSender::addDirtyBits(const DirtyObject* objects, U32 count)
 {
    for (NetGhostSender* sender : liveSenders())
    {
       for (U32 i = 0; i < count; i++)
          if (const U32 index = sender->recordIndexOfSlot(objects[i].slot); index != NoRecord)
+         {
+            __builtin_prefetch(&sender->mUpdateMasks[index], 1);
             __builtin_prefetch(&sender->mRecords[sender->mPositionOf[index]], 1);
+         }
       for (U32 i = 0; i < count; i++)
          if (const U32 index = sender->recordIndexOfSlot(objects[i].slot); index != NoRecord)
-            sender->addUpdateBits(sender->mPositionOf[index], objects[i].mask);
+            sender->addUpdateBits(index, objects[i].mask);
    }
 }
 
@@ -343,7 +351,7 @@ void NetGhostSender::addRecord(NetObject* object)
 
    const U32 position = pushNonZero(pushFreeToZero(mGhostFreeIndex));
    GhostInfo& info = mRecords[position];
-   info.updateMask = AllBits;
+   mUpdateMasks[info.ghostIndex] = AllBits;
    info.flags = GhostInfo::NotYetGhosted;
    if (object->isScopeAlways())
       info.flags |= GhostInfo::ScopeAlways;
@@ -375,9 +383,9 @@ void NetGhostSender::addRecord(NetObject* object)
 U32 NetGhostSender::detachGhostRecord(U32 position)
 {
    mRecords[position].flags |= GhostInfo::KillGhost;
-   if (mRecords[position].updateMask == 0)
+   if (U32& mask = mUpdateMasks[mRecords[position].ghostIndex]; mask == 0)
    {
-      mRecords[position].updateMask = AllBits;
+      mask = AllBits;
       position = pushNonZero(position);
    }
    unlinkFromObject(position);
@@ -404,7 +412,7 @@ void NetGhostSender::freeGhostRecord(U32 position)
    const U32 index = mRecords[position].ghostIndex;
    if (position < mGhostZeroUpdateIndex)
    {
-      mRecords[position].updateMask = 0;
+      mUpdateMasks[index] = 0;
       position = pushToZero(position);
    }
    pushZeroToFree(position);
@@ -456,9 +464,9 @@ void NetGhostSender::beginGhosting(U32 ghostAlwaysCount)
 
 void NetGhostSender::markSentAsEvent(U32 position)
 {
-   if (mRecords[position].updateMask)
+   if (U32& mask = mUpdateMasks[mRecords[position].ghostIndex]; mask)
    {
-      mRecords[position].updateMask = 0;
+      mask = 0;
       position = pushToZero(position);
    }
    mRecords[position].flags = (mRecords[position].flags & ~GhostInfo::NotYetGhosted) | GhostInfo::SentAsEvent;
@@ -481,6 +489,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
    const U32 group = mConnection->getNetClassGroup();
    const bool kill = (info.flags & GhostInfo::KillGhost) != 0;
    const bool create = !kill && (info.flags & GhostInfo::NotYetGhosted);
+   U32& updateMask = mUpdateMasks[info.ghostIndex];
    U32 remaining = 0;
 
    // The entry's flag, its index and its kill flag, in one write of the same bits.
@@ -490,7 +499,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
       if (create)
          writeClassId(stream, U32(object->getClassRep()->getClassId(group)), AbstractClassRep::NetClassTypeObject,
                       group);
-      remaining = object->writeUpdate(mConnection, info.updateMask, &stream);
+      remaining = object->writeUpdate(mConnection, updateMask, &stream);
    }
    if (!stream.isValid() || stream.getCurPos() > S32(BitStream::MaxPacketDataSize * 8) - TailReserveBits)
    {
@@ -501,7 +510,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
 
    GhostRef* ref = allocRef();
    ref->ghost = info.ghostIndex;
-   ref->mask = info.updateMask;
+   ref->mask = updateMask;
    ref->flags = 0;
    ref->nextRef = *packetRefs;
    *packetRefs = ref;
@@ -512,7 +521,7 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
    if (kill)
    {
       info.flags = (info.flags & ~GhostInfo::KillGhost) | GhostInfo::KillingGhost;
-      info.updateMask = 0;
+      updateMask = 0;
       position = pushToZero(position);
       ref->flags = GhostRef::KilledGhost;
    }
@@ -523,8 +532,8 @@ bool NetGhostSender::writeGhost(BitStream& stream, U32 position, GhostRef** pack
          info.flags = (info.flags & ~GhostInfo::NotYetGhosted) | GhostInfo::Ghosting;
          ref->flags = GhostRef::CreatedGhost;
       }
-      ref->mask = info.updateMask & ~remaining;
-      info.updateMask = remaining;
+      ref->mask = updateMask & ~remaining;
+      updateMask = remaining;
       if (!remaining)
          position = pushToZero(position);
    }
@@ -616,7 +625,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       else if (info.flags & GhostInfo::DefaultPriority)
          priority = NetObject::defaultUpdatePriority(skips);
       else
-         priority = objectOf(info)->updatePriority(&query, info.updateMask, skips);
+         priority = objectOf(info)->updatePriority(&query, updateMaskOf(info), skips);
       mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
@@ -632,17 +641,23 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);
 
-   // What the writing reads by ghost index is fetched a few records ahead: a record written
-   // moves only to a position the loop has passed, so those below stay where they are.
-   constexpr S32 writeAhead = 8;
+   // What the writing reads by ghost index is fetched some records ahead, and the objects (which
+   // the other connections' sections have pushed out of the nearer caches) half as far ahead,
+   // once their pointers are at hand: a record written moves only to a position the loop has
+   // passed, so those below stay where they are. A record being killed has no object: fetching
+   // from a null pointer does nothing.
+   constexpr S32 indicesAhead = 16, objectsAhead = 8;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0 && stream.getCurPos() < S32(packetBits); i--)
    {
-      if (i >= writeAhead)
+      if (i >= indicesAhead)
       {
-         const U32 ahead = mRecords[i - writeAhead].ghostIndex;
+         const U32 ahead = mRecords[i - indicesAhead].ghostIndex;
          __builtin_prefetch(&mObjects[ahead]);
+         __builtin_prefetch(&mUpdateMasks[ahead], 1);
          __builtin_prefetch(&mUpdateChains[ahead], 1);
       }
+      if (i >= objectsAhead)
+         __builtin_prefetch(mObjects[mRecords[i - objectsAhead].ghostIndex]);
       if (mRecords[i].flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
       if (!writeGhost(stream, U32(i), packetRefs))
@@ -690,7 +705,7 @@ void NetGhostSender::ghostPacketLost(GhostRef* packetRefs)
          }
          newerBits |= (*walk)->mask;
       }
-      GhostInfo& info = mRecords[addUpdateBits(mPositionOf[ref->ghost], ref->mask & ~newerBits)];
+      GhostInfo& info = mRecords[addUpdateBits(ref->ghost, ref->mask & ~newerBits)];
       if (ref->flags & GhostRef::CreatedGhost)
          info.flags = (info.flags & ~GhostInfo::Ghosting) | GhostInfo::NotYetGhosted;
       if (ref->flags & GhostRef::KilledGhost)

@@ -10,9 +10,9 @@
 // connection, and between two sections of one connection the others' push its data out of the
 // caches. So what the passes read lies in small arrays that they stream through: the records
 // themselves lie in the array in the order of their partitions (a move swaps the records, not
-// pointers to them) and hold only what the priorities, the sort and the writing read (the
-// objects, which the writing reads for the few records it writes, lie beside them by ghost
-// index); the record of an object is found through the object's ghost slot, an index into a
+// pointers to them) and hold only what the priorities and the sort read (the objects and the
+// state bits waiting to be sent, which the writing reads for the few records it writes, lie
+// beside them by ghost index); the record of an object is found through the object's ghost slot, an index into a
 // table that every connection keeps by slot; the scope query's marks are one byte per ghost
 // index.
 #pragma once
@@ -30,7 +30,10 @@ struct GhostRef;
 // which changes as it moves between partitions; its ghost index does not.
 //
 // The count of packets a ghost with updates skipped is not written per record at the start of
-// each section: it is kept relative to the sender's count of ghost sections.
+// each section: it is kept relative to the sender's count of ghost sections. The state bits
+// waiting to be sent lie apart, by ghost index (see NetGhostSender::updateMaskOf): the priority
+// pass and the reorder after the sort, which visit every record with updates in every section,
+// do not read them, and the records they stream through stay eight bytes each.
 struct GhostInfo
 {
    enum Flags : U16
@@ -45,7 +48,6 @@ struct GhostInfo
       DefaultPriority = 0x200,  // the object has NetObject's own updatePriority
    };
 
-   U32 updateMask;
    // Packets since the last update: the count itself while the record is outside the update
    // partition, and the section count at which it was zero while inside.
    U32 updateSkipCount;
@@ -145,6 +147,9 @@ public:
    NetObject* resolveObjectFromGhostIndex(S32 index) const;
    // The object behind a record; none when free.
    NetObject* objectOf(const GhostInfo& info) const { return mObjects[info.ghostIndex]; }
+   // The state bits the record's ghost has waiting to be sent: none exactly outside the update
+   // partition.
+   U32 updateMaskOf(const GhostInfo& info) const { return mUpdateMasks[info.ghostIndex]; }
    // The record at a position of the ghost array.
    GhostInfo* getRecordAt(U32 position) const { return &mRecords[position]; }
 
@@ -202,8 +207,9 @@ private:
    // Marks the ghost to be killed and forgets the object.
    U32 detachGhostRecord(U32 position);
    void freeGhostRecord(U32 position);
-   // Adds bits to a record's mask, moving it into the update partition when it had none.
-   U32 addUpdateBits(U32 position, U32 bits);
+   // Adds bits to the mask of the record of that ghost index, moving it into the update
+   // partition when it had none; returns the record's position.
+   U32 addUpdateBits(U32 index, U32 bits);
    // Takes the record out of the table by ghost slot and forgets the object.
    void unlinkFromObject(U32 position);
    void swapPositions(U32 a, U32 b);
@@ -228,6 +234,7 @@ private:
    NetConnection* mConnection;
    GhostInfo* mRecords;        // by position: the three partitions
    NetObject** mObjects;       // by ghost index, the object of the record or none
+   U32* mUpdateMasks;          // by ghost index, the record's state bits waiting to be sent
    U16* mPositionOf;           // by ghost index, the record's position
    GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
    SortEntry* mSortEntries;    // one per record, filled anew by every ghost section

@@ -82,7 +82,7 @@ TEST(Ghosting, ALostPacketResendsOnlyTheBitsNoNewerPacketCarried)
 
    GhostInfo* record = ghosts.sender().findRecord(object);
    ASSERT_NE(record, nullptr);
-   EXPECT_EQ(record->updateMask, 0b0001u);
+   EXPECT_EQ(ghosts.sender().updateMaskOf(*record), 0b0001u);
    TestGhostObject::writes().clear();
    ghosts.sync();
    EXPECT_EQ(TestGhostObject::writes(), std::vector<U32>{0b0001});
@@ -635,6 +635,6 @@ TEST(Ghosting, TheDirtyListMovesRecordsIntoTheUpdatePartitionInItsOrder)
    {
       const GhostInfo* record = ghosts.sender().getRecordAt(i);
       EXPECT_EQ(ghosts.sender().objectOf(*record), expected[i].first) << "position " << i;
-      EXPECT_EQ(record->updateMask, expected[i].second) << "position " << i;
+      EXPECT_EQ(ghosts.sender().updateMaskOf(*record), expected[i].second) << "position " << i;
    }
 }
