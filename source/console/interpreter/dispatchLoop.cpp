@@ -317,7 +317,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Float arithmetic -----------------------------------------------------------------
       // Each operation alone works on the two floats on top (the left one on top); as the
       // fused form of a variable's float load and the operation, the variable is the left
-      // operand and the right one stays on top for the result.
+      // operand and the right one stays on top for the result; as the fused form of the
+      // operation and a remainder, the result's integer is the remainder's left operand.
 #define ARITHMETIC(name, operation)                                                       \
    CASE(name)                                                                             \
       floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
@@ -334,6 +335,12 @@ const char* Interpreter::runCode(const RunRequest& request)
    CASE(OpVar##name##ConstantArgument)                                                    \
       pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
       ip += 7;                                                                            \
+      NEXT;                                                                               \
+   CASE(name##Modulo)                                                                     \
+      intStack[it] = modulo(Number::floatToInt(floatStack[ft] operation floatStack[ft - 1]), \
+                            intStack[it]);                                                \
+      ft -= 2;                                                                            \
+      ip += 2;                                                                            \
       NEXT;
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)

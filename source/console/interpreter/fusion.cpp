@@ -312,6 +312,15 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    return valueCallWord(count, U32(code - first));
 }
 
+// The fused opcode of an arithmetic operation whose result is the left operand of the remainder
+// that follows (OpFloatToInt and OpMod from code on, up to end), or 0.
+U32 moduloOfOperationOpcode(U32 operation, const U32* code, const U32* end)
+{
+   if (code + 1 >= end || code[0] != OpFloatToInt || code[1] != OpMod)
+      return 0;
+   return OpAddModulo + (operation - OpAdd);
+}
+
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -329,6 +338,11 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpCmpLessEq:
    case OpCmpNotEq:
       return compareJumpOpcode(op, operands[0]);
+   case OpAdd:
+   case OpSub:
+   case OpMul:
+   case OpDiv:
+      return moduloOfOperationOpcode(op, operands, block.code + block.codeSize);
    case OpSaveVarInt:
       return operands[0] == OpIntToNone ? U32(OpSaveVarIntDrop) : 0;
    case OpSaveVarFloat:

@@ -89,6 +89,8 @@ namespace Interpreter
 //   variable's text, OpPushFrame, then for each argument OpLoadImmStr and OpPush, or OpSetCurVar,
 //   OpLoadVarStr and OpPush, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
+// - Op{Add,Sub,Mul,Div}Modulo: an arithmetic operation whose result is the left operand of a
+//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -182,7 +184,11 @@ namespace Interpreter
    X(OpIntToFieldReturned, OpIntToStr)                         \
    X(OpFloatToFieldReturned, OpFloatToStr)                     \
    X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
-   X(OpCallWithValues, OpPushFrame)
+   X(OpCallWithValues, OpPushFrame)                            \
+   X(OpAddModulo, OpAdd)                                       \
+   X(OpSubModulo, OpSub)                                       \
+   X(OpMulModulo, OpMul)                                       \
+   X(OpDivModulo, OpDiv)
 
 enum FusedInstructions : U32
 {
