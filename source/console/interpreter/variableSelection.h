@@ -325,6 +325,15 @@ inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFi
    return true;
 }
 
+// Where the value of a fused field store comes from: the current string, or a number on the
+// integer or float stack, converted as OpIntToStr or OpFloatToStr would.
+enum class FieldStoreSource
+{
+   Text,
+   Int,
+   Float,
+};
+
 // Stores the current string, or the whole number it is the text of, as the instructions from
 // the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
 // object whose id the variable holds, with the selections they make; opcodeWord is the fused
