@@ -328,6 +328,12 @@ const char* Interpreter::runCode(const RunRequest& request)
       floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
       ip += 3;                                                                            \
       NEXT;                                                                               \
+   CASE(OpSetCurVar##name##Modulo)                                                        \
+      intStack[it] = modulo(Number::floatToInt(variableFloat(*run, code[ip]) operation floatStack[ft]), \
+                            intStack[it]);                                                \
+      ft--;                                                                               \
+      ip += 5;                                                                            \
+      NEXT;                                                                               \
    CASE(OpVar##name##Constant)                                                            \
       floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
       ip += 5;                                                                            \

@@ -47,11 +47,14 @@ U32 updateOpcode(const U32* code)
 }
 
 // The opcode of a variable selection whose float load is followed by an arithmetic operation
-// at code (the selection's operand first), or 0 when the code is anything else.
-U32 loadAndApplyOpcode(const U32* code)
+// at code (the selection's operand first), and by a remainder of its result when OpFloatToInt
+// and OpMod follow (up to end), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code, const U32* end)
 {
    if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
       return 0;
+   if (code + 4 < end && code[3] == OpFloatToInt && code[4] == OpMod)
+      return OpSetCurVarOpAddModulo + (code[2] - OpAdd);
    return OpSetCurVarOpAdd + (code[2] - OpAdd);
 }
 
@@ -121,8 +124,8 @@ U32 objectSelectionOpcode(const U32* code)
 }
 
 // The fused opcode of a variable selection (OpSetCurVar or, with create, OpSetCurVarCreate)
-// whose identifier operand is at code, or 0.
-U32 selectionOpcode(const U32* code, bool create)
+// whose identifier operand is at code (up to end), or 0.
+U32 selectionOpcode(const U32* code, const U32* end, bool create)
 {
    if (create)
    {
@@ -132,7 +135,7 @@ U32 selectionOpcode(const U32* code, bool create)
          return OpSetCurVarCreateLoadFloat;
       return assignmentOpcode(code + 1);
    }
-   if (U32 load = loadAndApplyOpcode(code))
+   if (U32 load = loadAndApplyOpcode(code, end))
       return load;
    if (U32 compare = variablesCompareOpcode(code))
       return compare;
@@ -330,7 +333,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    {
    case OpSetCurVar:
    case OpSetCurVarCreate:
-      return selectionOpcode(operands, op == OpSetCurVarCreate);
+      return selectionOpcode(operands, block.code + block.codeSize, op == OpSetCurVarCreate);
    case OpCmpEq:
    case OpCmpGreater:
    case OpCmpGreaterEq:

@@ -90,7 +90,9 @@ namespace Interpreter
 //   OpLoadVarStr and OpPush, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
 // - Op{Add,Sub,Mul,Div}Modulo: an arithmetic operation whose result is the left operand of a
-//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000').
+//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000');
+//   OpSetCurVarOp{Add,Sub,Mul,Div}Modulo: the same after a variable's float load, the sequence
+//   of OpSetCurVarOp{Add,Sub,Mul,Div}, then OpFloatToInt and OpMod ('(%sum + %i * 3) % 1000003').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -188,7 +190,11 @@ namespace Interpreter
    X(OpAddModulo, OpAdd)                                       \
    X(OpSubModulo, OpSub)                                       \
    X(OpMulModulo, OpMul)                                       \
-   X(OpDivModulo, OpDiv)
+   X(OpDivModulo, OpDiv)                                       \
+   X(OpSetCurVarOpAddModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpSubModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpMulModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpDivModulo, OpSetCurVar)
 
 enum FusedInstructions : U32
 {

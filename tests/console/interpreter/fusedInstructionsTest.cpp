@@ -179,6 +179,19 @@ TEST_F(FusedInstructions, RemaindersOfArithmeticKeepTheirResults)
        "1 4"},
    };
    expectResults(cases);
+   // A variable's float with the operand on top as the remainder's left operand.
+   std::vector<ScriptCase> variableCases = {
+      {"%s = 0; for (%i = 0; %i < 50; %i++) %s = (%s + %i * 3) % 17; return %s;", "3"},
+      {"%s = 5; for (%i = 0; %i < 9; %i++) { %a = %a @ (%s - %i) % 4; %b = %b @ (%s * %i) % -3; "
+       "%c = %c @ (%i / %s) % 2; } return %a SPC %b SPC %c;",
+       "103210-1-2-3 021021021 000001111"},
+      {"%t = \"7 apples\"; %n = \"nan\"; %h = 1e20; return (%t + 2) % 4 @ \" \" @ (%missing * 3) % 5 @ \" \" @ "
+       "(%n + 1) % 3 @ \" \" @ (%h - 1) % 9 @ \" \" @ (%t + 1) % 0 @ \" \" @ (%t * 1) % -1;",
+       "1 0 0 7 0 0"},
+      {"$remGlobal = 11; return ($remGlobal + 4) % 6 @ \" \" @ (-$remGlobal - 4) % 6;", "3 -3"},
+      {"%d = 2.5; return (%d + 0.25) % 2 @ \" \" @ (%d * -3) % 4;", "0 -3"},
+   };
+   expectResults(variableCases);
    run("function interpRemainder(%a, %b) { return (%a + %b) % 3 @ \" \" @ (%a * %b) % %b; }");
    EXPECT_EQ(run("return interpRemainder(5, 7) @ \" \" @ interpRemainder(-5, \"q\");"), "0 0 -2 0");
 }
