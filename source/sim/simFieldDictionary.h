@@ -91,7 +91,17 @@ public:
 private:
    friend class DynamicFieldIterator;
 
-   static U32 bucketOf(StringTableEntry slotName) { return U32((uintptr_t(slotName) >> 2) % HashTableSize); }
+   // The name's address, less its two low bits, modulo the bucket count. The remainder is taken
+   // through a multiplication by the bucket count's reciprocal (exact for every key, which has
+   // at most 62 bits), so that no path the compiler lays out for size divides.
+   static U32 bucketOf(StringTableEntry slotName)
+   {
+      constexpr U64 Reciprocal = ~U64(0) / HashTableSize + 1;
+      static_assert(U64(Reciprocal * HashTableSize) <= 4, "the quotient is exact for keys of 62 bits");
+      U64 key = U64(uintptr_t(slotName)) >> 2;
+      U64 quotient = U64((unsigned __int128)key * Reciprocal >> 64);
+      return U32(key - quotient * HashTableSize);
+   }
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
    // The field's entry, a new empty one appended at the end of its chain when there is none;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/consoleTestSupport.h"
@@ -241,6 +242,30 @@ TEST_F(SimFields, DynamicFieldsByIndex)
    EXPECT_EQ(call(object, {"getDynamicField", "2"}), "");
    EXPECT_TRUE(capture.contains(ConsoleLogEntry::Warning,
                                 "Invalid dynamic field index passed to SimObject::getDynamicField!"));
+}
+
+// The one order of an object's dynamic fields, in which they are counted, indexed and written
+// out: bucket by bucket, a bucket being the interned name's address without its two low bits
+// modulo the 19 buckets, and each bucket's fields in the order they were first set.
+TEST_F(SimFields, DynamicFieldsAreVisitedBucketByBucketInTheOrderTheyWereSet)
+{
+   SimObject* object = objects.add(new SimObject);
+   std::vector<std::pair<U32, std::string>> expected;
+   for (int i = 0; i < 80; i++)
+   {
+      std::string text = "orderfield" + std::to_string(i);
+      StringTableEntry field = name(text.c_str());
+      object->setDataField(field, nullptr, "1");
+      expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::HashTableSize), field);
+   }
+   std::stable_sort(expected.begin(), expected.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+   std::vector<std::string> names;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
+      names.push_back(walk->slotName);
+   ASSERT_EQ(names.size(), expected.size());
+   for (size_t i = 0; i < names.size(); i++)
+      EXPECT_EQ(names[i], expected[i].second) << i;
 }
 
 TEST_F(SimFields, FieldFiltersAreSetsOfNames)

@@ -317,7 +317,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Float arithmetic -----------------------------------------------------------------
       // Each operation alone works on the two floats on top (the left one on top); as the
       // fused form of a variable's float load and the operation, the variable is the left
-      // operand and the right one stays on top for the result.
+      // operand and the right one stays on top for the result; as the fused form of the
+      // operation and a remainder, the result's integer is the remainder's left operand.
 #define ARITHMETIC(name, operation)                                                       \
    CASE(name)                                                                             \
       floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
@@ -327,6 +328,12 @@ const char* Interpreter::runCode(const RunRequest& request)
       floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
       ip += 3;                                                                            \
       NEXT;                                                                               \
+   CASE(OpSetCurVar##name##Modulo)                                                        \
+      intStack[it] = modulo(Number::floatToInt(variableFloat(*run, code[ip]) operation floatStack[ft]), \
+                            intStack[it]);                                                \
+      ft--;                                                                               \
+      ip += 5;                                                                            \
+      NEXT;                                                                               \
    CASE(OpVar##name##Constant)                                                            \
       floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
       ip += 5;                                                                            \
@@ -334,6 +341,12 @@ const char* Interpreter::runCode(const RunRequest& request)
    CASE(OpVar##name##ConstantArgument)                                                    \
       pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
       ip += 7;                                                                            \
+      NEXT;                                                                               \
+   CASE(name##Modulo)                                                                     \
+      intStack[it] = modulo(Number::floatToInt(floatStack[ft] operation floatStack[ft - 1]), \
+                            intStack[it]);                                                \
+      ft -= 2;                                                                            \
+      ip += 2;                                                                            \
       NEXT;
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)
@@ -371,26 +384,26 @@ const char* Interpreter::runCode(const RunRequest& request)
             ip++;
          NEXT;
       }
-      CASE(OpLoadVarFieldFloat)
-      CASE(OpLoadVarFieldInt)
-      CASE(OpLoadVarFieldStr)
-      {
-         // A field of the object whose id the variable holds; any other case goes on as the
-         // first instruction alone.
-         SYNC_OUT();
-         DynamicFieldDictionary::Number number;
-         if (!loadVariableField(*run, code + ip, op == OpLoadVarFieldStr, number))
-         {
-            ip++;
-            NEXT;
-         }
-         ip += 6;
-         if (op == OpLoadVarFieldFloat)
-            floatStack[++ft] = number.asFloat;
-         else if (op == OpLoadVarFieldInt)
-            intStack[++it] = S64(number.asInt);
-         NEXT;
-      }
+      // A field of the object whose id the variable holds, pushed as its form reads it; any
+      // other case goes on as the first instruction alone. A handler for each form.
+#define FIELD_READ(name, asText, push)                                       \
+   CASE(name)                                                                \
+   {                                                                         \
+      SYNC_OUT();                                                            \
+      DynamicFieldDictionary::Number number;                                 \
+      if (!loadVariableField(*run, code + ip, asText, number))               \
+      {                                                                      \
+         ip++;                                                               \
+         NEXT;                                                               \
+      }                                                                      \
+      ip += 6;                                                               \
+      push;                                                                  \
+      NEXT;                                                                  \
+   }
+      FIELD_READ(OpLoadVarFieldFloat, false, floatStack[++ft] = number.asFloat)
+      FIELD_READ(OpLoadVarFieldInt, false, intStack[++it] = S64(number.asInt))
+      FIELD_READ(OpLoadVarFieldStr, true, (void)number)
+#undef FIELD_READ
       CASE(OpSetCurVarLoadInt)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
@@ -594,56 +607,58 @@ const char* Interpreter::runCode(const RunRequest& request)
             floatStack[++ft] = Con::textToFloat(text);
          NEXT;
       }
-      CASE(OpStrToField)
-      CASE(OpIntToField)
-      CASE(OpFloatToField)
-      CASE(OpIntToFieldUnread)
-      CASE(OpFloatToFieldUnread)
-      CASE(OpIntToFieldReturned)
-      CASE(OpFloatToFieldReturned)
-      {
-         // A number's text, as its conversion alone makes it, is the statement's value; a whole
-         // number of 32 bits (which is what that text reads as) is stored as the number, any
-         // other value as its text. Then the work from the OpAdvanceStr on, done at once when
-         // the variable names an object by id. The Unread forms write a whole number's text
-         // only for the general way, as no instruction reads the statement's value; so do the
-         // Returned forms when the function's caller drops its result.
-         U32 opcodeWord = code[ip - 1];
-         S32 integer = 0;
-         bool knownInteger = false;
-         bool textUnread = op == OpIntToFieldUnread || op == OpFloatToFieldUnread ||
-                           ((op == OpIntToFieldReturned || op == OpFloatToFieldReturned) &&
-                            directResultDropped(current, &outermost));
-         if (op == OpIntToField || op == OpIntToFieldUnread || op == OpIntToFieldReturned)
-         {
-            integer = S32(intStack[it--]);
-            knownInteger = true;
-            ip++;
-         }
-         else if (op != OpStrToField)
-         {
-            F64 value = floatStack[ft--];
-            knownInteger = isArgumentInteger(value);
-            if (knownInteger)
-               integer = S32(value);
-            else
-               STR.setFloatValue(value);
-            ip++;
-         }
-         if (knownInteger && !textUnread)
-            STR.setIntValue(integer);
-         SYNC_OUT();
-         U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr);
-         SYNC_IN();
-         if (!done)
-         {
-            if (knownInteger && textUnread)
-               STR.setIntValue(integer);
-            STR.advance();
-         }
-         ip += done;
-         NEXT;
-      }
+      // A number's text, as its conversion alone makes it, is the statement's value; a whole
+      // number of 32 bits (which is what that text reads as) is stored as the number, any
+      // other value as its text. Then the work from the OpAdvanceStr on, done at once when
+      // the variable names an object by id. The Unread forms write a whole number's text
+      // only for the general way, as no instruction reads the statement's value; so do the
+      // Returned forms when the function's caller drops its result. Each form is a handler of
+      // its own, so that what it stores and whether its text is read are known in it.
+#define FIELD_STORE(name, source, unreadTest)                                                  \
+   CASE(name)                                                                                 \
+   {                                                                                          \
+      U32 opcodeWord = code[ip - 1];                                                          \
+      S32 integer = 0;                                                                        \
+      bool knownInteger = false;                                                              \
+      bool textUnread = unreadTest;                                                           \
+      if (source == FieldStoreSource::Int)                                                    \
+      {                                                                                       \
+         integer = S32(intStack[it--]);                                                       \
+         knownInteger = true;                                                                 \
+         ip++;                                                                                \
+      }                                                                                       \
+      else if (source == FieldStoreSource::Float)                                             \
+      {                                                                                       \
+         F64 value = floatStack[ft--];                                                        \
+         knownInteger = isArgumentInteger(value);                                             \
+         if (knownInteger)                                                                    \
+            integer = S32(value);                                                             \
+         else                                                                                 \
+            STR.setFloatValue(value);                                                         \
+         ip++;                                                                                \
+      }                                                                                       \
+      if (knownInteger && !textUnread)                                                        \
+         STR.setIntValue(integer);                                                            \
+      SYNC_OUT();                                                                             \
+      U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
+      SYNC_IN();                                                                              \
+      if (!done)                                                                              \
+      {                                                                                       \
+         if (knownInteger && textUnread)                                                      \
+            STR.setIntValue(integer);                                                         \
+         STR.advance();                                                                       \
+      }                                                                                       \
+      ip += done;                                                                             \
+      NEXT;                                                                                   \
+   }
+      FIELD_STORE(OpStrToField, FieldStoreSource::Text, false)
+      FIELD_STORE(OpIntToField, FieldStoreSource::Int, false)
+      FIELD_STORE(OpFloatToField, FieldStoreSource::Float, false)
+      FIELD_STORE(OpIntToFieldUnread, FieldStoreSource::Int, true)
+      FIELD_STORE(OpFloatToFieldUnread, FieldStoreSource::Float, true)
+      FIELD_STORE(OpIntToFieldReturned, FieldStoreSource::Int, directResultDropped(current, &outermost))
+      FIELD_STORE(OpFloatToFieldReturned, FieldStoreSource::Float, directResultDropped(current, &outermost))
+#undef FIELD_STORE
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)

@@ -47,11 +47,14 @@ U32 updateOpcode(const U32* code)
 }
 
 // The opcode of a variable selection whose float load is followed by an arithmetic operation
-// at code (the selection's operand first), or 0 when the code is anything else.
-U32 loadAndApplyOpcode(const U32* code)
+// at code (the selection's operand first), and by a remainder of its result when OpFloatToInt
+// and OpMod follow (up to end), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code, const U32* end)
 {
    if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
       return 0;
+   if (code + 4 < end && code[3] == OpFloatToInt && code[4] == OpMod)
+      return OpSetCurVarOpAddModulo + (code[2] - OpAdd);
    return OpSetCurVarOpAdd + (code[2] - OpAdd);
 }
 
@@ -121,8 +124,8 @@ U32 objectSelectionOpcode(const U32* code)
 }
 
 // The fused opcode of a variable selection (OpSetCurVar or, with create, OpSetCurVarCreate)
-// whose identifier operand is at code, or 0.
-U32 selectionOpcode(const U32* code, bool create)
+// whose identifier operand is at code (up to end), or 0.
+U32 selectionOpcode(const U32* code, const U32* end, bool create)
 {
    if (create)
    {
@@ -132,7 +135,7 @@ U32 selectionOpcode(const U32* code, bool create)
          return OpSetCurVarCreateLoadFloat;
       return assignmentOpcode(code + 1);
    }
-   if (U32 load = loadAndApplyOpcode(code))
+   if (U32 load = loadAndApplyOpcode(code, end))
       return load;
    if (U32 compare = variablesCompareOpcode(code))
       return compare;
@@ -323,6 +326,15 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    return valueCallWord(count, U32(code - first));
 }
 
+// The fused opcode of an arithmetic operation whose result is the left operand of the remainder
+// that follows (OpFloatToInt and OpMod from code on, up to end), or 0.
+U32 moduloOfOperationOpcode(U32 operation, const U32* code, const U32* end)
+{
+   if (code + 1 >= end || code[0] != OpFloatToInt || code[1] != OpMod)
+      return 0;
+   return OpAddModulo + (operation - OpAdd);
+}
+
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -332,7 +344,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    {
    case OpSetCurVar:
    case OpSetCurVarCreate:
-      return selectionOpcode(operands, op == OpSetCurVarCreate);
+      return selectionOpcode(operands, block.code + block.codeSize, op == OpSetCurVarCreate);
    case OpCmpEq:
    case OpCmpGreater:
    case OpCmpGreaterEq:
@@ -340,6 +352,11 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpCmpLessEq:
    case OpCmpNotEq:
       return compareJumpOpcode(op, operands[0]);
+   case OpAdd:
+   case OpSub:
+   case OpMul:
+   case OpDiv:
+      return moduloOfOperationOpcode(op, operands, block.code + block.codeSize);
    case OpSaveVarInt:
       return operands[0] == OpIntToNone ? U32(OpSaveVarIntDrop) : 0;
    case OpSaveVarFloat:

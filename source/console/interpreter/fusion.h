@@ -90,6 +90,10 @@ namespace Interpreter
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
+// - Op{Add,Sub,Mul,Div}Modulo: an arithmetic operation whose result is the left operand of a
+//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000');
+//   OpSetCurVarOp{Add,Sub,Mul,Div}Modulo: the same after a variable's float load, the sequence
+//   of OpSetCurVarOp{Add,Sub,Mul,Div}, then OpFloatToInt and OpMod ('(%sum + %i * 3) % 1000003').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -183,7 +187,15 @@ namespace Interpreter
    X(OpIntToFieldReturned, OpIntToStr)                         \
    X(OpFloatToFieldReturned, OpFloatToStr)                     \
    X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
-   X(OpCallWithValues, OpPushFrame)
+   X(OpCallWithValues, OpPushFrame)                            \
+   X(OpAddModulo, OpAdd)                                       \
+   X(OpSubModulo, OpSub)                                       \
+   X(OpMulModulo, OpMul)                                       \
+   X(OpDivModulo, OpDiv)                                       \
+   X(OpSetCurVarOpAddModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpSubModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpMulModulo, OpSetCurVar)                      \
+   X(OpSetCurVarOpDivModulo, OpSetCurVar)
 
 enum FusedInstructions : U32
 {

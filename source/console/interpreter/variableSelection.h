@@ -277,20 +277,19 @@ inline bool loadSlotText(const Run& run, const U32* code)
 }
 
 // The entry of the object's dynamic field that the access may read or store without running
-// other code: the one the access before kept when it was the same field, else the object's.
-[[gnu::always_inline]] inline DynamicFieldDictionary::Entry* fieldAccessEntry(SimObject* object, StringTableEntry field,
-                                                                             bool chained)
+// other code, kept for the access after it: the one the access before kept when it was the
+// same field (which stays kept as it is), else the object's. None, with nothing kept, when the
+// field is no known dynamic one.
+[[gnu::always_inline]] inline DynamicFieldDictionary::Entry* keptFieldAccessEntry(SimObject* object,
+                                                                                 StringTableEntry field, bool chained)
 {
    FieldAccess& last = gLastFieldAccess;
-   return chained && field == last.field ? last.entry : object->knownDynamicEntry(field);
-}
-
-// Keeps what an access that ran no other code found, for the access after it.
-inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFieldDictionary::Entry* entry)
-{
-   gLastFieldAccess.object = object;
-   gLastFieldAccess.field = field;
-   gLastFieldAccess.entry = entry;
+   if (chained && field == last.field)
+      return last.entry;
+   DynamicFieldDictionary::Entry* entry = object->knownDynamicEntry(field);
+   if (entry)
+      last = {object, field, entry};
+   return entry;
 }
 
 // Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
@@ -307,10 +306,9 @@ inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFi
       return false;
    StringTableEntry field = run.block->getVerifiedIdentName(code[4]).name;
    selectField(field);
-   DynamicFieldDictionary::Entry* entry = asText ? nullptr : fieldAccessEntry(object, field, chained);
+   DynamicFieldDictionary::Entry* entry = asText ? nullptr : keptFieldAccessEntry(object, field, chained);
    if (entry)
    {
-      keepFieldAccess(object, field, entry);
       number = DynamicFieldDictionary::readNumber(entry);
       return true;
    }
@@ -324,6 +322,15 @@ inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFi
    forgetFieldAccess();
    return true;
 }
+
+// Where the value of a fused field store comes from: the current string, or a number on the
+// integer or float stack, converted as OpIntToStr or OpFloatToStr would.
+enum class FieldStoreSource
+{
+   Text,
+   Int,
+   Float,
+};
 
 // Stores the current string, or the whole number it is the text of, as the instructions from
 // the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
@@ -339,12 +346,9 @@ inline void keepFieldAccess(SimObject* object, StringTableEntry field, DynamicFi
       return 0;
    StringTableEntry field = run.block->getVerifiedIdentName(code[5]).name;
    selectField(field);
-   DynamicFieldDictionary::Entry* entry = integer ? fieldAccessEntry(object, field, chained) : nullptr;
+   DynamicFieldDictionary::Entry* entry = integer ? keptFieldAccessEntry(object, field, chained) : nullptr;
    if (entry)
-   {
-      keepFieldAccess(object, field, entry);
       DynamicFieldDictionary::storeInteger(entry, *integer);
-   }
    else
    {
       if (integer)

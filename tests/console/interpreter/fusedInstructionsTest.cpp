@@ -153,3 +153,45 @@ TEST_F(FusedInstructions, ConstantIntegerArgumentsKeepTheirTexts)
    };
    expectResults(cases);
 }
+
+// An arithmetic result taken as the left operand of a remainder: the float result's integer, with
+// the remainder of C's division, 0 by 0 or -1, and texts read as the numbers they begin with.
+TEST_F(FusedInstructions, RemaindersOfArithmeticKeepTheirResults)
+{
+   std::vector<ScriptCase> cases = {
+      {"%a = 7; %b = 3; return (%a + %b) % 4;", "2"},
+      {"%a = -7; %b = 3; return (%a - %b) % 4 @ \" \" @ (%b - %a) % -4;", "-2 2"},
+      {"%a = 7; %b = 3; return (%a * %b) % 0 @ \" \" @ (%a / %b) % -1 @ \" \" @ (%a / %b) % 0;", "0 0 0"},
+      {"%a = 2.5; %x = 1.6; return (%a + %a) % 3 @ \" \" @ (%x + 0.7) % 4 @ \" \" @ (-%x - 0.7) % 4;", "2 2 -2"},
+      {"%t = \"abc\"; %u = \"3x\"; return (%t + 5) % 3 @ \" \" @ (%u * 2) % 4 @ \" \" @ (5 / %t) % 3;", "2 2 1"},
+      {"%a = 1e20; %n = \"nan\"; return (%a + 1) % 7 @ \" \" @ (-%a * 3) % 7 @ \" \" @ (%n + 1) % 5;", "0 -1 0"},
+      {"%a = 2147483647; %b = -2147483648; return (%a + 1) % 10 @ \" \" @ (%b - 1) % 10 @ \" \" @ (%b * 1) % -1;",
+       "8 -9 0"},
+      // A jump past the operation lands on the remainder's own instructions.
+      {"%a = 4; %b = 5; for (%i = 0; %i < 3; %i++) %s = %s @ (%c ? 1 : %a + %b) % 4 @ (!%c ? 1 : %a * %b) % 7; "
+       "return %s;",
+       "111111"},
+      {"%o = new ScriptObject() { x = 5; y = \"2.5\"; }; %o.x = (%o.x + %o.y) % 3; %o.y = (%o.y * %o.x) % 2; "
+       "%r = %o.x @ \" \" @ %o.y; %o.delete(); return %r;",
+       "1 0"},
+      {"%o = new ScriptObject() { x = \"12 apples\"; }; %o.x = (%o.x - 1) % 5; %r = %o.x; %o.x = \"pear\"; "
+       "%r = %r @ \" \" @ (%o.x + 9) % 5; %o.delete(); return %r;",
+       "1 4"},
+   };
+   expectResults(cases);
+   // A variable's float with the operand on top as the remainder's left operand.
+   std::vector<ScriptCase> variableCases = {
+      {"%s = 0; for (%i = 0; %i < 50; %i++) %s = (%s + %i * 3) % 17; return %s;", "3"},
+      {"%s = 5; for (%i = 0; %i < 9; %i++) { %a = %a @ (%s - %i) % 4; %b = %b @ (%s * %i) % -3; "
+       "%c = %c @ (%i / %s) % 2; } return %a SPC %b SPC %c;",
+       "103210-1-2-3 021021021 000001111"},
+      {"%t = \"7 apples\"; %n = \"nan\"; %h = 1e20; return (%t + 2) % 4 @ \" \" @ (%missing * 3) % 5 @ \" \" @ "
+       "(%n + 1) % 3 @ \" \" @ (%h - 1) % 9 @ \" \" @ (%t + 1) % 0 @ \" \" @ (%t * 1) % -1;",
+       "1 0 0 7 0 0"},
+      {"$remGlobal = 11; return ($remGlobal + 4) % 6 @ \" \" @ (-$remGlobal - 4) % 6;", "3 -3"},
+      {"%d = 2.5; return (%d + 0.25) % 2 @ \" \" @ (%d * -3) % 4;", "0 -3"},
+   };
+   expectResults(variableCases);
+   run("function interpRemainder(%a, %b) { return (%a + %b) % 3 @ \" \" @ (%a * %b) % %b; }");
+   EXPECT_EQ(run("return interpRemainder(5, 7) @ \" \" @ interpRemainder(-5, \"q\");"), "0 0 -2 0");
+}
