@@ -243,6 +243,19 @@ void drawRectFill(const RectI& rect, const ColorI& color)
    drawRectFillPoints(rect.point, lowerRight, color);
 }
 
+void drawFramedRectFill(const RectI& rect, const ColorI& frameColor, const ColorI& fillColor)
+{
+   const RectI inside(rect.point.x + 1, rect.point.y + 1, rect.extent.x - 2, rect.extent.y - 2);
+   // Both opaque and the outline's lines lighting its whole ring: the rectangle filled in the
+   // outline's colour and the inside over it light every pixel alike, two triangles in place of
+   // four lines.
+   if (frameColor.alpha == 255 && fillColor.alpha == 255 && dglBatch::ringLightsWhole(rect))
+      drawRectFill(rect, frameColor);
+   else
+      drawRect(rect, frameColor);
+   drawRectFill(inside, fillColor);
+}
+
 void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color)
 {
    dglBatch::Vertex* out = dglBatch::reserve(flatState(color), 3);

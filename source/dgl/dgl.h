@@ -48,6 +48,9 @@ void drawRect(const RectI& rect, const ColorI& color);
 // Fills from upperLeft up to lowerRight exclusive.
 void drawRectFillPoints(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color);
 void drawRectFill(const RectI& rect, const ColorI& color);
+// The rectangle's outline as drawRect draws it, then its inside (a pixel in from each side) as
+// drawRectFill fills it.
+void drawFramedRectFill(const RectI& rect, const ColorI& frameColor, const ColorI& fillColor);
 // Fills the triangle with those corners (menu arrows and pop-up markers).
 void drawTriangleFill(const Point2I& a, const Point2I& b, const Point2I& c, const ColorI& color);
 

@@ -4,6 +4,7 @@
 // the draws are done.
 #include "dgl/dglBatch.h"
 #include "dgl/coveredBoxes.h"
+#include "dgl/uprightLinePixels.h"
 #include "dgl/viewportArithmetic.h"
 
 #include <algorithm>
@@ -31,10 +32,11 @@ using dglBatch::Vertex;
 
 // Past this many buckets the batch is drawn and starts again, which bounds the search for a
 // bucket a draw may join. Past this many boxes it is drawn and handed to the renderer too: about
-// a third of a screen of small controls, so that a renderer rasterising on threads of its own
-// gets the frame in a few parts while the rest is gathered.
+// a sixth of a screen of small controls, so that a renderer rasterising on threads of its own
+// gets the frame in a few parts while the rest is gathered (and each part stays small enough
+// that the renderer need not take fresh memory for it).
 constexpr U32 MaxBuckets = 16;
-constexpr U32 MaxBoxes = 1024;
+constexpr U32 MaxBoxes = 512;
 
 PixelBox boxOf(const RectI& rect)
 {
@@ -96,7 +98,11 @@ bool gBatchStateSet = false;
 // Lighting was on when the batch took GL: draws then keep their order (a flat draw moved before
 // a textured one, which turns lighting off, would be lit).
 bool gKeepOrder = false;
-bool gLightingChecked = false;
+// Lines and triangles light pixels as GL starts out: no lighting, lines one pixel wide, filled
+// polygons, nothing smoothed or stippled; and whether culling was on, all as of the check.
+bool gPlainRasterState = false;
+bool gCullingWasOn = false;
+bool gGLStateChecked = false;
 RectI gClip;
 // The clip rectangle whose viewport and projection GL has, as far as the batch set them.
 RectI gAppliedClip;
@@ -285,7 +291,7 @@ void letGLGo()
    gCullingOff = false;
    if (gLeft.drew)
       restoreLeftState();
-   gLightingChecked = false;
+   gGLStateChecked = false;
 }
 
 // Draws a full batch and hands it to the renderer at once: a renderer that rasterises on
@@ -355,12 +361,20 @@ void noteLeftState(const DrawState& state)
    }
 }
 
-void checkLighting()
+void checkGLState()
 {
-   if (gLightingChecked)
+   if (gGLStateChecked)
       return;
    gKeepOrder = glIsEnabled(GL_LIGHTING) != 0;
-   gLightingChecked = true;
+   gCullingWasOn = glIsEnabled(GL_CULL_FACE) != 0;
+   GLfloat lineWidth = 0;
+   glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+   GLint polygonModes[2] = {0, 0};
+   glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+   gPlainRasterState = !gKeepOrder && lineWidth == 1.0f && polygonModes[0] == GL_FILL && polygonModes[1] == GL_FILL &&
+                       !glIsEnabled(GL_LINE_SMOOTH) && !glIsEnabled(GL_LINE_STIPPLE) &&
+                       !glIsEnabled(GL_POLYGON_SMOOTH) && !glIsEnabled(GL_POLYGON_STIPPLE);
+   gGLStateChecked = true;
 }
 
 // Draws the vertices at once in the caller's transform.
@@ -533,6 +547,27 @@ bool addInSharedViewport(const Vertex* vertices, U32 count, const VertexBounds& 
    return true;
 }
 
+// Whether the boxes of the lines along the top, right, bottom and left side of the ring of
+// pixels just inside the box light each of its pixels: its four corners, and along each side
+// the pixels between them, which only that side's own line can light.
+bool lightsWholeRing(const PixelBox& box, const PixelBox (&sides)[4])
+{
+   const S32 left = box.left, top = box.top, right = box.right - 1, bottom = box.bottom - 1;
+   const auto lit = [&sides](S32 x, S32 y) {
+      return std::any_of(sides, sides + 4, [&](const PixelBox& side) { return side.overlaps({x, y, x + 1, y + 1}); });
+   };
+   if (!lit(left, top) || !lit(right, top) || !lit(right, bottom) || !lit(left, bottom))
+      return false;
+   const auto spansRow = [&](const PixelBox& side, S32 y) {
+      return side.top == y && side.left <= left + 1 && side.right >= right;
+   };
+   const auto spansColumn = [&](const PixelBox& side, S32 x) {
+      return side.left == x && side.top <= top + 1 && side.bottom >= bottom;
+   };
+   return (right - left < 2 || (spansRow(sides[0], top) && spansRow(sides[2], bottom))) &&
+          (bottom - top < 2 || (spansColumn(sides[1], right) && spansColumn(sides[3], left)));
+}
+
 // Every vertex on whole window pixels.
 bool onWholePixels(const Vertex* vertices, U32 count)
 {
@@ -613,7 +648,7 @@ void commit(U32 count)
       drawNow(gReservedState.primitive, vertices, count);
       return;
    }
-   checkLighting();
+   checkGLState();
    const VertexBounds bounds = boundsOf(vertices, count);
    Piece& piece = gPiece;
    piece.clear();
@@ -655,7 +690,7 @@ void commitQuads(U32 quadCount, QuadSplit split)
    }
    Piece& piece = gPiece;
    piece.clear();
-   checkLighting();
+   checkGLState();
    const PixelBox clip = boxOf(gClip);
    piece.covered = {S32_MAX, S32_MAX, S32_MIN, S32_MIN};
    for (U32 i = 0; i < quadCount; i++)
@@ -679,6 +714,34 @@ void commitQuads(U32 quadCount, QuadSplit split)
       piece.covered.unite(bounds.covered());
    }
    place(piece);
+}
+
+bool ringLightsWhole(const RectI& rect)
+{
+   if (!gActive || rect.extent.x < 2 || rect.extent.y < 2)
+      return false;
+   checkGLState();
+   if (!gPlainRasterState || (gCullingWasOn && !gCullingOff) || sharedViewport().extent.x == 0)
+      return false;
+   // drawRect's corners at pixel centres, its sides in its order.
+   const F32 left = F32(rect.point.x) + 0.5f, top = F32(rect.point.y) + 0.5f;
+   const F32 right = left + F32(rect.extent.x - 1), bottom = top + F32(rect.extent.y - 1);
+   const VertexBounds bounds = {left, top, right, bottom};
+   if (!bounds.inside(boxOf(gClip), 0.5f))
+      return false;
+   const Point2F corners[4] = {dglViewportArithmetic::windowPosition(gClip, left, top),
+                               dglViewportArithmetic::windowPosition(gClip, right, top),
+                               dglViewportArithmetic::windowPosition(gClip, right, bottom),
+                               dglViewportArithmetic::windowPosition(gClip, left, bottom)};
+   PixelBox sides[4];
+   for (U32 i = 0; i < 4; i++)
+   {
+      const Point2F& from = corners[i];
+      const Point2F& to = corners[(i + 1) % 4];
+      if (!uprightLinePixels(from.x, from.y, to.x, to.y, sides[i]))
+         return false;
+   }
+   return lightsWholeRing(boxOf(rect), sides);
 }
 
 void setCurrentColor(const ColorI& color)
@@ -709,7 +772,7 @@ void begin()
    gActive = true;
    gClipSetWhileActive = false;
    gCullingOff = false;
-   gLightingChecked = false;
+   gGLStateChecked = false;
    gSharedViewportChecked = false;
 }
 

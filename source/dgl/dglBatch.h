@@ -65,6 +65,13 @@ enum class QuadSplit
 // colour and texture coordinates it had in the whole quad.
 Vertex* reserveQuads(const DrawState& state, U32 quadCount);
 void commitQuads(U32 quadCount, QuadSplit split);
+// Whether the four lines drawRect draws round the rectangle, handed over now, would light each
+// pixel of its one-pixel ring and no other, and two triangles filling the rectangle would light
+// its pixels alike (no lighting, no culling, filled polygons neither smoothed nor stippled): so
+// an opaque outline may be drawn as the whole rectangle under an opaque fill of its inside. Only
+// while batching, on the renderer whose line ends are known (see uprightLinePixels.h), and
+// inside the clip rectangle.
+bool ringLightsWhole(const RectI& rect);
 // Sets the colour the current GL colour is left at once the draws are done, as a call drawing
 // with glColor leaves it.
 void setCurrentColor(const ColorI& color);

@@ -127,9 +127,7 @@ void drawShallowSunkenBox(const RectI& bounds, GuiControlProfile* profile)
 
 void drawFramedFill(const RectI& bounds, const ColorI& frameColor, const ColorI& fillColor)
 {
-   dgl::drawRect(bounds, frameColor);
-   dgl::drawRectFill(RectI(bounds.point.x + 1, bounds.point.y + 1, bounds.extent.x - 2, bounds.extent.y - 2),
-                     fillColor);
+   dgl::drawFramedRectFill(bounds, frameColor, fillColor);
 }
 
 void drawProfileFramedFill(const RectI& bounds, GuiControlProfile* profile)

@@ -9,14 +9,18 @@
 // last bits of its window coordinates. A third crowds hundreds of half-transparent controls over
 // each other, more draws than one batch holds, so that which earlier bucket a draw may join is
 // asked among many boxes and the frame is drawn in several batches. A fourth puts controls that
-// turn face culling on between batched ones. The frames are saved as PNGs to look at.
+// turn face culling on between batched ones. A fifth frames buttons of every size and place in
+// an outline and a fill, opaque or not, where an opaque pair may be drawn as a box under the
+// fill instead of the outline's lines. The frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "dgl/dglBatch.h"
 #include "dgl/dglText.h"
+#include "dgl/viewportArithmetic.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/buttons/guiButtonCtrl.h"
 #include "gui/controls/images/guiBitmapCtrl.h"
@@ -295,4 +299,54 @@ TEST_F(GuiCanvasBatch, OpaqueFillsCoverWhatLiesUnderThemAndHalfTransparentOnesSt
    EXPECT_NE(at(64, 30), 0xC82828u) << "half-transparent over solid";
    EXPECT_NE(at(64, 30), 0x2828C8u) << "half-transparent over solid";
    EXPECT_NE(at(90, 30), at(64, 30)) << "half-transparent over the background and over solid";
+}
+
+TEST_F(GuiCanvasBatch, FramedButtonsOfEverySizeAndPlaceHaveThePixelsOfDrawingEachAtOnce)
+{
+   // Opaque outline and fill (drawn as the whole box in the outline's colour under the inside
+   // where the outline's lines light its whole ring), an opaque outline over a half-transparent
+   // fill and a half-transparent outline over an opaque fill (drawn as lines).
+   GuiControlProfile* profiles[] = {
+      boxProfile("FramedSolidProfile", GuiControlProfile::LeftJustify, ColorI(30, 90, 200), ColorI(250, 220, 40)),
+      boxProfile("FramedGlassFillProfile", GuiControlProfile::LeftJustify, ColorI(30, 90, 200, 120), ColorI(250, 220, 40)),
+      boxProfile("FramedGlassRingProfile", GuiControlProfile::LeftJustify, ColorI(30, 90, 200), ColorI(250, 220, 40, 120))};
+   // Buttons 1 to 23 pixels wide and high at every offset across the window, the lower part
+   // inside parents that cut some of them at each side.
+   std::vector<RectI> placed;
+   S32 size = 0;
+   for (S32 y = 0; y + 26 <= Height / 2; y += 26)
+      for (S32 x = 0; x + 26 <= Width; x += 26)
+      {
+         size = size % 23 + 1;
+         const RectI bounds(x + size % 3, y + size % 4, size, 24 - size);
+         placed.push_back(bounds);
+         makeControl<GuiButtonCtrl>(mCanvas, bounds, profiles[placed.size() % 7 == 0 ? 1 + placed.size() % 2 : 0]);
+      }
+   for (S32 x = 0; x + 50 <= Width; x += 53)
+   {
+      GuiControl* parent = makeControl<GuiControl>(mCanvas, RectI(x + 2, Height / 2 + 4, 49, Height / 2 - 8));
+      for (S32 y = -9; y < Height / 2; y += 15)
+      {
+         size = size % 23 + 1;
+         GuiControlProfile* profile = profiles[size % 5 == 0 ? 1 + size % 2 : 0];
+         makeControl<GuiButtonCtrl>(parent, RectI(size % 9 - 4, y, size + 30, 14), profile);
+      }
+   }
+
+   const std::vector<U32> batched = frame(true, "guiCanvasFramedBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasFramedUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   // The outlines and fills show, and a good share of the canvas's own buttons had their
+   // outline drawn as a box under the fill.
+   EXPECT_NE(std::find(batched.begin(), batched.end(), 0xFADC28u), batched.end());
+   EXPECT_NE(std::find(batched.begin(), batched.end(), 0x1E5AC8u), batched.end());
+   if (dglViewportArithmetic::sharedViewport().extent.x == 0)
+      return;
+   dgl::setBatchingAllowed(true);
+   dgl::beginBatching();
+   dgl::setClipRect(RectI(0, 0, Width, Height));
+   const auto ringLightsWhole = [](const RectI& bounds) { return dglBatch::ringLightsWhole(bounds); };
+   const auto whole = std::count_if(placed.begin(), placed.end(), ringLightsWhole);
+   dgl::endBatching();
+   EXPECT_GT(whole * 4, S64(placed.size()));
 }
