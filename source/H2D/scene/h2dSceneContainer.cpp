@@ -137,21 +137,29 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
          visit(binAt(column, row));
 }
 
-template <class Visit>
+template <h2dSceneContainer::Reports kind, class Visit>
 void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
 {
-   // The records a few entries on are fetched while this one is looked at. A visit may add
-   // objects (their entries go after the walk's place, unseen, as entering after the query)
-   // or remove some (the entries after them move down one place, onto ones already seen), so
-   // the bin is read afresh at each step.
+   // The records a few entries on are fetched while this one is looked at. A visit that may
+   // change the scene may add objects (their entries go after the walk's place, unseen, as
+   // entering after the query; the records may move) or remove some (the entries after them
+   // move down one place, onto ones already seen), so the bin and the records are then read
+   // afresh at each step; a visit that only reads lets the walk keep them at hand.
    constexpr U32 FetchAhead = 8;
+   const U32* entries = bin.address();
+   h2dSceneRecord* records = mRecords.data();
    for (U32 i = bin.size(); i-- > 0;)
    {
-      if (i >= bin.size())
-         continue;
+      if constexpr (kind == Reports::MayChangeScene)
+      {
+         if (i >= bin.size())
+            continue;
+         entries = bin.address();
+         records = mRecords.data();
+      }
       if (i >= FetchAhead)
-         __builtin_prefetch(&mRecords[bin[i - FetchAhead]]);
-      visit(mRecords[bin[i]]);
+         __builtin_prefetch(&records[entries[i - FetchAhead]]);
+      visit(records[entries[i]]);
    }
 }
 
@@ -389,7 +397,7 @@ ProfilerBlock* areaQueryRegion()
 }
 } // namespace
 
-template <class Report>
+template <h2dSceneContainer::Reports kind, class Report>
 U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report)
 {
    const ScopedProfiler region(areaQueryRegion());
@@ -410,9 +418,9 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
    };
    forEachBinIn(columns, rows, [&](Bin& bin) {
       searches++;
-      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
+      forEachRecordIn<kind>(bin, [&](h2dSceneRecord& record) { consider(record, true); });
    });
-   forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) {
+   forEachRecordIn<kind>(mOverflowBin, [&](h2dSceneRecord& record) {
       searches++;
       consider(record, true);
    });
@@ -430,8 +438,8 @@ U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
                                    const h2dSceneObject* excluded, bool useWorldBounds)
 {
    const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
-   return queryArea(area, filter, useWorldBounds,
-                    [&](U32 record) { callback(mRecords[record].mObject, user); });
+   return queryArea<Reports::MayChangeScene>(area, filter, useWorldBounds,
+                                             [&](U32 record) { callback(mRecords[record].mObject, user); });
 }
 
 U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -439,13 +447,15 @@ U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMa
                                    const h2dSceneObject* excluded, bool useWorldBounds)
 {
    const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
-   return queryArea(area, filter, useWorldBounds, [&](U32 record) { callback(record, user); });
+   return queryArea<Reports::MayChangeScene>(area, filter, useWorldBounds,
+                                             [&](U32 record) { callback(record, user); });
 }
 
 U32 h2dSceneContainer::findRecordsByLayer(const RectF& area, U32 layerMask, U32 groupMask, Vector<U32>* layerLists)
 {
    const QueryFilter filter(layerMask, groupMask, false, false, nullptr);
-   return queryArea(area, filter, true, [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
+   return queryArea<Reports::OnlyRead>(area, filter, true,
+                                       [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
 }
 
 U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,

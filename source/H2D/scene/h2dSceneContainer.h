@@ -165,14 +165,21 @@ private:
    static bool firstLook(h2dSceneRecord& record, U32 key);
    void countSearches(U32 count);
    void countCollisionSteps(U32 count);
+   // Whether a query's reports may add or remove objects (the callers' callbacks may), or only
+   // read (the scene's view query filing records under their layers).
+   enum class Reports
+   {
+      MayChangeScene,
+      OnlyRead,
+   };
    // The area query: report receives every record that passes the filter and the sequence key
    // and whose bounds overlap area (always-in-scope records unbounded), in bin order.
-   template <class Report>
+   template <Reports kind, class Report>
    U32 queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report);
    template <class Visit>
    void forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit);
    // Visits the record of every object in the bin, the last entered first.
-   template <class Visit>
+   template <Reports kind = Reports::MayChangeScene, class Visit>
    void forEachRecordIn(const Bin& bin, Visit visit);
 
    h2dSceneGraph* mOwner = nullptr;
