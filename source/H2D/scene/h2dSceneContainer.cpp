@@ -1,5 +1,5 @@
-// The scene container: a wrapping grid of bins with pooled bin references, and its area, line
-// and swept-movement queries.
+// The scene container: a wrapping grid of bins holding record indices, and its area, line and
+// swept-movement queries.
 #include "H2D/scene/h2dSceneContainer.h"
 
 #include "H2D/scene/h2dSceneGraph.h"
@@ -11,9 +11,6 @@
 
 namespace
 {
-// What an always-in-scope object stores as its bin chain while it is in the container.
-char gAlwaysInScopeMarker;
-
 // Positive overlap in both axes of two (x, y, width, height) rectangles; touching is not enough.
 bool overlaps(const F32* a, const RectF& b)
 {
@@ -60,13 +57,9 @@ h2dSceneContainer::~h2dSceneContainer()
 
 void h2dSceneContainer::releaseStorage()
 {
-   for (BinReference* block : mReferenceBlocks)
-      delete[] block;
-   mReferenceBlocks.clear();
    delete[] mBins;
    mBins = nullptr;
-   mFreeReferences = nullptr;
-   mOverflowBin = BinReference();
+   mOverflowBin.clear();
    mAlwaysInScope.clear();
    mRecords.clear();
    mFreeRecords.clear();
@@ -92,7 +85,7 @@ bool h2dSceneContainer::initialise(h2dSceneGraph* owner, F32 binSize, U32 binCou
    mBinSize = binSize;
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
-   mBins = new BinReference[binCount * binCount];
+   mBins = new Bin[binCount * binCount];
    return true;
 }
 
@@ -144,51 +137,30 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
          visit(binAt(column, row));
 }
 
-template <class Visit>
-void h2dSceneContainer::forEachRecordIn(BinReference& bin, Visit visit)
+template <h2dSceneContainer::Reports kind, class Visit>
+void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
 {
-   for (BinReference* reference = bin.mNextInBin; reference; reference = reference->mNextInBin)
-      visit(mRecords[reference->mRecord]);
-}
-
-// ---- References --------------------------------------------------------------------------------
-
-h2dSceneContainer::BinReference* h2dSceneContainer::takeReference()
-{
-   PROFILE_SCOPE(h2dSceneContainer_allocateSceneBinReference);
-   if (!mFreeReferences)
+   // The records a few entries on are fetched while this one is looked at. A visit that may
+   // change the scene may add objects (their entries go after the walk's place, unseen, as
+   // entering after the query; the records may move) or remove some (the entries after them
+   // move down one place, onto ones already seen), so the bin and the records are then read
+   // afresh at each step; a visit that only reads lets the walk keep them at hand.
+   constexpr U32 FetchAhead = 8;
+   const U32* entries = bin.address();
+   h2dSceneRecord* records = mRecords.data();
+   for (U32 i = bin.size(); i-- > 0;)
    {
-      PROFILE_SCOPE(h2dSceneContainer_addSceneReferenceBlock);
-      BinReference* block = new BinReference[ReferencesPerBlock];
-      for (U32 i = 0; i + 1 < ReferencesPerBlock; ++i)
-         block[i].mNextOfObject = &block[i + 1];
-      block[ReferencesPerBlock - 1].mNextOfObject = mFreeReferences;
-      mFreeReferences = block;
-      mReferenceBlocks.push_back(block);
+      if constexpr (kind == Reports::MayChangeScene)
+      {
+         if (i >= bin.size())
+            continue;
+         entries = bin.address();
+         records = mRecords.data();
+      }
+      if (i >= FetchAhead)
+         __builtin_prefetch(&records[entries[i - FetchAhead]]);
+      visit(records[entries[i]]);
    }
-   BinReference* reference = mFreeReferences;
-   mFreeReferences = reference->mNextOfObject;
-   reference->mNextOfObject = nullptr;
-   return reference;
-}
-
-void h2dSceneContainer::returnReference(BinReference* reference)
-{
-   PROFILE_SCOPE(h2dSceneContainer_freeSceneBinReference);
-   reference->mRecord = h2dContainerEntry::NoRecord;
-   reference->mNextInBin = nullptr;
-   reference->mPreviousInBin = nullptr;
-   reference->mNextOfObject = mFreeReferences;
-   mFreeReferences = reference;
-}
-
-void h2dSceneContainer::linkInto(BinReference& bin, BinReference* reference)
-{
-   reference->mPreviousInBin = &bin;
-   reference->mNextInBin = bin.mNextInBin;
-   if (bin.mNextInBin)
-      bin.mNextInBin->mPreviousInBin = reference;
-   bin.mNextInBin = reference;
 }
 
 // ---- Records -------------------------------------------------------------------------------------
@@ -252,30 +224,19 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
    if (object->getAlwaysInScope())
    {
       mAlwaysInScope.push_back(record);
-      entry.mBinChain = &gAlwaysInScopeMarker;
+      entry.mPlace = h2dContainerEntry::InAlwaysInScope;
       return;
    }
    for (U32 i = 0; i < 4; ++i)
       entry.mBinRange[i] = range[i];
    if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
    {
-      BinReference* reference = takeReference();
-      reference->mRecord = record;
-      linkInto(mOverflowBin, reference);
-      entry.mBinChain = reference;
+      mOverflowBin.push_back(record);
+      entry.mPlace = h2dContainerEntry::InOverflowBin;
       return;
    }
-   BinReference* last = nullptr;
-   forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](BinReference& bin) {
-      BinReference* reference = takeReference();
-      reference->mRecord = record;
-      linkInto(bin, reference);
-      if (last)
-         last->mNextOfObject = reference;
-      else
-         entry.mBinChain = reference;
-      last = reference;
-   });
+   forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](Bin& bin) { bin.push_back(record); });
+   entry.mPlace = h2dContainerEntry::InBins;
 }
 
 void h2dSceneContainer::addSceneObject(h2dSceneObject* object)
@@ -294,7 +255,7 @@ void h2dSceneContainer::checkSceneObjectBins(h2dSceneObject* object)
    if (!object->isEnabled() || !mBins)
       return;
    h2dContainerEntry& entry = object->getContainerEntry();
-   if (!entry.mBinChain)
+   if (entry.mPlace == h2dContainerEntry::Outside)
    {
       addSceneObject(object);
       return;
@@ -327,6 +288,16 @@ void h2dSceneContainer::removeSceneObject(h2dSceneObject* object)
    entry.mRecord = h2dContainerEntry::NoRecord;
 }
 
+void h2dSceneContainer::leaveBin(Bin& bin, U32 record)
+{
+   for (U32 i = bin.size(); i-- > 0;)
+      if (bin[i] == record)
+      {
+         bin.erase(i);
+         return;
+      }
+}
+
 void h2dSceneContainer::leaveBins(h2dSceneObject* object)
 {
    h2dContainerEntry& entry = object->getContainerEntry();
@@ -338,24 +309,20 @@ void h2dSceneContainer::leaveBins(h2dSceneObject* object)
             continue;
          mAlwaysInScope[i] = mAlwaysInScope.last();
          mAlwaysInScope.pop_back();
-         entry.mBinChain = nullptr;
+         entry.mPlace = h2dContainerEntry::Outside;
          return;
       }
       Con::warnf("h2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%u)",
                  object->getId());
       return;
    }
-   BinReference* reference = static_cast<BinReference*>(entry.mBinChain);
-   entry.mBinChain = nullptr;
-   while (reference)
-   {
-      BinReference* next = reference->mNextOfObject;
-      reference->mPreviousInBin->mNextInBin = reference->mNextInBin;
-      if (reference->mNextInBin)
-         reference->mNextInBin->mPreviousInBin = reference->mPreviousInBin;
-      returnReference(reference);
-      reference = next;
-   }
+   const U32 record = entry.mRecord;
+   if (entry.mPlace == h2dContainerEntry::InOverflowBin)
+      leaveBin(mOverflowBin, record);
+   else if (entry.mPlace == h2dContainerEntry::InBins)
+      forEachBinIn({entry.mBinRange[0], entry.mBinRange[2]}, {entry.mBinRange[1], entry.mBinRange[3]},
+                   [&](Bin& bin) { leaveBin(bin, record); });
+   entry.mPlace = h2dContainerEntry::Outside;
 }
 
 // ---- Queries -------------------------------------------------------------------------------------
@@ -430,7 +397,7 @@ ProfilerBlock* areaQueryRegion()
 }
 } // namespace
 
-template <class Report>
+template <h2dSceneContainer::Reports kind, class Report>
 U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report)
 {
    const ScopedProfiler region(areaQueryRegion());
@@ -449,11 +416,11 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
       report(U32(&record - mRecords.data()));
       reported++;
    };
-   forEachBinIn(columns, rows, [&](BinReference& bin) {
+   forEachBinIn(columns, rows, [&](Bin& bin) {
       searches++;
-      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
+      forEachRecordIn<kind>(bin, [&](h2dSceneRecord& record) { consider(record, true); });
    });
-   forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) {
+   forEachRecordIn<kind>(mOverflowBin, [&](h2dSceneRecord& record) {
       searches++;
       consider(record, true);
    });
@@ -471,8 +438,8 @@ U32 h2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMa
                                    const h2dSceneObject* excluded, bool useWorldBounds)
 {
    const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
-   return queryArea(area, filter, useWorldBounds,
-                    [&](U32 record) { callback(mRecords[record].mObject, user); });
+   return queryArea<Reports::MayChangeScene>(area, filter, useWorldBounds,
+                                             [&](U32 record) { callback(mRecords[record].mObject, user); });
 }
 
 U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -480,13 +447,15 @@ U32 h2dSceneContainer::findRecords(const RectF& area, U32 layerMask, U32 groupMa
                                    const h2dSceneObject* excluded, bool useWorldBounds)
 {
    const QueryFilter filter(layerMask, groupMask, includeInvisible, pickOnly, excluded);
-   return queryArea(area, filter, useWorldBounds, [&](U32 record) { callback(record, user); });
+   return queryArea<Reports::MayChangeScene>(area, filter, useWorldBounds,
+                                             [&](U32 record) { callback(record, user); });
 }
 
 U32 h2dSceneContainer::findRecordsByLayer(const RectF& area, U32 layerMask, U32 groupMask, Vector<U32>* layerLists)
 {
    const QueryFilter filter(layerMask, groupMask, false, false, nullptr);
-   return queryArea(area, filter, true, [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
+   return queryArea<Reports::OnlyRead>(area, filter, true,
+                                       [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
 }
 
 U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,
@@ -527,7 +496,7 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
       reported++;
    };
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) { consider(record, false); });
-   const auto visitBin = [&](BinReference& bin) {
+   const auto visitBin = [&](Bin& bin) {
       forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
    };
 
@@ -606,7 +575,7 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
       callback(other.mObject, user);
       candidates++;
    };
-   forEachBinIn(columns, rows, [&](BinReference& bin) {
+   forEachBinIn(columns, rows, [&](Bin& bin) {
       steps++;
       forEachRecordIn(bin, consider);
    });

@@ -1,7 +1,8 @@
 // h2dSceneContainer: the spatial index of one scene graph. A square grid of bins that repeats
 // without end in both axes holds every object in each bin its collision bounds touch; area, line
 // and swept-movement queries walk only the bins under them and report each matching object once
-// per query through a sequence key.
+// per query through a sequence key. A bin is an array of record indices, so a query reads it in
+// order instead of following links, and fetches the records a few entries ahead of their use.
 #pragma once
 
 #include <vector>
@@ -46,7 +47,15 @@ struct alignas(64) h2dSceneRecord
 struct h2dContainerEntry
 {
    static constexpr U32 NoRecord = ~0u;
-   void* mBinChain = nullptr; // the first bin reference, or the always-in-scope marker
+   // Where the container holds the object.
+   enum Place : U8
+   {
+      Outside,
+      InBins,         // in every bin of mBinRange
+      InOverflowBin,  // wider than the grid both ways
+      InAlwaysInScope // in the always-in-scope list
+   };
+   Place mPlace = Outside;
    U32 mRecord = NoRecord;    // the object's record while it is in the container
    U32 mBinRange[4] = {};     // first column, first row, last column, last row
    F32 mPickTime = 0.0f;      // where the last line query met the object, as a fraction
@@ -65,7 +74,6 @@ public:
    static constexpr U32 DefaultBinCount = 256;
    // The grid's largest side: its bins then take 32 MB.
    static constexpr U32 MaxBinCount = 1024;
-   static constexpr U32 ReferencesPerBlock = 4096;
 
    h2dSceneContainer() = default;
    virtual ~h2dSceneContainer();
@@ -78,7 +86,7 @@ public:
    bool initialise(h2dSceneGraph* owner, F32 binSize, U32 binCount);
    // Whether initialise would take the bin size and count.
    static bool isValidLayout(F32 binSize, U32 binCount);
-   // Frees every reference block and the bins.
+   // Frees the bins.
    void destroy();
 
    void addSceneObject(h2dSceneObject* object);
@@ -122,21 +130,15 @@ public:
    F32 getBinSize() const { return mBinSize; }
    U32 getBinCount() const { return mBinCount; }
    F32 getTotalSize() const { return mTotalSize; }
-   U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
    // The key the next query takes after this one.
    U32 getSequenceKey() const { return mSequenceKey; }
    // Continues the key sequence from key, as after that many queries.
    void setSequenceKey(U32 key) { mSequenceKey = key; }
 
 private:
-   // A bin reference; a bin record has the same shape, its mNextInBin heading the bin's list.
-   struct BinReference
-   {
-      U32 mRecord = h2dContainerEntry::NoRecord;
-      BinReference* mNextInBin = nullptr;
-      BinReference* mPreviousInBin = nullptr;
-      BinReference* mNextOfObject = nullptr; // also the free list's link
-   };
+   // The records of the objects in a bin in the order they entered it, the last entered
+   // reported first; leaving keeps the order of the others.
+   using Bin = Vector<U32>;
    struct AxisRange
    {
       U32 first, last;
@@ -146,17 +148,16 @@ private:
 
    F64 wrap(F32 coordinate) const;
    AxisRange axisRange(F32 low, F32 high) const;
-   BinReference& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + column % mBinCount]; }
+   Bin& binAt(U32 column, U32 row) { return mBins[(row % mBinCount) * mBinCount + column % mBinCount]; }
    void enter(h2dSceneObject* object, const U32 range[4]);
    // Takes the object out of its bins (or the always-in-scope list), keeping its record.
    void leaveBins(h2dSceneObject* object);
+   // Takes one entry of the record out of the bin, the others keeping their order.
+   static void leaveBin(Bin& bin, U32 record);
    // The object's record index, taking a free record when it has none.
    U32 recordFor(h2dSceneObject* object);
    // Whether the object holds a record of this container's.
    bool holdsRecord(const h2dSceneObject* object);
-   void linkInto(BinReference& bin, BinReference* reference);
-   BinReference* takeReference();
-   void returnReference(BinReference* reference);
    void releaseStorage();
    // The next query's key; on wrapping every object's key is cleared so none is skipped.
    U32 nextKey();
@@ -164,24 +165,29 @@ private:
    static bool firstLook(h2dSceneRecord& record, U32 key);
    void countSearches(U32 count);
    void countCollisionSteps(U32 count);
+   // Whether a query's reports may add or remove objects (the callers' callbacks may), or only
+   // read (the scene's view query filing records under their layers).
+   enum class Reports
+   {
+      MayChangeScene,
+      OnlyRead,
+   };
    // The area query: report receives every record that passes the filter and the sequence key
    // and whose bounds overlap area (always-in-scope records unbounded), in bin order.
-   template <class Report>
+   template <Reports kind, class Report>
    U32 queryArea(const RectF& area, const QueryFilter& filter, bool useWorldBounds, Report report);
    template <class Visit>
    void forEachBinIn(const AxisRange& columns, const AxisRange& rows, Visit visit);
-   // Visits the record of every object in the bin.
-   template <class Visit>
-   void forEachRecordIn(BinReference& bin, Visit visit);
+   // Visits the record of every object in the bin, the last entered first.
+   template <Reports kind = Reports::MayChangeScene, class Visit>
+   void forEachRecordIn(const Bin& bin, Visit visit);
 
    h2dSceneGraph* mOwner = nullptr;
    F32 mBinSize = 0.0f;
    U32 mBinCount = 0;
    F32 mTotalSize = 0.0f;
-   Vector<BinReference*> mReferenceBlocks;
-   BinReference* mFreeReferences = nullptr;
-   BinReference* mBins = nullptr;
-   BinReference mOverflowBin;
+   Bin* mBins = nullptr;
+   Bin mOverflowBin;
    Vector<U32> mAlwaysInScope; // record indices
    // Kept in a standard vector, which honours the records' alignment.
    std::vector<h2dSceneRecord> mRecords;

@@ -124,6 +124,7 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
    // the profiler keeps (its depth returns to where it was), so the region is left out then.
    static ProfilerBlock objectRegion("H2D_h2dSceneGraph_renderObjects");
    const bool profileObjects = gProfiler && gProfiler->isEnabled();
+   U32 drawn = 0;
    for (U32 i = 0; i < list.size(); i++)
    {
       if (i + FetchAhead < list.size())
@@ -133,7 +134,6 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
          __builtin_prefetch(ahead->getWorldCorners());
       }
       const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
-      stats.objectsPotentialRender++;
       if (!record.has(h2dSceneRecord::IntegratedOnce))
          continue;
       RectF clipRect = viewRect;
@@ -150,8 +150,11 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
       }
       else
          record.mObject->renderObject(viewRect, clipRect);
-      stats.objectsActualRender++;
+      drawn++;
    }
+   // Counted once for the layer: no drawing reads the figures while the view is drawn.
+   stats.objectsPotentialRender += list.size();
+   stats.objectsActualRender += drawn;
 }
 
 void h2dSceneGraph::renderView(const RectF& viewRect, U32 layerMask, U32 groupMask, h2dDebugStats& stats)

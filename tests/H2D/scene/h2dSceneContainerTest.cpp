@@ -221,6 +221,53 @@ TEST_F(SceneContainer, MovedObjectsAreFoundWhereTheyAreNow)
    EXPECT_EQ(graph->getCurrentStats().objectBinRelocations, 1u);
 }
 
+TEST_F(SceneContainer, ABinReportsTheLastEnteredFirstAndLeavingKeepsTheOthersOrder)
+{
+   h2dSceneObject* a = place(1, 1, 2, 2);
+   h2dSceneObject* b = place(3, 1, 2, 2);
+   h2dSceneObject* c = place(5, 1, 2, 2);
+   h2dSceneObject* d = place(7, 1, 2, 2);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), (Found{d, c, b, a}));
+   graph->removeFromScene(b);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), (Found{d, c, a}));
+   // Moved away and back, the object enters the bin again, after the others.
+   move(a, 101, 101, 2, 2);
+   move(a, 1, 1, 2, 2);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), (Found{a, d, c}));
+}
+
+TEST_F(SceneContainer, AnObjectWrappingOntoItsOwnFirstBinLeavesItWhole)
+{
+   h2dSceneObject* other = place(1, 1, 2, 2);
+   // From 5 across the seam to 44: its first and last columns are the same bin.
+   h2dSceneObject* wrapping = place(5, 5, 39, 2);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), (Found{wrapping, other}));
+   graph->removeFromScene(wrapping);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), Found{other});
+   h2dSceneObject* later = place(3, 3, 2, 2);
+   EXPECT_EQ(area(0, 0, 9.5f, 9.5f), (Found{later, other}));
+}
+
+TEST_F(SceneContainer, AReportThatRemovesItsObjectStillHearsOfTheRestOfTheBin)
+{
+   h2dSceneObject* a = place(1, 1, 2, 2);
+   h2dSceneObject* b = place(3, 1, 2, 2);
+   h2dSceneObject* c = place(5, 1, 2, 2);
+   struct Removing
+   {
+      h2dSceneGraph* graph;
+      Found found;
+   } removing{graph, {}};
+   const auto removeEach = [](h2dSceneObject* object, void* user) {
+      Removing& r = *static_cast<Removing*>(user);
+      r.found.push_back(object);
+      r.graph->removeFromScene(object);
+   };
+   EXPECT_EQ(container().findObjects(RectF(0, 0, 9.5f, 9.5f), ~0u, ~0u, false, false, removeEach, &removing), 3u);
+   EXPECT_EQ(removing.found, (Found{c, b, a}));
+   EXPECT_TRUE(area(0, 0, 9.5f, 9.5f).empty());
+}
+
 TEST_F(SceneContainer, SweptMovementsFindCandidatesAlongTheirWay)
 {
    h2dSceneObject* mover = place(0, 0, 4, 4);
