@@ -48,6 +48,22 @@ inline GBitmap* solidBitmap(U32 width, U32 height, char c)
    return bitmapOf(std::vector<std::string>(height, std::string(width, c)));
 }
 
+// A tree view's bitmap array: 13 cells of cellWidth x cellHeight pixels under a separator row,
+// the leaf connectors (cells 1, 2) red, the expanded buttons (3 to 6) green, the collapsed ones
+// (7 to 10) blue, the rest dark grey.
+inline GBitmap* treeCells(S32 cellWidth, S32 cellHeight)
+{
+   const S32 cells = 13;
+   std::vector<std::string> rows(cellHeight + 1, std::string(cells * (cellWidth + 1) - 1, '#'));
+   for (S32 cell = 0; cell < cells; cell++)
+   {
+      const char colour = cell == 1 || cell == 2 ? 'r' : cell >= 3 && cell <= 6 ? 'g' : cell >= 7 && cell <= 10 ? 'b' : '\x05';
+      for (S32 y = 1; y <= cellHeight; y++)
+         rows[y].replace(cell * (cellWidth + 1), cellWidth, cellWidth, colour);
+   }
+   return bitmapOf(rows);
+}
+
 // Writes the bitmap as a PNG file at the path; the bitmap is deleted.
 inline bool writePng(GBitmap* bitmap, const std::string& path)
 {

@@ -11,7 +11,8 @@
 // asked among many boxes and the frame is drawn in several batches. A fourth puts controls that
 // turn face culling on between batched ones. A fifth frames buttons of every size and place in
 // an outline and a fill, opaque or not, where an opaque pair may be drawn as a box under the
-// fill instead of the outline's lines. The frames are saved as PNGs to look at.
+// fill instead of the outline's lines. A sixth draws a tree view's drag marker, whose line is
+// two pixels wide, after half-transparent outlines. The frames are saved as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "gui/controls/buttons/guiButtonCtrl.h"
 #include "gui/controls/images/guiBitmapCtrl.h"
 #include "gui/controls/lists/guiTextListCtrl.h"
+#include "gui/controls/lists/guiTreeViewCtrl.h"
 #include "gui/controls/text/guiTextCtrl.h"
 #include "gui/display/guiFontDisplayTest.h"
 #include "gui/guiBitmapFixtures.h"
@@ -349,4 +351,41 @@ TEST_F(GuiCanvasBatch, FramedButtonsOfEverySizeAndPlaceHaveThePixelsOfDrawingEac
    const auto whole = std::count_if(placed.begin(), placed.end(), ringLightsWhole);
    dgl::endBatching();
    EXPECT_GT(whole * 4, S64(placed.size()));
+}
+
+TEST_F(GuiCanvasBatch, ATreeViewsWideDragMarkerLeavesTheOutlinesDrawnBeforeItOnePixelWide)
+{
+   // Half-transparent outlines are drawn as lines, which wait in the batch when the tree view
+   // widens GL's lines for its marker.
+   GuiControlProfile* glass =
+      boxProfile("BatchOutlineProfile", GuiControlProfile::LeftJustify, ColorI(40, 40, 200, 128), ColorI(255, 255, 0, 160));
+   for (S32 i = 0; i < 6; i++)
+      makeControl<GuiButtonCtrl>(mCanvas, RectI(10 + i * 40, 10, 30, 20), glass);
+   mImages.writeImage("art/tree.png", GuiFixtures::treeCells(16, 20));
+   GuiControlProfile* treeProfile = textProfile("BatchTreeProfile", GuiControlProfile::LeftJustify);
+   treeProfile->setDataField(StringTable::insert("bitmap"), nullptr, "art/tree");
+   GuiTreeViewCtrl* tree = makeControl<GuiTreeViewCtrl>(mCanvas, RectI(10, 60, 260, 100), treeProfile);
+   for (const char* name : {"First", "Second", "Third", "Fourth"})
+      tree->insertItem(0, name, "", nullptr, 0, 0);
+   tree->buildVisibleTree();
+   // Pressed on the first row, dragged to the top of the third: the marker goes above it.
+   const S32 rowHeight = tree->getItemHeight();
+   auto eventAt = [&](S32 y) {
+      GuiEventRecord event;
+      event.mousePoint = tree->localToCanvas(Point2I(20, y));
+      event.mouseClickCount = 1;
+      return event;
+   };
+   tree->onMouseDown(eventAt(rowHeight / 2));
+   tree->onMouseDragged(eventAt(2 * rowHeight + 1));
+
+   const std::vector<U32> batched = frame(true, "guiCanvasTreeDragBatched.png");
+   const std::vector<U32> atOnce = frame(false, "guiCanvasTreeDragUnbatched.png");
+   expectSameFrames(batched, atOnce);
+   // The marker is drawn, grey, two pixels high, across the tree's rows above the third.
+   const S32 markerTop = 60 + 2 * rowHeight - 1;
+   U32 markerPixels = 0;
+   for (S32 y = markerTop - 1; y <= markerTop + 2; y++)
+      markerPixels += batched[y * Width + 50] == 0x808080u;
+   EXPECT_EQ(markerPixels, 2u);
 }

@@ -17,21 +17,6 @@ namespace
 constexpr U32 Highlight = 0x2850A0, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF;
 constexpr S32 CellWidth = 16, ItemHeight = 20;
 
-// 13 cells of 16 x 20 pixels under a separator row: the leaf connectors (cells 1, 2) red, the
-// expanded buttons (3 to 6) green, the collapsed ones (7 to 10) blue, the rest dark grey.
-GBitmap* treeCells()
-{
-   const S32 cells = 13;
-   std::vector<std::string> rows(ItemHeight + 1, std::string(cells * (CellWidth + 1) - 1, '#'));
-   for (S32 cell = 0; cell < cells; cell++)
-   {
-      const char colour = cell == 1 || cell == 2 ? 'r' : cell >= 3 && cell <= 6 ? 'g' : cell >= 7 && cell <= 10 ? 'b' : '\x05';
-      for (S32 y = 1; y <= ItemHeight; y++)
-         rows[y].replace(cell * (CellWidth + 1), CellWidth, CellWidth, colour);
-   }
-   return GuiFixtures::bitmapOf(rows);
-}
-
 class GuiTreeViewDisplay : public GuiFontDisplayTest
 {
 protected:
@@ -50,7 +35,7 @@ protected:
 
 TEST_F(GuiTreeViewDisplay, ExpandedItemsAndASelectionAreDrawn)
 {
-   mImages.writeImage("art/tree.png", treeCells());
+   mImages.writeImage("art/tree.png", GuiFixtures::treeCells(CellWidth, ItemHeight));
    GuiControlProfile* profile = textProfile("TreeTextProfile", GuiControlProfile::LeftJustify);
    profile->setDataField(StringTable::insert("bitmap"), nullptr, "art/tree");
    profile->mFillColorHL = ColorI(40, 80, 160);
