@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "dgl/singlePrecisionSteps.h"
 #include "dgl/uprightLinePixels.h"
 
 using dglBatch::PixelBox;
@@ -13,16 +14,6 @@ using dglBatch::uprightLinePixels;
 
 namespace
 {
-// The coordinate moved by steps of single precision.
-F32 nudged(F32 coordinate, int steps)
-{
-   for (; steps > 0; steps--)
-      coordinate = std::nextafter(coordinate, 1e9f);
-   for (; steps < 0; steps++)
-      coordinate = std::nextafter(coordinate, -1e9f);
-   return coordinate;
-}
-
 void expectPixels(F32 x0, F32 y0, F32 x1, F32 y1, const PixelBox& expected)
 {
    PixelBox pixels = {0, 0, 0, 0};

@@ -11,21 +11,13 @@
 #include <random>
 
 #include "dgl/display/glWindowTest.h"
+#include "dgl/singlePrecisionSteps.h"
 #include "dgl/uprightLinePixels.h"
 #include "dgl/viewportArithmetic.h"
 #include "gl/glEntryPoints.h"
 
 namespace
 {
-F32 nudged(F32 coordinate, int steps)
-{
-   for (; steps > 0; steps--)
-      coordinate = std::nextafter(coordinate, 1e9f);
-   for (; steps < 0; steps++)
-      coordinate = std::nextafter(coordinate, -1e9f);
-   return coordinate;
-}
-
 class UprightLinesOnTheRenderer : public GLWindowTest
 {
 protected:
