@@ -210,20 +210,6 @@ bool BitStream::_read(U32 size, void* destination)
    return mBitNum != before;
 }
 
-bool BitStream::_write(U32 size, const void* source)
-{
-   if (size == 0)
-      return true;
-   if (size > U32(S32_MAX / 8))
-   {
-      mError = true;
-      return false;
-   }
-   const S32 before = mBitNum;
-   writeBits(S32(size * 8), source);
-   return mBitNum != before;
-}
-
 // ---- Packed values -----------------------------------------------------------------------------
 
 void BitStream::writeInt(S32 value, S32 bitCount)

@@ -152,20 +152,27 @@ protected:
 
    // Whole bytes move as bits; false when they did not fit (the error flag is then set).
    bool _read(U32 size, void* destination) override;
-   // Final: the typed writes do what it does for their bytes without calling it.
-   bool _write(U32 size, const void* source) override final;
+   // Final and inline: the typed writes call it by name, with no indirect call, and their
+   // constant sizes fold its checks away.
+   bool _write(U32 size, const void* source) override final
+   {
+      if (size == 0)
+         return true;
+      if (size > U32(S32_MAX / 8))
+      {
+         mError = true;
+         return false;
+      }
+      const S32 before = mBitNum;
+      writeBits(S32(size * 8), source);
+      return mBitNum != before;
+   }
 
    // True when bitCount more bits fit below the limit.
    bool fits(S32 bitCount, S32 limit) const;
 
 private:
-   // As _write of the value's bytes: true when they were written.
-   template <class T> bool writeBytesOf(T value)
-   {
-      const S32 before = mBitNum;
-      writeBits(S32(sizeof(T) * 8), &value);
-      return mBitNum != before;
-   }
+   template <class T> bool writeBytesOf(T value) { return BitStream::_write(sizeof(T), &value); }
 };
 
 // A bit stream that owns its buffer and grows it on validate.

@@ -12,9 +12,9 @@
 // themselves lie in the array in the order of their partitions (a move swaps the records, not
 // pointers to them) and hold only what the priorities and the sort read (the objects and the
 // state bits waiting to be sent, which the writing reads for the few records it writes, lie
-// beside them by ghost index); the record of an object is found through the object's ghost slot, an index into a
-// table that every connection keeps by slot; the scope query's marks are one byte per ghost
-// index.
+// beside them by ghost index); the record of an object is found through the object's ghost
+// slot, an index into a table that every connection keeps by slot; the scope query's marks are
+// one byte per ghost index.
 #pragma once
 
 #include <vector>
