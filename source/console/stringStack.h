@@ -163,6 +163,19 @@ public:
       mLength = 0;
    }
 
+   // The place of the current string, which a run started by enterRun with no function offset
+   // goes back to with leaveRunAt.
+   U32 getStart() const { return mStart; }
+   // Ends such a run: the current string is empty at start again, and nothing is lent. The
+   // run's code left both stacks as it found them (a compiled run always does, but for an
+   // aborted one, whose outer runs' marks then put them back).
+   void leaveRunAt(U32 start)
+   {
+      mStart = start;
+      mLength = 0;
+      mFunctionOffset = 0;
+   }
+
    // ---- Balance -----------------------------------------------------------------------------
 
    // The marks that a run must find again when it ends; an aborted run restores them.

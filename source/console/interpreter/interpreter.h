@@ -190,6 +190,10 @@ struct RunState
    U32 slotTop;
    bool pushedFrame;
    bool debuggerFrame;
+   // The run's strings start above the caller's current string with no function offset: its
+   // end puts back the start alone (strMark.start), not the whole mark (see
+   // StringStack::leaveRunAt).
+   bool startOnlyMark;
 };
 
 // A run in progress with what it restores at its end. A script call that the dispatch loop

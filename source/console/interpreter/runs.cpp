@@ -205,16 +205,23 @@ template <bool Direct>
    S32 setFrame = request.setFrame;
    CodeBlock* block = run.block;
    U32 firstIp = ip;
-   state.strMark = STR.getMark();
-   state.functionOffset = STR.getFunctionOffset();
    // The run builds its strings above whatever a native callback below it still holds. A
    // direct call comes from script code, which holds no lent buffer once its natives returned,
    // and whose last argument's push left the current string empty: it starts right there. One
    // whose arguments lie in no frame starts where the frame would have, and leaves the current
-   // string empty, as the frame's pop would have.
+   // string empty, as the frame's pop would have; with nothing lent it keeps only the start to
+   // go back to, as its code leaves the stacks as it found them.
    bool unframed = Direct && request.arguments.values;
-   if (unframed)
-      state.strMark.length = 0;
+   state.startOnlyMark = unframed && !STR.getFunctionOffset();
+   if (state.startOnlyMark)
+      state.strMark.start = STR.getStart();
+   else
+   {
+      state.strMark = STR.getMark();
+      state.functionOffset = STR.getFunctionOffset();
+      if (unframed)
+         state.strMark.length = 0;
+   }
    if (!Direct || unframed || STR.getFunctionOffset())
       STR.enterRun();
    state.intTop = gState.intTop;

@@ -32,7 +32,7 @@ const char* runCode(const RunRequest& request);
 // Hands a caller that takes a number the number of the returned variable, when it may go as
 // one (see readsBackAsNumber), at place, the float stack's entry above the run's top; false,
 // with nothing done, otherwise.
-inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
+[[gnu::always_inline]] inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
    if (!variable || !variable->getExactFloat(number))
@@ -132,8 +132,13 @@ template <bool Direct>
          setFileVariables(state.previousBlock);
    }
    const char* result = STR.getStringValue();
-   STR.restoreMark(state.strMark);
-   STR.setFunctionOffset(state.functionOffset);
+   if (Direct && state.startOnlyMark)
+      STR.leaveRunAt(state.strMark.start);
+   else
+   {
+      STR.restoreMark(state.strMark);
+      STR.setFunctionOffset(state.functionOffset);
+   }
    // A call within one block leaves its reference to the calling run, which outlives it.
    if (!sameBlock)
       block->decRefCount();
