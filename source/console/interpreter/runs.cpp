@@ -230,10 +230,11 @@ template <bool Direct>
    state.pushedFrame = false;
    // A direct call never starts with a debugger connected, nor without room for its slots.
    state.debuggerFrame = !Direct && debuggerFollows() && setFrame < 0;
-   U32 slotCount = block->getLocalSlotCount();
+   const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
+   // A site keeps its function's slot count (see scriptFunctionSite).
+   U32 slotCount = site ? site->scriptSlots : block->getLocalSlotCount();
    bool slotRoom = Direct || gState.slotTop + slotCount <= SlotStackSize;
 
-   const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
    U32 params = 0;
    if (Direct || argv)
    {

@@ -226,13 +226,18 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
    return isScriptFunction(entry) && directRunRoom(entry->mCode->getLocalSlotCount()) ? entry : nullptr;
 }
 
-// directlyRunnable of the entry a resolved call site holds while it is current, from what the
-// site keeps.
+// Whether the entry of a resolved call site, while it is current, is directlyRunnable, from
+// what the site keeps: a site keeps slots only for a script function with code.
+[[gnu::always_inline]] inline bool directSiteRunnable(const CodeBlock::CallSite* site)
+{
+   return site && site->sequence == Namespace::getCacheSequence() && site->scriptSlots &&
+          directRunRoom(site->scriptSlots);
+}
+
+// directlyRunnable of the entry a resolved call site holds while it is current.
 [[gnu::always_inline]] inline Namespace::Entry* directSiteEntry(const CodeBlock::CallSite* site)
 {
-   if (!site || site->sequence != Namespace::getCacheSequence() || !site->scriptSlots)
-      return nullptr;
-   return directRunRoom(site->scriptSlots) ? site->entry : nullptr;
+   return directSiteRunnable(site) ? site->entry : nullptr;
 }
 
 // directSiteEntry of a resolved function call's site at ip (the call's operand).
@@ -246,7 +251,7 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
 [[gnu::always_inline]] inline const CodeBlock::CallSite* directSite(const Run& run, U32 ip)
 {
    const CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
-   return directSiteEntry(site) ? site : nullptr;
+   return directSiteRunnable(site) ? site : nullptr;
 }
 
 // The script function a call names, when the call needs nothing of callFunction's general

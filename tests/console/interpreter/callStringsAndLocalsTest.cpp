@@ -1,0 +1,136 @@
+// Calls whose arguments pass as values, seen from their strings and their locals: the texts a
+// call's caller keeps around it (a result read as a number, a bare return after one, texts
+// joined around calls, natives that lend buffers inside the callee, an aborted run in the middle
+// of a join), and the callee's locals read and written by name (eval, built names), changing
+// kind, missing or extra, holding object ids, 400 calls deep and traced. The values are those of
+// the program before these calls kept their strings' start alone.
+#include <string>
+#include <vector>
+
+#include "console/interpreter/interpreterTestSupport.h"
+#include "console/stringStack.h"
+
+namespace
+{
+using Level = ConsoleLogEntry::Level;
+
+class CallStringsAndLocals : public InterpreterTest
+{
+protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      run("function slNum(%n) { if (%n < 2) return %n; return slNum(%n - 1) + slNum(%n - 2); }"
+          "function slText(%n) { if (%n <= 0) return \"x\"; return \"<\" @ slText(%n - 1) @ \">\"; }"
+          "function slBare(%n) { %s = \"stale\" @ %n; %u = %s; %t = slNum(%n - 1) + 1; return; }"
+          "function slFallOff(%n) { %u = \"loaded\"; %v = slNum(%n - 1) + 1; }"
+          "function slLastCall(%n) { %k = slNum(%n - 1); }"
+          "function slEmpty(%n) { }"
+          "function slLend(%n) { %w = strupr(\"abc\" @ %n); %v = getWord(\"one two three\", %n);"
+          "return %w @ \"/\" @ %v @ \"/\" @ slNum(%n + 1); }"
+          "function slEval(%n) { %local = %n * 2; return eval(\"return %local @ \\\":\\\" @ %n;\"); }"
+          "function slEvalWrite(%n) { eval(\"%n = %n * 10; %made = 7;\"); return %n + %made; }"
+          "function slKinds(%n) { %n = %n + 0.5; %a = %n; %n = \"text\" @ %n; %b = %n; %n = 3;"
+          "return %a @ \"|\" @ %b @ \"|\" @ (%n + 1); }"
+          "function slMissing(%a, %b, %c) { return \"[\" @ %a @ \"|\" @ %b @ \"|\" @ %c @ \"]\"; }"
+          "function slDeep(%n) { if (%n <= 0) return 0; return slDeep(%n - 1) + 1; }"
+          "function slDeepText(%n) { if (%n <= 0) return \".\"; return \"a\" @ slDeepText(%n - 1); }"
+          "function slObj(%o) { return %o.getName() @ \"#\" @ (%o $= %o.getId()); }"
+          "function slSub(%n) { return getSubStr(\"abcdefgh\", %n, 3) @ strlen(getSubStr(\"abcdefgh\", %n - 1, 4)); }"
+          "function slBuilt(%n) { %a[%n] = %n * 3; %a[%n + 1] = \"t\" @ %n; return %a[%n] @ %a[%n + 1] @ %a[%n - 1]; }"
+          "function slByBuiltName(%n) { %p = %n; return %p[\"\"] @ \"/\" @ %n[\"\"]; }"
+          "function slPass(%n) { return slEcho(%n - 1); }"
+          "function slEcho(%n) { return %n; }"
+          "new ScriptObject(SlNamed);");
+   }
+   void TearDown() override
+   {
+      run("trace(false); SlNamed.delete();");
+      InterpreterTest::TearDown();
+   }
+};
+} // namespace
+
+TEST_F(CallStringsAndLocals, ResultsReadAsNumbersOrTextsKeepTheTextsAroundTheCall)
+{
+   expectResults({
+      {"return slNum(10);", "55"},
+      {"return slText(5);", "<<<<<x>>>>>"},
+      {"%i = 3; return \"mix \" @ (slNum(%i + 2) * 2) @ \",\" @ (slNum(%i - 1) @ \"x\") @ \",\" @ -slNum(%i);",
+       "mix 10,1x,-2"},
+      {"%x = 5; %y = slNum(%x - 1) + slNum(%x - 2); return \"sum \" @ %y;", "sum 5"},
+      {"%i = 3; return slPass(%i - 1) @ slPass(%i * 2);", "15"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, ABareReturnAfterANumberResultGivesTheTextBeforeIt)
+{
+   // A function that ends without a value returns the current string, which a call read as a
+   // number leaves as it was.
+   expectResults({
+      {"return \"[\" @ slBare(5) @ \"]\";", "[stale5]"},
+      {"return \"[\" @ slFallOff(4) @ \"]\";", "[loaded]"},
+      {"return \"[\" @ slLastCall(4) @ \"]\";", "[2]"},
+      {"%q = \"before\"; %r = slEmpty(%q - 1); return \"[\" @ %r @ \"]\";", "[]"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, NativesThatLendBuffersInsideTheCalleeKeepTheCallersTexts)
+{
+   expectResults({
+      {"return slLend(1) @ \" \" @ slLend(2 - 1);", "ABC1/two/1 ABC1/two/1"},
+      {"%i = 3; return slSub(%i - 1) @ slSub(%i);", "cde4def4"},
+      {"%i = 3; return \"<\" @ slLend(%i - 2) @ \">\" @ strupr(slText(%i - 2)) @ slNum(%i - 1);",
+       "<ABC1/two/1><X>1"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, LocalsAreReadAndWrittenByNameInsideTheCall)
+{
+   expectResults({
+      {"%i = 3; return slEval(%i - 1) @ \" \" @ slEval(%i);", "4:2 6:3"},
+      {"%i = 3; return slEvalWrite(%i - 1) @ \" \" @ slEvalWrite(%i);", "27 37"},
+      {"%i = 3; return slBuilt(%i - 1) @ slBuilt(%i);", "6t29t3"},
+      {"%i = 3; return slByBuiltName(%i - 1) @ \" \" @ slByBuiltName(%i);", "2/2 3/3"},
+      // The caller's own locals are untouched by the callee's, by name or not.
+      {"%n = 9; %i = 3; %r = slEval(%i - 1); return %r @ \" \" @ %n @ \" \" @ eval(\"return %n + %i;\");",
+       "4:2 9 12"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, ALocalChangesKindAndParametersMayBeMissingOrExtra)
+{
+   expectResults({
+      {"%i = 3; return slKinds(%i - 1) @ \" \" @ slKinds(2);", "2.5|text2.5|4 2.5|text2.5|4"},
+      {"%i = 4; return slMissing(%i - 1) @ slMissing(%i, %i - 2) @ slMissing(1, 2, 3, 4) @ slMissing();",
+       "[3||][4|2|][1|2|3][||]"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, ObjectIdsAndDeepRecursionPassAsTheirValues)
+{
+   expectResults({
+      {"%o = SlNamed.getId(); return slObj(%o) @ \" \" @ slObj(SlNamed) @ \" \" @ slObj(\"SlNamed\");",
+       "SlNamed#1 SlNamed#0 SlNamed#0"},
+      {"%i = 401; return slDeep(%i - 1) @ \" \" @ strlen(slDeepText(%i - 1));", "400 401"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, ATracedCallPrintsItsValueAndResult)
+{
+   EXPECT_EQ(run("trace(true); %i = 3; %r = slNum(%i - 1); trace(false); return %r;"), "1");
+   EXPECT_TRUE(printed(Level::Normal, "Entering slNum(2)"));
+   EXPECT_TRUE(printed(Level::Normal, "Leaving slNum() - return 1"));
+}
+
+TEST_F(CallStringsAndLocals, AnAbortedRunInTheMiddleOfAJoinLeavesTheStringsAsTheyWere)
+{
+   U32 frames = STR.getFrameCount();
+   EXPECT_EQ(run("%i = 1000; return \"[\" @ slDeepText(%i + 10) @ \"]\";"), "");
+   EXPECT_TRUE(printed(Level::Error, "script calls nested more deeply than the interpreter allows"));
+   EXPECT_EQ(STR.getFrameCount(), frames);
+   expectResults({
+      {"%i = 1000; return slText(2) @ \" \" @ slNum(%i - 990);", "<<x>> 55"},
+      {"return \"a\" @ slText(1) @ \"b\";", "a<x>b"},
+   });
+}
