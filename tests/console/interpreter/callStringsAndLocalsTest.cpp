@@ -134,3 +134,25 @@ TEST_F(CallStringsAndLocals, AnAbortedRunInTheMiddleOfAJoinLeavesTheStringsAsThe
       {"return \"a\" @ slText(1) @ \"b\";", "a<x>b"},
    });
 }
+
+TEST_F(CallStringsAndLocals, CreationsAndStringSwitchesInsideTheCalleeLeaveTheStringsAsTheyWere)
+{
+   run("function slFail(%n) { %o = new NoSuchClassAtAll(SlNamed @ %n, %n) { a = %n; };"
+       "return \"f\" @ %n @ \"[\" @ %o @ \"]\"; }"
+       "function slMake(%n) { %o = new ScriptObject(SlMade @ %n) { a = %n; b = slFail(%n - 1); };"
+       "%r = %o.a @ %o.b; %o.delete(); return %r; }"
+       "function slSwitch(%t) { switch$ (%t) { case \"a\": return \"isA\" @ slEcho(%t @ \"\"); case \"b\": return \"isB\"; }"
+       "return \"none\"; }"
+       "function slLoop(%n) { for (%k = 0; %k < %n; %k++) { %s = %s @ slFail(%k - 0) @ \",\"; if (%k == 2) return %s; }"
+       "return %s; }");
+   U32 frames = STR.getFrameCount();
+   expectResults({
+      {"%i = 3; return strupr(slFail(%i - 2)) @ \"|\" @ slMake(%i - 1) @ \"|\" @ getWord(\"a b c\", slEcho(%i - 2));",
+       "F1[0]|2f1[0]|b"},
+      {"return strlen(slFail(2)) @ slFail(3 - 1);", "5f2[0]"},
+      {"%i = 5; return slLoop(%i - 1);", "f0[0],f1[0],f2[0],"},
+      {"%i = 1; return slSwitch(\"a\") @ slSwitch(\"b\") @ slSwitch(%i - 1);", "isAaisBnone"},
+   });
+   EXPECT_TRUE(printed(Level::Error, "Unable to instantiate non-conobject class NoSuchClassAtAll"));
+   EXPECT_EQ(STR.getFrameCount(), frames);
+}
