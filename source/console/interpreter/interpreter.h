@@ -177,7 +177,9 @@ inline U32 opcodeAt(const Run& run, U32 ip)
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 
-// Everything a run restores at its end.
+// Everything a run restores at its end. The stack tops, the creations and the frames below
+// are what an aborted run puts back, which a direct call's run leaves to the run that started
+// its loop (see leaveRun): it does not keep them.
 struct RunState
 {
    CodeBlock* previousBlock;

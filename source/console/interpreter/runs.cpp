@@ -224,9 +224,14 @@ template <bool Direct>
    }
    if (!Direct || unframed || STR.getFunctionOffset())
       STR.enterRun();
-   state.intTop = gState.intTop;
-   state.floatTop = gState.floatTop;
-   state.creations = gState.objectsBeingCreated.size();
+   // What an abort unwinds a direct call leaves to the run that started its loop, whose end puts
+   // the stacks back for every run inside it (see leaveRun).
+   if (!Direct)
+   {
+      state.intTop = gState.intTop;
+      state.floatTop = gState.floatTop;
+      state.creations = gState.objectsBeingCreated.size();
+   }
    state.pushedFrame = false;
    // A direct call never starts with a debugger connected, nor without room for its slots.
    state.debuggerFrame = !Direct && debuggerFollows() && setFrame < 0;
@@ -257,10 +262,13 @@ template <bool Direct>
 
    if ((Direct || argv) && slotRoom && !state.debuggerFrame)
    {
-      // A function's frame waits until something needs it: its locals start in its slots.
-      state.frames = gEvalState.pushedFrames().size();
+      // A function's frame waits until something needs it: its locals start in its slots (the
+      // frames below it are counted when it is pushed, see pushDeferredFrames).
       if (!Direct)
+      {
+         state.frames = gEvalState.pushedFrames().size();
          run.frameDeferred = true;
+      }
       gState.deferredRuns[gEvalState.getDeferredFrameCount()] = &record;
       gEvalState.deferFrame(pushDeferredFrames);
    }
@@ -382,9 +390,12 @@ template <bool Direct>
    if (!Direct || block != CodeBlock::getCurrentBlock())
       block->incRefCount();
    gState.runDepth++;
-   record.isFunction = Direct || request.argv != nullptr;
+   // A direct call's end knows it ends a function's run (see endDirectCall).
+   bool isFunction = Direct || request.argv != nullptr;
+   if (!Direct)
+      record.isFunction = isFunction;
    // Only a script function's run answers its caller's wish for a number.
-   bool wantsNumber = request.callerWantsNumber && record.isFunction && (Direct || !gEvalState.traceOn);
+   bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
    // any other run's set-up decides them.

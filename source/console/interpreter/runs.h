@@ -110,8 +110,15 @@ template <bool Direct>
 [[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
 {
    CodeBlock* block = run.block;
+   // An aborted direct call's run ends with an empty result; the run that started its loop
+   // unwinds the stacks for it (no code runs between the two).
    if (gState.aborting) [[unlikely]]
-      unwindRun(state);
+   {
+      if (Direct)
+         STR.setStringValue("");
+      else
+         unwindRun(state);
+   }
    if (!Direct && state.debuggerFrame && gDebugHooks.framePopped)
       gDebugHooks.framePopped();
    if (state.pushedFrame)

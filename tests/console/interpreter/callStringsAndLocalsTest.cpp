@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/consoleDictionary.h"
+#include "console/interpreter/interpreter.h"
 #include "console/interpreter/interpreterTestSupport.h"
 #include "console/stringStack.h"
 
@@ -155,4 +157,45 @@ TEST_F(CallStringsAndLocals, CreationsAndStringSwitchesInsideTheCalleeLeaveTheSt
    });
    EXPECT_TRUE(printed(Level::Error, "Unable to instantiate non-conobject class NoSuchClassAtAll"));
    EXPECT_EQ(STR.getFrameCount(), frames);
+}
+
+TEST_F(CallStringsAndLocals, RunsAbortedDeepInsideCallsLeaveNothingOpenBehind)
+{
+   // Each case aborts 1000 calls deep: inside open creations, with frames pushed for eval, with
+   // numbers pending on the float stack, and with texts joined around the calls.
+   run("function abMake(%n) { %o = new ScriptObject() { v = abMake(%n + 1); w = %n; }; return %o; }"
+       "function abEval(%n) { eval(\"%x = \" @ %n @ \";\"); return abEval(%n + 1) @ \"a\" @ %x; }"
+       "function abFloat(%n) { return 1.5 * (abFloat(%n + 1) + %n); }"
+       "function abMix(%n) { %s = \"s\" @ %n; return getWord(%s @ \" \" @ abMix(%n + 1), 0) @ strlen(%s); }");
+   U32 strFrames = STR.getFrameCount();
+   U32 frames = gEvalState.pushedFrames().size();
+   for (const char* script : {"return \"A [\" @ abMake(0) @ \"]\";", "return \"B [\" @ abEval(0) @ \"]\";",
+                              "return \"C [\" @ abFloat(0) @ \"]\";", "return \"D [\" @ abMix(0) @ \"]\";"})
+   {
+      EXPECT_EQ(run(script), "") << script;
+      EXPECT_EQ(STR.getFrameCount(), strFrames) << script;
+      EXPECT_EQ(gEvalState.pushedFrames().size(), frames) << script;
+      EXPECT_EQ(Interpreter::currentNewObject(), nullptr) << script;
+      EXPECT_EQ(Interpreter::gState.intTop, 0u) << script;
+      EXPECT_EQ(Interpreter::gState.floatTop, 0u) << script;
+      EXPECT_EQ(Interpreter::gState.runDepth, 0u) << script;
+   }
+   EXPECT_EQ(countPrinted(Level::Error, "script calls nested more deeply than the interpreter allows"), 4u);
+   expectResults({
+      {"%o = new ScriptObject(SlAfter) { q = slEcho(3); }; %r = SlAfter.q @ slText(1) @ slNum(6 - 1); SlAfter.delete();"
+       "return %r;",
+       "3<x>5"},
+   });
+}
+
+TEST_F(CallStringsAndLocals, CallsTracedFromInsideAnAbortedRunLeaveWithEmptyResults)
+{
+   run("function abTrace(%n) { if (%n == 995) trace(true); return abTrace(%n + 1) @ \"x\"; }");
+   EXPECT_EQ(run("return abTrace(0);"), "");
+   run("trace(false);");
+   EXPECT_TRUE(printed(Level::Normal, "Entering abTrace(998)"));
+   EXPECT_FALSE(printed(Level::Normal, "Entering abTrace(999)"));
+   // The calls entered before the trace began leave as the traced ones do, with no result.
+   EXPECT_EQ(countPrinted(Level::Normal, "Leaving abTrace() - return "), 999u);
+   EXPECT_FALSE(printed(Level::Normal, "Leaving abTrace() - return x"));
 }
