@@ -93,13 +93,13 @@ const char* Interpreter::runCode(const RunRequest& request)
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
 #define SYNC_IN() (it = gState.intTop, ft = gState.floatTop)
 // Enters a script call the loop runs itself, in a record of its own that enter (an
-// enterDirectCall) sets up, until its end hands the result back (see done).
+// enterDirectCall) sets up, until its end hands the result back (see done). The set-up runs no
+// code and leaves the stack tops as they are.
 #define ENTER_DIRECT_CALL(enter) \
    {                            \
       ip = enter;               \
       run = &current->run;      \
       code = run->code;         \
-      SYNC_IN();                \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
