@@ -131,7 +131,10 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
       {
          const h2dSceneObject* ahead = mSceneContainer.getRecord(list[i + FetchAhead]).mObject;
          __builtin_prefetch(ahead);
-         __builtin_prefetch(ahead->getWorldCorners());
+         // The corners may start in one cache line and end in the next: both ends are fetched.
+         const h2dVector* corners = ahead->getWorldCorners();
+         __builtin_prefetch(corners);
+         __builtin_prefetch(&corners[3].y);
       }
       const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
       if (!record.has(h2dSceneRecord::IntegratedOnce))
