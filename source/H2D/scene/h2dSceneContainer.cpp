@@ -11,6 +11,21 @@
 
 namespace
 {
+// Grows the list as appending to it would, on a path of its own.
+[[gnu::noinline, gnu::cold]] void growForOneMore(Vector<U32>& list)
+{
+   list.reserve(vectorGrowthCount(list.capacity(), list.size() + 1));
+}
+
+// Appends to the list; the growing is a call taken only when the list is full, so that a walk
+// that appends at every step calls nothing for the usual one.
+void append(Vector<U32>& list, U32 value)
+{
+   if (list.size() == list.capacity())
+      growForOneMore(list);
+   list.pushWithinCapacity(value);
+}
+
 // Positive overlap in both axes of two (x, y, width, height) rectangles; touching is not enough.
 bool overlaps(const F32* a, const RectF& b)
 {
@@ -455,7 +470,7 @@ U32 h2dSceneContainer::findRecordsByLayer(const RectF& area, U32 layerMask, U32 
 {
    const QueryFilter filter(layerMask, groupMask, false, false, nullptr);
    return queryArea<Reports::OnlyRead>(area, filter, true,
-                                       [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
+                                       [&](U32 record) { append(layerLists[mRecords[record].mLayer], record); });
 }
 
 U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,
