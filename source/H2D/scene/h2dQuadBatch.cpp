@@ -63,12 +63,26 @@ void h2dQuadBatch::flushAll(bool reset)
       batch->flush(reset);
 }
 
+void h2dQuadBatch::queueQuadAfterGrowing(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax,
+                                         F32 vMax)
+{
+   if (mVertices.size() + 16 > mVertices.capacity())
+      mVertices.reserve(vectorGrowthCount(mVertices.capacity(), mVertices.size() + 16));
+   if (mTextures.size() + 1 > mTextures.capacity())
+      mTextures.reserve(vectorGrowthCount(mTextures.capacity(), mTextures.size() + 1));
+   queueQuad(corners, texture, uMin, vMin, uMax, vMax);
+}
+
 void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax)
 {
+   // The lists grow, as appending would grow them, on a path of their own taken only when one is
+   // full, so that the usual quad calls nothing.
+   const U32 at = mVertices.size();
+   if (at + 16 > mVertices.capacity() || mTextures.size() + 1 > mTextures.capacity())
+      return queueQuadAfterGrowing(corners, texture, uMin, vMin, uMax, vMax);
    // Vertices go top-left, bottom-left, top-right, bottom-right, as the shared indices take them.
    // Written straight into the list's storage, without a copy made on the stack first, each
    // vertex as two pairs of floats: its corner's and its texture coordinates'.
-   const U32 at = mVertices.size();
    mVertices.setSize(at + 16);
    F32* v = mVertices.begin() + at;
    static_assert(sizeof(h2dVector) == 2 * sizeof(F32), "a corner is a pair of floats");
@@ -82,7 +96,7 @@ void h2dQuadBatch::queueQuad(const h2dVector corners[4], U32 texture, F32 uMin, 
    put(corners[3], uMin, vMax);
    put(corners[1], uMax, vMin);
    put(corners[2], uMax, vMax);
-   mTextures.push_back(texture);
+   mTextures.pushWithinCapacity(texture);
 }
 
 U32 h2dQuadBatch::recordRound(U32 first)

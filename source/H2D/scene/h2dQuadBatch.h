@@ -49,6 +49,8 @@ public:
    static const U16* getSharedIndices();
 
 private:
+   // Grows the lists as appending to them would, then queues the quad.
+   void queueQuadAfterGrowing(const h2dVector corners[4], U32 texture, F32 uMin, F32 vMin, F32 uMax, F32 vMax);
    // Records the round of quads from first on, as many as MaxVertices covers, starting a record
    // at each change of texture and whenever the shared indices cover no more; the number of
    // quads in the round.

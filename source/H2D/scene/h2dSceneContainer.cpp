@@ -11,11 +11,37 @@
 
 namespace
 {
-// Positive overlap in both axes of two (x, y, width, height) rectangles; touching is not enough.
-bool overlaps(const F32* a, const RectF& b)
+// Grows the list as appending to it would, on a path of its own.
+[[gnu::noinline, gnu::cold]] void growForOneMore(Vector<U32>& list)
 {
-   return a[0] < b.point.x + b.extent.x && b.point.x < a[0] + a[2] && a[1] < b.point.y + b.extent.y &&
-          b.point.y < a[1] + a[3];
+   list.reserve(vectorGrowthCount(list.capacity(), list.size() + 1));
+}
+
+// Appends to the list; the growing is a call taken only when the list is full, so that a walk
+// that appends at every step calls nothing for the usual one.
+void append(Vector<U32>& list, U32 value)
+{
+   if (list.size() == list.capacity())
+      growForOneMore(list);
+   list.pushWithinCapacity(value);
+}
+
+// A query's rectangle by its edges, worked out once for the whole walk.
+struct AreaEdges
+{
+   explicit AreaEdges(const RectF& area)
+      : left(area.point.x), top(area.point.y), right(area.point.x + area.extent.x),
+        bottom(area.point.y + area.extent.y)
+   {
+   }
+   F32 left, top, right, bottom;
+};
+
+// Positive overlap in both axes of an (x, y, width, height) rectangle and an area; touching is
+// not enough.
+bool overlaps(const F32* a, const AreaEdges& b)
+{
+   return a[0] < b.right && b.left < a[0] + a[2] && a[1] < b.bottom && b.top < a[1] + a[3];
 }
 
 // Whether the segment meets the rectangle, by clipping its parameter against both slabs.
@@ -407,10 +433,11 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
    const AxisRange rows = axisRange(area.point.y, area.point.y + area.extent.y);
    const U32 key = nextKey();
    U32 reported = 0, searches = 0;
+   const AreaEdges edges(area);
    const auto consider = [&](h2dSceneRecord& record, bool testRect) {
       if (!filter.admits(record) || !firstLook(record, key) || !filter.masksMeet(record))
          return;
-      if (testRect && !overlaps(useWorldBounds ? record.mWorldBounds : record.mCollisionBounds, area))
+      if (testRect && !overlaps(useWorldBounds ? record.mWorldBounds : record.mCollisionBounds, edges))
          return;
       // The report may add objects, moving the records: the index stays.
       report(U32(&record - mRecords.data()));
@@ -455,7 +482,7 @@ U32 h2dSceneContainer::findRecordsByLayer(const RectF& area, U32 layerMask, U32 
 {
    const QueryFilter filter(layerMask, groupMask, false, false, nullptr);
    return queryArea<Reports::OnlyRead>(area, filter, true,
-                                       [&](U32 record) { layerLists[mRecords[record].mLayer].push_back(record); });
+                                       [&](U32 record) { append(layerLists[mRecords[record].mLayer], record); });
 }
 
 U32 h2dSceneContainer::findPickObjectsAtPoint(const h2dVector& point, U32 layerMask, U32 groupMask,
@@ -565,12 +592,13 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
    U32 candidates = 0, steps = 0;
    const U32 collisionLayers = object->getCollisionLayers();
    const U32 collisionGroups = object->getCollisionGroups();
+   const AreaEdges edges(sweptArea);
    const auto consider = [&](h2dSceneRecord& other) {
       if (other.mObject == object || !other.has(h2dSceneRecord::Enabled) ||
           other.has(h2dSceneRecord::PendingDeletion) || !firstLook(other, key))
          return;
       if (!(other.mLayerMask & collisionLayers) || !(other.mGroupMask & collisionGroups) ||
-          !overlaps(other.mCollisionBounds, sweptArea))
+          !overlaps(other.mCollisionBounds, edges))
          return;
       callback(other.mObject, user);
       candidates++;

@@ -60,21 +60,26 @@ void h2dSceneGraph::sortRenderLayer(U32 layer)
       mode == SortYAxis || mode == SortXAxis || mode == SortNegativeYAxis || mode == SortNegativeXAxis;
    const bool yAxis = mode == SortYAxis || mode == SortNegativeYAxis;
    // Each key is read once into the entries beside its record, instead of from the objects at
-   // every comparison; the sort sees the same comparisons, so it leaves the same order.
+   // every comparison; the sort sees the same comparisons, so it leaves the same order. Reading
+   // a position calls the object, reading a serial key does not: each has a loop of its own, so
+   // the serial keys' loop keeps the lists at hand.
    mSortEntries.setSize(list.size());
-   for (U32 i = 0; i < list.size(); i++)
-   {
-      const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
-      SortEntry& entry = mSortEntries[i];
-      entry.record = list[i];
-      if (byPosition)
+   const U32 count = list.size();
+   const U32* records = list.address();
+   SortEntry* entries = mSortEntries.address();
+   if (byPosition)
+      for (U32 i = 0; i < count; i++)
       {
-         const h2dVector position = record.mObject->getSortPosition();
-         entry.position = yAxis ? position.y : position.x;
+         const h2dVector position = mSceneContainer.getRecord(records[i]).mObject->getSortPosition();
+         entries[i].position = yAxis ? position.y : position.x;
+         entries[i].record = records[i];
       }
-      else
-         entry.serialKey = record.mSerialSortKey;
-   }
+   else
+      for (U32 i = 0; i < count; i++)
+      {
+         entries[i].serialKey = mSceneContainer.getRecord(records[i]).mSerialSortKey;
+         entries[i].record = records[i];
+      }
    LayerSortMemory& memory = mLastLayerSorts[layer];
    if (memory.mode == mode && memory.entries.size() == list.size() &&
        std::memcmp(memory.entries.address(), mSortEntries.address(), list.size() * sizeof(SortEntry)) == 0)
@@ -131,7 +136,10 @@ void h2dSceneGraph::renderLayer(const Vector<U32>& list, const RectF& viewRect, 
       {
          const h2dSceneObject* ahead = mSceneContainer.getRecord(list[i + FetchAhead]).mObject;
          __builtin_prefetch(ahead);
-         __builtin_prefetch(ahead->getWorldCorners());
+         // The corners may start in one cache line and end in the next: both ends are fetched.
+         const h2dVector* corners = ahead->getWorldCorners();
+         __builtin_prefetch(corners);
+         __builtin_prefetch(&corners[3].y);
       }
       const h2dSceneRecord& record = mSceneContainer.getRecord(list[i]);
       if (!record.has(h2dSceneRecord::IntegratedOnce))
