@@ -66,6 +66,25 @@ GhostInfo* reorderBuffer()
    return records;
 }
 
+// The entries of the update partition for the priority sort, filled anew by every ghost section:
+// an integer key of the same order as a record's priority in the high half and its position in
+// the low half, or, in the narrow kind, its rank (see NetGhostSender::KillRank) in the high
+// half. A section uses them from its priority pass to its sort and no section begins inside
+// another, so one pair of arrays serves all senders, like the reorder buffer, and stays in the
+// caches from one connection's section to the next. The narrow kind's has room around it for
+// its sort.
+struct SortEntryBuffers
+{
+   U64 wide[NetGhostSender::MaxGhostCount] = {};
+   U32 narrow[RankSort::Margin + NetGhostSender::MaxGhostCount + RankSort::Margin] = {};
+};
+
+SortEntryBuffers& sortEntryBuffers()
+{
+   static SortEntryBuffers* buffers = new SortEntryBuffers;
+   return *buffers;
+}
+
 // An integer of the same order as the priority, for every priority that is a number: the sort
 // compares integers faster than floats. Both zeros are one priority, so they are one key; the
 // bits of a negative priority grow as it falls, so they are turned round.
@@ -150,9 +169,7 @@ NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
      mUpdateMasks(new U32[MaxGhostCount]()),
      mPositionOf(new U16[MaxGhostCount]),
-     mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
-     mRankEntryBuffer(new RankEntry[MaxGhostCount + 2 * RankSort::Margin]()),
-     mRankEntries(mRankEntryBuffer + RankSort::Margin)
+     mUpdateChains(new GhostRef*[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -177,8 +194,6 @@ NetGhostSender::~NetGhostSender()
    delete[] mUpdateMasks;
    delete[] mPositionOf;
    delete[] mUpdateChains;
-   delete[] mSortEntries;
-   delete[] mRankEntryBuffer;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -579,6 +594,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // are freed (which swaps in a record already passed), and the rest get their priorities.
    // Entries are of the narrow kind until the first priority without a rank; then those made so
    // far are widened, and the rest are wide.
+   SortEntryBuffers& buffers = sortEntryBuffers();
+   U64* sortEntries = buffers.wide;
+   U32* rankEntries = buffers.narrow + RankSort::Margin;
    U32 highestIndex = 0;
    bool ranked = true;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
@@ -593,9 +611,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(U32(i));
          if (U32(i) < mGhostZeroUpdateIndex && ranked)
-            mRankEntries[i] = (mRankEntries[mGhostZeroUpdateIndex] & ~0xFFFFu) | U32(i);
+            rankEntries[i] = (rankEntries[mGhostZeroUpdateIndex] & ~0xFFFFu) | U32(i);
          else if (U32(i) < mGhostZeroUpdateIndex)
-            mSortEntries[i] = (mSortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
+            sortEntries[i] = (sortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
          continue;
       }
       highestIndex = std::max(highestIndex, U32(info.ghostIndex));
@@ -610,14 +628,14 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          rank = skips;
       if (ranked && rank != NoRank)
       {
-         mRankEntries[i] = rank << 16 | U32(i);
+         rankEntries[i] = rank << 16 | U32(i);
          continue;
       }
       if (ranked)
       {
          ranked = false;
          for (U32 j = U32(i) + 1; j < mGhostZeroUpdateIndex; j++)
-            mSortEntries[j] = U64(priorityKey(priorityOfRank(mRankEntries[j] >> 16))) << 32 | j;
+            sortEntries[j] = U64(priorityKey(priorityOfRank(rankEntries[j] >> 16))) << 32 | j;
       }
       F32 priority;
       if (rank != NoRank)
@@ -626,7 +644,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          priority = NetObject::defaultUpdatePriority(skips);
       else
          priority = objectOf(info)->updatePriority(&query, updateMaskOf(info), skips);
-      mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
+      sortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
    // The sort sees the priorities side by side, each with the position its record had, and
@@ -634,9 +652,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // compare as the priorities do), so records of equal priority end in the same order as well.
    // The records then take the order of their entries.
    if (ranked)
-      sortRecords(mRankEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
+      sortRecords(rankEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
    else
-      sortRecords(mSortEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
+      sortRecords(sortEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);
