@@ -100,6 +100,18 @@ U32 priorityKey(F32 priority)
 // The rank of no priority of the narrow kind.
 constexpr U32 NoRank = 0xFFFFFFFF;
 
+// The rank of a record of the update partition that stays in it, or NoRank when its priority
+// has none (see NetGhostSender::KillRank).
+U32 rankOf(U32 flags, U32 skips)
+{
+   if (flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
+      return 0;
+   if (flags & GhostInfo::KillGhost)
+      return NetGhostSender::KillRank;
+   // The object need not be fetched.
+   return (flags & GhostInfo::DefaultPriority) && skips < NetGhostSender::KillRank ? skips : NoRank;
+}
+
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
 // kind of entry. The narrow kind's sort orders them exactly as std::sort does.
@@ -581,6 +593,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // section.
    for (U32 mark = 0; mark < (1u << mIndexWidth); mark += 64)
       __builtin_prefetch(&mInScope[mark]);
+   // The same for the positions by ghost index, which the reorder after the sort writes.
+   for (U32 index = 0; index < (1u << mIndexWidth); index += 64 / sizeof(*mPositionOf))
+      __builtin_prefetch(&mPositionOf[index], 1);
    // From the top down, as the pass reads them.
    for (S32 byte = S32(mGhostZeroUpdateIndex * sizeof(GhostInfo)) - 1; byte >= 0; byte -= 64)
       __builtin_prefetch(reinterpret_cast<const char*>(mRecords) + byte);
@@ -599,11 +614,19 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    U32* rankEntries = buffers.narrow + RankSort::Margin;
    U32 highestIndex = 0;
    bool ranked = true;
+   const U32 sectionCount = mSectionCount;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       const GhostInfo& info = mRecords[i];
-      // The reorder writes every record's position by its ghost index: fetched while the sort runs.
-      __builtin_prefetch(&mPositionOf[info.ghostIndex], 1);
+      // Most records stay in scope, are not being killed and have a rank: an entry is all they
+      // take, and they take the shortest way to it.
+      if (ranked && !(info.flags & GhostInfo::KillGhost) && isInScope(info))
+         if (const U32 rank = rankOf(info.flags, sectionCount - info.updateSkipCount); rank != NoRank)
+         {
+            highestIndex = std::max(highestIndex, U32(info.ghostIndex));
+            rankEntries[i] = rank << 16 | U32(i);
+            continue;
+         }
       if (!isInScope(info))
          detachGhostRecord(U32(i));
       if ((info.flags & GhostInfo::KillGhost) && (info.flags & GhostInfo::NotYetGhosted))
@@ -618,14 +641,8 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
       }
       highestIndex = std::max(highestIndex, U32(info.ghostIndex));
       // The skip count of a record of the update partition.
-      const U32 skips = mSectionCount - info.updateSkipCount;
-      U32 rank = NoRank;
-      if (info.flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         rank = 0;
-      else if (info.flags & GhostInfo::KillGhost)
-         rank = KillRank;
-      else if ((info.flags & GhostInfo::DefaultPriority) && skips < KillRank) // the object need not be fetched
-         rank = skips;
+      const U32 skips = sectionCount - info.updateSkipCount;
+      const U32 rank = rankOf(info.flags, skips);
       if (ranked && rank != NoRank)
       {
          rankEntries[i] = rank << 16 | U32(i);
