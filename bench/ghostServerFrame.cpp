@@ -232,7 +232,10 @@ struct DeltaEncoder
    U8 packet[PacketBytes];
    U32 frame = 0;
 
-   void frameStep()
+   // On a cache line's start, so that the anchor's loops lie the same way however much code
+   // comes before it in this file: where the engine side's inline code grew or shrank, its time
+   // moved by up to a third without a change of its own.
+   __attribute__((aligned(64))) void frameStep()
    {
       for (U32 i = 0; i < ChangesPerFrame; i++)
       {

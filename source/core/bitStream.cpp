@@ -120,11 +120,10 @@ void BitStream::writeBits(S32 bitCount, const void* source)
    // stay as they are.
    const U8* bits = static_cast<const U8*>(source);
    // Up to 32 bits (most writes: flags aside, integers and their bytes) land within eight bytes
-   // of the buffer from their first one: when the buffer holds those eight, they are read as one
-   // little-endian word, the bits replaced in it, and it is written back.
-   const U32 byte = U32(mBitNum >> 3);
+   // of the buffer from their first one: when the buffer holds those eight, they go in as one
+   // word.
    if constexpr (std::endian::native == std::endian::little)
-      if (bitCount <= 32 && byte + 8 <= U32(mBufSize > mMaxWriteBitNum / 8 ? mBufSize : mMaxWriteBitNum / 8))
+      if (bitCount <= 32 && U32(mBitNum >> 3) + 8 <= wordWindowEnd())
       {
          U32 value = bits[0];
          if (bitCount > 8)
@@ -133,13 +132,7 @@ void BitStream::writeBits(S32 bitCount, const void* source)
             value |= U32(bits[2]) << 16;
          if (bitCount > 24)
             value |= U32(bits[3]) << 24;
-         const U32 shift = U32(mBitNum & 7);
-         const U64 mask = ((U64(1) << bitCount) - 1) << shift;
-         U64 window;
-         std::memcpy(&window, mDataPtr + byte, sizeof(window));
-         window = (window & ~mask) | ((U64(value) << shift) & mask);
-         std::memcpy(mDataPtr + byte, &window, sizeof(window));
-         mBitNum += bitCount;
+         writeInWindow(value, bitCount);
          return;
       }
    // Otherwise a source byte at a time: its bits land in at most two bytes of the stream.
@@ -211,13 +204,6 @@ bool BitStream::_read(U32 size, void* destination)
 }
 
 // ---- Packed values -----------------------------------------------------------------------------
-
-void BitStream::writeInt(S32 value, S32 bitCount)
-{
-   AssertFatal(bitCount >= 0 && bitCount <= 32, "BitStream::writeInt - bit count out of range");
-   const U32 bits = U32(value);
-   writeBits(bitCount, &bits);
-}
 
 S32 BitStream::readInt(S32 bitCount)
 {

@@ -4,8 +4,12 @@
 // 1500-byte packet stream of the network code.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "core/stream.h"
 #include "math/mPoint3.h"
+#include "platform/platformAssert.h"
 
 struct NetAddress;
 
@@ -105,7 +109,11 @@ public:
    // ---- Packed values -----------------------------------------------------------------------
 
    // The low bitCount bits (at most 32) of value; reading gives them zero-extended.
-   void writeInt(S32 value, S32 bitCount);
+   void writeInt(S32 value, S32 bitCount)
+   {
+      AssertFatal(bitCount >= 0 && bitCount <= 32, "BitStream::writeInt - bit count out of range");
+      writeLowBits(U32(value), bitCount);
+   }
    S32 readInt(S32 bitCount);
    // f in [0, 1] as f x (2^bitCount - 1) truncated.
    void writeFloat(F32 f, S32 bitCount);
@@ -172,7 +180,53 @@ protected:
    bool fits(S32 bitCount, S32 limit) const;
 
 private:
-   template <class T> bool writeBytesOf(T value) { return BitStream::_write(sizeof(T), &value); }
+   // The last byte but seven at which a write may read and write eight bytes as one word: within
+   // the buffer, or within the memory behind it up to the write limit.
+   U32 wordWindowEnd() const { return U32(mBufSize > mMaxWriteBitNum / 8 ? mBufSize : mMaxWriteBitNum / 8); }
+   // The low bitCount bits of value, as writeBits writes the value's bytes. Inline, with the value
+   // at hand, where writeBits takes its one-word path (a little-endian host, a stream that need
+   // not grow, up to 32 bits that fit, eight bytes of buffer from the position's byte): the
+   // small writes of a packet then cost no call and no reassembling of bytes.
+   void writeLowBits(U32 value, S32 bitCount)
+   {
+      const U32 byte = U32(mBitNum >> 3);
+      if constexpr (std::endian::native == std::endian::little)
+         if (!mGrowsOnWrite && U32(bitCount) <= 32 && S64(mBitNum) + bitCount <= S64(mMaxWriteBitNum) &&
+             byte + 8 <= wordWindowEnd())
+         {
+            writeInWindow(value, bitCount);
+            return;
+         }
+      writeBits(bitCount, &value);
+   }
+   // The one-word path itself: the eight bytes from the position's byte are read as one
+   // little-endian word, the bits replaced in it (only those: a rewound stream's other bits stay
+   // as they are), and it is written back.
+   void writeInWindow(U32 value, S32 bitCount)
+   {
+      const U32 byte = U32(mBitNum >> 3);
+      const U32 shift = U32(mBitNum & 7);
+      const U64 mask = ((U64(1) << bitCount) - 1) << shift;
+      U64 window;
+      std::memcpy(&window, mDataPtr + byte, sizeof(window));
+      window = (window & ~mask) | ((U64(value) << shift) & mask);
+      std::memcpy(mDataPtr + byte, &window, sizeof(window));
+      mBitNum += bitCount;
+   }
+   // A typed value's bytes, as _write writes them.
+   template <class T> bool writeBytesOf(T value)
+   {
+      if constexpr (sizeof(T) <= sizeof(U32) && std::endian::native == std::endian::little)
+      {
+         U32 bits = 0;
+         std::memcpy(&bits, &value, sizeof(T));
+         const S32 before = mBitNum;
+         writeLowBits(bits, S32(sizeof(T) * 8));
+         return mBitNum != before;
+      }
+      else
+         return BitStream::_write(sizeof(T), &value);
+   }
 };
 
 // A bit stream that owns its buffer and grows it on validate.

@@ -438,6 +438,35 @@ TEST(BitStream, TypedWritesMatchTheByteWrites)
    }
 }
 
+// An integer written with writeInt lands as writeBits puts the integer's bytes, at every bit
+// offset, of every width, with the old bits around it kept, through the last bytes of the buffer
+// (where eight bytes from the position's byte no longer lie in it) and past the limit.
+TEST(BitStream, IntegerWritesMatchTheBitWrites)
+{
+   const U32 size = 12;
+   U32 seed = 12345;
+   auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed;
+   };
+   for (S32 width = 0; width <= 32; width++)
+      for (S32 start = 0; start <= S32(size * 8); start++)
+      {
+         Buffer byInt(size), byBits(size);
+         for (U32 i = 0; i < size; i++)
+            byInt.bytes[i] = byBits.bytes[i] = U8(next());
+         byInt.stream.setCurPos(start);
+         byBits.stream.setCurPos(start);
+         const U32 value = next();
+         byInt.stream.writeInt(S32(value), width);
+         byBits.stream.writeBits(width, &value);
+         ASSERT_EQ(byInt.bytes, byBits.bytes) << width << " bits at " << start;
+         ASSERT_EQ(byInt.stream.getCurPos(), byBits.stream.getCurPos()) << width << " bits at " << start;
+         ASSERT_EQ(byInt.stream.isValid(), byBits.stream.isValid()) << width << " bits at " << start;
+         ASSERT_EQ(byInt.stream.isValid(), start + width <= S32(size * 8)) << width << " bits at " << start;
+      }
+}
+
 TEST(BitStream, UsedBytesCopyToAnotherStream)
 {
    Buffer b(32);

@@ -66,6 +66,25 @@ GhostInfo* reorderBuffer()
    return records;
 }
 
+// The entries of the update partition for the priority sort, filled anew by every ghost section:
+// an integer key of the same order as a record's priority in the high half and its position in
+// the low half, or, in the narrow kind, its rank (see NetGhostSender::KillRank) in the high
+// half. A section uses them from its priority pass to its sort and no section begins inside
+// another, so one pair of arrays serves all senders, like the reorder buffer, and stays in the
+// caches from one connection's section to the next. The narrow kind's has room around it for
+// its sort.
+struct SortEntryBuffers
+{
+   U64 wide[NetGhostSender::MaxGhostCount] = {};
+   U32 narrow[RankSort::Margin + NetGhostSender::MaxGhostCount + RankSort::Margin] = {};
+};
+
+SortEntryBuffers& sortEntryBuffers()
+{
+   static SortEntryBuffers* buffers = new SortEntryBuffers;
+   return *buffers;
+}
+
 // An integer of the same order as the priority, for every priority that is a number: the sort
 // compares integers faster than floats. Both zeros are one priority, so they are one key; the
 // bits of a negative priority grow as it falls, so they are turned round.
@@ -80,6 +99,18 @@ U32 priorityKey(F32 priority)
 
 // The rank of no priority of the narrow kind.
 constexpr U32 NoRank = 0xFFFFFFFF;
+
+// The rank of a record of the update partition that stays in it, or NoRank when its priority
+// has none (see NetGhostSender::KillRank).
+U32 rankOf(U32 flags, U32 skips)
+{
+   if (flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
+      return 0;
+   if (flags & GhostInfo::KillGhost)
+      return NetGhostSender::KillRank;
+   // The object need not be fetched.
+   return (flags & GhostInfo::DefaultPriority) && skips < NetGhostSender::KillRank ? skips : NoRank;
+}
 
 // Sorts the entries of the update partition by their keys (the high half), and puts the
 // records in the order of their entries: a record's position lies in the low bits of either
@@ -150,9 +181,7 @@ NetGhostSender::NetGhostSender(NetConnection* connection)
    : mConnection(connection), mRecords(new GhostInfo[MaxGhostCount]), mObjects(new NetObject*[MaxGhostCount]),
      mUpdateMasks(new U32[MaxGhostCount]()),
      mPositionOf(new U16[MaxGhostCount]),
-     mUpdateChains(new GhostRef*[MaxGhostCount]), mSortEntries(new SortEntry[MaxGhostCount]),
-     mRankEntryBuffer(new RankEntry[MaxGhostCount + 2 * RankSort::Margin]()),
-     mRankEntries(mRankEntryBuffer + RankSort::Margin)
+     mUpdateChains(new GhostRef*[MaxGhostCount])
 {
    for (U32 i = 0; i < MaxGhostCount; i++)
    {
@@ -177,8 +206,6 @@ NetGhostSender::~NetGhostSender()
    delete[] mUpdateMasks;
    delete[] mPositionOf;
    delete[] mUpdateChains;
-   delete[] mSortEntries;
-   delete[] mRankEntryBuffer;
 }
 
 U32 NetGhostSender::indexWidthFor(U32 highestIndex)
@@ -566,6 +593,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // section.
    for (U32 mark = 0; mark < (1u << mIndexWidth); mark += 64)
       __builtin_prefetch(&mInScope[mark]);
+   // The same for the positions by ghost index, which the reorder after the sort writes.
+   for (U32 index = 0; index < (1u << mIndexWidth); index += 64 / sizeof(*mPositionOf))
+      __builtin_prefetch(&mPositionOf[index], 1);
    // From the top down, as the pass reads them.
    for (S32 byte = S32(mGhostZeroUpdateIndex * sizeof(GhostInfo)) - 1; byte >= 0; byte -= 64)
       __builtin_prefetch(reinterpret_cast<const char*>(mRecords) + byte);
@@ -579,13 +609,24 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // are freed (which swaps in a record already passed), and the rest get their priorities.
    // Entries are of the narrow kind until the first priority without a rank; then those made so
    // far are widened, and the rest are wide.
+   SortEntryBuffers& buffers = sortEntryBuffers();
+   U64* sortEntries = buffers.wide;
+   U32* rankEntries = buffers.narrow + RankSort::Margin;
    U32 highestIndex = 0;
    bool ranked = true;
+   const U32 sectionCount = mSectionCount;
    for (S32 i = S32(mGhostZeroUpdateIndex) - 1; i >= 0; i--)
    {
       const GhostInfo& info = mRecords[i];
-      // The reorder writes every record's position by its ghost index: fetched while the sort runs.
-      __builtin_prefetch(&mPositionOf[info.ghostIndex], 1);
+      // Most records stay in scope, are not being killed and have a rank: an entry is all they
+      // take, and they take the shortest way to it.
+      if (ranked && !(info.flags & GhostInfo::KillGhost) && isInScope(info))
+         if (const U32 rank = rankOf(info.flags, sectionCount - info.updateSkipCount); rank != NoRank)
+         {
+            highestIndex = std::max(highestIndex, U32(info.ghostIndex));
+            rankEntries[i] = rank << 16 | U32(i);
+            continue;
+         }
       if (!isInScope(info))
          detachGhostRecord(U32(i));
       if ((info.flags & GhostInfo::KillGhost) && (info.flags & GhostInfo::NotYetGhosted))
@@ -593,31 +634,25 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          // The last record of the partition took this place: its entry follows it.
          freeGhostRecord(U32(i));
          if (U32(i) < mGhostZeroUpdateIndex && ranked)
-            mRankEntries[i] = (mRankEntries[mGhostZeroUpdateIndex] & ~0xFFFFu) | U32(i);
+            rankEntries[i] = (rankEntries[mGhostZeroUpdateIndex] & ~0xFFFFu) | U32(i);
          else if (U32(i) < mGhostZeroUpdateIndex)
-            mSortEntries[i] = (mSortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
+            sortEntries[i] = (sortEntries[mGhostZeroUpdateIndex] & ~U64(0xFFFFFFFF)) | U32(i);
          continue;
       }
       highestIndex = std::max(highestIndex, U32(info.ghostIndex));
       // The skip count of a record of the update partition.
-      const U32 skips = mSectionCount - info.updateSkipCount;
-      U32 rank = NoRank;
-      if (info.flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         rank = 0;
-      else if (info.flags & GhostInfo::KillGhost)
-         rank = KillRank;
-      else if ((info.flags & GhostInfo::DefaultPriority) && skips < KillRank) // the object need not be fetched
-         rank = skips;
+      const U32 skips = sectionCount - info.updateSkipCount;
+      const U32 rank = rankOf(info.flags, skips);
       if (ranked && rank != NoRank)
       {
-         mRankEntries[i] = rank << 16 | U32(i);
+         rankEntries[i] = rank << 16 | U32(i);
          continue;
       }
       if (ranked)
       {
          ranked = false;
          for (U32 j = U32(i) + 1; j < mGhostZeroUpdateIndex; j++)
-            mSortEntries[j] = U64(priorityKey(priorityOfRank(mRankEntries[j] >> 16))) << 32 | j;
+            sortEntries[j] = U64(priorityKey(priorityOfRank(rankEntries[j] >> 16))) << 32 | j;
       }
       F32 priority;
       if (rank != NoRank)
@@ -626,7 +661,7 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
          priority = NetObject::defaultUpdatePriority(skips);
       else
          priority = objectOf(info)->updatePriority(&query, updateMaskOf(info), skips);
-      mSortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
+      sortEntries[i] = U64(priorityKey(priority)) << 32 | U32(i);
    }
 
    // The sort sees the priorities side by side, each with the position its record had, and
@@ -634,9 +669,9 @@ void NetGhostSender::writeGhosts(BitStream& stream, U32 packetBits, GhostRef** p
    // compare as the priorities do), so records of equal priority end in the same order as well.
    // The records then take the order of their entries.
    if (ranked)
-      sortRecords(mRankEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
+      sortRecords(rankEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
    else
-      sortRecords(mSortEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
+      sortRecords(sortEntries, mGhostZeroUpdateIndex, mRecords, mPositionOf);
 
    mIndexWidth = indexWidthFor(highestIndex);
    stream.writeInt(S32(mIndexWidth - MinIndexWidth), IndexWidthBits);

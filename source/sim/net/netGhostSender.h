@@ -225,21 +225,12 @@ private:
    static GhostRef* allocRef();
    static void freeRef(GhostRef* ref);
 
-   // A record of the update partition for the priority sort: an integer key of the same order as
-   // its priority in the high half, its position in the low half; or, in the narrow kind, its
-   // rank (see KillRank) in the high half.
-   using SortEntry = U64;
-   using RankEntry = U32;
-
    NetConnection* mConnection;
    GhostInfo* mRecords;        // by position: the three partitions
    NetObject** mObjects;       // by ghost index, the object of the record or none
    U32* mUpdateMasks;          // by ghost index, the record's state bits waiting to be sent
    U16* mPositionOf;           // by ghost index, the record's position
    GhostRef** mUpdateChains;   // by ghost index, the newest packet's ref of the ghost
-   SortEntry* mSortEntries;    // one per record, filled anew by every ghost section
-   RankEntry* mRankEntryBuffer; // the narrow kind's entries, with room around them for their sort
-   RankEntry* mRankEntries;     // the same as mSortEntries, of the narrow kind
    // By ghost index: put in scope by this section's query when it holds the section's stamp,
    // which every section moves on, so that the marks are cleared only when the stamp comes round
    // again. A byte each, so that the marks of one object after the other are plain stores that
