@@ -1,6 +1,8 @@
 // Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
 #include "console/interpreter/runs.h"
 
+#include <cstring>
+
 #include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
@@ -345,6 +347,15 @@ CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U
    CodeBlock* block = entry->mCode;
    const U32* declaration = block->code + entry->mFunctionOffset;
    CodeBlock::CallSite site = {entry, ns, sequence, block->getLocalSlotCount()};
+   // As startRun starts a direct call's run (the call names the entry's own function name).
+   site.runStart = {block,
+                    block->code,
+                    block->functionStrings,
+                    block->functionFloats,
+                    entry->mFunctionName,
+                    entry->mNamespace,
+                    entry->mPackage,
+                    block->getSlotsByWord()};
    site.parameterCount = declaration[FuncDeclArgcWord];
    if (!site.parameterCount)
       return site;
@@ -398,23 +409,32 @@ template <bool Direct>
    bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
-   // any other run's set-up decides them.
-   record.run = {block,
-                 block->code,
-                 Direct ? block->functionStrings : nullptr,
-                 Direct ? block->functionFloats : nullptr,
-                 request.functionName,
-                 request.thisNamespace,
-                 request.packageName,
-                 request.noCalls,
-                 wantsNumber,
-                 Direct ? gState.slotStack + gState.slotTop : nullptr,
-                 Direct ? ++gState.lastSlotStamp : 0,
-                 nullptr,
-                 block->getSlotsByWord(),
-                 gState.innermostRun,
-                 Direct,
-                 0};
+   // any other run's set-up decides them. A direct call through a resolved site copies the
+   // members its function's runs start with from the site.
+   Run& run = record.run;
+   const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
+   if (site)
+      memcpy(static_cast<void*>(&run), &site->runStart, sizeof(RunStart));
+   else
+   {
+      RunStart start = {block,
+                        block->code,
+                        Direct ? block->functionStrings : nullptr,
+                        Direct ? block->functionFloats : nullptr,
+                        request.functionName,
+                        request.thisNamespace,
+                        request.packageName,
+                        block->getSlotsByWord()};
+      memcpy(static_cast<void*>(&run), &start, sizeof(RunStart));
+   }
+   run.noCalls = request.noCalls;
+   run.wantsNumber = wantsNumber;
+   run.frameDeferred = Direct;
+   run.positionIpPlusOne = 0;
+   run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
+   run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
+   run.slotTable = nullptr;
+   run.outer = gState.innermostRun;
    U32 ip = enterRun<Direct>(record, request);
    gState.innermostRun = &record.run;
    return ip;

@@ -121,10 +121,11 @@ template <bool Direct>
    }
    if (!Direct && state.debuggerFrame && gDebugHooks.framePopped)
       gDebugHooks.framePopped();
-   if (state.pushedFrame)
-      gEvalState.popFrame();
-   else if (run.frameDeferred)
+   // A run whose frame still waits pushed none (a deferred frame's push clears frameDeferred).
+   if (run.frameDeferred) [[likely]]
       gEvalState.dropDeferredFrame();
+   else if (state.pushedFrame)
+      gEvalState.popFrame();
    gState.slotTop = state.slotTop;
    if (!Direct && !isFunction)
       block->freeGlobalTables();
