@@ -87,8 +87,9 @@ public:
       U32 firstParameterSlot = 0;
       StringTableEntry firstParameterName = nullptr;
       U32 firstParameterHash = 0;
-      // For such an entry, the members that every run of it starts with, in the order of the
-      // interpreter's run (Interpreter::Run): a direct call's set-up copies them as one piece.
+      // For such an entry, the members that every direct call's run of it starts with, in the
+      // order of the interpreter's run (Interpreter::Run): the set-up copies them as one piece,
+      // and then sets whether its caller takes a number.
       struct RunStart
       {
          CodeBlock* block;
@@ -99,6 +100,10 @@ public:
          Namespace* thisNamespace;
          StringTableEntry packageName;
          const U32* slotsByWord;
+         bool noCalls;
+         bool wantsNumber;
+         bool frameDeferred;
+         U32 positionIpPlusOne;
       } runStart = {};
    };
    U32 addCallSite(const CallSite& site);

@@ -118,7 +118,7 @@ struct VariableSlot
    U64 stamp;
 };
 
-// What a run executes with. The members up to slotsByWord are those of a call site's
+// What a run executes with. The members up to positionIpPlusOne are those of a call site's
 // CodeBlock::CallSite::RunStart, in its order.
 struct Run
 {
@@ -159,7 +159,11 @@ static_assert(offsetof(Run, block) == offsetof(RunStart, block) && offsetof(Run,
                  offsetof(Run, thisNamespace) == offsetof(RunStart, thisNamespace) &&
                  offsetof(Run, packageName) == offsetof(RunStart, packageName) &&
                  offsetof(Run, slotsByWord) == offsetof(RunStart, slotsByWord) &&
-                 sizeof(RunStart) == offsetof(Run, noCalls),
+                 offsetof(Run, noCalls) == offsetof(RunStart, noCalls) &&
+                 offsetof(Run, wantsNumber) == offsetof(RunStart, wantsNumber) &&
+                 offsetof(Run, frameDeferred) == offsetof(RunStart, frameDeferred) &&
+                 offsetof(Run, positionIpPlusOne) == offsetof(RunStart, positionIpPlusOne) &&
+                 sizeof(RunStart) == offsetof(Run, slots),
               "a run starts with a RunStart's members");
 
 // Records where the run stands (the ip of a call it makes or of a breakpoint) in its frame, for

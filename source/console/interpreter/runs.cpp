@@ -355,7 +355,11 @@ CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U
                     entry->mFunctionName,
                     entry->mNamespace,
                     entry->mPackage,
-                    block->getSlotsByWord()};
+                    block->getSlotsByWord(),
+                    false,
+                    false,
+                    true,
+                    0};
    site.parameterCount = declaration[FuncDeclArgcWord];
    if (!site.parameterCount)
       return site;
@@ -424,13 +428,14 @@ template <bool Direct>
                         request.functionName,
                         request.thisNamespace,
                         request.packageName,
-                        block->getSlotsByWord()};
+                        block->getSlotsByWord(),
+                        request.noCalls,
+                        false,
+                        Direct,
+                        0};
       memcpy(static_cast<void*>(&run), &start, sizeof(RunStart));
    }
-   run.noCalls = request.noCalls;
    run.wantsNumber = wantsNumber;
-   run.frameDeferred = Direct;
-   run.positionIpPlusOne = 0;
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
    run.slotTable = nullptr;
