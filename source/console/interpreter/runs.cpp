@@ -342,7 +342,7 @@ void unwindRun(const RunState& state)
 
 
 
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
 {
    CodeBlock* block = entry->mCode;
    const U32* declaration = block->code + entry->mFunctionOffset;
@@ -357,7 +357,7 @@ CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U
                     entry->mPackage,
                     block->getSlotsByWord(),
                     false,
-                    false,
+                    takesNumber,
                     true,
                     0};
    site.parameterCount = declaration[FuncDeclArgcWord];
@@ -409,7 +409,8 @@ template <bool Direct>
    bool isFunction = Direct || request.argv != nullptr;
    if (!Direct)
       record.isFunction = isFunction;
-   // Only a script function's run answers its caller's wish for a number.
+   // Only a script function's run answers its caller's wish for a number (a resolved site keeps
+   // its call's).
    bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
@@ -430,12 +431,11 @@ template <bool Direct>
                         request.packageName,
                         block->getSlotsByWord(),
                         request.noCalls,
-                        false,
+                        wantsNumber,
                         Direct,
                         0};
       memcpy(static_cast<void*>(&run), &start, sizeof(RunStart));
    }
-   run.wantsNumber = wantsNumber;
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
    run.slotTable = nullptr;
