@@ -422,19 +422,18 @@ template <bool Direct>
       memcpy(static_cast<void*>(&run), &site->runStart, sizeof(RunStart));
    else
    {
-      RunStart start = {block,
-                        block->code,
-                        Direct ? block->functionStrings : nullptr,
-                        Direct ? block->functionFloats : nullptr,
-                        request.functionName,
-                        request.thisNamespace,
-                        request.packageName,
-                        block->getSlotsByWord(),
-                        request.noCalls,
-                        wantsNumber,
-                        Direct,
-                        0};
-      memcpy(static_cast<void*>(&run), &start, sizeof(RunStart));
+      run.block = block;
+      run.code = block->code;
+      run.strings = Direct ? block->functionStrings : nullptr;
+      run.floats = Direct ? block->functionFloats : nullptr;
+      run.functionName = request.functionName;
+      run.thisNamespace = request.thisNamespace;
+      run.packageName = request.packageName;
+      run.slotsByWord = block->getSlotsByWord();
+      run.noCalls = request.noCalls;
+      run.wantsNumber = wantsNumber;
+      run.frameDeferred = Direct;
+      run.positionIpPlusOne = 0;
    }
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
