@@ -87,6 +87,24 @@ public:
       U32 firstParameterSlot = 0;
       StringTableEntry firstParameterName = nullptr;
       U32 firstParameterHash = 0;
+      // For such an entry, the members that every direct call's run of it starts with, in the
+      // order of the interpreter's run (Interpreter::Run): the set-up copies them as one piece,
+      // and then sets whether its caller takes a number.
+      struct RunStart
+      {
+         CodeBlock* block;
+         U32* code;
+         char* strings;
+         const F64* floats;
+         StringTableEntry functionName;
+         Namespace* thisNamespace;
+         StringTableEntry packageName;
+         const U32* slotsByWord;
+         bool noCalls;
+         bool wantsNumber;
+         bool frameDeferred;
+         U32 positionIpPlusOne;
+      } runStart = {};
    };
    U32 addCallSite(const CallSite& site);
    // Null for a word out of range; inline, as every script call reads its site.

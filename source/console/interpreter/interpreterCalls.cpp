@@ -211,17 +211,17 @@ Namespace::Entry* parentEntry(const Run& run, StringTableEntry fnName)
    return ns && ns->mParent ? ns->mParent->lookup(fnName) : nullptr;
 }
 
-// The entry a resolved function call names, looked up again when namespaces or packages
-// changed since it was found.
-Namespace::Entry* resolvedEntry(const Run& run, U32 word, StringTableEntry fnName)
+// The entry the resolved function call at ip (the call's operand) names, looked up again when
+// namespaces or packages changed since it was found.
+Namespace::Entry* resolvedEntry(const Run& run, U32 ip, StringTableEntry fnName)
 {
-   CodeBlock::CallSite* site = run.block->getCallSite(word);
+   CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
    if (!site)
       return nullptr;
    U32 sequence = Namespace::getCacheSequence();
    if (site->sequence != sequence)
       *site = resolvedSite(site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr,
-                           site->lookupNamespace, sequence);
+                           site->lookupNamespace, sequence, callerTakesNumber(run, ip));
    return site->entry;
 }
 
@@ -242,10 +242,11 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    if (site && site->lookupNamespace == ns && site->sequence == sequence)
       return site->entry;
    Namespace::Entry* entry = ns->lookup(fnName);
+   bool takesNumber = callerTakesNumber(run, ip);
    if (site)
-      *site = resolvedSite(entry, ns, sequence);
+      *site = resolvedSite(entry, ns, sequence, takesNumber);
    else if (word == 0)
-      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence));
+      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence, takesNumber));
    return entry;
 }
 
@@ -354,11 +355,12 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       // Later runs take the entry from the call site, until namespaces change.
-      code[ip + 1] = block->addCallSite(resolvedSite(entry, ns, Namespace::getCacheSequence()));
+      CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::getCacheSequence(), callerTakesNumber(run, ip));
+      code[ip + 1] = block->addCallSite(site);
       code[callIp] = OpCallFunc;
    }
    else if (kind == FunctionCall)
-      entry = resolvedEntry(run, code[ip + 1], fnName);
+      entry = resolvedEntry(run, ip, fnName);
 
    notePosition(run, callIp);
    // A script function's parameters read the arguments where they lie, with no argument vector

@@ -1,6 +1,8 @@
 // Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
 #include "console/interpreter/runs.h"
 
+#include <cstring>
+
 #include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
@@ -340,11 +342,24 @@ void unwindRun(const RunState& state)
 
 
 
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
 {
    CodeBlock* block = entry->mCode;
    const U32* declaration = block->code + entry->mFunctionOffset;
    CodeBlock::CallSite site = {entry, ns, sequence, block->getLocalSlotCount()};
+   // As startRun starts a direct call's run (the call names the entry's own function name).
+   site.runStart = {block,
+                    block->code,
+                    block->functionStrings,
+                    block->functionFloats,
+                    entry->mFunctionName,
+                    entry->mNamespace,
+                    entry->mPackage,
+                    block->getSlotsByWord(),
+                    false,
+                    takesNumber,
+                    true,
+                    0};
    site.parameterCount = declaration[FuncDeclArgcWord];
    if (!site.parameterCount)
       return site;
@@ -394,27 +409,36 @@ template <bool Direct>
    bool isFunction = Direct || request.argv != nullptr;
    if (!Direct)
       record.isFunction = isFunction;
-   // Only a script function's run answers its caller's wish for a number.
+   // Only a script function's run answers its caller's wish for a number (a resolved site keeps
+   // its call's).
    bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
-   // any other run's set-up decides them.
-   record.run = {block,
-                 block->code,
-                 Direct ? block->functionStrings : nullptr,
-                 Direct ? block->functionFloats : nullptr,
-                 request.functionName,
-                 request.thisNamespace,
-                 request.packageName,
-                 request.noCalls,
-                 wantsNumber,
-                 Direct ? gState.slotStack + gState.slotTop : nullptr,
-                 Direct ? ++gState.lastSlotStamp : 0,
-                 nullptr,
-                 block->getSlotsByWord(),
-                 gState.innermostRun,
-                 Direct,
-                 0};
+   // any other run's set-up decides them. A direct call through a resolved site copies the
+   // members its function's runs start with from the site.
+   Run& run = record.run;
+   const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
+   if (site)
+      memcpy(static_cast<void*>(&run), &site->runStart, sizeof(RunStart));
+   else
+   {
+      run.block = block;
+      run.code = block->code;
+      run.strings = Direct ? block->functionStrings : nullptr;
+      run.floats = Direct ? block->functionFloats : nullptr;
+      run.functionName = request.functionName;
+      run.thisNamespace = request.thisNamespace;
+      run.packageName = request.packageName;
+      run.slotsByWord = block->getSlotsByWord();
+      run.noCalls = request.noCalls;
+      run.wantsNumber = wantsNumber;
+      run.frameDeferred = Direct;
+      run.positionIpPlusOne = 0;
+   }
+   run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
+   run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
+   run.slotTable = nullptr;
+   run.outer = gState.innermostRun;
    U32 ip = enterRun<Direct>(record, request);
    gState.innermostRun = &record.run;
    return ip;

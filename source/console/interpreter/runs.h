@@ -121,10 +121,11 @@ template <bool Direct>
    }
    if (!Direct && state.debuggerFrame && gDebugHooks.framePopped)
       gDebugHooks.framePopped();
-   if (state.pushedFrame)
-      gEvalState.popFrame();
-   else if (run.frameDeferred)
+   // A run whose frame still waits pushed none (a deferred frame's push clears frameDeferred).
+   if (run.frameDeferred) [[likely]]
       gEvalState.dropDeferredFrame();
+   else if (state.pushedFrame)
+      gEvalState.popFrame();
    gState.slotTop = state.slotTop;
    if (!Direct && !isFunction)
       block->freeGlobalTables();
@@ -207,14 +208,23 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
-// A call site resolved to the script function with code of entry (see resolvedSite).
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence);
+// Whether the call at ip (the call's operand) takes its result as a float (see
+// RunRequest::callerWantsNumber). The code after a call never changes: a breakpoint's place
+// starts a statement, and a call's result is always used within its own.
+inline bool callerTakesNumber(const Run& run, U32 ip)
+{
+   return opcodeAt(run, ip + 3) == OpStrToFloat;
+}
 
-// A call site resolved to the entry, looked up in the namespace at the cache sequence.
-inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
+// A call site resolved to the script function with code of entry (see resolvedSite).
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber);
+
+// A call site resolved to the entry, looked up in the namespace at the cache sequence, for the
+// call whose callerTakesNumber is takesNumber.
+inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
 {
    if (isScriptFunction(entry))
-      return scriptFunctionSite(entry, ns, sequence);
+      return scriptFunctionSite(entry, ns, sequence, takesNumber);
    return {entry, ns, sequence, 0};
 }
 

@@ -137,6 +137,26 @@ TEST_F(CallArgumentsAndResults, ResultsUsedAsTextsKeepTheirTexts)
    });
 }
 
+// A call site keeps how its call takes the result, also when it looks its function up again
+// after the function or the method is declared anew.
+TEST_F(CallArgumentsAndResults, ACallSiteLookedUpAgainTakesItsResultAsBefore)
+{
+   expectResults({
+      {"function siteHalf(%x) { return %x / 4; }"
+       "function siteUse(%i) { return (siteHalf(%i - 1) + 1) @ \"|\" @ siteHalf(%i - 1); }"
+       "%r = siteUse(3);"
+       "function siteHalf(%x) { return %x * 0.5; }"
+       "return %r @ \" \" @ siteUse(3) @ \" \" @ (siteHalf(5) + 1) @ siteHalf(5);",
+       "1.5|0.5 2|1 3.52.5"},
+      {"function ArgTarget::siteHalf(%this, %x) { return %x / 4; }"
+       "function siteMethodUse(%o, %i) { return (%o.siteHalf(%i - 1) + 1) @ \"|\" @ %o.siteHalf(%i - 1); }"
+       "%o = ArgNamed.getId(); %r = siteMethodUse(%o, 3);"
+       "function ArgTarget::siteHalf(%this, %x) { return %x * 0.5; }"
+       "return %r @ \" \" @ siteMethodUse(%o, 3);",
+       "1.5|0.5 2|1"},
+   });
+}
+
 TEST_F(CallArgumentsAndResults, ParametersReadByNameSeeTheirArguments)
 {
    expectResults({
