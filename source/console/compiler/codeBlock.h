@@ -87,9 +87,9 @@ public:
       U32 firstParameterSlot = 0;
       StringTableEntry firstParameterName = nullptr;
       U32 firstParameterHash = 0;
-      // For such an entry, the members that every direct call's run of it starts with, in the
-      // order of the interpreter's run (Interpreter::Run): the set-up copies them as one piece,
-      // and then sets whether its caller takes a number.
+      // The members that every run starts with (the first part of the interpreter's run,
+      // Interpreter::Run); for such an entry, those that every direct call's run of it starts
+      // with, which the set-up copies as one piece.
       struct RunStart
       {
          CodeBlock* block;
@@ -99,9 +99,17 @@ public:
          StringTableEntry functionName;
          Namespace* thisNamespace;
          StringTableEntry packageName;
+         // The block's slot of each identifier word (CodeBlock::getSlotsByWord).
          const U32* slotsByWord;
          bool noCalls;
+         // The caller reads the result as a float (see NumberResult).
          bool wantsNumber;
+         // A script function's run defers pushing its frame while its locals live in its slots
+         // (see EvalState::frames); until the frame is pushed it keeps the position that
+         // notePosition would have recorded there, as its ip + 1 (0 for none). A run's start
+         // sets every member; no member has a default of its own, so that the interpreter's
+         // thousand idle call records are never written at start and stay in untouched zero
+         // pages.
          bool frameDeferred;
          U32 positionIpPlusOne;
       } runStart = {};

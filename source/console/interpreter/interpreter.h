@@ -118,29 +118,10 @@ struct VariableSlot
    U64 stamp;
 };
 
-// What a run executes with. The members up to positionIpPlusOne are those of a call site's
-// CodeBlock::CallSite::RunStart, in its order.
-struct Run
+// What a run executes with: first the members a call site keeps for its function's runs
+// (CodeBlock::CallSite::RunStart), then the run's own.
+struct Run : CodeBlock::CallSite::RunStart
 {
-   CodeBlock* block;
-   U32* code;
-   char* strings;
-   const F64* floats;
-   StringTableEntry functionName;
-   Namespace* thisNamespace;
-   StringTableEntry packageName;
-   // The block's slot of each identifier word (CodeBlock::getSlotsByWord).
-   const U32* slotsByWord;
-   bool noCalls;
-   // The caller reads the result as a float (see NumberResult).
-   bool wantsNumber;
-   // A script function's run defers pushing its frame while its locals live in its slots
-   // (see EvalState::frames); until the frame is pushed it keeps the position that notePosition
-   // would have recorded there, as its ip + 1 (0 for none). A run's start sets every member;
-   // no member has a default of its own, so that the interpreter's thousand idle call records
-   // are never written at start and stay in untouched zero pages.
-   bool frameDeferred;
-   U32 positionIpPlusOne;
    // The variables of the run's frame found so far, one slot per local identifier of the
    // block (null when the run has no frame of its own or the slot stack is full). A slot
    // counts only when it carries the run's stamp, and then holds a variable: a run starts
@@ -152,19 +133,6 @@ struct Run
    Run* outer;
 };
 using RunStart = CodeBlock::CallSite::RunStart;
-static_assert(offsetof(Run, block) == offsetof(RunStart, block) && offsetof(Run, code) == offsetof(RunStart, code) &&
-                 offsetof(Run, strings) == offsetof(RunStart, strings) &&
-                 offsetof(Run, floats) == offsetof(RunStart, floats) &&
-                 offsetof(Run, functionName) == offsetof(RunStart, functionName) &&
-                 offsetof(Run, thisNamespace) == offsetof(RunStart, thisNamespace) &&
-                 offsetof(Run, packageName) == offsetof(RunStart, packageName) &&
-                 offsetof(Run, slotsByWord) == offsetof(RunStart, slotsByWord) &&
-                 offsetof(Run, noCalls) == offsetof(RunStart, noCalls) &&
-                 offsetof(Run, wantsNumber) == offsetof(RunStart, wantsNumber) &&
-                 offsetof(Run, frameDeferred) == offsetof(RunStart, frameDeferred) &&
-                 offsetof(Run, positionIpPlusOne) == offsetof(RunStart, positionIpPlusOne) &&
-                 sizeof(RunStart) == offsetof(Run, slots),
-              "a run starts with a RunStart's members");
 
 // Records where the run stands (the ip of a call it makes or of a breakpoint) in its frame, for
 // backtraces and the debugger.

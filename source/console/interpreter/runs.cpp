@@ -1,8 +1,6 @@
 // Runs of compiled code (see runs.h): their start and end, frames, parameters and slots.
 #include "console/interpreter/runs.h"
 
-#include <cstring>
-
 #include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
@@ -419,7 +417,7 @@ template <bool Direct>
    Run& run = record.run;
    const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
    if (site)
-      memcpy(static_cast<void*>(&run), &site->runStart, sizeof(RunStart));
+      static_cast<RunStart&>(run) = site->runStart;
    else
    {
       run.block = block;
