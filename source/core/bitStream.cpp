@@ -187,22 +187,6 @@ bool BitStream::readFlag()
    return value;
 }
 
-// Byte reads and writes report whether the bits moved, so that a typed read past the end keeps
-// its value instead of taking bytes that were never read.
-bool BitStream::_read(U32 size, void* destination)
-{
-   if (size == 0)
-      return true;
-   if (size > U32(S32_MAX / 8))
-   {
-      mError = true;
-      return false;
-   }
-   const S32 before = mBitNum;
-   readBits(S32(size * 8), destination);
-   return mBitNum != before;
-}
-
 // ---- Packed values -----------------------------------------------------------------------------
 
 S32 BitStream::readInt(S32 bitCount)

@@ -159,10 +159,25 @@ protected:
    virtual void growFor(U32) {}
 
    // Whole bytes move as bits; false when they did not fit (the error flag is then set).
-   bool _read(U32 size, void* destination) override;
+   bool _read(U32 size, void* destination) override
+   {
+      return moveWholeBytes(size, [&](S32 bitCount) { readBits(bitCount, destination); });
+   }
    // Final and inline: the typed writes call it by name, with no indirect call, and their
    // constant sizes fold its checks away.
    bool _write(U32 size, const void* source) override final
+   {
+      return moveWholeBytes(size, [&](S32 bitCount) { writeBits(bitCount, source); });
+   }
+
+   // True when bitCount more bits fit below the limit.
+   bool fits(S32 bitCount, S32 limit) const;
+
+private:
+   // Moves size whole bytes as their bits through move (a read or a write of that many bits);
+   // whether the position moved, so that a typed read past the end keeps its value instead of
+   // taking bytes that were never read. More bytes than a bit position counts set the error flag.
+   template <class Move> bool moveWholeBytes(U32 size, Move move)
    {
       if (size == 0)
          return true;
@@ -172,14 +187,9 @@ protected:
          return false;
       }
       const S32 before = mBitNum;
-      writeBits(S32(size * 8), source);
+      move(S32(size * 8));
       return mBitNum != before;
    }
-
-   // True when bitCount more bits fit below the limit.
-   bool fits(S32 bitCount, S32 limit) const;
-
-private:
    // The last byte but seven at which a write may read and write eight bytes as one word: within
    // the buffer, or within the memory behind it up to the write limit.
    U32 wordWindowEnd() const { return U32(mBufSize > mMaxWriteBitNum / 8 ? mBufSize : mMaxWriteBitNum / 8); }
