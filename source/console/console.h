@@ -64,6 +64,11 @@ const char* getVariable(const char* name);
 void setBoolVariable(const char* name, bool value);
 bool getBoolVariable(const char* name, bool defaultValue = false);
 void setIntVariable(const char* name, S32 value);
+// setIntVariable of a global whose whole name, '$' included, is a literal: the same address at
+// every call, made on the main thread. The name is found again through the string table's memo
+// of literals, without being copied, hashed and looked up in the string table: for figures set
+// at every packet.
+void setIntLiteralVariable(const char* literalName, S32 value);
 S32 getIntVariable(const char* name, S32 defaultValue = 0);
 void setFloatVariable(const char* name, F32 value);
 F32 getFloatVariable(const char* name, F32 defaultValue = 0.0f);

@@ -110,6 +110,13 @@ void Con::setIntVariable(const char* name, S32 value)
    setVariable(name, text);
 }
 
+void Con::setIntLiteralVariable(const char* literalName, S32 value)
+{
+   char text[Number::TextSize];
+   Number::formatInt(text, value);
+   gEvalState.globalVars.setVariable(StringTable::insertLiteral(literalName), text);
+}
+
 S32 Con::getIntVariable(const char* name, S32 defaultValue)
 {
    return ScriptVariables::toInt(getVariable(name), defaultValue);

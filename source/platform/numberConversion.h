@@ -5,6 +5,10 @@
 
 #include "platform/types.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Number
 {
 // Room that any text below takes, terminator included (the fixed form excepted).
@@ -21,10 +25,18 @@ constexpr F64 WholeNumberLimit = 9223372036854775808.0;
 // Inline: the interpreter and the variables convert on every numeric access.
 inline S64 floatToInt(F64 value)
 {
+#if defined(__SSE2__)
+   // The processor's truncation gives INT64_MIN for every value it cannot hold (NaN included):
+   // one integer test then sends only those, and -2^63 itself, the long way.
+   const S64 truncated = _mm_cvttsd_si64(_mm_set_sd(value));
+   if (truncated != INT64_MIN) [[likely]]
+      return truncated;
+#else
    // One test for every value within the range (NaN fails it too); 2^63 is the first double
    // beyond it.
    if (value > -9223372036854775808.0 && value < 9223372036854775808.0) [[likely]]
       return S64(value);
+#endif
    if (value != value)
       return 0;
    return value > 0 ? INT64_MAX : INT64_MIN;

@@ -91,7 +91,7 @@ bool ConnectionProtocol::windowFull() const
 
 void ConnectionProtocol::receiveRawPacket(BitStream& stream)
 {
-   Con::setIntVariable("Stats::netBitsReceived", S32(stream.getStreamSize()));
+   Con::setIntLiteralVariable("$Stats::netBitsReceived", S32(stream.getStreamSize()));
 
    stream.readFlag();
    const U32 parity = U32(stream.readInt(1));

@@ -188,7 +188,7 @@ void NetConnection::deliverPacket(BitStream& stream)
 {
    if (isPlayingDemo())
       return;
-   Con::setIntVariable("Stats::netBitsSent", S32(stream.getStreamSize()));
+   Con::setIntLiteralVariable("$Stats::netBitsSent", S32(stream.getStreamSize()));
    if (isNetworkConnection())
    {
       NetTransport::send(mNetAddress, stream);
