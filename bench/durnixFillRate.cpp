@@ -221,7 +221,7 @@ int main(int argc, char** argv)
    GLBench::HiddenWindow window("bench_durnixFillRate", largest.width, largest.height);
    if (!window.isOpen)
       return 1;
-   std::vector<GLBench::Pair> pairs;
+   std::vector<BenchPairs::Pair> pairs;
    for (size_t size = 0; size < std::size(Sizes); size++)
    {
       const std::string suffix = "/" + std::to_string(size) + "/iterations:" + std::to_string(FramesPerRun) +
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
       pairs.push_back({std::to_string(Sizes[size].width) + " x " + std::to_string(Sizes[size].height), "durnix",
                        "DurnixFill" + suffix, "Mesa", "MesaFill" + suffix});
    }
-   GLBench::RatioReporter reporter(pairs);
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
    return probesAgree() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // Anchor: the same object changes serialised by a plain hand-written delta encoder: per
 // client a pending-mask array that collects the changes, and a bit writer that fills a 450-byte
 // buffer with index, mask and changed values from a rotating cursor, clearing what it wrote.
+// The closing line gives the server frame's time over the encoder's.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "sim/simBase.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
+#include "support/pairedRounds.h"
 
 namespace
 {
@@ -296,4 +298,12 @@ void BM_HandWrittenDeltaEncoder(benchmark::State& state)
 BENCHMARK(BM_GhostServerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenDeltaEncoder)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+   benchmark::Initialize(&argc, argv);
+   BenchPairs::RatioReporter reporter({{"64 clients, 1000 ghosts, 100 changes a frame", "ghost frame",
+                                        "BM_GhostServerFrame", "hand-written delta encoder",
+                                        "BM_HandWrittenDeltaEncoder"}});
+   BenchPairs::runInRounds(reporter);
+   return 0;
+}

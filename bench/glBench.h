@@ -1,63 +1,19 @@
 // Shared by the benchmarks that draw: a hidden window with a current GL context made through the
-// engine's GL table, and a reporter that closes the run with each engine benchmark's time over
-// its anchor's.
+// engine's GL table, beside the paired rounds that give each engine benchmark's time over its
+// anchor's.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
+#include "support/pairedRounds.h"
 #include "winapi/sdlGLContext.h"
 
 namespace GLBench
 {
-// An engine benchmark beside its anchor, by their registered names; printed as
-// "<label>: <engine> / <anchor> = ratio".
-struct Pair
-{
-   std::string label;
-   std::string engineName;
-   std::string engineBenchmark;
-   std::string anchorName;
-   std::string anchorBenchmark;
-};
-
-// Prints as usual, then each pair's engine time over its anchor's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-   explicit RatioReporter(std::vector<Pair> pairs) : ConsoleReporter(OO_Tabular), mPairs(std::move(pairs)) {}
-
-   void ReportRuns(const std::vector<Run>& runs) override
-   {
-      for (const Run& run : runs)
-         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   void Finalize() override
-   {
-      ConsoleReporter::Finalize();
-      for (const Pair& pair : mPairs)
-      {
-         const double engine = mTimes[pair.engineBenchmark];
-         const double anchor = mTimes[pair.anchorBenchmark];
-         if (anchor > 0)
-            std::printf("%s: %s / %s = %.3f (overhead %+.1f%%)\n", pair.label.c_str(), pair.engineName.c_str(),
-                        pair.anchorName.c_str(), engine / anchor, (engine / anchor - 1) * 100);
-      }
-   }
-
-private:
-   std::vector<Pair> mPairs;
-   std::map<std::string, double> mTimes;
-};
-
 // A hidden window of the size asked (64 x 64 unless said) whose GL context is current while it
 // lives.
 class HiddenWindow

@@ -59,11 +59,11 @@ int main(int argc, char** argv)
    GLBench::HiddenWindow window("bench_glTable");
    if (!window.isOpen)
       return 1;
-   std::vector<GLBench::Pair> pairs;
+   std::vector<BenchPairs::Pair> pairs;
    for (const std::string function : {"Color4f", "Normal3f"})
       pairs.push_back({"gl" + function, "table", "Table" + function + "/iterations:10", "direct",
                        "Direct" + function + "/iterations:10"});
-   GLBench::RatioReporter reporter(pairs);
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
    return 0;
 }

@@ -149,8 +149,8 @@ int main(int argc, char** argv)
    io.IniFilename = nullptr;
    ImGui_ImplOpenGL2_Init();
 
-   GLBench::RatioReporter reporter({{"a frame of 1,000 controls", "canvas", "CanvasFrame", "Dear ImGui", "ImGuiFrame"}});
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter({{"a frame of 1,000 controls", "canvas", "CanvasFrame", "Dear ImGui", "ImGuiFrame"}});
+   BenchPairs::runInRounds(reporter);
 
    ImGui_ImplOpenGL2_Shutdown();
    ImGui::DestroyContext();

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
    Con::init();
    Sim::init();
 
-   std::vector<GLBench::Pair> pairs;
+   std::vector<BenchPairs::Pair> pairs;
    for (const char* count : {"10000", "100000", "1000000"})
    {
       const std::string engine = std::string("EngineTick/") + count;
@@ -120,8 +120,8 @@ int main(int argc, char** argv)
       pairs.push_back({std::string(count) + " particles", "effect tick", engine, "memory copy",
                        std::string("MemoryBandwidth/") + count});
    }
-   GLBench::RatioReporter reporter(pairs);
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
 
    Sim::shutdown();
    Con::shutdown();

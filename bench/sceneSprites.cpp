@@ -136,9 +136,9 @@ int main(int argc, char** argv)
    gBatch = &batch;
    h2dQuadBatch::registerBatch(&batch);
 
-   GLBench::RatioReporter reporter(
+   BenchPairs::RatioReporter reporter(
       {{"2000 sprites per frame", "scene", "SceneFrame", "plain GL batch", "PlainGLBatch"}});
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::runInRounds(reporter);
 
    h2dQuadBatch::unregisterBatch(&batch);
    glDeleteTextures(1, &gTexture);

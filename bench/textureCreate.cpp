@@ -105,12 +105,12 @@ int main(int argc, char** argv)
    winState.windowActive = true;
    TextureManager::create();
 
-   std::vector<GLBench::Pair> pairs;
+   std::vector<BenchPairs::Pair> pairs;
    for (const std::string arg : {"0", "1"})
       pairs.push_back({arg == "0" ? "256 x 256 RGBA" : "300 x 200 RGB", "manager",
                        "ManagerCreate/" + arg + "/iterations:50", "bare", "BareTexImage/" + arg + "/iterations:50"});
-   GLBench::RatioReporter reporter(pairs);
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
 
    TextureManager::preDestroy();
    TextureManager::destroy();

@@ -1,0 +1,110 @@
+// Engine benchmarks beside their anchors, measured in alternating rounds: the benchmarks the
+// command line selects run once as usual, then each pair's engine benchmark and its anchor run
+// again one after the other, round after round, and the closing lines give each pair's fastest
+// engine time over its fastest anchor time. The machine's speed drifts by a third between
+// minutes and a busy host only ever adds time: run once each, minutes apart, the two sides
+// took different drifts, so the ratio swung by more than any change to the code; alternated and
+// taken at their fastest, each side's figure is the one its own work decides (as
+// bench/script/run measures the script programs). BENCH_ROUNDS sets the rounds (default 5; 1
+// runs each benchmark once).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace BenchPairs
+{
+// An engine benchmark beside its anchor, by their registered names; printed as
+// "<label>: <engine> / <anchor> = ratio".
+struct Pair
+{
+   std::string label;
+   std::string engineName;
+   std::string engineBenchmark;
+   std::string anchorName;
+   std::string anchorBenchmark;
+};
+
+// Prints every run as usual, and keeps each benchmark's fastest time for the pairs' ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+   explicit RatioReporter(std::vector<Pair> pairs) : ConsoleReporter(OO_Tabular), mPairs(std::move(pairs)) {}
+
+   // The machine's description comes once, before the first round.
+   bool ReportContext(const Context& context) override
+   {
+      if (mContextReported)
+         return true;
+      mContextReported = true;
+      return ConsoleReporter::ReportContext(context);
+   }
+
+   void ReportRuns(const std::vector<Run>& runs) override
+   {
+      for (const Run& run : runs)
+      {
+         auto [kept, added] = mFastest.try_emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+         if (!added)
+            kept->second = std::min(kept->second, run.GetAdjustedRealTime());
+      }
+      ConsoleReporter::ReportRuns(runs);
+   }
+
+   const std::vector<Pair>& pairs() const { return mPairs; }
+   // Whether the benchmark ran (the command line's filter may leave it out).
+   bool ran(const std::string& benchmark) const { return mFastest.count(benchmark) != 0; }
+
+   void printRatios(int rounds) const
+   {
+      for (const Pair& pair : mPairs)
+      {
+         if (!ran(pair.engineBenchmark) || !ran(pair.anchorBenchmark) || mFastest.at(pair.anchorBenchmark) <= 0)
+            continue;
+         const double ratio = mFastest.at(pair.engineBenchmark) / mFastest.at(pair.anchorBenchmark);
+         std::printf("%s: %s / %s = %.3f (overhead %+.1f%%), fastest of %d alternating rounds\n", pair.label.c_str(),
+                     pair.engineName.c_str(), pair.anchorName.c_str(), ratio, (ratio - 1) * 100, rounds);
+      }
+   }
+
+private:
+   std::vector<Pair> mPairs;
+   std::map<std::string, double> mFastest;
+   bool mContextReported = false;
+};
+
+// A filter that selects exactly the benchmark of that name.
+inline std::string exactly(const std::string& name)
+{
+   std::string pattern = "^";
+   for (char c : name)
+   {
+      if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+         pattern += '\\';
+      pattern += c;
+   }
+   return pattern + "$";
+}
+
+// Runs the selected benchmarks, then the rounds that follow, and prints the pairs' ratios.
+inline void runInRounds(RatioReporter& reporter)
+{
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+   const char* setting = std::getenv("BENCH_ROUNDS");
+   const int rounds = setting ? std::max(1, std::atoi(setting)) : 5;
+   for (int round = 1; round < rounds; round++)
+      for (const Pair& pair : reporter.pairs())
+         if (reporter.ran(pair.engineBenchmark) && reporter.ran(pair.anchorBenchmark))
+         {
+            benchmark::RunSpecifiedBenchmarks(&reporter, exactly(pair.engineBenchmark));
+            benchmark::RunSpecifiedBenchmarks(&reporter, exactly(pair.anchorBenchmark));
+         }
+   reporter.printRatios(rounds);
+}
+} // namespace BenchPairs
