@@ -12,6 +12,7 @@
 #include "core/stringTable.h"
 #include "sim/simBase.h"
 #include "sim/simManager.h"
+#include "support/pairedRounds.h"
 
 namespace
 {
@@ -77,4 +78,10 @@ void BM_TclInterpRestart(benchmark::State& state)
 BENCHMARK(BM_ConsoleRestart)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TclInterpRestart)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+   return BenchPairs::runPairsMain(
+      argc, argv,
+      {{"1 restart", "console", "BM_ConsoleRestart/1", "Tcl", "BM_TclInterpRestart/1"},
+       {"200 restarts", "console", "BM_ConsoleRestart/200", "Tcl", "BM_TclInterpRestart/200"}});
+}

@@ -300,10 +300,7 @@ BENCHMARK(BM_HandWrittenDeltaEncoder)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-   benchmark::Initialize(&argc, argv);
-   BenchPairs::RatioReporter reporter({{"64 clients, 1000 ghosts, 100 changes a frame", "ghost frame",
-                                        "BM_GhostServerFrame", "hand-written delta encoder",
-                                        "BM_HandWrittenDeltaEncoder"}});
-   BenchPairs::runInRounds(reporter);
-   return 0;
+   return BenchPairs::runPairsMain(argc, argv,
+                                   {{"64 clients, 1000 ghosts, 100 changes a frame", "ghost frame", "BM_GhostServerFrame",
+                                     "hand-written delta encoder", "BM_HandWrittenDeltaEncoder"}});
 }

@@ -14,6 +14,7 @@
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
 #include "platform/platformCPU.h"
+#include "support/pairedRounds.h"
 
 namespace
 {
@@ -174,4 +175,11 @@ BENCHMARK(BM_MatrixInverse_Eigen);
 BENCHMARK(BM_QuatToMatrix_Engine);
 BENCHMARK(BM_QuatToMatrix_Eigen);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+   return BenchPairs::runPairsMain(
+      argc, argv,
+      {{"4 x 4 multiply", "engine", "BM_MatrixMul_Engine", "Eigen", "BM_MatrixMul_Eigen"},
+       {"affine inverse", "engine", "BM_MatrixInverse_Engine", "Eigen", "BM_MatrixInverse_Eigen"},
+       {"quaternion to matrix", "engine", "BM_QuatToMatrix_Engine", "Eigen", "BM_QuatToMatrix_Eigen"}});
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/childProcess.h"
+#include "support/pairedRounds.h"
 
 namespace
 {
@@ -57,4 +58,9 @@ void BM_Lua54EmptyScript(benchmark::State& state)
 BENCHMARK(BM_QuorrelEmptyMainScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_Lua54EmptyScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+   return BenchPairs::runPairsMain(argc, argv,
+                                   {{"empty main script", "quorrel", "BM_QuorrelEmptyMainScript/iterations:30/manual_time",
+                                     "Lua 5.4", "BM_Lua54EmptyScript/iterations:30/manual_time"}});
+}

@@ -107,4 +107,13 @@ inline void runInRounds(RatioReporter& reporter)
          }
    reporter.printRatios(rounds);
 }
+
+// The whole main of a benchmark program that needs nothing set up around its pairs.
+inline int runPairsMain(int argc, char** argv, std::vector<Pair> pairs)
+{
+   benchmark::Initialize(&argc, argv);
+   RatioReporter reporter(std::move(pairs));
+   runInRounds(reporter);
+   return 0;
+}
 } // namespace BenchPairs
