@@ -23,20 +23,10 @@ inline S64 shiftRight(S64 value, S64 count)
    return value >> bits;
 }
 
-// Whether the integer lies in the 32-bit range.
-inline bool fits32(S64 value)
-{
-   return U64(value) + 0x80000000u <= 0xFFFFFFFFu;
-}
-
 inline S64 modulo(S64 left, S64 right)
 {
    if (right == 0 || right == -1)
       return 0;
-   // Operands of 32 bits, as a script's mostly are, give the same remainder through the 32-bit
-   // division, which takes the processor far fewer cycles than the 64-bit one.
-   if (fits32(left) && fits32(right)) [[likely]]
-      return S32(left) % S32(right);
    return left % right;
 }
 } // namespace Interpreter

@@ -85,8 +85,8 @@ TEST_F(Interpret, Expressions)
       {"return \"-3\" % 2;", "-1"},
       {"%t = \"-3\"; return %t % 2;", "-1"},
       {"return 5 % 0;", "0"},
-      // Remainders on both sides of the 32-bit range, where the division changes width (a
-      // literal is a 32-bit integer: values past it come from float arithmetic).
+      // Remainders at the ends of the 32-bit range and past them (a literal is a 32-bit
+      // integer: values past it come from float arithmetic).
       {"return -2147483648 % 7 @ \" \" @ 2147483647 % -7 @ \" \" @ -2147483648 % -1;", "-2 1 0"},
       {"%a = 2147483647; return (%a + 1) % 7 @ \" \" @ (-%a - 2) % 7 @ \" \" @ 7 % (%a * 2 + 2) @ \" \" @ "
        "(%a * 4194305) % 1000003;",
