@@ -301,6 +301,7 @@ BENCHMARK(BM_HandWrittenDeltaEncoder)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
    return BenchPairs::runPairsMain(argc, argv,
-                                   {{"64 clients, 1000 ghosts, 100 changes a frame", "ghost frame", "BM_GhostServerFrame",
-                                     "hand-written delta encoder", "BM_HandWrittenDeltaEncoder"}});
+                                   {{"64 clients, 1000 ghosts, 100 changes a frame", "ghost frame",
+                                     "BM_GhostServerFrame", "hand-written delta encoder",
+                                     "BM_HandWrittenDeltaEncoder"}});
 }

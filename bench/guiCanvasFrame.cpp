@@ -149,7 +149,8 @@ int main(int argc, char** argv)
    io.IniFilename = nullptr;
    ImGui_ImplOpenGL2_Init();
 
-   BenchPairs::RatioReporter reporter({{"a frame of 1,000 controls", "canvas", "CanvasFrame", "Dear ImGui", "ImGuiFrame"}});
+   BenchPairs::RatioReporter reporter(
+      {{"a frame of 1,000 controls", "canvas", "CanvasFrame", "Dear ImGui", "ImGuiFrame"}});
    BenchPairs::runInRounds(reporter);
 
    ImGui_ImplOpenGL2_Shutdown();

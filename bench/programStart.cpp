@@ -61,6 +61,7 @@ BENCHMARK(BM_Lua54EmptyScript)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
    return BenchPairs::runPairsMain(argc, argv,
-                                   {{"empty main script", "quorrel", "BM_QuorrelEmptyMainScript/iterations:30/manual_time",
-                                     "Lua 5.4", "BM_Lua54EmptyScript/iterations:30/manual_time"}});
+                                   {{"empty main script", "quorrel",
+                                     "BM_QuorrelEmptyMainScript/iterations:30/manual_time", "Lua 5.4",
+                                     "BM_Lua54EmptyScript/iterations:30/manual_time"}});
 }
