@@ -340,24 +340,38 @@ void unwindRun(const RunState& state)
 
 
 
+namespace
+{
+// The members a run of the block starts with. A direct call's run (direct) starts with its
+// function's tables and its frame waiting (see enterRun); any other run's set-up takes its
+// tables later.
+[[gnu::always_inline]] inline RunStart runStartOf(CodeBlock* block, bool direct, StringTableEntry functionName,
+                                                  Namespace* thisNamespace, StringTableEntry packageName,
+                                                  bool noCalls, bool wantsNumber)
+{
+   return {block,
+           block->code,
+           direct ? block->functionStrings : nullptr,
+           direct ? block->functionFloats : nullptr,
+           functionName,
+           thisNamespace,
+           packageName,
+           block->getSlotsByWord(),
+           noCalls,
+           wantsNumber,
+           direct,
+           0};
+}
+} // namespace
+
 CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
 {
    CodeBlock* block = entry->mCode;
    const U32* declaration = block->code + entry->mFunctionOffset;
    CodeBlock::CallSite site = {entry, ns, sequence, block->getLocalSlotCount()};
    // As startRun starts a direct call's run (the call names the entry's own function name).
-   site.runStart = {block,
-                    block->code,
-                    block->functionStrings,
-                    block->functionFloats,
-                    entry->mFunctionName,
-                    entry->mNamespace,
-                    entry->mPackage,
-                    block->getSlotsByWord(),
-                    false,
-                    takesNumber,
-                    true,
-                    0};
+   site.runStart =
+      runStartOf(block, true, entry->mFunctionName, entry->mNamespace, entry->mPackage, false, takesNumber);
    site.parameterCount = declaration[FuncDeclArgcWord];
    if (!site.parameterCount)
       return site;
@@ -416,23 +430,9 @@ template <bool Direct>
    // members its function's runs start with from the site.
    Run& run = record.run;
    const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
-   if (site)
-      static_cast<RunStart&>(run) = site->runStart;
-   else
-   {
-      run.block = block;
-      run.code = block->code;
-      run.strings = Direct ? block->functionStrings : nullptr;
-      run.floats = Direct ? block->functionFloats : nullptr;
-      run.functionName = request.functionName;
-      run.thisNamespace = request.thisNamespace;
-      run.packageName = request.packageName;
-      run.slotsByWord = block->getSlotsByWord();
-      run.noCalls = request.noCalls;
-      run.wantsNumber = wantsNumber;
-      run.frameDeferred = Direct;
-      run.positionIpPlusOne = 0;
-   }
+   static_cast<RunStart&>(run) = site ? site->runStart
+                                      : runStartOf(block, Direct, request.functionName, request.thisNamespace,
+                                                   request.packageName, request.noCalls, wantsNumber);
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
    run.slotTable = nullptr;
