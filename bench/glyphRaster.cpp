@@ -10,10 +10,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "platformWin32/winFont.h"
+#include "support/pairedRounds.h"
 
 namespace
 {
@@ -86,39 +87,6 @@ FT_UInt pixelsPerEm(const char* name, U32 size)
    return FT_UInt(metrics.tmHeight - metrics.tmInternalLeading);
 }
 
-// Prints as usual, then the platform font's time per glyph over FreeType's for each face and size.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-   RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-   void ReportRuns(const std::vector<Run>& runs) override
-   {
-      for (const Run& run : runs)
-         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   void Finalize() override
-   {
-      ConsoleReporter::Finalize();
-      for (int face = 0; face < 2; face++)
-         for (int size = 0; size < 2; size++)
-         {
-            const std::string arguments = "/" + std::to_string(face) + "/" + std::to_string(size);
-            const double platform = mTimes["PlatformFontGlyph" + arguments];
-            const double freetype = mTimes["FreeTypeGlyph" + arguments];
-            // Times are in microseconds per pass.
-            if (freetype > 0)
-               std::printf("%s %u px: platform font / FT_Load_Char = %.3f (%.0f ns vs %.0f ns per glyph)\n",
-                           Faces[face], Sizes[size], platform / freetype, platform * 1e3 / GlyphsPerPass,
-                           freetype * 1e3 / GlyphsPerPass);
-         }
-   }
-
-private:
-   std::map<std::string, double> mTimes;
-};
 } // namespace
 
 BENCHMARK(FreeTypeGlyph)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -145,8 +113,17 @@ int main(int argc, char** argv)
          }
          FT_Set_Pixel_Sizes(gFaces[face][size], 0, pixelsPerEm(Faces[face], Sizes[size]));
       }
-   RatioReporter reporter;
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   std::vector<BenchPairs::Pair> pairs;
+   for (int face = 0; face < 2; face++)
+      for (int size = 0; size < 2; size++)
+      {
+         const std::string arguments = "/" + std::to_string(face) + "/" + std::to_string(size);
+         pairs.push_back({std::string(Faces[face]) + " " + std::to_string(Sizes[size]) + " px", "platform font",
+                          "PlatformFontGlyph" + arguments, "FT_Load_Char", "FreeTypeGlyph" + arguments, "glyph",
+                          GlyphsPerPass, GlyphsPerPass});
+      }
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
    for (int face = 0; face < 2; face++)
       for (int size = 0; size < 2; size++)
       {

@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -22,6 +20,7 @@
 #include "platform/platformFont.h"
 #include "platform/platformMain.h"
 #include "platformWin32/platformWin32.h"
+#include "support/pairedRounds.h"
 #include "winapi/sdlGLContext.h"
 
 void initFontSurface();
@@ -113,34 +112,6 @@ void BareGLText(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * GlyphsPerPass);
 }
 
-// Prints as usual, then the engine's time per glyph over the bare loop's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-   RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-   void ReportRuns(const std::vector<Run>& runs) override
-   {
-      for (const Run& run : runs)
-         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   void Finalize() override
-   {
-      ConsoleReporter::Finalize();
-      const double engine = mTimes["EngineText"];
-      const double bare = mTimes["BareGLText"];
-      // Times are in microseconds per pass.
-      if (bare > 0)
-         std::printf("text drawing: engine / bare GL = %.3f (%.1f ns vs %.1f ns per glyph)\n", engine / bare,
-                     engine * 1e3 / GlyphsPerPass, bare * 1e3 / GlyphsPerPass);
-   }
-
-private:
-   std::map<std::string, double> mTimes;
-};
-
 bool openWindow(SDL_Window** window, HDC* dc, HGLRC* context)
 {
    if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -190,8 +161,9 @@ int main(int argc, char** argv)
    gFont->getStrNWidth16(gText.data(), GlyphsPerPass);
    dgl::setClipRect(RectI(0, 0, WindowWidth, WindowHeight));
 
-   RatioReporter reporter;
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   BenchPairs::RatioReporter reporter({{"text drawing", "engine", "EngineText", "bare GL", "BareGLText", "glyph",
+                                        GlyphsPerPass, GlyphsPerPass}});
+   BenchPairs::runInRounds(reporter);
 
    delete gFont;
    shutdownFontSurface();

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -114,40 +113,6 @@ void BareRows(benchmark::State& state)
    }
 }
 
-// Prints as usual, then the frame over the bare rows and the per-row adding cost of the
-// longest list over the shortest's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-   RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-   void ReportRuns(const std::vector<Run>& runs) override
-   {
-      for (const Run& run : runs)
-         mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-   }
-
-   void Finalize() override
-   {
-      ConsoleReporter::Finalize();
-      const double bare = mTimes["BareRows"];
-      for (const char* rows : {"1000", "10000", "100000"})
-      {
-         const double frame = mTimes[std::string("DrawFrame/") + rows];
-         if (bare > 0)
-            std::printf("text list frame of %s rows / bare rows = %.3f (%.1f us vs %.1f us)\n", rows, frame / bare,
-                        frame, bare);
-      }
-      const double few = mTimes["AddRows/1000"] / 1000, many = mTimes["AddRows/100000"] / 100000;
-      if (few > 0)
-         std::printf("adding rows: per-row cost at 10^5 rows / at 10^3 rows = %.3f (%.3f us vs %.3f us)\n",
-                     many / few, many, few);
-   }
-
-private:
-   std::map<std::string, double> mTimes;
-};
 } // namespace
 
 BENCHMARK(AddRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -170,7 +135,13 @@ int main(int argc, char** argv)
    gListProfile->mFillColorHL = ColorI(40, 80, 160);
    gListProfile->mBorderColorHL = ColorI(40, 80, 160);
 
-   RatioReporter reporter;
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   std::vector<BenchPairs::Pair> pairs;
+   for (const std::string rows : {"1000", "10000", "100000"})
+      pairs.push_back({"text list frame of " + rows + " rows", "frame", "DrawFrame/" + rows, "bare rows", "BareRows",
+                       "frame"});
+   pairs.push_back({"adding rows", "per-row cost at 10^5 rows", "AddRows/100000", "at 10^3 rows", "AddRows/1000",
+                    "row", 100000, 1000});
+   BenchPairs::RatioReporter reporter(pairs);
+   BenchPairs::runInRounds(reporter);
    return 0;
 }

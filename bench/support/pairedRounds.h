@@ -21,7 +21,9 @@
 namespace BenchPairs
 {
 // An engine benchmark beside its anchor, by their registered names; printed as
-// "<label>: <engine> / <anchor> = ratio".
+// "<label>: <engine> / <anchor> = ratio". With a unit, each side's time is divided by the items
+// its run handles (glyphs a pass, rows a list) before the two are compared, and the line gives
+// both times per item.
 struct Pair
 {
    std::string label;
@@ -29,6 +31,9 @@ struct Pair
    std::string engineBenchmark;
    std::string anchorName;
    std::string anchorBenchmark;
+   std::string unit = {};
+   double engineItems = 1;
+   double anchorItems = 1;
 };
 
 // Prints every run as usual, and keeps each benchmark's fastest time for the pairs' ratios.
@@ -67,9 +72,15 @@ public:
       {
          if (!ran(pair.engineBenchmark) || !ran(pair.anchorBenchmark) || mFastest.at(pair.anchorBenchmark) <= 0)
             continue;
-         const double ratio = mFastest.at(pair.engineBenchmark) / mFastest.at(pair.anchorBenchmark);
-         std::printf("%s: %s / %s = %.3f (overhead %+.1f%%), fastest of %d alternating rounds\n", pair.label.c_str(),
-                     pair.engineName.c_str(), pair.anchorName.c_str(), ratio, (ratio - 1) * 100, rounds);
+         // Times are in the benchmarks' own units (microseconds in these programs).
+         const double engine = mFastest.at(pair.engineBenchmark) / pair.engineItems;
+         const double anchor = mFastest.at(pair.anchorBenchmark) / pair.anchorItems;
+         const double ratio = engine / anchor;
+         char perItem[96] = "";
+         if (!pair.unit.empty())
+            std::snprintf(perItem, sizeof(perItem), "; %.4g us vs %.4g us per %s", engine, anchor, pair.unit.c_str());
+         std::printf("%s: %s / %s = %.3f (overhead %+.1f%%%s), fastest of %d alternating rounds\n", pair.label.c_str(),
+                     pair.engineName.c_str(), pair.anchorName.c_str(), ratio, (ratio - 1) * 100, perItem, rounds);
       }
    }
 
