@@ -103,19 +103,23 @@ inline std::string exactly(const std::string& name)
    return pattern + "$";
 }
 
-// Runs the selected benchmarks, then the rounds that follow, and prints the pairs' ratios.
+// Runs the selected benchmarks, then the rounds that follow, and prints the pairs' ratios. A
+// round runs each benchmark of the pairs once, in the pairs' order, even when several pairs
+// share it (an engine tick beside two anchors, one bare loop beside three list lengths).
 inline void runInRounds(RatioReporter& reporter)
 {
    benchmark::RunSpecifiedBenchmarks(&reporter);
+   std::vector<std::string> round;
+   for (const Pair& pair : reporter.pairs())
+      if (reporter.ran(pair.engineBenchmark) && reporter.ran(pair.anchorBenchmark))
+         for (const std::string* benchmark : {&pair.engineBenchmark, &pair.anchorBenchmark})
+            if (std::find(round.begin(), round.end(), *benchmark) == round.end())
+               round.push_back(*benchmark);
    const char* setting = std::getenv("BENCH_ROUNDS");
    const int rounds = setting ? std::max(1, std::atoi(setting)) : 5;
-   for (int round = 1; round < rounds; round++)
-      for (const Pair& pair : reporter.pairs())
-         if (reporter.ran(pair.engineBenchmark) && reporter.ran(pair.anchorBenchmark))
-         {
-            benchmark::RunSpecifiedBenchmarks(&reporter, exactly(pair.engineBenchmark));
-            benchmark::RunSpecifiedBenchmarks(&reporter, exactly(pair.anchorBenchmark));
-         }
+   for (int done = 1; done < rounds; done++)
+      for (const std::string& benchmark : round)
+         benchmark::RunSpecifiedBenchmarks(&reporter, exactly(benchmark));
    reporter.printRatios(rounds);
 }
 
