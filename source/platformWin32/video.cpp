@@ -78,6 +78,15 @@ void removeDevice(DisplayDevice* device)
    delete device;
 }
 
+// Whether the game set any of the preferences that steer between the devices.
+bool statesDevicePreference()
+{
+   for (const char* name : {"$pref::Video::allowOpenGL", "$pref::Video::allowD3D", "$pref::Video::preferOpenGL"})
+      if (*Con::getVariable(name))
+         return true;
+   return false;
+}
+
 // Steps to the chosen entry when it keeps the current depth.
 bool stepTo(const Resolution& mode)
 {
@@ -166,8 +175,12 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    }
 
    // A preference steers between the two devices only while both are installed: a redirect to
-   // a missing device would leave the program with none it can start.
-   if (openGL && d3d && !allowOpenGL)
+   // a missing device would leave the program with none it can start. A game that states none
+   // of the three preferences gets the device it asks for: here the Direct3D device draws on
+   // the processor, so it is never the one chosen for a game that did not ask for it.
+   if (!statesDevicePreference())
+      Con::setBoolVariable("$pref::Video::appliedPref", true);
+   else if (openGL && d3d && !allowOpenGL)
    {
       if (wantsOpenGL)
       {

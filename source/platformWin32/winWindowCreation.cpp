@@ -251,9 +251,11 @@ void initVideo(S32 width, S32 height, const char* title)
    const bool fullScreen = Con::getBoolVariable("$pref::Video::fullScreen", false);
    const VideoMode mode =
       parseMode(Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes"));
+   // A game that names no device starts with the list after it, without a warning about the
+   // empty name.
    const char* const deviceNames[] = {Con::getVariable("$pref::Video::displayDevice"), "OpenGL", "D3D", "Voodoo2"};
    for (const char* name : deviceNames)
-      if (Video::setDevice(name, U32(mode.width), U32(mode.height), U32(mode.depth), fullScreen))
+      if (*name && Video::setDevice(name, U32(mode.width), U32(mode.height), U32(mode.depth), fullScreen))
       {
          Platform::centerWindow(Platform::hasMenuBar());
          return;

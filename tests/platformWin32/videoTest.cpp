@@ -118,9 +118,13 @@ struct PreferenceCase
 TEST_F(VideoLayer, PreferencesChooseTheDeviceThatIsActivated)
 {
    const PreferenceCase cases[] = {
+      // No preference stated at all: each request gets the device it names.
+      {"", "", "", "", true, "OpenGL", "OpenGL", "OpenGL\tD3D", "1"},
+      {"", "", "", "", true, "D3D", "D3D", "OpenGL\tD3D", "1"},
       // Neither allowed: a request for OpenGL goes to D3D, and OpenGL leaves the list. Removing
       // a device is a rule of its own, which leaves the applied preference alone.
-      {"", "", "", "", true, "OpenGL", "D3D", "D3D", ""},
+      {"0", "0", "", "", true, "OpenGL", "D3D", "D3D", ""},
+      {"", "0", "", "", true, "OpenGL", "D3D", "D3D", ""},
       // Both allowed, no preference yet: D3D first, and the preference is applied.
       {"1", "1", "", "", true, "OpenGL", "D3D", "OpenGL\tD3D", "1"},
       {"1", "1", "", "1", true, "OpenGL", "OpenGL", "OpenGL\tD3D", "1"},
