@@ -36,7 +36,7 @@ void unknownQueryMessage(const char* line, unsigned name)
       if (seen == name && std::strcmp(kind, line) == 0)
          return;
    reported.emplace_back(line, name);
-   SoftWin::OutputDebugStringA(line);
+   wrapperMessage(line, name);
 }
 
 void unimplementedEntry(const char* name)
