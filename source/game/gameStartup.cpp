@@ -3,6 +3,7 @@
 #include "game/gameStartup.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "audio/audio.h"
 #include "console/compiler/codeBlock.h"
@@ -86,7 +87,10 @@ void GameStartup::reportFailure(const char* title, const char* message)
 {
    std::fprintf(stderr, "%s: %s\n", title, message);
    std::fflush(stderr);
-   Platform::messageBoxOk(title, message);
+   // Someone who started the program from a terminal reads the failure there; a box would keep
+   // the program waiting for a click.
+   if (!isatty(STDERR_FILENO))
+      Platform::messageBoxOk(title, message);
 }
 
 bool GameStartup::initLibraries()
@@ -161,7 +165,10 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    // and its folder is the game's folder. Without one the program's own folder is the game's
    // folder and holds main.cs. A stream opened here stays open across the change of folder.
    FileStream stream;
-   const bool named = arguments.size() > 1 && openScript(stream, arguments[1]);
+   const bool asked = arguments.size() > 1;
+   const bool named = asked && openScript(stream, arguments[1]);
+   char startFolder[Platform::MaxPathLength + 1];
+   strFormat(startFolder, sizeof(startFolder), "%s", Platform::getCurrentDirectory());
    char scriptPath[Platform::MaxPathLength + 1] = "main.cs";
    char gameFolder[Platform::MaxPathLength + 1];
    if (named)
@@ -175,17 +182,23 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       strFormat(gameFolder, sizeof(gameFolder), "%s", Platform::getExecutablePath());
 
    Platform::setCurrentDirectory(gameFolder);
-   gResourceManager->setWritablePaths(gameFolder);
-   gResourceManager->addPath(gameFolder);
-
    const char* scriptName = scriptPath;
    if (!named && !openScript(stream, scriptName))
    {
+      // The box keeps its own text; the console and the terminal say what was looked for where.
+      if (asked)
+         Con::errorf("The script \"%s\" was not found from %s, and there is no main.cs in %s.", arguments[1],
+                     startFolder, gameFolder);
+      else
+         Con::errorf("No script was named, and there is no main.cs in %s.", gameFolder);
       char message[256];
       strFormat(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       reportFailure("Error", message);
       return false;
    }
+   // The game's tree is scanned once its script is known to be there.
+   gResourceManager->setWritablePaths(gameFolder);
+   gResourceManager->addPath(gameFolder);
    U64 scriptBytes = 0;
    char* script = readWholeFile(stream, scriptBytes);
    stream.close();
@@ -199,9 +212,19 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    Platform::setStartupFolder(gameFolder);
 
    // The script runs in a call frame of its own, as text evaluated from a file does; its text
-   // is freed once compiled.
+   // is freed once compiled. A script that does not compile runs none of itself, so the game
+   // could never start: the run ends.
    CodeBlock* block = new CodeBlock;
-   block->compileExecFreeing(StringTable::insert(scriptName), script, scriptBytes, false);
+   const StringTableEntry fileName = StringTable::insert(scriptName);
+   const bool compiled = block->compileInMemory(fileName, script, script, scriptBytes);
+   if (!compiled)
+   {
+      block->execCompiled(false, fileName, false);
+      Con::errorf("The entry script \"%s\" has a syntax error (above); nothing of it ran, so the game ends.",
+                  scriptName);
+      return false;
+   }
+   block->execCompiled(true, fileName, false);
    return true;
 }
 

@@ -14,11 +14,10 @@
 #     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
 #       "//! outside: ..." into the run's folder above it (not writable by the program);
 #     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file.
-# MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
+# MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr; with SCRIPT, the script
+#   is laid out as for MODE script first, and stdout must hold EXPECT_OUTPUT and must not hold
+#   REJECT_OUTPUT when they are given.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
-# MODE idle: the program runs SCRIPT as its entry script, which leaves it idling in its main
-#   loop; it is stopped after a few seconds, and its output must hold EXPECT_OUTPUT and must
-#   not hold REJECT_OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -32,7 +31,7 @@ set(ENV{QUORREL_UNATTENDED} 1)
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
 set(startFolder "${WORK}")
-if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
+if(DEFINED SCRIPT)
   set(game "${WORK}/game")
   set(startFolder "${WORK}/start")
   file(MAKE_DIRECTORY "${game}" "${startFolder}")
@@ -97,16 +96,12 @@ else()
   set(command "${program}" ${arguments})
 endif()
 
-set(timeout 120)
-if(MODE STREQUAL "idle")
-  set(timeout 3)
-endif()
 execute_process(COMMAND ${command}
   WORKING_DIRECTORY "${startFolder}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT ${timeout})
+  TIMEOUT 120)
 message("--- exit status: ${status}\n--- stdout:\n${out}--- stderr:\n${err}")
 
 if(MODE STREQUAL "script")
@@ -123,21 +118,24 @@ if(MODE STREQUAL "script")
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
   endif()
-elseif(MODE STREQUAL "idle")
-  string(FIND "${out}" "${EXPECT_OUTPUT}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "stdout lacks: ${EXPECT_OUTPUT}")
-  endif()
-  string(FIND "${out}" "${REJECT_OUTPUT}" found)
-  if(NOT found EQUAL -1)
-    message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
-  endif()
 else()
-  if(status EQUAL 0)
-    message(FATAL_ERROR "the program should have failed to start")
+  if(NOT status MATCHES "^[0-9]+$" OR status EQUAL 0)
+    message(FATAL_ERROR "the program should have failed to start, and ended with: ${status}")
   endif()
   string(FIND "${err}" "${EXPECT_ERROR}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "stderr lacks: ${EXPECT_ERROR}")
+  endif()
+  foreach(expected ${EXPECT_OUTPUT})
+    string(FIND "${out}" "${expected}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "stdout lacks: ${expected}")
+    endif()
+  endforeach()
+  if(DEFINED REJECT_OUTPUT)
+    string(FIND "${out}" "${REJECT_OUTPUT}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
+    endif()
   endif()
 endif()
