@@ -65,6 +65,11 @@ char* readWholeFile(FileStream& stream, U64& bytes)
    return text;
 }
 
+// The command line's words as paths from the folder the program was started in, kept when the
+// entry script is chosen.
+Vector<StringTableEntry> gCommandLinePaths;
+StringTableEntry gStartFolder = "";
+
 // Opens the file for reading when it is a plain file.
 bool openScript(FileStream& stream, const char* path)
 {
@@ -169,6 +174,14 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    const bool named = asked && openScript(stream, arguments[1]);
    char startFolder[Platform::MaxPathLength + 1];
    strFormat(startFolder, sizeof(startFolder), "%s", Platform::getCurrentDirectory());
+   gStartFolder = StringTable::insert(startFolder, true);
+   Con::setVariable("$Game::startFolder", gStartFolder);
+   gCommandLinePaths.clear();
+   for (S32 i = 1; i < argc; i++)
+   {
+      char path[Platform::MaxPathLength + 1];
+      gCommandLinePaths.push_back(StringTable::insert(Platform::resolvePath(argv[i], path, sizeof(path), startFolder), true));
+   }
    char scriptPath[Platform::MaxPathLength + 1] = "main.cs";
    char gameFolder[Platform::MaxPathLength + 1];
    if (named)
@@ -226,6 +239,16 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    }
    block->execCompiled(true, fileName, false);
    return true;
+}
+
+bool GameStartup::isNamedOnCommandLine(const char* path)
+{
+   char wanted[Platform::MaxPathLength + 1];
+   Platform::resolvePath(path, wanted, sizeof(wanted), gStartFolder);
+   for (StringTableEntry named : gCommandLinePaths)
+      if (strCompare(named, wanted) == 0)
+         return true;
+   return false;
 }
 
 void GameStartup::shutdownGame()

@@ -22,6 +22,10 @@ void createGlobalActionMap();
 // only writable folder, and its tree is scanned into the resource list. False when no script
 // opens.
 bool runEntryScript(S32 argc, const char** argv);
+// Whether path, taken from the folder the program was started in, is a file that a word of the
+// command line names from there: a file the person named may be written where they named it
+// (a journal), though it lies outside the game's writable folders.
+bool isNamedOnCommandLine(const char* path);
 // Calls the script's onExit and stops the object model.
 void shutdownGame();
 // Tears the libraries down in order.
