@@ -35,6 +35,8 @@ private:
    Point2I mHotSpot = Point2I(0, 0);
    Point2F mRenderOffset = Point2F(0.0f, 0.0f);
    StringTableEntry mBitmapName = nullptr;
+   // The picture last reported missing, so that a failure is reported once.
+   StringTableEntry mReportedMissing = nullptr;
    bool mIsAnimated = false;
    S32 mFrames = 1;
    S32 mFps = 1000;
