@@ -3,6 +3,7 @@
 #include "game/gameStartup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "audio/audio.h"
@@ -23,6 +24,7 @@
 #include "dgl/gFont.h"
 #include "dgl/textureManager.h"
 #include "game/demoGame.h"
+#include "game/programOptions.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
 #include "platform/platformAssert.h"
@@ -280,6 +282,12 @@ void GameStartup::shutdownLibraries()
 
 bool DemoGame::mainInit(S32 argc, const char** argv)
 {
+   // Routine start-up lines reach the terminal only when asked for; so do OpenAL Soft's own,
+   // through its log level, unless the user chose one.
+   const bool verbose = ProgramOptions::isVerbose(argc, argv);
+   Log::setShowsRoutineOnTerminal(verbose);
+   if (!verbose)
+      setenv("ALSOFT_LOGLEVEL", "0", 0);
    if (!GameStartup::initLibraries())
       return false;
    Con::setIntVariable("Game::argc", argc);

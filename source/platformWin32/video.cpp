@@ -32,10 +32,12 @@ struct VideoState
 
 VideoState gVideo;
 
-// Runs a device call with the window procedure kept from reacting to its messages.
+// Runs a device call with the window procedure kept from reacting to its messages; what the
+// device prints of its steps is routine output.
 template <typename Call>
 auto duringModeChange(Call call)
 {
+   Con::RoutineOutput routine;
    gVideo.modeChangeInProgress = true;
    auto result = call();
    gVideo.modeChangeInProgress = false;
@@ -168,6 +170,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    }
    if (gVideo.currentDevice)
    {
+      Con::RoutineOutput routine;
       Con::printf("Deactivating the previous display device...");
       Video::releaseTextures();
       gVideo.needTextureResurrect = true;
@@ -208,7 +211,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    else
       Con::setBoolVariable("$pref::Video::appliedPref", true);
 
-   Con::printf("Activating the %s display device...", name);
+   Con::routinef("Activating the %s display device...", name);
    gVideo.currentDevice = requested;
    const bool activated =
       duringModeChange([&] { return requested->activate(width, height, bpp, fullScreen); });
@@ -226,7 +229,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    GLint maxTextureSize = 0;
    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
    if (maxTextureSize > 0)
-      Con::printf("Max Texture Size reported as: %d", maxTextureSize);
+      Con::routinef("Max Texture Size reported as: %d", maxTextureSize);
    else
       Con::warnf("Max Texture Size reported as: %d !", maxTextureSize);
    return activated;

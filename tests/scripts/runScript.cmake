@@ -13,7 +13,8 @@
 #       each folder there whose name ends in ".zip" packed into a zip archive of that name;
 #     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
 #       "//! outside: ..." into the run's folder above it (not writable by the program);
-#     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file.
+#     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file;
+#     "//! reject: text" fails the run when its stdout holds the text.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr; with SCRIPT, the script
 #   is laid out as for MODE script first, and stdout must hold EXPECT_OUTPUT and must not hold
 #   REJECT_OUTPUT when they are given.
@@ -81,6 +82,8 @@ if(DEFINED SCRIPT)
       foreach(fixture ${fixtures})
         file(COPY "${scriptFolder}/../data/${fixture}" DESTINATION "${destination}")
       endforeach()
+    elseif(directive MATCHES "^//! reject: (.*)$")
+      list(APPEND rejected "${CMAKE_MATCH_1}")
     elseif(directive MATCHES "^//! symlink: ([^ ]+) -> ([^ ]+)$")
       # A link planted beside the script, pointing at a file of the run's folder.
       file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${game}/${CMAKE_MATCH_1}" SYMBOLIC)
@@ -118,6 +121,12 @@ if(MODE STREQUAL "script")
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
   endif()
+  foreach(text ${rejected})
+    string(FIND "${out}" "${text}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stdout holds: ${text}")
+    endif()
+  endforeach()
 else()
   if(NOT status MATCHES "^[0-9]+$" OR status EQUAL 0)
     message(FATAL_ERROR "the program should have failed to start, and ended with: ${status}")
