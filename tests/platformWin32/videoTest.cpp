@@ -289,6 +289,27 @@ TEST_F(VideoLayer, ModeRequestsFillInTheirDefaults)
    EXPECT_EQ(eval("getVideoDriverInfo()"), "recording");
 }
 
+TEST_F(VideoLayer, BackFromFullScreenTheWindowTakesItsWindowedSize)
+{
+   install("OpenGL");
+   Video::setDevice("OpenGL", 640, 480, 32, false);
+   Con::setVariable("$pref::Video::windowedRes", "640 480 32");
+   gCalls.clear();
+   ASSERT_TRUE(Video::toggleFullScreen());
+   ASSERT_TRUE(Video::toggleFullScreen());
+   // Full screen starts from the window's mode (the device picks its nearest full-screen mode);
+   // back in a window, the window's own size, not the mode full screen used.
+   Video::setCurrentMode(Resolution(1280, 1024, 32), true);
+   ASSERT_TRUE(Video::toggleFullScreen());
+   // Without a windowed size kept, the current mode stays.
+   Con::setVariable("$pref::Video::windowedRes", "");
+   Video::setCurrentMode(Resolution(1280, 1024, 32), true);
+   ASSERT_TRUE(Video::toggleFullScreen());
+   EXPECT_EQ(gCalls, (std::vector<std::string>{"OpenGL setScreenMode 640 480 32 fs", "OpenGL setScreenMode 640 480 32 w",
+                                               "OpenGL setScreenMode 640 480 32 w",
+                                               "OpenGL setScreenMode 1280 1024 32 w"}));
+}
+
 TEST_F(VideoLayer, GammaHalfAppliesTheDesktopGammaOnce)
 {
    Con::setVariable("$pref::Video::allowOpenGL", "1");
