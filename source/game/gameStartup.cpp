@@ -77,7 +77,76 @@ bool openScript(FileStream& stream, const char* path)
 {
    return Platform::isFile(path) && stream.open(path, FileStream::Read);
 }
+
+// The command line's words without "-project" and the folder after it, which are not for the
+// script choice.
+Vector<const char*> scriptChoiceArguments(S32 argc, const char** argv)
+{
+   Vector<const char*> arguments;
+   for (S32 i = 0; i < argc; i++)
+      arguments.push_back(argv[i]);
+   if (arguments.size() > 2 && strCompareNoCase(arguments[1], "-project") == 0)
+   {
+      arguments.erase(1U);
+      arguments.erase(1U);
+   }
+   return arguments;
+}
+
+// The game's folder and its entry script's path: a script named by argument 1 that is a file,
+// found from the working folder, and its folder; else the program's folder and "main.cs".
+// True when the named script was taken. The working folder is given (null for the one the
+// platform keeps) where the platform's string table does not exist yet.
+bool chooseGame(const Vector<const char*>& arguments, const char* programFolder, const char* workingFolder,
+                char* scriptPath, char* gameFolder)
+{
+   const bool named = arguments.size() > 1 && Platform::isFile(arguments[1]);
+   strFormat(scriptPath, Platform::MaxPathLength + 1, "%s", "main.cs");
+   if (!named)
+   {
+      strFormat(gameFolder, Platform::MaxPathLength + 1, "%s", programFolder);
+      return false;
+   }
+   Platform::resolvePath(arguments[1], scriptPath, Platform::MaxPathLength + 1, workingFolder);
+   strFormat(gameFolder, Platform::MaxPathLength + 1, "%s", scriptPath);
+   char* slash = strFindCharReverse(gameFolder, '/');
+   *(slash == gameFolder ? slash + 1 : slash) = 0;
+   return true;
+}
+
+// The hash of a long folder name in its lock name: 64-bit FNV-1a.
+U64 nameHash(const char* text)
+{
+   U64 hash = 0xcbf29ce484222325ull;
+   for (; *text; text++)
+      hash = (hash ^ U8(*text)) * 0x100000001b3ull;
+   return hash;
+}
 } // namespace
+
+void GameStartup::instanceLockName(const char* gameFolder, char* name, U32 size)
+{
+   char encoded[3 * (Platform::MaxPathLength + 1)];
+   U32 length = 0;
+   for (const char* c = gameFolder; *c; c++)
+   {
+      if (*c == '%' || *c == '/')
+      {
+         strFormat(encoded + length, 4, "%%%02X", U32(U8(*c)));
+         length += 3;
+      }
+      else
+         encoded[length++] = *c;
+   }
+   encoded[length] = 0;
+   // A file name holds at most 255 bytes, ".lock" included.
+   constexpr U32 MostEncoded = 200;
+   if (length <= MostEncoded)
+      strFormat(name, size, "%s %s", InstanceLockName, encoded);
+   else
+      strFormat(name, size, "%s %016llx...%s", InstanceLockName, (unsigned long long)nameHash(gameFolder),
+                encoded + length - (MostEncoded - 24));
+}
 
 void GameStartup::createGlobalActionMap()
 {
@@ -100,11 +169,28 @@ void GameStartup::reportFailure(const char* title, const char* message)
       Platform::messageBoxOk(title, message);
 }
 
-bool GameStartup::initLibraries()
+bool GameStartup::initLibraries(S32 argc, const char** argv)
 {
-   if (!Platform::checkOtherInstances(InstanceLockName))
+   // One copy of a game at a time; another game, in another folder, starts beside it.
+   // The string table the program's folder is usually kept in does not exist yet: the folder
+   // is taken from the program's own path, argument 0.
+   char programFolder[Platform::MaxPathLength + 1];
+   strFormat(programFolder, sizeof(programFolder), "%s", argc > 0 ? argv[0] : "");
+   char* slash = strFindCharReverse(programFolder, '/');
+   if (slash)
+      *(slash == programFolder ? slash + 1 : slash) = 0;
+   char scriptPath[Platform::MaxPathLength + 1];
+   char gameFolder[Platform::MaxPathLength + 1];
+   char workingFolder[Platform::MaxPathLength + 1];
+   if (!getcwd(workingFolder, sizeof(workingFolder)))
+      workingFolder[0] = 0;
+   chooseGame(scriptChoiceArguments(argc, argv), programFolder, workingFolder, scriptPath, gameFolder);
+   char lockName[256];
+   instanceLockName(gameFolder, lockName, sizeof(lockName));
+   if (!Platform::checkOtherInstances(lockName))
    {
-      std::fprintf(stderr, "Another copy of the program holds \"%s\"; this one does not start.\n", InstanceLockName);
+      std::fprintf(stderr, "Another copy of the program holds \"%s\" (the game in %s); this one does not start.\n",
+                   lockName, gameFolder);
       return false;
    }
    if (!Net::init())
@@ -158,22 +244,18 @@ bool GameStartup::initGame(S32 argc, const char** argv)
 
 bool GameStartup::runEntryScript(S32 argc, const char** argv)
 {
-   // "-project" and the folder after it are not for the script choice.
-   Vector<const char*> arguments;
-   for (S32 i = 0; i < argc; i++)
-      arguments.push_back(argv[i]);
-   if (arguments.size() > 2 && strCompareNoCase(arguments[1], "-project") == 0)
-   {
-      arguments.erase(1U);
-      arguments.erase(1U);
-   }
+   const Vector<const char*> arguments = scriptChoiceArguments(argc, argv);
 
    // A script named on the command line is found from the folder the program was started in,
    // and its folder is the game's folder. Without one the program's own folder is the game's
    // folder and holds main.cs. A stream opened here stays open across the change of folder.
    FileStream stream;
    const bool asked = arguments.size() > 1;
-   const bool named = asked && openScript(stream, arguments[1]);
+   char scriptPath[Platform::MaxPathLength + 1];
+   char gameFolder[Platform::MaxPathLength + 1];
+   const bool named =
+      chooseGame(arguments, Platform::getExecutablePath(), nullptr, scriptPath, gameFolder) &&
+      openScript(stream, arguments[1]);
    char startFolder[Platform::MaxPathLength + 1];
    strFormat(startFolder, sizeof(startFolder), "%s", Platform::getCurrentDirectory());
    gStartFolder = StringTable::insert(startFolder, true);
@@ -184,17 +266,11 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       char path[Platform::MaxPathLength + 1];
       gCommandLinePaths.push_back(StringTable::insert(Platform::resolvePath(argv[i], path, sizeof(path), startFolder), true));
    }
-   char scriptPath[Platform::MaxPathLength + 1] = "main.cs";
-   char gameFolder[Platform::MaxPathLength + 1];
-   if (named)
+   if (!named)
    {
-      Platform::resolvePath(arguments[1], scriptPath, sizeof(scriptPath));
-      strFormat(gameFolder, sizeof(gameFolder), "%s", scriptPath);
-      char* slash = strFindCharReverse(gameFolder, '/');
-      *(slash == gameFolder ? slash + 1 : slash) = 0;
-   }
-   else
+      strFormat(scriptPath, sizeof(scriptPath), "%s", "main.cs");
       strFormat(gameFolder, sizeof(gameFolder), "%s", Platform::getExecutablePath());
+   }
 
    Platform::setCurrentDirectory(gameFolder);
    const char* scriptName = scriptPath;
@@ -288,7 +364,7 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    Log::setShowsRoutineOnTerminal(verbose);
    if (!verbose)
       setenv("ALSOFT_LOGLEVEL", "0", 0);
-   if (!GameStartup::initLibraries())
+   if (!GameStartup::initLibraries(argc, argv))
       return false;
    Con::setIntVariable("Game::argc", argc);
    for (S32 i = 0; i < argc; i++)

@@ -5,11 +5,17 @@
 
 namespace GameStartup
 {
-// The single-instance lock's name.
+// The single-instance lock's name; each game folder has a lock of its own, named by this and
+// the folder (see instanceLockName).
 constexpr const char* InstanceLockName = "VESPERINE-TEST-VERSION";
 
-// Brings the libraries up in order; false, with the reason on stderr, when one fails.
-bool initLibraries();
+// The lock name of a game folder: InstanceLockName, a space and the folder, with '%' written
+// as "%25" and '/' as "%2F" so that the name is one file name that says which game holds it.
+// A folder too long for a file name keeps its end, after a hash of the whole.
+void instanceLockName(const char* gameFolder, char* name, U32 size);
+// Brings the libraries up in order; false, with the reason on stderr, when one fails. The
+// single-instance lock taken first is that of the game folder the command line chooses.
+bool initLibraries(S32 argc, const char** argv);
 // Sets the start-up variables, starts the object model, creates "GlobalActionMap" and runs the
 // entry script.
 bool initGame(S32 argc, const char** argv);

@@ -18,7 +18,8 @@
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr; with SCRIPT, the script
 #   is laid out as for MODE script first, and stdout must hold EXPECT_OUTPUT and must not hold
 #   REJECT_OUTPUT when they are given.
-# MODE locked: the single-instance lock is held while the program starts; it must refuse.
+# MODE locked: the single-instance lock of the game in the folder of ARGS's script is held while
+#   the program starts; it must refuse.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -93,8 +94,13 @@ if(DEFINED SCRIPT)
 endif()
 
 if(MODE STREQUAL "locked")
-  # flock(1) holds the lock file while the program runs as its child.
-  set(command flock "${WORK}/runtime/VESPERINE-TEST-VERSION.lock" "${program}" ${arguments})
+  # flock(1) holds the game's lock file while the program runs as its child; the lock is named
+  # after the game's folder, with '%' and '/' written as %25 and %2F.
+  list(GET arguments 0 lockedScript)
+  get_filename_component(lockedFolder "${lockedScript}" DIRECTORY)
+  string(REPLACE "%" "%25" lockedFolder "${lockedFolder}")
+  string(REPLACE "/" "%2F" lockedFolder "${lockedFolder}")
+  set(command flock "${WORK}/runtime/VESPERINE-TEST-VERSION ${lockedFolder}.lock" "${program}" ${arguments})
 else()
   set(command "${program}" ${arguments})
 endif()

@@ -2,7 +2,9 @@
 # Start-ups that end before a game runs, on an X server of their own (run under xvfb-run): the
 # informational switches print and end; a missing script started from a terminal says what it
 # looked for where and ends with a failure at once, without a box waiting for a click; started
-# without a terminal its box opens, and a terminate signal ends the program while it is open.
+# without a terminal its box opens, and a terminate signal ends the program while it is open. A
+# second copy of a running game refuses to start, naming the game that holds the lock, while
+# another game starts beside it.
 # Usage: startFailures.sh <quorrel> <work folder>
 set -euo pipefail
 PROGRAM="$1"
@@ -25,7 +27,7 @@ for option in --help -h --version; do
   exitStatus=0
   timeout 20 ../bin/quorrel "$option" > "$WORK/$run.txt" 2>&1 || exitStatus=$?
   [[ "$exitStatus" == 0 ]] || fail "$option ended with status $exitStatus"
-  if grep -q "chunk mappings\|Failed" "$WORK/$run.txt"; then fail "$option started the engine"; fi
+  if grep -q "Error\|Failed" "$WORK/$run.txt"; then fail "$option started the engine"; fi
   if [[ "$option" == --version ]]; then
     grep -qE "^quorrel .+ \(version number [0-9]+\)$" "$WORK/$run.txt" || fail "no version line"
   else
@@ -65,5 +67,30 @@ else
   fi
 fi
 
-[[ $status == 0 ]] && echo "The switches answered, and failed start-ups ended from a terminal and on a signal."
+# One copy of a game at a time, each game with a lock of its own.
+mkdir -p "$WORK/gameA" "$WORK/gameB"
+echo 'schedule(60000, 0, "quit");' > "$WORK/gameA/main.cs"
+echo 'echo("Game B ran."); quit();' > "$WORK/gameB/main.cs"
+lockA="$XDG_RUNTIME_DIR/VESPERINE-TEST-VERSION $(printf '%s' "$WORK/gameA" | sed 's/%/%25/g; s|/|%2F|g').lock"
+startInBackground gameA ../bin/quorrel ../gameA/main.cs < /dev/null
+pidA=$pid
+for _ in $(seq 100); do
+  [[ -e "$lockA" ]] && ! flock -n "$lockA" true 2>/dev/null && break
+  sleep 0.1
+done
+run=secondA
+exitStatus=0
+timeout 60 ../bin/quorrel ../gameA/main.cs > "$WORK/$run.txt" 2>&1 < /dev/null || exitStatus=$?
+[[ "$exitStatus" != 0 ]] || fail "a second copy of game A started"
+grep -qF "Another copy of the program holds \"$(basename "$lockA" .lock)\" (the game in $WORK/gameA)" "$WORK/$run.txt" ||
+  fail "the refusal does not name the game that holds the lock"
+run=gameB
+exitStatus=0
+timeout 60 ../bin/quorrel ../gameB/main.cs > "$WORK/$run.txt" 2>&1 < /dev/null || exitStatus=$?
+[[ "$exitStatus" == 0 ]] || fail "game B did not start beside game A (status $exitStatus)"
+grep -qxF "Game B ran." "$WORK/$run.txt" || fail "game B did not run"
+pid=$pidA
+killRun
+
+[[ $status == 0 ]] && echo "The switches answered, failed start-ups ended from a terminal and on a signal, and games lock alone."
 exit $status
