@@ -29,6 +29,7 @@ public:
    const Point2I& getHotSpot() const { return mHotSpot; }
    const Point2I& getExtent() const { return mExtent; }
    S32 getCurrentFrame() const { return mCurrentFrame; }
+   bool isAnimated() const { return mIsAnimated; }
    const TextureHandle& getTexture() const { return mTextureHandle; }
 
 private:

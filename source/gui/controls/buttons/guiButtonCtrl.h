@@ -8,6 +8,7 @@
 class GuiButtonCtrl : public GuiButtonBaseCtrl
 {
 public:
+   GUI_DRAWS_ONLY_ITS_STATE
    DECLARE_CONSOLE_CLASS(GuiButtonCtrl, GuiButtonBaseCtrl);
 
    GuiButtonCtrl();
