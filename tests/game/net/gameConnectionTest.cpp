@@ -15,6 +15,7 @@
 #include "platform/platformTime.h"
 #include "sim/net/netHarness.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
@@ -267,6 +268,8 @@ TEST_F(GameConnectionTest, AHostThatTakesANewPortEveryFewGuessesIsStillLockedOut
    for (U32 guess = 0; guess < 240; guess++)
    {
       mClient = loopback(U16(31000 + guess / 4));
+      // Paced to what the challenge answers allow one host.
+      Platform::advanceTime(1000 / QueryAnswerLimit::DefaultPerSecondPerAddress);
       gRequest.password = "guess" + std::to_string(guess);
       Con::setVariable("$rejected", "");
       if (GameConnection* client = connect())

@@ -221,7 +221,9 @@ TEST_F(HostilePeer, ChallengeRequestsGetNoMoreAnswersThanQueriesDo)
       EXPECT_EQ(answers, c.expectedAnswers) << c.queries << " queries";
       EXPECT_EQ(challengeAnswers, c.expectedAnswers - std::min(c.queries, c.expectedAnswers)) << c.queries << " queries";
       if (!c.queries)
+      {
          EXPECT_LT(bytesOut, bytesIn) << "the challenge answers outweigh their requests";
+      }
    }
 }
 
