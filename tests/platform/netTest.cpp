@@ -459,7 +459,10 @@ TEST_F(NetTest, SlowReadersTogetherMakeTheEngineKeepNoMoreThanTheTotalBound)
    std::printf("eight slow readers: peak rise %.1f MiB (total bound %zu MiB)\n", double(rise) / (1 << 20),
                NetInternal::MaxWaitingBytesInAll >> 20);
    EXPECT_GE(rise, 0);
-   EXPECT_LT(rise, int64_t(2 * NetInternal::MaxWaitingBytesInAll));
+   if (peakMemory::FreedMemoryIsReused)
+   {
+      EXPECT_LT(rise, int64_t(2 * NetInternal::MaxWaitingBytesInAll));
+   }
 
    // Five of them: four fill their own bound, the fifth meets the total's, with the same refusal.
    ByteLog game;

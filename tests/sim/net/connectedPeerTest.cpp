@@ -141,8 +141,9 @@ TEST(ConnectedPeer, TheStringsItMapsAreBoundedAndGoWithTheConnection)
    EXPECT_LE(StringTable::getEntryCount(), entriesBefore + 64);
 
    // Mapping them costs the process no more than a few of them at a time.
-   EXPECT_PEAK_MEMORY_WITHIN(2u << 20, [] {
-      WiredPair pair(33, {});
-      mapStrings(pair, 20000);
-   });
+   if (peakMemory::FreedMemoryIsReused)
+      EXPECT_PEAK_MEMORY_WITHIN(2u << 20, [] {
+         WiredPair pair(33, {});
+         mapStrings(pair, 20000);
+      });
 }
