@@ -349,7 +349,8 @@ private:
    SentPacketRecord* mNotifyQueueTail = nullptr;
 
    NetEventQueue mEventQueue;
-   LogThrottle mPeerLog{PeerLogLines, PeerLogWindowMs, "NetConnection: %u lines about a peer's messages were not printed"};
+   LogThrottle mPeerLog{PeerLogLines, PeerLogWindowMs,
+                        "NetConnection: %u lines about a peer's messages were not printed"};
    ConnectionStringCache* mStringCache = nullptr;
    NetGhostSender* mGhostSender = nullptr;
    NetGhostReceiver* mGhostReceiver = nullptr;

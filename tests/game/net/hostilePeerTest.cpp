@@ -189,9 +189,8 @@ TEST_F(HostilePeer, ChallengeRequestsGetNoMoreAnswersThanQueriesDo)
       U32 challenges;
       U32 expectedAnswers;
    };
-   const Case cases[] = {{0, 200, U32(QueryAnswerLimit::DefaultPerSecondPerAddress)},
-                         {4, 200, U32(QueryAnswerLimit::DefaultPerSecondPerAddress)},
-                         {U32(QueryAnswerLimit::DefaultPerSecondPerAddress), 50, U32(QueryAnswerLimit::DefaultPerSecondPerAddress)}};
+   const U32 perHost = U32(QueryAnswerLimit::DefaultPerSecondPerAddress);
+   const Case cases[] = {{0, 200, perHost}, {4, 200, perHost}, {perHost, 50, perHost}};
    for (const Case& c : cases)
    {
       // A second of quiet fills the host's bucket again.
@@ -209,7 +208,8 @@ TEST_F(HostilePeer, ChallengeRequestsGetNoMoreAnswersThanQueriesDo)
       U32 answers = 0;
       U32 challengeAnswers = 0;
       size_t bytesOut = 0;
-      for (std::string answer = peer.receiveWaiting(); !answer.empty() && answers < 1000; answer = peer.receiveWaiting())
+      for (std::string answer = peer.receiveWaiting(); !answer.empty() && answers < 1000;
+           answer = peer.receiveWaiting())
       {
          answers++;
          challengeAnswers += U8(answer[0]) == NetInterface::ConnectChallengeResponse;
@@ -219,7 +219,8 @@ TEST_F(HostilePeer, ChallengeRequestsGetNoMoreAnswersThanQueriesDo)
       std::printf("%u queries and %u challenge requests (%zu bytes): %u answers (%u to challenges), %zu bytes\n",
                   c.queries, c.challenges, bytesIn, answers, challengeAnswers, bytesOut);
       EXPECT_EQ(answers, c.expectedAnswers) << c.queries << " queries";
-      EXPECT_EQ(challengeAnswers, c.expectedAnswers - std::min(c.queries, c.expectedAnswers)) << c.queries << " queries";
+      EXPECT_EQ(challengeAnswers, c.expectedAnswers - std::min(c.queries, c.expectedAnswers))
+         << c.queries << " queries";
       if (!c.queries)
       {
          EXPECT_LT(bytesOut, bytesIn) << "the challenge answers outweigh their requests";
