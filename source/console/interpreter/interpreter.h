@@ -279,7 +279,7 @@ Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject
 Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
-U32 endObject(U32 ip, const U32* code);
+U32 endObject(const Run& run, U32 ip);
 // Forgets objects of creations that a failed run left open, deleting unregistered ones.
 void dropCreationsAbove(U32 count);
 
