@@ -932,6 +932,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             SYNC_OUT();
             gDebugHooks.lineReached(run->block, line);
             SYNC_IN();
+            // A debugger that ends the runs ends this one at its line.
+            if (gState.aborting)
+               goto done;
          }
          // The debugger may have changed anything a field access kept.
          forgetFieldAccess();
