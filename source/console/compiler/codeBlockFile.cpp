@@ -161,13 +161,26 @@ public:
       return readBytes(count * U32(sizeof(F64)), floats);
    }
 
+   // Reads count code words: the one-byte words of each block in one pass, the others (and
+   // those that start a block) one at a time.
+   bool readCode(U32* code, U32 count)
+   {
+      for (U32 i = 0; i < count;)
+      {
+         const U8* bytes = mBlock.address();
+         U32 at = mAt;
+         while (i < count && at < mFilled && bytes[at] < ByteWordLimit)
+            code[i++] = bytes[at++];
+         mAt = at;
+         if (i < count && !readCodeWord(code[i++]))
+            return false;
+      }
+      return true;
+   }
+
+private:
    bool readCodeWord(U32& word)
    {
-      if (mAt < mFilled && mBlock[mAt] < ByteWordLimit)
-      {
-         word = mBlock[mAt++];
-         return true;
-      }
       U8 byte;
       if (!readBytes(1, &byte))
          return false;
@@ -175,7 +188,6 @@ public:
       return byte < ByteWordLimit || read(word);
    }
 
-private:
    // Takes the next block of the stream; false when the stream has nothing left.
    bool refill()
    {
@@ -248,8 +260,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
       else
       {
          allocateCode(codeSize);
-         for (U32 i = 0; sound && i < codeSize; i++)
-            sound = reader.readCodeWord(code[i]);
+         sound = reader.readCode(code, codeSize);
          for (U32 i = 0; sound && i < pairCount; i++)
          {
             U32 line = 0;

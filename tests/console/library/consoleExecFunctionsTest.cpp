@@ -175,13 +175,13 @@ TEST_F(ExecFunctions, ADamagedCompiledFileIsRefused)
    EXPECT_TRUE(gRuns.empty());
 }
 
-// A compiled file in an archive declaring 64 Mi one-byte code words, which inflate from about
-// 64 KB: the reader takes them a block at a time (the verifier then refuses the code, which does
+// A compiled file in an archive declaring 32 Mi one-byte code words, which inflate from about
+// 32 KB: the reader takes them a block at a time (the verifier then refuses the code, which does
 // not end with a return), and with a whole-read limit below the code's memory it refuses the
 // file from its counts, before reading any code.
 TEST_F(ExecFunctions, ACompiledFileInAnArchiveIsReadInBlocksWithinTheWholeReadLimit)
 {
-   constexpr U32 words = 64u << 20;
+   constexpr U32 words = 32u << 20;
    CodeTest::DsoBuilder header;
    header.overrideCodeSize = true;
    header.codeSize = words;
@@ -191,7 +191,7 @@ TEST_F(ExecFunctions, ACompiledFileInAnArchiveIsReadInBlocksWithinTheWholeReadLi
    const std::string archive = ResourceTest::makeZip(staging, "pack.zip", {{"big.cs.dso", bytes}}, {"-9"});
    ASSERT_FALSE(archive.empty());
    bytes.clear();
-   ASSERT_LT(std::filesystem::file_size(archive), 128u << 10);
+   ASSERT_LT(std::filesystem::file_size(archive), 64u << 10);
    std::filesystem::copy_file(archive, path("pack.zip"));
    gResourceManager->addPath(mWorking->path().c_str());
 
@@ -203,7 +203,7 @@ TEST_F(ExecFunctions, ACompiledFileInAnArchiveIsReadInBlocksWithinTheWholeReadLi
    };
    const Case cases[] = {
       {0, "the code does not end with a return", int64_t(words) * 4 + (16 << 20)},
-      {128 << 20, "the code needs more memory than $Pref::ResourceManager::maxWholeReadSize lets be read", 8 << 20},
+      {64 << 20, "the code needs more memory than $Pref::ResourceManager::maxWholeReadSize lets be read", 8 << 20},
    };
    for (const Case& c : cases)
    {
