@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/interpreter/interpreter.h"
 #include "core/memStream.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "sim/simManager.h"
 
@@ -54,11 +55,13 @@ inline bool reachesOutside(const std::string& text)
    return false;
 }
 
-// A fresh console and object model for one input.
+// A fresh console, resource manager (with no folders: the program always has one, and
+// datablocks load their resources through it) and object model for one input.
 inline void start()
 {
    FuzzSupport::startStringTable();
    Con::init();
+   ResourceManager::create();
    Sim::init();
    gEvalState.traceOn = false;
    Con::setVariable("$instantGroup", "");
@@ -67,6 +70,7 @@ inline void start()
 inline void stop()
 {
    Sim::shutdown();
+   ResourceManager::destroy();
    Con::shutdown();
 }
 
