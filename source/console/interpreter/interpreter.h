@@ -238,7 +238,8 @@ struct State
 
    // The objects under construction, innermost last: nested creations (a new in a field
    // value) leave the enclosing one current again when they end; beside each, the ip a failed
-   // creation goes on at.
+   // creation goes on at. The list holds each object it names, so that one a script deletes
+   // stays in memory, marked deleted, until its creation ends.
    Vector<SimObject*> objectsBeingCreated;
    Vector<U32> creationFailIps;
 };
