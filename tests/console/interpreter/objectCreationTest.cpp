@@ -181,14 +181,26 @@ TEST_F(ObjectCreationCode, FailedCreationsGoOnAtTheirFailAddress)
    EXPECT_TRUE(Interpreter::gState.objectsBeingCreated.empty());
 }
 
-// A datablock declared again is filled anew by its body while it is registered: a body that
-// deletes it leaves the fields after it with nothing to fill, and the declaration fails.
-TEST_F(ObjectCreationCode, ADatablockDeletedByItsOwnBodyIsNotTouchedAgain)
+// Objects that script deletes while they are being created: a datablock declared again is
+// filled anew by its body while it is registered, and a body that deletes it leaves the fields
+// after it with nothing to fill; an object whose registration callback deletes it, or whose
+// sub-object's field deletes it, is gone when its creation ends. None is touched after it went.
+TEST_F(ObjectCreationCode, ObjectsDeletedWhileTheyAreCreatedAreNotTouchedAgain)
 {
-   run("datablock SimDataBlock(CreationRedeclared) { a = 1; };");
-   EXPECT_EQ(run("datablock SimDataBlock(CreationRedeclared) { a = CreationRedeclared.delete(); b = 2; c = 3; };"
-                 "return isObject(CreationRedeclared);"),
-             "0");
+   run("datablock SimDataBlock(CreationRedeclared) { a = 1; };"
+       "function CreationDeletesItself::onAdd(%this) { %this.delete(); }");
+   expectResults({
+      {"datablock SimDataBlock(CreationRedeclared) { a = CreationRedeclared.delete(); b = 2; c = 3; };"
+       "return isObject(CreationRedeclared);",
+       "0"},
+      {"%o = new ScriptObject(CreationSelfDeleting) { class = \"CreationDeletesItself\"; };"
+       "return %o SPC isObject(CreationSelfDeleting);",
+       "0 0"},
+      {"%o = new SimGroup(CreationParent) { new ScriptObject(CreationOrphan) { x = 1 + CreationParent.delete(); }; };"
+       "%r = isObject(CreationParent) SPC CreationOrphan.x SPC (CreationOrphan.getGroup() == RootGroup.getId());"
+       "CreationOrphan.delete(); return %r;",
+       "0 1 1"},
+   });
    EXPECT_TRUE(Interpreter::gState.objectsBeingCreated.empty());
 }
 
