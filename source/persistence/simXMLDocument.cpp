@@ -134,7 +134,7 @@ bool SimXMLDocument::saveFile(const char* fileName)
    std::string bytes, problem;
    if (!XmlText::render(*mDocument, mEncoding, bytes, problem))
    {
-      Con::errorf("SimXMLDocument::saveFile - %s cannot be saved in its encoding: %s.", path, problem.c_str());
+      Con::errorf("SimXMLDocument::saveFile - %s cannot be saved: %s.", path, problem.c_str());
       return false;
    }
    FileStream stream;

@@ -148,7 +148,7 @@ public:
          {
             if (static_cast<unsigned char>(*c) < 0x80)
                continue;
-            U32 length = utf8Length(c);
+            U32 length = XmlEncoding::utf8CharacterLength(c);
             if (length == 0 || !mEncoder->canEncode(c, length))
                mProblem = std::string(what) + " \"" + std::string(text).substr(0, 40) +
                           "\" holds a character that has no form in " + mEncoder->getName();
@@ -177,7 +177,7 @@ public:
          unsigned char byte = static_cast<unsigned char>(*c);
          if (byte >= 0x80)
          {
-            used = utf8Length(c);
+            used = XmlEncoding::utf8CharacterLength(c);
             U32 code = used ? decodeUtf8(c, used) : byte;
             if (used == 0 || everyNonAscii || code == 0xFEFF || (code >= 0xFFFE && code <= 0xFFFF) ||
                 (mEncoder && !mEncoder->canEncode(c, used)))
@@ -191,9 +191,12 @@ public:
             switch (*c)
             {
             case '&':
-               // A reference to a character is copied; one that names none is escaped like
-               // any '&', so that it reads back as the text it is.
+               // A reference to a character is copied, and so is a reference to an entity the
+               // reader keeps as it is written; an '&' that starts neither is escaped, so that
+               // it reads back as the text it is.
                used = characterReferenceLength(c);
+               if (used == 0)
+                  used = XmlMarkup::unknownReferenceLength(c);
                if (used == 0)
                {
                   replacement = "&amp;";
@@ -247,6 +250,10 @@ public:
          put("]]>");
          break;
       case Comment:
+         // Written as it is, so a comment XML would refuse cannot be saved.
+         if (!XmlMarkup::isCommentText(node->Value(), node->Value() + std::strlen(node->Value())))
+            mProblem = "the comment \"" + std::string(node->Value()).substr(0, 40) +
+                       "\" holds \"--\" or ends in '-', which XML does not allow in a comment";
          indent(depth);
          put("<!--");
          putVerbatim(node->Value(), "the comment");
@@ -268,36 +275,6 @@ public:
    }
 
 private:
-   // The length of the well-formed UTF-8 character at c (a byte of 128 or more), or 0.
-   static U32 utf8Length(const char* c)
-   {
-      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c);
-      U32 length;
-      unsigned char low = 0x80, high = 0xBF; // the second byte's range
-      if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF)
-         length = 2;
-      else if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF)
-      {
-         length = 3;
-         low = bytes[0] == 0xE0 ? 0xA0 : 0x80;
-         high = bytes[0] == 0xED ? 0x9F : 0xBF;
-      }
-      else if (bytes[0] >= 0xF0 && bytes[0] <= 0xF4)
-      {
-         length = 4;
-         low = bytes[0] == 0xF0 ? 0x90 : 0x80;
-         high = bytes[0] == 0xF4 ? 0x8F : 0xBF;
-      }
-      else
-         return 0;
-      if (bytes[1] < low || bytes[1] > high)
-         return 0;
-      for (U32 i = 2; i < length; i++)
-         if (bytes[i] < 0x80 || bytes[i] > 0xBF)
-            return 0;
-      return length;
-   }
-
    // The code point of the well-formed UTF-8 character of that length at c.
    static U32 decodeUtf8(const char* c, U32 length)
    {
@@ -512,6 +489,10 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
          return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
       text = converted.c_str();
    }
+   else if (!XmlEncoding::checkUtf8(text, reason))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+   if (!XmlMarkup::checkComments(text, reason))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
 
    // TinyXML parses the text with what it misreads set aside. It steps over a UTF-8
    // character by its lead byte's length, so a lead byte just before the end takes it up to
@@ -520,6 +501,7 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    std::string parsed;
    if (!setAside.takeOut(text, parsed, reason))
       return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+   parsed = XmlMarkup::keepUnknownReferences(parsed);
    parsed.append(TerminatorPadding, '\0');
    const char* end = document.Parse(parsed.c_str(), nullptr, TIXML_ENCODING_UTF8);
    if (document.Error())
