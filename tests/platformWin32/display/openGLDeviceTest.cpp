@@ -180,6 +180,40 @@ TEST_F(OpenGLDeviceTest, WindowedModesKeepToTheDesktop)
    EXPECT_EQ(takeConsoleCapture(), "");
 }
 
+TEST_F(OpenGLDeviceTest, ARefusedSmallModeKeepsTheDeviceAndItsWindow)
+{
+   // Refused by a mode switch and by a device switch alike; either way the window and its
+   // context stay as they were, and a frame drawn afterwards reaches the screen shot.
+   startVideo();
+   ASSERT_TRUE(IsWindow(winState.appWindow));
+   TempFolder folder;
+   for (const char* statement :
+        {"setScreenMode(640, 300, 32, false)", "setDisplayDevice(\"OpenGL\", 640, 300, 32, false)"})
+   {
+      SCOPED_TRACE(statement);
+      startConsoleCapture();
+      EXPECT_EQ(eval(statement), "0");
+      const std::string printed = takeConsoleCapture();
+      EXPECT_NE(printed.find("OpenGLDevice::setScreenMode -- can't go smaller than 320x320!"), std::string::npos)
+         << printed;
+      EXPECT_TRUE(IsWindow(winState.appWindow));
+      EXPECT_EQ(eval("getRes()"), "640 480 32");
+      EXPECT_EQ(eval("getDisplayDeviceList()"), "OpenGL");
+
+      glViewport(0, 0, 640, 480);
+      glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      Video::swapBuffers();
+      const std::string shot = folder / "small.png";
+      Con::evaluate(("screenShot(\"" + shot + "\", \"PNG\");").c_str());
+      U32 colour = 0, width = 0, height = 0;
+      ASSERT_TRUE(readPngPixel(shot, 320, 240, colour, width, height));
+      EXPECT_EQ(colour, 0x0000FFu);
+      EXPECT_EQ(width, 640u);
+      EXPECT_EQ(height, 480u);
+   }
+}
+
 const DEVMODE FakeModes[] = {
    {0, 32, 1280, 1024},
    {0, 16, 800, 600},
