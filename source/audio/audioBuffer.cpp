@@ -153,7 +153,7 @@ bool AudioBuffer::readWAV(ResourceObject* object)
    std::string reason;
    if (!WaveFile::findSamples(*stream, layout, reason))
    {
-      Con::errorf("AudioBuffer: '%s' is not played: %s.", mFileName, reason.c_str());
+      Con::errorf("AudioBuffer: '%s' cannot be played: %s.", mFileName, reason.c_str());
       return false;
    }
    const U64 playedBytes = layout.playedBytes();

@@ -85,7 +85,7 @@ bool readFormat(Stream& stream, U32 chunkSize, Layout& layout, std::string& reas
    if (tag != PcmTag)
    {
       reason = std::string("its samples are ") + formatName(tag) + " (format tag " + std::to_string(tag) +
-               "), which is not played";
+               "), which the engine does not play";
       return false;
    }
    // Bits other than 8, 24 and 32 are read as 16, as plain PCM files have always been.

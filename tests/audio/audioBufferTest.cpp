@@ -123,7 +123,7 @@ TEST_F(AudioBufferTest, WiderSamplesPlayAsSixteenBitsAndOtherFormatsAreRefusedWi
    startConsoleCapture();
    EXPECT_EQ(load("alaw.wav", SoundFiles::wave({SoundFiles::formatChunk(6, 1, 8000, 8), SoundFiles::dataChunk(100)})),
              0u);
-   EXPECT_NE(takeConsoleCapture().find("alaw.wav' is not played: its samples are A-law (format tag 6)"),
+   EXPECT_NE(takeConsoleCapture().find("alaw.wav' cannot be played: its samples are A-law (format tag 6)"),
              std::string::npos);
 }
 
