@@ -65,24 +65,7 @@ protected:
       Con::setVariable("$Pref::Zip::Verbose", "0");
    }
 
-   bool openMemory(ArchiveRef& ref, std::string& bytes)
-   {
-      memory = std::make_unique<MemStream>(U32(bytes.size()), bytes.data(), true, false);
-      return ref->openArchive(memory.get());
-   }
-
-   std::string readMember(Zip::ZipArchive* archive, const std::string& name, bool& ok)
-   {
-      Stream* stream = archive->openFile(name.c_str());
-      if (!stream)
-      {
-         ok = false;
-         return "";
-      }
-      std::string bytes = readInPieces(*stream, 1000, ok);
-      archive->closeFile(stream);
-      return bytes;
-   }
+   bool openMemory(ArchiveRef& ref, std::string& bytes) { return openMemoryArchive(ref, bytes, memory); }
 
    // The bytes of an archive of zip64Files() made by zip with -fz and the other options.
    std::string zip64Archive(const std::vector<std::string>& options)
@@ -113,7 +96,7 @@ TEST_F(Zip64Test, ArchivesMadeWithZip64RecordsReadWhole)
       for (const auto& [name, contents] : zip64Files())
       {
          bool ok = true;
-         EXPECT_TRUE(readMember(archive.archive, name, ok) == contents) << name;
+         EXPECT_TRUE(readMember(archive.archive, name, 1000, ok) == contents) << name;
          EXPECT_TRUE(ok) << name;
       }
       EXPECT_TRUE(capture.messages.empty()) << capture.all();
@@ -144,7 +127,7 @@ TEST_F(Zip64Test, ARewrittenZip64ArchiveIsAPlainOneThatZipAccepts)
    for (const auto& [name, contents] : expected)
    {
       bool ok = true;
-      EXPECT_TRUE(readMember(archive.archive, name, ok) == contents) << name;
+      EXPECT_TRUE(readMember(archive.archive, name, 1000, ok) == contents) << name;
    }
 }
 
@@ -225,7 +208,7 @@ TEST_F(Zip64Test, AMemberWhoseZip64SizesDoNotFitIsRefusedAndTheRestReads)
                                    c.reason))
          << capture.all();
       bool ok = true;
-      EXPECT_TRUE(readMember(archive.archive, "data/big.bin", ok) == zip64Files().at("data/big.bin"));
+      EXPECT_TRUE(readMember(archive.archive, "data/big.bin", 1000, ok) == zip64Files().at("data/big.bin"));
       EXPECT_TRUE(ok);
    }
 }

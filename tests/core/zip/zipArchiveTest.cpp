@@ -23,24 +23,7 @@ protected:
    }
 
    // Opens an archive held in memory (the bytes must outlive it).
-   bool openMemory(ArchiveRef& ref, std::string& bytes)
-   {
-      memory = std::make_unique<MemStream>(U32(bytes.size()), bytes.data(), true, false);
-      return ref->openArchive(memory.get());
-   }
-
-   std::string readMember(Zip::ZipArchive* archive, const std::string& path, U32 piece, bool& ok)
-   {
-      Stream* stream = archive->openFile(path.c_str());
-      if (!stream)
-      {
-         ok = false;
-         return "";
-      }
-      std::string bytes = readInPieces(*stream, piece, ok);
-      archive->closeFile(stream);
-      return bytes;
-   }
+   bool openMemory(ArchiveRef& ref, std::string& bytes) { return openMemoryArchive(ref, bytes, memory); }
 
    TempFolder folder;
    std::unique_ptr<MemStream> memory;
