@@ -275,18 +275,21 @@ U32 unknownReferenceLength(const char* c)
    return *end == ';' ? U32(end + 1 - c) : 0;
 }
 
-std::string keepUnknownReferences(const std::string& text)
+std::string keepUnknownReferences(const std::string& text, std::set<std::string>& kept)
 {
    std::string out;
    out.reserve(text.size());
    // Texts and start tags (whose only '&' stand in attribute values) are looked through;
    // every other piece of markup is copied as it is.
-   auto copyKeeping = [&out](const char* begin, const char* end) {
+   auto copyKeeping = [&out, &kept](const char* begin, const char* end) {
       for (const char* c = begin; c < end; c++)
       {
          out += *c;
-         if (*c == '&' && c[1] != '#' && !isPredefinedReference(c))
-            out += "amp;";
+         if (*c != '&' || c[1] == '#' || isPredefinedReference(c))
+            continue;
+         out += "amp;";
+         if (const U32 length = unknownReferenceLength(c))
+            kept.insert(std::string(c + 1, length - 2));
       }
    };
    const char* c = text.c_str();

@@ -5,6 +5,7 @@
 // text and put back into the document afterwards as unknown markup, exactly as written.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ U32 unknownReferenceLength(const char* c);
 // The text with every '&' in texts and attribute values that starts neither a predefined
 // reference nor a reference to a character written as "&amp;": TinyXML drops such an '&', and
 // so reads an entity reference it does not know, or an '&' that starts none, as it is written.
-std::string keepUnknownReferences(const std::string& text);
+// The names of the entity references so kept are added to kept.
+std::string keepUnknownReferences(const std::string& text, std::set<std::string>& kept);
 
 // Processing instructions and document type declarations taken out of a text.
 class SetAside

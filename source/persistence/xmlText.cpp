@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <tinyxml.h>
+#include <utility>
 
 #include "persistence/xmlMarkup.h"
 #include "platform/platformString.h"
@@ -124,7 +125,10 @@ void decodeDataNodes(TiXmlNode* node)
 class Writer
 {
 public:
-   explicit Writer(XmlEncoding::Encoder* encoder) : mEncoder(encoder) {}
+   Writer(XmlEncoding::Encoder* encoder, const std::set<std::string>& keptReferences)
+      : mEncoder(encoder), mKeptReferences(keptReferences)
+   {
+   }
 
    bool ok() const { return mProblem.empty(); }
    const std::string& problem() const { return mProblem; }
@@ -192,11 +196,11 @@ public:
             {
             case '&':
                // A reference to a character is copied, and so is a reference to an entity the
-               // reader keeps as it is written; an '&' that starts neither is escaped, so that
+               // reader kept as it was written; an '&' that starts neither is escaped, so that
                // it reads back as the text it is.
                used = characterReferenceLength(c);
                if (used == 0)
-                  used = XmlMarkup::unknownReferenceLength(c);
+                  used = keptReferenceLength(c);
                if (used == 0)
                {
                   replacement = "&amp;";
@@ -386,7 +390,15 @@ private:
       put("?>");
    }
 
+   // The length of "&name;" at c when it is a reference the reader kept; else 0.
+   U32 keptReferenceLength(const char* c) const
+   {
+      const U32 length = XmlMarkup::unknownReferenceLength(c);
+      return length && mKeptReferences.count(std::string(c + 1, length - 2)) ? length : 0;
+   }
+
    XmlEncoding::Encoder* mEncoder;
+   const std::set<std::string>& mKeptReferences;
    std::string mText;
    std::string mProblem;
 };
@@ -464,12 +476,12 @@ bool refuse(TiXmlDocument& document, int error, std::string& problem, const std:
 }
 } // namespace
 
-bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem)
+bool parse(TiXmlDocument& document, const char* text, TextForm& form, std::string& problem)
 {
    document.Clear();
    document.ClearError();
    problem.clear();
-   encoding = XmlEncoding::Encoding();
+   form = TextForm();
    const ElementMeasures measures = measureElements(text);
    if (measures.depth > MaxDepth)
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
@@ -501,7 +513,8 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    std::string parsed;
    if (!setAside.takeOut(text, parsed, reason))
       return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
-   parsed = XmlMarkup::keepUnknownReferences(parsed);
+   std::set<std::string> kept;
+   parsed = XmlMarkup::keepUnknownReferences(parsed, kept);
    parsed.append(TerminatorPadding, '\0');
    const char* end = document.Parse(parsed.c_str(), nullptr, TIXML_ENCODING_UTF8);
    if (document.Error())
@@ -529,17 +542,18 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
                     "the declaration names \"" + declared.describe() + "\" where the text is read in " +
                        found.describe());
    decodeDataNodes(&document);
-   encoding = found;
+   form.encoding = found;
+   form.keptReferences = std::move(kept);
    return true;
 }
 
-bool render(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding, std::string& out,
-            std::string& problem)
+bool render(const TiXmlDocument& document, const TextForm& form, std::string& out, std::string& problem)
 {
+   const XmlEncoding::Encoding& encoding = form.encoding;
    XmlEncoding::Encoder encoder;
    if (!encoding.isUtf8() && !encoder.open(encoding, problem))
       return false;
-   Writer writer(encoding.isUtf8() ? nullptr : &encoder);
+   Writer writer(encoding.isUtf8() ? nullptr : &encoder, form.keptReferences);
    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
    {
       writer.node(node, 0);

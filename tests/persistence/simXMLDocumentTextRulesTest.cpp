@@ -24,8 +24,11 @@ TEST_F(SimXMLDocumentTest, EntityReferencesItDoesNotExpandAreKeptThroughReadingA
       // that starts no reference is escaped when saved.
       {"<r a=\"&lt;&#x41;\">&quot;&#66;&apos; &no ref; &x.y-z; & &;</r>", "<A", "\"B' &no ref; &x.y-z; & &;",
        "<r a=\"&lt;A\">&quot;B&apos; &amp;no ref; &x.y-z; &amp; &amp;;</r>\r\n"},
-      // Inside comments and CDATA sections the text stays as it is.
-      {"<r a=\"1\"><!-- &c1; --><![CDATA[&d1;]]></r>", "1", "", "<r a=\"1\">\r\n   <!-- &c1; --><![CDATA[&d1;]]>\r\n</r>\r\n"},
+      // A reference written escaped reads as the text it is and is saved escaped again.
+      {"<r a=\"&amp;st4;\">&amp;ent1; &ent2;</r>", "&st4;", "&ent1; &ent2;", "<r a=\"&amp;st4;\">&amp;ent1; &ent2;</r>\r\n"},
+      // Inside comments the text stays as it is; a CDATA section's text is escaped when saved.
+      {"<r a=\"1\"><!-- &c1; --><![CDATA[&d1;]]></r>", "1", "",
+       "<r a=\"1\">\r\n   <!-- &c1; --><![CDATA[&amp;d1;]]>\r\n</r>\r\n"},
    };
    for (const Case& c : cases)
    {
@@ -44,6 +47,18 @@ TEST_F(SimXMLDocumentTest, EntityReferencesItDoesNotExpandAreKeptThroughReadingA
       call(doc, "popElement");
       EXPECT_EQ(saved(), c.saved);
    }
+}
+
+TEST_F(SimXMLDocumentTest, AnAmpersandAScriptWritesIsEscapedEvenWhereItLooksLikeAReference)
+{
+   call(doc, "pushNewElement", "r");
+   call(doc, "setAttribute", "a", "AT&T;");
+   call(doc, "addText", "&ent1; &#x41;");
+   EXPECT_EQ(saved(), "<r a=\"AT&amp;T;\">&amp;ent1; &#x41;</r>\r\n");
+   ASSERT_STREQ(call(doc, "loadFile", "out.xml"), "1");
+   ASSERT_STREQ(call(doc, "pushFirstChildElement", "r"), "1");
+   EXPECT_STREQ(call(doc, "attribute", "a"), "AT&T;");
+   EXPECT_STREQ(call(doc, "getText"), "&ent1; A");
 }
 
 TEST_F(SimXMLDocumentTest, ShortResultsAreCutAtACharacterBoundary)
