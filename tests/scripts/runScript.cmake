@@ -14,7 +14,8 @@
 #     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
 #       "//! outside: ..." into the run's folder above it (not writable by the program);
 #     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file;
-#     "//! reject: text" fails the run when its stdout holds the text.
+#     "//! reject: text" fails the run when its stdout holds the text;
+#     "//! reject-stderr: <text>" fails the run when its stderr holds the text.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr; with SCRIPT, the script
 #   is laid out as for MODE script first, and stdout must hold EXPECT_OUTPUT and must not hold
 #   REJECT_OUTPUT when they are given.
@@ -85,6 +86,11 @@ if(DEFINED SCRIPT)
       endforeach()
     elseif(directive MATCHES "^//! reject: (.*)$")
       list(APPEND rejected "${CMAKE_MATCH_1}")
+    elseif(directive MATCHES "^//! reject-stderr: (.*)$")
+      # A text the run must not print on stderr, up to the program's very end; such a run plays
+      # sound through OpenAL's null output, since no test has a sound card.
+      set(rejectError "${CMAKE_MATCH_1}")
+      set(ENV{ALSOFT_DRIVERS} null)
     elseif(directive MATCHES "^//! symlink: ([^ ]+) -> ([^ ]+)$")
       # A link planted beside the script, pointing at a file of the run's folder.
       file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${game}/${CMAKE_MATCH_1}" SYMBOLIC)
@@ -133,6 +139,12 @@ if(MODE STREQUAL "script")
       message(FATAL_ERROR "stdout holds: ${text}")
     endif()
   endforeach()
+  if(DEFINED rejectError)
+    string(FIND "${err}" "${rejectError}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stderr holds: ${rejectError}")
+    endif()
+  endif()
 else()
   if(NOT status MATCHES "^[0-9]+$" OR status EQUAL 0)
     message(FATAL_ERROR "the program should have failed to start, and ended with: ${status}")
