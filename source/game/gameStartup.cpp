@@ -273,6 +273,7 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    }
 
    Platform::setCurrentDirectory(gameFolder);
+   gResourceManager->setWritablePaths(gameFolder);
    const char* scriptName = scriptPath;
    if (!named && !openScript(stream, scriptName))
    {
@@ -288,7 +289,6 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
       return false;
    }
    // The game's tree is scanned once its script is known to be there.
-   gResourceManager->setWritablePaths(gameFolder);
    gResourceManager->addPath(gameFolder);
    U64 scriptBytes = 0;
    char* script = readWholeFile(stream, scriptBytes);

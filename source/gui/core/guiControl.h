@@ -5,6 +5,8 @@
 // script text when it acts.
 #pragma once
 
+#include <typeinfo>
+
 #include "core/stringTable.h"
 #include "gui/core/guiTypes.h"
 #include "math/mPoint2.h"
@@ -12,9 +14,10 @@
 #include "sim/simSet.h"
 
 class GuiCanvas;
-// Declares that the class's drawing follows from its state alone (see drawsOnlyItsState).
-#define GUI_DRAWS_ONLY_ITS_STATE                                                                                    \
-   bool drawsOnlyItsState() const override { return getClassRep() == getStaticClassRep(); }
+// Declares that the class's drawing follows from its state alone (see drawsOnlyItsState): true
+// for an object of exactly that class, not of one derived from it.
+#define GUI_DRAWS_ONLY_ITS_STATE(className)                                                                         \
+   bool drawsOnlyItsState() const override { return typeid(*this) == typeid(className); }
 
 class GuiControlProfile;
 class GuiCursor;
@@ -83,7 +86,7 @@ public:
    // time, so that the canvas need not draw a frame again while nothing changes. Each class
    // answers for itself alone (GUI_DRAWS_ONLY_ITS_STATE): a class derived from one that answers
    // true may animate, and answers false until it says otherwise.
-   virtual bool drawsOnlyItsState() const { return getClassRep() == getStaticClassRep(); }
+   virtual bool drawsOnlyItsState() const { return typeid(*this) == typeid(GuiControl); }
    // Whether the control has a tooltip to show when the pointer rests on it.
    bool hasTooltip() const { return mTooltip && *mTooltip; }
    virtual bool drawTooltip(const Point2I& cursorPoint, const char* text = nullptr);

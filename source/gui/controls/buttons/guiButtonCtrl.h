@@ -8,7 +8,7 @@
 class GuiButtonCtrl : public GuiButtonBaseCtrl
 {
 public:
-   GUI_DRAWS_ONLY_ITS_STATE
+   GUI_DRAWS_ONLY_ITS_STATE(GuiButtonCtrl)
    DECLARE_CONSOLE_CLASS(GuiButtonCtrl, GuiButtonBaseCtrl);
 
    GuiButtonCtrl();
