@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/elementAccess.h"
-#include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/integerOperations.h"
@@ -317,8 +316,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Float arithmetic -----------------------------------------------------------------
       // Each operation alone works on the two floats on top (the left one on top); as the
       // fused form of a variable's float load and the operation, the variable is the left
-      // operand and the right one stays on top for the result; as the fused form of the
-      // operation and a remainder, the result's integer is the remainder's left operand.
+      // operand and the right one stays on top for the result.
 #define ARITHMETIC(name, operation)                                                       \
    CASE(name)                                                                             \
       floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
@@ -328,12 +326,6 @@ const char* Interpreter::runCode(const RunRequest& request)
       floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
       ip += 3;                                                                            \
       NEXT;                                                                               \
-   CASE(OpSetCurVar##name##Modulo)                                                        \
-      intStack[it] = modulo(Number::floatToInt(variableFloat(*run, code[ip]) operation floatStack[ft]), \
-                            intStack[it]);                                                \
-      ft--;                                                                               \
-      ip += 5;                                                                            \
-      NEXT;                                                                               \
    CASE(OpVar##name##Constant)                                                            \
       floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
       ip += 5;                                                                            \
@@ -341,12 +333,6 @@ const char* Interpreter::runCode(const RunRequest& request)
    CASE(OpVar##name##ConstantArgument)                                                    \
       pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
       ip += 7;                                                                            \
-      NEXT;                                                                               \
-   CASE(name##Modulo)                                                                     \
-      intStack[it] = modulo(Number::floatToInt(floatStack[ft] operation floatStack[ft - 1]), \
-                            intStack[it]);                                                \
-      ft -= 2;                                                                            \
-      ip += 2;                                                                            \
       NEXT;
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)
@@ -673,15 +659,6 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
 
       // ---- Constants ------------------------------------------------------------------------
-      CASE(OpFillElementLoop)
-         // A loop filling an array's elements, run here while it can be (elementLoops.h); else
-         // the constant's load begins an iteration of its instructions.
-         if (U64 next = fillElements(*run, code, ip))
-         {
-            ip = next;
-            NEXT;
-         }
-         [[fallthrough]];
       CASE(OpLoadImmInt)
          // Sign-extended like every other 32-bit integer, so that a constant reads as its text
          // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).

@@ -47,14 +47,11 @@ U32 updateOpcode(const U32* code)
 }
 
 // The opcode of a variable selection whose float load is followed by an arithmetic operation
-// at code (the selection's operand first), and by a remainder of its result when OpFloatToInt
-// and OpMod follow (up to end), or 0 when the code is anything else.
-U32 loadAndApplyOpcode(const U32* code, const U32* end)
+// at code (the selection's operand first), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code)
 {
    if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
       return 0;
-   if (code + 4 < end && code[3] == OpFloatToInt && code[4] == OpMod)
-      return OpSetCurVarOpAddModulo + (code[2] - OpAdd);
    return OpSetCurVarOpAdd + (code[2] - OpAdd);
 }
 
@@ -124,8 +121,8 @@ U32 objectSelectionOpcode(const U32* code)
 }
 
 // The fused opcode of a variable selection (OpSetCurVar or, with create, OpSetCurVarCreate)
-// whose identifier operand is at code (up to end), or 0.
-U32 selectionOpcode(const U32* code, const U32* end, bool create)
+// whose identifier operand is at code, or 0.
+U32 selectionOpcode(const U32* code, bool create)
 {
    if (create)
    {
@@ -135,7 +132,7 @@ U32 selectionOpcode(const U32* code, const U32* end, bool create)
          return OpSetCurVarCreateLoadFloat;
       return assignmentOpcode(code + 1);
    }
-   if (U32 load = loadAndApplyOpcode(code, end))
+   if (U32 load = loadAndApplyOpcode(code))
       return load;
    if (U32 compare = variablesCompareOpcode(code))
       return compare;
@@ -252,32 +249,6 @@ U32 elementOpcode(const U32* code, const U32* end)
    }
 }
 
-// Whether the OpLoadImmInt at code (of the block) begins a loop that fills an array's elements
-// with its constant, as OpFillElementLoop stands for: the constant's store into the element the
-// loop's variable selects, the variable's step by a constant or another variable, and its
-// comparison with a third variable, jumping back to the OpLoadImmInt while it holds.
-bool isElementFillLoop(const CodeBlock& block, const U32* code)
-{
-   const U32* body = code + 2;
-   if (body[0] != OpLoadImmIdent || !isElementSelection(block, body + 1) || body[7] != OpSetCurVarArrayCreate ||
-       body[8] != OpSaveVarInt || body[9] != OpIntToNone)
-      return false;
-   U32 variable = body[4];
-   const U32* step = body + 10;
-   const U32* test;
-   if (step[0] == OpLoadImmFloat && step[2] == OpSetCurVarCreate && step[3] == variable &&
-       updateOpcode(step + 3) == OpAddToVarDrop)
-      test = step + 8;
-   else if (step[0] == OpSetCurVar && step[2] == OpLoadVarFloat && step[3] == OpSetCurVarCreate &&
-            step[4] == variable && updateOpcode(step + 4) == OpAddToVarDrop)
-      test = step + 9;
-   else
-      return false;
-   return test[0] == OpSetCurVar && test[2] == OpLoadVarFloat && test[3] == OpSetCurVar && test[4] == variable &&
-          test[5] == OpLoadVarFloat && (test[6] == OpCmpLess || test[6] == OpCmpLessEq) && test[7] == OpJumpIfTrue &&
-          test[8] == U32(code - block.code);
-}
-
 // The fused opcode of an OpPushFrame whose code after it (its first word at code) is a function
 // call with one argument, a variable's float with a constant: the argument's instructions as
 // OpVarOp*ConstantArgument stands for them, then the call; else 0.
@@ -326,15 +297,6 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    return valueCallWord(count, U32(code - first));
 }
 
-// The fused opcode of an arithmetic operation whose result is the left operand of the remainder
-// that follows (OpFloatToInt and OpMod from code on, up to end), or 0.
-U32 moduloOfOperationOpcode(U32 operation, const U32* code, const U32* end)
-{
-   if (code + 1 >= end || code[0] != OpFloatToInt || code[1] != OpMod)
-      return 0;
-   return OpAddModulo + (operation - OpAdd);
-}
-
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -344,7 +306,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    {
    case OpSetCurVar:
    case OpSetCurVarCreate:
-      return selectionOpcode(operands, block.code + block.codeSize, op == OpSetCurVarCreate);
+      return selectionOpcode(operands, op == OpSetCurVarCreate);
    case OpCmpEq:
    case OpCmpGreater:
    case OpCmpGreaterEq:
@@ -352,19 +314,12 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpCmpLessEq:
    case OpCmpNotEq:
       return compareJumpOpcode(op, operands[0]);
-   case OpAdd:
-   case OpSub:
-   case OpMul:
-   case OpDiv:
-      return moduloOfOperationOpcode(op, operands, block.code + block.codeSize);
    case OpSaveVarInt:
       return operands[0] == OpIntToNone ? U32(OpSaveVarIntDrop) : 0;
    case OpSaveVarFloat:
       return operands[0] == OpFloatToNone ? U32(OpSaveVarFloatDrop) : 0;
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
-   case OpLoadImmInt:
-      return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
    case OpLoadImmIdent:
       if (!isElementSelection(block, operands))
          return 0;

@@ -79,21 +79,11 @@ namespace Interpreter
 // - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
 //   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];'); OpAssignElementStrDropUnread
 //   the same when no instruction reads the text it leaves, as for OpIntToFieldUnread.
-// - OpFillElementLoop: a loop that fills an array's elements with a whole-number constant, as
-//   long as it runs ('for (...; %j <= %n; %j += %i) %a[%j] = 1;'): OpLoadImmInt, the sequence of
-//   OpStoreElementIntDrop selecting by the loop's variable (creating the element), that of
-//   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
-//   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
-//   variable and jumping back to the OpLoadImmInt.
 // - OpCallWithValues: a function or method call whose every argument is a constant, a
 //   variable's text or a variable's float with a constant, OpPushFrame, then for each argument
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
-// - Op{Add,Sub,Mul,Div}Modulo: an arithmetic operation whose result is the left operand of a
-//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000');
-//   OpSetCurVarOp{Add,Sub,Mul,Div}Modulo: the same after a variable's float load, the sequence
-//   of OpSetCurVarOp{Add,Sub,Mul,Div}, then OpFloatToInt and OpMod ('(%sum + %i * 3) % 1000003').
 #define FUSED_OPCODES(X)                                       \
    X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
    X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
@@ -180,22 +170,13 @@ namespace Interpreter
    X(OpLoadElementInt, OpLoadImmIdent)                         \
    X(OpLoadElementFloat, OpLoadImmIdent)                       \
    X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
-   X(OpFillElementLoop, OpLoadImmInt)                          \
    X(OpIntToFieldUnread, OpIntToStr)                           \
    X(OpFloatToFieldUnread, OpFloatToStr)                       \
    X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
    X(OpIntToFieldReturned, OpIntToStr)                         \
    X(OpFloatToFieldReturned, OpFloatToStr)                     \
    X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
-   X(OpCallWithValues, OpPushFrame)                            \
-   X(OpAddModulo, OpAdd)                                       \
-   X(OpSubModulo, OpSub)                                       \
-   X(OpMulModulo, OpMul)                                       \
-   X(OpDivModulo, OpDiv)                                       \
-   X(OpSetCurVarOpAddModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpSubModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpMulModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpDivModulo, OpSetCurVar)
+   X(OpCallWithValues, OpPushFrame)
 
 enum FusedInstructions : U32
 {
