@@ -84,9 +84,6 @@ const char* Interpreter::runCode(const RunRequest& request)
    U64 it = gState.intTop;
    U64 ft = gState.floatTop;
    U64 op;
-   // The argument of a call fused with it (see OpCallVarAddConstant), and its integer.
-   F64 callArgument;
-   S32 callInteger;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
@@ -596,17 +593,14 @@ const char* Interpreter::runCode(const RunRequest& request)
       // A number's text, as its conversion alone makes it, is the statement's value; a whole
       // number of 32 bits (which is what that text reads as) is stored as the number, any
       // other value as its text. Then the work from the OpAdvanceStr on, done at once when
-      // the variable names an object by id. The Unread forms write a whole number's text
-      // only for the general way, as no instruction reads the statement's value; so do the
-      // Returned forms when the function's caller drops its result. Each form is a handler of
-      // its own, so that what it stores and whether its text is read are known in it.
-#define FIELD_STORE(name, source, unreadTest)                                                  \
+      // the variable names an object by id. Each form is a handler of its own, so that what it
+      // stores is known in it.
+#define FIELD_STORE(name, source)                                                              \
    CASE(name)                                                                                 \
    {                                                                                          \
       U32 opcodeWord = code[ip - 1];                                                          \
       S32 integer = 0;                                                                        \
       bool knownInteger = false;                                                              \
-      bool textUnread = unreadTest;                                                           \
       if (source == FieldStoreSource::Int)                                                    \
       {                                                                                       \
          integer = S32(intStack[it--]);                                                       \
@@ -623,27 +617,19 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setFloatValue(value);                                                         \
          ip++;                                                                                \
       }                                                                                       \
-      if (knownInteger && !textUnread)                                                        \
+      if (knownInteger)                                                                       \
          STR.setIntValue(integer);                                                            \
       SYNC_OUT();                                                                             \
       U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
-      {                                                                                       \
-         if (knownInteger && textUnread)                                                      \
-            STR.setIntValue(integer);                                                         \
          STR.advance();                                                                       \
-      }                                                                                       \
       ip += done;                                                                             \
       NEXT;                                                                                   \
    }
-      FIELD_STORE(OpStrToField, FieldStoreSource::Text, false)
-      FIELD_STORE(OpIntToField, FieldStoreSource::Int, false)
-      FIELD_STORE(OpFloatToField, FieldStoreSource::Float, false)
-      FIELD_STORE(OpIntToFieldUnread, FieldStoreSource::Int, true)
-      FIELD_STORE(OpFloatToFieldUnread, FieldStoreSource::Float, true)
-      FIELD_STORE(OpIntToFieldReturned, FieldStoreSource::Int, directResultDropped(current, &outermost))
-      FIELD_STORE(OpFloatToFieldReturned, FieldStoreSource::Float, directResultDropped(current, &outermost))
+      FIELD_STORE(OpStrToField, FieldStoreSource::Text)
+      FIELD_STORE(OpIntToField, FieldStoreSource::Int)
+      FIELD_STORE(OpFloatToField, FieldStoreSource::Float)
 #undef FIELD_STORE
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
@@ -707,11 +693,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
 #undef ELEMENT_ACCESS
       CASE(OpAssignElementStrDrop)
-      CASE(OpAssignElementStrDropUnread)
          if (!selectElement(*run, code, ip))
             goto loadIdent;
          ip += 7;
-         if (assignElementText(*run, code + ip + 2, op == OpAssignElementStrDropUnread))
+         if (assignElementText(*run, code + ip + 2))
             ip += 5;
          NEXT;
       CASE(OpSelectElement)
@@ -841,65 +826,6 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
-      // A call whose one argument is a variable with a constant: each operation computes the
-      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument. An
-      // integer variable and the whole constant the opcode word carries (whole is set for the
-      // operations that keep whole numbers whole) give the same number in integers, without the
-      // float's round trip, and go on at callWithInteger.
-#define CALL_WITH_ARGUMENT(name, operation, whole)                                        \
-   CASE(OpCallVar##name##Constant)                                                        \
-   {                                                                                      \
-      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);            \
-      S32 constant = wordInteger(code[ip - 1]);                                           \
-      if (whole && constant && variable && variable->type == Dictionary::TypeInternalInt) \
-      {                                                                                   \
-         S64 number = S64(variable->getIntValue()) operation S64(constant);               \
-         if (number == S64(S32(number))) [[likely]]                                       \
-         {                                                                                \
-            callInteger = S32(number);                                                    \
-            goto callWithInteger;                                                         \
-         }                                                                                \
-      }                                                                                   \
-      F64 left = variable ? variable->getFloatValue() : 0;                                \
-      callArgument = left operation run->floats[code[ip + 1]];                            \
-      goto callWithArgument;                                                              \
-   }
-      CALL_WITH_ARGUMENT(Add, +, true)
-      CALL_WITH_ARGUMENT(Sub, -, true)
-      CALL_WITH_ARGUMENT(Mul, *, true)
-      CALL_WITH_ARGUMENT(Div, /, false)
-#undef CALL_WITH_ARGUMENT
-      callWithArgument:
-         if (!isArgumentInteger(callArgument))
-         {
-            STR.pushFrame();
-            pushFloatArgument(callArgument);
-            ip += 8;
-            NEXT;
-         }
-         callInteger = S32(callArgument);
-      callWithInteger:
-      {
-         // The call at ip + 8 runs directly with the argument's integer, when the call would run
-         // directly; anything else goes on as the frame's push and the argument's did, at the
-         // call.
-         U32 callIp = ip + 9;
-         const CodeBlock::CallSite* site = nullptr;
-         SYNC_OUT();
-         if (code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn && !runRefusal(false) &&
-             !gState.aborting) [[likely]]
-            site = directSite(*run, callIp);
-         if (!site) [[unlikely]]
-         {
-            STR.pushFrame();
-            STR.pushInteger(callInteger);
-            ip += 8;
-            NEXT;
-         }
-         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, *site, callIp, callInteger));
-         NEXT;
-      }
-
       CASE(OpBreak)
       {
          U32 breakIp = ip - 1;

@@ -30,10 +30,6 @@ bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
       return true;
    case OpIntToField:
    case OpFloatToField:
-   case OpIntToFieldUnread:
-   case OpFloatToFieldUnread:
-   case OpIntToFieldReturned:
-   case OpFloatToFieldReturned:
       // The number's conversion, then the store as OpStrToField has it.
       variableOffset = 3;
       length = 10;

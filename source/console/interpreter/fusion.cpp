@@ -159,60 +159,13 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
-// Whether the current string a statement leaves before code (its value, dropped) is replaced
-// before any instruction reads it: from code on (each word read once the ones before it showed
-// it an instruction, up to end), the instructions only work on the number stacks, select
-// variables and read them or their objects' fields as numbers, up to a number's conversion that
-// begins a field store. A field read by an object's variable writes the variable's text before
-// any of its instructions reads the current string, or reads none.
-bool isDroppedTextUnread(const U32* code, const U32* end)
-{
-   constexpr U32 MostInstructions = 32;
-   for (U32 count = 0; count < MostInstructions && code + 8 < end; count++)
-      switch (code[0])
-      {
-      case OpIntToStr:
-      case OpFloatToStr:
-         return isFieldStore(code + 1);
-      case OpLoadImmInt:
-      case OpLoadImmFloat:
-      case OpSetCurVar:
-         code += 2;
-         break;
-      case OpLoadVarStr:
-         if (code[1] != OpSetCurObject || code[2] != OpSetCurField ||
-             (code[4] != OpLoadFieldFloat && code[4] != OpLoadFieldInt))
-            return false;
-         code += 5;
-         break;
-      case OpLoadVarFloat:
-      case OpLoadVarInt:
-         code += 1;
-         break;
-      default:
-         if (!isNumberOperation(code[0]))
-            return false;
-         code += 1;
-         break;
-      }
-   return false;
-}
-
 // The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
-// field store, or 0: the Unread forms for a statement whose value is dropped (OpStrToNone after
-// the store) and read by no instruction after it, the Returned forms for a function's last
-// statement (OpStrToNone and OpReturn after the store), whose value is the function's result.
-U32 numberFieldStoreOpcode(const U32* code, const U32* end)
+// field store, or 0.
+U32 numberFieldStoreOpcode(const U32* code)
 {
    if (!isFieldStore(code + 1))
       return 0;
-   bool dropped = code[10] == OpStrToNone;
-   bool isInt = code[0] == OpIntToStr;
-   if (dropped && isDroppedTextUnread(code + 11, end))
-      return isInt ? U32(OpIntToFieldUnread) : U32(OpFloatToFieldUnread);
-   if (dropped && code + 11 < end && code[11] == OpReturn)
-      return isInt ? U32(OpIntToFieldReturned) : U32(OpFloatToFieldReturned);
-   return isInt ? U32(OpIntToField) : U32(OpFloatToField);
+   return code[0] == OpIntToStr ? U32(OpIntToField) : U32(OpFloatToField);
 }
 
 // Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
@@ -227,7 +180,7 @@ bool isElementSelection(const CodeBlock& block, const U32* code)
 
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
-U32 elementOpcode(const U32* code, const U32* end)
+U32 elementOpcode(const U32* code)
 {
    const U32* next = code + 7;
    switch (next[0])
@@ -243,25 +196,10 @@ U32 elementOpcode(const U32* code, const U32* end)
    case OpLoadVarStr:
       if (next[1] != OpSetCurVarCreate || next[3] != OpSaveVarStr || next[4] != OpStrToNone)
          return OpSelectElement;
-      return isDroppedTextUnread(next + 5, end) ? U32(OpAssignElementStrDropUnread) : U32(OpAssignElementStrDrop);
+      return OpAssignElementStrDrop;
    default:
       return OpSelectElement;
    }
-}
-
-// The fused opcode of an OpPushFrame whose code after it (its first word at code) is a function
-// call with one argument, a variable's float with a constant: the argument's instructions as
-// OpVarOp*ConstantArgument stands for them, then the call; else 0.
-U32 callOfVarOpConstantOpcode(const U32* code)
-{
-   if (code[0] != OpLoadImmFloat)
-      return 0;
-   U32 argument = constantOperandOpcode(code + 1);
-   if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
-      return 0;
-   if ((code[8] != OpCallFunc && code[8] != OpCallFuncResolve) || code[11] != FunctionCall)
-      return 0;
-   return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
 // Whether the float constant whose index operand is at code begins a variable's float with it
@@ -323,19 +261,17 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpLoadImmIdent:
       if (!isElementSelection(block, operands))
          return 0;
-      return OpSelectElementFirstRun | (elementOpcode(operands, block.code + block.codeSize) << 8);
+      return OpSelectElementFirstRun | (elementOpcode(operands) << 8);
    // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)
          return OpReturnFloat;
       [[fallthrough]];
    case OpIntToStr:
-      return numberFieldStoreOpcode(code, block.code + block.codeSize);
+      return numberFieldStoreOpcode(code);
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
-      if (U32 fused = callOfVarOpConstantOpcode(operands))
-         return fused;
       return callWithValuesWord(operands, block.code + block.codeSize);
    default:
       return 0;
@@ -343,7 +279,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
 }
 
 constexpr U32 kOriginalOpcodes[] = {
-#define FUSED_OPCODE_ORIGINAL(fused, original) Compiler::original,
+#define FUSED_OPCODE_ORIGINAL(fused, original, family) Compiler::original,
    FUSED_OPCODES(FUSED_OPCODE_ORIGINAL)
 #undef FUSED_OPCODE_ORIGINAL
 };
@@ -384,19 +320,6 @@ public:
       U32 size = mInFunction ? mBlock.functionStringsSize : mBlock.globalStringsSize;
       return strings && offset < size ? strings + offset : nullptr;
    }
-   // The float constant at index in the floats of the instruction the walk stands at, when there
-   // is one and it is a whole number other than 0 that an opcode word carries (see
-   // integerConstantWord); else 0.
-   S32 wordWholeFloat(U32 index) const
-   {
-      const F64* floats = mInFunction ? mBlock.functionFloats : mBlock.globalFloats;
-      U32 count = mInFunction ? mBlock.functionFloatCount : mBlock.globalFloatCount;
-      if (!floats || index >= count)
-         return 0;
-      F64 value = floats[index];
-      bool whole = value >= -F64(WordIntegerLimit) && value < F64(WordIntegerLimit) && F64(S32(value)) == value;
-      return whole ? S32(value) : 0;
-   }
 
 private:
    U64 place(U32 offset) const { return (U64(mInFunction) << 32) | offset; }
@@ -420,12 +343,6 @@ U32 integerConstantOpcode(const U32* code, const ConstantPlaces& strings)
    return integerConstantWord(value);
 }
 
-// The opcode word of the fused call at code whose constant is the one at the float index, with
-// the constant when an opcode word carries it (see OpCallVarAddConstant).
-U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
-{
-   return fused | (U32(constants.wordWholeFloat(index)) << 8);
-}
 } // namespace
 
 bool isNumberOperation(U32 op)
@@ -454,6 +371,44 @@ bool isNumberOperation(U32 op)
    }
 }
 
+const char* fusedOpcodeName(U32 op)
+{
+   static const char* const names[] = {
+#define FUSED_OPCODE_NAME(fused, original, family) #fused,
+      FUSED_OPCODES(FUSED_OPCODE_NAME)
+#undef FUSED_OPCODE_NAME
+   };
+   return op > OpFusedBegin && op < OpFusedEnd ? names[op - OpFusedBegin - 1] : "";
+}
+
+FusedFamily fusedFamily(U32 op)
+{
+   static const FusedFamily families[] = {
+#define FUSED_OPCODE_FAMILY(fused, original, family) family,
+      FUSED_OPCODES(FUSED_OPCODE_FAMILY)
+#undef FUSED_OPCODE_FAMILY
+   };
+   return families[op - OpFusedBegin - 1];
+}
+
+const char* fusedFamilyName(FusedFamily family)
+{
+   static const char* const names[] = {
+#define FUSED_FAMILY_NAME(family) #family,
+      FUSED_FAMILIES(FUSED_FAMILY_NAME)
+#undef FUSED_FAMILY_NAME
+   };
+   return family < FusedFamilyCount ? names[family] : "";
+}
+
+U32 fusedForm(U32 word)
+{
+   U32 op = word & OpcodeByte;
+   if (op == OpSelectElementFirstRun)
+      return (word >> 8) & OpcodeByte;
+   return op > OpFusedBegin && op < OpFusedEnd ? op : 0;
+}
+
 U32 originalOpcode(U32 word)
 {
    U32 op = word & OpcodeByte;
@@ -466,8 +421,6 @@ void fuseInstructions(CodeBlock& block)
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
       U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
-      if (fused >= OpCallVarAddConstant && fused <= OpCallVarDivConstant)
-         fused = callWithConstantWord(fused, block.code[ip + 2], constants);
       if (fused)
          block.code[ip] = fused;
    });

@@ -16,8 +16,9 @@ class CodeBlock;
 
 namespace Interpreter
 {
-// Every fused opcode with the opcode it is written over, in the order of their values:
-// X(fused, original). The sequences they stand for:
+// Every fused opcode with the opcode it is written over and the family of forms it belongs to
+// (the forms one mechanism makes: a comparison for each operator, say), in the order of their
+// values: X(fused, original, family). The sequences they stand for:
 // - OpSetCurVarLoadFloat, OpSetCurVarCreateLoadFloat, OpSetCurVarLoadInt: the selection and
 //   OpLoadVarFloat or OpLoadVarInt.
 // - OpSetCurVarObject: OpSetCurVar, OpLoadVarStr, OpSetCurObject.
@@ -26,13 +27,6 @@ namespace Interpreter
 // - OpStrToField, OpIntToField, OpFloatToField: a field store, OpAdvanceStr, OpSetCurVar,
 //   OpLoadVarStr, OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr; in
 //   the number forms OpIntToStr or OpFloatToStr before them.
-// - OpIntToFieldUnread, OpFloatToFieldUnread: OpIntToField and OpFloatToField whose text (the
-//   statement's value) no instruction reads: the instructions after the store only work on the
-//   number stacks and read variables and fields as numbers, up to the number conversion of
-//   another field store, which replaces the current string.
-// - OpIntToFieldReturned, OpFloatToFieldReturned: OpIntToField and OpFloatToField of a
-//   function's last statement, OpStrToNone and OpReturn after them: the text is the function's
-//   result, which a caller that drops it never reads.
 // - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
 //   OpIntToNone.
 // - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
@@ -46,7 +40,7 @@ namespace Interpreter
 // - OpSelectElement: an array element selected by a variable, OpLoadImmIdent, OpAdvanceStr,
 //   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create).
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
-//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDropUnread, chosen
+//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDrop, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
 //   current string, as the instructions would, and the fused forms leave the current string as
 //   it was, so that the statement's text a function returns when it ends after the store (the
@@ -65,10 +59,6 @@ namespace Interpreter
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
 // - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
-// - OpCallVar{Add,Sub,Mul,Div}Constant: a function call whose one argument is a variable's float
-//   with a constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc
-//   or OpCallFuncResolve of a function ('f(%n - 1)'); the opcode word carries the constant when
-//   it is a whole number of 24 bits other than 0 (0 otherwise).
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
 //   integerConstantWord), so only integers of 24 bits fuse.
@@ -77,119 +67,141 @@ namespace Interpreter
 // - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
 //   OpLoadVarFloat ('!%a[%i]').
 // - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
-//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];'); OpAssignElementStrDropUnread
-//   the same when no instruction reads the text it leaves, as for OpIntToFieldUnread.
+//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];').
 // - OpCallWithValues: a function or method call whose every argument is a constant, a
 //   variable's text or a variable's float with a constant, OpPushFrame, then for each argument
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
-#define FUSED_OPCODES(X)                                       \
-   X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
-   X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
-   X(OpSetCurVarLoadInt, OpSetCurVar)                          \
-   X(OpSetCurVarObject, OpSetCurVar)                           \
-   X(OpLoadVarFieldFloat, OpSetCurVar)                         \
-   X(OpLoadVarFieldInt, OpSetCurVar)                           \
-   X(OpLoadVarFieldStr, OpSetCurVar)                           \
-   X(OpStrToField, OpAdvanceStr)                               \
-   X(OpIntToField, OpIntToStr)                                 \
-   X(OpFloatToField, OpFloatToStr)                             \
-   X(OpSaveVarFloatDrop, OpSaveVarFloat)                       \
-   X(OpSaveVarIntDrop, OpSaveVarInt)                           \
-   X(OpAssignInt, OpSetCurVarCreate)                           \
-   X(OpAssignIntDrop, OpSetCurVarCreate)                       \
-   X(OpAssignFloat, OpSetCurVarCreate)                         \
-   X(OpAssignFloatDrop, OpSetCurVarCreate)                     \
-   X(OpAssignStr, OpSetCurVarCreate)                           \
-   X(OpAssignStrDrop, OpSetCurVarCreate)                       \
-   X(OpAddToVarDrop, OpSetCurVarCreate)                        \
-   X(OpSubFromVarDrop, OpSetCurVarCreate)                      \
-   X(OpCmpEqJumpIfTrue, OpCmpEq)                               \
-   X(OpCmpEqJumpIfFalse, OpCmpEq)                              \
-   X(OpCmpGreaterJumpIfTrue, OpCmpGreater)                     \
-   X(OpCmpGreaterJumpIfFalse, OpCmpGreater)                    \
-   X(OpCmpGreaterEqJumpIfTrue, OpCmpGreaterEq)                 \
-   X(OpCmpGreaterEqJumpIfFalse, OpCmpGreaterEq)                \
-   X(OpCmpLessJumpIfTrue, OpCmpLess)                           \
-   X(OpCmpLessJumpIfFalse, OpCmpLess)                          \
-   X(OpCmpLessEqJumpIfTrue, OpCmpLessEq)                       \
-   X(OpCmpLessEqJumpIfFalse, OpCmpLessEq)                      \
-   X(OpCmpNotEqJumpIfTrue, OpCmpNotEq)                         \
-   X(OpCmpNotEqJumpIfFalse, OpCmpNotEq)                        \
-   X(OpSetCurVarOpAdd, OpSetCurVar)                            \
-   X(OpSetCurVarOpSub, OpSetCurVar)                            \
-   X(OpSetCurVarOpMul, OpSetCurVar)                            \
-   X(OpSetCurVarOpDiv, OpSetCurVar)                            \
-   X(OpSelectElement, OpLoadImmIdent)                          \
-   X(OpReturnFloat, OpFloatToStr)                              \
-   X(OpReturnVariable, OpSetCurVar)                            \
-   X(OpVarOpAddConstant, OpLoadImmFloat)                       \
-   X(OpVarOpSubConstant, OpLoadImmFloat)                       \
-   X(OpVarOpMulConstant, OpLoadImmFloat)                       \
-   X(OpVarOpDivConstant, OpLoadImmFloat)                       \
-   X(OpCmpEqConstantJumpIfTrue, OpLoadImmFloat)                \
-   X(OpCmpEqConstantJumpIfFalse, OpLoadImmFloat)               \
-   X(OpCmpGreaterConstantJumpIfTrue, OpLoadImmFloat)           \
-   X(OpCmpGreaterConstantJumpIfFalse, OpLoadImmFloat)          \
-   X(OpCmpGreaterEqConstantJumpIfTrue, OpLoadImmFloat)         \
-   X(OpCmpGreaterEqConstantJumpIfFalse, OpLoadImmFloat)        \
-   X(OpCmpLessConstantJumpIfTrue, OpLoadImmFloat)              \
-   X(OpCmpLessConstantJumpIfFalse, OpLoadImmFloat)             \
-   X(OpCmpLessEqConstantJumpIfTrue, OpLoadImmFloat)            \
-   X(OpCmpLessEqConstantJumpIfFalse, OpLoadImmFloat)           \
-   X(OpCmpNotEqConstantJumpIfTrue, OpLoadImmFloat)             \
-   X(OpCmpNotEqConstantJumpIfFalse, OpLoadImmFloat)            \
-   X(OpVarOpAddConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpSubConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpMulConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpDivConstantArgument, OpLoadImmFloat)               \
-   X(OpCmpEqVariablesJumpIfTrue, OpSetCurVar)                  \
-   X(OpCmpEqVariablesJumpIfFalse, OpSetCurVar)                 \
-   X(OpCmpGreaterVariablesJumpIfTrue, OpSetCurVar)             \
-   X(OpCmpGreaterVariablesJumpIfFalse, OpSetCurVar)            \
-   X(OpCmpGreaterEqVariablesJumpIfTrue, OpSetCurVar)           \
-   X(OpCmpGreaterEqVariablesJumpIfFalse, OpSetCurVar)          \
-   X(OpCmpLessVariablesJumpIfTrue, OpSetCurVar)                \
-   X(OpCmpLessVariablesJumpIfFalse, OpSetCurVar)               \
-   X(OpCmpLessEqVariablesJumpIfTrue, OpSetCurVar)              \
-   X(OpCmpLessEqVariablesJumpIfFalse, OpSetCurVar)             \
-   X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar)               \
-   X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar)              \
-   X(OpAddConstantToVarDrop, OpLoadImmFloat)                   \
-   X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
-   X(OpAddVariableToVarDrop, OpSetCurVar)                      \
-   X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarAddConstant, OpPushFrame)                        \
-   X(OpCallVarSubConstant, OpPushFrame)                        \
-   X(OpCallVarMulConstant, OpPushFrame)                        \
-   X(OpCallVarDivConstant, OpPushFrame)                        \
-   X(OpPushIntegerConstant, OpLoadImmStr)                      \
-   X(OpStoreElementIntDrop, OpLoadImmIdent)                    \
-   X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
-   X(OpLoadElementInt, OpLoadImmIdent)                         \
-   X(OpLoadElementFloat, OpLoadImmIdent)                       \
-   X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
-   X(OpIntToFieldUnread, OpIntToStr)                           \
-   X(OpFloatToFieldUnread, OpFloatToStr)                       \
-   X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
-   X(OpIntToFieldReturned, OpIntToStr)                         \
-   X(OpFloatToFieldReturned, OpFloatToStr)                     \
-   X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
-   X(OpCallWithValues, OpPushFrame)
+#define FUSED_OPCODES(X)                                                              \
+   X(OpSetCurVarLoadFloat, OpSetCurVar, FamilySelectAndLoad)                          \
+   X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate, FamilySelectAndLoad)              \
+   X(OpSetCurVarLoadInt, OpSetCurVar, FamilySelectAndLoad)                            \
+   X(OpSetCurVarObject, OpSetCurVar, FamilyObjectSelection)                           \
+   X(OpLoadVarFieldFloat, OpSetCurVar, FamilyFieldRead)                               \
+   X(OpLoadVarFieldInt, OpSetCurVar, FamilyFieldRead)                                 \
+   X(OpLoadVarFieldStr, OpSetCurVar, FamilyFieldRead)                                 \
+   X(OpStrToField, OpAdvanceStr, FamilyFieldStore)                                    \
+   X(OpIntToField, OpIntToStr, FamilyFieldStore)                                      \
+   X(OpFloatToField, OpFloatToStr, FamilyFieldStore)                                  \
+   X(OpSaveVarFloatDrop, OpSaveVarFloat, FamilyStoreAndDrop)                          \
+   X(OpSaveVarIntDrop, OpSaveVarInt, FamilyStoreAndDrop)                              \
+   X(OpAssignInt, OpSetCurVarCreate, FamilyAssignment)                                \
+   X(OpAssignIntDrop, OpSetCurVarCreate, FamilyAssignment)                            \
+   X(OpAssignFloat, OpSetCurVarCreate, FamilyAssignment)                              \
+   X(OpAssignFloatDrop, OpSetCurVarCreate, FamilyAssignment)                          \
+   X(OpAssignStr, OpSetCurVarCreate, FamilyAssignment)                                \
+   X(OpAssignStrDrop, OpSetCurVarCreate, FamilyAssignment)                            \
+   X(OpAddToVarDrop, OpSetCurVarCreate, FamilyUpdate)                                 \
+   X(OpSubFromVarDrop, OpSetCurVarCreate, FamilyUpdate)                               \
+   X(OpCmpEqJumpIfTrue, OpCmpEq, FamilyCompareAndJump)                                \
+   X(OpCmpEqJumpIfFalse, OpCmpEq, FamilyCompareAndJump)                               \
+   X(OpCmpGreaterJumpIfTrue, OpCmpGreater, FamilyCompareAndJump)                      \
+   X(OpCmpGreaterJumpIfFalse, OpCmpGreater, FamilyCompareAndJump)                     \
+   X(OpCmpGreaterEqJumpIfTrue, OpCmpGreaterEq, FamilyCompareAndJump)                  \
+   X(OpCmpGreaterEqJumpIfFalse, OpCmpGreaterEq, FamilyCompareAndJump)                 \
+   X(OpCmpLessJumpIfTrue, OpCmpLess, FamilyCompareAndJump)                            \
+   X(OpCmpLessJumpIfFalse, OpCmpLess, FamilyCompareAndJump)                           \
+   X(OpCmpLessEqJumpIfTrue, OpCmpLessEq, FamilyCompareAndJump)                        \
+   X(OpCmpLessEqJumpIfFalse, OpCmpLessEq, FamilyCompareAndJump)                       \
+   X(OpCmpNotEqJumpIfTrue, OpCmpNotEq, FamilyCompareAndJump)                          \
+   X(OpCmpNotEqJumpIfFalse, OpCmpNotEq, FamilyCompareAndJump)                         \
+   X(OpSetCurVarOpAdd, OpSetCurVar, FamilySelectAndApply)                             \
+   X(OpSetCurVarOpSub, OpSetCurVar, FamilySelectAndApply)                             \
+   X(OpSetCurVarOpMul, OpSetCurVar, FamilySelectAndApply)                             \
+   X(OpSetCurVarOpDiv, OpSetCurVar, FamilySelectAndApply)                             \
+   X(OpSelectElement, OpLoadImmIdent, FamilyElement)                                  \
+   X(OpReturnFloat, OpFloatToStr, FamilyReturn)                                       \
+   X(OpReturnVariable, OpSetCurVar, FamilyReturn)                                     \
+   X(OpVarOpAddConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
+   X(OpVarOpSubConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
+   X(OpVarOpMulConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
+   X(OpVarOpDivConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
+   X(OpCmpEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)         \
+   X(OpCmpEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)        \
+   X(OpCmpGreaterConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)    \
+   X(OpCmpGreaterConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)   \
+   X(OpCmpGreaterEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)  \
+   X(OpCmpGreaterEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump) \
+   X(OpCmpLessConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)       \
+   X(OpCmpLessConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)      \
+   X(OpCmpLessEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)     \
+   X(OpCmpLessEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)    \
+   X(OpCmpNotEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)      \
+   X(OpCmpNotEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)     \
+   X(OpVarOpAddConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
+   X(OpVarOpSubConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
+   X(OpVarOpMulConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
+   X(OpVarOpDivConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
+   X(OpCmpEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)          \
+   X(OpCmpEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)         \
+   X(OpCmpGreaterVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)     \
+   X(OpCmpGreaterVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)    \
+   X(OpCmpGreaterEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)   \
+   X(OpCmpGreaterEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)  \
+   X(OpCmpLessVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)        \
+   X(OpCmpLessVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)       \
+   X(OpCmpLessEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)      \
+   X(OpCmpLessEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)     \
+   X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)       \
+   X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)      \
+   X(OpAddConstantToVarDrop, OpLoadImmFloat, FamilyUpdateByConstant)                  \
+   X(OpSubConstantFromVarDrop, OpLoadImmFloat, FamilyUpdateByConstant)                \
+   X(OpAddVariableToVarDrop, OpSetCurVar, FamilyUpdateByVariable)                     \
+   X(OpSubVariableFromVarDrop, OpSetCurVar, FamilyUpdateByVariable)                   \
+   X(OpPushIntegerConstant, OpLoadImmStr, FamilyIntegerArgument)                      \
+   X(OpStoreElementIntDrop, OpLoadImmIdent, FamilyElement)                            \
+   X(OpStoreElementFloatDrop, OpLoadImmIdent, FamilyElement)                          \
+   X(OpLoadElementInt, OpLoadImmIdent, FamilyElement)                                 \
+   X(OpLoadElementFloat, OpLoadImmIdent, FamilyElement)                               \
+   X(OpAssignElementStrDrop, OpLoadImmIdent, FamilyElement)                           \
+   X(OpSelectElementFirstRun, OpLoadImmIdent, FamilyElement)                          \
+   X(OpCallWithValues, OpPushFrame, FamilyCallWithValues)
+
+// The families of fused forms, in the order of their first form in the list. The corpus count
+// (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
+// programs.
+#define FUSED_FAMILIES(X)             \
+   X(FamilySelectAndLoad)             \
+   X(FamilyObjectSelection)           \
+   X(FamilyFieldRead)                 \
+   X(FamilyFieldStore)                \
+   X(FamilyStoreAndDrop)              \
+   X(FamilyAssignment)                \
+   X(FamilyUpdate)                    \
+   X(FamilyCompareAndJump)            \
+   X(FamilySelectAndApply)            \
+   X(FamilyElement)                   \
+   X(FamilyReturn)                    \
+   X(FamilyConstantOperation)         \
+   X(FamilyCompareConstantAndJump)    \
+   X(FamilyConstantOperationArgument) \
+   X(FamilyCompareVariablesAndJump)   \
+   X(FamilyUpdateByConstant)          \
+   X(FamilyUpdateByVariable)          \
+   X(FamilyIntegerArgument)           \
+   X(FamilyCallWithValues)
+
+enum FusedFamily : U8
+{
+#define FUSED_FAMILY_ENUM(family) family,
+   FUSED_FAMILIES(FUSED_FAMILY_ENUM)
+#undef FUSED_FAMILY_ENUM
+   FusedFamilyCount,
+};
 
 enum FusedInstructions : U32
 {
    OpFusedBegin = Compiler::OpInvalid,
-#define FUSED_OPCODE_ENUM(fused, original) fused,
+#define FUSED_OPCODE_ENUM(fused, original, family) fused,
    FUSED_OPCODES(FUSED_OPCODE_ENUM)
 #undef FUSED_OPCODE_ENUM
    OpFusedEnd,
 };
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
-// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
-// the whole constant of OpCallVar*Constant), the opcode OpSelectElementFirstRun becomes, or the
+// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the
+// opcode OpSelectElementFirstRun becomes, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
@@ -225,6 +237,16 @@ bool isNumberOperation(U32 op);
 
 // The compiled opcode of a code word: its own, or the one its fused opcode was written over.
 U32 originalOpcode(U32 word);
+
+// The name of a fused opcode (above OpFusedBegin, below OpFusedEnd), and its family.
+const char* fusedOpcodeName(U32 op);
+FusedFamily fusedFamily(U32 op);
+const char* fusedFamilyName(FusedFamily family);
+
+// The fused form of the instruction whose code word is word, as a run of the code meets it (an
+// element selection before its first run counts as the form it then takes), or 0 for a compiled
+// opcode.
+U32 fusedForm(U32 word);
 
 // Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
 // compiled opcode.

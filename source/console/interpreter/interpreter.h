@@ -51,7 +51,7 @@ struct NumberResult
 // runs itself): the parameters read every argument in place from the string stack's innermost
 // frame, which the call keeps until the run ends; or, with values, neither vector nor frame:
 // every argument is an integer, which the parameters take from there (see
-// OpCallVarAddConstant), or with texts beside them, the text of each argument that has one
+// OpCallWithValues), or with texts beside them, the text of each argument that has one
 // there and the integer of each other (see OpCallWithValues).
 struct CallArguments
 {

@@ -154,7 +154,7 @@ template <bool Direct>
    U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
    {
-      // A call of one integer (see OpCallVarAddConstant) binds it without a loop, as its call site
+      // A call of one integer (see OpCallWithValues) binds it without a loop, as its call site
       // keeps the parameter when it lives in its slot; a call passing texts passes no site.
       const CodeBlock::CallSite* site = arguments.site;
       if (count == 1 && site && site->firstParameterName) [[likely]]
@@ -486,12 +486,6 @@ template <bool Values>
                                       SimObject* receiver)
 {
    return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
-}
-
-[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip,
-                                                 S32 value)
-{
-   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, nullptr, &site);
 }
 
 U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)

@@ -319,22 +319,9 @@ U32 beginRun(RunRecord& record, const RunRequest& request);
 // becomes the receiver when there is one, and the record keeps the caller's to put back. Returns
 // the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
 U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver);
-// The same for a function call whose one argument is the integer value, in no frame (see
-// OpCallVarAddConstant), of the callee its site keeps (see directSite); it also notes the
-// call's position in the calling run's frame.
-U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip, S32 value);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 
-
-// Whether the current record's run is a direct call (not the outermost run of its loop) whose
-// caller drops the result (OpStrToNone after the call), with no trace or debugger to show it:
-// the result's text need not be made.
-[[gnu::always_inline]] inline bool directResultDropped(const RunRecord* current, const RunRecord* outermost)
-{
-   return current != outermost && opcodeAt(current->caller->run, current->returnIp) == Compiler::OpStrToNone &&
-          !gEvalState.traceOn && !debuggerFollows();
-}
 
 // Ends the run of a direct call; returns its result text. The run that made the call is still
 // running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
