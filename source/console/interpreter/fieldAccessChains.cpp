@@ -12,7 +12,6 @@ using namespace Compiler;
 
 namespace Interpreter
 {
-FieldAccess gLastFieldAccess;
 
 namespace
 {

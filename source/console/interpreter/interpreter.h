@@ -1,11 +1,13 @@
 // The interpreter's state in one record (the integer and float stacks, the selection
-// registers, the pending documentation, the slots, the runs and the objects being created),
+// registers, the pending documentation, the slots, the runs, the objects being created, the
+// receivers found by id, the last field access, the plain receiver class and the stack limit),
 // with the handlers of the instructions that reach outside the running code (declarations,
 // calls and object creation). The dispatch loop itself is runCode in dispatchLoop.cpp, which
 // CodeBlock::exec calls.
 #pragma once
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeVerifier.h"
@@ -17,6 +19,7 @@
 #include "core/vector.h"
 #include "platform/platformStack.h"
 #include "platform/types.h"
+#include "sim/simFieldDictionary.h"
 
 class SimObject;
 
@@ -201,6 +204,25 @@ struct alignas(64) RunRecord
    bool argumentsInFrame;
 };
 
+// An object found by its id, valid while the id dictionary's sequence stays the one it was
+// found at (see receiverCache.h); an entry with no object is empty.
+struct CachedReceiver
+{
+   U32 id;
+   U32 sequence;
+   SimObject* object;
+};
+constexpr U32 ReceiverCacheSize = 1024;
+
+// What the last field access found (see fieldAccessChains.h).
+struct FieldAccess
+{
+   // Null when nothing is kept.
+   SimObject* object;
+   StringTableEntry field;
+   DynamicFieldDictionary::Entry* entry;
+};
+
 // The interpreter's state, all of it in gState.
 struct State
 {
@@ -241,6 +263,17 @@ struct State
    // creation goes on at.
    Vector<SimObject*> objectsBeingCreated;
    Vector<U32> creationFailIps;
+
+   // Receivers and field objects found by id, direct-mapped by id (see receiverCache.h).
+   CachedReceiver receivers[ReceiverCacheSize] = {};
+   // What the last field access found, for the access after it (see fieldAccessChains.h).
+   FieldAccess lastFieldAccess = {};
+   // The class of the last receiver found to route no method calls (see interpreterCalls.cpp),
+   // or null before one is found.
+   const std::type_info* plainReceiverClass = nullptr;
+   // The lowest C++ stack position nested runs may reach, read as the outermost run starts on
+   // the thread that runs it (see runRefusal).
+   const char* stackLimit = nullptr;
 };
 extern State gState;
 

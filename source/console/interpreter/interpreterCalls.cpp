@@ -171,28 +171,25 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
    return object;
 }
 
-// The class of the last receiver found to route no method calls (see mayRouteMethods).
-const std::type_info* gPlainReceiverClass = &typeid(SimObject);
-
 // Whether the object's class may route a method call elsewhere: only forwarding components
 // (DynamicConsoleMethodComponent and the classes made from it) have a handlesConsoleMethod
 // other than SimObject's, which routes none.
 [[gnu::noinline]] bool classMayRouteMethods(SimObject* object)
 {
    const std::type_info& type = typeid(*object);
-   if (type == *gPlainReceiverClass)
+   if (gState.plainReceiverClass && type == *gState.plainReceiverClass)
       return false;
    if (dynamic_cast<DynamicConsoleMethodComponent*>(object))
       return true;
-   gPlainReceiverClass = &type;
+   gState.plainReceiverClass = &type;
    return false;
 }
 
 // classMayRouteMethods, known at once, without a virtual call, for a receiver of the class last
-// found plain.
+// found plain (gState.plainReceiverClass).
 [[gnu::always_inline]] inline bool mayRouteMethods(SimObject* object)
 {
-   return &typeid(*object) != gPlainReceiverClass && classMayRouteMethods(object);
+   return &typeid(*object) != gState.plainReceiverClass && classMayRouteMethods(object);
 }
 
 // Whether the object hands the method to its components.

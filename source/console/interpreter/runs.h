@@ -92,10 +92,9 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
       return nullptr;
    // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
    // as that run starts.
-   static const char* stackLimit = nullptr;
    if (gState.runDepth == 0)
-      stackLimit = Platform::getStackLimit(Platform::StackReserve);
-   if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
+      gState.stackLimit = Platform::getStackLimit(Platform::StackReserve);
+   if (Platform::currentStackPosition() <= gState.stackLimit + NestedWorkRoom)
       return "script calls nested more deeply than the program's stack holds";
    return nullptr;
 }

@@ -253,9 +253,9 @@ inline bool loadSlotText(const Run& run, const U32* code)
 [[gnu::always_inline]] inline bool fieldAccessObject(Run& run, U32 opcodeWord, U32 variableWord, bool select,
                                                      bool& chained, SimObject*& object)
 {
-   chained = (opcodeWord & FollowsSameVariable) && gLastFieldAccess.object;
+   chained = (opcodeWord & FollowsSameVariable) && gState.lastFieldAccess.object;
    if (chained)
-      object = gLastFieldAccess.object;
+      object = gState.lastFieldAccess.object;
    else
    {
       Dictionary::Entry* variable =
@@ -283,7 +283,7 @@ inline bool loadSlotText(const Run& run, const U32* code)
 [[gnu::always_inline]] inline DynamicFieldDictionary::Entry* keptFieldAccessEntry(SimObject* object,
                                                                                  StringTableEntry field, bool chained)
 {
-   FieldAccess& last = gLastFieldAccess;
+   FieldAccess& last = gState.lastFieldAccess;
    if (chained && field == last.field)
       return last.entry;
    DynamicFieldDictionary::Entry* entry = object->knownDynamicEntry(field);
