@@ -2,9 +2,9 @@
 // a constant (OpCallWithValues): the arguments go from where they lie into the callee's
 // parameters, each as the integer its text reads as exactly or else as its text, with no frame
 // on the string stack; a method call's receiver is found from its variable's id without the id's
-// text. Each argument is read as its instructions would push it (see OpLoadImmStr,
-// OpPushIntegerConstant, OpLoadVarStr before OpPush, and OpVarOp*ConstantArgument), and the
-// parameter it binds takes it as the frame's argument would have given it.
+// text. Each argument is read as its instructions would push it (see OpPushIntegerConstant,
+// OpPushConstantText, OpPushVariable and OpVarOp*ConstantArgument), and the parameter it binds
+// takes it as the frame's argument would have given it.
 // Inline here for the call's entry (enterCallWithValues, in runs.cpp with the rest of a run's
 // start).
 #pragma once
@@ -90,7 +90,7 @@ struct ValueArguments
       integer = S32(value);
       words = 8;
    }
-   else if (word == OpLoadImmStr)
+   else if (word == OpLoadImmStr || op == OpPushConstantText)
    {
       text = run.strings + code[1];
       if (Con::readIntegerText(text, integer))

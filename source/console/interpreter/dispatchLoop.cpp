@@ -463,30 +463,50 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpLoadVarStr)
       {
-         if (loadSlotText(*run, code + ip))
+         if (loadSlotText())
             NEXT;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable, floatStack[ft + 1]))
+         STR.setStringValue(variable ? variable->getStringValue() : "");
+         NEXT;
+      }
+      CASE(OpReturnSelectedVariable)
+      {
+         // A returned number goes to a caller that takes one as it is, without its text.
+         if (!run->wantsNumber && loadSlotText())
             goto done;
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+         goto done;
+      }
+      CASE(OpLoadVariableObject)
+      {
          // An object named by a variable that holds its id is found without copying the text
          // (which a component read needs when there is no such object).
-         if (variable && code[ip] == OpSetCurObject)
-            if (SimObject* object = findReceiverById(variable))
-            {
-               ip++;
-               gState.regs.prevObject = gState.regs.curObject;
-               gState.regs.curObject = object;
-               NEXT;
-            }
-         // A variable whose text is an integer's is passed as that integer (see OpIntToStr).
-         S32 argument;
-         if (variable && code[ip] == OpPush && variable->getTextInteger(argument))
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
-            STR.pushInteger(argument);
             ip++;
+            gState.regs.prevObject = gState.regs.curObject;
+            gState.regs.curObject = object;
             NEXT;
          }
          STR.setStringValue(variable ? variable->getStringValue() : "");
+         NEXT;
+      }
+      CASE(OpPushVariable)
+      {
+         // A variable whose text is an integer's is passed as that integer (see OpPushInt).
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         S32 argument;
+         if (variable && variable->getTextInteger(argument))
+            STR.pushInteger(argument);
+         else
+         {
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+            STR.push();
+         }
+         ip++;
          NEXT;
       }
       CASE(OpSaveVarInt)
@@ -657,17 +677,21 @@ const char* Interpreter::runCode(const RunRequest& request)
          loadTaggedString(*run, code, ip++);
          NEXT;
       CASE(OpLoadImmStr)
+         STR.setStringValue(run->strings + code[ip++]);
+         NEXT;
+      CASE(OpPushConstantText)
       {
          // A constant argument that is an integer's text goes as the integer, as a variable's.
-         const char* text = run->strings + code[ip++];
+         const char* text = run->strings + code[ip];
          S32 argument;
-         if (code[ip] == OpPush && Con::readIntegerText(text, argument))
-         {
+         if (Con::readIntegerText(text, argument))
             STR.pushInteger(argument);
-            ip++;
-            NEXT;
+         else
+         {
+            STR.setStringValue(text);
+            STR.push();
          }
-         STR.setStringValue(text);
+         ip += 2;
          NEXT;
       }
       CASE(OpPushIntegerConstant)
@@ -731,14 +755,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
-         // A float passed as an argument (see pushFloatArgument).
-         if (code[ip] == OpPush)
-         {
-            pushFloatArgument(floatStack[ft--]);
-            ip++;
-            NEXT;
-         }
          STR.setFloatValue(floatStack[ft--]);
+         NEXT;
+      CASE(OpPushFloat)
+         pushFloatArgument(floatStack[ft--]);
+         ip++;
          NEXT;
       CASE(OpFloatToNone)
          ft--;
@@ -747,13 +768,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          floatStack[++ft] = F64(intStack[it--]);
          NEXT;
       CASE(OpIntToStr)
-         if (code[ip] == OpPush)
-         {
-            STR.pushInteger(S32(intStack[it--]));
-            ip++;
-            NEXT;
-         }
          STR.setIntValue(S32(intStack[it--]));
+         NEXT;
+      CASE(OpPushInt)
+         STR.pushInteger(S32(intStack[it--]));
+         ip++;
          NEXT;
       CASE(OpIntToNone)
          it--;

@@ -235,6 +235,23 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    return valueCallWord(count, U32(code - first));
 }
 
+// The fused opcode of a selected variable's text load followed by the instruction next: its
+// push as an argument, its object's selection or its return; else 0.
+U32 loadTextOpcode(U32 next)
+{
+   switch (next)
+   {
+   case OpPush:
+      return OpPushVariable;
+   case OpSetCurObject:
+      return OpLoadVariableObject;
+   case OpReturn:
+      return OpReturnSelectedVariable;
+   default:
+      return 0;
+   }
+}
+
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -262,13 +279,16 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
       if (!isElementSelection(block, operands))
          return 0;
       return OpSelectElementFirstRun | (elementOpcode(operands) << 8);
-   // A number pushed as an argument is no fusion: the conversion handles it alone.
    case OpFloatToStr:
       if (operands[0] == OpReturn)
          return OpReturnFloat;
       [[fallthrough]];
    case OpIntToStr:
+      if (operands[0] == OpPush)
+         return op == OpIntToStr ? U32(OpPushInt) : U32(OpPushFloat);
       return numberFieldStoreOpcode(code);
+   case OpLoadVarStr:
+      return loadTextOpcode(operands[0]);
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
@@ -330,16 +350,16 @@ private:
    bool mInFunction = false;
 };
 
-// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush) whose text is an
-// integer's of 24 bits, or 0.
-U32 integerConstantOpcode(const U32* code, const ConstantPlaces& strings)
+// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush): OpPushIntegerConstant
+// when its text is an integer's of 24 bits, else OpPushConstantText; 0 for any other constant.
+U32 constantArgumentOpcode(const U32* code, const ConstantPlaces& strings)
 {
    if (code[2] != OpPush)
       return 0;
    const char* text = strings.untaggedText(code[1]);
    S32 value;
    if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
-      return 0;
+      return OpPushConstantText;
    return integerConstantWord(value);
 }
 
@@ -420,7 +440,7 @@ void fuseInstructions(CodeBlock& block)
    ConstantPlaces constants(block);
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
-      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
+      U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
       if (fused)
          block.code[ip] = fused;
    });

@@ -61,7 +61,14 @@ namespace Interpreter
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
-//   integerConstantWord), so only integers of 24 bits fuse.
+//   integerConstantWord), so only integers of 24 bits fuse. OpPushConstantText: any other
+//   constant argument, OpLoadImmStr and OpPush, passed as the integer its text is, if it is one.
+// - OpPushFloat, OpPushInt: a number passed as an argument, OpFloatToStr or OpIntToStr and
+//   OpPush (see pushFloatArgument); OpPushVariable: a variable's text passed as one, OpLoadVarStr
+//   and OpPush, as the integer its text is when it is one.
+// - OpLoadVariableObject: the object a selected variable names, OpLoadVarStr and OpSetCurObject,
+//   found by the id the variable holds without its text; OpReturnSelectedVariable: OpLoadVarStr
+//   and OpReturn, the variable going to a caller that takes a number as that number.
 // - OpStoreElementIntDrop, OpStoreElementFloatDrop: the sequence of OpSelectElement, then
 //   OpSaveVarInt and OpIntToNone or OpSaveVarFloat and OpFloatToNone ('%a[%i] = 1;').
 // - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
@@ -149,14 +156,20 @@ namespace Interpreter
    X(OpSubConstantFromVarDrop, OpLoadImmFloat, FamilyUpdateByConstant)                \
    X(OpAddVariableToVarDrop, OpSetCurVar, FamilyUpdateByVariable)                     \
    X(OpSubVariableFromVarDrop, OpSetCurVar, FamilyUpdateByVariable)                   \
-   X(OpPushIntegerConstant, OpLoadImmStr, FamilyIntegerArgument)                      \
+   X(OpPushIntegerConstant, OpLoadImmStr, FamilyArgument)                             \
    X(OpStoreElementIntDrop, OpLoadImmIdent, FamilyElement)                            \
    X(OpStoreElementFloatDrop, OpLoadImmIdent, FamilyElement)                          \
    X(OpLoadElementInt, OpLoadImmIdent, FamilyElement)                                 \
    X(OpLoadElementFloat, OpLoadImmIdent, FamilyElement)                               \
    X(OpAssignElementStrDrop, OpLoadImmIdent, FamilyElement)                           \
    X(OpSelectElementFirstRun, OpLoadImmIdent, FamilyElement)                          \
-   X(OpCallWithValues, OpPushFrame, FamilyCallWithValues)
+   X(OpCallWithValues, OpPushFrame, FamilyCallWithValues)                             \
+   X(OpPushConstantText, OpLoadImmStr, FamilyArgument)                                \
+   X(OpPushFloat, OpFloatToStr, FamilyArgument)                                       \
+   X(OpPushInt, OpIntToStr, FamilyArgument)                                           \
+   X(OpPushVariable, OpLoadVarStr, FamilyArgument)                                    \
+   X(OpLoadVariableObject, OpLoadVarStr, FamilyObjectSelection)                       \
+   X(OpReturnSelectedVariable, OpLoadVarStr, FamilyReturn)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -179,7 +192,7 @@ namespace Interpreter
    X(FamilyCompareVariablesAndJump)   \
    X(FamilyUpdateByConstant)          \
    X(FamilyUpdateByVariable)          \
-   X(FamilyIntegerArgument)           \
+   X(FamilyArgument)                  \
    X(FamilyCallWithValues)
 
 enum FusedFamily : U8

@@ -214,13 +214,12 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 }
 
 // Makes the current string the text of the number or the empty string a selected slot holds
-// (written as the entry would write it), without boxing the element, when the instruction after
-// the text load (at code[0]) wants the text alone (OpLoadVarStr's other cases need the
-// variable). False, with nothing done, for any other case.
-inline bool loadSlotText(const Run& run, const U32* code)
+// (written as the entry would write it), without boxing the element. False, with nothing done,
+// for any other case.
+inline bool loadSlotText()
 {
    Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
-   if (!slot || run.wantsNumber || code[0] == OpSetCurObject || code[0] == OpPush)
+   if (!slot)
       return false;
    switch (slot->kind)
    {
