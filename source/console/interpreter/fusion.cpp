@@ -440,7 +440,8 @@ void fuseInstructions(CodeBlock& block)
    ConstantPlaces constants(block);
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
-      U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
+      U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants)
+                                     : fusedOpcode(block, block.code + ip);
       if (fused)
          block.code[ip] = fused;
    });

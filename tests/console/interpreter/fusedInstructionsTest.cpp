@@ -219,7 +219,8 @@ TEST_F(FusedInstructions, ArgumentsObjectsAndReturnedVariablesKeepTheirTexts)
        "(%objs[%k].getId() - %o); %o.delete(); return %r;",
        "4 0"},
       {"%name = \"interpCaseNamed\"; %objs[2] = %name; %k = 1; return %name.v @ %objs[2].v @ %objs[%k + 1].v;", "999"},
-      {"%e[0] = 1.25; %e[1] = 10; %k = 1; return interpArgText(%e[0], %e[1]) @ \" \" @ interpArgText(%e[%k], %e[%k - 1]);",
+      {"%e[0] = 1.25; %e[1] = 10; %k = 1;"
+       "return interpArgText(%e[0], %e[1]) @ \" \" @ interpArgText(%e[%k], %e[%k - 1]);",
        "1.25|10|2.25 10|1.25|11"},
    };
    expectResults(cases);
