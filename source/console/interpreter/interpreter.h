@@ -39,10 +39,11 @@ constexpr U32 FieldArraySize = 1024;
 constexpr U32 ClassNameSize = 128;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
-// next instruction reads the result as a float asks for it (RunRequest's callerWantsNumber); a
-// run so asked that returns a number whose text would read back as exactly that number makes no
-// text, sets isNumber and leaves the number on the float stack just above the top it ends with,
-// where the caller's push of the result finds it already.
+// next instruction reads the result as a float or passes it on as an argument asks for it
+// (RunRequest's callerWantsNumber); a run so asked that returns a number whose text would read
+// back as exactly that number makes no text, sets isNumber and leaves the number on the float
+// stack just above the top it ends with, where the caller's push of the result finds it already
+// (or its push as an argument reads it).
 struct NumberResult
 {
    bool isNumber = false;
@@ -72,7 +73,7 @@ struct CallArguments
 // What a run of compiled code is asked for: the block and ip it starts at; for a script
 // function its name, namespace, package and arguments (argv, null for a block's top level);
 // the frame a top-level run takes its variables from (see CodeBlock::exec); and whether the
-// caller reads the result as a float (see NumberResult).
+// caller takes the result as a number (see NumberResult).
 struct RunRequest
 {
    CodeBlock* block;

@@ -131,6 +131,15 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       }
       else if (nextOp == OpStrToNone)
          next++;
+      else if (nextOp == OpPush)
+      {
+         // Passed on as an argument: a whole number goes as an integer (see pushFloatArgument).
+         if (isFloat)
+            pushFloatArgument(floatValue);
+         else
+            STR.pushInteger(S32(intValue));
+         next++;
+      }
       else if (isFloat)
          STR.setFloatValue(floatValue);
       else

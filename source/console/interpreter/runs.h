@@ -37,6 +37,11 @@ const char* runCode(const RunRequest& request);
    F64 number;
    if (!variable || !variable->getExactFloat(number))
       return false;
+   // A string goes as its number only when it is that number's text (not "007"): a caller may
+   // pass the number on as an argument, whose text is then the number's.
+   S32 textInteger;
+   if (variable->type == Dictionary::TypeInternalString && !variable->getTextInteger(textInteger))
+      return false;
    // An integer's float is a whole number well inside the limit: only the trace decides.
    bool integer = variable->type == Dictionary::TypeInternalInt;
    if (integer ? gEvalState.traceOn : !readsBackAsNumber(number))
@@ -173,6 +178,14 @@ inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
    }
 }
 
+// Whether the instruction after a call, of opcode next, takes the call's result as a number (see
+// NumberResult): it reads it as a float, or passes it on as an argument, where a whole number
+// goes as an integer (see pushFloatArgument).
+inline bool takesResultAsNumber(U32 next)
+{
+   return next == OpStrToFloat || next == OpPush;
+}
+
 // The run of a script function for a call from a running script, with the arguments of argv
 // or of the string stack's innermost frame; the result is then handed over by
 // deliverCallResult.
@@ -182,7 +195,7 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  opcodeAt(caller, next) == OpStrToFloat};
+           -1,           false,                  takesResultAsNumber(opcodeAt(caller, next))};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
@@ -196,8 +209,11 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
    if (!gState.numberResult.isNumber)
       return deliverScriptResult(caller, result, next);
    gState.numberResult.isNumber = false;
-   // The run left the number where this push puts it.
-   ++gState.floatTop;
+   // The run left the number where this push puts it, or where the argument's push finds it.
+   if (opcodeAt(caller, next) == OpPush)
+      pushFloatArgument(gState.floatStack[gState.floatTop + 1]);
+   else
+      ++gState.floatTop;
    return next + 1;
 }
 
@@ -207,12 +223,12 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
-// Whether the call at ip (the call's operand) takes its result as a float (see
+// Whether the call at ip (the call's operand) takes its result as a number (see
 // RunRequest::callerWantsNumber). The code after a call never changes: a breakpoint's place
 // starts a statement, and a call's result is always used within its own.
 inline bool callerTakesNumber(const Run& run, U32 ip)
 {
-   return opcodeAt(run, ip + 3) == OpStrToFloat;
+   return takesResultAsNumber(opcodeAt(run, ip + 3));
 }
 
 // A call site resolved to the script function with code of entry (see resolvedSite).
