@@ -1,6 +1,6 @@
 // The interpreter's state in one record (the integer and float stacks, the selection
 // registers, the pending documentation, the slots, the runs, the objects being created, the
-// receivers found by id, the last field access, the plain receiver class and the stack limit),
+// receivers found by id, the last field access, the plain receiver classes and the stack limit),
 // with the handlers of the instructions that reach outside the running code (declarations,
 // calls and object creation). The dispatch loop itself is runCode in dispatchLoop.cpp, which
 // CodeBlock::exec calls.
@@ -214,6 +214,9 @@ struct CachedReceiver
    SimObject* object;
 };
 constexpr U32 ReceiverCacheSize = 1024;
+// Receiver classes known to route no method calls: a script's calls go to a few classes at once
+// (its objects' and its sets').
+constexpr U32 PlainReceiverClassCount = 4;
 
 // What the last field access found (see fieldAccessChains.h).
 struct FieldAccess
@@ -269,9 +272,10 @@ struct State
    CachedReceiver receivers[ReceiverCacheSize] = {};
    // What the last field access found, for the access after it (see fieldAccessChains.h).
    FieldAccess lastFieldAccess = {};
-   // The class of the last receiver found to route no method calls (see interpreterCalls.cpp),
-   // or null before one is found.
-   const std::type_info* plainReceiverClass = nullptr;
+   // The classes of the last receivers found to route no method calls (see interpreterCalls.cpp),
+   // null where none is yet, and the entry the next one found replaces.
+   const std::type_info* plainReceiverClasses[PlainReceiverClassCount] = {};
+   U32 nextPlainReceiverClass = 0;
    // The lowest C++ stack position nested runs may reach, read as the outermost run starts on
    // the thread that runs it (see runRefusal).
    const char* stackLimit = nullptr;

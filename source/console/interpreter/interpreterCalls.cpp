@@ -182,23 +182,26 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
 
 // Whether the object's class may route a method call elsewhere: only forwarding components
 // (DynamicConsoleMethodComponent and the classes made from it) have a handlesConsoleMethod
-// other than SimObject's, which routes none.
+// other than SimObject's, which routes none. A class found plain joins the classes kept.
 [[gnu::noinline]] bool classMayRouteMethods(SimObject* object)
 {
-   const std::type_info& type = typeid(*object);
-   if (gState.plainReceiverClass && type == *gState.plainReceiverClass)
-      return false;
    if (dynamic_cast<DynamicConsoleMethodComponent*>(object))
       return true;
-   gState.plainReceiverClass = &type;
+   U32& next = gState.nextPlainReceiverClass;
+   gState.plainReceiverClasses[next] = &typeid(*object);
+   next = (next + 1) % PlainReceiverClassCount;
    return false;
 }
 
-// classMayRouteMethods, known at once, without a virtual call, for a receiver of the class last
-// found plain (gState.plainReceiverClass).
+// classMayRouteMethods, known at once, without a virtual call, for a receiver of a class kept as
+// plain (gState.plainReceiverClasses): one class has one type record in the program.
 [[gnu::always_inline]] inline bool mayRouteMethods(SimObject* object)
 {
-   return &typeid(*object) != gState.plainReceiverClass && classMayRouteMethods(object);
+   const std::type_info* type = &typeid(*object);
+   for (const std::type_info* plain : gState.plainReceiverClasses)
+      if (type == plain)
+         return false;
+   return classMayRouteMethods(object);
 }
 
 // Whether the object hands the method to its components.
