@@ -66,29 +66,33 @@ struct ValueArguments
 {
    const char* text = nullptr;
    S32 integer = 0;
-   U32 words = 3;
+   // The words of a constant's push, OpPushConstantText's and OpPushIntegerConstant's alike.
+   static_assert(fusedRest(OpPushConstantText) == fusedRest(OpPushIntegerConstant));
+   U32 words = 1 + fusedRest(OpPushConstantText);
    U32 word = code[0];
    U32 op = word & OpcodeByte;
    if (word == OpSetCurVar)
    {
+      // OpSetCurVar, then OpPushVariable's sequence.
       Dictionary::Entry* variable = slotValueVariable(run, code[1]);
       if (!variable)
          return 0;
       if (!variable->getTextInteger(integer))
          text = variable->getStringValue();
-      words = 4;
+      words = 1 + operandCount(OpSetCurVar) + 1 + fusedRest(OpPushVariable);
    }
    else if (op >= OpVarOpAddConstantArgument && op <= OpVarOpDivConstantArgument)
    {
-      // As OpVarOp*ConstantArgument: the constant's index, then the variable's word.
-      Dictionary::Entry* variable = slotValueVariable(run, code[3]);
+      // As OpVarOp*ConstantArgument (each of the four laid out alike).
+      constexpr U32 form = OpVarOpAddConstantArgument;
+      Dictionary::Entry* variable = slotValueVariable(run, code[1 + fusedOperand(form, OpSetCurVar)]);
       if (!variable)
          return 0;
-      F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1]]);
+      F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1 + fusedOperand(form, OpLoadImmFloat)]]);
       if (!isArgumentInteger(value))
          return 0;
       integer = S32(value);
-      words = 8;
+      words = 1 + fusedRest(form);
    }
    else if (word == OpLoadImmStr || op == OpPushConstantText)
    {

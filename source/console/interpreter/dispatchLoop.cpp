@@ -155,16 +155,16 @@ const char* Interpreter::runCode(const RunRequest& request)
 
       // ---- Jumps ----------------------------------------------------------------------------
       CASE(OpJumpIfFloatFalse)
-         ip = floatStack[ft--] == 0 ? code[ip] : ip + 1;
+         ip = floatStack[ft--] == 0 ? code[ip] : ip + operandCount(OpJumpIfFloatFalse);
          NEXT;
       CASE(OpJumpIfFalse)
-         ip = intStack[it--] == 0 ? code[ip] : ip + 1;
+         ip = intStack[it--] == 0 ? code[ip] : ip + operandCount(OpJumpIfFalse);
          NEXT;
       CASE(OpJumpIfFloatTrue)
-         ip = floatStack[ft--] != 0 ? code[ip] : ip + 1;
+         ip = floatStack[ft--] != 0 ? code[ip] : ip + operandCount(OpJumpIfFloatTrue);
          NEXT;
       CASE(OpJumpIfTrue)
-         ip = intStack[it--] != 0 ? code[ip] : ip + 1;
+         ip = intStack[it--] != 0 ? code[ip] : ip + operandCount(OpJumpIfTrue);
          NEXT;
       CASE(OpJumpIfFalseKeep)
          if (intStack[it] == 0)
@@ -172,7 +172,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          else
          {
             it--;
-            ip++;
+            ip += operandCount(OpJumpIfFalseKeep);
          }
          NEXT;
       CASE(OpJumpIfTrueKeep)
@@ -181,7 +181,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          else
          {
             it--;
-            ip++;
+            ip += operandCount(OpJumpIfTrueKeep);
          }
          NEXT;
       CASE(OpJump)
@@ -210,9 +210,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Comparisons: the left operand is on top ------------------------------------------
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
-      // In the constant forms the variable is the left operand, the constant the right, and the
-      // jump's target lies six words on; in the forms of two variables the right one is read
-      // first, and the target lies seven words on.
+      // In the constant forms the variable is the left operand, the constant the right; in the
+      // forms of two variables the right one is read first. Each form jumps when its sequence's
+      // jump would, to the jump's target, else goes on after the sequence.
+#define FUSED_JUMP(form, jumps) ip = (jumps) ? code[ip + fusedTarget(form)] : ip + fusedRest(form)
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
       intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
@@ -222,40 +223,46 @@ const char* Interpreter::runCode(const RunRequest& request)
    {                                                                                     \
       bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
-      ip = holds ? code[ip + 1] : ip + 2;                                                \
+      FUSED_JUMP(name##JumpIfTrue, holds);                                               \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##JumpIfFalse)                                                               \
    {                                                                                     \
       bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
-      ip = holds ? ip + 2 : code[ip + 1];                                                \
+      FUSED_JUMP(name##JumpIfFalse, !holds);                                             \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##ConstantJumpIfTrue)                                                        \
    {                                                                                     \
-      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
-      ip = holds ? code[ip + 6] : ip + 7;                                                \
+      constexpr U32 form = name##ConstantJumpIfTrue;                                     \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);        \
+      bool holds = left comparison run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      FUSED_JUMP(form, holds);                                                           \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##ConstantJumpIfFalse)                                                       \
    {                                                                                     \
-      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
-      ip = holds ? ip + 7 : code[ip + 6];                                                \
+      constexpr U32 form = name##ConstantJumpIfFalse;                                    \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);        \
+      bool holds = left comparison run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      FUSED_JUMP(form, !holds);                                                          \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfTrue)                                                       \
    {                                                                                     \
-      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
-      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
-      ip = holds ? code[ip + 7] : ip + 8;                                                \
+      constexpr U32 form = name##VariablesJumpIfTrue;                                    \
+      F64 right = unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]); \
+      bool holds = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar, 1)]) comparison right; \
+      FUSED_JUMP(form, holds);                                                           \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfFalse)                                                      \
    {                                                                                     \
-      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
-      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
-      ip = holds ? ip + 8 : code[ip + 7];                                                \
+      constexpr U32 form = name##VariablesJumpIfFalse;                                   \
+      F64 right = unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]); \
+      bool holds = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar, 1)]) comparison right; \
+      FUSED_JUMP(form, !holds);                                                          \
       NEXT;                                                                              \
    }
       // '!=' holds for unordered operands, as '!(a == b)' does.
@@ -266,6 +273,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       COMPARISON(OpCmpLessEq, <=)
       COMPARISON(OpCmpNotEq, !=)
 #undef COMPARISON
+#undef FUSED_JUMP
 
       // ---- Integer operations ---------------------------------------------------------------
       CASE(OpXor)
@@ -321,16 +329,24 @@ const char* Interpreter::runCode(const RunRequest& request)
       NEXT;                                                                               \
    CASE(OpSetCurVar##name)                                                                \
       floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
-      ip += 3;                                                                            \
+      ip += fusedRest(OpSetCurVar##name);                                                 \
       NEXT;                                                                               \
    CASE(OpVar##name##Constant)                                                            \
-      floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
-      ip += 5;                                                                            \
+   {                                                                                      \
+      constexpr U32 form = OpVar##name##Constant;                                         \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);         \
+      floatStack[++ft] = left operation run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      ip += fusedRest(form);                                                              \
       NEXT;                                                                               \
+   }                                                                                      \
    CASE(OpVar##name##ConstantArgument)                                                    \
-      pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
-      ip += 7;                                                                            \
-      NEXT;
+   {                                                                                      \
+      constexpr U32 form = OpVar##name##ConstantArgument;                                 \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);         \
+      pushFloatArgument(left operation run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]); \
+      ip += fusedRest(form);                                                              \
+      NEXT;                                                                               \
+   }
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)
       ARITHMETIC(OpMul, *)
@@ -350,7 +366,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], op == OpSetCurVarCreateLoadFloat);
          floatStack[++ft] = variable ? variable->getFloatValue() : 0;
-         ip += 2;
+         static_assert(fusedRest(OpSetCurVarLoadFloat) == fusedRest(OpSetCurVarCreateLoadFloat));
+         ip += fusedRest(OpSetCurVarLoadFloat);
          NEXT;
       }
       CASE(OpSetCurVarObject)
@@ -361,10 +378,10 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
             gState.regs.curObject = object;
-            ip += 3;
+            ip += fusedRest(OpSetCurVarObject);
          }
          else
-            ip++;
+            ip += fusedFirstRest(OpSetCurVarObject);
          NEXT;
       }
       // A field of the object whose id the variable holds, pushed as its form reads it; any
@@ -376,10 +393,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       DynamicFieldDictionary::Number number;                                 \
       if (!loadVariableField(*run, code + ip, asText, number))               \
       {                                                                      \
-         ip++;                                                               \
+         ip += fusedFirstRest(name);                                         \
          NEXT;                                                               \
       }                                                                      \
-      ip += 6;                                                               \
+      ip += fusedRest(name);                                                 \
       push;                                                                  \
       NEXT;                                                                  \
    }
@@ -391,7 +408,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
          intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
-         ip += 2;
+         ip += fusedRest(OpSetCurVarLoadInt);
          NEXT;
       }
       CASE(OpAssignInt)
@@ -400,12 +417,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setIntValue(S32(intStack[it]));
-         ip += 2;
          if (op == OpAssignIntDrop)
          {
             it--;
-            ip++;
+            ip += fusedRest(OpAssignIntDrop);
          }
+         else
+            ip += fusedRest(OpAssignInt);
          NEXT;
       }
       CASE(OpAssignFloat)
@@ -414,12 +432,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setFloatValue(floatStack[ft]);
-         ip += 2;
          if (op == OpAssignFloatDrop)
          {
             ft--;
-            ip++;
+            ip += fusedRest(OpAssignFloatDrop);
          }
+         else
+            ip += fusedRest(OpAssignFloat);
          NEXT;
       }
       CASE(OpAssignStr)
@@ -428,7 +447,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setStringValue(STR.getStringValue());
-         ip += op == OpAssignStrDrop ? 3 : 2;
+         ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
       CASE(OpAddToVarDrop)
@@ -436,20 +455,34 @@ const char* Interpreter::runCode(const RunRequest& request)
          // The operand on top goes, the variable takes its value with the operand added or
          // taken away.
          updateVariable(*run, code[ip], floatStack[ft--], op == OpAddToVarDrop);
-         ip += 5;
+         static_assert(fusedRest(OpAddToVarDrop) == fusedRest(OpSubFromVarDrop));
+         ip += fusedRest(OpAddToVarDrop);
          NEXT;
       CASE(OpAddConstantToVarDrop)
       CASE(OpSubConstantFromVarDrop)
          // The same with the constant's load before it.
-         updateVariable(*run, code[ip + 2], run->floats[code[ip]], op == OpAddConstantToVarDrop);
-         ip += 7;
+      {
+         constexpr U32 form = OpAddConstantToVarDrop;
+         static_assert(fusedRest(form) == fusedRest(OpSubConstantFromVarDrop) &&
+                       fusedOperand(form, OpSetCurVarCreate) == fusedOperand(OpSubConstantFromVarDrop, OpSetCurVarCreate));
+         updateVariable(*run, code[ip + fusedOperand(form, OpSetCurVarCreate)],
+                        run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]], op == OpAddConstantToVarDrop);
+         ip += fusedRest(form);
          NEXT;
+      }
       CASE(OpAddVariableToVarDrop)
       CASE(OpSubVariableFromVarDrop)
          // The same with another variable's load before it.
-         updateVariable(*run, code[ip + 3], unselectedVariableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
-         ip += 8;
+      {
+         constexpr U32 form = OpAddVariableToVarDrop;
+         static_assert(fusedRest(form) == fusedRest(OpSubVariableFromVarDrop) &&
+                       fusedOperand(form, OpSetCurVarCreate) == fusedOperand(OpSubVariableFromVarDrop, OpSetCurVarCreate));
+         updateVariable(*run, code[ip + fusedOperand(form, OpSetCurVarCreate)],
+                        unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]),
+                        op == OpAddVariableToVarDrop);
+         ip += fusedRest(form);
          NEXT;
+      }
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
@@ -486,7 +519,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = gEvalState.currentEntry();
          if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
-            ip++;
+            ip += fusedRest(OpLoadVariableObject);
             gState.regs.prevObject = gState.regs.curObject;
             gState.regs.curObject = object;
             NEXT;
@@ -506,7 +539,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setStringValue(variable ? variable->getStringValue() : "");
             STR.push();
          }
-         ip++;
+         ip += fusedRest(OpPushVariable);
          NEXT;
       }
       CASE(OpSaveVarInt)
@@ -518,12 +551,12 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpSaveVarIntDrop)
          gEvalState.storeCurrentInt(S32(intStack[it]));
          it--;
-         ip++;
+         ip += fusedRest(OpSaveVarIntDrop);
          NEXT;
       CASE(OpSaveVarFloatDrop)
          gEvalState.storeCurrentFloat(floatStack[ft]);
          ft--;
-         ip++;
+         ip += fusedRest(OpSaveVarFloatDrop);
          NEXT;
       CASE(OpSaveVarStr)
          if (Dictionary::Entry* variable = gEvalState.currentEntry())
@@ -625,7 +658,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {                                                                                       \
          integer = S32(intStack[it--]);                                                       \
          knownInteger = true;                                                                 \
-         ip++;                                                                                \
+         ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
       else if (source == FieldStoreSource::Float)                                             \
       {                                                                                       \
@@ -635,7 +668,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             integer = S32(value);                                                             \
          else                                                                                 \
             STR.setFloatValue(value);                                                         \
-         ip++;                                                                                \
+         ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
       if (knownInteger)                                                                       \
          STR.setIntValue(integer);                                                            \
@@ -691,42 +724,48 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setStringValue(text);
             STR.push();
          }
-         ip += 2;
+         ip += fusedRest(OpPushConstantText);
          NEXT;
       }
       CASE(OpPushIntegerConstant)
          // A constant argument that is an integer's text, the integer in the opcode word.
          STR.pushInteger(wordInteger(code[ip - 1]));
-         ip += 2;
+         ip += fusedRest(OpPushIntegerConstant);
          NEXT;
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
          NEXT;
       // An element selection and the instructions that use the element after it (see
       // elementAccess.h); a selection the built name must make runs them one by one.
-#define ELEMENT_ACCESS(name, access, words) \
-   CASE(name)                               \
-      if (!selectElement(*run, code, ip))   \
-         goto loadIdent;                    \
-      access;                               \
-      ip += words;                          \
+#define ELEMENT_ACCESS(name, access)      \
+   CASE(name)                             \
+      if (!selectElement(*run, code, ip)) \
+         goto loadIdent;                  \
+      access;                             \
+      ip += fusedRest(name);              \
       NEXT;
-      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])), 9)
-      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]), 9)
-      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()), 8)
-      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
+      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])))
+      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]))
+      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()))
+      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat())
 #undef ELEMENT_ACCESS
       CASE(OpAssignElementStrDrop)
+      {
+         // The selection, then its text assigned when it may be at once, else the instructions
+         // after the selection one by one.
+         constexpr U32 form = OpAssignElementStrDrop;
          if (!selectElement(*run, code, ip))
             goto loadIdent;
-         ip += 7;
-         if (assignElementText(*run, code + ip + 2))
-            ip += 5;
+         if (assignElementText(*run, code + ip + fusedOperand(form, OpSetCurVarCreate)))
+            ip += fusedRest(form);
+         else
+            ip += fusedRest(OpSelectElement);
          NEXT;
+      }
       CASE(OpSelectElement)
          if (selectElement(*run, code, ip))
          {
-            ip += 7;
+            ip += fusedRest(OpSelectElement);
             NEXT;
          }
          goto loadIdent;
@@ -759,7 +798,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpPushFloat)
          pushFloatArgument(floatStack[ft--]);
-         ip++;
+         ip += fusedRest(OpPushFloat);
          NEXT;
       CASE(OpFloatToNone)
          ft--;
@@ -772,7 +811,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpPushInt)
          STR.pushInteger(S32(intStack[it--]));
-         ip++;
+         ip += fusedRest(OpPushInt);
          NEXT;
       CASE(OpIntToNone)
          it--;
@@ -791,7 +830,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             SYNC_OUT();
             if (!admitDirectCall(callee))
             {
-               ip = deliverCallResult(*run, "", ip + 3);
+               ip = deliverCallResult(*run, "", ip + operandCount(OpCallFunc));
                SYNC_IN();
                goto done;
             }

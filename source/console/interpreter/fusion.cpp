@@ -299,7 +299,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
 }
 
 constexpr U32 kOriginalOpcodes[] = {
-#define FUSED_OPCODE_ORIGINAL(fused, original, family) Compiler::original,
+#define FUSED_OPCODE_ORIGINAL(fused, family, first, ...) Compiler::first,
    FUSED_OPCODES(FUSED_OPCODE_ORIGINAL)
 #undef FUSED_OPCODE_ORIGINAL
 };
@@ -394,7 +394,7 @@ bool isNumberOperation(U32 op)
 const char* fusedOpcodeName(U32 op)
 {
    static const char* const names[] = {
-#define FUSED_OPCODE_NAME(fused, original, family) #fused,
+#define FUSED_OPCODE_NAME(fused, family, ...) #fused,
       FUSED_OPCODES(FUSED_OPCODE_NAME)
 #undef FUSED_OPCODE_NAME
    };
@@ -404,7 +404,7 @@ const char* fusedOpcodeName(U32 op)
 FusedFamily fusedFamily(U32 op)
 {
    static const FusedFamily families[] = {
-#define FUSED_OPCODE_FAMILY(fused, original, family) family,
+#define FUSED_OPCODE_FAMILY(fused, family, ...) family,
       FUSED_OPCODES(FUSED_OPCODE_FAMILY)
 #undef FUSED_OPCODE_FAMILY
    };

@@ -16,9 +16,14 @@ class CodeBlock;
 
 namespace Interpreter
 {
-// Every fused opcode with the opcode it is written over and the family of forms it belongs to
-// (the forms one mechanism makes: a comparison for each operator, say), in the order of their
-// values: X(fused, original, family). The sequences they stand for:
+// The fused forms are written in the compiler's opcodes.
+using namespace Compiler;
+
+// Every fused opcode with the family of forms it belongs to (the forms one mechanism makes: a
+// comparison for each operator, say) and the compiled instructions it stands for, in the order of
+// their values: X(fused, family, first, second...). The fused opcode is written over the first;
+// its handler finds each operand and the instruction after the sequence from this list (see
+// fusedOperand), never by counting words itself. The sequences they stand for:
 // - OpSetCurVarLoadFloat, OpSetCurVarCreateLoadFloat, OpSetCurVarLoadInt: the selection and
 //   OpLoadVarFloat or OpLoadVarInt.
 // - OpSetCurVarObject: OpSetCurVar, OpLoadVarStr, OpSetCurObject.
@@ -80,96 +85,139 @@ namespace Interpreter
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
-#define FUSED_OPCODES(X)                                                              \
-   X(OpSetCurVarLoadFloat, OpSetCurVar, FamilySelectAndLoad)                          \
-   X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate, FamilySelectAndLoad)              \
-   X(OpSetCurVarLoadInt, OpSetCurVar, FamilySelectAndLoad)                            \
-   X(OpSetCurVarObject, OpSetCurVar, FamilyObjectSelection)                           \
-   X(OpLoadVarFieldFloat, OpSetCurVar, FamilyFieldRead)                               \
-   X(OpLoadVarFieldInt, OpSetCurVar, FamilyFieldRead)                                 \
-   X(OpLoadVarFieldStr, OpSetCurVar, FamilyFieldRead)                                 \
-   X(OpStrToField, OpAdvanceStr, FamilyFieldStore)                                    \
-   X(OpIntToField, OpIntToStr, FamilyFieldStore)                                      \
-   X(OpFloatToField, OpFloatToStr, FamilyFieldStore)                                  \
-   X(OpSaveVarFloatDrop, OpSaveVarFloat, FamilyStoreAndDrop)                          \
-   X(OpSaveVarIntDrop, OpSaveVarInt, FamilyStoreAndDrop)                              \
-   X(OpAssignInt, OpSetCurVarCreate, FamilyAssignment)                                \
-   X(OpAssignIntDrop, OpSetCurVarCreate, FamilyAssignment)                            \
-   X(OpAssignFloat, OpSetCurVarCreate, FamilyAssignment)                              \
-   X(OpAssignFloatDrop, OpSetCurVarCreate, FamilyAssignment)                          \
-   X(OpAssignStr, OpSetCurVarCreate, FamilyAssignment)                                \
-   X(OpAssignStrDrop, OpSetCurVarCreate, FamilyAssignment)                            \
-   X(OpAddToVarDrop, OpSetCurVarCreate, FamilyUpdate)                                 \
-   X(OpSubFromVarDrop, OpSetCurVarCreate, FamilyUpdate)                               \
-   X(OpCmpEqJumpIfTrue, OpCmpEq, FamilyCompareAndJump)                                \
-   X(OpCmpEqJumpIfFalse, OpCmpEq, FamilyCompareAndJump)                               \
-   X(OpCmpGreaterJumpIfTrue, OpCmpGreater, FamilyCompareAndJump)                      \
-   X(OpCmpGreaterJumpIfFalse, OpCmpGreater, FamilyCompareAndJump)                     \
-   X(OpCmpGreaterEqJumpIfTrue, OpCmpGreaterEq, FamilyCompareAndJump)                  \
-   X(OpCmpGreaterEqJumpIfFalse, OpCmpGreaterEq, FamilyCompareAndJump)                 \
-   X(OpCmpLessJumpIfTrue, OpCmpLess, FamilyCompareAndJump)                            \
-   X(OpCmpLessJumpIfFalse, OpCmpLess, FamilyCompareAndJump)                           \
-   X(OpCmpLessEqJumpIfTrue, OpCmpLessEq, FamilyCompareAndJump)                        \
-   X(OpCmpLessEqJumpIfFalse, OpCmpLessEq, FamilyCompareAndJump)                       \
-   X(OpCmpNotEqJumpIfTrue, OpCmpNotEq, FamilyCompareAndJump)                          \
-   X(OpCmpNotEqJumpIfFalse, OpCmpNotEq, FamilyCompareAndJump)                         \
-   X(OpSetCurVarOpAdd, OpSetCurVar, FamilySelectAndApply)                             \
-   X(OpSetCurVarOpSub, OpSetCurVar, FamilySelectAndApply)                             \
-   X(OpSetCurVarOpMul, OpSetCurVar, FamilySelectAndApply)                             \
-   X(OpSetCurVarOpDiv, OpSetCurVar, FamilySelectAndApply)                             \
-   X(OpSelectElement, OpLoadImmIdent, FamilyElement)                                  \
-   X(OpReturnFloat, OpFloatToStr, FamilyReturn)                                       \
-   X(OpReturnVariable, OpSetCurVar, FamilyReturn)                                     \
-   X(OpVarOpAddConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
-   X(OpVarOpSubConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
-   X(OpVarOpMulConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
-   X(OpVarOpDivConstant, OpLoadImmFloat, FamilyConstantOperation)                     \
-   X(OpCmpEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)         \
-   X(OpCmpEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)        \
-   X(OpCmpGreaterConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)    \
-   X(OpCmpGreaterConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)   \
-   X(OpCmpGreaterEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)  \
-   X(OpCmpGreaterEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump) \
-   X(OpCmpLessConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)       \
-   X(OpCmpLessConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)      \
-   X(OpCmpLessEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)     \
-   X(OpCmpLessEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)    \
-   X(OpCmpNotEqConstantJumpIfTrue, OpLoadImmFloat, FamilyCompareConstantAndJump)      \
-   X(OpCmpNotEqConstantJumpIfFalse, OpLoadImmFloat, FamilyCompareConstantAndJump)     \
-   X(OpVarOpAddConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
-   X(OpVarOpSubConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
-   X(OpVarOpMulConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
-   X(OpVarOpDivConstantArgument, OpLoadImmFloat, FamilyConstantOperationArgument)     \
-   X(OpCmpEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)          \
-   X(OpCmpEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)         \
-   X(OpCmpGreaterVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)     \
-   X(OpCmpGreaterVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)    \
-   X(OpCmpGreaterEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)   \
-   X(OpCmpGreaterEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)  \
-   X(OpCmpLessVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)        \
-   X(OpCmpLessVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)       \
-   X(OpCmpLessEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)      \
-   X(OpCmpLessEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)     \
-   X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar, FamilyCompareVariablesAndJump)       \
-   X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar, FamilyCompareVariablesAndJump)      \
-   X(OpAddConstantToVarDrop, OpLoadImmFloat, FamilyUpdateByConstant)                  \
-   X(OpSubConstantFromVarDrop, OpLoadImmFloat, FamilyUpdateByConstant)                \
-   X(OpAddVariableToVarDrop, OpSetCurVar, FamilyUpdateByVariable)                     \
-   X(OpSubVariableFromVarDrop, OpSetCurVar, FamilyUpdateByVariable)                   \
-   X(OpPushIntegerConstant, OpLoadImmStr, FamilyArgument)                             \
-   X(OpStoreElementIntDrop, OpLoadImmIdent, FamilyElement)                            \
-   X(OpStoreElementFloatDrop, OpLoadImmIdent, FamilyElement)                          \
-   X(OpLoadElementInt, OpLoadImmIdent, FamilyElement)                                 \
-   X(OpLoadElementFloat, OpLoadImmIdent, FamilyElement)                               \
-   X(OpAssignElementStrDrop, OpLoadImmIdent, FamilyElement)                           \
-   X(OpSelectElementFirstRun, OpLoadImmIdent, FamilyElement)                          \
-   X(OpCallWithValues, OpPushFrame, FamilyCallWithValues)                             \
-   X(OpPushConstantText, OpLoadImmStr, FamilyArgument)                                \
-   X(OpPushFloat, OpFloatToStr, FamilyArgument)                                       \
-   X(OpPushInt, OpIntToStr, FamilyArgument)                                           \
-   X(OpPushVariable, OpLoadVarStr, FamilyArgument)                                    \
-   X(OpLoadVariableObject, OpLoadVarStr, FamilyObjectSelection)                       \
-   X(OpReturnSelectedVariable, OpLoadVarStr, FamilyReturn)
+#define FUSED_OPCODES(X)                                                                                              \
+   X(OpSetCurVarLoadFloat, FamilySelectAndLoad, OpSetCurVar, OpLoadVarFloat)                                          \
+   X(OpSetCurVarCreateLoadFloat, FamilySelectAndLoad, OpSetCurVarCreate, OpLoadVarFloat)                              \
+   X(OpSetCurVarLoadInt, FamilySelectAndLoad, OpSetCurVar, OpLoadVarInt)                                              \
+   X(OpSetCurVarObject, FamilyObjectSelection, OpSetCurVar, OpLoadVarStr, OpSetCurObject)                             \
+   X(OpLoadVarFieldFloat, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,                  \
+     OpLoadFieldFloat)                                                                                                \
+   X(OpLoadVarFieldInt, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, OpLoadFieldInt)    \
+   X(OpLoadVarFieldStr, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, OpLoadFieldStr)    \
+   X(OpStrToField, FamilyFieldStore, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,          \
+     OpTerminateRewindStr, OpSaveFieldStr)                                                                            \
+   X(OpIntToField, FamilyFieldStore, OpIntToStr, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject,             \
+     OpSetCurField, OpTerminateRewindStr, OpSaveFieldStr)                                                             \
+   X(OpFloatToField, FamilyFieldStore, OpFloatToStr, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject,         \
+     OpSetCurField, OpTerminateRewindStr, OpSaveFieldStr)                                                             \
+   X(OpSaveVarFloatDrop, FamilyStoreAndDrop, OpSaveVarFloat, OpFloatToNone)                                           \
+   X(OpSaveVarIntDrop, FamilyStoreAndDrop, OpSaveVarInt, OpIntToNone)                                                 \
+   X(OpAssignInt, FamilyAssignment, OpSetCurVarCreate, OpSaveVarInt)                                                  \
+   X(OpAssignIntDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarInt, OpIntToNone)                                 \
+   X(OpAssignFloat, FamilyAssignment, OpSetCurVarCreate, OpSaveVarFloat)                                              \
+   X(OpAssignFloatDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarFloat, OpFloatToNone)                           \
+   X(OpAssignStr, FamilyAssignment, OpSetCurVarCreate, OpSaveVarStr)                                                  \
+   X(OpAssignStrDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                 \
+   X(OpAddToVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpAdd, OpSaveVarFloat, OpFloatToNone)           \
+   X(OpSubFromVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpSub, OpSaveVarFloat, OpFloatToNone)         \
+   X(OpCmpEqJumpIfTrue, FamilyCompareAndJump, OpCmpEq, OpJumpIfTrue)                                                  \
+   X(OpCmpEqJumpIfFalse, FamilyCompareAndJump, OpCmpEq, OpJumpIfFalse)                                                \
+   X(OpCmpGreaterJumpIfTrue, FamilyCompareAndJump, OpCmpGreater, OpJumpIfTrue)                                        \
+   X(OpCmpGreaterJumpIfFalse, FamilyCompareAndJump, OpCmpGreater, OpJumpIfFalse)                                      \
+   X(OpCmpGreaterEqJumpIfTrue, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfTrue)                                    \
+   X(OpCmpGreaterEqJumpIfFalse, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfFalse)                                  \
+   X(OpCmpLessJumpIfTrue, FamilyCompareAndJump, OpCmpLess, OpJumpIfTrue)                                              \
+   X(OpCmpLessJumpIfFalse, FamilyCompareAndJump, OpCmpLess, OpJumpIfFalse)                                            \
+   X(OpCmpLessEqJumpIfTrue, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfTrue)                                          \
+   X(OpCmpLessEqJumpIfFalse, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfFalse)                                        \
+   X(OpCmpNotEqJumpIfTrue, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfTrue)                                            \
+   X(OpCmpNotEqJumpIfFalse, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfFalse)                                          \
+   X(OpSetCurVarOpAdd, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpAdd)                                      \
+   X(OpSetCurVarOpSub, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpSub)                                      \
+   X(OpSetCurVarOpMul, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpMul)                                      \
+   X(OpSetCurVarOpDiv, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpDiv)                                      \
+   X(OpSelectElement, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,            \
+     OpSetCurVarArray)                                                                                                \
+   X(OpReturnFloat, FamilyReturn, OpFloatToStr, OpReturn)                                                             \
+   X(OpReturnVariable, FamilyReturn, OpSetCurVar, OpLoadVarStr, OpReturn)                                             \
+   X(OpVarOpAddConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpAdd)                 \
+   X(OpVarOpSubConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub)                 \
+   X(OpVarOpMulConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul)                 \
+   X(OpVarOpDivConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv)                 \
+   X(OpCmpEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,   \
+     OpJumpIfTrue)                                                                                                    \
+   X(OpCmpEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,  \
+     OpJumpIfFalse)                                                                                                   \
+   X(OpCmpGreaterConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
+     OpCmpGreater, OpJumpIfTrue)                                                                                      \
+   X(OpCmpGreaterConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,      \
+     OpCmpGreater, OpJumpIfFalse)                                                                                     \
+   X(OpCmpGreaterEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,     \
+     OpCmpGreaterEq, OpJumpIfTrue)                                                                                    \
+   X(OpCmpGreaterEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,    \
+     OpCmpGreaterEq, OpJumpIfFalse)                                                                                   \
+   X(OpCmpLessConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,          \
+     OpCmpLess, OpJumpIfTrue)                                                                                         \
+   X(OpCmpLessConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
+     OpCmpLess, OpJumpIfFalse)                                                                                        \
+   X(OpCmpLessEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpCmpLessEq, OpJumpIfTrue)                                                                                       \
+   X(OpCmpLessEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
+     OpCmpLessEq, OpJumpIfFalse)                                                                                      \
+   X(OpCmpNotEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
+     OpCmpNotEq, OpJumpIfTrue)                                                                                        \
+   X(OpCmpNotEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpCmpNotEq, OpJumpIfFalse)                                                                                       \
+   X(OpVarOpAddConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpAdd, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpSubConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpMulConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpDivConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpCmpEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,             \
+     OpLoadVarFloat, OpCmpEq, OpJumpIfTrue)                                                                           \
+   X(OpCmpEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,            \
+     OpLoadVarFloat, OpCmpEq, OpJumpIfFalse)                                                                          \
+   X(OpCmpGreaterVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
+     OpLoadVarFloat, OpCmpGreater, OpJumpIfTrue)                                                                      \
+   X(OpCmpGreaterVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,       \
+     OpLoadVarFloat, OpCmpGreater, OpJumpIfFalse)                                                                     \
+   X(OpCmpGreaterEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,      \
+     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfTrue)                                                                    \
+   X(OpCmpGreaterEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,     \
+     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfFalse)                                                                   \
+   X(OpCmpLessVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,           \
+     OpLoadVarFloat, OpCmpLess, OpJumpIfTrue)                                                                         \
+   X(OpCmpLessVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
+     OpLoadVarFloat, OpCmpLess, OpJumpIfFalse)                                                                        \
+   X(OpCmpLessEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
+     OpLoadVarFloat, OpCmpLessEq, OpJumpIfTrue)                                                                       \
+   X(OpCmpLessEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
+     OpLoadVarFloat, OpCmpLessEq, OpJumpIfFalse)                                                                      \
+   X(OpCmpNotEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
+     OpLoadVarFloat, OpCmpNotEq, OpJumpIfTrue)                                                                        \
+   X(OpCmpNotEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
+     OpLoadVarFloat, OpCmpNotEq, OpJumpIfFalse)                                                                       \
+   X(OpAddConstantToVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpAdd,        \
+     OpSaveVarFloat, OpFloatToNone)                                                                                   \
+   X(OpSubConstantFromVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpSub,      \
+     OpSaveVarFloat, OpFloatToNone)                                                                                   \
+   X(OpAddVariableToVarDrop, FamilyUpdateByVariable, OpSetCurVar, OpLoadVarFloat, OpSetCurVarCreate, OpLoadVarFloat,  \
+     OpAdd, OpSaveVarFloat, OpFloatToNone)                                                                            \
+   X(OpSubVariableFromVarDrop, FamilyUpdateByVariable, OpSetCurVar, OpLoadVarFloat, OpSetCurVarCreate,                \
+     OpLoadVarFloat, OpSub, OpSaveVarFloat, OpFloatToNone)                                                            \
+   X(OpPushIntegerConstant, FamilyArgument, OpLoadImmStr, OpPush)                                                     \
+   X(OpStoreElementIntDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,      \
+     OpSetCurVarArray, OpSaveVarInt, OpIntToNone)                                                                     \
+   X(OpStoreElementFloatDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
+     OpSetCurVarArray, OpSaveVarFloat, OpFloatToNone)                                                                 \
+   X(OpLoadElementInt, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,           \
+     OpSetCurVarArray, OpLoadVarInt)                                                                                  \
+   X(OpLoadElementFloat, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,         \
+     OpSetCurVarArray, OpLoadVarFloat)                                                                                \
+   X(OpAssignElementStrDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,     \
+     OpSetCurVarArray, OpLoadVarStr, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                    \
+   X(OpSelectElementFirstRun, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
+     OpSetCurVarArray)                                                                                                \
+   X(OpCallWithValues, FamilyCallWithValues, OpPushFrame)                                                             \
+   X(OpPushConstantText, FamilyArgument, OpLoadImmStr, OpPush)                                                        \
+   X(OpPushFloat, FamilyArgument, OpFloatToStr, OpPush)                                                               \
+   X(OpPushInt, FamilyArgument, OpIntToStr, OpPush)                                                                   \
+   X(OpPushVariable, FamilyArgument, OpLoadVarStr, OpPush)                                                            \
+   X(OpLoadVariableObject, FamilyObjectSelection, OpLoadVarStr, OpSetCurObject)                                       \
+   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -206,11 +254,99 @@ enum FusedFamily : U8
 enum FusedInstructions : U32
 {
    OpFusedBegin = Compiler::OpInvalid,
-#define FUSED_OPCODE_ENUM(fused, original, family) fused,
+#define FUSED_OPCODE_ENUM(fused, family, ...) fused,
    FUSED_OPCODES(FUSED_OPCODE_ENUM)
 #undef FUSED_OPCODE_ENUM
    OpFusedEnd,
 };
+
+// The compiled instructions a fused form stands for, from FUSED_OPCODES.
+constexpr U32 MostFusedInstructions = 10;
+struct FusedLayout
+{
+   U32 count;
+   U32 opcodes[MostFusedInstructions];
+};
+template <typename... Opcodes>
+constexpr FusedLayout fusedSequence(Opcodes... opcodes)
+{
+   static_assert(sizeof...(opcodes) <= MostFusedInstructions, "a fused form stands for at most 10 instructions");
+   return {U32(sizeof...(opcodes)), {U32(opcodes)...}};
+}
+inline constexpr FusedLayout kFusedLayouts[] = {
+#define FUSED_OPCODE_LAYOUT(fused, family, ...) fusedSequence(__VA_ARGS__),
+   FUSED_OPCODES(FUSED_OPCODE_LAYOUT)
+#undef FUSED_OPCODE_LAYOUT
+};
+static_assert(sizeof(kFusedLayouts) / sizeof(kFusedLayouts[0]) == OpFusedEnd - OpFusedBegin - 1,
+              "one layout per fused opcode");
+
+constexpr const FusedLayout& fusedLayout(U32 fused)
+{
+   return kFusedLayouts[fused - OpFusedBegin - 1];
+}
+
+// Where a fused handler finds the words of its sequence, counted from the ip it starts at (the
+// word after the fused opcode's): the operand of the sequence's instruction at index, or the
+// instruction after the sequence at the sequence's count.
+constexpr U32 fusedWordAt(U32 fused, U32 index, U32 operand = 0)
+{
+   U32 offset = 0;
+   for (U32 i = 0; i < index; i++)
+      offset += 1 + Compiler::operandCount(fusedLayout(fused).opcodes[i]);
+   return offset + operand;
+}
+
+// The index of the nth instruction of opcode in a fused form's sequence; no index when there is
+// none, which refuses to compile in a constant.
+consteval U32 fusedIndexOf(U32 fused, U32 opcode, U32 nth = 0)
+{
+   const FusedLayout& layout = fusedLayout(fused);
+   for (U32 i = 0; i < layout.count; i++)
+      if (layout.opcodes[i] == opcode && nth-- == 0)
+         return i;
+   throw "the instruction is not in the fused form's sequence";
+}
+
+// The word of the first operand of the nth instruction of opcode in a fused form's sequence.
+consteval U32 fusedOperand(U32 fused, U32 opcode, U32 nth = 0)
+{
+   return fusedWordAt(fused, fusedIndexOf(fused, opcode, nth));
+}
+
+// The word of the opcode of the nth instruction of opcode in a fused form's sequence.
+consteval U32 fusedOpcodeWord(U32 fused, U32 opcode, U32 nth = 0)
+{
+   return fusedOperand(fused, opcode, nth) - 1;
+}
+
+// The ip the handler of the sequence's instruction at index would start at.
+consteval U32 fusedInnerIp(U32 fused, U32 index)
+{
+   return fusedWordAt(fused, index);
+}
+
+// The words from a fused handler's ip to the instruction after the sequence, where it goes on.
+consteval U32 fusedRest(U32 fused)
+{
+   return fusedWordAt(fused, fusedLayout(fused).count) - 1;
+}
+
+// The words from a fused handler's ip to the instruction after the sequence's first, where it
+// goes on when it runs the first instruction alone.
+consteval U32 fusedFirstRest(U32 fused)
+{
+   return fusedWordAt(fused, 1) - 1;
+}
+
+// The jump target word of a fused form whose sequence ends with a conditional jump.
+consteval U32 fusedTarget(U32 fused)
+{
+   U32 last = fusedLayout(fused).opcodes[fusedLayout(fused).count - 1];
+   if (last != Compiler::OpJumpIfTrue && last != Compiler::OpJumpIfFalse)
+      throw "the fused form ends with no conditional jump";
+   return fusedWordAt(fused, fusedLayout(fused).count - 1);
+}
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the

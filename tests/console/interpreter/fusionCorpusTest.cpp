@@ -2,7 +2,7 @@
 // tests and the script benchmarks): a fused form is kept only where it pays across programs, so
 // each family of forms (one mechanism's forms, such as a comparison and its jump for every
 // operator) must occur in several of the corpus's files. The counts are printed, a line per form
-// and per family.
+// and per family. Each fused instruction found is checked against its form's layout in the list.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +47,23 @@ std::string readFile(const fs::path& path)
    return text.str();
 }
 
+// Checks that the compiled instructions at ip are those the fused form's list entry names, each
+// where the list says it lies (a selection of an element to create is laid out as one to read).
+void expectLaidOutAsListed(const CodeBlock& block, U32 ip, U32 form, const fs::path& path)
+{
+   const Interpreter::FusedLayout& layout = Interpreter::fusedLayout(form);
+   for (U32 i = 0; i < layout.count; i++)
+   {
+      U32 at = ip + Interpreter::fusedWordAt(form, i);
+      ASSERT_LT(at, block.codeSize) << Interpreter::fusedOpcodeName(form) << " in " << path;
+      U32 actual = Interpreter::originalOpcode(block.code[at]);
+      if (actual == Compiler::OpSetCurVarArrayCreate)
+         actual = Compiler::OpSetCurVarArray;
+      EXPECT_EQ(actual, layout.opcodes[i])
+         << Interpreter::fusedOpcodeName(form) << " instruction " << i << " at " << ip << " in " << path;
+   }
+}
+
 struct FormUse
 {
    size_t files = 0;
@@ -85,6 +102,7 @@ TEST_F(FusionCorpus, EveryFamilyOfFusedFormsOccursAcrossTheCorpus)
             {
                inFile[form]++;
                familiesInFile[Interpreter::fusedFamily(form)]++;
+               expectLaidOutAsListed(*block, ip, form, path);
             }
          });
          for (auto [counts, total] : {std::pair{&inFile, &uses}, std::pair{&familiesInFile, &families}})
