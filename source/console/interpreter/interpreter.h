@@ -167,11 +167,15 @@ inline U32 opcodeAt(const Run& run, U32 ip)
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 
-// Everything a run restores at its end. The stack tops, the creations and the frames below
-// are what an aborted run puts back, which a direct call's run leaves to the run that started
-// its loop (see leaveRun): it does not keep them.
-struct RunState
+// A run in progress with what it restores at its end. A script call that the dispatch loop
+// runs itself keeps the record of the calling run and the ip its result goes to. A call writes
+// the whole of its record: aligned to cache lines, it touches four of them, never five.
+struct alignas(64) RunRecord
 {
+   Run run;
+   // What the run restores at its end. The stack tops, the creations and the frames below are
+   // what an aborted run puts back, which a direct call's run leaves to the run that started its
+   // loop (see leaveRun): it does not keep them.
    CodeBlock* previousBlock;
    StringStack::Mark strMark;
    U32 functionOffset;
@@ -186,15 +190,6 @@ struct RunState
    // end puts back the start alone (strMark.start), not the whole mark (see
    // StringStack::leaveRunAt).
    bool startOnlyMark;
-};
-
-// A run in progress with what it restores at its end. A script call that the dispatch loop
-// runs itself keeps the record of the calling run and the ip its result goes to. A call writes
-// the whole of its record: aligned to cache lines, it touches four of them, never five.
-struct alignas(64) RunRecord
-{
-   Run run;
-   RunState state;
    bool isFunction;
    RunRecord* caller;
    // The object the calling run's natives saw, which a method call's receiver replaces until

@@ -107,12 +107,13 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
 
 // Puts the stacks of a run that ends while the runs are aborted back to where the run found
 // them; out of line, as it is rare.
-void unwindRun(const RunState& state);
+void unwindRun(const RunRecord& state);
 
 // Ends a run; returns its result text. Direct as for enterRun.
 template <bool Direct>
-[[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+[[gnu::always_inline]] inline const char* leaveRun(RunRecord& state, bool isFunction)
 {
+   const Run& run = state.run;
    CodeBlock* block = run.block;
    // An aborted direct call's run ends with an empty result; the run that started its loop
    // unwinds the stacks for it (no code runs between the two).
@@ -344,7 +345,7 @@ const char* endRun(RunRecord& record);
 [[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)
 {
    gState.innermostRun = call.run.outer;
-   const char* result = leaveRun<true>(call.run, call.state, true);
+   const char* result = leaveRun<true>(call, true);
    gState.runDepth--;
    gEvalState.thisObject = call.callerThisObject;
    return result;
