@@ -1,12 +1,5 @@
 -- switch over numbers and switch$ over texts, 2 x 10^5 times each.
-local function getWord(text, index)
-   local n = 0
-   for word in string.gmatch(text, "[^ ]+") do
-      if n == index then return word end
-      n = n + 1
-   end
-   return ""
-end
+local getWord = dofile((arg[0]:match("^(.*/)") or "") .. "words.lua").getWord
 local start = os.clock()
 local score = 0
 for i = 0, 200000 - 1 do
