@@ -136,7 +136,7 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
    const U32* code = run.code;
    U32 callIp = ip + valueCallOffset(opcodeWord) + 1;
    U32 kind = code[callIp + 2];
-   if (code[callIp - 1] != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
+   if ((code[callIp - 1] & OpcodeByte) != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
       return nullptr;
    if (kind == FunctionCall && !(arguments.site = directSite(run, callIp)))
       return nullptr;

@@ -252,6 +252,24 @@ U32 loadTextOpcode(U32 next)
    }
 }
 
+// How the instruction after a call takes its result (see ResultUse), from its opcode.
+ResultUse resultUseBefore(U32 next)
+{
+   switch (next)
+   {
+   case OpStrToInt:
+      return ResultAsInt;
+   case OpStrToFloat:
+      return ResultAsFloat;
+   case OpStrToNone:
+      return ResultDropped;
+   case OpPush:
+      return ResultAsArgument;
+   default:
+      return ResultAsText;
+   }
+}
+
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
 // fits.
 U32 fusedOpcode(const CodeBlock& block, const U32* code)
@@ -293,6 +311,14 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
       return callWithValuesWord(operands, block.code + block.codeSize);
+   case OpCallFunc:
+   case OpCallFuncResolve:
+   {
+      // Marked with the use of its result, when it has one other than as text.
+      U32 after = U32(operands - block.code) + operandCount(op);
+      ResultUse use = after < block.codeSize ? resultUseBefore(block.code[after]) : ResultAsText;
+      return use == ResultAsText ? 0 : callWord(op, use);
+   }
    default:
       return 0;
    }
@@ -432,7 +458,10 @@ U32 fusedForm(U32 word)
 U32 originalOpcode(U32 word)
 {
    U32 op = word & OpcodeByte;
-   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
+   if (op > OpFusedBegin && op < OpFusedEnd)
+      return kOriginalOpcodes[op - OpFusedBegin - 1];
+   // A call's word carries how its result is taken (see callWord).
+   return op == OpCallFunc || op == OpCallFuncResolve ? op : word;
 }
 
 void fuseInstructions(CodeBlock& block)

@@ -364,6 +364,29 @@ inline S32 wordInteger(U32 word)
    return S32(word) >> 8;
 }
 
+// How the instruction after a call takes the call's result, which the call's opcode word
+// (OpCallFunc or OpCallFuncResolve) carries above its opcode byte, written once at load: as the
+// current string (any instruction but these), as an integer (OpStrToInt), as a float
+// (OpStrToFloat), not at all (OpStrToNone), or as the next argument (OpPush). A call word the
+// load has not marked (one a breakpoint put back) says ResultAsText, which holds for every call:
+// the instruction after it then converts the text itself.
+enum ResultUse : U32
+{
+   ResultAsText,
+   ResultAsInt,
+   ResultAsFloat,
+   ResultDropped,
+   ResultAsArgument,
+};
+inline U32 callWord(U32 opcode, ResultUse use)
+{
+   return opcode | (U32(use) << 8);
+}
+inline ResultUse callResultUse(U32 word)
+{
+   return ResultUse((word >> 8) & 7);
+}
+
 // The most arguments an OpCallWithValues passes. Its opcode word carries their count in bits 8
 // to 15 and in the bits above the words from its first operand to the call's opcode.
 constexpr U32 MostValueArguments = 8;

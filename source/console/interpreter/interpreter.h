@@ -158,12 +158,6 @@ inline void notePosition(Run& run, U32 ip)
    }
 }
 
-// The opcode at ip, or OpInvalid past the end of the run's code.
-inline U32 opcodeAt(const Run& run, U32 ip)
-{
-   return ip < run.block->codeSize ? run.code[ip] : Compiler::OpInvalid;
-}
-
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 

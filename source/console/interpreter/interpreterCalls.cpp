@@ -83,7 +83,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    // Scratch lent to the callback lasts until it returns.
    U32 savedOffset = STR.getFunctionOffset();
    SimObject* object = gEvalState.thisObject;
-   U32 nextOp = opcodeAt(run, next);
+   ResultUse use = resultUseAt(run, next);
    gState.nativeDepth++;
    switch (entry->mType)
    {
@@ -102,7 +102,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    case Namespace::Entry::VoidCallbackType:
       entry->cb.mVoidCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
-      if (nextOp != OpStrToNone)
+      if (use != ResultDropped)
          Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where(),
                     fnName, nameOrEmpty(run.functionName));
       STR.setStringValue("");
@@ -119,19 +119,19 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       else
          floatValue = entry->cb.mFloatCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
-      if (nextOp == OpStrToInt)
+      if (use == ResultAsInt)
       {
          gState.intStack[++gState.intTop] = isFloat ? S64(floatValue) : intValue;
          next++;
       }
-      else if (nextOp == OpStrToFloat)
+      else if (use == ResultAsFloat)
       {
          gState.floatStack[++gState.floatTop] = isFloat ? floatValue : F64(intValue);
          next++;
       }
-      else if (nextOp == OpStrToNone)
+      else if (use == ResultDropped)
          next++;
-      else if (nextOp == OpPush)
+      else if (use == ResultAsArgument)
       {
          // Passed on as an argument: a whole number goes as an integer (see pushFloatArgument).
          if (isFloat)
@@ -366,7 +366,8 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
       // Later runs take the entry from the call site, until namespaces change.
       CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::getCacheSequence(), callerTakesNumber(run, ip));
       code[ip + 1] = block->addCallSite(site);
-      code[callIp] = OpCallFunc;
+      // The word keeps the use of the call's result (see callWord).
+      code[callIp] = callWord(OpCallFunc, callResultUse(code[callIp]));
    }
    else if (kind == FunctionCall)
       entry = resolvedEntry(run, ip, fnName);

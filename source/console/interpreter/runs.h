@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
+#include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
 #include "platform/platformStack.h"
@@ -158,20 +159,27 @@ template <bool Direct>
    return result;
 }
 
-// Delivers a script function's result text as the next instruction wants it: a number or
-// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
-// go on at.
+// How the instruction after the call whose result goes on at next takes it, as the call's word
+// says (see ResultUse).
+inline ResultUse resultUseAt(const Run& run, U32 next)
+{
+   return callResultUse(run.code[next - 1 - operandCount(OpCallFunc)]);
+}
+
+// Delivers a script function's result text as the instruction after the call wants it: a
+// number or nothing goes straight to its stack, skipping the copy to the string stack, and the
+// conversion is skipped. Returns the ip to go on at.
 inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
 {
-   switch (opcodeAt(run, next))
+   switch (resultUseAt(run, next))
    {
-   case OpStrToInt:
+   case ResultAsInt:
       gState.intStack[++gState.intTop] = S64(Con::textToInt(result));
       return next + 1;
-   case OpStrToFloat:
+   case ResultAsFloat:
       gState.floatStack[++gState.floatTop] = Con::textToFloat(result);
       return next + 1;
-   case OpStrToNone:
+   case ResultDropped:
       return next + 1;
    default:
       STR.setStringValue(result);
@@ -179,12 +187,12 @@ inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
    }
 }
 
-// Whether the instruction after a call, of opcode next, takes the call's result as a number (see
-// NumberResult): it reads it as a float, or passes it on as an argument, where a whole number
-// goes as an integer (see pushFloatArgument).
-inline bool takesResultAsNumber(U32 next)
+// Whether a call whose result is taken as use takes it as a number (see NumberResult): it reads
+// it as a float, or passes it on as an argument, where a whole number goes as an integer (see
+// pushFloatArgument).
+inline bool takesResultAsNumber(ResultUse use)
 {
-   return next == OpStrToFloat || next == OpPush;
+   return use == ResultAsFloat || use == ResultAsArgument;
 }
 
 // The run of a script function for a call from a running script, with the arguments of argv
@@ -196,7 +204,7 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  takesResultAsNumber(opcodeAt(caller, next))};
+           -1,           false,                  takesResultAsNumber(resultUseAt(caller, next))};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
@@ -211,7 +219,7 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
       return deliverScriptResult(caller, result, next);
    gState.numberResult.isNumber = false;
    // The run left the number where this push puts it, or where the argument's push finds it.
-   if (opcodeAt(caller, next) == OpPush)
+   if (resultUseAt(caller, next) == ResultAsArgument)
       pushFloatArgument(gState.floatStack[gState.floatTop + 1]);
    else
       ++gState.floatTop;
@@ -225,11 +233,10 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
 }
 
 // Whether the call at ip (the call's operand) takes its result as a number (see
-// RunRequest::callerWantsNumber). The code after a call never changes: a breakpoint's place
-// starts a statement, and a call's result is always used within its own.
+// RunRequest::callerWantsNumber), as its word says.
 inline bool callerTakesNumber(const Run& run, U32 ip)
 {
-   return takesResultAsNumber(opcodeAt(run, ip + 3));
+   return takesResultAsNumber(callResultUse(run.code[ip - 1]));
 }
 
 // A call site resolved to the script function with code of entry (see resolvedSite).
