@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A game made by scripts/new-game from the getting-started page, played on an X server of its
+# own (run under xvfb-run): its start prints no error line and draws the background, the sprite
+# and the button; the right arrow key moves the sprite; a click on the button counts; the
+# console runs what is typed in it; the GUI editor with the inspector shows the selected
+# button's fields; closing the window saves the count in the player's preferences. Pictures of
+# each step are kept in the work folder (start.png, moved.png, console.png, inspector.png).
+# Usage: newGameRuns.sh <repository> <build folder> <work folder>
+set -euo pipefail
+ROOT="$1" BUILD="$2" WORK="$3"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$WORK"
+mkdir -p "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK"
+GAME="$WORK/myGame"
+QUORREL_BUILD_DIR="$BUILD" "$ROOT/scripts/new-game" --no-build "$GAME"
+
+source "$HERE/../lib/backgroundRuns.sh"
+run=game
+startInBackground game "$BUILD/quorrel" "$GAME/main.cs"
+finish() {
+  killRun
+  echo "FAIL: $*"
+  cat "$WORK/game.txt"
+  exit 1
+}
+window=""
+for _ in $(seq 150); do
+  window=$(xdotool search --pid "$pid" --name "^My Game$" 2>/dev/null | tail -1) || true
+  [[ -n "$window" ]] && break
+  sleep 0.2
+done
+[[ -n "$window" ]] || finish "no window appeared"
+# The entry script runs to its end before the first frame; the window is looked up again then.
+sleep 1.5
+window=$(xdotool search --pid "$pid" --name "^My Game$" | tail -1) || finish "the window went away"
+
+# picture <name>: the window's pixels as $WORK/<name>.png.
+picture() {
+  xwd -id "$window" -silent > "$WORK/$1.xwd"
+  python3 "$HERE/../window/xwdToPng.py" "$WORK/$1.xwd" "$WORK/$1.png"
+}
+# check <step> <picture> <previous picture or ->: the checks of that step on the pictures.
+check() {
+  python3 "$HERE/newGameScreens.py" "$1" "$WORK/$2.xwd" "$3" || finish "the $1 step's picture is wrong (see $WORK/$2.png)"
+}
+
+if grep -inE "error|fail|could not|cannot|unable|not found|invalid|not a member" "$WORK/game.txt"; then
+  finish "the game's start printed the error lines above"
+fi
+xdotool mousemove --window "$window" 600 300
+sleep 0.3
+picture start
+check start start -
+
+# The right arrow key held for a while moves the sprite to the right.
+xdotool keydown --window "$window" Right
+sleep 0.6
+xdotool keyup --window "$window" Right
+sleep 0.3
+picture moved
+check moved moved "$WORK/start.xwd"
+
+# A click on the button counts it.
+xdotool mousemove --window "$window" 100 440 click 1
+sleep 0.3
+
+# The console opens on its key and runs the line typed into it.
+xdotool key --window "$window" grave
+sleep 0.3
+xdotool type --window "$window" --delay 20 'echo("clicks=" @ $pref::Game::clicks @ " played=" @ (alxPlay(ClickSound) > 0));'
+xdotool key --window "$window" Return
+sleep 0.5
+picture console
+check console console -
+grep -q "^clicks=1 played=1$" "$WORK/game.txt" || finish "the console did not run the line, or the click did not count"
+xdotool key --window "$window" Escape
+sleep 0.3
+
+# The GUI editor opens on F10; a click selects the button and the inspector shows its fields.
+xdotool key --window "$window" F10
+sleep 0.3
+xdotool mousemove --window "$window" 100 440 click 1
+sleep 0.5
+picture inspector
+check inspector inspector -
+if grep -inE "error|could not|cannot|unable|not found|invalid" "$WORK/game.txt"; then
+  finish "the console or the editor printed the error lines above"
+fi
+xdotool key --window "$window" F10
+sleep 0.3
+
+# Closing the window ends the game and saves the count.
+python3 "$HERE/../window/closeWindow.py" "$window"
+waitForEnd 10 || finish "the game still ran 10 s after its window was closed"
+[[ "$exitStatus" == 0 ]] || finish "the game ended with status $exitStatus"
+grep -qE '^\$pref::Game::clicks = "?1"?;' "$WORK/My Company/My Game/prefs/prefs.cs" || finish "the count was not saved"
+echo "The new game started cleanly, moved its sprite, counted a click, ran the console and inspected its button."
