@@ -4,7 +4,8 @@
 # and the button; the right arrow key moves the sprite; a click on the button counts; the
 # console runs what is typed in it; the GUI editor with the inspector shows the selected
 # button's fields; closing the window saves the count in the player's preferences. Pictures of
-# each step are kept in the work folder (start.png, moved.png, console.png, inspector.png).
+# each step are kept in the work folder (start.png, moved.png, console.png, inspector.png,
+# closed.png).
 # Usage: newGameRuns.sh <repository> <build folder> <work folder>
 set -euo pipefail
 ROOT="$1" BUILD="$2" WORK="$3"
@@ -88,8 +89,11 @@ check inspector inspector -
 if grep -inE "error|could not|cannot|unable|not found|invalid" "$WORK/game.txt"; then
   finish "the console or the editor printed the error lines above"
 fi
+# F10 again closes them.
 xdotool key --window "$window" F10
 sleep 0.3
+picture closed
+check closed closed -
 
 # Closing the window ends the game and saves the count.
 python3 "$HERE/../window/closeWindow.py" "$window"

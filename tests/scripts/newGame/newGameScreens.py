@@ -4,7 +4,8 @@
 Usage: newGameScreens.py <step> <picture.xwd> <previous picture.xwd or ->
 Steps: start (background, sprite in the middle, button), moved (the sprite right of where it was
 in the previous picture), console (the console's black panel with lines on it), inspector (the
-inspector's panel with its groups' headers and rows of fields)."""
+inspector's panel with its groups' headers and rows of fields, the console closed), closed
+(the editor and the inspector gone)."""
 import os
 import sys
 
@@ -57,11 +58,15 @@ def main():
         assert pixel(5, 400) == BACKGROUND, pixel(5, 400)
     elif step == "inspector":
         assert pixel(332, 300) == INSPECTOR, pixel(332, 300)
+        assert pixel(5, 5) == BACKGROUND, f"the console is still open: {pixel(5, 5)}"
         column = [pixel(600, y) == GROUP_HEADER for y in range(34, 406)]
         headers = sum(1 for above, here in zip(column, column[1:]) if here and not above)
         assert headers >= 4, f"the inspector shows {headers} group headers"
         text = bright_pixels(pixel, 336, 34, 610, 406)
         assert text > 1500, f"the inspector shows {text} bright pixels of text"
+    elif step == "closed":
+        for point in ((5, 5), (332, 300), (600, 100)):
+            assert pixel(*point) == BACKGROUND, (point, pixel(*point))
     else:
         raise SystemExit(f"no step {step}")
 
