@@ -3,9 +3,9 @@
 # own (run under xvfb-run): its start prints no error line and draws the background, the sprite
 # and the button; the right arrow key moves the sprite; a click on the button counts; the
 # console runs what is typed in it; the GUI editor with the inspector shows the selected
-# button's fields; closing the window saves the count in the player's preferences. Pictures of
-# each step are kept in the work folder (start.png, moved.png, console.png, inspector.png,
-# closed.png).
+# button's fields, and the inspector a script object's own field with the add and delete icons;
+# closing the window saves the count in the player's preferences. Pictures of each step are kept
+# in the work folder (start.png, moved.png, console.png, inspector.png, closed.png, dynamic.png).
 # Usage: newGameRuns.sh <repository> <build folder> <work folder>
 set -euo pipefail
 ROOT="$1" BUILD="$2" WORK="$3"
@@ -94,6 +94,18 @@ xdotool key --window "$window" F10
 sleep 0.3
 picture closed
 check closed closed -
+
+# The inspector alone on an object with a field of its own, from the console: its row has the
+# delete icon, and the add icon is below it.
+xdotool key --window "$window" grave
+sleep 0.3
+xdotool type --window "$window" --delay 20 'new ScriptObject(Note) { note = "hello"; }; Editor::inspect(Note);'
+xdotool key --window "$window" Return
+sleep 0.3
+xdotool key --window "$window" Escape
+sleep 0.5
+picture dynamic
+check dynamic dynamic -
 
 # Closing the window ends the game and saves the count.
 python3 "$HERE/../window/closeWindow.py" "$window"

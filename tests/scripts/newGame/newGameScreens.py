@@ -5,7 +5,7 @@ Usage: newGameScreens.py <step> <picture.xwd> <previous picture.xwd or ->
 Steps: start (background, sprite in the middle, button), moved (the sprite right of where it was
 in the previous picture), console (the console's black panel with lines on it), inspector (the
 inspector's panel with its groups' headers and rows of fields, the console closed), closed
-(the editor and the inspector gone)."""
+(the editor and the inspector gone), dynamic (the inspector's add and delete icons)."""
 import os
 import sys
 
@@ -17,6 +17,10 @@ BUTTON = (40, 110, 60)
 INSPECTOR = (50, 50, 60)
 # The header bar of the inspector's groups, from the rollout's picture.
 GROUP_HEADER = (69, 69, 89)
+# The inspector's icons, from the tools' pictures: the plus of the add button, the cross of the
+# delete button.
+ADD_ICON = (89, 217, 102)
+DELETE_ICON = (242, 77, 64)
 
 
 def load(path):
@@ -64,6 +68,11 @@ def main():
         assert headers >= 4, f"the inspector shows {headers} group headers"
         text = bright_pixels(pixel, 336, 34, 610, 406)
         assert text > 1500, f"the inspector shows {text} bright pixels of text"
+    elif step == "dynamic":
+        colours = [pixel(x, y) for y in range(34, 406) for x in range(336, 626)]
+        for name, colour in (("add", ADD_ICON), ("delete", DELETE_ICON)):
+            count = sum(1 for p in colours if max(abs(a - b) for a, b in zip(p, colour)) < 8)
+            assert count >= 8, f"the inspector shows {count} pixels of the {name} icon"
     elif step == "closed":
         for point in ((5, 5), (332, 300), (600, 100)):
             assert pixel(*point) == BACKGROUND, (point, pixel(*point))
