@@ -4,8 +4,10 @@
 # and the button; the right arrow key moves the sprite; a click on the button counts; the
 # console runs what is typed in it; the GUI editor with the inspector shows the selected
 # button's fields, and the inspector a script object's own field with the add and delete icons;
-# closing the window saves the count in the player's preferences. Pictures of each step are kept
-# in the work folder (start.png, moved.png, console.png, inspector.png, closed.png, dynamic.png).
+# closing the window saves the count in the player's preferences; a recorded journal plays back
+# to the same screenshot. Pictures of each step are kept in the work folder (start.png,
+# moved.png, console.png, inspector.png, closed.png, dynamic.png), the journal's two in the
+# game's folder (recorded.png, played.png).
 # Usage: newGameRuns.sh <repository> <build folder> <work folder>
 set -euo pipefail
 ROOT="$1" BUILD="$2" WORK="$3"
@@ -112,4 +114,21 @@ python3 "$HERE/../window/closeWindow.py" "$window"
 waitForEnd 10 || finish "the game still ran 10 s after its window was closed"
 [[ "$exitStatus" == 0 ]] || finish "the game ended with status $exitStatus"
 grep -qE '^\$pref::Game::clicks = "?1"?;' "$WORK/My Company/My Game/prefs/prefs.cs" || finish "the count was not saved"
-echo "The new game started cleanly, moved its sprite, counted a click, ran the console and inspected its button."
+# A run recorded as a journal, with the right arrow key held, and the journal played back: the
+# screenshots each run takes at the same moment are the same picture. The runs start in the
+# game's folder, where the journal and the pictures go.
+cd "$GAME"
+run=record
+startInBackground record "$BUILD/quorrel" main.cs -record run.journal -shot recorded.png 3000
+sleep 1.5
+window=$(xdotool search --pid "$pid" --name "^My Game$" | tail -1) || finish "the recorded run has no window"
+xdotool keydown --window "$window" Right
+sleep 0.5
+xdotool keyup --window "$window" Right
+waitForEnd 20 || finish "the recorded run did not end after its screenshot"
+run=play
+startInBackground play "$BUILD/quorrel" main.cs -play run.journal -shot played.png 3000
+waitForEnd 20 || finish "the played run did not end after its screenshot"
+[[ -s recorded.png ]] || finish "the recorded run wrote no screenshot"
+cmp -s recorded.png played.png || finish "the played journal drew another picture than the recorded run"
+echo "The new game started cleanly, moved its sprite, counted a click, ran the console, inspected its button and played its journal back."
