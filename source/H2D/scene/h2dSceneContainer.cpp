@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "platform/profiler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -88,6 +89,10 @@ void h2dSceneContainer::releaseStorage()
    mOverflowBin.clear();
    mAlwaysInScope.clear();
    mRecords.clear();
+   mEnterStamps.clear();
+   mLargeObjects.clear();
+   mLargeHoles = 0;
+   mLargeChanges++;
    mFreeRecords.clear();
 }
 
@@ -160,8 +165,77 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
 {
    for (U32 row = rows.first; row <= rows.last; ++row)
       for (U32 column = columns.first; column <= columns.last; ++column)
-         visit(binAt(column, row));
+         visit(column, row);
 }
+
+namespace
+{
+// Whether the column or row `index`, in any repetition of the grid, is one of first..last.
+bool inRange(U32 index, U32 first, U32 last, U32 count)
+{
+   return (index % count + count - first % count) % count <= last - first;
+}
+
+// Whether any of the columns or rows of a first..last meets b first..last, in any repetition.
+bool rangesMeet(U32 aFirst, U32 aLast, U32 bFirst, U32 bLast, U32 count)
+{
+   const U32 ahead = (aFirst % count + count - bFirst % count) % count;
+   return ahead <= bLast - bFirst || count - ahead <= aLast - aFirst;
+}
+} // namespace
+
+// The large objects a query may meet: those whose bins meet the query's columns and rows (all
+// of them for a query that gives none), the last entered first. They are gathered when the query
+// starts and again at a bin when the large list changed since, so an object that entered or left
+// it during the query is seen as a bin's would be.
+class h2dSceneContainer::LargeObjects
+{
+public:
+   LargeObjects(const h2dSceneContainer& container, const AxisRange* columns, const AxisRange* rows)
+      : mContainer(container), mBounded(columns && rows), mColumns(columns ? *columns : AxisRange{}),
+        mRows(rows ? *rows : AxisRange{})
+   {
+      gather();
+   }
+
+   // Those over the bin at the column and row, the last entered first.
+   const std::vector<LargeEntry>& over(U32 column, U32 row)
+   {
+      if (mChanges != mContainer.mLargeChanges)
+         gather();
+      mHere.clear();
+      const U32 count = mContainer.mBinCount;
+      for (const LargeEntry& entry : mMet)
+         if (inRange(column, entry.range[0], entry.range[2], count) && inRange(row, entry.range[1], entry.range[3], count))
+            mHere.push_back(entry);
+      return mHere;
+   }
+
+private:
+   void gather()
+   {
+      mChanges = mContainer.mLargeChanges;
+      mMet.clear();
+      const U32 count = mContainer.mBinCount;
+      const Vector<LargeEntry>& list = mContainer.mLargeObjects;
+      for (U32 i = list.size(); i-- > 0;)
+      {
+         const LargeEntry& entry = list[i];
+         if (entry.record == h2dContainerEntry::NoRecord)
+            continue;
+         if (mBounded && !(rangesMeet(mColumns.first, mColumns.last, entry.range[0], entry.range[2], count) &&
+                           rangesMeet(mRows.first, mRows.last, entry.range[1], entry.range[3], count)))
+            continue;
+         mMet.push_back(entry);
+      }
+   }
+
+   const h2dSceneContainer& mContainer;
+   bool mBounded;
+   AxisRange mColumns, mRows;
+   U32 mChanges = 0;
+   std::vector<LargeEntry> mMet, mHere;
+};
 
 template <h2dSceneContainer::Reports kind, class Visit>
 void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
@@ -189,6 +263,39 @@ void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
    }
 }
 
+template <h2dSceneContainer::Reports kind, class Visit>
+void h2dSceneContainer::forEachRecordAt(U32 column, U32 row, LargeObjects& large, Visit visit)
+{
+   Bin& bin = binAt(column, row);
+   const std::vector<LargeEntry>& over = large.over(column, row);
+   if (over.empty())
+   {
+      forEachRecordIn<kind>(bin, visit);
+      return;
+   }
+   // The bin's entries and the large objects over it merged by when they entered, the last
+   // first: the order the bin would hold them in. A visit's changes are followed as in
+   // forEachRecordIn; a large object that left or entered again since it was gathered is not met
+   // here, as the bin would not meet one that entered after the walk began.
+   U32 next = bin.size(); // the entries below it are still to be visited
+   for (size_t j = 0;;)
+   {
+      if constexpr (kind == Reports::MayChangeScene)
+         next = next < bin.size() ? next : bin.size();
+      const bool binLeft = next > 0, largeLeft = j < over.size();
+      if (!binLeft && !largeLeft)
+         return;
+      if (largeLeft && (!binLeft || over[j].stamp > mEnterStamps[bin[next - 1]]))
+      {
+         const LargeEntry& entry = over[j++];
+         if (mEnterStamps[entry.record] == entry.stamp)
+            visit(mRecords[entry.record]);
+      }
+      else
+         visit(mRecords[bin[--next]]);
+   }
+}
+
 // ---- Records -------------------------------------------------------------------------------------
 
 bool h2dSceneContainer::holdsRecord(const h2dSceneObject* object)
@@ -206,6 +313,7 @@ U32 h2dSceneContainer::recordFor(h2dSceneObject* object)
    {
       entry.mRecord = U32(mRecords.size());
       mRecords.push_back(h2dSceneRecord());
+      mEnterStamps.push_back(0);
    }
    else
    {
@@ -247,6 +355,7 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
 {
    h2dContainerEntry& entry = object->getContainerEntry();
    const U32 record = recordFor(object);
+   mEnterStamps[record] = ++mEnterCount;
    if (object->getAlwaysInScope())
    {
       mAlwaysInScope.push_back(record);
@@ -261,8 +370,42 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
       entry.mPlace = h2dContainerEntry::InOverflowBin;
       return;
    }
-   forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](Bin& bin) { bin.push_back(record); });
+   if (U64(range[2] - range[0] + 1) * U64(range[3] - range[1] + 1) > MaxBinsPerObject)
+   {
+      enterLarge(record, range);
+      entry.mPlace = h2dContainerEntry::InLargeList;
+      return;
+   }
+   forEachBinIn({range[0], range[2]}, {range[1], range[3]},
+                [&](U32 column, U32 row) { binAt(column, row).push_back(record); });
    entry.mPlace = h2dContainerEntry::InBins;
+}
+
+void h2dSceneContainer::enterLarge(U32 record, const U32 range[4])
+{
+   mLargeObjects.push_back(LargeEntry{record, mEnterStamps[record], {range[0], range[1], range[2], range[3]}});
+   mLargeChanges++;
+}
+
+void h2dSceneContainer::leaveLarge(U32 record)
+{
+   // The list stands in rising order of the stamps, and the record keeps its stamp until it
+   // enters again.
+   LargeEntry* first = mLargeObjects.address();
+   LargeEntry* last = first + mLargeObjects.size();
+   LargeEntry* found = std::lower_bound(first, last, mEnterStamps[record],
+                                        [](const LargeEntry& entry, U64 stamp) { return entry.stamp < stamp; });
+   if (found == last || found->record != record)
+      return;
+   found->record = h2dContainerEntry::NoRecord;
+   mLargeChanges++;
+   if (++mLargeHoles * 2 <= mLargeObjects.size())
+      return;
+   LargeEntry* kept = std::remove_if(first, last, [](const LargeEntry& entry) {
+      return entry.record == h2dContainerEntry::NoRecord;
+   });
+   mLargeObjects.setSize(U32(kept - first));
+   mLargeHoles = 0;
 }
 
 void h2dSceneContainer::addSceneObject(h2dSceneObject* object)
@@ -310,6 +453,7 @@ void h2dSceneContainer::removeSceneObject(h2dSceneObject* object)
    h2dContainerEntry& entry = object->getContainerEntry();
    // A free record admits nothing.
    mRecords[entry.mRecord] = h2dSceneRecord();
+   mEnterStamps[entry.mRecord] = 0;
    mFreeRecords.push_back(entry.mRecord);
    entry.mRecord = h2dContainerEntry::NoRecord;
 }
@@ -345,9 +489,11 @@ void h2dSceneContainer::leaveBins(h2dSceneObject* object)
    const U32 record = entry.mRecord;
    if (entry.mPlace == h2dContainerEntry::InOverflowBin)
       leaveBin(mOverflowBin, record);
+   else if (entry.mPlace == h2dContainerEntry::InLargeList)
+      leaveLarge(record);
    else if (entry.mPlace == h2dContainerEntry::InBins)
       forEachBinIn({entry.mBinRange[0], entry.mBinRange[2]}, {entry.mBinRange[1], entry.mBinRange[3]},
-                   [&](Bin& bin) { leaveBin(bin, record); });
+                   [&](U32 column, U32 row) { leaveBin(binAt(column, row), record); });
    entry.mPlace = h2dContainerEntry::Outside;
 }
 
@@ -443,9 +589,10 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
       report(U32(&record - mRecords.data()));
       reported++;
    };
-   forEachBinIn(columns, rows, [&](Bin& bin) {
+   LargeObjects large(*this, &columns, &rows);
+   forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       searches++;
-      forEachRecordIn<kind>(bin, [&](h2dSceneRecord& record) { consider(record, true); });
+      forEachRecordAt<kind>(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
    });
    forEachRecordIn<kind>(mOverflowBin, [&](h2dSceneRecord& record) {
       searches++;
@@ -523,8 +670,11 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
       reported++;
    };
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) { consider(record, false); });
-   const auto visitBin = [&](Bin& bin) {
-      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
+   // The walk below may step a little outside the line's box where it meets a bin's edge: every
+   // large object may be met.
+   LargeObjects large(*this, nullptr, nullptr);
+   const auto visitBin = [&](U32 column, U32 row) {
+      forEachRecordAt(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
    };
 
    const bool leftToRight = start.x <= end.x;
@@ -603,9 +753,10 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
       callback(other.mObject, user);
       candidates++;
    };
-   forEachBinIn(columns, rows, [&](Bin& bin) {
+   LargeObjects large(*this, &columns, &rows);
+   forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       steps++;
-      forEachRecordIn(bin, consider);
+      forEachRecordAt(column, row, large, consider);
    });
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& other) {
       steps++;

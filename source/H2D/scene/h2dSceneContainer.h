@@ -3,6 +3,9 @@
 // and swept-movement queries walk only the bins under them and report each matching object once
 // per query through a sequence key. A bin is an array of record indices, so a query reads it in
 // order instead of following links, and fetches the records a few entries ahead of their use.
+// An object over more bins than MaxBinsPerObject is kept once, in a list of large objects, and a
+// query meets it in each bin under it as though the bin held it: what a scene's objects take is
+// then bounded by their count, whatever their sizes.
 #pragma once
 
 #include <vector>
@@ -53,7 +56,8 @@ struct h2dContainerEntry
       Outside,
       InBins,         // in every bin of mBinRange
       InOverflowBin,  // wider than the grid both ways
-      InAlwaysInScope // in the always-in-scope list
+      InAlwaysInScope, // in the always-in-scope list
+      InLargeList     // over more than MaxBinsPerObject bins of mBinRange
    };
    Place mPlace = Outside;
    U32 mRecord = NoRecord;    // the object's record while it is in the container
@@ -74,6 +78,10 @@ public:
    static constexpr U32 DefaultBinCount = 256;
    // The grid's largest side: its bins then take 32 MB.
    static constexpr U32 MaxBinCount = 1024;
+   // The most bins an object is entered in; one over more is a large object. Objects far larger
+   // than the view are few in any scene, and a scene's 65,536 objects then hold at most 64 MB
+   // of bin entries (one over the whole grid would take 4 MB alone).
+   static constexpr U32 MaxBinsPerObject = 256;
 
    h2dSceneContainer() = default;
    virtual ~h2dSceneContainer();
@@ -145,6 +153,15 @@ private:
    };
    // The filters shared by area and line queries, before the sequence key.
    struct QueryFilter;
+   // A large object in the list: its record, the entering that put it there and the bins under it.
+   struct LargeEntry
+   {
+      U32 record;
+      U64 stamp;
+      U32 range[4];
+   };
+   // The large objects one query may meet (LargeObjects in the source file).
+   class LargeObjects;
 
    F64 wrap(F32 coordinate) const;
    AxisRange axisRange(F32 low, F32 high) const;
@@ -181,6 +198,12 @@ private:
    // Visits the record of every object in the bin, the last entered first.
    template <Reports kind = Reports::MayChangeScene, class Visit>
    void forEachRecordIn(const Bin& bin, Visit visit);
+   // Visits the records of the bin at the column and row and of the large objects over it, the
+   // last entered first, as though the bin held them all.
+   template <Reports kind = Reports::MayChangeScene, class Visit>
+   void forEachRecordAt(U32 column, U32 row, LargeObjects& large, Visit visit);
+   void enterLarge(U32 record, const U32 range[4]);
+   void leaveLarge(U32 record);
 
    h2dSceneGraph* mOwner = nullptr;
    F32 mBinSize = 0.0f;
@@ -191,6 +214,16 @@ private:
    Vector<U32> mAlwaysInScope; // record indices
    // Kept in a standard vector, which honours the records' alignment.
    std::vector<h2dSceneRecord> mRecords;
+   // For each record, the count of enterings when its object last entered: a bin's entries stand
+   // in rising order of it, which places a large object among them. 0 for a free record.
+   std::vector<U64> mEnterStamps;
+   U64 mEnterCount = 0;
+   // In rising order of their stamps; a large object that leaves leaves a hole (NoRecord) until
+   // holes are half the list.
+   Vector<LargeEntry> mLargeObjects;
+   U32 mLargeHoles = 0;
+   // Counts the changes of the large list, so a query sees an object entering or leaving it.
+   U32 mLargeChanges = 0;
    Vector<U32> mFreeRecords;
    U32 mSequenceKey = 1;
 };
