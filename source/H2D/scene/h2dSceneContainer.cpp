@@ -175,66 +175,123 @@ bool inRange(U32 index, U32 first, U32 last, U32 count)
 {
    return (index % count + count - first % count) % count <= last - first;
 }
-
-// Whether any of the columns or rows of a first..last meets b first..last, in any repetition.
-bool rangesMeet(U32 aFirst, U32 aLast, U32 bFirst, U32 bLast, U32 count)
-{
-   const U32 ahead = (aFirst % count + count - bFirst % count) % count;
-   return ahead <= bLast - bFirst || count - ahead <= aLast - aFirst;
-}
 } // namespace
 
-// The large objects a query may meet: those whose bins meet the query's columns and rows (all
-// of them for a query that gives none), the last entered first. They are gathered when the query
-// starts and again at a bin when the large list changed since, so an object that entered or left
-// it during the query is seen as a bin's would be.
+// The large objects a query meets, each at the first bin of the walk under it: a large object is
+// reported there or never (every later bin would find it seen already), so after that bin the
+// query does not look at it again. A walk of a block of bins row by row knows where that bin is
+// in the walk and takes each object when the walk reaches it; another walk (a line's, column by
+// column) looks for the objects not yet met in each bin it visits. When the large list changes
+// during the query, an object's record changes, or a report runs a query of its own (which may
+// let the seen be seen again), the objects are gathered afresh from the bin the walk is at.
 class h2dSceneContainer::LargeObjects
 {
 public:
-   LargeObjects(const h2dSceneContainer& container, const AxisRange* columns, const AxisRange* rows)
-      : mContainer(container), mBounded(columns && rows), mColumns(columns ? *columns : AxisRange{}),
-        mRows(rows ? *rows : AxisRange{})
+   LargeObjects(const h2dSceneContainer& container, const AxisRange& columns, const AxisRange& rows, bool rowByRow)
+      : mContainer(container), mColumns(columns), mRows(rows), mRowByRow(rowByRow)
    {
-      gather();
+      gather(0);
    }
 
-   // Those over the bin at the column and row, the last entered first.
+   // Those the walk meets at the bin at the column and row (as the walk numbers them), the
+   // last entered first.
    const std::vector<LargeEntry>& over(U32 column, U32 row)
    {
-      if (mChanges != mContainer.mLargeChanges)
-         gather();
       mHere.clear();
+      const U64 at = offsetOf(column, row);
+      if (mChanges != mContainer.mLargeChanges || mKey != mContainer.mSequenceKey)
+         gather(at);
+      if (mRowByRow)
+      {
+         while (mNext < mDue.size() && mDue[mNext].offset <= at)
+            mHere.push_back(mDue[mNext++].entry);
+         return mHere;
+      }
       const U32 count = mContainer.mBinCount;
-      for (const LargeEntry& entry : mMet)
+      size_t kept = 0;
+      for (const LargeEntry& entry : mLeft)
+      {
          if (inRange(column, entry.range[0], entry.range[2], count) && inRange(row, entry.range[1], entry.range[3], count))
             mHere.push_back(entry);
+         else
+            mLeft[kept++] = entry;
+      }
+      mLeft.resize(kept);
       return mHere;
    }
 
 private:
-   void gather()
+   struct Due
+   {
+      U64 offset;
+      LargeEntry entry;
+   };
+   static constexpr U64 Never = ~U64(0);
+
+   U64 offsetOf(U32 column, U32 row) const
+   {
+      return mRowByRow ? U64(row - mRows.first) * width() + (column - mColumns.first) : 0;
+   }
+   U32 width() const { return mColumns.last - mColumns.first + 1; }
+
+   // The first step from `from` on of the walk along an axis whose bins are (first + step) that
+   // lies in low..high; Never when none does.
+   U64 firstStepIn(const AxisRange& walk, U32 from, U32 low, U32 high) const
+   {
+      const U32 count = mContainer.mBinCount;
+      const U32 steps = walk.last - walk.first + 1;
+      if (from >= steps)
+         return Never;
+      const U32 ahead = ((walk.first + from) % count + count - low % count) % count;
+      const U64 step = ahead <= high - low ? from : U64(from) + (count - ahead);
+      return step < steps ? step : Never;
+   }
+
+   // Where the row-by-row walk first meets the object at or after the offset.
+   U64 firstMeeting(const LargeEntry& entry, U64 from) const
+   {
+      const U32 row = U32(from / width()), column = U32(from % width());
+      if (firstStepIn(mRows, row, entry.range[1], entry.range[3]) == row)
+      {
+         const U64 step = firstStepIn(mColumns, column, entry.range[0], entry.range[2]);
+         if (step != Never)
+            return U64(row) * width() + step;
+      }
+      const U64 nextRow = firstStepIn(mRows, row + 1, entry.range[1], entry.range[3]);
+      const U64 step = firstStepIn(mColumns, 0, entry.range[0], entry.range[2]);
+      return nextRow == Never || step == Never ? Never : nextRow * width() + step;
+   }
+
+   void gather(U64 from)
    {
       mChanges = mContainer.mLargeChanges;
-      mMet.clear();
-      const U32 count = mContainer.mBinCount;
+      mKey = mContainer.mSequenceKey;
+      mDue.clear();
+      mLeft.clear();
+      mNext = 0;
       const Vector<LargeEntry>& list = mContainer.mLargeObjects;
       for (U32 i = list.size(); i-- > 0;)
       {
          const LargeEntry& entry = list[i];
          if (entry.record == h2dContainerEntry::NoRecord)
             continue;
-         if (mBounded && !(rangesMeet(mColumns.first, mColumns.last, entry.range[0], entry.range[2], count) &&
-                           rangesMeet(mRows.first, mRows.last, entry.range[1], entry.range[3], count)))
-            continue;
-         mMet.push_back(entry);
+         if (!mRowByRow)
+            mLeft.push_back(entry);
+         else if (const U64 offset = firstMeeting(entry, from); offset != Never)
+            mDue.push_back({offset, entry});
       }
+      // By offset, and at one offset the last entered first, as gathered.
+      std::stable_sort(mDue.begin(), mDue.end(), [](const Due& a, const Due& b) { return a.offset < b.offset; });
    }
 
    const h2dSceneContainer& mContainer;
-   bool mBounded;
    AxisRange mColumns, mRows;
+   bool mRowByRow;
    U32 mChanges = 0;
-   std::vector<LargeEntry> mMet, mHere;
+   U32 mKey = 0;
+   std::vector<Due> mDue;
+   size_t mNext = 0;
+   std::vector<LargeEntry> mLeft, mHere;
 };
 
 template <h2dSceneContainer::Reports kind, class Visit>
@@ -330,6 +387,9 @@ void h2dSceneContainer::refreshRecord(const h2dSceneObject* object)
 {
    if (!holdsRecord(object))
       return;
+   // A query meets a large object once: one whose record changes may have to be met again.
+   if (const_cast<h2dSceneObject*>(object)->getContainerEntry().mPlace == h2dContainerEntry::InLargeList)
+      mLargeChanges++;
    h2dSceneRecord& record = mRecords[const_cast<h2dSceneObject*>(object)->getContainerEntry().mRecord];
    record.mLayerMask = object->getLayerMask();
    record.mGroupMask = object->getGraphGroupMask();
@@ -589,7 +649,7 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
       report(U32(&record - mRecords.data()));
       reported++;
    };
-   LargeObjects large(*this, &columns, &rows);
+   LargeObjects large(*this, columns, rows, true);
    forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       searches++;
       forEachRecordAt<kind>(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
@@ -670,19 +730,19 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
       reported++;
    };
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) { consider(record, false); });
-   // The walk below may step a little outside the line's box where it meets a bin's edge: every
-   // large object may be met.
-   LargeObjects large(*this, nullptr, nullptr);
-   const auto visitBin = [&](U32 column, U32 row) {
-      forEachRecordAt(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
-   };
 
    const bool leftToRight = start.x <= end.x;
    const h2dVector& a = leftToRight ? start : end;
    const h2dVector& b = leftToRight ? end : start;
    const AxisRange columns = axisRange(a.x, b.x);
    const AxisRange rows = axisRange(mMinF(a.y, b.y), mMaxF(a.y, b.y));
-   if (columns.first == columns.last || rows.first == rows.last || F64(b.x) - F64(a.x) >= F64(mTotalSize))
+   const bool wholeBox =
+      columns.first == columns.last || rows.first == rows.last || F64(b.x) - F64(a.x) >= F64(mTotalSize);
+   LargeObjects large(*this, columns, rows, wholeBox);
+   const auto visitBin = [&](U32 column, U32 row) {
+      forEachRecordAt(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
+   };
+   if (wholeBox)
    {
       // One column, one row, or a line across the whole grid: every bin under its box.
       forEachBinIn(columns, rows, visitBin);
@@ -753,7 +813,7 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
       callback(other.mObject, user);
       candidates++;
    };
-   LargeObjects large(*this, &columns, &rows);
+   LargeObjects large(*this, columns, rows, true);
    forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       steps++;
       forEachRecordAt(column, row, large, consider);

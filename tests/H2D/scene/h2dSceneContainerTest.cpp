@@ -639,3 +639,52 @@ TEST_F(SceneContainer, ASceneOfObjectsOverNearlyTheWholeGridLoadsSmallAndFindsTh
    RectF swept;
    EXPECT_EQ(loaded->getSceneContainer().findPotentialCollisions(mover, 0.5f, collect, &found, swept), Count);
 }
+
+// Many large objects spread over the largest grid: a query over the whole grid meets each at the
+// first bin under it and looks at it no more, so its work is the bins' and the objects', not
+// their product.
+TEST_F(SceneContainer, AQueryOverTheWholeGridMeetsManyLargeObjectsOnce)
+{
+   graph->initialise(1.0f, h2dSceneContainer::MaxBinCount);
+   constexpr U32 Count = 3000;
+   constexpr F32 Side = 16.5f;
+   std::vector<h2dSceneObject*> placed;
+   for (U32 i = 0; i < Count; ++i)
+   {
+      placed.push_back(place(F32((i * 37) % 1000) + 0.25f, F32((i * 91) % 1000) + 0.25f, Side, Side));
+      ASSERT_TRUE(isLarge(placed.back()));
+   }
+   const auto countWhere = [&](const std::function<bool(F32 x, F32 y)>& meets) {
+      return U32(std::count_if(placed.begin(), placed.end(), [&](h2dSceneObject* object) {
+         return meets(object->getCollisionBounds()[0], object->getCollisionBounds()[1]);
+      }));
+   };
+   const auto line = [&](h2dVector from, h2dVector to) {
+      Found found;
+      container().findLineObjects(from, to, ~0u, ~0u, false, collect, &found);
+      return U32(found.size());
+   };
+   const struct
+   {
+      const char* what;
+      std::function<U32()> query;
+      U32 found;
+   } queries[] = {
+      {"the whole grid", [&] { return U32(area(0.1f, 0.1f, 1023.8f, 1023.8f).size()); }, Count},
+      {"a pick of the whole grid",
+       [&] { return graph->pickRect(h2dVector(0.1f, 0.1f), h2dVector(1023.9f, 1023.9f), ~0u, ~0u, false, nullptr); },
+       Count},
+      // Along one row, walked as a block of bins.
+      {"a line longer than the grid", [&] { return line(h2dVector(-2000, 8), h2dVector(3000, 8)); },
+       countWhere([](F32, F32 y) { return y < 8.0f; })},
+      // Column by column.
+      {"the grid's diagonal", [&] { return line(h2dVector(0.1f, 0.1f), h2dVector(1023.9f, 1023.9f)); },
+       countWhere([&](F32 x, F32 y) { return std::fabs(x - y) < Side; })},
+   };
+   for (const auto& q : queries)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(q.query(), q.found) << q.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << q.what;
+   }
+}
