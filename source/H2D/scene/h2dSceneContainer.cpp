@@ -90,8 +90,9 @@ void h2dSceneContainer::releaseStorage()
    mAlwaysInScope.clear();
    mRecords.clear();
    mEnterStamps.clear();
-   mLargeObjects.clear();
-   mLargeHoles = 0;
+   for (Vector<U32>& band : mLargeBands)
+      band.clear();
+   mLargeCount = 0;
    mLargeChanges++;
    mFreeRecords.clear();
 }
@@ -269,17 +270,30 @@ private:
       mDue.clear();
       mLeft.clear();
       mNext = 0;
-      const Vector<LargeEntry>& list = mContainer.mLargeObjects;
-      for (U32 i = list.size(); i-- > 0;)
+      if (mContainer.mLargeCount == 0)
+         return;
+      // The large objects over the walk's rows, once each, the last entered first. A line's walk
+      // column by column may step a little past its rows where it meets a bin's edge: it takes
+      // them all.
+      std::vector<U32> records;
+      mContainer.forEachBandIn(mRowByRow ? mRows : AxisRange{0, mContainer.mBinCount - 1}, [&](U32 band) {
+         const Vector<U32>& held = mContainer.mLargeBands[band];
+         records.insert(records.end(), held.begin(), held.end());
+      });
+      std::sort(records.begin(), records.end());
+      records.erase(std::unique(records.begin(), records.end()), records.end());
+      for (U32 record : records)
       {
-         const LargeEntry& entry = list[i];
-         if (entry.record == h2dContainerEntry::NoRecord)
-            continue;
-         if (!mRowByRow)
-            mLeft.push_back(entry);
-         else if (const U64 offset = firstMeeting(entry, from); offset != Never)
-            mDue.push_back({offset, entry});
+         const U32* range = mContainer.mRecords[record].mObject->getContainerEntry().mBinRange;
+         mLeft.push_back({record, mContainer.mEnterStamps[record], {range[0], range[1], range[2], range[3]}});
       }
+      std::sort(mLeft.begin(), mLeft.end(), [](const LargeEntry& a, const LargeEntry& b) { return a.stamp > b.stamp; });
+      if (!mRowByRow)
+         return;
+      for (const LargeEntry& entry : mLeft)
+         if (const U64 offset = firstMeeting(entry, from); offset != Never)
+            mDue.push_back({offset, entry});
+      mLeft.clear();
       // By offset, and at one offset the last entered first, as gathered.
       std::stable_sort(mDue.begin(), mDue.end(), [](const Due& a, const Due& b) { return a.offset < b.offset; });
    }
@@ -441,31 +455,47 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
    entry.mPlace = h2dContainerEntry::InBins;
 }
 
+template <class Visit>
+void h2dSceneContainer::forEachBandIn(const AxisRange& rows, Visit visit) const
+{
+   // The rows as at most two runs within the grid, each a run of bands.
+   const U32 count = mBinCount;
+   const auto bandOf = [count](U32 row) { return U32(U64(row) * LargeBands / count); };
+   const auto visitRun = [&](U32 low, U32 high) {
+      for (U32 band = bandOf(low); band <= bandOf(high); ++band)
+         visit(band);
+   };
+   if (rows.last - rows.first + 1 >= count)
+      visitRun(0, count - 1);
+   else if (rows.first % count <= rows.last % count)
+      visitRun(rows.first % count, rows.last % count);
+   else
+   {
+      visitRun(0, rows.last % count);
+      visitRun(rows.first % count, count - 1);
+   }
+}
+
 void h2dSceneContainer::enterLarge(U32 record, const U32 range[4])
 {
-   mLargeObjects.push_back(LargeEntry{record, mEnterStamps[record], {range[0], range[1], range[2], range[3]}});
+   forEachBandIn({range[1], range[3]}, [&](U32 band) { mLargeBands[band].push_back(record); });
+   mLargeCount++;
    mLargeChanges++;
 }
 
-void h2dSceneContainer::leaveLarge(U32 record)
+void h2dSceneContainer::leaveLarge(U32 record, const U32 range[4])
 {
-   // The list stands in rising order of the stamps, and the record keeps its stamp until it
-   // enters again.
-   LargeEntry* first = mLargeObjects.address();
-   LargeEntry* last = first + mLargeObjects.size();
-   LargeEntry* found = std::lower_bound(first, last, mEnterStamps[record],
-                                        [](const LargeEntry& entry, U64 stamp) { return entry.stamp < stamp; });
-   if (found == last || found->record != record)
-      return;
-   found->record = h2dContainerEntry::NoRecord;
-   mLargeChanges++;
-   if (++mLargeHoles * 2 <= mLargeObjects.size())
-      return;
-   LargeEntry* kept = std::remove_if(first, last, [](const LargeEntry& entry) {
-      return entry.record == h2dContainerEntry::NoRecord;
+   forEachBandIn({range[1], range[3]}, [&](U32 band) {
+      Vector<U32>& list = mLargeBands[band];
+      for (U32 i = 0; i < list.size(); ++i)
+         if (list[i] == record)
+         {
+            list.eraseUnordered(i);
+            return;
+         }
    });
-   mLargeObjects.setSize(U32(kept - first));
-   mLargeHoles = 0;
+   mLargeCount--;
+   mLargeChanges++;
 }
 
 void h2dSceneContainer::addSceneObject(h2dSceneObject* object)
@@ -550,7 +580,7 @@ void h2dSceneContainer::leaveBins(h2dSceneObject* object)
    if (entry.mPlace == h2dContainerEntry::InOverflowBin)
       leaveBin(mOverflowBin, record);
    else if (entry.mPlace == h2dContainerEntry::InLargeList)
-      leaveLarge(record);
+      leaveLarge(record, entry.mBinRange);
    else if (entry.mPlace == h2dContainerEntry::InBins)
       forEachBinIn({entry.mBinRange[0], entry.mBinRange[2]}, {entry.mBinRange[1], entry.mBinRange[3]},
                    [&](U32 column, U32 row) { leaveBin(binAt(column, row), record); });

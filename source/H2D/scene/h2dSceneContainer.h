@@ -153,7 +153,8 @@ private:
    };
    // The filters shared by area and line queries, before the sequence key.
    struct QueryFilter;
-   // A large object in the list: its record, the entering that put it there and the bins under it.
+   // A large object as a query meets it: its record, the entering that put it there and the bins
+   // under it.
    struct LargeEntry
    {
       U32 record;
@@ -203,7 +204,11 @@ private:
    template <Reports kind = Reports::MayChangeScene, class Visit>
    void forEachRecordAt(U32 column, U32 row, LargeObjects& large, Visit visit);
    void enterLarge(U32 record, const U32 range[4]);
-   void leaveLarge(U32 record);
+   void leaveLarge(U32 record, const U32 range[4]);
+   // Visits the index of each band of large objects over the rows (a band holds each large
+   // object over any of its rows).
+   template <class Visit>
+   void forEachBandIn(const AxisRange& rows, Visit visit) const;
 
    h2dSceneGraph* mOwner = nullptr;
    F32 mBinSize = 0.0f;
@@ -218,10 +223,13 @@ private:
    // in rising order of it, which places a large object among them. 0 for a free record.
    std::vector<U64> mEnterStamps;
    U64 mEnterCount = 0;
-   // In rising order of their stamps; a large object that leaves leaves a hole (NoRecord) until
-   // holes are half the list.
-   Vector<LargeEntry> mLargeObjects;
-   U32 mLargeHoles = 0;
+   // The large objects by the rows they lie over: the grid's rows in LargeBands runs, each
+   // holding the records of the large objects over any of its rows, so that a query gathers only
+   // those near it. An object over every row is in every band: at most 64 entries, where the
+   // bins would take a million.
+   static constexpr U32 LargeBands = 64;
+   Vector<U32> mLargeBands[LargeBands];
+   U32 mLargeCount = 0;
    // Counts the changes of the large list, so a query sees an object entering or leaving it.
    U32 mLargeChanges = 0;
    Vector<U32> mFreeRecords;

@@ -687,4 +687,22 @@ TEST_F(SceneContainer, AQueryOverTheWholeGridMeetsManyLargeObjectsOnce)
       EXPECT_EQ(q.query(), q.found) << q.what;
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << q.what;
    }
+   // A tick's collision queries, one for each object, each gathering only the large objects
+   // over its own rows.
+   U32 candidates = 0;
+   const auto start = std::chrono::steady_clock::now();
+   for (h2dSceneObject* object : placed)
+   {
+      object->setCollisionActiveSend(true);
+      Found found;
+      RectF swept;
+      candidates += container().findPotentialCollisions(object, 0.0f, collect, &found, swept);
+      const F32* a = object->getCollisionBounds();
+      // Every object its bounds overlap but itself.
+      ASSERT_EQ(found.size(), countWhere([&](F32 x, F32 y) {
+                                 return x < a[0] + Side && a[0] < x + Side && y < a[1] + Side && a[1] < y + Side;
+                              }) - 1);
+   }
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   EXPECT_GT(candidates, Count);
 }
