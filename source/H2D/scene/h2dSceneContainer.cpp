@@ -182,9 +182,9 @@ bool inRange(U32 index, U32 first, U32 last, U32 count)
 // reported there or never (every later bin would find it seen already), so after that bin the
 // query does not look at it again. A walk of a block of bins row by row knows where that bin is
 // in the walk and takes each object when the walk reaches it; another walk (a line's, column by
-// column) looks for the objects not yet met in each bin it visits. When the large list changes
-// during the query, an object's record changes, or a report runs a query of its own (which may
-// let the seen be seen again), the objects are gathered afresh from the bin the walk is at.
+// column) looks for the objects not yet met in each bin it visits. When a large object enters,
+// leaves or has its record changed during the query, or a report runs a query of its own (which
+// may let the seen be seen again), the objects are gathered afresh from the bin the walk is at.
 class h2dSceneContainer::LargeObjects
 {
 public:
@@ -485,16 +485,19 @@ void h2dSceneContainer::enterLarge(U32 record, const U32 range[4])
 
 void h2dSceneContainer::leaveLarge(U32 record, const U32 range[4])
 {
+   // An object the container forgot (laid out afresh since) is in no band.
+   bool found = false;
    forEachBandIn({range[1], range[3]}, [&](U32 band) {
       Vector<U32>& list = mLargeBands[band];
       for (U32 i = 0; i < list.size(); ++i)
          if (list[i] == record)
          {
             list.eraseUnordered(i);
+            found = true;
             return;
          }
    });
-   mLargeCount--;
+   mLargeCount -= found ? 1 : 0;
    mLargeChanges++;
 }
 

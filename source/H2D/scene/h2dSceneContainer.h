@@ -3,9 +3,9 @@
 // and swept-movement queries walk only the bins under them and report each matching object once
 // per query through a sequence key. A bin is an array of record indices, so a query reads it in
 // order instead of following links, and fetches the records a few entries ahead of their use.
-// An object over more bins than MaxBinsPerObject is kept once, in a list of large objects, and a
-// query meets it in each bin under it as though the bin held it: what a scene's objects take is
-// then bounded by their count, whatever their sizes.
+// An object over more bins than MaxBinsPerObject is a large object, kept once in each of a few
+// bands of rows, and a query meets it in each bin under it as though the bin held it: what a
+// scene's objects take is then bounded by their count, whatever their sizes.
 #pragma once
 
 #include <vector>
@@ -57,7 +57,7 @@ struct h2dContainerEntry
       InBins,         // in every bin of mBinRange
       InOverflowBin,  // wider than the grid both ways
       InAlwaysInScope, // in the always-in-scope list
-      InLargeList     // over more than MaxBinsPerObject bins of mBinRange
+      InLargeList     // in the bands of large objects: over more than MaxBinsPerObject bins of mBinRange
    };
    Place mPlace = Outside;
    U32 mRecord = NoRecord;    // the object's record while it is in the container
@@ -230,7 +230,7 @@ private:
    static constexpr U32 LargeBands = 64;
    Vector<U32> mLargeBands[LargeBands];
    U32 mLargeCount = 0;
-   // Counts the changes of the large list, so a query sees an object entering or leaving it.
+   // Counts the changes of the large objects, so a query sees one entering, leaving or changing.
    U32 mLargeChanges = 0;
    Vector<U32> mFreeRecords;
    U32 mSequenceKey = 1;
