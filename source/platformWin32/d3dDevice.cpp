@@ -32,26 +32,16 @@ bool gDeviceLost = false;
 // Windows NT before version 5 has no Direct3D 9.
 bool isOldWindowsNT()
 {
-   OSVERSIONINFO version = {};
-   version.dwOSVersionInfoSize = sizeof(version);
-   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion < 5;
+   const DWORD version = windowsNTVersion();
+   return version != 0 && version < 5;
 }
 
 // Whether durnix can describe the first pixel format of a pop-up window's device context.
 bool describesTestWindow()
 {
-   WNDCLASS testClass = {};
-   testClass.lpfnWndProc = DefWindowProc;
-   testClass.lpszClassName = "D3DTest";
-   RegisterClass(&testClass);
-   HWND window = CreateWindowEx(0, "D3DTest", "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
-   HDC dc = GetDC(window);
+   const ProbeWindow window("D3DTest");
    PIXELFORMATDESCRIPTOR format = {};
-   const bool described = dc && wglDescribePixelFormat(dc, 1, sizeof(format), &format) != 0;
-   ReleaseDC(window, dc);
-   DestroyWindow(window);
-   UnregisterClass("D3DTest", nullptr);
-   return described;
+   return window.deviceContext() && wglDescribePixelFormat(window.deviceContext(), 1, sizeof(format), &format) != 0;
 }
 
 // The display runs a depth other than the desktop's for a windowed mode: the 16-bit desktop

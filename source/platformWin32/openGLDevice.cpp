@@ -86,13 +86,6 @@ bool profilesDisabled()
    return Con::getBoolVariable("$DisableSystemProfiling", false);
 }
 
-bool isWindowsNT5()
-{
-   OSVERSIONINFO version = {};
-   version.dwOSVersionInfoSize = sizeof(version);
-   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5;
-}
-
 // The mode "w h bpp" of a preference; missing numbers stay 0.
 Resolution preferredMode(const char* name)
 {
@@ -120,32 +113,27 @@ DisplayDevice* OpenGLDevice::create()
    unbindGLLibrary();
    if (!bindGLLibrary("opengl32", "glu32"))
       return nullptr;
-   WNDCLASS testClass = {};
-   testClass.lpfnWndProc = DefWindowProc;
-   testClass.lpszClassName = "OGLTest";
-   RegisterClass(&testClass);
-   HWND window = CreateWindowEx(0, "OGLTest", "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
-   HDC dc = GetDC(window);
    bool accelerated = false;
    bool fullScreenOnly = false;
-   PIXELFORMATDESCRIPTOR format;
-   if (dc && probeFormat(dc, 16, 16, format))
    {
-      accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
-      gWinDevice.desktopIs16Bit = accelerated && (desktop.depth == 16 || format.cColorBits == 16);
-      if (accelerated && (desktop.depth >= 16 || scan.has16And32))
-         fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
-      else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+      const ProbeWindow window("OGLTest");
+      HDC dc = window.deviceContext();
+      PIXELFORMATDESCRIPTOR format;
+      if (dc && probeFormat(dc, 16, 16, format))
       {
-         showRequires16BitDesktop();
-         accelerated = false;
+         accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
+         gWinDevice.desktopIs16Bit = accelerated && (desktop.depth == 16 || format.cColorBits == 16);
+         if (accelerated && (desktop.depth >= 16 || scan.has16And32))
+            fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
+         else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+         {
+            showRequires16BitDesktop();
+            accelerated = false;
+         }
       }
+      else if (desktop.depth < 16 && !scan.has16And32)
+         showRequires16BitDesktop();
    }
-   else if (desktop.depth < 16 && !scan.has16And32)
-      showRequires16BitDesktop();
-   ReleaseDC(window, dc);
-   DestroyWindow(window);
-   UnregisterClass("OGLTest", nullptr);
    unbindGLLibrary();
    if (!accelerated)
       return nullptr;
@@ -165,7 +153,7 @@ bool OpenGLDevice::enterFirstMode(U32 width, U32 height, U32 bpp, bool fullScree
    mProfiledNow = false;
    if (!mFullScreenOnly && fullScreen && !gFirstFullScreenDone)
    {
-      if (isWindowsNT5())
+      if (windowsNTVersion() == 5)
       {
          if (!setScreenMode(ProfileWindowSide, ProfileWindowSide, bpp, false, true, false))
             return false;

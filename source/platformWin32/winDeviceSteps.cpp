@@ -12,6 +12,7 @@
 #include "platform/platformMessageBox.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
+#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace
@@ -25,6 +26,30 @@ WinDeviceState gWinDevice;
 
 namespace WinDevice
 {
+ProbeWindow::ProbeWindow(const char* className) : mClassName(className)
+{
+   WNDCLASS probeClass = {};
+   probeClass.lpfnWndProc = DefWindowProc;
+   probeClass.lpszClassName = className;
+   RegisterClass(&probeClass);
+   mWindow = CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
+   mDeviceContext = GetDC(mWindow);
+}
+
+ProbeWindow::~ProbeWindow()
+{
+   ReleaseDC(mWindow, mDeviceContext);
+   DestroyWindow(mWindow);
+   UnregisterClass(mClassName, nullptr);
+}
+
+DWORD windowsNTVersion()
+{
+   OSVERSIONINFO version = {};
+   version.dwOSVersionInfoSize = sizeof(version);
+   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT ? version.dwMajorVersion : 0;
+}
+
 HDC& deviceContext()
 {
    return gWinDevice.deviceContext;

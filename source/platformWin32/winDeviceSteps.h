@@ -31,6 +31,28 @@ extern WinDeviceState gWinDevice;
 
 namespace WinDevice
 {
+// A 320 x 320 pop-up window of a class of its own and its device context, made for a probe;
+// window, device context and class go with the object.
+class ProbeWindow
+{
+public:
+   explicit ProbeWindow(const char* className);
+   ~ProbeWindow();
+   ProbeWindow(const ProbeWindow&) = delete;
+   ProbeWindow& operator=(const ProbeWindow&) = delete;
+
+   // Null when the window has none.
+   HDC deviceContext() const { return mDeviceContext; }
+
+private:
+   const char* mClassName;
+   HWND mWindow;
+   HDC mDeviceContext;
+};
+
+// The major version of Windows NT; 0 on another system or when the version cannot be read.
+DWORD windowsNTVersion();
+
 // The main window's device context.
 HDC& deviceContext();
 // Releases the main window's device context when one is held, first printing "Releasing the
