@@ -1,19 +1,17 @@
-// The Direct3D display device: its probe, activation, the mode switch that always rebuilds the
-// window and the context, shutdown, and the buffer swap that rides out a lost Direct3D device.
+// The Direct3D display device's own steps: its probe, its mode choice, the window and context
+// made again on every switch, its settings after activation, its shutdown's display restore,
+// and the buffer swap that rides out a lost Direct3D device.
 #include "platformWin32/d3dDevice.h"
 
-#include <cstring>
 
 #include "console/console.h"
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
-#include "gl/glExtensions.h"
 #include "platform/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
-#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace

@@ -1,6 +1,6 @@
-// The OpenGL display device: its probe, activation, mode switches between a window and full
-// screen (rebuilding the window and context when the depth changes), shutdown, gamma ramp and
-// swap interval.
+// The OpenGL display device's own steps: its probe, the card profiling of activation, mode
+// switches between a window and full screen (rebuilding the window and context when the depth
+// or the full-screen state changes), the shutdown's messages, gamma ramp and swap interval.
 #include "platformWin32/openGLDevice.h"
 
 #include <cstdio>
@@ -17,7 +17,6 @@
 #include "platformWin32/winPixelFormat.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
-#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace

@@ -1,13 +1,12 @@
-// The Voodoo2 display device: the board query of its probe, its fixed mode list, activation,
-// full-screen mode switches, shutdown and the board's own gamma ramp.
+// The Voodoo2 display device's own steps: the board query of its probe, its fixed mode list,
+// the window made before the first mode, the board's settings, full-screen mode switches and
+// the board's own gamma ramp.
 #include "platformWin32/voodoo2Device.h"
 
 #include <cstring>
 
 #include "console/console.h"
-#include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
-#include "gl/glExtensions.h"
 #include "platform/platformMain.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"
