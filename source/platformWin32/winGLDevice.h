@@ -59,8 +59,8 @@ protected:
    // them: by default all of them, every time.
    virtual bool letGoForSwitch(const ModeRequest& request, bool& texturesReleased);
    // Enters the display mode and makes what the switch let go of again: window, device
-   // context, pixel format, context and the released textures.
-   // The mode may still shrink to what the window can take.
+   // context, pixel format, context and the released textures. The mode may still shrink to
+   // what the window can take.
    virtual bool enterModeWithWindow(ModeRequest& request, bool texturesReleased) = 0;
    // After the mode is recorded: brings the window to the front.
    virtual bool showWindow(const ModeRequest& request);
