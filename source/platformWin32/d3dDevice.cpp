@@ -132,15 +132,15 @@ void applyCardDefaults(const CardNames& card)
 {
    if (Con::getBoolVariable("$DisableSystemProfiling", false))
       return;
-   const char* vendor = card.vendor;
-   const char* renderer = card.renderer;
-   if (cardWasProfiled(vendor ? vendor : "", renderer ? renderer : ""))
+   const char* vendor = card.vendor ? card.vendor : "";
+   const char* renderer = card.renderer ? card.renderer : "";
+   if (cardWasProfiled(vendor, renderer))
       return;
    Con::setBoolVariable("$pref::Video::safeModeOn", true);
    applyDefaultCardPreferences();
    Con::setBoolVariable("$pref::OpenGL::disableEXTFogCoord", false);
-   Con::setVariable("$pref::Video::profiledVendor", vendor ? vendor : "");
-   Con::setVariable("$pref::Video::profiledRenderer", renderer ? renderer : "");
+   Con::setVariable("$pref::Video::profiledVendor", vendor);
+   Con::setVariable("$pref::Video::profiledRenderer", renderer);
 }
 
 void callScriptHook(const char* name)
