@@ -141,12 +141,6 @@ DisplayDevice* OpenGLDevice::create()
    return device;
 }
 
-bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
-{
-   Con::printf("Activating the OpenGL display device...");
-   return WinDisplayDevice::activate(width, height, bpp, fullScreen);
-}
-
 bool OpenGLDevice::enterFirstMode(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    mProfiledNow = false;

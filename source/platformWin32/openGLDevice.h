@@ -11,16 +11,15 @@ public:
    // The probe: a device when the display offers an accelerated format, else null.
    static DisplayDevice* create();
 
-   // Announces the activation; the first full-screen activation profiles the card in a small
-   // window, and one that profiles it enters the preferred mode afterwards.
-   bool activate(U32 width, U32 height, U32 bpp, bool fullScreen) override;
    // Announces the shutdown.
    void shutdown() override;
    bool setGammaCorrection(F32 gamma) override;
    bool setVerticalSync(bool on) override;
 
 protected:
+   // The first full-screen activation profiles the card in a small window first.
    bool enterFirstMode(U32 width, U32 height, U32 bpp, bool fullScreen) override;
+   // An activation that profiled the card enters the preferred mode afterwards.
    bool finishActivation(bool fullScreen, const WinDevice::CardNames& card) override;
    // Says each step, keeps the context when the preference asks it to.
    void releaseContexts() override;
