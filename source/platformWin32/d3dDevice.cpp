@@ -37,9 +37,10 @@ bool isOldWindowsNT()
 // Whether durnix can describe the first pixel format of a pop-up window's device context.
 bool describesTestWindow()
 {
-   const ProbeWindow window("D3DTest");
-   PIXELFORMATDESCRIPTOR format = {};
-   return window.deviceContext() && wglDescribePixelFormat(window.deviceContext(), 1, sizeof(format), &format) != 0;
+   return probeWindow("D3DTest", [](HDC dc) {
+      PIXELFORMATDESCRIPTOR format = {};
+      return dc && wglDescribePixelFormat(dc, 1, sizeof(format), &format) != 0;
+   });
 }
 
 // The display runs a depth other than the desktop's for a windowed mode: the 16-bit desktop

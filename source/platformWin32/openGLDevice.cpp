@@ -112,27 +112,26 @@ DisplayDevice* OpenGLDevice::create()
    unbindGLLibrary();
    if (!bindGLLibrary("opengl32", "glu32"))
       return nullptr;
-   bool accelerated = false;
    bool fullScreenOnly = false;
-   {
-      const ProbeWindow window("OGLTest");
-      HDC dc = window.deviceContext();
+   const bool accelerated = probeWindow("OGLTest", [&](HDC dc) {
+      bool hardware = false;
       PIXELFORMATDESCRIPTOR format;
       if (dc && probeFormat(dc, 16, 16, format))
       {
-         accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
-         gWinDevice.desktopIs16Bit = accelerated && (desktop.depth == 16 || format.cColorBits == 16);
-         if (accelerated && (desktop.depth >= 16 || scan.has16And32))
+         hardware = !(format.dwFlags & PFD_GENERIC_FORMAT);
+         gWinDevice.desktopIs16Bit = hardware && (desktop.depth == 16 || format.cColorBits == 16);
+         if (hardware && (desktop.depth >= 16 || scan.has16And32))
             fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
-         else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+         else if (hardware && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
          {
             showRequires16BitDesktop();
-            accelerated = false;
+            hardware = false;
          }
       }
       else if (desktop.depth < 16 && !scan.has16And32)
          showRequires16BitDesktop();
-   }
+      return hardware;
+   });
    unbindGLLibrary();
    if (!accelerated)
       return nullptr;

@@ -26,21 +26,19 @@ WinDeviceState gWinDevice;
 
 namespace WinDevice
 {
-ProbeWindow::ProbeWindow(const char* className) : mClassName(className)
+bool probeWindow(const char* className, const std::function<bool(HDC)>& probe)
 {
    WNDCLASS probeClass = {};
    probeClass.lpfnWndProc = DefWindowProc;
    probeClass.lpszClassName = className;
    RegisterClass(&probeClass);
-   mWindow = CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
-   mDeviceContext = GetDC(mWindow);
-}
-
-ProbeWindow::~ProbeWindow()
-{
-   ReleaseDC(mWindow, mDeviceContext);
-   DestroyWindow(mWindow);
-   UnregisterClass(mClassName, nullptr);
+   HWND window = CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
+   HDC dc = GetDC(window);
+   const bool answer = probe(dc);
+   ReleaseDC(window, dc);
+   DestroyWindow(window);
+   UnregisterClass(className, nullptr);
+   return answer;
 }
 
 DWORD windowsNTVersion()

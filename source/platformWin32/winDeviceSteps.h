@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "core/vector.h"
 #include "platformWin32/displayDevice.h"
@@ -31,24 +32,10 @@ extern WinDeviceState gWinDevice;
 
 namespace WinDevice
 {
-// A 320 x 320 pop-up window of a class of its own and its device context, made for a probe;
-// window, device context and class go with the object.
-class ProbeWindow
-{
-public:
-   explicit ProbeWindow(const char* className);
-   ~ProbeWindow();
-   ProbeWindow(const ProbeWindow&) = delete;
-   ProbeWindow& operator=(const ProbeWindow&) = delete;
-
-   // Null when the window has none.
-   HDC deviceContext() const { return mDeviceContext; }
-
-private:
-   const char* mClassName;
-   HWND mWindow;
-   HDC mDeviceContext;
-};
+// Makes a 320 x 320 pop-up window of a class of its own, runs `probe` on its device context
+// (null when it has none), then lets the device context, window and class go; the probe's
+// answer.
+bool probeWindow(const char* className, const std::function<bool(HDC)>& probe);
 
 // The major version of Windows NT; 0 on another system or when the version cannot be read.
 DWORD windowsNTVersion();
