@@ -481,8 +481,8 @@ protected:
    h2dMatrix getLinkPointRotation() const;
    h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
    // Per tick: tests the body against the edges of the sides the object crossed over the tick's
-   // elapsed seconds and responds by the limit's mode.
-   void updateWorldLimit(F32 elapsed);
+   // elapsed seconds and responds by the limit's mode; false when a callback deleted the object.
+   bool updateWorldLimit(F32 elapsed);
    // The limit's answer to one edge's collision; false when the object must not be touched
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
@@ -616,8 +616,9 @@ private:
 };
 
 // Calls a mouse callback of a window, object or graph with the three arguments all of them
-// take: the event's modifier flags, the world point and the click count.
-void h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
+// take: the event's modifier flags, the world point and the click count; true when the target
+// is still alive afterwards.
+bool h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
                           const h2dVector& worldPoint);
 
 // How many collision passes one step may take: the body's limit, at least one, and at least

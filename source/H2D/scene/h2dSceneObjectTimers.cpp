@@ -1,5 +1,6 @@
 // The scene object's periodic timer: an event on the simulation clock that posts its successor
 // before it calls "onTimer", so that the callback may stop the timer; and its script methods.
+#include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
@@ -18,7 +19,7 @@ public:
    {
       if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(object))
          sceneObject->setTimerEventId(postTimerEvent(sceneObject, mPeriodMs));
-      Con::executef(object, 1, "onTimer");
+      h2dSceneGraph::callScript(object, "onTimer");
    }
 
    static U32 postTimerEvent(SimObject* object, U32 periodMs)

@@ -2,6 +2,7 @@
 // sides lie on its lines, tested once a tick with the collision test and answered by the limit's
 // mode through the collision resolvers.
 #include "H2D/scene/h2dSceneObject.h"
+#include "H2D/scene/h2dSceneGraph.h"
 #include "console/console.h"
 #include "platform/profiler.h"
 
@@ -109,13 +110,12 @@ void h2dSceneObject::placeWorldLimitBodies()
    edges[SideBottom].setPosition(h2dVector(centre.x, mWorldLimitMax.y + reach));
 }
 
-void h2dSceneObject::updateWorldLimit(F32 elapsed)
+bool h2dSceneObject::updateWorldLimit(F32 elapsed)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateWorldLimit);
    // The sides whose line the object's clip reaches past.
    const bool beyond[4] = {mWorldClip[0] < mWorldLimitMin.x, mWorldClip[1] > mWorldLimitMax.x,
                            mWorldClip[2] < mWorldLimitMin.y, mWorldClip[3] > mWorldLimitMax.y};
-   SimObjectPtr<h2dSceneObject> alive = this;
    bool responded = false;
    for (U32 side = 0; side < 4 && mWorldLimitMode != WorldLimitOff; side++)
    {
@@ -130,24 +130,21 @@ void h2dSceneObject::updateWorldLimit(F32 elapsed)
          continue;
       responded = true;
       // The callback may delete the object, and KILL queues it: nothing more is done to it.
-      if (!respondToWorldLimit(status, side) || alive.isNull())
-         return;
+      if (!respondToWorldLimit(status, side))
+         return !isDeleted();
    }
    if (responded)
       updateSpatialConfig(false);
+   return true;
 }
 
 bool h2dSceneObject::respondToWorldLimit(h2dCollisionStatus& status, U32 side)
 {
    if (!status.mOverlapped && mWorldLimitMode != WorldLimitRigid)
       return true;
-   if (mWorldLimitCallback)
-   {
-      SimObjectPtr<h2dSceneObject> alive = this;
-      Con::executef(this, 3, "onWorldLimit", getWorldLimitModeName(mWorldLimitMode), WorldLimitSideNames[side]);
-      if (alive.isNull())
-         return false;
-   }
+   if (mWorldLimitCallback && !h2dSceneGraph::callScript(this, "onWorldLimit", getWorldLimitModeName(mWorldLimitMode),
+                                                         WorldLimitSideNames[side]))
+      return false;
    switch (mWorldLimitMode)
    {
    case WorldLimitRigid:
