@@ -2,6 +2,7 @@
 // the custom polygon's range check, and the collision steps of the tick: gathering hits through
 // the container, choosing and processing them, the script callback "onCollision" and the casts
 // that look ahead without resolving anything.
+#include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
@@ -174,7 +175,7 @@ void h2dSceneObject::processHit(h2dCollisionStatus& status, h2dDebugStats& stats
 {
    stats.objectsContacts += status.mContactCount;
    if (mPhysics.getContactHistoryEnabled() && status.mCollided &&
-       !Con::getBoolVariable("$pref::H2D::contactHistorySolvedOnly", true))
+       !h2dCollisionPreferences::contactHistorySolvedOnly)
       mPhysics.addContactHistory(status);
 
    // The callbacks below may delete either object: the hit holds both. A hit whose other
@@ -191,8 +192,7 @@ void h2dSceneObject::processHit(h2dCollisionStatus& status, h2dDebugStats& stats
    }
    if (source.alive() && mCollisionCallback)
       onScriptCollision(status);
-   if (destinationHold.alive() && destination->getCollisionCallback() &&
-       Con::getBoolVariable("$pref::H2D::dualCollisionCallbacks", true))
+   if (destinationHold.alive() && destination->getCollisionCallback() && h2dCollisionPreferences::dualCollisionCallbacks)
    {
       h2dCollisionStatus theirs;
       h2dPhysics::swapCollisionStatus(status, theirs);

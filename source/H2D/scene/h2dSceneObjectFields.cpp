@@ -7,6 +7,7 @@
 #include "H2D/base/h2dArguments.h"
 #include "H2D/base/h2dPoint2FVectorType.h"
 #include "H2D/physics/h2dCollisionModeNames.h"
+#include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
@@ -123,6 +124,7 @@ StringTableEntry fieldName(const char* name)
 void h2dSceneObject::declareFields()
 {
    Parent::declareFields();
+   h2dCollisionPreferences::bind();
    using Object = h2dSceneObject;
 
    addProtectedField(
