@@ -11,6 +11,7 @@
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
+#include "H2D/scene/h2dSceneObjectTimer.h"
 #include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"
@@ -437,15 +438,12 @@ public:
    void writeFields(Stream& stream, U32 tabStop) override;
 
    // ---- Timer, mouse events, attached GUI, blend names and debug drawing ---------------------
-   // (h2dSceneObjectTimers.cpp, h2dSceneObjectMouse.cpp, h2dSceneObjectAttachedGui.cpp,
+   // (h2dSceneObjectTimer.h, h2dSceneObjectMouse.cpp, h2dSceneObjectAttachedGui.cpp,
    // h2dSceneObjectBlend.cpp, h2dSceneObjectDebugRender.cpp)
-   // Runs "onTimer" every periodMs of simulation time, replacing a running timer; a period below
-   // 1 ms is refused with a warning, since such a timer would run for ever within one time step.
-   bool setTimerOn(F32 periodMs);
-   void setTimerOff();
-   bool getTimerOn() const { return mTimerEventId != 0; }
-   // The timer event that just ran posts its successor, whose id the object keeps.
-   void setTimerEventId(U32 id) { mTimerEventId = id; }
+   // The object's timer (h2dSceneObjectTimer::start).
+   bool setTimerOn(F32 periodMs) { return mTimer.start(this, periodMs); }
+   void setTimerOff() { mTimer.stop(); }
+   bool getTimerOn() const { return mTimer.isOn(); }
    // Locking needs a graph: a locked object hears every mouse event of the graph's windows.
    void setMouseLocked(bool locked);
    bool getMouseLocked() const { return mMouseLocked; }
@@ -578,7 +576,7 @@ protected:
    U32 mDstBlendFactor = 0x0303; // one minus source alpha
    ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool mUseMouseEvents = false;
-   U32 mTimerEventId = 0;
+   h2dSceneObjectTimer mTimer;
    bool mMouseLocked = false;
    SimObjectPtr<GuiControl> mAttachedControl;
    SimObjectPtr<h2dSceneWindow> mAttachedWindow;
