@@ -8,6 +8,7 @@
 
 #include "H2D/base/h2dVector.h"
 #include "H2D/physics/h2dPhysics.h"
+#include "H2D/scene/h2dAttachedGui.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
@@ -438,7 +439,7 @@ public:
    void writeFields(Stream& stream, U32 tabStop) override;
 
    // ---- Timer, mouse events, attached GUI, blend names and debug drawing ---------------------
-   // (h2dSceneObjectTimer.h, h2dSceneObjectMouse.cpp, h2dSceneObjectAttachedGui.cpp,
+   // (h2dSceneObjectTimer.h, h2dSceneObjectMouse.cpp, h2dAttachedGui.h,
    // h2dSceneObjectBlend.cpp, h2dSceneObjectDebugRender.cpp)
    // The object's timer (h2dSceneObjectTimer::start).
    bool setTimerOn(F32 periodMs) { return mTimer.start(this, periodMs); }
@@ -449,14 +450,16 @@ public:
    bool getMouseLocked() const { return mMouseLocked; }
    // Calls the script callback with the modifier flags, the world point and the click count.
    virtual void onMouseEvent(const char* callback, const GuiEventRecord& event, const h2dVector& worldPoint);
-   // Keeps the control over the object on the window, the control made a child of the window;
-   // with sizeControl the control covers the object's world bounds.
-   void attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl);
-   // The control stays where it is.
-   void detachGui();
-   GuiControl* getAttachedGuiControl() const;
+   // The control kept over the object on the window (h2dAttachedGui); with sizeControl it covers
+   // the object's world bounds.
+   void attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl)
+   {
+      mAttachedGui.attach(control, window, sizeControl);
+   }
+   void detachGui() { mAttachedGui.detach(); }
+   GuiControl* getAttachedGuiControl() const { return mAttachedGui.getControl(); }
    // Moves the attached control to the object's place on its window.
-   void updateAttachedGui();
+   void updateAttachedGui() { mAttachedGui.update(mWorldBounds, mpSceneGraph); }
    // The blend state for no object: blending off, opaque white.
    static void resetBlendOptions();
    // Debug drawing modes 0 to 7, one bit each; the graph's modes are added when drawing.
@@ -578,9 +581,7 @@ protected:
    bool mUseMouseEvents = false;
    h2dSceneObjectTimer mTimer;
    bool mMouseLocked = false;
-   SimObjectPtr<GuiControl> mAttachedControl;
-   SimObjectPtr<h2dSceneWindow> mAttachedWindow;
-   bool mAttachedSizeControl = false;
+   h2dAttachedGui mAttachedGui;
    U32 mDebugModes = 0;
    bool mSendCollisionAllowed = true;
    bool mReceiveCollisionAllowed = true;
