@@ -9,6 +9,7 @@
 #include "H2D/base/h2dVector.h"
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dAttachedGui.h"
+#include "H2D/scene/h2dBlendState.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
@@ -70,7 +71,7 @@ public:
    virtual void renderObject(const RectF& viewRect, const RectF& clipRect);
    // The GL blend state a drawing kind sets just before it draws its textures: blending on,
    // source alpha over one minus source alpha, in opaque white.
-   void setBlendOptions() const;
+   void setBlendOptions() const { mBlend.apply(); }
 
    // ---- State ----------------------------------------------------------------------------------
    void setVisible(bool visible)
@@ -389,17 +390,18 @@ public:
    bool loadCopy(const char* fileName);
 
    // ---- Blending and mouse events --------------------------------------------------------------
+   // The blend state (h2dBlendState.h).
    void setBlending(bool enabled, U32 srcFactor, U32 dstFactor)
    {
-      mBlendingEnabled = enabled;
-      mSrcBlendFactor = srcFactor;
-      mDstBlendFactor = dstFactor;
+      mBlend.enabled = enabled;
+      mBlend.srcFactor = srcFactor;
+      mBlend.dstFactor = dstFactor;
    }
-   bool getBlendingEnabled() const { return mBlendingEnabled; }
-   U32 getSrcBlendFactor() const { return mSrcBlendFactor; }
-   U32 getDstBlendFactor() const { return mDstBlendFactor; }
-   void setBlendColor(const ColorF& color) { mBlendColor = color; }
-   const ColorF& getBlendColor() const { return mBlendColor; }
+   bool getBlendingEnabled() const { return mBlend.enabled; }
+   U32 getSrcBlendFactor() const { return mBlend.srcFactor; }
+   U32 getDstBlendFactor() const { return mBlend.dstFactor; }
+   void setBlendColor(const ColorF& color) { mBlend.color = color; }
+   const ColorF& getBlendColor() const { return mBlend.color; }
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
 
@@ -440,7 +442,7 @@ public:
 
    // ---- Timer, mouse events, attached GUI, blend names and debug drawing ---------------------
    // (h2dSceneObjectTimer.h, h2dSceneObjectMouse.cpp, h2dAttachedGui.h,
-   // h2dSceneObjectBlend.cpp, h2dSceneObjectDebugRender.cpp)
+   // h2dBlendState.h, h2dSceneObjectDebugRender.cpp)
    // The object's timer (h2dSceneObjectTimer::start).
    bool setTimerOn(F32 periodMs) { return mTimer.start(this, periodMs); }
    void setTimerOff() { mTimer.stop(); }
@@ -461,7 +463,7 @@ public:
    // Moves the attached control to the object's place on its window.
    void updateAttachedGui() { mAttachedGui.update(mWorldBounds, mpSceneGraph); }
    // The blend state for no object: blending off, opaque white.
-   static void resetBlendOptions();
+   static void resetBlendOptions() { h2dBlendState::reset(); }
    // Debug drawing modes 0 to 7, one bit each; the graph's modes are added when drawing.
    void setDebugModes(U32 modes) { mDebugModes = modes; }
    U32 getDebugModes() const { return mDebugModes; }
@@ -574,10 +576,7 @@ protected:
    // The object's number within the last save or load, and the key of the last save.
    U32 mSerialiseId = 0;
    U32 mLastSerialiseKey = 1;
-   bool mBlendingEnabled = true;
-   U32 mSrcBlendFactor = 0x0302; // source alpha
-   U32 mDstBlendFactor = 0x0303; // one minus source alpha
-   ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   h2dBlendState mBlend;
    bool mUseMouseEvents = false;
    h2dSceneObjectTimer mTimer;
    bool mMouseLocked = false;

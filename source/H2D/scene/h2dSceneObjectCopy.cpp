@@ -147,8 +147,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setCollisionGroups(mCollisionGroups);
    destination.setCollisionLayers(mCollisionLayers);
    destination.mCollisionCallback = mCollisionCallback;
-   destination.setBlending(mBlendingEnabled, mSrcBlendFactor, mDstBlendFactor);
-   destination.setBlendColor(mBlendColor);
+   destination.mBlend = mBlend;
 
    h2dPhysics& body = destination.mPhysics;
    body.setCollisionPolyScale(mPhysics.getCollisionPolyScale());

@@ -319,7 +319,7 @@ void h2dSceneObject::declareFields()
       [](ConsoleObject* object, const char*) { return pointListText(body(object).getCollisionPolyBasis()); });
 
    // ---- Blending ----
-   addField("BlendingEnabled", TypeBool, FieldOffset(mBlendingEnabled, Object));
+   addField("BlendingEnabled", TypeBool, FieldOffset(mBlend.enabled, Object));
    addProtectedField(
       "SrcBlendFactor", TypeString, FieldOffset(mFieldProxy.object, Object),
       [](ConsoleObject* object, const char* data) {
@@ -344,7 +344,7 @@ void h2dSceneObject::declareFields()
          return false;
       },
       [](ConsoleObject* object, const char*) { return h2dGetDstBlendFactorName(self(object).getDstBlendFactor()); });
-   addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlendColor, Object),
+   addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlend.color, Object),
                      [](ConsoleObject* object, const char* data) {
                         // Three numbers are opaque; any other count changes nothing.
                         ColorF colour;
