@@ -171,7 +171,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       return;
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
-   if (mWorldLimitMode != WorldLimitOff && !updateWorldLimit(elapsed))
+   if (mWorldLimit.mode != WorldLimitOff && !updateWorldLimit(elapsed))
       return;
    if (mpMountParent)
       updateMount(elapsed, false);

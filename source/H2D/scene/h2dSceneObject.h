@@ -14,6 +14,7 @@
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
 #include "H2D/scene/h2dSceneObjectTimer.h"
+#include "H2D/scene/h2dWorldLimit.h"
 #include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"
@@ -241,7 +242,7 @@ public:
    // ---- Placement ------------------------------------------------------------------------------
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
-   h2dPhysics& getWorldLimitPhysics(U32 side) { return worldLimitBodies()[side]; }
+   h2dPhysics& getWorldLimitPhysics(U32 side) { return mWorldLimit.bodies(this)[side]; }
    // What other objects test against: the object's own body unless a kind hands over others.
    const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
@@ -281,34 +282,25 @@ public:
    // Sets the rotation target and turns towards it the shorter way at angularSpeed.
    void rotateTo(F32 rotation, F32 angularSpeed, bool autoStop, bool callback, bool snap, F32 margin);
 
-   // ---- World limit (h2dSceneObjectWorldLimit.cpp) ---------------------------------------------
-   enum WorldLimitMode : U32
-   {
-      WorldLimitOff,
-      WorldLimitNull,
-      WorldLimitRigid,
-      WorldLimitBounce,
-      WorldLimitClamp,
-      WorldLimitSticky,
-      WorldLimitKill,
-      WorldLimitInvalid
-   };
-   // A name compared without regard to case; WorldLimitInvalid when none matches.
-   static U32 getWorldLimitModeValue(const char* name);
-   // The empty string for a value not in the table.
-   static const char* getWorldLimitModeName(U32 mode);
+   // ---- World limit (h2dWorldLimit.h, h2dSceneObjectWorldLimit.cpp) ---------------------------
+   using enum h2dWorldLimit::Mode;
+   static U32 getWorldLimitModeValue(const char* name) { return h2dWorldLimit::getModeValue(name); }
+   static const char* getWorldLimitModeName(U32 mode) { return h2dWorldLimit::getModeName(mode); }
    // Refuses the invalid mode and (unless off) an area wider or taller than 10000.
-   void setWorldLimit(U32 mode, const h2dVector& min, const h2dVector& max, bool callback);
+   void setWorldLimit(U32 mode, const h2dVector& min, const h2dVector& max, bool callback)
+   {
+      mWorldLimit.set(this, mode, min, max, callback);
+   }
    // A limit 25 times the object's size around it, keeping the mode and callback.
    void setDefaultWorldLimit();
-   void setWorldLimitMin(const h2dVector& min);
-   void setWorldLimitMax(const h2dVector& max);
-   void setWorldLimitMode(U32 mode) { mWorldLimitMode = mode; }
-   void setWorldLimitCallback(bool callback) { mWorldLimitCallback = callback; }
-   U32 getWorldLimitMode() const { return mWorldLimitMode; }
-   const h2dVector& getWorldLimitMin() const { return mWorldLimitMin; }
-   const h2dVector& getWorldLimitMax() const { return mWorldLimitMax; }
-   bool getWorldLimitCallback() const { return mWorldLimitCallback; }
+   void setWorldLimitMin(const h2dVector& min) { mWorldLimit.setMin(this, min); }
+   void setWorldLimitMax(const h2dVector& max) { mWorldLimit.setMax(this, max); }
+   void setWorldLimitMode(U32 mode) { mWorldLimit.mode = mode; }
+   void setWorldLimitCallback(bool callback) { mWorldLimit.callback = callback; }
+   U32 getWorldLimitMode() const { return mWorldLimit.mode; }
+   const h2dVector& getWorldLimitMin() const { return mWorldLimit.min; }
+   const h2dVector& getWorldLimitMax() const { return mWorldLimit.max; }
+   bool getWorldLimitCallback() const { return mWorldLimit.callback; }
 
    // ---- Link points and mounting (h2dSceneObjectMount.cpp) -------------------------------------
    struct LinkPoint
@@ -489,10 +481,6 @@ protected:
    // The limit's answer to one edge's collision; false when the object must not be touched
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
-   // Places the four edge bodies with their inner sides on the limit lines.
-   void placeWorldLimitBodies();
-   // The four edge bodies, made as a new object's would be the first time they are asked for.
-   h2dPhysics* worldLimitBodies();
    // The mount's core once the parent and link point are known.
    S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
                bool inheritAttributes);
@@ -531,10 +519,7 @@ protected:
    // Entries whose count fell to 0 stay and are ignored.
    Vector<MountedChild> mMountedChildren;
    Vector<LinkPoint> mLinkPoints;
-   U32 mWorldLimitMode = WorldLimitOff;
-   h2dVector mWorldLimitMin;
-   h2dVector mWorldLimitMax;
-   bool mWorldLimitCallback = false;
+   h2dWorldLimit mWorldLimit;
    F32 mMountRotation = 0.0f;
    bool mVisible = true;
    bool mPaused = false;
@@ -565,9 +550,6 @@ protected:
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
    h2dPhysics mPhysics;
-   // Made when first needed: most objects have no world limit, and the four bodies would take
-   // half of every object's size (the scene's drawing touches each object, so size costs time).
-   std::unique_ptr<h2dPhysics[]> mWorldLimitPhysics;
    Vector<h2dPhysics*> mCollisionPhysicsList;
    bool mCollisionActiveReceive = false;
    bool mCollisionPhysicsSend = true;

@@ -138,7 +138,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setGraphGroup(mGraphGroup);
    destination.setMountRotation(mMountRotation);
    destination.setAutoMountRotation(mAutoMountRotation);
-   destination.setWorldLimit(mWorldLimitMode, mWorldLimitMin, mWorldLimitMax, mWorldLimitCallback);
+   destination.setWorldLimit(mWorldLimit.mode, mWorldLimit.min, mWorldLimit.max, mWorldLimit.callback);
 
    destination.mCollisionActiveSend = mCollisionActiveSend;
    destination.mCollisionActiveReceive = mCollisionActiveReceive;

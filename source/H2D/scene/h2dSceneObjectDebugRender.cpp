@@ -136,10 +136,10 @@ void h2dSceneObject::renderObject(const RectF&, const RectF&)
          glEnd();
       }
    }
-   if (hasMode(modes, DebugWorldLimit) && mWorldLimitMode != WorldLimitOff)
+   if (hasMode(modes, DebugWorldLimit) && mWorldLimit.mode != WorldLimitOff)
    {
-      const h2dVector corners[4] = {mWorldLimitMin, h2dVector(mWorldLimitMax.x, mWorldLimitMin.y), mWorldLimitMax,
-                                    h2dVector(mWorldLimitMin.x, mWorldLimitMax.y)};
+      const h2dVector corners[4] = {mWorldLimit.min, h2dVector(mWorldLimit.max.x, mWorldLimit.min.y), mWorldLimit.max,
+                                    h2dVector(mWorldLimit.min.x, mWorldLimit.max.y)};
       glColor3ub(255, 255, 255);
       lineLoop(corners);
    }

@@ -230,18 +230,18 @@ void h2dSceneObject::declareFields()
                      }, nullptr);
 
    // ---- World limit ----
-   addField("WorldLimitMode", TypeEnum, FieldOffset(mWorldLimitMode, Object), 1, worldLimitTable());
-   addProtectedField("WorldLimitMin", TypePoint2F, FieldOffset(mWorldLimitMin, Object),
+   addField("WorldLimitMode", TypeEnum, FieldOffset(mWorldLimit.mode, Object), 1, worldLimitTable());
+   addProtectedField("WorldLimitMin", TypePoint2F, FieldOffset(mWorldLimit.min, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setWorldLimitMin(h2dParseVector(data));
                         return false;
                      }, nullptr);
-   addProtectedField("WorldLimitMax", TypePoint2F, FieldOffset(mWorldLimitMax, Object),
+   addProtectedField("WorldLimitMax", TypePoint2F, FieldOffset(mWorldLimit.max, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setWorldLimitMax(h2dParseVector(data));
                         return false;
                      }, nullptr);
-   addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimitCallback, Object));
+   addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimit.callback, Object));
 
    // ---- Collision ----
    addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollisionActiveSend, Object),

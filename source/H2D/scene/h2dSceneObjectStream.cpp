@@ -147,10 +147,10 @@ struct h2dSceneObjectStream
       r.layer = o.mLayer;
       r.graphGroup = o.mGraphGroup;
       r.lifetime = o.mLifetime;
-      r.worldLimitMode = o.mWorldLimitMode;
-      r.worldLimitMin = o.mWorldLimitMin;
-      r.worldLimitMax = o.mWorldLimitMax;
-      r.worldLimitCallback = o.mWorldLimitCallback;
+      r.worldLimitMode = o.mWorldLimit.mode;
+      r.worldLimitMin = o.mWorldLimit.min;
+      r.worldLimitMax = o.mWorldLimit.max;
+      r.worldLimitCallback = o.mWorldLimit.callback;
       r.autoMountRotation = o.mAutoMountRotation;
       r.activeSend = o.mCollisionActiveSend;
       r.activeReceive = o.mCollisionActiveReceive;
