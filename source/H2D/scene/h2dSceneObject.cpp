@@ -128,7 +128,7 @@ void h2dSceneObject::safeDelete()
 
 bool h2dSceneObject::isRigidlyMounted() const
 {
-   return mpMountParent && mIsZero(mMountForce);
+   return mMount.parent && mIsZero(mMount.force);
 }
 
 bool h2dSceneObject::takesPartInTick() const
@@ -138,7 +138,7 @@ bool h2dSceneObject::takesPartInTick() const
    if (mPendingDeletion)
       return !mReadyForDeletion;
    // A child owned by its mount follows its parent's state.
-   const h2dSceneObject* owner = mpMountParent && mMountOwned ? mpMountParent : nullptr;
+   const h2dSceneObject* owner = mMount.parent && mMount.owned ? mMount.parent : nullptr;
    const bool enabled = isEnabled() || (owner && owner->isEnabled());
    const bool running = !mPaused || (owner && !owner->mPaused);
    return enabled && running;
@@ -173,7 +173,7 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
    if (mWorldLimit.mode != WorldLimitOff && !updateWorldLimit(elapsed))
       return;
-   if (mpMountParent)
+   if (mMount.parent)
       updateMount(elapsed, false);
    else
    {

@@ -10,6 +10,7 @@
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dAttachedGui.h"
 #include "H2D/scene/h2dBlendState.h"
+#include "H2D/scene/h2dMount.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
@@ -222,7 +223,7 @@ public:
    }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
    bool isRigidlyMounted() const;
-   h2dSceneObject* getMountParent() const { return mpMountParent; }
+   h2dSceneObject* getMountParent() const { return mMount.parent; }
 
    // The graph's processing ring; a lone object links to itself.
    h2dSceneObject* getNextRing() const { return mpNext; }
@@ -334,12 +335,12 @@ public:
    virtual void onMountParentDeleted(h2dSceneObject* parent);
    // Before the object leaves its scene: its children hear of it and it lets go of its parent.
    void leaveMounts();
-   bool getIsMounted() const { return mpMountParent != nullptr; }
-   S32 getMountNodeId() const { return mMountNodeId; }
-   F32 getMountForce() const { return mpMountParent ? mMountForce : 0.0f; }
-   bool getMountTrackRotation() const { return mpMountParent && mMountTrackRotation; }
-   bool getMountOwned() const { return mpMountParent && mMountOwned; }
-   bool getMountInheritAttributes() const { return mpMountParent && mMountInheritAttributes; }
+   bool getIsMounted() const { return mMount.parent != nullptr; }
+   S32 getMountNodeId() const { return mMount.nodeId; }
+   F32 getMountForce() const { return mMount.parent ? mMount.force : 0.0f; }
+   bool getMountTrackRotation() const { return mMount.parent && mMount.trackRotation; }
+   bool getMountOwned() const { return mMount.parent && mMount.owned; }
+   bool getMountInheritAttributes() const { return mMount.parent && mMount.inheritAttributes; }
    // These change the value only while mounted.
    void setMountForce(F32 force);
    void setMountTrackRotation(bool track);
@@ -503,21 +504,7 @@ protected:
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
-   h2dSceneObject* mpMountParent = nullptr;
-   F32 mMountForce = 0.0f;
-   bool mMountOwned = true;
-   bool mMountTrackRotation = false;
-   bool mMountInheritAttributes = false;
-   F32 mMountRotationOffset = 0.0f;
-   S32 mMountNodeId = 0;
-   h2dVector mMountOffset;
-   struct MountedChild
-   {
-      h2dSceneObject* object;
-      U32 count;
-   };
-   // Entries whose count fell to 0 stay and are ignored.
-   Vector<MountedChild> mMountedChildren;
+   h2dMount mMount;
    Vector<LinkPoint> mLinkPoints;
    h2dWorldLimit mWorldLimit;
    F32 mMountRotation = 0.0f;

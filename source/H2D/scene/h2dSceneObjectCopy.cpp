@@ -178,11 +178,11 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    // not mounted.
    for (const LinkPoint& point : mLinkPoints)
       destination.addLinkPoint(point.localOffset);
-   destination.mMountOffset = mMountOffset;
-   destination.mMountForce = mMountForce;
-   destination.mMountTrackRotation = mMountTrackRotation;
-   destination.mMountOwned = mMountOwned;
-   destination.mMountInheritAttributes = mMountInheritAttributes;
+   destination.mMount.offset = mMount.offset;
+   destination.mMount.force = mMount.force;
+   destination.mMount.trackRotation = mMount.trackRotation;
+   destination.mMount.owned = mMount.owned;
+   destination.mMount.inheritAttributes = mMount.inheritAttributes;
 
    destination.assignDynamicFieldsFrom(this);
    for (U32 i = 0; i < getBehaviorCount(); i++)

@@ -124,15 +124,15 @@ void h2dSceneObject::renderObject(const RectF&, const RectF&)
       for (const LinkPoint& point : mLinkPoints)
          crossMark(point.worldPosition, e, false);
    }
-   if (hasMode(modes, DebugMountLines) && mpMountParent)
+   if (hasMode(modes, DebugMountLines) && mMount.parent)
    {
-      if (const LinkPoint* point = mpMountParent->findLinkPoint(mMountNodeId))
+      if (const LinkPoint* point = mMount.parent->findLinkPoint(mMount.nodeId))
       {
          glBegin(GL_LINES);
          glColor3ub(255, 0, 0);
          line(mPhysics.getPosition(), point->worldPosition);
          glColor3ub(255, 0, 128);
-         line(mpMountParent->getPhysics().getPosition(), point->worldPosition);
+         line(mMount.parent->getPhysics().getPosition(), point->worldPosition);
          glEnd();
       }
    }

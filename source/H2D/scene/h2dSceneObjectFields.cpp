@@ -492,11 +492,11 @@ void h2dSceneObject::declareFields()
          return false;
       },
       [](ConsoleObject* object, const char*) { return self(object).getLinkPointsText(); });
-   addField("MountOffset", TypePoint2F, FieldOffset(mMountOffset, Object));
-   addField("MountForce", TypeF32, FieldOffset(mMountForce, Object));
-   addField("MountTrackRotation", TypeBool, FieldOffset(mMountTrackRotation, Object));
-   addField("MountOwned", TypeBool, FieldOffset(mMountOwned, Object));
-   addField("MountInheritAttributes", TypeBool, FieldOffset(mMountInheritAttributes, Object));
+   addField("MountOffset", TypePoint2F, FieldOffset(mMount.offset, Object));
+   addField("MountForce", TypeF32, FieldOffset(mMount.force, Object));
+   addField("MountTrackRotation", TypeBool, FieldOffset(mMount.trackRotation, Object));
+   addField("MountOwned", TypeBool, FieldOffset(mMount.owned, Object));
+   addField("MountInheritAttributes", TypeBool, FieldOffset(mMount.inheritAttributes, Object));
 }
 
 const char* h2dSceneObject::getLinkPointsText() const
@@ -518,7 +518,7 @@ bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
       return false;
    if (name == fieldName("scenegraph"))
       return false;
-   if (!mpMountParent)
+   if (!mMount.parent)
       for (const char* mountField :
            {"mountOffset", "mountForce", "mountTrackRotation", "mountOwned", "mountInheritAttributes"})
          if (strCompareNoCase(name, mountField) == 0)
@@ -530,12 +530,12 @@ bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
 
 void h2dSceneObject::writeFields(Stream& stream, U32 tabStop)
 {
-   if (mpMountParent)
+   if (mMount.parent)
    {
       // The rotation is written relative to the parent, as mounting takes it back.
-      if (mMountTrackRotation)
-         setRotation(mPhysics.getRotation() - mpMountParent->mMountRotation - mpMountParent->mPhysics.getRotation());
-      setDataField(fieldName("mountToID"), nullptr, mpMountParent->getDataField(fieldName("mountID"), nullptr));
+      if (mMount.trackRotation)
+         setRotation(mPhysics.getRotation() - mMount.parent->mMountRotation - mMount.parent->mPhysics.getRotation());
+      setDataField(fieldName("mountToID"), nullptr, mMount.parent->getDataField(fieldName("mountID"), nullptr));
    }
    Parent::writeFields(stream, tabStop);
 }

@@ -175,16 +175,16 @@ struct h2dSceneObjectStream
    static MountRecord captureMount(const h2dSceneObject& o)
    {
       MountRecord m;
-      m.mounted = o.mpMountParent != nullptr;
+      m.mounted = o.mMount.parent != nullptr;
       if (!m.mounted)
          return m;
-      m.parentId = o.mpMountParent->getSerialiseId();
-      m.offset = o.mMountOffset;
-      m.force = o.mMountForce;
-      m.trackRotation = o.mMountTrackRotation;
-      m.rotationOffset = o.mMountRotationOffset;
-      m.owned = o.mMountOwned;
-      m.inheritAttributes = o.mMountInheritAttributes;
+      m.parentId = o.mMount.parent->getSerialiseId();
+      m.offset = o.mMount.offset;
+      m.force = o.mMount.force;
+      m.trackRotation = o.mMount.trackRotation;
+      m.rotationOffset = o.mMount.rotationOffset;
+      m.owned = o.mMount.owned;
+      m.inheritAttributes = o.mMount.inheritAttributes;
       return m;
    }
 
