@@ -142,6 +142,9 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpCreateObject)
       CASE(OpAddObject)
       CASE(OpEndObject)
+         // What the new object does as it takes its fields and joins the object model (load a
+         // file, say) can then name the line that made it.
+         notePosition(*run, ip - 1);
          SYNC_OUT();
          ip = op == OpCreateObject ? createObject(*run, ip)
               : op == OpAddObject  ? addObject(*run, ip)

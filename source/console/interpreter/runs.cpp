@@ -528,6 +528,19 @@ U32 Interpreter::callScript(const Run& run, Namespace::Entry* entry, StringTable
    return deliverCallResult(run, result, next);
 }
 
+const char* CodeBlock::getCurrentFileLine()
+{
+   const Interpreter::Run* run = Interpreter::gState.innermostRun;
+   if (!run || !run->block)
+      return nullptr;
+   if (run->frameDeferred)
+      return run->positionIpPlusOne ? run->block->getFileLine(run->positionIpPlusOne - 1) : nullptr;
+   Vector<Dictionary*>& frames = gEvalState.pushedFrames();
+   if (frames.size() && frames.lastInRange()->mCode == run->block)
+      return run->block->getFileLine(frames.lastInRange()->mIp);
+   return nullptr;
+}
+
 bool Interpreter::isAborting()
 {
    return gState.aborting;
