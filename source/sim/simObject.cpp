@@ -230,10 +230,12 @@ void SimObject::deleteObject()
       return;
    }
    mFlags |= Deleted;
+   // The deletion holds the object itself, so that a hold taken and ended by a script callback
+   // of the unregistration does not free it under this call.
+   hold();
    if (isProperlyAdded() && !(mFlags & Removed))
       unregisterObject();
-   if (mHolds == 0)
-      delete this;
+   release();
 }
 
 void SimObject::release()

@@ -452,7 +452,7 @@ bool h2dParticleEffect::checkCollisionSend(F32 elapsed, h2dCollisionStatus& stat
          anyHit = true;
    }
    if (anyHit)
-      Con::executef(this, 1, "onParticleCollision");
+      h2dSceneGraph::callScript(this, "onParticleCollision");
    return false;
 }
 

@@ -3,6 +3,7 @@
 // path's type.
 #include "H2D/paths/h2dPath.h"
 
+#include "H2D/scene/h2dSceneGraph.h"
 #include "console/console.h"
 #include "console/stringStack.h"
 #include "math/mMathFn.h"
@@ -61,7 +62,8 @@ bool h2dPath::arriveAtNode(AttachedObject& record)
          if (!mFinishedNotice)
          {
             mFinishedNotice = true;
-            Con::executef(this, 3, "onPathFinished", Con::getIntArg(S32(objectId)), Con::getIntArg(record.toNode));
+            h2dSceneGraph::callScript(this, "onPathFinished", Con::getIntArg(S32(objectId)),
+                                      Con::getIntArg(record.toNode));
          }
       }
       else
@@ -99,8 +101,8 @@ bool h2dPath::arriveAtNode(AttachedObject& record)
    {
       mFinishedNotice = false;
       // The record may go during the callback; only values read before it are used after.
-      Con::executef(this, 4, "onReachNode", Con::getIntArg(S32(objectId)), Con::getIntArg(record.fromNode),
-                    endOfLoop ? "1" : "0");
+      h2dSceneGraph::callScript(this, "onReachNode", Con::getIntArg(S32(objectId)), Con::getIntArg(record.fromNode),
+                                endOfLoop ? "1" : "0");
    }
    return finished;
 }
@@ -143,7 +145,7 @@ void h2dPath::moveObject(AttachedObject& record, F32 elapsed)
       char to[64];
       strFormat(from, sizeof(from), "%f %f", mNodes[record.fromNode].position.x, mNodes[record.fromNode].position.y);
       strFormat(to, sizeof(to), "%f %f", target.x, target.y);
-      Con::executef(this, 4, "onUpdatePath", Con::getIntArg(S32(record.objectId)), from, to);
+      h2dSceneGraph::callScript(this, "onUpdatePath", Con::getIntArg(S32(record.objectId)), from, to);
       break;
    }
    default:

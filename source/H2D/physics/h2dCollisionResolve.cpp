@@ -1,9 +1,9 @@
 // The resolution of one chosen collision: targets cleared, overlaps pushed out, the source moved
 // to its contact, then each side's response mode applied to the sides that take one; and the
 // contact history.
+#include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dSceneObject.h"
-#include "console/console.h"
 #include "platform/profiler.h"
 
 namespace
@@ -176,7 +176,7 @@ void h2dPhysics::resolveCollision(h2dCollisionStatus& status)
       src.clearPositionTarget();
       src.clearRotationTarget();
    }
-   if (src.getContactHistoryEnabled() && Con::getBoolVariable("$pref::H2D::contactHistorySolvedOnly", true))
+   if (src.getContactHistoryEnabled() && h2dCollisionPreferences::contactHistorySolvedOnly)
       src.addContactHistory(status);
 
    if (status.mOverlapped)
@@ -198,7 +198,7 @@ void h2dPhysics::resolveCollision(h2dCollisionStatus& status)
 
 void h2dPhysics::addContactHistory(const h2dCollisionStatus& status)
 {
-   const S32 most = Con::getIntVariable("$pref::H2D::contactHistoryMax", 1);
+   const S32 most = h2dCollisionPreferences::contactHistoryMax;
    const U32 limit = most > 1 ? U32(most) : 1u;
    while (mContactHistory.size() >= limit)
       mContactHistory.erase(U32(0));

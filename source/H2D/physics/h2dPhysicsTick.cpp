@@ -3,7 +3,7 @@
 // between ticks.
 #include "H2D/physics/h2dPhysics.h"
 
-#include "console/console.h"
+#include "H2D/scene/h2dSceneGraph.h"
 #include "sim/simObject.h"
 #include "platform/profiler.h"
 
@@ -123,8 +123,8 @@ void h2dPhysics::positionTargetReached()
       setLinearVelocity(h2dVector(0.0f, 0.0f));
    if (mPositionTargetSnap)
       setPosition(mPositionTarget);
-   if (mPositionTargetCallback && mpOwner && !mpOwner->isDeleted())
-      Con::executef(mpOwner, 1, "onPositionTarget");
+   if (mPositionTargetCallback)
+      h2dSceneGraph::callScript(mpOwner, "onPositionTarget");
 }
 
 F32 h2dPhysics::getPositionTargetTime(F32 elapsed)
@@ -200,8 +200,8 @@ void h2dPhysics::rotationTargetReached()
    }
    if (mRotationTargetSnap)
       setRotation(mRotationTarget);
-   if (mRotationTargetCallback && mpOwner && !mpOwner->isDeleted())
-      Con::executef(mpOwner, 1, "onRotationTarget");
+   if (mRotationTargetCallback)
+      h2dSceneGraph::callScript(mpOwner, "onRotationTarget");
 }
 
 // ---- Interpolation between ticks ------------------------------------------------------------------

@@ -193,18 +193,30 @@ void h2dSceneGraph::moveAfterInRing(h2dSceneObject* object, h2dSceneObject* anch
 template <class Fn>
 void h2dSceneGraph::forEachInRing(Fn fn)
 {
+   // A callback that deletes the graph ends the walk: the ring goes with the graph's removal.
+   if (!mObjectRing)
+      return;
    RingWalk walk = {mObjectRing->getNextRing(), mRingWalks};
    mRingWalks = &walk;
-   while (walk.next != mObjectRing)
+   while (mObjectRing && walk.next != mObjectRing)
    {
       h2dSceneObject* object = walk.next;
       walk.next = object->getNextRing();
-      // A callback may delete the object: its memory stays until its step is over.
-      object->hold();
+      const h2dTickHold hold(object);
       fn(object);
-      object->release();
    }
    mRingWalks = walk.outer;
+}
+
+bool h2dSceneGraph::callScriptArgs(SimObject* object, S32 argc, const char** argv)
+{
+   // An object whose deletion has unregistered it hears nothing more; one being removed (a
+   // graph telling of its objects from its own removal) still hears its callbacks.
+   if (!object || (object->isDeleted() && !object->isProperlyAdded()))
+      return false;
+   const h2dTickHold hold(object);
+   Con::execute(object, argc, argv, false);
+   return hold.alive();
 }
 
 h2dSceneObject* h2dSceneGraph::getSceneObject(U32 index) const
@@ -313,9 +325,10 @@ void h2dSceneGraph::addDeleteRequest(h2dSceneObject* object)
 
 void h2dSceneGraph::deleteRequested(h2dSceneObject* object)
 {
-   Con::executef(this, 2, "onSafeDelete", object->getIdString());
+   const h2dTickHold hold(object);
+   callScript(this, "onSafeDelete", object->getIdString());
    // The callback may have deleted the object itself.
-   if (Sim::findObject(object->getId()) == object)
+   if (hold.alive())
       object->deleteObject();
 }
 
@@ -416,15 +429,13 @@ void h2dSceneGraph::runDueEvents()
       if (!event)
          break;
       // The progress call and the command may delete the destination.
-      SimObjectPtr<SimObject> destination = event->destObject;
-      if (destination && !destination->isDeleted())
-      {
-         if (event->progressCallback)
-            Sim::applyProgress(event, event->time);
-         if (destination && !destination->isDeleted())
-            event->process(destination);
-      }
-      if (destination)
+      SimObject* destination = event->destObject;
+      const h2dTickHold hold(destination);
+      if (hold.alive() && event->progressCallback)
+         Sim::applyProgress(event, event->time);
+      if (hold.alive())
+         event->process(destination);
+      if (hold.alive())
          clearNotify(destination);
       delete event;
    }
@@ -474,9 +485,11 @@ void h2dSceneGraph::integrateObjects()
 
 void h2dSceneGraph::processTick()
 {
-   // Only a registered graph has a ring to advance.
+   // Only a registered graph has a ring to advance. The tick holds the graph, which a callback
+   // may delete.
    if (!mObjectRing)
       return;
+   const h2dTickHold graph(this);
    processDeleteRequests(false);
    if (mScenePaused)
       return;
@@ -489,6 +502,8 @@ void h2dSceneGraph::processTick()
    {
       mTickCount++;
       integrateObjects();
+      if (!graph.alive())
+         return;
    }
 
    const U32 potential = mCurrentStats.objectsPotentialCollisions;
@@ -500,7 +515,8 @@ void h2dSceneGraph::processTick()
                                                                               : mCurrentStats.objectBinCollisions;
    {
       PROFILE_SCOPE(H2D_h2dSceneGraph_onUpdateSceneTick);
-      Con::executef(this, 1, "onUpdateSceneTick");
+      if (!callScript(this, "onUpdateSceneTick"))
+         return;
    }
    mLastStats = mCurrentStats;
    mCurrentStats.reset();

@@ -2,7 +2,24 @@
 // on the engine's fixed 32 ms tick against a scene clock of its own that stands still while the
 // scene is paused, runs script commands scheduled on that clock (scene events), and deletes the
 // objects that asked for deletion at the start of its next tick.
+//
+// Deletion during a tick: the one rule. Script that runs from inside a tick may delete any
+// object, its own included, and the scene survives that in one way:
+// - A walk that may run script holds what it visits with an h2dTickHold: the tick holds its
+//   graph (a deleted graph ends its tick and its ring walks), the ring walk holds each object
+//   through its step, a collision hit holds both its objects, a scene event holds its
+//   destination, the mouse dispatch holds its window, graph and the objects it will call.
+// - Every script callback from inside a tick goes through h2dSceneGraph::callScript, which holds
+//   the object through the call and answers whether it is still alive afterwards. A caller that
+//   hears false does nothing more to that object and ends its part of the step; the steps above
+//   it in the same walk ask the object (isDeleted), whose memory the walk's hold keeps.
+// - A delete() from a callback unregisters the object at once (it leaves its scene, its mounts,
+//   its events and the lists of its scene) and frees its memory when the last hold ends.
+// safeDelete() is no part of this rule: it is the script's request to delete an object at the
+// start of the next tick, after the graph's "onSafeDelete".
 #pragma once
+
+#include <utility>
 
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
@@ -18,9 +35,47 @@ class Stream;
 class h2dSceneWindow;
 class h2dTileMap;
 
+// Keeps an object's memory while a walk visits it (see the rule above); the object may be
+// deleted meanwhile, which alive() tells.
+class h2dTickHold
+{
+public:
+   explicit h2dTickHold(SimObject* object) : mObject(object)
+   {
+      if (mObject)
+         mObject->hold();
+   }
+   h2dTickHold(h2dTickHold&& other) noexcept : mObject(std::exchange(other.mObject, nullptr)) {}
+   h2dTickHold(const h2dTickHold&) = delete;
+   h2dTickHold& operator=(const h2dTickHold&) = delete;
+   h2dTickHold& operator=(h2dTickHold&&) = delete;
+   ~h2dTickHold()
+   {
+      if (mObject)
+         mObject->release();
+   }
+   bool alive() const { return mObject && !mObject->isDeleted(); }
+   SimObject* get() const { return mObject; }
+
+private:
+   SimObject* mObject;
+};
+
 class h2dSceneGraph : public SimSet, public virtual ITickable, public SimEventKeeper
 {
 public:
+   // Calls the script method callback on the object with the texts as its arguments, holding
+   // the object through the call: true when the object is still alive afterwards. An object
+   // that a deletion has already unregistered hears nothing and answers false.
+   template <class... Texts>
+   static bool callScript(SimObject* object, const char* callback, Texts... texts)
+   {
+      // The method name goes first and again in the place the call puts the object's id.
+      const char* argv[] = {callback, callback, texts...};
+      return callScriptArgs(object, S32(sizeof(argv) / sizeof(argv[0])), argv);
+   }
+   static bool callScriptArgs(SimObject* object, S32 argc, const char** argv);
+
    DECLARE_CONSOLE_CLASS(h2dSceneGraph, SimSet);
    [[gnu::cold]] static void declareFields();
 

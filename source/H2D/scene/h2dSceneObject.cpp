@@ -128,7 +128,7 @@ void h2dSceneObject::safeDelete()
 
 bool h2dSceneObject::isRigidlyMounted() const
 {
-   return mpMountParent && mIsZero(mMountForce);
+   return mMount.parent && mIsZero(mMount.force);
 }
 
 bool h2dSceneObject::takesPartInTick() const
@@ -138,7 +138,7 @@ bool h2dSceneObject::takesPartInTick() const
    if (mPendingDeletion)
       return !mReadyForDeletion;
    // A child owned by its mount follows its parent's state.
-   const h2dSceneObject* owner = mpMountParent && mMountOwned ? mpMountParent : nullptr;
+   const h2dSceneObject* owner = mMount.parent && mMount.owned ? mMount.parent : nullptr;
    const bool enabled = isEnabled() || (owner && owner->isEnabled());
    const bool running = !mPaused || (owner && !owner->mPaused);
    return enabled && running;
@@ -162,18 +162,18 @@ void h2dSceneObject::preIntegrate(F32, F32, h2dDebugStats&)
 void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
 {
    // The first integration after creation or loading places the object without moving it.
-   // A target's or a limit's callback may delete the object: that ends its part of the tick.
+   // A collision's or a target's callback may delete the object deep inside the step, and the
+   // walk's hold keeps it to be asked; a limit's callback answers itself. Either ends the tick's
+   // part for the object.
    if (mIntegratedOnce)
       updateLocalPhysics(elapsed, stats);
    if (isDeleted())
       return;
    if (mAutoMountRotationActive)
       mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
-   if (mWorldLimitMode != WorldLimitOff)
-      updateWorldLimit(elapsed);
-   if (isDeleted())
+   if (mWorldLimit.mode != WorldLimitOff && !updateWorldLimit(elapsed))
       return;
-   if (mpMountParent)
+   if (mMount.parent)
       updateMount(elapsed, false);
    else
    {
@@ -195,7 +195,7 @@ void h2dSceneObject::postIntegrate(F32, F32, h2dDebugStats&)
    if (!mpSceneGraph || !mUpdateCallback)
       return;
    PROFILE_SCOPE(H2D_h2dSceneObject_onUpdate);
-   Con::executef(this, 1, "onUpdate");
+   h2dSceneGraph::callScript(this, "onUpdate");
 }
 
 void h2dSceneObject::updateLifetime(F32 elapsed)

@@ -8,9 +8,14 @@
 
 #include "H2D/base/h2dVector.h"
 #include "H2D/physics/h2dPhysics.h"
+#include "H2D/scene/h2dAttachedGui.h"
+#include "H2D/scene/h2dBlendState.h"
+#include "H2D/scene/h2dMount.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
+#include "H2D/scene/h2dSceneObjectTimer.h"
+#include "H2D/scene/h2dWorldLimit.h"
 #include "math/mRect.h"
 #include "component/behaviors/behaviorComponent.h"
 #include "math/mColor.h"
@@ -68,7 +73,7 @@ public:
    virtual void renderObject(const RectF& viewRect, const RectF& clipRect);
    // The GL blend state a drawing kind sets just before it draws its textures: blending on,
    // source alpha over one minus source alpha, in opaque white.
-   void setBlendOptions() const;
+   void setBlendOptions() const { mBlend.apply(); }
 
    // ---- State ----------------------------------------------------------------------------------
    void setVisible(bool visible)
@@ -218,7 +223,7 @@ public:
    }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
    bool isRigidlyMounted() const;
-   h2dSceneObject* getMountParent() const { return mpMountParent; }
+   h2dSceneObject* getMountParent() const { return mMount.parent; }
 
    // The graph's processing ring; a lone object links to itself.
    h2dSceneObject* getNextRing() const { return mpNext; }
@@ -238,7 +243,7 @@ public:
    // ---- Placement ------------------------------------------------------------------------------
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
-   h2dPhysics& getWorldLimitPhysics(U32 side) { return worldLimitBodies()[side]; }
+   h2dPhysics& getWorldLimitPhysics(U32 side) { return mWorldLimit.bodies(this)[side]; }
    // What other objects test against: the object's own body unless a kind hands over others.
    const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
@@ -278,34 +283,25 @@ public:
    // Sets the rotation target and turns towards it the shorter way at angularSpeed.
    void rotateTo(F32 rotation, F32 angularSpeed, bool autoStop, bool callback, bool snap, F32 margin);
 
-   // ---- World limit (h2dSceneObjectWorldLimit.cpp) ---------------------------------------------
-   enum WorldLimitMode : U32
-   {
-      WorldLimitOff,
-      WorldLimitNull,
-      WorldLimitRigid,
-      WorldLimitBounce,
-      WorldLimitClamp,
-      WorldLimitSticky,
-      WorldLimitKill,
-      WorldLimitInvalid
-   };
-   // A name compared without regard to case; WorldLimitInvalid when none matches.
-   static U32 getWorldLimitModeValue(const char* name);
-   // The empty string for a value not in the table.
-   static const char* getWorldLimitModeName(U32 mode);
+   // ---- World limit (h2dWorldLimit.h, h2dSceneObjectWorldLimit.cpp) ---------------------------
+   using enum h2dWorldLimit::Mode;
+   static U32 getWorldLimitModeValue(const char* name) { return h2dWorldLimit::getModeValue(name); }
+   static const char* getWorldLimitModeName(U32 mode) { return h2dWorldLimit::getModeName(mode); }
    // Refuses the invalid mode and (unless off) an area wider or taller than 10000.
-   void setWorldLimit(U32 mode, const h2dVector& min, const h2dVector& max, bool callback);
+   void setWorldLimit(U32 mode, const h2dVector& min, const h2dVector& max, bool callback)
+   {
+      mWorldLimit.set(this, mode, min, max, callback);
+   }
    // A limit 25 times the object's size around it, keeping the mode and callback.
    void setDefaultWorldLimit();
-   void setWorldLimitMin(const h2dVector& min);
-   void setWorldLimitMax(const h2dVector& max);
-   void setWorldLimitMode(U32 mode) { mWorldLimitMode = mode; }
-   void setWorldLimitCallback(bool callback) { mWorldLimitCallback = callback; }
-   U32 getWorldLimitMode() const { return mWorldLimitMode; }
-   const h2dVector& getWorldLimitMin() const { return mWorldLimitMin; }
-   const h2dVector& getWorldLimitMax() const { return mWorldLimitMax; }
-   bool getWorldLimitCallback() const { return mWorldLimitCallback; }
+   void setWorldLimitMin(const h2dVector& min) { mWorldLimit.setMin(this, min); }
+   void setWorldLimitMax(const h2dVector& max) { mWorldLimit.setMax(this, max); }
+   void setWorldLimitMode(U32 mode) { mWorldLimit.mode = mode; }
+   void setWorldLimitCallback(bool callback) { mWorldLimit.callback = callback; }
+   U32 getWorldLimitMode() const { return mWorldLimit.mode; }
+   const h2dVector& getWorldLimitMin() const { return mWorldLimit.min; }
+   const h2dVector& getWorldLimitMax() const { return mWorldLimit.max; }
+   bool getWorldLimitCallback() const { return mWorldLimit.callback; }
 
    // ---- Link points and mounting (h2dSceneObjectMount.cpp) -------------------------------------
    struct LinkPoint
@@ -339,12 +335,12 @@ public:
    virtual void onMountParentDeleted(h2dSceneObject* parent);
    // Before the object leaves its scene: its children hear of it and it lets go of its parent.
    void leaveMounts();
-   bool getIsMounted() const { return mpMountParent != nullptr; }
-   S32 getMountNodeId() const { return mMountNodeId; }
-   F32 getMountForce() const { return mpMountParent ? mMountForce : 0.0f; }
-   bool getMountTrackRotation() const { return mpMountParent && mMountTrackRotation; }
-   bool getMountOwned() const { return mpMountParent && mMountOwned; }
-   bool getMountInheritAttributes() const { return mpMountParent && mMountInheritAttributes; }
+   bool getIsMounted() const { return mMount.parent != nullptr; }
+   S32 getMountNodeId() const { return mMount.nodeId; }
+   F32 getMountForce() const { return mMount.parent ? mMount.force : 0.0f; }
+   bool getMountTrackRotation() const { return mMount.parent && mMount.trackRotation; }
+   bool getMountOwned() const { return mMount.parent && mMount.owned; }
+   bool getMountInheritAttributes() const { return mMount.parent && mMount.inheritAttributes; }
    // These change the value only while mounted.
    void setMountForce(F32 force);
    void setMountTrackRotation(bool track);
@@ -387,17 +383,18 @@ public:
    bool loadCopy(const char* fileName);
 
    // ---- Blending and mouse events --------------------------------------------------------------
+   // The blend state (h2dBlendState.h).
    void setBlending(bool enabled, U32 srcFactor, U32 dstFactor)
    {
-      mBlendingEnabled = enabled;
-      mSrcBlendFactor = srcFactor;
-      mDstBlendFactor = dstFactor;
+      mBlend.enabled = enabled;
+      mBlend.srcFactor = srcFactor;
+      mBlend.dstFactor = dstFactor;
    }
-   bool getBlendingEnabled() const { return mBlendingEnabled; }
-   U32 getSrcBlendFactor() const { return mSrcBlendFactor; }
-   U32 getDstBlendFactor() const { return mDstBlendFactor; }
-   void setBlendColor(const ColorF& color) { mBlendColor = color; }
-   const ColorF& getBlendColor() const { return mBlendColor; }
+   bool getBlendingEnabled() const { return mBlend.enabled; }
+   U32 getSrcBlendFactor() const { return mBlend.srcFactor; }
+   U32 getDstBlendFactor() const { return mBlend.dstFactor; }
+   void setBlendColor(const ColorF& color) { mBlend.color = color; }
+   const ColorF& getBlendColor() const { return mBlend.color; }
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
 
@@ -437,30 +434,29 @@ public:
    void writeFields(Stream& stream, U32 tabStop) override;
 
    // ---- Timer, mouse events, attached GUI, blend names and debug drawing ---------------------
-   // (h2dSceneObjectTimers.cpp, h2dSceneObjectMouse.cpp, h2dSceneObjectAttachedGui.cpp,
-   // h2dSceneObjectBlend.cpp, h2dSceneObjectDebugRender.cpp)
-   // Runs "onTimer" every periodMs of simulation time, replacing a running timer; a period below
-   // 1 ms is refused with a warning, since such a timer would run for ever within one time step.
-   bool setTimerOn(F32 periodMs);
-   void setTimerOff();
-   bool getTimerOn() const { return mTimerEventId != 0; }
-   // The timer event that just ran posts its successor, whose id the object keeps.
-   void setTimerEventId(U32 id) { mTimerEventId = id; }
+   // (h2dSceneObjectTimer.h, h2dSceneObjectMouse.cpp, h2dAttachedGui.h,
+   // h2dBlendState.h, h2dSceneObjectDebugRender.cpp)
+   // The object's timer (h2dSceneObjectTimer::start).
+   bool setTimerOn(F32 periodMs) { return mTimer.start(this, periodMs); }
+   void setTimerOff() { mTimer.stop(); }
+   bool getTimerOn() const { return mTimer.isOn(); }
    // Locking needs a graph: a locked object hears every mouse event of the graph's windows.
    void setMouseLocked(bool locked);
    bool getMouseLocked() const { return mMouseLocked; }
    // Calls the script callback with the modifier flags, the world point and the click count.
    virtual void onMouseEvent(const char* callback, const GuiEventRecord& event, const h2dVector& worldPoint);
-   // Keeps the control over the object on the window, the control made a child of the window;
-   // with sizeControl the control covers the object's world bounds.
-   void attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl);
-   // The control stays where it is.
-   void detachGui();
-   GuiControl* getAttachedGuiControl() const;
+   // The control kept over the object on the window (h2dAttachedGui); with sizeControl it covers
+   // the object's world bounds.
+   void attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl)
+   {
+      mAttachedGui.attach(control, window, sizeControl);
+   }
+   void detachGui() { mAttachedGui.detach(); }
+   GuiControl* getAttachedGuiControl() const { return mAttachedGui.getControl(); }
    // Moves the attached control to the object's place on its window.
-   void updateAttachedGui();
+   void updateAttachedGui() { mAttachedGui.update(mWorldBounds, mpSceneGraph); }
    // The blend state for no object: blending off, opaque white.
-   static void resetBlendOptions();
+   static void resetBlendOptions() { h2dBlendState::reset(); }
    // Debug drawing modes 0 to 7, one bit each; the graph's modes are added when drawing.
    void setDebugModes(U32 modes) { mDebugModes = modes; }
    U32 getDebugModes() const { return mDebugModes; }
@@ -481,15 +477,11 @@ protected:
    h2dMatrix getLinkPointRotation() const;
    h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
    // Per tick: tests the body against the edges of the sides the object crossed over the tick's
-   // elapsed seconds and responds by the limit's mode.
-   void updateWorldLimit(F32 elapsed);
+   // elapsed seconds and responds by the limit's mode; false when a callback deleted the object.
+   bool updateWorldLimit(F32 elapsed);
    // The limit's answer to one edge's collision; false when the object must not be touched
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
-   // Places the four edge bodies with their inner sides on the limit lines.
-   void placeWorldLimitBodies();
-   // The four edge bodies, made as a new object's would be the first time they are asked for.
-   h2dPhysics* worldLimitBodies();
    // The mount's core once the parent and link point are known.
    S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
                bool inheritAttributes);
@@ -512,26 +504,9 @@ protected:
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
-   h2dSceneObject* mpMountParent = nullptr;
-   F32 mMountForce = 0.0f;
-   bool mMountOwned = true;
-   bool mMountTrackRotation = false;
-   bool mMountInheritAttributes = false;
-   F32 mMountRotationOffset = 0.0f;
-   S32 mMountNodeId = 0;
-   h2dVector mMountOffset;
-   struct MountedChild
-   {
-      h2dSceneObject* object;
-      U32 count;
-   };
-   // Entries whose count fell to 0 stay and are ignored.
-   Vector<MountedChild> mMountedChildren;
+   h2dMount mMount;
    Vector<LinkPoint> mLinkPoints;
-   U32 mWorldLimitMode = WorldLimitOff;
-   h2dVector mWorldLimitMin;
-   h2dVector mWorldLimitMax;
-   bool mWorldLimitCallback = false;
+   h2dWorldLimit mWorldLimit;
    F32 mMountRotation = 0.0f;
    bool mVisible = true;
    bool mPaused = false;
@@ -562,9 +537,6 @@ protected:
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
    h2dPhysics mPhysics;
-   // Made when first needed: most objects have no world limit, and the four bodies would take
-   // half of every object's size (the scene's drawing touches each object, so size costs time).
-   std::unique_ptr<h2dPhysics[]> mWorldLimitPhysics;
    Vector<h2dPhysics*> mCollisionPhysicsList;
    bool mCollisionActiveReceive = false;
    bool mCollisionPhysicsSend = true;
@@ -573,16 +545,11 @@ protected:
    // The object's number within the last save or load, and the key of the last save.
    U32 mSerialiseId = 0;
    U32 mLastSerialiseKey = 1;
-   bool mBlendingEnabled = true;
-   U32 mSrcBlendFactor = 0x0302; // source alpha
-   U32 mDstBlendFactor = 0x0303; // one minus source alpha
-   ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   h2dBlendState mBlend;
    bool mUseMouseEvents = false;
-   U32 mTimerEventId = 0;
+   h2dSceneObjectTimer mTimer;
    bool mMouseLocked = false;
-   SimObjectPtr<GuiControl> mAttachedControl;
-   SimObjectPtr<h2dSceneWindow> mAttachedWindow;
-   bool mAttachedSizeControl = false;
+   h2dAttachedGui mAttachedGui;
    U32 mDebugModes = 0;
    bool mSendCollisionAllowed = true;
    bool mReceiveCollisionAllowed = true;
@@ -616,8 +583,9 @@ private:
 };
 
 // Calls a mouse callback of a window, object or graph with the three arguments all of them
-// take: the event's modifier flags, the world point and the click count.
-void h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
+// take: the event's modifier flags, the world point and the click count; true when the target
+// is still alive afterwards.
+bool h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
                           const h2dVector& worldPoint);
 
 // How many collision passes one step may take: the body's limit, at least one, and at least

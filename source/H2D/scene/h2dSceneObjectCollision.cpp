@@ -2,6 +2,7 @@
 // the custom polygon's range check, and the collision steps of the tick: gathering hits through
 // the container, choosing and processing them, the script callback "onCollision" and the casts
 // that look ahead without resolving anything.
+#include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -173,29 +175,32 @@ void h2dSceneObject::processHit(h2dCollisionStatus& status, h2dDebugStats& stats
 {
    stats.objectsContacts += status.mContactCount;
    if (mPhysics.getContactHistoryEnabled() && status.mCollided &&
-       !Con::getBoolVariable("$pref::H2D::contactHistorySolvedOnly", true))
+       !h2dCollisionPreferences::contactHistorySolvedOnly)
       mPhysics.addContactHistory(status);
 
-   // The objects may be deleted by the callbacks below: keep them alive through the whole hit.
-   SimObjectPtr<h2dSceneObject> source = this;
-   SimObjectPtr<h2dSceneObject> destination = status.mDstObject;
+   // The callbacks below may delete either object: the hit holds both. A hit whose other
+   // object the callbacks of an earlier hit deleted is dropped.
+   const h2dTickHold source(this);
+   const h2dTickHold destinationHold(status.mDstObject);
+   h2dSceneObject* destination = status.mDstObject;
+   if (!destinationHold.alive())
+      return;
    if ((status.mSrcPhysicsActive || status.mDstPhysicsActive) && !mIsTrigger && !destination->getIsTrigger())
    {
       stats.objectsActualCollisions += actualCollisions;
       h2dPhysics::resolveCollision(status);
    }
-   if (source && mCollisionCallback)
+   if (source.alive() && mCollisionCallback)
       onScriptCollision(status);
-   if (destination && destination->getCollisionCallback() &&
-       Con::getBoolVariable("$pref::H2D::dualCollisionCallbacks", true))
+   if (destinationHold.alive() && destination->getCollisionCallback() && h2dCollisionPreferences::dualCollisionCallbacks)
    {
       h2dCollisionStatus theirs;
       h2dPhysics::swapCollisionStatus(status, theirs);
       destination->onScriptCollision(theirs);
    }
-   if (source)
+   if (source.alive())
       onCollision(status);
-   if (destination)
+   if (destinationHold.alive())
       destination->onCollision(status);
 }
 
@@ -210,9 +215,14 @@ void h2dSceneObject::processAllCollisionStatus(Vector<h2dCollisionStatus>& hits,
    PROFILE_SCOPE(H2D_h2dSceneObject_processAllCollisionStatus);
    if (hits.size() > 1)
       std::stable_sort(hits.begin(), hits.end(), earlier);
-   // Callbacks may start another step of this object, which refills its lists: work on a copy.
+   // Callbacks may start another step of this object, which refills its lists: work on a copy,
+   // holding every object it names until the last hit is done.
    Vector<h2dCollisionStatus> ordered = hits;
    hits.clear();
+   std::vector<h2dTickHold> holds;
+   holds.reserve(ordered.size());
+   for (const h2dCollisionStatus& status : ordered)
+      holds.emplace_back(status.mDstObject);
    for (h2dCollisionStatus& status : ordered)
    {
       setPhysicsActive(status, false);
@@ -231,7 +241,8 @@ void h2dSceneObject::onScriptCollision(const h2dCollisionStatus& status)
    const std::string points = pointsText(status.mSrcContacts, status.mContactCount < 2 ? status.mContactCount : 2);
    const char* srcName = status.mSrcPhysics && status.mSrcPhysics->getName() ? status.mSrcPhysics->getName() : "";
    const char* dstName = status.mDstPhysics && status.mDstPhysics->getName() ? status.mDstPhysics->getName() : "";
-   Con::executef(this, 8, "onCollision", destination, srcName, dstName, time, normal, contacts, points.c_str());
+   h2dSceneGraph::callScript(this, "onCollision", destination, srcName, dstName, time, normal, contacts,
+                             points.c_str());
 }
 
 void h2dSceneObject::onCollision(h2dCollisionStatus&) {}

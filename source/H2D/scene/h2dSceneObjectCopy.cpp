@@ -138,7 +138,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setGraphGroup(mGraphGroup);
    destination.setMountRotation(mMountRotation);
    destination.setAutoMountRotation(mAutoMountRotation);
-   destination.setWorldLimit(mWorldLimitMode, mWorldLimitMin, mWorldLimitMax, mWorldLimitCallback);
+   destination.setWorldLimit(mWorldLimit.mode, mWorldLimit.min, mWorldLimit.max, mWorldLimit.callback);
 
    destination.mCollisionActiveSend = mCollisionActiveSend;
    destination.mCollisionActiveReceive = mCollisionActiveReceive;
@@ -147,8 +147,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setCollisionGroups(mCollisionGroups);
    destination.setCollisionLayers(mCollisionLayers);
    destination.mCollisionCallback = mCollisionCallback;
-   destination.setBlending(mBlendingEnabled, mSrcBlendFactor, mDstBlendFactor);
-   destination.setBlendColor(mBlendColor);
+   destination.mBlend = mBlend;
 
    h2dPhysics& body = destination.mPhysics;
    body.setCollisionPolyScale(mPhysics.getCollisionPolyScale());
@@ -179,11 +178,11 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    // not mounted.
    for (const LinkPoint& point : mLinkPoints)
       destination.addLinkPoint(point.localOffset);
-   destination.mMountOffset = mMountOffset;
-   destination.mMountForce = mMountForce;
-   destination.mMountTrackRotation = mMountTrackRotation;
-   destination.mMountOwned = mMountOwned;
-   destination.mMountInheritAttributes = mMountInheritAttributes;
+   destination.mMount.offset = mMount.offset;
+   destination.mMount.force = mMount.force;
+   destination.mMount.trackRotation = mMount.trackRotation;
+   destination.mMount.owned = mMount.owned;
+   destination.mMount.inheritAttributes = mMount.inheritAttributes;
 
    destination.assignDynamicFieldsFrom(this);
    for (U32 i = 0; i < getBehaviorCount(); i++)

@@ -124,22 +124,22 @@ void h2dSceneObject::renderObject(const RectF&, const RectF&)
       for (const LinkPoint& point : mLinkPoints)
          crossMark(point.worldPosition, e, false);
    }
-   if (hasMode(modes, DebugMountLines) && mpMountParent)
+   if (hasMode(modes, DebugMountLines) && mMount.parent)
    {
-      if (const LinkPoint* point = mpMountParent->findLinkPoint(mMountNodeId))
+      if (const LinkPoint* point = mMount.parent->findLinkPoint(mMount.nodeId))
       {
          glBegin(GL_LINES);
          glColor3ub(255, 0, 0);
          line(mPhysics.getPosition(), point->worldPosition);
          glColor3ub(255, 0, 128);
-         line(mpMountParent->getPhysics().getPosition(), point->worldPosition);
+         line(mMount.parent->getPhysics().getPosition(), point->worldPosition);
          glEnd();
       }
    }
-   if (hasMode(modes, DebugWorldLimit) && mWorldLimitMode != WorldLimitOff)
+   if (hasMode(modes, DebugWorldLimit) && mWorldLimit.mode != WorldLimitOff)
    {
-      const h2dVector corners[4] = {mWorldLimitMin, h2dVector(mWorldLimitMax.x, mWorldLimitMin.y), mWorldLimitMax,
-                                    h2dVector(mWorldLimitMin.x, mWorldLimitMax.y)};
+      const h2dVector corners[4] = {mWorldLimit.min, h2dVector(mWorldLimit.max.x, mWorldLimit.min.y), mWorldLimit.max,
+                                    h2dVector(mWorldLimit.min.x, mWorldLimit.max.y)};
       glColor3ub(255, 255, 255);
       lineLoop(corners);
    }

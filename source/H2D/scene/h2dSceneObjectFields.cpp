@@ -7,6 +7,7 @@
 #include "H2D/base/h2dArguments.h"
 #include "H2D/base/h2dPoint2FVectorType.h"
 #include "H2D/physics/h2dCollisionModeNames.h"
+#include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/scene/h2dBlendFactorNames.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
@@ -123,6 +124,7 @@ StringTableEntry fieldName(const char* name)
 void h2dSceneObject::declareFields()
 {
    Parent::declareFields();
+   h2dCollisionPreferences::bind();
    using Object = h2dSceneObject;
 
    addProtectedField(
@@ -228,18 +230,18 @@ void h2dSceneObject::declareFields()
                      }, nullptr);
 
    // ---- World limit ----
-   addField("WorldLimitMode", TypeEnum, FieldOffset(mWorldLimitMode, Object), 1, worldLimitTable());
-   addProtectedField("WorldLimitMin", TypePoint2F, FieldOffset(mWorldLimitMin, Object),
+   addField("WorldLimitMode", TypeEnum, FieldOffset(mWorldLimit.mode, Object), 1, worldLimitTable());
+   addProtectedField("WorldLimitMin", TypePoint2F, FieldOffset(mWorldLimit.min, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setWorldLimitMin(h2dParseVector(data));
                         return false;
                      }, nullptr);
-   addProtectedField("WorldLimitMax", TypePoint2F, FieldOffset(mWorldLimitMax, Object),
+   addProtectedField("WorldLimitMax", TypePoint2F, FieldOffset(mWorldLimit.max, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setWorldLimitMax(h2dParseVector(data));
                         return false;
                      }, nullptr);
-   addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimitCallback, Object));
+   addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimit.callback, Object));
 
    // ---- Collision ----
    addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollisionActiveSend, Object),
@@ -317,7 +319,7 @@ void h2dSceneObject::declareFields()
       [](ConsoleObject* object, const char*) { return pointListText(body(object).getCollisionPolyBasis()); });
 
    // ---- Blending ----
-   addField("BlendingEnabled", TypeBool, FieldOffset(mBlendingEnabled, Object));
+   addField("BlendingEnabled", TypeBool, FieldOffset(mBlend.enabled, Object));
    addProtectedField(
       "SrcBlendFactor", TypeString, FieldOffset(mFieldProxy.object, Object),
       [](ConsoleObject* object, const char* data) {
@@ -342,7 +344,7 @@ void h2dSceneObject::declareFields()
          return false;
       },
       [](ConsoleObject* object, const char*) { return h2dGetDstBlendFactorName(self(object).getDstBlendFactor()); });
-   addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlendColor, Object),
+   addProtectedField("BlendColor", TypeColorF, FieldOffset(mBlend.color, Object),
                      [](ConsoleObject* object, const char* data) {
                         // Three numbers are opaque; any other count changes nothing.
                         ColorF colour;
@@ -490,11 +492,11 @@ void h2dSceneObject::declareFields()
          return false;
       },
       [](ConsoleObject* object, const char*) { return self(object).getLinkPointsText(); });
-   addField("MountOffset", TypePoint2F, FieldOffset(mMountOffset, Object));
-   addField("MountForce", TypeF32, FieldOffset(mMountForce, Object));
-   addField("MountTrackRotation", TypeBool, FieldOffset(mMountTrackRotation, Object));
-   addField("MountOwned", TypeBool, FieldOffset(mMountOwned, Object));
-   addField("MountInheritAttributes", TypeBool, FieldOffset(mMountInheritAttributes, Object));
+   addField("MountOffset", TypePoint2F, FieldOffset(mMount.offset, Object));
+   addField("MountForce", TypeF32, FieldOffset(mMount.force, Object));
+   addField("MountTrackRotation", TypeBool, FieldOffset(mMount.trackRotation, Object));
+   addField("MountOwned", TypeBool, FieldOffset(mMount.owned, Object));
+   addField("MountInheritAttributes", TypeBool, FieldOffset(mMount.inheritAttributes, Object));
 }
 
 const char* h2dSceneObject::getLinkPointsText() const
@@ -516,7 +518,7 @@ bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
       return false;
    if (name == fieldName("scenegraph"))
       return false;
-   if (!mpMountParent)
+   if (!mMount.parent)
       for (const char* mountField :
            {"mountOffset", "mountForce", "mountTrackRotation", "mountOwned", "mountInheritAttributes"})
          if (strCompareNoCase(name, mountField) == 0)
@@ -528,12 +530,12 @@ bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
 
 void h2dSceneObject::writeFields(Stream& stream, U32 tabStop)
 {
-   if (mpMountParent)
+   if (mMount.parent)
    {
       // The rotation is written relative to the parent, as mounting takes it back.
-      if (mMountTrackRotation)
-         setRotation(mPhysics.getRotation() - mpMountParent->mMountRotation - mpMountParent->mPhysics.getRotation());
-      setDataField(fieldName("mountToID"), nullptr, mpMountParent->getDataField(fieldName("mountID"), nullptr));
+      if (mMount.trackRotation)
+         setRotation(mPhysics.getRotation() - mMount.parent->mMountRotation - mMount.parent->mPhysics.getRotation());
+      setDataField(fieldName("mountToID"), nullptr, mMount.parent->getDataField(fieldName("mountID"), nullptr));
    }
    Parent::writeFields(stream, tabStop);
 }

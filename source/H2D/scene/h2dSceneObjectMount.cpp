@@ -88,7 +88,7 @@ void h2dSceneObject::releaseChildrenOf(S32 linkPointId)
    for (h2dSceneObject* child : children)
    {
       countMountedChild(child, -1);
-      child->mpMountParent = nullptr;
+      child->mMount.parent = nullptr;
    }
 }
 
@@ -109,7 +109,7 @@ bool h2dSceneObject::setLinkPoint(S32 id, const h2dVector& localOffset)
 
 bool h2dSceneObject::hasMountAncestor(const h2dSceneObject* object) const
 {
-   for (const h2dSceneObject* walk = this; walk; walk = walk->mpMountParent)
+   for (const h2dSceneObject* walk = this; walk; walk = walk->mMount.parent)
       if (walk == object)
          return true;
    return false;
@@ -117,7 +117,7 @@ bool h2dSceneObject::hasMountAncestor(const h2dSceneObject* object) const
 
 void h2dSceneObject::countMountedChild(h2dSceneObject* child, S32 delta)
 {
-   for (MountedChild& entry : mMountedChildren)
+   for (h2dMount::Child& entry : mMount.children)
    {
       if (entry.object == child)
       {
@@ -127,7 +127,7 @@ void h2dSceneObject::countMountedChild(h2dSceneObject* child, S32 delta)
       }
    }
    if (delta > 0)
-      mMountedChildren.push_back({child, U32(delta)});
+      mMount.children.push_back({child, U32(delta)});
 }
 
 S32 h2dSceneObject::mount(h2dSceneObject* parent, const h2dVector& offset, F32 force, bool trackRotation,
@@ -185,7 +185,7 @@ S32 h2dSceneObject::mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, 
       Con::warnf("h2dSceneObject::mount() - Object '%s' is not in the same SceneGraph!", parent->getIdString());
       return -1;
    }
-   if (mpMountParent)
+   if (mMount.parent)
       dismount();
    if (parent->hasMountAncestor(this))
    {
@@ -194,14 +194,14 @@ S32 h2dSceneObject::mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, 
    }
    mpSceneGraph->moveAfterInRing(this, parent);
 
-   mpMountParent = parent;
-   mMountOffset = point->localOffset;
-   mMountForce = force;
-   mMountRotationOffset = mPhysics.getRotation();
-   mMountTrackRotation = trackRotation;
-   mMountOwned = owned;
-   mMountInheritAttributes = inheritAttributes;
-   mMountNodeId = linkPointId;
+   mMount.parent = parent;
+   mMount.offset = point->localOffset;
+   mMount.force = force;
+   mMount.rotationOffset = mPhysics.getRotation();
+   mMount.trackRotation = trackRotation;
+   mMount.owned = owned;
+   mMount.inheritAttributes = inheritAttributes;
+   mMount.nodeId = linkPointId;
    parent->countMountedChild(this, 1);
    parent->findLinkPoint(linkPointId)->useCount++;
    if (sendToMount)
@@ -219,19 +219,19 @@ bool h2dSceneObject::dismount()
       Con::warnf("h2dSceneObject::dismount - Object '%s' is not in a SceneGraph!.", getIdString());
       return false;
    }
-   if (!mpMountParent)
+   if (!mMount.parent)
       return false;
-   mpMountParent->removeLinkPoint(mMountNodeId);
-   mpMountParent->countMountedChild(this, -1);
-   mpMountParent = nullptr;
+   mMount.parent->removeLinkPoint(mMount.nodeId);
+   mMount.parent->countMountedChild(this, -1);
+   mMount.parent = nullptr;
    return true;
 }
 
 void h2dSceneObject::onMountParentDeleted(h2dSceneObject* parent)
 {
-   if (mpMountParent != parent)
+   if (mMount.parent != parent)
       return;
-   if (mMountOwned)
+   if (mMount.owned)
       safeDelete();
    dismount();
 }
@@ -243,65 +243,65 @@ void h2dSceneObject::leaveMounts()
    for (h2dSceneObject* child : children)
       child->onMountParentDeleted(this);
    // Counts of children that let go stay as ignored entries until the object has none left.
-   mMountedChildren.clear();
+   mMount.children.clear();
    dismount();
 }
 
 void h2dSceneObject::getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId) const
 {
-   for (const MountedChild& entry : mMountedChildren)
-      if (entry.count > 0 && entry.object->mpMountParent == this &&
-          (linkPointId == 0 || entry.object->mMountNodeId == linkPointId))
+   for (const h2dMount::Child& entry : mMount.children)
+      if (entry.count > 0 && entry.object->mMount.parent == this &&
+          (linkPointId == 0 || entry.object->mMount.nodeId == linkPointId))
          children.push_back(entry.object);
 }
 
 void h2dSceneObject::setMountForce(F32 force)
 {
-   if (mpMountParent)
-      mMountForce = force;
+   if (mMount.parent)
+      mMount.force = force;
 }
 
 void h2dSceneObject::setMountTrackRotation(bool track)
 {
-   if (mpMountParent)
-      mMountTrackRotation = track;
+   if (mMount.parent)
+      mMount.trackRotation = track;
 }
 
 void h2dSceneObject::setMountOwned(bool owned)
 {
-   if (mpMountParent)
-      mMountOwned = owned;
+   if (mMount.parent)
+      mMount.owned = owned;
 }
 
 void h2dSceneObject::setMountInheritAttributes(bool inherit)
 {
-   if (mpMountParent)
-      mMountInheritAttributes = inherit;
+   if (mMount.parent)
+      mMount.inheritAttributes = inherit;
 }
 
 // ---- The follow step --------------------------------------------------------------------------------
 
 void h2dSceneObject::updateMount(F32 elapsed, bool sendToMount)
 {
-   if (!mpMountParent)
+   if (!mMount.parent)
       return;
    PROFILE_SCOPE(H2D_h2dSceneObject_updateMount);
-   const LinkPoint* point = mpMountParent->findLinkPoint(mMountNodeId);
+   const LinkPoint* point = mMount.parent->findLinkPoint(mMount.nodeId);
    if (!point)
       return;
-   mMountOffset = point->localOffset;
+   mMount.offset = point->localOffset;
    const h2dVector target = point->worldPosition;
    const h2dVector position = mPhysics.getPosition();
    const h2dVector offset = target - position;
    const bool differs = !mIsEqual(position.x, target.x) || !mIsEqual(position.y, target.y);
    if (differs && offset.lenSquared() < 0.0001f)
       mPhysics.moveTickPosition(target);
-   else if (mNotZero(mMountForce))
+   else if (mNotZero(mMount.force))
    {
       h2dVector step = offset;
       const F32 distance = step.len();
       if (mNotZero(distance))
-         step.normalise(distance * mMountForce * elapsed);
+         step.normalise(distance * mMount.force * elapsed);
       mPhysics.moveTickPosition(step.len() < distance ? position + step : target);
    }
    else if (sendToMount)
@@ -309,10 +309,10 @@ void h2dSceneObject::updateMount(F32 elapsed, bool sendToMount)
    else
       mPhysics.moveTickPosition(target);
 
-   if (mMountTrackRotation)
+   if (mMount.trackRotation)
    {
       const F32 rotation =
-         mpMountParent->mPhysics.getRotation() + mpMountParent->mMountRotation + mMountRotationOffset;
+         mMount.parent->mPhysics.getRotation() + mMount.parent->mMountRotation + mMount.rotationOffset;
       mPhysics.moveTickRotation(rotation);
       if (mPhysics.getRotation() != rotation)
          setRotation(rotation);
@@ -320,12 +320,12 @@ void h2dSceneObject::updateMount(F32 elapsed, bool sendToMount)
    else
       mPhysics.updateTickRotation();
 
-   if (mMountInheritAttributes)
+   if (mMount.inheritAttributes)
    {
-      setEnabled(mpMountParent->isEnabled());
-      setVisible(mpMountParent->mVisible);
-      setFlip(mpMountParent->mFlipX, mpMountParent->mFlipY);
-      setPaused(mpMountParent->mPaused);
+      setEnabled(mMount.parent->isEnabled());
+      setVisible(mMount.parent->mVisible);
+      setFlip(mMount.parent->mFlipX, mMount.parent->mFlipY);
+      setPaused(mMount.parent->mPaused);
    }
    updateSpatialConfig(false);
 }
@@ -344,5 +344,5 @@ void h2dSceneObject::performPostInit()
       if (walk != this && strToInt(walk->getDataField(mountIdField, nullptr)) == wanted)
          parent = walk;
    if (parent)
-      mount(parent, mMountOffset, mMountForce, mMountTrackRotation, true, mMountOwned, mMountInheritAttributes);
+      mount(parent, mMount.offset, mMount.force, mMount.trackRotation, true, mMount.owned, mMount.inheritAttributes);
 }

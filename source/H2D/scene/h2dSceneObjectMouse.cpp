@@ -26,14 +26,14 @@ void h2dSceneObject::onMouseEvent(const char* callback, const GuiEventRecord& ev
    h2dSendMouseCallback(this, callback, event, worldPoint);
 }
 
-void h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
+bool h2dSendMouseCallback(SimObject* target, const char* callback, const GuiEventRecord& event,
                           const h2dVector& worldPoint)
 {
    char modifier[8], point[128], clicks[8];
    strFormat(modifier, sizeof(modifier), "%d", S32(event.modifier));
    strFormat(point, sizeof(point), "%f %f", worldPoint.x, worldPoint.y);
    strFormat(clicks, sizeof(clicks), "%d", S32(event.mouseClickCount));
-   Con::executef(target, 4, callback, modifier, point, clicks);
+   return h2dSceneGraph::callScript(target, callback, modifier, point, clicks);
 }
 
 ConsoleMethod(h2dSceneObject, setUseMouseEvents, void, 3, 3, "(bool mouseStatus) Whether the object hears the mouse.")

@@ -19,8 +19,8 @@ void h2dSceneObject::setPosition(const h2dVector& position)
    mPhysics.resetTickPosition();
    calculateLinkPoints();
    // Rigid children are carried along in the same call.
-   for (const MountedChild& child : mMountedChildren)
-      if (child.count > 0 && child.object->mpMountParent == this && child.object->isRigidlyMounted())
+   for (const h2dMount::Child& child : mMount.children)
+      if (child.count > 0 && child.object->mMount.parent == this && child.object->isRigidlyMounted())
          child.object->updateMount(0.0f, false);
 }
 

@@ -147,10 +147,10 @@ struct h2dSceneObjectStream
       r.layer = o.mLayer;
       r.graphGroup = o.mGraphGroup;
       r.lifetime = o.mLifetime;
-      r.worldLimitMode = o.mWorldLimitMode;
-      r.worldLimitMin = o.mWorldLimitMin;
-      r.worldLimitMax = o.mWorldLimitMax;
-      r.worldLimitCallback = o.mWorldLimitCallback;
+      r.worldLimitMode = o.mWorldLimit.mode;
+      r.worldLimitMin = o.mWorldLimit.min;
+      r.worldLimitMax = o.mWorldLimit.max;
+      r.worldLimitCallback = o.mWorldLimit.callback;
       r.autoMountRotation = o.mAutoMountRotation;
       r.activeSend = o.mCollisionActiveSend;
       r.activeReceive = o.mCollisionActiveReceive;
@@ -160,13 +160,13 @@ struct h2dSceneObjectStream
       r.collisionGroups = o.mCollisionGroups;
       r.collisionCallback = o.mCollisionCallback;
       r.collisionSuppress = o.mCollisionSuppress;
-      r.blendingEnabled = o.mBlendingEnabled;
-      r.srcBlendFactor = o.mSrcBlendFactor;
-      r.dstBlendFactor = o.mDstBlendFactor;
-      r.blendColor[0] = channelByte(o.mBlendColor.red);
-      r.blendColor[1] = channelByte(o.mBlendColor.green);
-      r.blendColor[2] = channelByte(o.mBlendColor.blue);
-      r.blendColor[3] = channelByte(o.mBlendColor.alpha);
+      r.blendingEnabled = o.mBlend.enabled;
+      r.srcBlendFactor = o.mBlend.srcFactor;
+      r.dstBlendFactor = o.mBlend.dstFactor;
+      r.blendColor[0] = channelByte(o.mBlend.color.red);
+      r.blendColor[1] = channelByte(o.mBlend.color.green);
+      r.blendColor[2] = channelByte(o.mBlend.color.blue);
+      r.blendColor[3] = channelByte(o.mBlend.color.alpha);
       r.serialSortKey = o.mSerialSortKey;
       r.useMouseEvents = o.mUseMouseEvents;
       return r;
@@ -175,16 +175,16 @@ struct h2dSceneObjectStream
    static MountRecord captureMount(const h2dSceneObject& o)
    {
       MountRecord m;
-      m.mounted = o.mpMountParent != nullptr;
+      m.mounted = o.mMount.parent != nullptr;
       if (!m.mounted)
          return m;
-      m.parentId = o.mpMountParent->getSerialiseId();
-      m.offset = o.mMountOffset;
-      m.force = o.mMountForce;
-      m.trackRotation = o.mMountTrackRotation;
-      m.rotationOffset = o.mMountRotationOffset;
-      m.owned = o.mMountOwned;
-      m.inheritAttributes = o.mMountInheritAttributes;
+      m.parentId = o.mMount.parent->getSerialiseId();
+      m.offset = o.mMount.offset;
+      m.force = o.mMount.force;
+      m.trackRotation = o.mMount.trackRotation;
+      m.rotationOffset = o.mMount.rotationOffset;
+      m.owned = o.mMount.owned;
+      m.inheritAttributes = o.mMount.inheritAttributes;
       return m;
    }
 

@@ -125,7 +125,8 @@ public:
    // The event to the window's own script callback and to the objects under the mouse, each
    // when its switch is on.
    void dispatchMouseEvent(const char* callback, const GuiEventRecord& event);
-   void sendWindowMouseEvent(const char* callback, const GuiEventRecord& event);
+   // False when the callback deleted the window.
+   bool sendWindowMouseEvent(const char* callback, const GuiEventRecord& event);
    // To the mouse-locked objects, enter and leave to the objects the mouse came onto or left,
    // the event to those under it and, when it hit any, to the graph.
    void sendObjectMouseEvents(const char* callback, const GuiEventRecord& event);

@@ -14,9 +14,10 @@
 
 namespace
 {
-using ObjectList = std::vector<SimObjectPtr<h2dSceneObject>>;
+// The objects one mouse event will call, held so that callbacks deleting them leave the list
+// readable.
+using ObjectList = std::vector<h2dTickHold>;
 
-// A list that survives callbacks deleting its objects: a deleted one reads as null.
 template <class Element>
 void copyObjects(Element* const* begin, U32 count, ObjectList& list)
 {
@@ -26,18 +27,23 @@ void copyObjects(Element* const* begin, U32 count, ObjectList& list)
          list.emplace_back(object);
 }
 
-bool listHas(const ObjectList& list, const h2dSceneObject* object)
+h2dSceneObject* objectOf(const h2dTickHold& entry)
 {
-   for (const SimObjectPtr<h2dSceneObject>& entry : list)
-      if (entry.getObject() == object)
+   return static_cast<h2dSceneObject*>(entry.get());
+}
+
+bool listHas(const ObjectList& list, const h2dTickHold& object)
+{
+   for (const h2dTickHold& entry : list)
+      if (entry.alive() && entry.get() == object.get())
          return true;
    return false;
 }
 
 // A live, registered object that wants mouse events.
-bool hearsMouse(const SimObjectPtr<h2dSceneObject>& object)
+bool hearsMouse(const h2dTickHold& object)
 {
-   return !object.isNull() && object->isProperlyAdded() && object->getUseMouseEvents();
+   return object.alive() && object.get()->isProperlyAdded() && objectOf(object)->getUseMouseEvents();
 }
 } // namespace
 
@@ -130,32 +136,33 @@ h2dVector h2dSceneWindow::getMouseWorldPoint(const Point2I& canvasPoint) const
 
 void h2dSceneWindow::dispatchMouseEvent(const char* callback, const GuiEventRecord& event)
 {
-   // A callback may delete the window.
-   SimObjectPtr<h2dSceneWindow> alive = this;
-   if (mUseWindowMouseEvents)
-      sendWindowMouseEvent(callback, event);
-   if (!alive.isNull() && mUseObjectMouseEvents)
+   // A callback may delete the window: the dispatch holds it.
+   const h2dTickHold window(this);
+   if (mUseWindowMouseEvents && !sendWindowMouseEvent(callback, event))
+      return;
+   if (mUseObjectMouseEvents)
       sendObjectMouseEvents(callback, event);
 }
 
-void h2dSceneWindow::sendWindowMouseEvent(const char* callback, const GuiEventRecord& event)
+bool h2dSceneWindow::sendWindowMouseEvent(const char* callback, const GuiEventRecord& event)
 {
-   h2dSendMouseCallback(this, callback, event, getMouseWorldPoint(event.mousePoint));
+   return h2dSendMouseCallback(this, callback, event, getMouseWorldPoint(event.mousePoint));
 }
 
 void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventRecord& event)
 {
    if (!mSceneGraph)
       return;
-   SimObjectPtr<h2dSceneGraph> graph = mSceneGraph;
+   h2dSceneGraph* graph = mSceneGraph;
+   const h2dTickHold graphHold(graph);
    const h2dVector world = getMouseWorldPoint(event.mousePoint);
 
    ObjectList locked;
    copyObjects(graph->getMouseLockedObjects().begin(), graph->getMouseLockedObjects().size(), locked);
-   for (const SimObjectPtr<h2dSceneObject>& object : locked)
-      if (!object.isNull())
-         object->onMouseEvent(callback, event, world);
-   if (graph.isNull())
+   for (const h2dTickHold& object : locked)
+      if (object.alive())
+         objectOf(object)->onMouseEvent(callback, event, world);
+   if (!graphHold.alive() || isDeleted())
       return;
 
    const auto pick = [&]() {
@@ -167,25 +174,25 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
    if (pick() == 0)
    {
       mMouseOverObjects.clear();
-      for (const SimObjectPtr<h2dSceneObject>& object : previous)
+      for (const h2dTickHold& object : previous)
          if (hearsMouse(object))
-            object->onMouseEvent("onMouseLeave", event, world);
+            objectOf(object)->onMouseEvent("onMouseLeave", event, world);
       return;
    }
 
    ObjectList picked;
    const Vector<h2dSceneObject*>& pickList = graph->getPickList();
    copyObjects(pickList.begin(), pickList.size(), picked);
-   for (const SimObjectPtr<h2dSceneObject>& object : previous)
+   for (const h2dTickHold& object : previous)
       if (hearsMouse(object) && !listHas(picked, object))
-         object->onMouseEvent("onMouseLeave", event, world);
-   for (const SimObjectPtr<h2dSceneObject>& object : picked)
+         objectOf(object)->onMouseEvent("onMouseLeave", event, world);
+   for (const h2dTickHold& object : picked)
       if (hearsMouse(object) && !listHas(previous, object))
-         object->onMouseEvent("onMouseEnter", event, world);
-   for (const SimObjectPtr<h2dSceneObject>& object : picked)
-      if (hearsMouse(object) && !object->getMouseLocked())
-         object->onMouseEvent(callback, event, world);
-   if (graph.isNull())
+         objectOf(object)->onMouseEvent("onMouseEnter", event, world);
+   for (const h2dTickHold& object : picked)
+      if (hearsMouse(object) && !objectOf(object)->getMouseLocked())
+         objectOf(object)->onMouseEvent(callback, event, world);
+   if (!graphHold.alive() || isDeleted())
       return;
 
    // The callbacks may have changed the scene: the objects under the mouse are picked afresh.

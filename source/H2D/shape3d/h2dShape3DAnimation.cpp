@@ -3,6 +3,7 @@
 // spins by its angular velocity.
 #include "H2D/shape3d/h2dShape3D.h"
 
+#include "H2D/scene/h2dSceneGraph.h"
 #include "console/console.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -192,15 +193,13 @@ void h2dShape3D::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stat
 bool h2dShape3D::reportTriggers()
 {
    // The callback may delete the shape, this object's shape instance or the object itself.
-   SimObjectPtr<h2dShape3D> alive = this;
    for (U32 trigger = 1; trigger <= TriggerCount; trigger++)
    {
       if (!mShapeInstance || !mShapeInstance->getTriggerState(trigger, true))
          continue;
       char number[16];
       strFormat(number, sizeof(number), "%d", trigger);
-      Con::executef(this, 2, "onAnimationTrigger", number);
-      if (alive.isNull())
+      if (!h2dSceneGraph::callScript(this, "onAnimationTrigger", number))
          return false;
    }
    return true;

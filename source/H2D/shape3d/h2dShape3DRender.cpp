@@ -115,7 +115,7 @@ void h2dShape3D::renderShape()
    glDepthFunc(GL_LEQUAL);
 
    mShapeInstance->setCurrentDetail(mDetailLevel, mIntraDetail);
-   mShapeInstance->setAlpha(mBlendColor.alpha);
+   mShapeInstance->setAlpha(getBlendColor().alpha);
    mShapeInstance->render();
 
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

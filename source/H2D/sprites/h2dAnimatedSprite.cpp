@@ -2,6 +2,7 @@
 // animation), its animationName field and its script methods.
 #include "H2D/sprites/h2dAnimatedSprite.h"
 
+#include "H2D/scene/h2dSceneGraph.h"
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
 #include "platform/platformString.h"
@@ -47,7 +48,7 @@ void h2dAnimatedSprite::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStat
       if (!mEndReported)
       {
          mEndReported = true;
-         Con::executef(this, 1, "onAnimationEnd");
+         h2dSceneGraph::callScript(this, "onAnimationEnd");
       }
       return;
    }
@@ -56,7 +57,7 @@ void h2dAnimatedSprite::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStat
    char frame[16];
    strFormat(frame, sizeof(frame), "%d", S32(mController.getFrameIndex()));
    if (isMethod("onFrameChange"))
-      Con::executef(this, 2, "onFrameChange", frame);
+      h2dSceneGraph::callScript(this, "onFrameChange", frame);
 }
 
 ConsoleMethod(h2dAnimatedSprite, setFrameChangeCallback, void, 3, 3,

@@ -62,7 +62,7 @@ void h2dTextObject::declareFields()
             "Whether or not the object should be scaled when the text is changed.");
    addProtectedField("fontSizes", TypeF32Vector, FieldOffset(mFontSizesField, h2dTextObject), &setFontSizesField,
                      &getFontSizesField, "Space separated list of font sizes the text object should use.");
-   addProtectedField("textColor", TypeColorF, FieldOffset(mBlendColor, h2dTextObject), &setTextColorField, nullptr,
+   addProtectedField("textColor", TypeColorF, FieldOffset(mBlend.color, h2dTextObject), &setTextColorField, nullptr,
                      "The color of the text.");
    addField("bilinearFilter", TypeBool, FieldOffset(mBilinearFilter, h2dTextObject),
             "Whether or not the font uses bilinear filtering");

@@ -3,6 +3,7 @@
 #include "H2D/trigger/h2dTrigger.h"
 
 #include "H2D/physics/h2dCollisionStatus.h"
+#include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObjectDatablock.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
@@ -200,29 +201,34 @@ void h2dTrigger::checkCollisions()
    if (mEnterCallback && !mEnterList.empty())
    {
       PROFILE_SCOPE(H2D_h2dTrigger_onEnterCallback);
-      reportContacts("onEnter", mEnterList);
+      if (!reportContacts("onEnter", mEnterList))
+         return;
    }
    if (mStayCallback && !mStayList.empty())
    {
       PROFILE_SCOPE(H2D_h2dTrigger_onStayCallback);
-      reportContacts("onStay", mStayList);
+      if (!reportContacts("onStay", mStayList))
+         return;
    }
    if (mLeaveCallback && !mLeaveList.empty())
    {
       PROFILE_SCOPE(H2D_h2dTrigger_onLeaveCallback);
-      reportContacts("onLeave", mLeaveList);
+      if (!reportContacts("onLeave", mLeaveList))
+         return;
    }
    mCurrentSet = 1 - mCurrentSet;
 }
 
-void h2dTrigger::reportContacts(const char* callback, const Vector<U32>& ids)
+bool h2dTrigger::reportContacts(const char* callback, const Vector<U32>& ids)
 {
    char idText[16];
    for (U32 id : ids)
    {
       strFormat(idText, sizeof(idText), "%u", id);
-      Con::executef(this, 2, callback, idText);
+      if (!h2dSceneGraph::callScript(this, callback, idText))
+         return false;
    }
+   return true;
 }
 
 // ---- Script methods ---------------------------------------------------------------------------

@@ -78,8 +78,9 @@ private:
    h2dTriggerContactSet& previousContacts() { return mContacts[1 - mCurrentSet]; }
    // Sorts this tick's contacts against the last tick's into the three lists and reports them.
    void checkCollisions();
-   // Calls the callback once per listed id, in list order.
-   void reportContacts(const char* callback, const Vector<U32>& ids);
+   // Calls the callback once per listed id, in list order; false when a callback deleted the
+   // trigger, which ends its reports.
+   bool reportContacts(const char* callback, const Vector<U32>& ids);
 
    bool mEnterCallback = true;
    bool mStayCallback = false;

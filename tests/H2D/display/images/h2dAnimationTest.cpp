@@ -6,6 +6,7 @@
 #include "H2D/images/h2dAnimationController.h"
 #include "H2D/images/h2dAnimationDatablock.h"
 #include "H2D/scene/h2dDebugStats.h"
+#include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/sprites/h2dAnimatedSprite.h"
 #include "core/memStream.h"
 #include "support/consoleCapture.h"
@@ -287,5 +288,50 @@ TEST_F(AnimatedSprite, FrameChangesAreReportedOnRequest)
    EXPECT_STREQ(ObjectModel::call(mSprite, "getAnimation"), "back");
    EXPECT_STREQ(ObjectModel::call(mSprite, "playAnimation", "missing"), "0");
    EXPECT_EQ(Con::getIntVariable("$spriteEnds"), 0);
+}
+
+// The animation end's callback deleting its own sprite and another object of the scene, in both
+// orders, during the scene's tick: both go and the scene goes on. The scene deletion tests cover
+// the other kinds of callback.
+TEST_F(AnimatedSprite, AnEndCallbackMayDeleteItsSpriteAndAnotherObject)
+{
+   ASSERT_NE(makeAnimation("brief", {{"animationCycle", "0"}, {"animationTime", "0.1"}}), nullptr);
+   for (const char* deletions : {"Other.delete(); %this.delete();", "%this.delete(); Other.delete();"})
+   {
+      SCOPED_TRACE(deletions);
+      Con::evaluatef("function Doomed::onAnimationEnd(%%this) { $doomedEnds++; %s }", deletions);
+      Con::setVariable("$doomedEnds", "0");
+      h2dSceneGraph* graph = new h2dSceneGraph;
+      ASSERT_TRUE(graph->registerObject());
+      mObjects->track(graph);
+      const U32 baseline = graph->getSceneObjectCount();
+      h2dAnimatedSprite* doomed = new h2dAnimatedSprite;
+      doomed->assignName("Doomed");
+      ASSERT_TRUE(doomed->registerObject());
+      mObjects->track(doomed);
+      h2dSceneObject* other = new h2dSceneObject;
+      other->assignName("Other");
+      ASSERT_TRUE(other->registerObject());
+      mObjects->track(other);
+      h2dSceneObject* bystander = new h2dSceneObject;
+      ASSERT_TRUE(bystander->registerObject());
+      mObjects->track(bystander);
+      for (h2dSceneObject* object : {static_cast<h2dSceneObject*>(doomed), other, bystander})
+         graph->addToScene(object, false);
+      bystander->getPhysics().setLinearVelocity(h2dVector(10, 0));
+      const SimObjectId doomedId = doomed->getId();
+      const SimObjectId otherId = other->getId();
+      EXPECT_STREQ(ObjectModel::call(doomed, "playAnimation", "brief"), "1");
+      for (U32 tick = 0; tick < 20 && Sim::findObject(doomedId); tick++)
+         graph->processTick();
+      EXPECT_EQ(Con::getIntVariable("$doomedEnds"), 1);
+      EXPECT_EQ(Sim::findObject(doomedId), nullptr);
+      EXPECT_EQ(Sim::findObject(otherId), nullptr);
+      EXPECT_EQ(graph->getSceneObjectCount(), baseline + 1);
+      const F32 before = bystander->getPhysics().getPosition().x;
+      graph->processTick();
+      EXPECT_GT(bystander->getPhysics().getPosition().x, before);
+   }
+   Con::evaluate("function Doomed::onAnimationEnd(%this) {}");
 }
 } // namespace

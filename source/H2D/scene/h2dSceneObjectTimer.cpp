@@ -1,5 +1,8 @@
 // The scene object's periodic timer: an event on the simulation clock that posts its successor
 // before it calls "onTimer", so that the callback may stop the timer; and its script methods.
+#include "H2D/scene/h2dSceneObjectTimer.h"
+
+#include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
 #include "console/consoleConstructor.h"
@@ -8,30 +11,31 @@
 
 namespace
 {
-// One tick of an object's timer, carrying the period in milliseconds.
+// One tick of a timer, carrying the period in milliseconds. It runs only while its object is
+// alive (the event queue drops the events of a deleted object), so the timer it names is too.
 class h2dSceneObjectTimerEvent : public SimEvent
 {
 public:
-   explicit h2dSceneObjectTimerEvent(U32 periodMs) : mPeriodMs(periodMs) {}
+   h2dSceneObjectTimerEvent(h2dSceneObjectTimer& timer, U32 periodMs) : mTimer(timer), mPeriodMs(periodMs) {}
 
    void process(SimObject* object) override
    {
-      if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(object))
-         sceneObject->setTimerEventId(postTimerEvent(sceneObject, mPeriodMs));
-      Con::executef(object, 1, "onTimer");
+      mTimer.setEventId(post(object, mTimer, mPeriodMs));
+      h2dSceneGraph::callScript(object, "onTimer");
    }
 
-   static U32 postTimerEvent(SimObject* object, U32 periodMs)
+   static U32 post(SimObject* object, h2dSceneObjectTimer& timer, U32 periodMs)
    {
-      return Sim::postEvent(object, new h2dSceneObjectTimerEvent(periodMs), Sim::getCurrentTime() + periodMs);
+      return Sim::postEvent(object, new h2dSceneObjectTimerEvent(timer, periodMs), Sim::getCurrentTime() + periodMs);
    }
 
 private:
+   h2dSceneObjectTimer& mTimer;
    U32 mPeriodMs;
 };
 } // namespace
 
-bool h2dSceneObject::setTimerOn(F32 periodMs)
+bool h2dSceneObjectTimer::start(SimObject* owner, F32 periodMs)
 {
    // Truncated to whole milliseconds; a period of 0 would post its successor at the same time
    // and keep the event queue busy for ever.
@@ -40,16 +44,16 @@ bool h2dSceneObject::setTimerOn(F32 periodMs)
       Con::warnf("h2dSceneObject::setTimerOn() - Invalid period '%g'; it must be at least 1 ms!", F64(periodMs));
       return false;
    }
-   setTimerOff();
-   mTimerEventId = h2dSceneObjectTimerEvent::postTimerEvent(this, U32(periodMs));
+   stop();
+   mEventId = h2dSceneObjectTimerEvent::post(owner, *this, U32(periodMs));
    return true;
 }
 
-void h2dSceneObject::setTimerOff()
+void h2dSceneObjectTimer::stop()
 {
-   if (mTimerEventId != 0)
-      Sim::cancelEvent(mTimerEventId);
-   mTimerEventId = 0;
+   if (mEventId != 0)
+      Sim::cancelEvent(mEventId);
+   mEventId = 0;
 }
 
 ConsoleMethod(h2dSceneObject, setTimerOn, void, 3, 3, "(float timePeriod) Calls onTimer every period (ms).")

@@ -1,5 +1,8 @@
 // A GUI control attached to a scene object: made a child of a scene window and kept over the
-// object's world bounds on that window, either covering them or centred on them.
+// object's world bounds on that window, either covering them or centred on them; and the scene
+// object's script methods that attach and detach one.
+#include "H2D/scene/h2dAttachedGui.h"
+
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "H2D/scene/h2dSceneWindow.h"
@@ -9,11 +12,11 @@
 #include "platform/profiler.h"
 #include "sim/simBase.h"
 
-void h2dSceneObject::attachGui(GuiControl* control, h2dSceneWindow* window, bool sizeControl)
+void h2dAttachedGui::attach(GuiControl* control, h2dSceneWindow* window, bool sizeControl)
 {
-   mAttachedControl = control;
-   mAttachedWindow = window;
-   mAttachedSizeControl = sizeControl;
+   mControl = control;
+   mWindow = window;
+   mSizeControl = sizeControl;
    if (control->getParent() == window)
       return;
    if (GuiControl* parent = control->getParent())
@@ -21,42 +24,40 @@ void h2dSceneObject::attachGui(GuiControl* control, h2dSceneWindow* window, bool
    window->addObject(control);
 }
 
-void h2dSceneObject::detachGui()
+void h2dAttachedGui::detach()
 {
-   mAttachedControl = nullptr;
-   mAttachedWindow = nullptr;
+   mControl = nullptr;
+   mWindow = nullptr;
 }
 
-GuiControl* h2dSceneObject::getAttachedGuiControl() const
+GuiControl* h2dAttachedGui::getControl() const
 {
-   return mAttachedControl;
+   return mControl;
 }
 
-void h2dSceneObject::updateAttachedGui()
+void h2dAttachedGui::update(const F32* bounds, const h2dSceneGraph* graph)
 {
-   if (!mAttachedControl || !mAttachedWindow)
+   if (!mControl || !mWindow)
       return;
    PROFILE_SCOPE(H2D_h2dSceneObject_updateAttachedGui);
-   if (mAttachedWindow->getSceneGraph() != mpSceneGraph)
+   if (mWindow->getSceneGraph() != graph)
    {
       Con::warnf("h2dSceneObject::updateAttachedGui() - h2dSceneWindow is not attached to my h2dSceneGraph!");
-      detachGui();
+      detach();
       return;
    }
-   const F32* bounds = mWorldBounds;
-   if (mAttachedSizeControl)
+   if (mSizeControl)
    {
-      const h2dVector first = mAttachedWindow->sceneToWindowPoint(h2dVector(bounds[0], bounds[1]));
-      const h2dVector second =
-         mAttachedWindow->sceneToWindowPoint(h2dVector(bounds[0] + bounds[2], bounds[1] + bounds[3]));
+      const h2dVector first = mWindow->sceneToWindowPoint(h2dVector(bounds[0], bounds[1]));
+      const h2dVector second = mWindow->sceneToWindowPoint(h2dVector(bounds[0] + bounds[2], bounds[1] + bounds[3]));
       const Point2I position(S32(first.x), S32(first.y));
-      mAttachedControl->resize(position, Point2I(S32(second.x), S32(second.y)) - position);
+      mControl->resize(position, Point2I(S32(second.x), S32(second.y)) - position);
       return;
    }
    const h2dVector centre =
-      mAttachedWindow->sceneToWindowPoint(h2dVector(bounds[0] + bounds[2] * 0.5f, bounds[1] + bounds[3] * 0.5f));
-   const Point2I extent = mAttachedControl->getExtent();
-   mAttachedControl->resize(Point2I(S32(centre.x) - extent.x / 2, S32(centre.y) - extent.y / 2), extent);
+      mWindow->sceneToWindowPoint(h2dVector(bounds[0] + bounds[2] * 0.5f, bounds[1] + bounds[3] * 0.5f));
+   const Point2I extent = mControl->getExtent();
+   mControl->resize(Point2I(S32(centre.x) - extent.x / 2, S32(centre.y) - extent.y / 2), extent);
 }
 
 ConsoleMethod(h2dSceneObject, attachGui, void, 4, 5,
