@@ -267,3 +267,22 @@ TEST_F(FileObjectTest, AZipMemberBeyondTheWholeReadLimitIsNotInflated)
    EXPECT_EQ(readAll(file), (std::vector<std::string>{"fine"}));
    Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
 }
+
+// A symbolic link in the game's folder to a file outside it is not read, found by the scan or
+// looked for afresh; a link that stays inside reads as its target.
+TEST_F(FileObjectTest, ALinkOutOfTheGameFolderIsNotRead)
+{
+   TempFolder elsewhere;
+   elsewhere.writeFile("secret.txt", "secret\n");
+   folder.writeFile("game/real.txt", "real\n");
+   std::filesystem::create_symlink(elsewhere / "secret.txt", folder / "game/secret.txt");
+   std::filesystem::create_symlink("real.txt", folder / "game/alias.txt");
+   FileObject* file = add(new FileObject);
+   Capture capture;
+   EXPECT_EQ(call(file, "enhancedOpenForRead", (folder / "game/secret.txt").c_str()), "0");
+   gResourceManager->addPath(folder.path().c_str());
+   EXPECT_EQ(call(file, "openForRead", (folder / "game/secret.txt").c_str()), "0");
+   EXPECT_TRUE(capture.contains("secret.txt is a symbolic link to " + elsewhere.path() + "/secret.txt")) << capture.all();
+   EXPECT_EQ(call(file, "openForRead", (folder / "game/alias.txt").c_str()), "1");
+   EXPECT_EQ(readAll(file), (std::vector<std::string>{"real"}));
+}
