@@ -177,7 +177,44 @@ void readRows(jpeg_decompress_struct& info, GBitmap& bitmap)
       jpeg_read_scanlines(&info, rows, count);
    }
 }
+
+// Makes the decompressor read from the stream through the source.
+void setUpSource(jpeg_decompress_struct& info, StreamSource& source, Stream& stream)
+{
+   jpeg_create_decompress(&info);
+   source.stream = &stream;
+   source.base.init_source = initSource;
+   source.base.fill_input_buffer = fillInputBuffer;
+   source.base.skip_input_data = skipInputData;
+   source.base.resync_to_restart = jpeg_resync_to_restart;
+   source.base.term_source = termSource;
+   source.base.bytes_in_buffer = 0;
+   source.base.next_input_byte = nullptr;
+   info.src = &source.base;
+}
 } // namespace
+
+bool GBitmap::readJpegSize(Stream& stream, U32& width, U32& height)
+{
+   jpeg_decompress_struct info = {};
+   JpegErrorManager errors;
+   StreamSource source;
+   info.err = &errors.base;
+   setUpErrors(errors, "GBitmap::readJpegSize");
+   // Its errors are not printed: the file is read whole afterwards and reports them then.
+   errors.base.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->jump, 1); };
+   if (setjmp(errors.jump))
+   {
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   setUpSource(info, source, stream);
+   jpeg_read_header(&info, TRUE);
+   width = info.image_width;
+   height = info.image_height;
+   jpeg_destroy_decompress(&info);
+   return true;
+}
 
 bool GBitmap::readJpeg(Stream& stream)
 {
@@ -193,16 +230,7 @@ bool GBitmap::readJpeg(Stream& stream)
       jpeg_destroy_decompress(&info);
       return false;
    }
-   jpeg_create_decompress(&info);
-   source.stream = &stream;
-   source.base.init_source = initSource;
-   source.base.fill_input_buffer = fillInputBuffer;
-   source.base.skip_input_data = skipInputData;
-   source.base.resync_to_restart = jpeg_resync_to_restart;
-   source.base.term_source = termSource;
-   source.base.bytes_in_buffer = 0;
-   source.base.next_input_byte = nullptr;
-   info.src = &source.base;
+   setUpSource(info, source, stream);
    info.progress = &progress;
 
    jpeg_read_header(&info, TRUE);

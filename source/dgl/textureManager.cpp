@@ -16,6 +16,7 @@
 #include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMain.h"
+#include "platform/platformString.h"
 
 S32 TextureManager::smGeneralReduction = 0;
 S32 TextureManager::smSkyReduction = 0;
@@ -404,20 +405,62 @@ TextureEntry* TextureManager::loadTexture(const char* name, TextureKind kind, bo
    return loadTextureFrom(name, kind, clamp, true);
 }
 
+namespace
+{
+// Whether paletted files are tried first, and the extensions loadBitmap tries after a name, in
+// their order.
+bool palettedFirst()
+{
+   return TexturePrefs::forcePalettedTexture && gGLExtensionState.extPalettedTexture;
+}
+
+const char* const* bitmapExtensions()
+{
+   static const char* const normal[] = {"", ".jpg", ".png", ".gif", ".bmp", ""};
+   static const char* const paletted[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif"};
+   return palettedFirst() ? paletted : normal;
+}
+constexpr U32 BitmapExtensionCount = 6;
+} // namespace
+
+bool TextureManager::readBitmapSize(const char* name, U32& width, U32& height)
+{
+   if (!name || !*name || !gResourceManager)
+      return false;
+   for (U32 i = 0; i < BitmapExtensionCount; i++)
+   {
+      char path[1024];
+      if (std::strlen(name) + std::strlen(bitmapExtensions()[i]) + 1 > sizeof(path))
+         return false;
+      strFormat(path, sizeof(path), "%s%s", name, bitmapExtensions()[i]);
+      if (!gResourceManager->find(path))
+         continue;
+      Stream* stream = gResourceManager->openStream(path);
+      if (!stream)
+         return false;
+      const char* dot = std::strrchr(path, '.');
+      const bool png = dot && strCompareNoCase(dot, ".png") == 0;
+      const bool jpeg = dot && strCompareNoCase(dot, ".jpg") == 0;
+      const bool read = (png && GBitmap::readPngSize(*stream, width, height)) ||
+                        (jpeg && GBitmap::readJpegSize(*stream, width, height));
+      gResourceManager->closeStream(stream);
+      return read;
+   }
+   return false;
+}
+
 GBitmap* TextureManager::loadBitmap(const char* name, bool retryUpPath)
 {
    if (!name || !*name || !gResourceManager)
       return nullptr;
-   static const char* const normal[] = {"", ".jpg", ".png", ".gif", ".bmp", ""};
-   static const char* const paletted[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif"};
-   const bool palettedFirst = TexturePrefs::forcePalettedTexture && gGLExtensionState.extPalettedTexture;
-   const char* const* extensions = palettedFirst ? paletted : normal;
-   for (U32 i = 0; i < 6; i++)
+   const bool paletted = palettedFirst();
+   const char* const* extensions = bitmapExtensions();
+   for (U32 i = 0; i < BitmapExtensionCount; i++)
    {
       GBitmap* bitmap = loadBitmapInstance(name, extensions[i]);
       if (!bitmap)
          continue;
-      if (!palettedFirst && std::strcmp(extensions[i], ".jpg") == 0 && bitmap->getFormat() == RGB)
+      if (!paletted && std::strcmp(extensions[i], ".jpg") == 0 && bitmap->getFormat() == RGB)
          return joinJpegAlpha(name, bitmap);
       return bitmap;
    }

@@ -102,6 +102,9 @@ public:
    static TextureEntry* registerBitmap(const char* name, GBitmap* bitmap, bool clamp);
    // A new bitmap of that name (the caller owns it), or null.
    static GBitmap* loadBitmap(const char* name, bool retryUpPath);
+   // The size the file loadBitmap would try first for the name declares in its header, read
+   // without decoding it; false when there is no such file or it is neither PNG nor JPEG.
+   static bool readBitmapSize(const char* name, U32& width, U32& height);
    // Uploads the entry's kept bitmap again into its GL texture.
    static void refresh(TextureEntry* entry);
 

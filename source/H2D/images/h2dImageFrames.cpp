@@ -168,9 +168,9 @@ const char* h2dImageMapErrorText(U32 code)
    return "Undefined ImageMap Error; please report this problem!";
 }
 
-U32 h2dFindFullFrame(const GBitmap& bitmap, Vector<h2dSourceFrame>& frames)
+U32 h2dFindFullFrame(S32 width, S32 height, Vector<h2dSourceFrame>& frames)
 {
-   addFrame(frames, 0, 0, S32(bitmap.getWidth()), S32(bitmap.getHeight()));
+   addFrame(frames, 0, 0, width, height);
    return h2dImageMapOk;
 }
 

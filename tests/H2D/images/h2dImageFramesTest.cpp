@@ -59,9 +59,8 @@ protected:
 
 TEST_F(ImageFrames, FullTakesTheWholeBitmap)
 {
-   GBitmap bitmap(200, 100, false, RGB);
    Vector<h2dSourceFrame> frames;
-   EXPECT_EQ(h2dFindFullFrame(bitmap, frames), h2dImageMapOk);
+   EXPECT_EQ(h2dFindFullFrame(200, 100, frames), h2dImageMapOk);
    EXPECT_EQ(rects(frames), (std::vector<Rect>{{0, 0, 200, 100}}));
 }
 
