@@ -82,6 +82,13 @@ void limitScans(j_common_ptr info)
    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// Errors of a header read alone are not printed: the file is read whole afterwards and reports
+// them then.
+[[noreturn]] void quietErrorExit(j_common_ptr info)
+{
+   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 // Warnings (a corrupt but decodable stream) are not printed.
 void jpegIgnoreMessage(j_common_ptr) {}
 
@@ -215,8 +222,7 @@ bool GBitmap::readJpegSize(Stream& stream, U32& width, U32& height)
    StreamSource source;
    info.err = &errors.base;
    setUpErrors(errors, "GBitmap::readJpegSize");
-   // Its errors are not printed: the file is read whole afterwards and reports them then.
-   errors.base.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->jump, 1); };
+   errors.base.error_exit = quietErrorExit;
    if (setjmp(errors.jump))
    {
       jpeg_destroy_decompress(&info);
