@@ -1,8 +1,8 @@
 // The platform's file and folder services on POSIX. Folder listings read a whole folder,
 // sort it by name (so every scan sees the same order) and close it before descending, and
 // never descend into a folder that is already being listed further up (a symbolic link back
-// to a parent), so scans finish on any tree. A file scan keeps to the folder it was asked for:
-// a symbolic link that leads out of it is not followed.
+// to a parent), so scans finish on any tree. A file scan keeps to the folder it was asked for
+// and the game's folder: a symbolic link that leads out of both is not followed.
 #include "platform/platformFolders.h"
 
 #include <algorithm>
@@ -153,13 +153,15 @@ private:
 };
 
 // Whether a scan of top follows the entry of the folder at path: any entry but a symbolic link
-// that leads out of top, which is left out with a console warning naming where it leads.
+// that leads out of both top and the working folder (the game's folder), which is left out with
+// a console warning naming where it leads.
 bool staysInScan(const char* path, const FolderListing::Entry& entry, const char* top)
 {
    if (!entry.link)
       return true;
    char* linkPath = joinPath(path, entry.name);
-   const bool inside = FolderBounds::staysInside(linkPath, top);
+   const bool inside = FolderBounds::staysInside(linkPath, top) ||
+                       FolderBounds::staysInside(linkPath, Platform::getCurrentDirectory());
    if (!inside)
    {
       char target[FolderBounds::MaxPath + 2];

@@ -13,6 +13,7 @@
 #include "core/resManager.h"
 #include "support/peakMemory.h"
 #include "support/resourceTestSupport.h"
+#include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 
 using namespace ResourceTest;
@@ -280,6 +281,9 @@ TEST_F(ResManagerFilesTest, ScansAndReadsDoNotFollowLinksOutOfTheGameFolder)
    std::filesystem::create_directory_symlink(folder / "outside", game / "outsideFolder");
    std::filesystem::create_symlink("sub/real.txt", game / "toReal.txt");
    std::filesystem::create_directory_symlink("sub", game / "subLink");
+   // A mod folder's link to a file elsewhere in the game's folder leads out of the mod folder only.
+   std::filesystem::create_directories(game / "mod");
+   std::filesystem::create_symlink("../inside.txt", game / "mod/shared.txt");
    std::filesystem::current_path(game);
 
    Capture capture;
@@ -291,8 +295,12 @@ TEST_F(ResManagerFilesTest, ScansAndReadsDoNotFollowLinksOutOfTheGameFolder)
       found.push_back(std::string(walk->path) + "/" + walk->name);
    std::sort(found.begin(), found.end());
    const std::string root = game.string();
-   EXPECT_EQ(found, (std::vector<std::string>{root + "/inside.txt", root + "/sub/real.txt",
+   EXPECT_EQ(found, (std::vector<std::string>{root + "/inside.txt", root + "/mod/shared.txt", root + "/sub/real.txt",
                                               root + "/subLink/real.txt", root + "/toReal.txt"}));
+   Vector<Platform::FileInfo> modFiles;
+   ASSERT_TRUE(Platform::dumpPath((game / "mod").c_str(), modFiles));
+   ASSERT_EQ(modFiles.size(), 1u);
+   EXPECT_STREQ(modFiles[0].fileName, "shared.txt");
    for (const char* link : {"/toSecret.txt is a symbolic link to ", "/up is a symbolic link to ",
                             "/outsideFolder is a symbolic link to "})
    {
