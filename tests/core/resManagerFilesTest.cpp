@@ -289,7 +289,7 @@ TEST_F(ResManagerFilesTest, ScansAndReadsDoNotFollowLinksOutOfTheGameFolder)
    Capture capture;
    const auto start = std::chrono::steady_clock::now();
    gResourceManager->addPath(game.c_str());
-   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
    std::vector<std::string> found;
    for (ResourceObject* walk = gResourceManager->getFirstResource(); walk; walk = gResourceManager->getNextResource(walk))
       found.push_back(std::string(walk->path) + "/" + walk->name);

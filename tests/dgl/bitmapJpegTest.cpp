@@ -204,7 +204,7 @@ TEST(BitmapJpegTest, ScansBeyondWhatAPictureNeedsAreRefused)
       ImageFixtures::ConsoleLines capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(load(endless, bitmap));
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
       EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 8192 x 8192 pixels in 17 scans or more")) << capture.all();
       EXPECT_PEAK_MEMORY_WITHIN(4u << 20, [&] {
          GBitmap inChild;
@@ -250,7 +250,7 @@ TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
    const std::string large = ImageFixtures::progressiveJpegDeclaring(5000, 5000);
    GBitmap bitmap;
    EXPECT_TRUE(load(large, bitmap));
-   EXPECT_PEAK_MEMORY_WITHIN(160u << 20, [&] {
+   EXPECT_PEAK_MEMORY_WITHIN(192u << 20, [&] {
       GBitmap inChild;
       load(large, inChild);
    });

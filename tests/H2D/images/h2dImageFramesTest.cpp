@@ -326,8 +326,9 @@ GBitmap* tallColumnsBitmap(U32 rows)
 }
 
 // Each frame's column used to be walked to the bottom afresh: 2048 x 2048 took 1.4 s before the
-// frame count ran out, 8192 x 8192 twelve. Each column now keeps the separator it found, so the
-// scan reads each pixel a bounded number of times.
+// frame count ran out, 8192 x 8192 twelve (2048 x 4096 here: about 4 s). Each column now keeps the
+// separator it found, so the scan reads each pixel a bounded number of times (a few tens of
+// milliseconds, and well under a second with the sanitizers).
 TEST_F(ImageFrames, KeyScanOverTallColumnsIsLinearInThePixels)
 {
    const struct
@@ -335,7 +336,7 @@ TEST_F(ImageFrames, KeyScanOverTallColumnsIsLinearInThePixels)
       U32 rows;
       U32 error;
       U32 frames;
-   } cases[] = {{512, h2dImageMapOk, h2dMostImageMapFrames}, {2048, h2dImageMapTooManyFrames, 0}};
+   } cases[] = {{512, h2dImageMapOk, h2dMostImageMapFrames}, {4096, h2dImageMapTooManyFrames, 0}};
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.rows);
@@ -343,14 +344,15 @@ TEST_F(ImageFrames, KeyScanOverTallColumnsIsLinearInThePixels)
       Vector<h2dSourceFrame> frames;
       const auto start = std::chrono::steady_clock::now();
       consoleOutputOf([&] { EXPECT_EQ(h2dFindKeyFrames(*bitmap, "columns.png", frames), c.error); });
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
       ASSERT_EQ(frames.size(), c.frames);
       for (const h2dSourceFrame& frame : frames)
       {
          EXPECT_EQ(frame.width, 1);
          ASSERT_EQ(frame.height, frame.x == 0 ? 1 : S32(c.rows) - frame.y) << frame.index;
       }
-      EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
+      // The frames (9 MB at the most) as their list grows, which the sanitizers' quarantine keeps.
+      EXPECT_PEAK_MEMORY_WITHIN(64 << 20, [&] {
          Vector<h2dSourceFrame> inChild;
          h2dFindKeyFrames(*bitmap, "columns.png", inChild);
       });

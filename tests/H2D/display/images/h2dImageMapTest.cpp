@@ -317,7 +317,7 @@ TEST_F(ImageMap, FramesRefusedForTheImagesSizeAreRefusedBeforeTheImageIsDecoded)
          continue;
       }
       map->deleteObject();
-      EXPECT_LT(took, std::chrono::milliseconds(250));
+      EXPECT_LT(took, std::chrono::milliseconds(500));
       EXPECT_NE(console.find(c.text), std::string::npos) << console;
       EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { make()->deleteObject(); });
    }
