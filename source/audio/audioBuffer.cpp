@@ -40,26 +40,34 @@ Resource<AudioBuffer> addBufferFor(const char* path)
    return Resource<AudioBuffer>(gResourceManager->load(interned));
 }
 
-// A sound played from memory is decoded whole into one buffer. No real effect comes near ten
-// minutes, and a few kilobytes of Vorbis can declare hours of silence, so a longer sound is
-// refused before anything is allocated or decoded; sounds that long play as streams (their
-// description's isStreaming). The byte bound holds whatever rate the file declares: ten
-// minutes of 96 kHz stereo fit under it.
-constexpr F64 MaxBufferedSeconds = 600.0;
-constexpr U64 MaxBufferedBytes = U64(256) << 20;
+// A sound played from memory is held whole in one buffer, so its length is bounded before
+// anything is allocated or decoded; a longer sound plays as a stream (its description's
+// isStreaming). A WAVE file's samples are read from the file, so what it takes stays in
+// proportion to the file: no real sound comes near ten minutes, and the byte bound holds whatever
+// rate the file declares (ten minutes of 96 kHz stereo fit under it). A few kilobytes of Vorbis
+// can declare minutes of silence that take a second to decode and hundreds of megabytes to hold,
+// so a Vorbis file is held to what a sound effect needs: a minute, and a minute of 96 kHz stereo
+// in bytes (22 MB, decoded in well under a second).
+struct BufferedBound
+{
+   F64 seconds;
+   U64 bytes;
+};
+constexpr BufferedBound WaveBound = {600.0, U64(256) << 20};
+constexpr BufferedBound VorbisBound = {60.0, U64(60) * 96000 * 4};
 
 // Whether a sound of frames sample frames of frameBytes bytes each at rate fits in memory; a
 // console error naming the file and its length when it does not.
-bool fitsInMemory(const char* fileName, U64 frames, U32 frameBytes, U32 rate)
+bool fitsInMemory(const char* fileName, U64 frames, U32 frameBytes, U32 rate, const BufferedBound& bound)
 {
    const F64 seconds = rate ? F64(frames) / F64(rate) : 0.0;
-   if (seconds <= MaxBufferedSeconds && frames <= MaxBufferedBytes / frameBytes)
+   if (seconds <= bound.seconds && frames <= bound.bytes / frameBytes)
       return true;
    Con::errorf("AudioBuffer: '%s' is too long to play from memory: %.1f seconds (%llu sample frames of %u bytes "
-               "at %u Hz); a sound played from memory holds at most %.0f seconds and %llu MB; a longer "
-               "one plays as a stream (isStreaming in its description).",
-               fileName, seconds, (unsigned long long)frames, frameBytes, rate, MaxBufferedSeconds,
-               (unsigned long long)(MaxBufferedBytes >> 20));
+               "at %u Hz); a sound of its kind played from memory holds at most %.0f seconds and %llu bytes; a "
+               "longer one plays as a stream (isStreaming in its description).",
+               fileName, seconds, (unsigned long long)frames, frameBytes, rate, bound.seconds,
+               (unsigned long long)bound.bytes);
    return false;
 }
 
@@ -157,7 +165,8 @@ bool AudioBuffer::readWAV(ResourceObject* object)
       return false;
    }
    const U64 playedBytes = layout.playedBytes();
-   if (!playedBytes || !fitsInMemory(mFileName, playedBytes / layout.frameBytes, layout.frameBytes, layout.frequency))
+   if (!playedBytes || !fitsInMemory(mFileName, playedBytes / layout.frameBytes, layout.frameBytes, layout.frequency,
+                                      WaveBound))
       return false;
    std::unique_ptr<char[]> samples(new (std::nothrow) char[playedBytes]);
    if (!samples)
@@ -189,7 +198,7 @@ bool AudioBuffer::readOgg(ResourceObject* object)
       Con::errorf("AudioBuffer: '%s' is not a playable Ogg Vorbis sound (%d channels, %lld samples); "
                   "only mono and stereo files are played.",
                   mFileName, channels, (long long)totalSamples);
-   else if (fitsInMemory(mFileName, U64(totalSamples), frameBytes, rate))
+   else if (fitsInMemory(mFileName, U64(totalSamples), frameBytes, rate, VorbisBound))
    {
       bytes = totalSamples * frameBytes;
       samples.reset(new (std::nothrow) char[bytes ? bytes : 1]);

@@ -341,7 +341,7 @@ ResourceObject* ResourceManager::findOrAddFile(const char* path)
       return entry;
    StringTableEntry folder, name, realFolder, realName;
    S32 size = Platform::isFile(path) ? Platform::getFileSize(path) : -1;
-   if (size < 0 || !splitPath(path, folder, name, &realFolder, &realName))
+   if (size < 0 || !keepsToScannedFolders(path) || !splitPath(path, folder, name, &realFolder, &realName))
    {
       recordMissing(path);
       return nullptr;

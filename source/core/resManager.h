@@ -221,6 +221,9 @@ private:
    ResourceObject* findKey(const char* path, bool recordMiss);
    void recordMissing(const char* path);
    void scanFolder(const char* folder, bool ignoreZips, bool onlyNewFiles);
+   // False, with a console warning, when the path leads through a symbolic link out of the
+   // working folder and every folder scanned; reads keep to those folders as scans do.
+   bool keepsToScannedFolders(const char* path);
    bool addModZip(const char* name);
    // Enters a file found on disk (flags exactly 2, placed behind the disk files).
    ResourceObject* enterDiskFile(StringTableEntry realFolder, StringTableEntry realName, U32 size);
@@ -236,6 +239,7 @@ private:
 
    char mWritablePaths[MaxPath + 1];
    char* mModPaths;
+   Vector<StringTableEntry> mScannedFolders; // every folder a scan was asked for, in full
    ResourceObject mPurgeHead;    // sentinel of the purge list
    ResourceObject mResourceHead; // sentinel of the resource list
    ResDictionary mDictionary;

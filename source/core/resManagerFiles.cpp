@@ -1,13 +1,12 @@
 // The resource manager and the file system: folder and archive scans, mod paths, the
 // writable-path test and opening files for writing.
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "core/findMatch.h"
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/zip/zipArchive.h"
+#include "platform/folderBounds.h"
 #include "platform/log.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -21,102 +20,6 @@ bool hasZipExtension(const char* name)
    const char* dot = strFindCharReverse(name, '.');
    return dot && strCompareNoCase(dot, ".zip") == 0;
 }
-
-// Appends one component after a '/'; false when the result is too long.
-bool appendComponent(char* path, const char* component, U32 length)
-{
-   U32 used = strLength(path);
-   bool needSlash = used == 0 || path[used - 1] != '/';
-   if (used + needSlash + length > ResourceManager::MaxPath)
-      return false;
-   if (needSlash)
-      path[used++] = '/';
-   std::memcpy(path + used, component, length);
-   path[used + length] = 0;
-   return true;
-}
-
-// The canonical absolute form of a path as the system will follow it: the longest part that
-// exists is resolved through its symbolic links, and the rest (which does not exist yet) is
-// taken component by component, "." dropped and ".." taking off one folder. A missing part
-// that is a dangling symbolic link would be followed on creation, so it is refused.
-bool canonicalPath(const char* path, char* out)
-{
-   PathBuffer absolute;
-   if (path[0] == '/')
-      strFormat(absolute, sizeof(absolute), "%s", path);
-   else
-      strFormat(absolute, sizeof(absolute), "%s/%s", Platform::getCurrentDirectory(), path);
-   if (strLength(absolute) > ResourceManager::MaxPath)
-      return false;
-   for (char* c = absolute; *c; c++)
-      if (*c == '\\')
-         *c = '/';
-
-   // Shorten from the end until what is left exists.
-   U32 split = strLength(absolute);
-   char* resolved = nullptr;
-   for (;;)
-   {
-      char saved = absolute[split];
-      absolute[split] = 0;
-      resolved = realpath(split ? absolute : "/", nullptr);
-      absolute[split] = saved;
-      if (resolved || split == 0)
-         break;
-      while (split > 0 && absolute[--split] != '/')
-         ;
-   }
-   if (!resolved)
-      return false;
-   bool fits = strLength(resolved) <= ResourceManager::MaxPath;
-   if (fits)
-      strCopy(out, resolved);
-   std::free(resolved);
-   if (!fits)
-      return false;
-
-   for (const char* component = absolute + split; *component;)
-   {
-      while (*component == '/')
-         component++;
-      U32 length = strSpanExcluding(component, "/");
-      if (length == 0 || (length == 1 && component[0] == '.'))
-      {
-      }
-      else if (length == 2 && component[0] == '.' && component[1] == '.')
-      {
-         char* slash = strFindCharReverse(out, '/');
-         if (slash)
-            slash[slash == out ? 1 : 0] = 0;
-      }
-      else
-      {
-         if (!appendComponent(out, component, length))
-            return false;
-         struct stat info;
-         if (lstat(out, &info) == 0 && S_ISLNK(info.st_mode))
-            return false;
-      }
-      component += length;
-   }
-   return true;
-}
-
-// True when path lies inside folder (both canonical), compared by whole components.
-bool isInsideFolder(const char* path, const char* folder)
-{
-   U32 length = strLength(folder);
-   if (length == 0 || strCompareN(path, folder, length) != 0)
-      return false;
-   return folder[length - 1] == '/' || path[length] == '/';
-}
-
-bool isInsideCanonical(const char* canonical, const char* folder)
-{
-   PathBuffer folderCanonical;
-   return folder && *folder && canonicalPath(folder, folderCanonical) && isInsideFolder(canonical, folderCanonical);
-}
 } // namespace
 
 // ---- Scans ---------------------------------------------------------------------------------
@@ -129,6 +32,14 @@ void ResourceManager::addPath(const char* folder, bool ignoreZips)
 void ResourceManager::scanFolder(const char* folder, bool ignoreZips, bool onlyNewFiles)
 {
    refreshExcludedFolders();
+   PathBuffer full;
+   Platform::resolvePath(folder, full, sizeof(full));
+   StringTableEntry scanned = StringTable::insert(full, true);
+   bool known = false;
+   for (StringTableEntry previous : mScannedFolders)
+      known |= previous == scanned;
+   if (!known)
+      mScannedFolders.push_back(scanned);
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(folder, files);
 
@@ -158,6 +69,23 @@ void ResourceManager::scanFolder(const char* folder, bool ignoreZips, bool onlyN
       }
    }
    Platform::clearExcludedFolders();
+}
+
+bool ResourceManager::keepsToScannedFolders(const char* path)
+{
+   PathBuffer plain, canonical;
+   Platform::resolvePath(path, plain, sizeof(plain));
+   if (!FolderBounds::canonicalPath(path, canonical) || strCompare(plain, canonical) == 0)
+      return true;
+   if (FolderBounds::staysInside(path, Platform::getCurrentDirectory()))
+      return true;
+   for (StringTableEntry folder : mScannedFolders)
+      if (FolderBounds::staysInside(path, folder))
+         return true;
+   Log::warnf("ResourceManager - %s leads through a symbolic link to %s, outside the game's folder and the "
+              "folders added to it; not followed.",
+              plain, canonical);
+   return false;
 }
 
 bool ResourceManager::scanZip(ResourceObject* zipEntry)
@@ -322,10 +250,6 @@ bool ResourceManager::isWritablePath(const char* path)
    const char* slash = strFindCharReverse(path, '/');
    if (slash && !strFindChar(slash + 1, '.'))
       return false;
-   PathBuffer canonical;
-   if (!canonicalPath(path, canonical))
-      return false;
-
    char list[MaxPath + 1];
    strCopy(list, mWritablePaths);
    for (char* piece = list; piece;)
@@ -333,11 +257,11 @@ bool ResourceManager::isWritablePath(const char* path)
       char* separator = strFindChar(piece, ';');
       if (separator)
          *separator = 0;
-      if (isInsideCanonical(canonical, piece))
+      if (FolderBounds::staysInside(path, piece))
          return true;
       piece = separator ? separator + 1 : nullptr;
    }
-   return isInsideCanonical(canonical, getPrefsPath());
+   return FolderBounds::staysInside(path, getPrefsPath());
 }
 
 bool ResourceManager::openFileForWrite(FileStream& stream, const char* path, U32 accessMode)

@@ -13,6 +13,7 @@
 #include "core/stream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/imageReadErrors.h"
+#include "dgl/jpegScanWalk.h"
 
 S32 GBitmap::sJpegQuality = 90;
 
@@ -56,18 +57,35 @@ struct JpegErrorManager
 // half a minute. Real pictures have about ten; the scans are held to this many pixels in all, and
 // at least MinScans are always read.
 constexpr U64 MaxScannedPixels = U64(1) << 30;
-constexpr int MinScans = 16;
+constexpr U32 MinScans = 16;
 
-// Called by libjpeg as it reads: refuses a scan beyond the bound, naming the file.
+bool scansAllowed(U64 pixels, U32 scans)
+{
+   return scans <= MinScans || U64(scans) * pixels <= MaxScannedPixels;
+}
+
+void refuseScans(U32 width, U32 height, U32 scans)
+{
+   ImageRead::error(ReadName, "%u x %u pixels in %u scans or more, more scans than a picture of that size needs",
+                    width, height, scans);
+}
+
+// Called by libjpeg as it reads: refuses a scan beyond the bound, naming the file. The scans are
+// counted before decoding (see JpegScanWalk) where the stream allows; this holds the others.
 void limitScans(j_common_ptr info)
 {
    const j_decompress_ptr reading = reinterpret_cast<j_decompress_ptr>(info);
-   const U64 pixels = U64(reading->image_width) * reading->image_height;
-   const int scans = reading->input_scan_number;
-   if (scans <= MinScans || U64(scans) * pixels <= MaxScannedPixels)
+   const U32 scans = U32(reading->input_scan_number);
+   if (scansAllowed(U64(reading->image_width) * reading->image_height, scans))
       return;
-   ImageRead::error(ReadName, "%u x %u pixels in %d scans or more, more scans than a picture of that size needs",
-                    reading->image_width, reading->image_height, scans);
+   refuseScans(reading->image_width, reading->image_height, scans);
+   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+// Errors of a header read alone are not printed: the file is read whole afterwards and reports
+// them then.
+[[noreturn]] void quietErrorExit(j_common_ptr info)
+{
    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
@@ -155,12 +173,15 @@ void termDestination(j_compress_ptr info)
 
 // What libjpeg may allocate for its whole-image buffers when it fills a bitmap of bitmapBytes:
 // a progressive file keeps every coefficient (two bytes a sample) until its last scan, and a
-// megabyte covers the padding of the blocks of images of ordinary shape. A declared size that
-// needs more (a sliver one pixel wide, whose blocks are mostly padding) stops with libjpeg's
-// error instead of the allocation.
+// megabyte covers the padding of the blocks of images of ordinary shape. Those buffers and the
+// bitmap are held to the bitmap limit together (a 506 KB file declaring 8192 x 8192 pixels took
+// 817 MB). A declared size that needs more (a large progressive picture, or a sliver one pixel
+// wide whose blocks are mostly padding) stops with libjpeg's error instead of the allocation.
 U64 workingMemoryLimit(U32 bitmapBytes)
 {
-   return U64(bitmapBytes) * 2 + (U64(1) << 20);
+   const U64 besideBitmap = GBitmap::MaxByteSize - bitmapBytes;
+   const U64 coefficients = U64(bitmapBytes) * 2;
+   return (coefficients < besideBitmap ? coefficients : besideBitmap) + (U64(1) << 20);
 }
 
 // Reads the decoded rows straight into the bitmap.
@@ -177,7 +198,43 @@ void readRows(jpeg_decompress_struct& info, GBitmap& bitmap)
       jpeg_read_scanlines(&info, rows, count);
    }
 }
+
+// Makes the decompressor read from the stream through the source.
+void setUpSource(jpeg_decompress_struct& info, StreamSource& source, Stream& stream)
+{
+   jpeg_create_decompress(&info);
+   source.stream = &stream;
+   source.base.init_source = initSource;
+   source.base.fill_input_buffer = fillInputBuffer;
+   source.base.skip_input_data = skipInputData;
+   source.base.resync_to_restart = jpeg_resync_to_restart;
+   source.base.term_source = termSource;
+   source.base.bytes_in_buffer = 0;
+   source.base.next_input_byte = nullptr;
+   info.src = &source.base;
+}
 } // namespace
+
+bool GBitmap::readJpegSize(Stream& stream, U32& width, U32& height)
+{
+   jpeg_decompress_struct info = {};
+   JpegErrorManager errors;
+   StreamSource source;
+   info.err = &errors.base;
+   setUpErrors(errors, "GBitmap::readJpegSize");
+   errors.base.error_exit = quietErrorExit;
+   if (setjmp(errors.jump))
+   {
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
+   setUpSource(info, source, stream);
+   jpeg_read_header(&info, TRUE);
+   width = info.image_width;
+   height = info.image_height;
+   jpeg_destroy_decompress(&info);
+   return true;
+}
 
 bool GBitmap::readJpeg(Stream& stream)
 {
@@ -193,18 +250,16 @@ bool GBitmap::readJpeg(Stream& stream)
       jpeg_destroy_decompress(&info);
       return false;
    }
-   jpeg_create_decompress(&info);
-   source.stream = &stream;
-   source.base.init_source = initSource;
-   source.base.fill_input_buffer = fillInputBuffer;
-   source.base.skip_input_data = skipInputData;
-   source.base.resync_to_restart = jpeg_resync_to_restart;
-   source.base.term_source = termSource;
-   source.base.bytes_in_buffer = 0;
-   source.base.next_input_byte = nullptr;
-   info.src = &source.base;
+   setUpSource(info, source, stream);
    info.progress = &progress;
 
+   U32 width = 0, height = 0;
+   if (const U32 refused = JpegScanWalk::firstRefusedScan(stream, scansAllowed, width, height))
+   {
+      refuseScans(width, height, refused);
+      jpeg_destroy_decompress(&info);
+      return false;
+   }
    jpeg_read_header(&info, TRUE);
    BitmapFormat bitmapFormat;
    if (info.out_color_space == JCS_GRAYSCALE)

@@ -304,6 +304,18 @@ bool GBitmap::readPngOfSize(Stream& stream, U32 requiredWidth, U32 requiredHeigh
    return decodePng(stream, signature, *this, requiredWidth, requiredHeight);
 }
 
+bool GBitmap::readPngSize(Stream& stream, U32& width, U32& height)
+{
+   // The signature, then the header chunk's length and type, then its width and height.
+   U8 bytes[24];
+   if (!stream.read(sizeof(bytes), bytes) || png_sig_cmp(bytes, 0, 8) != 0 || bigEndian32(bytes + 8) != 13 ||
+       std::memcmp(bytes + 12, "IHDR", 4) != 0)
+      return false;
+   width = bigEndian32(bytes + 16);
+   height = bigEndian32(bytes + 20);
+   return true;
+}
+
 bool GBitmap::writePNG(Stream& stream, bool search) const
 {
    if (!bits || (format != RGB && format != RGBA && format != Alpha) || height >= WriteHeightLimit)

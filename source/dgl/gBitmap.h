@@ -79,6 +79,10 @@ public:
    // readPng for an image that must have that size: any other is refused from its header,
    // before anything is decoded.
    bool readPngOfSize(Stream& stream, U32 requiredWidth, U32 requiredHeight);
+   // The size a PNG or JPEG file declares in its header, read without decoding anything (for
+   // checks that need only the size); false when the header cannot be read.
+   static bool readPngSize(Stream& stream, U32& width, U32& height);
+   static bool readJpegSize(Stream& stream, U32& width, U32& height);
 
    // Writers. writePNG takes RGB, RGBA and alpha bitmaps below 4096 rows; with search it tries
    // every compression level, strategy and filter set and writes the smallest encoding.

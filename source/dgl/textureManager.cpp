@@ -439,6 +439,32 @@ bool TextureManager::bitmapFileExists(const char* name)
    return false;
 }
 
+bool TextureManager::readBitmapSize(const char* name, U32& width, U32& height)
+{
+   if (!name || !*name || !gResourceManager)
+      return false;
+   for (U32 i = 0; i < BitmapExtensionCount; i++)
+   {
+      char path[1024];
+      if (std::strlen(name) + std::strlen(bitmapExtensions()[i]) + 1 > sizeof(path))
+         return false;
+      strFormat(path, sizeof(path), "%s%s", name, bitmapExtensions()[i]);
+      if (!gResourceManager->find(path))
+         continue;
+      Stream* stream = gResourceManager->openStream(path);
+      if (!stream)
+         return false;
+      const char* dot = std::strrchr(path, '.');
+      const bool png = dot && strCompareNoCase(dot, ".png") == 0;
+      const bool jpeg = dot && strCompareNoCase(dot, ".jpg") == 0;
+      const bool read = (png && GBitmap::readPngSize(*stream, width, height)) ||
+                        (jpeg && GBitmap::readJpegSize(*stream, width, height));
+      gResourceManager->closeStream(stream);
+      return read;
+   }
+   return false;
+}
+
 void TextureManager::reportMissingBitmap(const char* lead, const char* name)
 {
    StringTableEntry interned = StringTable::insert(name ? name : "");
@@ -456,13 +482,13 @@ GBitmap* TextureManager::loadBitmap(const char* name, bool retryUpPath)
    if (!name || !*name || !gResourceManager)
       return nullptr;
    const char* const* extensions = bitmapExtensions();
-   const bool palettedFirst = extensions == PalettedExtensions;
+   const bool paletted = extensions == PalettedExtensions;
    for (U32 i = 0; i < BitmapExtensionCount; i++)
    {
       GBitmap* bitmap = loadBitmapInstance(name, extensions[i]);
       if (!bitmap)
          continue;
-      if (!palettedFirst && std::strcmp(extensions[i], ".jpg") == 0 && bitmap->getFormat() == RGB)
+      if (!paletted && std::strcmp(extensions[i], ".jpg") == 0 && bitmap->getFormat() == RGB)
          return joinJpegAlpha(name, bitmap);
       return bitmap;
    }

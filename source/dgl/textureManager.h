@@ -108,6 +108,9 @@ public:
    // image file of that name was found: the lead text, the name, the extensions tried and the
    // script file and line that asked, so that a picture asked for every frame fills no log.
    static void reportMissingBitmap(const char* lead, const char* name);
+   // The size the file loadBitmap would try first for the name declares in its header, read
+   // without decoding it; false when there is no such file or it is neither PNG nor JPEG.
+   static bool readBitmapSize(const char* name, U32& width, U32& height);
    // Uploads the entry's kept bitmap again into its GL texture.
    static void refresh(TextureEntry* entry);
 

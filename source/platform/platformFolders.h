@@ -60,7 +60,9 @@ bool isSubDirectory(const char* parent, const char* name);
 // True when the folder holds at least one folder that is not excluded.
 bool hasSubDirectory(const char* path);
 // Appends every plain file under path, descending depth folder levels (-1: all). Files of
-// 2 GiB and more are left out with a console warning. False when the folder cannot be read.
+// 2 GiB and more are left out with a console warning, and so is a symbolic link (to a file or a
+// folder) that leads out of both path and the working folder. False when the folder cannot be
+// read.
 bool dumpPath(const char* path, Vector<FileInfo>& list, S32 depth = -1);
 // Appends path and the folders under it, descending depth levels below the first (-1: all);
 // with leaveOutBase, the sub-paths alone and not path itself.

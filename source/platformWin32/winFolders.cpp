@@ -1,7 +1,8 @@
 // The platform's file and folder services on POSIX. Folder listings read a whole folder,
 // sort it by name (so every scan sees the same order) and close it before descending, and
 // never descend into a folder that is already being listed further up (a symbolic link back
-// to a parent), so scans finish on any tree.
+// to a parent), so scans finish on any tree. A file scan keeps to the folder it was asked for
+// and the game's folder: a symbolic link that leads out of both is not followed.
 #include "platform/platformFolders.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "core/memory.h"
 #include "console/console.h"
+#include "platform/folderBounds.h"
 #include "platform/platformFile.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -88,6 +90,7 @@ public:
       U64 size;
       dev_t device;
       ino_t inode;
+      bool link;
    };
 
    ~FolderListing()
@@ -112,8 +115,10 @@ public:
       {
          if (!std::strcmp(found->d_name, ".") || !std::strcmp(found->d_name, ".."))
             continue;
-         Entry entry = {nullptr, Other, 0, 0, 0};
+         Entry entry = {nullptr, Other, 0, 0, 0, false};
          struct stat info;
+         if (fstatat(dirfd(dir), found->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            entry.link = S_ISLNK(info.st_mode);
          if (fstatat(dirfd(dir), found->d_name, &info, 0) == 0)
          {
             entry.kind = S_ISDIR(info.st_mode) ? Folder : (S_ISREG(info.st_mode) ? PlainFile : Other);
@@ -147,7 +152,28 @@ private:
    ino_t mInode = 0;
 };
 
-bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth, const FolderChain* parent)
+// Whether a scan of top follows the entry of the folder at path: any entry but a symbolic link
+// that leads out of both top and the working folder (the game's folder), which is left out with
+// a console warning naming where it leads.
+bool staysInScan(const char* path, const FolderListing::Entry& entry, const char* top)
+{
+   if (!entry.link)
+      return true;
+   char* linkPath = joinPath(path, entry.name);
+   const bool inside = FolderBounds::staysInside(linkPath, top) ||
+                       FolderBounds::staysInside(linkPath, Platform::getCurrentDirectory());
+   if (!inside)
+   {
+      char target[FolderBounds::MaxPath + 2];
+      Con::warnf("dumpPath - %s is a symbolic link to %s, outside %s; not followed.", linkPath,
+                 FolderBounds::canonicalPath(linkPath, target) ? target : "a path that cannot be followed", top);
+   }
+   Memory::free(linkPath);
+   return inside;
+}
+
+bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth, const FolderChain* parent,
+                  const char* top)
 {
    char fullPath[Platform::MaxPathLength + 1];
    Platform::resolvePath(path, fullPath, sizeof(fullPath));
@@ -163,6 +189,9 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
 
    for (const FolderListing::Entry& entry : listing.entries())
    {
+      if ((entry.kind == FolderListing::PlainFile || entry.kind == FolderListing::Folder) &&
+          !staysInScan(path, entry, top ? top : fullPath))
+         continue;
       if (entry.kind == FolderListing::PlainFile)
       {
          if (entry.size > File::MaxSize)
@@ -176,7 +205,7 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
       else if ((depth == -1 || depth > 0) && FolderListing::isFolderToVisit(entry, chain))
       {
          char* child = joinPath(path, entry.name);
-         dumpPathStep(child, list, depth == -1 ? -1 : depth - 1, &chain);
+         dumpPathStep(child, list, depth == -1 ? -1 : depth - 1, &chain, top ? top : fullPath);
          Memory::free(child);
       }
    }
@@ -396,7 +425,7 @@ bool Platform::hasSubDirectory(const char* path)
 
 bool Platform::dumpPath(const char* path, Vector<FileInfo>& list, S32 depth)
 {
-   return path && *path && dumpPathStep(path, list, depth, nullptr);
+   return path && *path && dumpPathStep(path, list, depth, nullptr, nullptr);
 }
 
 bool Platform::dumpDirectories(const char* path, Vector<StringTableEntry>& list, S32 depth, bool leaveOutBase)

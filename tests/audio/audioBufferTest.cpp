@@ -2,6 +2,7 @@
 // through vorbisfile, the ".wav" to ".ogg" fallback, and buffer lengths.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -238,7 +239,7 @@ class AudioBufferLength : public AudioBufferTest, public testing::WithParamInter
 };
 } // namespace
 
-TEST_P(AudioBufferLength, SoundsLongerThanTenMinutesAreRefusedBeforeTheyAreDecoded)
+TEST_P(AudioBufferLength, SoundsLongerThanTheirBoundAreRefusedBeforeTheyAreDecoded)
 {
    const BufferedLengthCase& c = GetParam();
    const std::string file = declaringLength(c);
@@ -266,13 +267,50 @@ TEST_P(AudioBufferLength, SoundsLongerThanTenMinutesAreRefusedBeforeTheyAreDecod
 INSTANTIATE_TEST_SUITE_P(
    Lengths, AudioBufferLength,
    testing::Values(BufferedLengthCase{"Vorbis of ten seconds", true, 1, 8000, 10, true},
-                   BufferedLengthCase{"Vorbis just under ten minutes", true, 1, 8000, 599, true},
-                   BufferedLengthCase{"Vorbis just over ten minutes", true, 1, 8000, 601, false},
+                   BufferedLengthCase{"Vorbis just under a minute", true, 1, 8000, 59.9, true},
+                   BufferedLengthCase{"Vorbis just over a minute", true, 1, 8000, 60.1, false},
+                   BufferedLengthCase{"Vorbis of ten minutes", true, 1, 8000, 599, false},
                    BufferedLengthCase{"Vorbis of thirty minutes", true, 2, 44100, 1800, false},
                    BufferedLengthCase{"Vorbis of three hours", true, 2, 44100, 3 * 3600, false},
-                   BufferedLengthCase{"Vorbis under ten minutes but beyond 256 MB", true, 2, 192000, 400, false},
+                   BufferedLengthCase{"Vorbis of a minute at 96 kHz in stereo", true, 2, 96000, 60, true},
+                   BufferedLengthCase{"Vorbis under a minute but beyond 22 MB", true, 2, 192000, 40, false},
                    BufferedLengthCase{"WAVE just under ten minutes", false, 1, 100, 599, true},
                    BufferedLengthCase{"WAVE just over ten minutes", false, 1, 100, 601, false}));
+
+// A few kilobytes of Vorbis declaring ten minutes of 96 kHz stereo were decoded into 230 MB, and
+// OpenAL took a copy: a 72 KB file held alxGetWaveLen 1.3 s at 522 MB. Vorbis played from memory
+// now holds a minute at most; at that bound the buffer and OpenAL's copy are 44 MB, filled in well
+// under a second, and anything longer is refused before a sample is decoded.
+TEST_F(AudioBufferTest, AVorbisFileAtItsBoundTakesBoundedTimeAndMemory)
+{
+   const struct
+   {
+      F64 seconds;
+      bool played;
+      U64 peak;
+   } cases[] = {{60, true, 64u << 20}, {60.01, false, 8u << 20}, {599, false, 8u << 20}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.seconds);
+      const std::string file =
+         OggPages::withLastGranule(SoundFiles::oggVorbis(2, 96000, 96000, true), S64(c.seconds * 96000));
+      ASSERT_LT(file.size(), 64u << 10);
+      const std::string path = addFile("bound" + std::to_string(S64(c.seconds * 100)) + ".ogg", file);
+      const auto start = std::chrono::steady_clock::now();
+      {
+         Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
+         ASSERT_TRUE(buffer.isValid());
+         EXPECT_EQ(buffer->getALBuffer() != 0, c.played);
+         buffer.purge();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_PEAK_MEMORY_WITHIN(c.peak, [&] {
+         Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
+         if (buffer.isNull() || (buffer->getALBuffer() != 0) != c.played)
+            std::abort();
+      });
+   }
+}
 
 TEST_F(AudioBufferTest, AVorbisFileDeclaringHoursIsRefusedWithinBoundedMemory)
 {

@@ -3,13 +3,17 @@
 // functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
 #include "console/console.h"
 #include "core/findMatch.h"
 #include "core/resManager.h"
+#include "support/peakMemory.h"
 #include "support/resourceTestSupport.h"
+#include "platform/platformFolders.h"
 #include "platform/platformPath.h"
 
 using namespace ResourceTest;
@@ -259,4 +263,63 @@ TEST_F(ResManagerFilesTest, ScriptFunctionsReachTheManager)
    Con::executef(2, "setModPaths", ";modA;;");
    EXPECT_STREQ(Con::executef(1, "getModPaths"), "modA");
    EXPECT_STREQ(Con::executef(1, "isUsingVFS"), "0");
+}
+
+// Scans and reads keep to the game's folder as writes do: a symbolic link that leads out of it
+// (to a file, or to a folder above, which had the whole tree above scanned at start: 17 s and
+// 562 MB for a home folder) is not followed, with one warning each; links that stay inside work.
+TEST_F(ResManagerFilesTest, ScansAndReadsDoNotFollowLinksOutOfTheGameFolder)
+{
+   folder.writeFile("outside/secret.txt", "secret");
+   for (int i = 0; i < 2000; i++)
+      folder.writeFile("outside/tree/" + std::to_string(i % 20) + "/" + std::to_string(i) + ".txt", "x");
+   folder.writeFile("game/inside.txt", "in");
+   folder.writeFile("game/sub/real.txt", "real");
+   const std::filesystem::path game = folder / "game";
+   std::filesystem::create_symlink(folder / "outside/secret.txt", game / "toSecret.txt");
+   std::filesystem::create_directory_symlink("..", game / "up");
+   std::filesystem::create_directory_symlink(folder / "outside", game / "outsideFolder");
+   std::filesystem::create_symlink("sub/real.txt", game / "toReal.txt");
+   std::filesystem::create_directory_symlink("sub", game / "subLink");
+   // A mod folder's link to a file elsewhere in the game's folder leads out of the mod folder only.
+   std::filesystem::create_directories(game / "mod");
+   std::filesystem::create_symlink("../inside.txt", game / "mod/shared.txt");
+   std::filesystem::current_path(game);
+
+   Capture capture;
+   const auto start = std::chrono::steady_clock::now();
+   gResourceManager->addPath(game.c_str());
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+   std::vector<std::string> found;
+   for (ResourceObject* walk = gResourceManager->getFirstResource(); walk; walk = gResourceManager->getNextResource(walk))
+      found.push_back(std::string(walk->path) + "/" + walk->name);
+   std::sort(found.begin(), found.end());
+   const std::string root = game.string();
+   EXPECT_EQ(found, (std::vector<std::string>{root + "/inside.txt", root + "/mod/shared.txt", root + "/sub/real.txt",
+                                              root + "/subLink/real.txt", root + "/toReal.txt"}));
+   Vector<Platform::FileInfo> modFiles;
+   ASSERT_TRUE(Platform::dumpPath((game / "mod").c_str(), modFiles));
+   ASSERT_EQ(modFiles.size(), 1u);
+   EXPECT_STREQ(modFiles[0].fileName, "shared.txt");
+   for (const char* link : {"/toSecret.txt is a symbolic link to ", "/up is a symbolic link to ",
+                            "/outsideFolder is a symbolic link to "})
+   {
+      const std::string line = "dumpPath - " + root + link;
+      EXPECT_EQ(std::count_if(capture.messages.begin(), capture.messages.end(),
+                              [&](const std::string& m) { return m.find(line) != std::string::npos; }),
+                1)
+         << line << "\n" << capture.all();
+   }
+   EXPECT_TRUE(capture.contains("outside " + root + "; not followed.")) << capture.all();
+   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { gResourceManager->addPath(game.c_str()); });
+
+   // A read that looks for a file the scan did not enter keeps to the same folders.
+   EXPECT_EQ(gResourceManager->openStreamRescan("toSecret.txt"), nullptr);
+   EXPECT_EQ(gResourceManager->openStreamRescan("up/outside/secret.txt"), nullptr);
+   EXPECT_TRUE(capture.contains(root + "/toSecret.txt leads through a symbolic link to " + folder.path() +
+                                "/outside/secret.txt, outside the game's folder"))
+      << capture.all();
+   Stream* inside = gResourceManager->openStreamRescan("toReal.txt");
+   ASSERT_NE(inside, nullptr);
+   gResourceManager->closeStream(inside);
 }

@@ -193,18 +193,26 @@ TEST(BitmapJpegTest, ScansBeyondWhatAPictureNeedsAreRefused)
    EngineStart::startConsole();
    // Each scan of a progressive file is a pass over every coefficient: 200 scans of an 8192 x
    // 8192 image took half a minute to read.
-   const std::string endless = ImageFixtures::progressiveJpegDeclaring(8192, 8192, 200);
-   ASSERT_FALSE(endless.empty());
+   // The scans are counted from the markers before any is decoded: a file of 17 was refused only
+   // after its first 16 had been decoded (2 s).
+   for (const U32 extra : {7u, 200u})
    {
+      SCOPED_TRACE(extra);
+      const std::string endless = ImageFixtures::progressiveJpegDeclaring(8192, 8192, extra);
+      ASSERT_FALSE(endless.empty());
       GBitmap bitmap;
       ImageFixtures::ConsoleLines capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(load(endless, bitmap));
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
       EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 8192 x 8192 pixels in 17 scans or more")) << capture.all();
+      EXPECT_PEAK_MEMORY_WITHIN(4u << 20, [&] {
+         GBitmap inChild;
+         load(endless, inChild);
+      });
    }
    // A small picture may have many scans; a large one its usual ten or so.
-   for (const auto& [side, extra] : {std::pair<U16, U32>{64, 200}, {8192, 4}})
+   for (const auto& [side, extra] : {std::pair<U16, U32>{64, 200}, {4096, 6}})
    {
       GBitmap bitmap;
       EXPECT_TRUE(load(ImageFixtures::progressiveJpegDeclaring(side, side, extra), bitmap)) << side;
@@ -215,15 +223,35 @@ TEST(BitmapJpegTest, LibjpegsWorkingMemoryIsBoundedByTheBitmapItFills)
 {
    EngineStart::startConsole();
    // A sliver one pixel wide: its bitmap is small (190 KB), but every pixel of it stands for a
-   // block of 64 coefficients that a progressive file keeps until its last scan (3 MB).
-   const std::string sliver = ImageFixtures::progressiveJpegDeclaring(1, 65000);
-   ASSERT_FALSE(sliver.empty());
+   // block of 64 coefficients that a progressive file keeps until its last scan (3 MB). And a
+   // progressive file of 8192 x 8192 colour pixels: its bitmap (192 MB) and its coefficients
+   // (192 MB) are more than the bitmap limit (256 MB) together, and took 817 MB.
+   const struct
+   {
+      U16 width, height;
+   } cases[] = {{1, 65000}, {8192, 8192}, {7000, 7000}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.width);
+      const std::string hostile = ImageFixtures::progressiveJpegDeclaring(c.width, c.height);
+      ASSERT_FALSE(hostile.empty());
+      GBitmap bitmap;
+      ImageFixtures::ConsoleLines capture;
+      EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+         GBitmap inChild;
+         load(hostile, inChild);
+      });
+      EXPECT_FALSE(load(hostile, bitmap));
+      EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): " + std::to_string(c.width) + " x " +
+                                   std::to_string(c.height) + " pixels need more working memory"))
+         << capture.all();
+   }
+   // Within the bound: the bitmap and the coefficients of 5000 x 5000 colour pixels (143 MB).
+   const std::string large = ImageFixtures::progressiveJpegDeclaring(5000, 5000);
    GBitmap bitmap;
-   ImageFixtures::ConsoleLines capture;
-   EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] {
+   EXPECT_TRUE(load(large, bitmap));
+   EXPECT_PEAK_MEMORY_WITHIN(192u << 20, [&] {
       GBitmap inChild;
-      load(sliver, inChild);
+      load(large, inChild);
    });
-   EXPECT_FALSE(load(sliver, bitmap));
-   EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 1 x 65000 pixels need more working memory")) << capture.all();
 }

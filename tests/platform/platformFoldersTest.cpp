@@ -352,9 +352,10 @@ TEST_F(FoldersTest, ScansFinishOnLinkLoops)
    ASSERT_EQ(symlink((mFolder / "loop").c_str(), (mFolder / "loop/self").c_str()), 0);
    std::string loop = mFolder / "loop";
 
+   // A file scan does not follow loop/up at all: it leads out of loop.
    Vector<Platform::FileInfo> list;
    ASSERT_TRUE(Platform::dumpPath(loop.c_str(), list));
-   EXPECT_EQ(records(list), (std::vector<std::string>{loop + " | file.txt | 1", loop + "/up | top.txt | 3"}));
+   EXPECT_EQ(records(list), (std::vector<std::string>{loop + " | file.txt | 1"}));
 
    Vector<StringTableEntry> folders;
    ASSERT_TRUE(Platform::dumpDirectories(loop.c_str(), folders, -1));

@@ -104,11 +104,11 @@ $zip.closeFile(%stream);
 $zip.delete();
 
 // ---- Members read whole are bounded by a setting -------------------------------------------------
-$Pref::ResourceManager::maxWholeReadSize = 8;
-%output = printedBy("$ran = exec(\"lines/script.cs\");");
+// The setting is back before the capture is read, which is a whole read too.
+%output = printedBy("$Pref::ResourceManager::maxWholeReadSize = 8; $ran = exec(\"lines/script.cs\"); " @
+                    "$Pref::ResourceManager::maxWholeReadSize = \"\";");
 check(!$ran && $scriptRan $= "", "a script larger than the setting is not read");
 check(strstr(%output, "maxWholeReadSize") >= 0, "the refusal names the setting: " @ %output);
-$Pref::ResourceManager::maxWholeReadSize = "";
 check(exec("lines/script.cs"), "within the default it runs");
 checkEqual($scriptRan, 1, "the script ran");
 

@@ -44,7 +44,10 @@ void addFrame(Vector<h2dSourceFrame>& frames, S32 x, S32 y, S32 width, S32 heigh
 }
 
 // KEY frames: pixels are compared byte for byte with the separator at (0, 0), so every format
-// works alike.
+// works alike. Bands are found from the top down, so the rows at which each column is asked for
+// its next separator only grow: each column keeps the separator it found last, and a question
+// about a row above it is answered from there. Every pixel is then compared a bounded number of
+// times, and the scan is linear in the pixels however the frames lie.
 class KeyScan
 {
 public:
@@ -52,6 +55,9 @@ public:
       : mBitmap(bitmap), mWidth(S32(bitmap.getWidth())), mHeight(S32(bitmap.getHeight())),
         mBytes(bitmap.getBytesPerPixel())
    {
+      mBelow.setSize(U32(mWidth));
+      for (S32& row : mBelow)
+         row = -1;
    }
 
    bool isSeparator(S32 x, S32 y) const
@@ -67,16 +73,21 @@ public:
       return x;
    }
 
-   // The first separator down the column from y, or the bitmap's bottom edge.
-   S32 separatorBelow(S32 x, S32 y) const
+   // The first separator down the column from y, or the bitmap's bottom edge. Rows asked of one
+   // column never go up, and no separator lies between a row asked before and the answer given.
+   S32 separatorBelow(S32 x, S32 y)
    {
+      S32& below = mBelow[U32(x)];
+      if (below >= y)
+         return below;
       while (y < mHeight && !isSeparator(x, y))
          y++;
+      below = y;
       return y;
    }
 
-   // False when the frames would be more than an image map holds.
-   bool findFrames(Vector<h2dSourceFrame>& frames) const
+   // False when the frames would be more than an image map holds; the scan stops there.
+   bool findFrames(Vector<h2dSourceFrame>& frames)
    {
       S32 y = 0;
       while (y < mHeight)
@@ -95,7 +106,7 @@ public:
    }
 
 private:
-   bool findBand(S32 y, Vector<h2dSourceFrame>& frames) const
+   bool findBand(S32 y, Vector<h2dSourceFrame>& frames)
    {
       S32 x = 0;
       while (x < mWidth)
@@ -119,6 +130,8 @@ private:
    S32 mWidth;
    S32 mHeight;
    U32 mBytes;
+   // Per column, the separator row found last (-1 before the first question).
+   Vector<S32> mBelow;
 };
 
 constexpr const char* CellMessage = "h2dImageMapDatablock::calculateCellImageMap() - ";
@@ -155,9 +168,9 @@ const char* h2dImageMapErrorText(U32 code)
    return "Undefined ImageMap Error; please report this problem!";
 }
 
-U32 h2dFindFullFrame(const GBitmap& bitmap, Vector<h2dSourceFrame>& frames)
+U32 h2dFindFullFrame(S32 width, S32 height, Vector<h2dSourceFrame>& frames)
 {
-   addFrame(frames, 0, 0, S32(bitmap.getWidth()), S32(bitmap.getHeight()));
+   addFrame(frames, 0, 0, width, height);
    return h2dImageMapOk;
 }
 

@@ -58,7 +58,7 @@ struct h2dCellLayout
    bool rowOrder = true;
 };
 
-U32 h2dFindFullFrame(const GBitmap& bitmap, Vector<h2dSourceFrame>& frames);
+U32 h2dFindFullFrame(S32 width, S32 height, Vector<h2dSourceFrame>& frames);
 // The KEY and CELL finders stop at h2dMostImageMapFrames with h2dImageMapTooManyFrames, before
 // they hold more frames; imageName is the bitmap's file, which that error names.
 U32 h2dFindKeyFrames(const GBitmap& bitmap, const char* imageName, Vector<h2dSourceFrame>& frames);

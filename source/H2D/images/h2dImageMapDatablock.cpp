@@ -214,6 +214,9 @@ U32 h2dImageMapDatablock::calculateImageMap()
       return calculateLinkImageMap();
 
    const U32 start = Platform::getRealMilliseconds();
+   const U32 declared = checkDeclaredSize();
+   if (declared != h2dImageMapOk)
+      return declared;
    if (!loadSourceBitmap())
       return h2dImageMapInvalidBitmap;
    const U32 acquired = acquireFrames();
@@ -222,9 +225,6 @@ U32 h2dImageMapDatablock::calculateImageMap()
    if (acquired != h2dImageMapOk)
       return acquired;
    h2dPadFrames(mSourceFrames, mFilterPad);
-   const U32 covered = h2dCheckFrameTexels(mImageName, mSourceFrames);
-   if (covered != h2dImageMapOk)
-      return covered;
 
    const char* name = getName() ? getName() : "";
    if (showPacking())
@@ -240,9 +240,9 @@ U32 h2dImageMapDatablock::calculateImageMap()
             Con::printf("Frame Input: %.4d is %.4d(w) x %.4d(h)", frame.index, frame.width, frame.height);
    }
 
-   const U32 validated = validateFrames();
-   if (validated != h2dImageMapOk)
-      return validated;
+   const U32 checked = checkFrames();
+   if (checked != h2dImageMapOk)
+      return checked;
 
    h2dPackResult packed;
    h2dPackFrames(mSourceFrames, mMaxTextureSize, mPreferPerf, mFilterPad, packed);
@@ -288,6 +288,33 @@ U32 h2dImageMapDatablock::calculateImageMap()
    return h2dImageMapOk;
 }
 
+U32 h2dImageMapDatablock::checkFrames()
+{
+   const U32 covered = h2dCheckFrameTexels(mImageName, mSourceFrames);
+   return covered != h2dImageMapOk ? covered : validateFrames();
+}
+
+U32 h2dImageMapDatablock::checkDeclaredSize()
+{
+   char path[1024];
+   Con::expandScriptFilename(path, sizeof(path), mImageName);
+   // A size no bitmap can hold is left to the reader, which refuses it from the header too.
+   U32 width = 0, height = 0, bytes = 0;
+   if (mImageMode == KEY || !TextureManager::readBitmapSize(path, width, height) ||
+       !GBitmap::checkedSize(width, height, 1, bytes))
+      return h2dImageMapOk;
+   mSourceWidth = std::max(width, 1u);
+   mSourceHeight = std::max(height, 1u);
+   U32 result = acquireFrames();
+   if (result == h2dImageMapOk)
+   {
+      h2dPadFrames(mSourceFrames, mFilterPad);
+      result = checkFrames();
+   }
+   mSourceFrames.clear();
+   return result;
+}
+
 U32 h2dImageMapDatablock::acquireFrames()
 {
    switch (mImageMode)
@@ -296,7 +323,7 @@ U32 h2dImageMapDatablock::acquireFrames()
       // A power-of-two image fills its page exactly and needs no border.
       if (mFilterPad && isPow2(mSourceWidth) && isPow2(mSourceHeight))
          mFilterPad = false;
-      return h2dFindFullFrame(*mSourceBitmap, mSourceFrames);
+      return h2dFindFullFrame(S32(mSourceWidth), S32(mSourceHeight), mSourceFrames);
    case KEY: return h2dFindKeyFrames(*mSourceBitmap, mImageName, mSourceFrames);
    default:
    {

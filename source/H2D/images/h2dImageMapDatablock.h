@@ -93,6 +93,12 @@ private:
    U32 calculateImageMap();
    U32 calculateLinkImageMap();
    U32 acquireFrames();
+   // The checks of the frames found: texels, count and sizes.
+   U32 checkFrames();
+   // FULL and CELL frames depend on the image's size alone: when its file's header gives the
+   // size, the frames are found and checked from it before the image is decoded, so that an
+   // image the checks refuse is never decoded. The code of the first check that fails, or 0.
+   U32 checkDeclaredSize();
    U32 validateFrames();
    bool loadSourceBitmap();
    void freeSourceBitmap();

@@ -8,6 +8,7 @@
 #include "sim/simBase.h"
 #include "core/memory.h"
 #include "core/resManager.h"
+#include "core/wholeRead.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
 
@@ -37,12 +38,10 @@ void FileObject::close()
 
 bool FileObject::readText(Stream& stream, U32 size)
 {
-   // The text gets a terminator after it, so the largest size would wrap around to nothing.
-   if (size == U32_MAX)
-   {
-      Con::errorf("FileObject::readText - a file of %u bytes is too large to read.", size);
+   // The size comes from the file (a zip member's declared size, however little it takes in the
+   // archive), so it is held to the whole-read limit before anything is allocated.
+   if (!WholeRead::allows(size, "FileObject::readText - the file"))
       return false;
-   }
    U8* buffer = static_cast<U8*>(Memory::alloc(size + 1));
    if (size && !stream.read(size, buffer))
    {

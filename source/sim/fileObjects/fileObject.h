@@ -27,7 +27,8 @@ public:
    // Opens the file of that name under the preference path for writing (truncating it) or
    // appending; every such file passes the writable-path test.
    bool openForWrite(const char* fileName, bool append = false);
-   // Takes size bytes from the stream as the text to read; false when they cannot be read.
+   // Takes size bytes from the stream as the text to read; false when they cannot be read or are
+   // more than the whole-read limit ($Pref::ResourceManager::maxWholeReadSize) allows.
    bool readText(Stream& stream, U32 size);
    void close();
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,9 +59,8 @@ protected:
 
 TEST_F(ImageFrames, FullTakesTheWholeBitmap)
 {
-   GBitmap bitmap(200, 100, false, RGB);
    Vector<h2dSourceFrame> frames;
-   EXPECT_EQ(h2dFindFullFrame(bitmap, frames), h2dImageMapOk);
+   EXPECT_EQ(h2dFindFullFrame(200, 100, frames), h2dImageMapOk);
    EXPECT_EQ(rects(frames), (std::vector<Rect>{{0, 0, 200, 100}}));
 }
 
@@ -304,6 +306,125 @@ TEST_F(ImageFrames, KeyFramesBeyondTheMostAnImageMapHoldsAreRefused)
       }
       EXPECT_TRUE(frames.empty());
       EXPECT_NE(console.find("'board.png' gives at least 262145 frames"), std::string::npos) << console;
+   }
+}
+
+// Frames one texel wide in every odd row, over columns with no separator below the first row:
+// each frame's column runs to the bottom. Column 0 has a separator in every even row, so a band is
+// one row high: rows / 2 bands of 1024 frames.
+GBitmap* tallColumnsBitmap(U32 rows)
+{
+   GBitmap* bitmap = new GBitmap(2048, rows, false, RGB);
+   for (U32 y = 0; y < rows; y++)
+      for (U32 x = 0; x < 2048; x++)
+      {
+         const bool separator = y == 0 || (x == 0 ? y % 2 == 0 : x % 2 == 1 && y % 2 == 1);
+         U8* pixel = bitmap->getAddress(S32(x), S32(y));
+         pixel[0] = separator ? 255 : 40, pixel[1] = 0, pixel[2] = separator ? 255 : 40;
+      }
+   return bitmap;
+}
+
+// Each frame's column used to be walked to the bottom afresh: 2048 x 2048 took 1.4 s before the
+// frame count ran out, 8192 x 8192 twelve (2048 x 4096 here: about 4 s). Each column now keeps the
+// separator it found, so the scan reads each pixel a bounded number of times (a few tens of
+// milliseconds, and well under a second with the sanitizers).
+TEST_F(ImageFrames, KeyScanOverTallColumnsIsLinearInThePixels)
+{
+   const struct
+   {
+      U32 rows;
+      U32 error;
+      U32 frames;
+   } cases[] = {{512, h2dImageMapOk, h2dMostImageMapFrames}, {4096, h2dImageMapTooManyFrames, 0}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.rows);
+      std::unique_ptr<GBitmap> bitmap(tallColumnsBitmap(c.rows));
+      Vector<h2dSourceFrame> frames;
+      const auto start = std::chrono::steady_clock::now();
+      consoleOutputOf([&] { EXPECT_EQ(h2dFindKeyFrames(*bitmap, "columns.png", frames), c.error); });
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      ASSERT_EQ(frames.size(), c.frames);
+      for (const h2dSourceFrame& frame : frames)
+      {
+         EXPECT_EQ(frame.width, 1);
+         ASSERT_EQ(frame.height, frame.x == 0 ? 1 : S32(c.rows) - frame.y) << frame.index;
+      }
+      // The frames (9 MB at the most) as their list grows, which the sanitizers' quarantine keeps.
+      EXPECT_PEAK_MEMORY_WITHIN(64 << 20, [&] {
+         Vector<h2dSourceFrame> inChild;
+         h2dFindKeyFrames(*bitmap, "columns.png", inChild);
+      });
+   }
+}
+
+// The frames as the separator rule defines them, found the plain way: every frame's sides are
+// walked from its corner.
+std::vector<Rect> plainKeyFrames(const GBitmap& bitmap)
+{
+   const S32 width = S32(bitmap.getWidth()), height = S32(bitmap.getHeight());
+   const auto separator = [&](S32 x, S32 y) { return std::memcmp(bitmap.getAddress(x, y), bitmap.getAddress(0, 0), 3) == 0; };
+   std::vector<Rect> out;
+   for (S32 y = 0; y < height;)
+   {
+      if (separator(0, y))
+      {
+         y++;
+         continue;
+      }
+      for (S32 x = 0; x < width;)
+      {
+         if (separator(x, y))
+         {
+            x++;
+            continue;
+         }
+         S32 right = x, bottom = y;
+         while (right < width && !separator(right, y))
+            right++;
+         while (bottom < height && !separator(x, bottom))
+            bottom++;
+         out.push_back({x, y, right - x, bottom - y});
+         x = right;
+      }
+      S32 next = y + 1;
+      while (next < height && !separator(0, next))
+         next++;
+      y = next;
+   }
+   return out;
+}
+
+// Sheets of random rectangles, some overlapping, some touching the edges, with stray separator
+// texels inside them: the scan finds what the plain walk finds.
+TEST_F(ImageFrames, KeyScanFindsWhatThePlainWalkFinds)
+{
+   U32 state = 12345;
+   const auto next = [&](U32 below) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % below;
+   };
+   for (U32 sheet = 0; sheet < 40; sheet++)
+   {
+      SCOPED_TRACE(sheet);
+      const U32 width = 8 + next(120), height = 8 + next(120);
+      std::vector<Rect> painted;
+      for (U32 i = next(30); i > 0; i--)
+      {
+         const S32 x = S32(next(width)), y = S32(next(height));
+         painted.push_back({x, y, S32(1 + next(width - U32(x))), S32(1 + next(height - U32(y)))});
+      }
+      GBitmap bitmap(width, height, false, RGB);
+      paintKeyBitmap(bitmap, painted);
+      for (U32 i = next(20); i > 0; i--)
+      {
+         U8* pixel = bitmap.getAddress(S32(next(width)), S32(next(height)));
+         pixel[0] = 255, pixel[1] = 0, pixel[2] = 255;
+      }
+      Vector<h2dSourceFrame> frames;
+      ASSERT_EQ(h2dFindKeyFrames(bitmap, "sheet.png", frames), h2dImageMapOk);
+      EXPECT_EQ(rects(frames), plainKeyFrames(bitmap));
    }
 }
 

@@ -2,6 +2,7 @@
 // through the resource manager, and writes that land under the preference path only.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,9 +10,12 @@
 #include "console/console.h"
 #include "sim/fileObjects/fileAccessTestSupport.h"
 #include "core/memStream.h"
+#include "core/wholeRead.h"
+#include "support/peakMemory.h"
 #include "sim/fileObjects/fileObject.h"
 
 using ResourceTest::Capture;
+using ResourceTest::makeZip;
 
 namespace
 {
@@ -192,14 +196,93 @@ TEST_F(FileObjectTest, WriteObjectWritesThePrependOrAnEmptyLineThenTheObject)
    EXPECT_NE(second, std::string::npos) << text;
 }
 
-TEST_F(FileObjectTest, ATextOfTheLargestSizeIsRefused)
+// The size a text is read at comes from the file, so it is held to the whole-read limit.
+TEST_F(FileObjectTest, ATextBeyondTheWholeReadLimitIsRefused)
 {
+   char bytes[16] = "0123456789abcde";
+   const struct
+   {
+      const char* limit;
+      U32 size;
+      bool read;
+      const char* message;
+   } cases[] = {
+      {"", U32_MAX, false,
+       "FileObject::readText - the file is 4294967295 bytes, more than $Pref::ResourceManager::maxWholeReadSize "
+       "(268435456) lets be read at once; not read."},
+      {"", WholeRead::DefaultLimit + 1, false, "(268435456) lets be read at once"},
+      {"8", 9, false, "the file is 9 bytes, more than $Pref::ResourceManager::maxWholeReadSize (8)"},
+      {"8", 8, true, nullptr},
+      {"", 15, true, nullptr},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.size);
+      Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", c.limit);
+      FileObject file;
+      MemStream stream(sizeof(bytes) - 1, bytes, true, false);
+      Capture capture;
+      EXPECT_EQ(file.readText(stream, c.size), c.read);
+      if (c.message)
+         EXPECT_TRUE(capture.contains(c.message)) << capture.all();
+      else
+         EXPECT_EQ(file.readLine(), std::string(bytes, c.size));
+   }
+   Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
    FileObject file;
-   char byte = 'x';
-   MemStream stream(1, &byte, true, false);
-   Capture capture;
-   EXPECT_FALSE(file.readText(stream, U32_MAX));
-   EXPECT_TRUE(capture.contains("FileObject::readText - a file of 4294967295 bytes is too large to read."));
+   MemStream stream(1, bytes, true, false);
    EXPECT_FALSE(file.readText(stream, 2)) << "a short stream";
    EXPECT_TRUE(file.isEOF());
+}
+
+// A zip member of a few kilobytes that inflates to far more than the limit (a 1 MB member of a
+// gigabyte took 4 s and 2 GB to open and read its one line): refused from its declared size,
+// before anything is inflated, while a member within the limit reads as before.
+TEST_F(FileObjectTest, AZipMemberBeyondTheWholeReadLimitIsNotInflated)
+{
+   const std::string bomb(32u << 20, 'x');
+   const std::string archive = makeZip(folder, "game/pack.zip", {{"bomb.txt", bomb}, {"fine.txt", "fine\n"}}, {"-9"});
+   ASSERT_NE(archive, "");
+   ASSERT_LT(std::filesystem::file_size(archive), 64u << 10);
+   gResourceManager->addPath((folder / "game").c_str());
+   Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "1048576");
+   const std::string bombPath = folder / "game/pack/bomb.txt";
+   FileObject* file = add(new FileObject);
+   {
+      Capture capture;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(call(file, "openForRead", bombPath.c_str()), "0");
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_TRUE(capture.contains("FileObject::readText - the file is 33554432 bytes, more than "
+                                   "$Pref::ResourceManager::maxWholeReadSize (1048576)"))
+         << capture.all();
+      EXPECT_TRUE(call(file, "readLine").empty()) << "nothing is open to read";
+   }
+   EXPECT_PEAK_MEMORY_WITHIN(4u << 20, [&] {
+      FileObject inChild;
+      inChild.readEntireFile(bombPath.c_str());
+      inChild.readLine();
+   });
+   EXPECT_EQ(call(file, "openForRead", (folder / "game/pack/fine.txt").c_str()), "1");
+   EXPECT_EQ(readAll(file), (std::vector<std::string>{"fine"}));
+   Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
+}
+
+// A symbolic link in the game's folder to a file outside it is not read, found by the scan or
+// looked for afresh; a link that stays inside reads as its target.
+TEST_F(FileObjectTest, ALinkOutOfTheGameFolderIsNotRead)
+{
+   TempFolder elsewhere;
+   elsewhere.writeFile("secret.txt", "secret\n");
+   folder.writeFile("game/real.txt", "real\n");
+   std::filesystem::create_symlink(elsewhere / "secret.txt", folder / "game/secret.txt");
+   std::filesystem::create_symlink("real.txt", folder / "game/alias.txt");
+   FileObject* file = add(new FileObject);
+   Capture capture;
+   EXPECT_EQ(call(file, "enhancedOpenForRead", (folder / "game/secret.txt").c_str()), "0");
+   gResourceManager->addPath(folder.path().c_str());
+   EXPECT_EQ(call(file, "openForRead", (folder / "game/secret.txt").c_str()), "0");
+   EXPECT_TRUE(capture.contains("secret.txt is a symbolic link to " + elsewhere.path() + "/secret.txt")) << capture.all();
+   EXPECT_EQ(call(file, "openForRead", (folder / "game/alias.txt").c_str()), "1");
+   EXPECT_EQ(readAll(file), (std::vector<std::string>{"real"}));
 }

@@ -6,11 +6,14 @@
 #include "H2D/images/h2dImageMapHandle.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
+#include "support/peakMemory.h"
 
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -214,6 +217,116 @@ TEST_F(ImageMap, BadImageFilesFailTheCompile)
       EXPECT_NE(console.find(expected), std::string::npos) << console;
       map->deleteObject();
    }
+}
+
+namespace
+{
+void appendChunk(std::string& png, const char* type, const std::string& data)
+{
+   const U32 length = U32(data.size());
+   for (U32 shift : {24u, 16u, 8u, 0u})
+      png += char(length >> shift);
+   std::string typed = std::string(type, 4) + data;
+   png += typed;
+   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+   for (U32 shift : {24u, 16u, 8u, 0u})
+      png += char(crc >> shift);
+}
+
+// A real PNG of side x side 16-bit grey pixels, all black: a few hundred kilobytes that decode
+// into a bitmap of side x side bytes (an 8192 x 8192 one took 1.6 s to decode).
+std::string blackGreyPng(U32 side)
+{
+   std::string png = "\x89PNG\r\n\x1a\n";
+   std::string header;
+   for (U32 value : {side, side})
+      for (U32 shift : {24u, 16u, 8u, 0u})
+         header += char(value >> shift);
+   header += std::string("\x10\x00\x00\x00\x00", 5);
+   appendChunk(png, "IHDR", header);
+   z_stream deflater = {};
+   deflateInit(&deflater, 9);
+   const std::string row(1 + 2 * side, '\0');
+   std::string compressed;
+   std::vector<Bytef> out(1 << 16);
+   for (U32 y = 0; y <= side; y++)
+   {
+      deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+      deflater.avail_in = y < side ? uInt(row.size()) : 0;
+      do
+      {
+         deflater.next_out = out.data();
+         deflater.avail_out = uInt(out.size());
+         deflate(&deflater, y < side ? Z_NO_FLUSH : Z_FINISH);
+         compressed.append(reinterpret_cast<char*>(out.data()), out.size() - deflater.avail_out);
+      } while (deflater.avail_out == 0);
+   }
+   deflateEnd(&deflater);
+   appendChunk(png, "IDAT", compressed);
+   appendChunk(png, "IEND", "");
+   return png;
+}
+} // namespace
+
+// FULL and CELL frames follow from the image's size alone, which the file's header gives: an
+// image whose frames would be refused is refused from its header, before it is decoded.
+TEST_F(ImageMap, FramesRefusedForTheImagesSizeAreRefusedBeforeTheImageIsDecoded)
+{
+   const std::string big = blackGreyPng(8192);
+   ASSERT_LT(big.size(), 1u << 20);
+   mFolder.writeFile("big.png", big);
+   mFolder.writeFile("small.png", blackGreyPng(64));
+   gResourceManager->addPath(mFolder.path().c_str());
+   Con::setVariable("$pref::H2D::imageMapFixedMaxTextureSize", "2048");
+   const struct
+   {
+      const char* file;
+      const char* mode;
+      const char* cellSide;
+      U32 error;
+      const char* text;
+   } cases[] = {
+      {"big.png", "FULL", "", 7, "'Frame Width Too Big; Larger than selected limit!' (7)"},
+      {"big.png", "CELL", "9000", 15, "'Invalid CELL Dimension!' (15)"},
+      // Four cells with their filter border cover more texels than an image map holds.
+      {"big.png", "CELL", "4096", 24, "gives frames of 67174416 texels in all"},
+      {"small.png", "FULL", "", 0, ""},
+      {"small.png", "CELL", "16", 0, ""},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.file) + " " + c.mode + " " + c.cellSide);
+      const auto make = [&] {
+         return makeImageMap("sizedMap", [&](h2dImageMapDatablock* m) {
+            setField(m, "imageName", (mFolder / c.file).c_str());
+            setField(m, "imageMode", c.mode);
+            if (*c.cellSide)
+            {
+               setField(m, "cellWidth", c.cellSide);
+               setField(m, "cellHeight", c.cellSide);
+            }
+         });
+      };
+      startConsoleCapture();
+      const auto start = std::chrono::steady_clock::now();
+      h2dImageMapDatablock* map = make();
+      const auto took = std::chrono::steady_clock::now() - start;
+      const std::string console = takeConsoleCapture();
+      ASSERT_NE(map, nullptr);
+      EXPECT_EQ(map->getLastError(), c.error) << console;
+      EXPECT_EQ(map->getIsValid(), c.error == 0);
+      if (!c.error)
+      {
+         EXPECT_EQ(map->getFrameCount(), *c.cellSide ? 16u : 1u);
+         map->deleteObject();
+         continue;
+      }
+      map->deleteObject();
+      EXPECT_LT(took, std::chrono::milliseconds(500));
+      EXPECT_NE(console.find(c.text), std::string::npos) << console;
+      EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { make()->deleteObject(); });
+   }
+   Con::setVariable("$pref::H2D::imageMapFixedMaxTextureSize", "0");
 }
 
 // A LINK map holds no more frames than any other: the most in one map and eight more are refused.
