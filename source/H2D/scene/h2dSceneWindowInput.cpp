@@ -17,12 +17,12 @@ namespace
 using ObjectList = std::vector<SimObjectPtr<h2dSceneObject>>;
 
 // A list that survives callbacks deleting its objects: a deleted one reads as null.
-template <class Element>
-void copyObjects(Element* const* begin, U32 count, ObjectList& list)
+template <class Objects>
+void copyObjects(const Objects& objects, ObjectList& list)
 {
    list.clear();
-   for (U32 i = 0; i < count; i++)
-      if (h2dSceneObject* object = dynamic_cast<h2dSceneObject*>(begin[i]))
+   for (auto* element : objects)
+      if (h2dSceneObject* object = dynamic_cast<h2dSceneObject*>(element))
          list.emplace_back(object);
 }
 
@@ -151,7 +151,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
    const h2dVector world = getMouseWorldPoint(event.mousePoint);
 
    ObjectList locked;
-   copyObjects(graph->getMouseLockedObjects().begin(), graph->getMouseLockedObjects().size(), locked);
+   copyObjects(graph->getMouseLockedObjects(), locked);
    for (const SimObjectPtr<h2dSceneObject>& object : locked)
       if (!object.isNull())
          object->onMouseEvent(callback, event, world);
@@ -163,7 +163,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
                               nullptr);
    };
    ObjectList previous;
-   copyObjects(mMouseOverObjects.begin(), mMouseOverObjects.size(), previous);
+   copyObjects(mMouseOverObjects, previous);
    if (pick() == 0)
    {
       mMouseOverObjects.clear();
@@ -175,7 +175,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
 
    ObjectList picked;
    const Vector<h2dSceneObject*>& pickList = graph->getPickList();
-   copyObjects(pickList.begin(), pickList.size(), picked);
+   copyObjects(pickList, picked);
    for (const SimObjectPtr<h2dSceneObject>& object : previous)
       if (hearsMouse(object) && !listHas(picked, object))
          object->onMouseEvent("onMouseLeave", event, world);
