@@ -139,16 +139,16 @@ TEST_F(SimDictionaries, TheIdDictionaryFindsObjectsSharingABucket)
    SimIdDictionary dictionary;
    SimObject a, b, c;
    a.setId(5);
-   b.setId(5 + SimIdDictionary::BucketCount);
-   c.setId(5 + 2 * SimIdDictionary::BucketCount);
+   b.setId(5 + SimIdDictionary::InitialBucketCount);
+   c.setId(5 + 2 * SimIdDictionary::InitialBucketCount);
    dictionary.insert(&a);
    dictionary.insert(&b);
    dictionary.insert(&c);
    EXPECT_EQ(dictionary.find(5), &a);
-   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), &b);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::InitialBucketCount), &b);
    dictionary.remove(&b);
-   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), nullptr);
-   EXPECT_EQ(dictionary.find(5 + 2 * SimIdDictionary::BucketCount), &c);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::InitialBucketCount), nullptr);
+   EXPECT_EQ(dictionary.find(5 + 2 * SimIdDictionary::InitialBucketCount), &c);
    EXPECT_EQ(dictionary.find(5), &a);
    EXPECT_EQ(dictionary.find(6), nullptr);
 }

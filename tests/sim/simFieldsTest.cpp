@@ -256,7 +256,7 @@ TEST_F(SimFields, DynamicFieldsAreVisitedBucketByBucketInTheOrderTheyWereSet)
       std::string text = "orderfield" + std::to_string(i);
       StringTableEntry field = name(text.c_str());
       object->setDataField(field, nullptr, "1");
-      expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::HashTableSize), field);
+      expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::OrderBucketCount), field);
    }
    std::stable_sort(expected.begin(), expected.end(),
                     [](const auto& a, const auto& b) { return a.first < b.first; });

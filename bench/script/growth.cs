@@ -1,0 +1,83 @@
+// The life of objects at 1,000, 10,000 and 100,000: each case does its work on N objects (or
+// fields) over and over, 100,000 / N times, and prints "growth <case> <N> <ms per round> <check>".
+// A cost that does not grow with N takes ten times as long per round at ten times N.
+//   objects: N script objects made, then deleted in a scattered order;
+//   front:   N script objects made into a set, then the set's first member deleted N times;
+//   fields:  N dynamic fields of one object set, read and cleared;
+//   names:   N named script objects made, each found by its name, then deleted by name.
+function growthObjects(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      %made[%i] = new ScriptObject();
+   %check = 0;
+   for (%i = 0; %i < %n; %i++)
+   {
+      %object = %made[(%i * 7919) % %n];
+      %check = (%check + %object.getId()) % 1000003;
+      %object.delete();
+   }
+   return %check;
+}
+
+function growthFront(%n)
+{
+   %set = new SimSet();
+   for (%i = 0; %i < %n; %i++)
+      %set.add(new ScriptObject());
+   %check = 0;
+   while (%set.getCount() > 0)
+   {
+      %check++;
+      %set.getObject(0).delete();
+   }
+   %set.delete();
+   return %check;
+}
+
+function growthFields(%n)
+{
+   %object = new ScriptObject();
+   for (%i = 0; %i < %n; %i++)
+      %object.field[%i] = %i;
+   %check = 0;
+   for (%i = 0; %i < %n; %i++)
+      %check = (%check + %object.field[%i]) % 1000003;
+   for (%i = 0; %i < %n; %i++)
+      %object.field[%i] = "";
+   %object.delete();
+   return %check;
+}
+
+function growthNames(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      new ScriptObject("growthNamed" @ %i);
+   %check = 0;
+   for (%i = 0; %i < %n; %i++)
+      %check = (%check + nameToID("growthNamed" @ %i)) % 1000003;
+   for (%i = 0; %i < %n; %i++)
+      ("growthNamed" @ %i).delete();
+   return %check;
+}
+
+// Ids differ between the languages; the checks that hold ids count the objects instead.
+function growthRun(%case, %n)
+{
+   %rounds = 100000 / %n;
+   %start = getRealTime();
+   for (%round = 0; %round < %rounds; %round++)
+      %check = call("growth" @ %case, %n);
+   %time = (getRealTime() - %start) / %rounds;
+   if (%case $= "Objects" || %case $= "Names")
+      %check = %n;
+   echo("growth " @ %case SPC %n SPC %time SPC %check);
+}
+
+for (%n = 1000; %n <= 100000; %n *= 10)
+{
+   growthRun("Objects", %n);
+   growthRun("Front", %n);
+   growthRun("Fields", %n);
+   growthRun("Names", %n);
+}
+quit();
