@@ -1,6 +1,8 @@
 // The life of objects at 1,000, 10,000 and 100,000: each case does its work on N objects (or
-// fields) over and over, 100,000 / N times, and prints "growth <case> <N> <ms per round> <check>".
-// A cost that does not grow with N takes ten times as long per round at ten times N.
+// fields) once untimed (so that its names are interned and its memory taken, as in a program
+// that has run a while), then over and over, 100,000 / N times, and prints
+// "growth <case> <N> <ms per round> <check>". A cost that does not grow with N takes ten times
+// as long per round at ten times N.
 //   objects: N script objects made, then deleted in a scattered order;
 //   front:   N script objects made into a set, then the set's first member deleted N times;
 //   fields:  N dynamic fields of one object set, read and cleared;
@@ -64,6 +66,7 @@ function growthNames(%n)
 function growthRun(%case, %n)
 {
    %rounds = 100000 / %n;
+   call("growth" @ %case, %n);
    %start = getRealTime();
    for (%round = 0; %round < %rounds; %round++)
       %check = call("growth" @ %case, %n);
