@@ -215,6 +215,13 @@ void GameStartup::shutdownGame()
 
 void GameStartup::shutdownLibraries()
 {
+   // A script that quits without OpenALShutdownDriver leaves the driver open: it is closed as
+   // that function closes it, before the libraries its sounds came from go.
+   if (alxIsOpen())
+   {
+      Audio::runDriverClosingHook();
+      alxClose();
+   }
    if (gResourceManager)
       gResourceManager->purge();
    RedBook::destroy();
