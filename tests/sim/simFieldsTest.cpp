@@ -25,6 +25,26 @@ StringTableEntry name(const char* text)
    return StringTable::insert(text);
 }
 
+// A field's order bucket: its interned name's address without its two low bits, modulo the
+// bucket count.
+U32 orderBucket(StringTableEntry field)
+{
+   return U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::OrderBucketCount);
+}
+
+// Sorts the expected (bucket, name) pairs by bucket, keeping their order within a bucket, and
+// checks that the object's dynamic fields are visited in that order.
+void expectFieldOrder(SimObject* object, std::vector<std::pair<U32, std::string>>& expected)
+{
+   std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+   std::vector<std::string> names;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
+      names.push_back(walk->slotName);
+   ASSERT_EQ(names.size(), expected.size());
+   for (size_t i = 0; i < names.size(); i++)
+      ASSERT_EQ(names[i], expected[i].second) << i;
+}
+
 class SimFields : public ::testing::Test
 {
 protected:
@@ -256,16 +276,9 @@ TEST_F(SimFields, DynamicFieldsAreVisitedBucketByBucketInTheOrderTheyWereSet)
       std::string text = "orderfield" + std::to_string(i);
       StringTableEntry field = name(text.c_str());
       object->setDataField(field, nullptr, "1");
-      expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::OrderBucketCount), field);
+      expected.emplace_back(orderBucket(field), field);
    }
-   std::stable_sort(expected.begin(), expected.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
-   std::vector<std::string> names;
-   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
-      names.push_back(walk->slotName);
-   ASSERT_EQ(names.size(), expected.size());
-   for (size_t i = 0; i < names.size(); i++)
-      EXPECT_EQ(names[i], expected[i].second) << i;
+   expectFieldOrder(object, expected);
 }
 
 // The same order holds for objects with many fields, which the dictionary also indexes, through
@@ -287,7 +300,7 @@ TEST_F(SimFields, ManyFieldsKeepTheirOrderThroughRemovalsAndChanges)
          if (value.empty() && known != expected.end())
             expected.erase(known);
          else if (!value.empty() && known == expected.end())
-            expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::OrderBucketCount), text);
+            expected.emplace_back(orderBucket(field), text);
       };
       for (int i = 0; i < count; i++)
          set(i, "v" + std::to_string(i));
@@ -297,15 +310,7 @@ TEST_F(SimFields, ManyFieldsKeepTheirOrderThroughRemovalsAndChanges)
          set(i, "again");
       for (int i = 1; i < count; i += 5)
          set(i, "changed");
-      std::stable_sort(expected.begin(), expected.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-
-      std::vector<std::string> names;
-      for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
-         names.push_back(walk->slotName);
-      ASSERT_EQ(names.size(), expected.size());
-      for (size_t i = 0; i < names.size(); i++)
-         ASSERT_EQ(names[i], expected[i].second) << i;
+      expectFieldOrder(object, expected);
       EXPECT_EQ(call(object, {"getDynamicFieldCount"}), std::to_string(expected.size()));
       const std::string last = std::to_string(expected.size() - 1);
       EXPECT_EQ(call(object, {"getDynamicField", last.c_str()}), expected.back().second);
