@@ -3,22 +3,30 @@
 // that has run a while), then over and over, 100,000 / N times, and prints
 // "growth <case> <N> <ms per round> <check>". A cost that does not grow with N takes ten times
 // as long per round at ten times N.
-//   objects: N script objects made, then deleted in a scattered order;
-//   front:   N script objects made into a set, then the set's first member deleted N times;
-//   fields:  N dynamic fields of one object set, read and cleared;
-//   names:   N named script objects made, each found by its name, then deleted by name.
-function growthObjects(%n)
+//   objects:   N script objects made, then deleted in the order they were made;
+//   scattered: N script objects made, then deleted in a scattered order (from anywhere in the
+//              root group);
+//   front:     N script objects made into a set, then the set's first member deleted N times;
+//   fields:    N dynamic fields of one object set, read and cleared;
+//   names:     N named script objects made, each found by its name, then deleted by name.
+// Makes N objects and deletes them, the i-th deleted being the one made (i x step) % N-th.
+function growthLife(%n, %step)
 {
    for (%i = 0; %i < %n; %i++)
       %made[%i] = new ScriptObject();
-   %check = 0;
    for (%i = 0; %i < %n; %i++)
-   {
-      %object = %made[(%i * 7919) % %n];
-      %check = (%check + %object.getId()) % 1000003;
-      %object.delete();
-   }
-   return %check;
+      %made[(%i * %step) % %n].delete();
+   return %n;
+}
+
+function growthObjects(%n)
+{
+   return growthLife(%n, 1);
+}
+
+function growthScattered(%n)
+{
+   return growthLife(%n, 7919);
 }
 
 function growthFront(%n)
@@ -62,7 +70,7 @@ function growthNames(%n)
    return %check;
 }
 
-// Ids differ between the languages; the checks that hold ids count the objects instead.
+// Ids differ between the languages; the names case counts the objects instead.
 function growthRun(%case, %n)
 {
    %rounds = 100000 / %n;
@@ -71,7 +79,7 @@ function growthRun(%case, %n)
    for (%round = 0; %round < %rounds; %round++)
       %check = call("growth" @ %case, %n);
    %time = (getRealTime() - %start) / %rounds;
-   if (%case $= "Objects" || %case $= "Names")
+   if (%case $= "Names")
       %check = %n;
    echo("growth " @ %case SPC %n SPC %time SPC %check);
 }
@@ -79,6 +87,7 @@ function growthRun(%case, %n)
 for (%n = 1000; %n <= 100000; %n *= 10)
 {
    growthRun("Objects", %n);
+   growthRun("Scattered", %n);
    growthRun("Front", %n);
    growthRun("Fields", %n);
    growthRun("Names", %n);

@@ -51,12 +51,15 @@ end
 
 local cases = {}
 
-function cases.Objects(n)
+local function life(n, step)
    local made = {}
    for i = 0, n - 1 do made[i] = new() end
-   for i = 0, n - 1 do delete(made[(i * 7919) % n]) end
+   for i = 0, n - 1 do delete(made[(i * step) % n]) end
    return n
 end
+
+function cases.Objects(n) return life(n, 1) end
+function cases.Scattered(n) return life(n, 7919) end
 
 function cases.Front(n)
    local set = new()
@@ -99,6 +102,6 @@ end
 
 local n = 1000
 while n <= 100000 do
-   for _, case in ipairs({"Objects", "Front", "Fields", "Names"}) do run(case, n) end
+   for _, case in ipairs({"Objects", "Scattered", "Front", "Fields", "Names"}) do run(case, n) end
    n = n * 10
 end
