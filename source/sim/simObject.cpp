@@ -98,9 +98,24 @@ StringTableEntry internOrNone(const char* text)
 // Longest chain of parent namespaces walked when checking a link.
 constexpr U32 MaxNamespaceDepth = 1024;
 
-bool linkUnder(const char* parentName, const char* childName)
+// The namespace of an object's class, one of its script class names or its name. The object's
+// name is interned without regard to case when it is assigned, so its namespace is found without
+// interning the name again; the others are found as Con::lookupNamespace finds them.
+Namespace* linkedNamespace(const char* name, StringTableEntry objectName)
 {
-   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), Con::lookupNamespace(childName));
+   if (name && name == objectName)
+      return Namespace::find(objectName, nullptr, true);
+   return Con::lookupNamespace(name);
+}
+
+bool linkUnder(const char* parentName, Namespace* child)
+{
+   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), child);
+}
+
+bool unlinkUnder(const char* parentName, Namespace* child)
+{
+   return child->unlinkClass(Con::lookupNamespace(parentName));
 }
 } // namespace
 
@@ -554,21 +569,22 @@ void SimObject::linkNamespaces()
    const char* parent = getClassName();
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
-      if (linkUnder(parent, mSuperClassName))
+      if (linkUnder(parent, linkedNamespace(mSuperClassName, mObjectName)))
          parent = mSuperClassName;
       else
          mSuperClassName = StringTable::insert("");
    }
    if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
    {
-      if (linkUnder(parent, mClassName))
+      if (linkUnder(parent, linkedNamespace(mClassName, mObjectName)))
          parent = mClassName;
       else
          mClassName = StringTable::insert("");
    }
-   if (hasText(mObjectName) && linksNameNamespace() && linkUnder(parent, mObjectName))
+   if (hasText(mObjectName) && linksNameNamespace() &&
+       linkUnder(parent, linkedNamespace(mObjectName, mObjectName)))
       parent = mObjectName;
-   mNameSpace = Con::lookupNamespace(parent);
+   mNameSpace = linkedNamespace(parent, mObjectName);
    mNamespacesLinked = true;
 }
 
@@ -584,19 +600,19 @@ void SimObject::unlinkNamespaces()
       child = mClassName;
 
    if (child && child == mObjectName && (mNSLinkMask & LinkClassName) && hasText(mClassName))
-      if (Con::unlinkNamespaces(mClassName, child))
+      if (unlinkUnder(mClassName, linkedNamespace(child, mObjectName)))
          child = mClassName;
 
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
       if (!child)
          child = mSuperClassName;
-      else if (Con::unlinkNamespaces(mSuperClassName, child))
+      else if (unlinkUnder(mSuperClassName, linkedNamespace(child, mObjectName)))
          child = mSuperClassName;
    }
 
    if (child)
-      Con::unlinkNamespaces(getClassName(), child);
+      unlinkUnder(getClassName(), linkedNamespace(child, mObjectName));
    mNameSpace = nullptr;
    mNamespacesLinked = false;
 }
