@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
+#include "sim/net/peerText.h"
 
 IMPLEMENT_CONSOLE_CLASS(HTTPObject);
 
@@ -259,7 +260,8 @@ bool HTTPObject::onLine(const char* line)
          return true;
       if (!parseChunkSize(line, &mChunkLeft))
       {
-         Con::errorf("HTTPObject::onLine() - Chunk size '%.16s' is too large; the rest of the body is ignored.", line);
+         Con::errorf("HTTPObject::onLine() - Chunk size '%s' is too large; the rest of the body is ignored.",
+                     PeerText(line).get());
          discardPartialLine();
          mParseState = Done;
          return true;
