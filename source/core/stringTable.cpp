@@ -53,6 +53,19 @@ U32 hashChars(const char* text, U32 len)
    return h;
 }
 
+// The hash that picks a text's bucket: FNV-1a over the bytes with ASCII letters lower-cased, so
+// that texts differing only in case share a bucket. The table's own hash (hashChars) shifts one
+// bit per character, so names that differ in their last few characters (numbered names, the
+// elements of array fields) share a few thousand values however many there are; their buckets
+// are picked by this one, which spreads them.
+U64 bucketHash(const char* text, U32 len)
+{
+   U64 h = 14695981039346656037ull;
+   for (U32 i = 0; i < len; i++)
+      h = (h ^ asciiToLower(U8(text[i]))) * 1099511628211ull;
+   return h;
+}
+
 // Whether entry is exactly the len characters of text (text holds no 0 among them).
 bool entryEquals(const char* entry, const char* text, U32 len, bool caseSensitive)
 {
@@ -96,7 +109,7 @@ StringTable::~StringTable()
 
 U64 StringTable::nodeHash(const Node* node)
 {
-   return hashString(node->val);
+   return bucketHash(node->val, checkedLength(node->val));
 }
 
 void StringTable::create()
@@ -129,7 +142,7 @@ U32 StringTable::hashStringn(const char* text, S32 len)
 
 StringTable::Node** StringTable::findLink(const char* text, U32 len, bool caseSensitive)
 {
-   return mTable.findLink(hashChars(text, len),
+   return mTable.findLink(bucketHash(text, len),
                           [=](const Node* node) { return entryEquals(node->val, text, len, caseSensitive); });
 }
 

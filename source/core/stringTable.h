@@ -36,8 +36,10 @@ public:
    // The entry equal to the first len characters of text (and ending right there), or null.
    static StringTableEntry lookupn(const char* text, S32 len, bool caseSensitive = false);
 
-   // The table's hash: h = h x 2 XOR T[byte] over the text's bytes, where T[c] is the low byte
-   // of L x L for c lower-cased to L, so texts differing only in ASCII case hash alike.
+   // The string hash other tables share (the profiler's, the tagged-string table's): h = h x 2
+   // XOR T[byte] over the text's bytes, where T[c] is the low byte of L x L for c lower-cased
+   // to L, so texts differing only in ASCII case hash alike. The table's own buckets are picked
+   // by a hash that spreads numbered names better.
    static U32 hashString(const char* text);
    // The same hash over at most len characters, stopping early at a 0.
    static U32 hashStringn(const char* text, S32 len);

@@ -9,7 +9,7 @@ U64 objectHash(const SimObject* object)
    return Rules::hash(Rules::keyOf(object));
 }
 
-constexpr HashGrowth NameDictionaryGrowth = {1, 2, 1};
+constexpr HashGrowth DictionaryGrowth = {1, 2, 1};
 } // namespace
 
 template <class Rules>
@@ -59,7 +59,7 @@ void SimObjectDictionary<Rules>::remove(SimObject* object)
 template class SimObjectDictionary<SimIdRules>;
 template class SimObjectDictionary<SimNameRules>;
 
-SimIdDictionary::SimIdDictionary() : SimObjectDictionary(&SimObject::nextIdObject, BucketCount, {}, true)
+SimIdDictionary::SimIdDictionary() : SimObjectDictionary(&SimObject::nextIdObject, InitialBucketCount, DictionaryGrowth, true)
 {
 }
 
@@ -68,7 +68,7 @@ SimNameDictionary::SimNameDictionary() : SimNameDictionary(&SimObject::nextNameO
 }
 
 SimNameDictionary::SimNameDictionary(SimObject* SimObject::*link, bool createBuckets)
-   : SimObjectDictionary(link, InitialBucketCount, NameDictionaryGrowth, createBuckets)
+   : SimObjectDictionary(link, InitialBucketCount, DictionaryGrowth, createBuckets)
 {
 }
 

@@ -64,11 +64,12 @@ struct SimNameRules
    static bool isKey(Key name) { return name != nullptr; }
 };
 
-// The id dictionary: a fixed number of buckets, made at once.
+// The id dictionary: its buckets made at once; it grows to 2 x size + 1 buckets once the
+// entries outnumber them.
 class SimIdDictionary : public SimObjectDictionary<SimIdRules>
 {
 public:
-   static constexpr U32 BucketCount = 4096;
+   static constexpr U32 InitialBucketCount = 4096;
 
    SimIdDictionary();
 };

@@ -74,6 +74,8 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->textPending = false;
    entry->knownDynamic = false;
    entry->next = nullptr;
+   entry->prev = nullptr;
+   entry->indexNext = nullptr;
    return entry;
 }
 
@@ -89,19 +91,34 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
 
 DynamicFieldDictionary::DynamicFieldDictionary()
 {
-   for (Entry*& head : mHashTable)
+   for (Entry*& head : mOrder)
       head = nullptr;
 }
 
 DynamicFieldDictionary::~DynamicFieldDictionary()
 {
-   for (Entry*& head : mHashTable)
+   delete mIndex;
+   for (Entry*& head : mOrder)
       while (head)
       {
          Entry* next = head->next;
          freeEntry(head);
          head = next;
       }
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::findIndexed(StringTableEntry slotName) const
+{
+   return mIndex->find(nameKey(slotName), [slotName](Entry* walk) { return walk->slotName == slotName; });
+}
+
+void DynamicFieldDictionary::buildIndex()
+{
+   // Grows to 2 x size + 1 buckets once the entries outnumber them.
+   mIndex = new Index({&Entry::indexNext, entryKey}, 2 * IndexThreshold + 1, {1, 2, 1});
+   for (Entry* head : mOrder)
+      for (Entry* walk = head; walk; walk = walk->next)
+         mIndex->insertFront(walk);
 }
 
 const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
@@ -129,26 +146,52 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::setFieldValue(StringTable
    return entry;
 }
 
-DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(Entry** link, StringTableEntry slotName)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(StringTableEntry slotName)
 {
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   *link = entry;
+   Entry*& head = mOrder[bucketOf(slotName)];
+   if (head)
+   {
+      Entry* last = head->prev;
+      last->next = entry;
+      entry->prev = last;
+      head->prev = entry;
+   }
+   else
+   {
+      head = entry;
+      entry->prev = entry;
+   }
+   mCount++;
+   if (mIndex)
+      mIndex->insertFront(entry);
+   else if (mCount > IndexThreshold)
+      buildIndex();
    return entry;
 }
 
 void DynamicFieldDictionary::removeField(StringTableEntry slotName)
 {
-   for (Entry** link = &mHashTable[bucketOf(slotName)]; *link; link = &(*link)->next)
+   Entry* entry = findEntry(slotName);
+   if (!entry)
+      return;
+   if (mIndex)
+      mIndex->remove(entry);
+   Entry*& head = mOrder[bucketOf(slotName)];
+   if (entry == head)
    {
-      Entry* entry = *link;
-      if (entry->slotName == slotName)
-      {
-         *link = entry->next;
-         freeEntry(entry);
-         return;
-      }
+      head = entry->next;
+      if (head)
+         head->prev = entry->prev;
    }
+   else
+   {
+      entry->prev->next = entry->next;
+      (entry->next ? entry->next : head)->prev = entry->prev;
+   }
+   mCount--;
+   freeEntry(entry);
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
@@ -162,18 +205,10 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
          setFieldValue(walk->slotName, walk->text, walk->numberKnown ? &walk->number : nullptr);
 }
 
-U32 DynamicFieldDictionary::getFieldCount() const
-{
-   U32 count = 0;
-   for (DynamicFieldIterator walk(this); *walk; ++walk)
-      count++;
-   return count;
-}
-
 // ---- Iterator --------------------------------------------------------------------------------
 
 DynamicFieldIterator::DynamicFieldIterator(const DynamicFieldDictionary* dictionary)
-   : mDictionary(dictionary), mBucket(0), mEntry(dictionary ? dictionary->mHashTable[0] : nullptr)
+   : mDictionary(dictionary), mBucket(0), mEntry(dictionary ? dictionary->mOrder[0] : nullptr)
 {
    settle();
 }
@@ -182,8 +217,8 @@ void DynamicFieldIterator::settle()
 {
    if (!mDictionary)
       return;
-   while (!mEntry && ++mBucket < S32(DynamicFieldDictionary::HashTableSize))
-      mEntry = mDictionary->mHashTable[mBucket];
+   while (!mEntry && ++mBucket < S32(DynamicFieldDictionary::OrderBucketCount))
+      mEntry = mDictionary->mOrder[mBucket];
 }
 
 DynamicFieldIterator& DynamicFieldIterator::operator++()

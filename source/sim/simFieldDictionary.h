@@ -1,17 +1,23 @@
-// The dynamic fields of one object: free name/value texts that scripts add at run time, in 19
-// hash buckets of pooled entries, and the iterator that gives their one order (bucket by
-// bucket, each chain from its head) for counting, indexing and writing them. Each entry keeps
-// the number its text reads as beside the text, so that scripts reading a field as a number
-// parse its text once per change.
+// The dynamic fields of one object: free name/value texts that scripts add at run time, in
+// pooled entries, and the iterator that gives their one order for counting, indexing and
+// writing them: the entries fall into 19 order buckets by their name, and are visited bucket by
+// bucket, each bucket's in the order they were entered. A few fields are found by walking their
+// order bucket; an object with many also has an index that grows with them, so that finding a
+// field costs the same however many the object has. Each entry keeps the number its text reads
+// as beside the text, so that scripts reading a field as a number parse its text once per
+// change.
 #pragma once
 
+#include "core/chainedHashTable.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
 
 class DynamicFieldDictionary
 {
 public:
-   static constexpr U32 HashTableSize = 19;
+   static constexpr U32 OrderBucketCount = 19;
+   // Past this many fields the dictionary keeps an index.
+   static constexpr U32 IndexThreshold = 4 * OrderBucketCount;
 
    // A text read as a number: as a float (Con::textToFloat) and as an integer (Con::textToInt).
    struct Number
@@ -23,7 +29,7 @@ public:
    struct Entry
    {
       StringTableEntry slotName; // interned without regard to letter case
-      Entry* next;
+      Entry* next;               // the next entry of the order bucket
       // The owner found that its class has no static field of this name when it set the
       // field, so that its reads and writes of the field need not ask the class again.
       bool knownDynamic;
@@ -36,6 +42,8 @@ public:
 
       const char* writeText();
 
+      Entry* prev;      // the previous entry of the order bucket; the first's is the last
+      Entry* indexNext; // the chain of the index
       char* text;       // a heap copy of the value, stale while textPending
       U32 capacity;     // bytes of the copy's buffer, reused while the text fits
       bool numberKnown; // number holds what the value reads as
@@ -53,7 +61,9 @@ public:
    // The field's entry, or none.
    Entry* findEntry(StringTableEntry slotName) const
    {
-      for (Entry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
+      if (mIndex) [[unlikely]]
+         return findIndexed(slotName);
+      for (Entry* walk = mOrder[bucketOf(slotName)]; walk; walk = walk->next)
          if (walk->slotName == slotName)
             return walk;
       return nullptr;
@@ -86,36 +96,40 @@ public:
    }
    // Sets every field of other, in iterator order.
    void assignFrom(const DynamicFieldDictionary* other);
-   U32 getFieldCount() const;
+   U32 getFieldCount() const { return mCount; }
 
 private:
    friend class DynamicFieldIterator;
+
+   using Index = ChainedHashTable<PointerLinks<Entry>>;
 
    // The name's address, less its two low bits, modulo the bucket count. The remainder is taken
    // through a multiplication by the bucket count's reciprocal (exact for every key, which has
    // at most 62 bits), so that no path the compiler lays out for size divides.
    static U32 bucketOf(StringTableEntry slotName)
    {
-      constexpr U64 Reciprocal = ~U64(0) / HashTableSize + 1;
-      static_assert(U64(Reciprocal * HashTableSize) <= 4, "the quotient is exact for keys of 62 bits");
-      U64 key = U64(uintptr_t(slotName)) >> 2;
+      constexpr U64 Reciprocal = ~U64(0) / OrderBucketCount + 1;
+      static_assert(U64(Reciprocal * OrderBucketCount) <= 4, "the quotient is exact for keys of 62 bits");
+      U64 key = nameKey(slotName);
       U64 quotient = U64((unsigned __int128)key * Reciprocal >> 64);
-      return U32(key - quotient * HashTableSize);
+      return U32(key - quotient * OrderBucketCount);
    }
+   static U64 nameKey(StringTableEntry slotName) { return U64(uintptr_t(slotName)) >> 2; }
+   static U64 entryKey(const Entry* entry) { return nameKey(entry->slotName); }
+   Entry* findIndexed(StringTableEntry slotName) const;
+   // Makes the index of every entry.
+   void buildIndex();
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
-   // The field's entry, a new empty one appended at the end of its chain when there is none;
-   // the caller stores a value in it.
+   // The field's entry, a new empty one appended at the end of its order bucket when there is
+   // none; the caller stores a value in it.
    Entry* entryToSet(StringTableEntry slotName)
    {
-      Entry** link = &mHashTable[bucketOf(slotName)];
-      for (; *link; link = &(*link)->next)
-         if ((*link)->slotName == slotName)
-            return *link;
-      return appendEntry(link, slotName);
+      Entry* entry = findEntry(slotName);
+      return entry ? entry : appendEntry(slotName);
    }
-   // A new entry of the name, linked at the end of a chain.
-   static Entry* appendEntry(Entry** link, StringTableEntry slotName);
+   // A new entry of the name, linked at the end of its order bucket and entered in the index.
+   Entry* appendEntry(StringTableEntry slotName);
    // Reads the number of the entry's text.
    static void readTextNumber(Entry* entry);
    void removeField(StringTableEntry slotName);
@@ -123,7 +137,10 @@ private:
    // its number when known.
    static void storeValue(Entry* entry, const char* value, U32 length, const Number* known);
 
-   Entry* mHashTable[HashTableSize];
+   // The first entry of each order bucket.
+   Entry* mOrder[OrderBucketCount];
+   Index* mIndex = nullptr;
+   U32 mCount = 0;
 };
 
 class DynamicFieldIterator

@@ -44,6 +44,8 @@ SimObject::Notify* allocNotify(U32 type, void* ptr)
    record->type = type;
    record->ptr = ptr;
    record->next = nullptr;
+   record->prev = nullptr;
+   record->pair = nullptr;
    return record;
 }
 
@@ -54,14 +56,33 @@ void freeNotify(SimObject::Notify* record)
    NotifyPool& pool = notifyPool();
    record->type = SimObject::Notify::Invalid;
    record->ptr = nullptr;
+   record->prev = nullptr;
+   record->pair = nullptr;
    record->next = pool.freeList;
    pool.freeList = record;
 }
 
+// Enters the record at the head of an object's list.
 void pushNotify(SimObject::Notify*& list, SimObject::Notify* record)
 {
+   record->prev = nullptr;
    record->next = list;
+   if (list)
+      list->prev = record;
    list = record;
+}
+
+// Takes the record out of the list that holds it, whose head is list.
+void unlinkNotify(SimObject::Notify*& list, SimObject::Notify* record)
+{
+   if (record->prev)
+      record->prev->next = record->next;
+   else
+      list = record->next;
+   if (record->next)
+      record->next->prev = record->prev;
+   record->next = nullptr;
+   record->prev = nullptr;
 }
 
 bool hasText(StringTableEntry text)
@@ -77,9 +98,24 @@ StringTableEntry internOrNone(const char* text)
 // Longest chain of parent namespaces walked when checking a link.
 constexpr U32 MaxNamespaceDepth = 1024;
 
-bool linkUnder(const char* parentName, const char* childName)
+// The namespace of an object's class, one of its script class names or its name. The object's
+// name is interned without regard to case when it is assigned, so its namespace is found without
+// interning the name again; the others are found as Con::lookupNamespace finds them.
+Namespace* linkedNamespace(const char* name, StringTableEntry objectName)
 {
-   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), Con::lookupNamespace(childName));
+   if (name && name == objectName)
+      return Namespace::find(objectName, nullptr, true);
+   return Con::lookupNamespace(name);
+}
+
+bool linkUnder(const char* parentName, Namespace* child)
+{
+   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), child);
+}
+
+bool unlinkUnder(const char* parentName, Namespace* child)
+{
+   return child->unlinkClass(Con::lookupNamespace(parentName));
 }
 } // namespace
 
@@ -383,30 +419,57 @@ void SimObject::dumpClassHierarchy()
 
 // ---- Notifications ---------------------------------------------------------------------------
 
-SimObject::Notify* SimObject::removeNotify(Notify*& list, U32 type, void* ptr)
+SimObject::Notify* SimObject::removeReference(SimObject** pointer)
 {
-   for (Notify** link = &list; *link; link = &(*link)->next)
-   {
-      Notify* record = *link;
-      if (record->type == type && record->ptr == ptr)
+   for (Notify* record = mNotifyList; record; record = record->next)
+      if (record->type == Notify::ObjectRef && record->ptr == pointer)
       {
-         *link = record->next;
+         unlinkNotify(mNotifyList, record);
          return record;
       }
+   return nullptr;
+}
+
+SimObject::Notify* SimObject::findRequest(SimObject* watched) const
+{
+   // Each request has a record in both lists: once either list ends without it, there is none.
+   Notify* mine = mNotifyList;
+   Notify* theirs = watched->mNotifyList;
+   while (mine && theirs)
+   {
+      if (mine->type == Notify::ClearNotify && mine->ptr == watched)
+         return mine;
+      if (theirs->type == Notify::DeleteNotify && theirs->ptr == this)
+         return theirs->pair;
+      mine = mine->next;
+      theirs = theirs->next;
    }
    return nullptr;
 }
 
+void SimObject::dropRequest(Notify* clearRecord)
+{
+   Notify* deleteRecord = clearRecord->pair;
+   unlinkNotify(static_cast<SimObject*>(clearRecord->ptr)->mNotifyList, deleteRecord);
+   unlinkNotify(mNotifyList, clearRecord);
+   freeNotify(deleteRecord);
+   freeNotify(clearRecord);
+}
+
 void SimObject::deleteNotify(SimObject* other)
 {
-   pushNotify(other->mNotifyList, allocNotify(Notify::DeleteNotify, this));
-   pushNotify(mNotifyList, allocNotify(Notify::ClearNotify, other));
+   Notify* deleteRecord = allocNotify(Notify::DeleteNotify, this);
+   Notify* clearRecord = allocNotify(Notify::ClearNotify, other);
+   deleteRecord->pair = clearRecord;
+   clearRecord->pair = deleteRecord;
+   pushNotify(other->mNotifyList, deleteRecord);
+   pushNotify(mNotifyList, clearRecord);
 }
 
 void SimObject::clearNotify(SimObject* other)
 {
-   freeNotify(removeNotify(other->mNotifyList, Notify::DeleteNotify, this));
-   freeNotify(removeNotify(mNotifyList, Notify::ClearNotify, other));
+   if (Notify* clearRecord = findRequest(other))
+      dropRequest(clearRecord);
 }
 
 void SimObject::registerReference(SimObject** pointer)
@@ -416,23 +479,22 @@ void SimObject::registerReference(SimObject** pointer)
 
 void SimObject::unregisterReference(SimObject** pointer)
 {
-   freeNotify(removeNotify(mNotifyList, Notify::ObjectRef, pointer));
+   freeNotify(removeReference(pointer));
 }
 
 void SimObject::clearAllNotifications()
 {
-   for (Notify** link = &mNotifyList; *link;)
+   for (Notify* record = mNotifyList; record;)
    {
-      Notify* record = *link;
-      if (record->type != Notify::ClearNotify)
+      Notify* following = record->next;
+      if (record->type == Notify::ClearNotify)
       {
-         link = &record->next;
-         continue;
+         // An object watching itself has both records in its own list, perhaps side by side.
+         if (following == record->pair)
+            following = following->next;
+         dropRequest(record);
       }
-      *link = record->next;
-      SimObject* watched = static_cast<SimObject*>(record->ptr);
-      freeNotify(removeNotify(watched->mNotifyList, Notify::DeleteNotify, this));
-      freeNotify(record);
+      record = following;
    }
 }
 
@@ -440,16 +502,25 @@ void SimObject::processDeleteNotifies()
 {
    while (Notify* record = mNotifyList)
    {
-      mNotifyList = record->next;
+      unlinkNotify(mNotifyList, record);
       if (record->type == Notify::DeleteNotify)
       {
          SimObject* asker = static_cast<SimObject*>(record->ptr);
-         Notify* backEntry = removeNotify(asker->mNotifyList, Notify::ClearNotify, this);
+         Notify* backEntry = record->pair;
+         unlinkNotify(asker->mNotifyList, backEntry);
          asker->onDeleteNotify(this);
          freeNotify(backEntry);
       }
       else if (record->type == Notify::ObjectRef)
          *static_cast<SimObject**>(record->ptr) = nullptr;
+      else if (record->type == Notify::ClearNotify)
+      {
+         // A request of this object still standing: its record on the watched object goes too,
+         // so that nothing is told of this object once it is gone.
+         Notify* deleteRecord = record->pair;
+         unlinkNotify(static_cast<SimObject*>(record->ptr)->mNotifyList, deleteRecord);
+         freeNotify(deleteRecord);
+      }
       freeNotify(record);
    }
 }
@@ -500,21 +571,22 @@ void SimObject::linkNamespaces()
    const char* parent = getClassName();
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
-      if (linkUnder(parent, mSuperClassName))
+      if (linkUnder(parent, linkedNamespace(mSuperClassName, mObjectName)))
          parent = mSuperClassName;
       else
          mSuperClassName = StringTable::insert("");
    }
    if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
    {
-      if (linkUnder(parent, mClassName))
+      if (linkUnder(parent, linkedNamespace(mClassName, mObjectName)))
          parent = mClassName;
       else
          mClassName = StringTable::insert("");
    }
-   if (hasText(mObjectName) && linksNameNamespace() && linkUnder(parent, mObjectName))
+   if (hasText(mObjectName) && linksNameNamespace() &&
+       linkUnder(parent, linkedNamespace(mObjectName, mObjectName)))
       parent = mObjectName;
-   mNameSpace = Con::lookupNamespace(parent);
+   mNameSpace = linkedNamespace(parent, mObjectName);
    mNamespacesLinked = true;
 }
 
@@ -530,19 +602,19 @@ void SimObject::unlinkNamespaces()
       child = mClassName;
 
    if (child && child == mObjectName && (mNSLinkMask & LinkClassName) && hasText(mClassName))
-      if (Con::unlinkNamespaces(mClassName, child))
+      if (unlinkUnder(mClassName, linkedNamespace(child, mObjectName)))
          child = mClassName;
 
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
       if (!child)
          child = mSuperClassName;
-      else if (Con::unlinkNamespaces(mSuperClassName, child))
+      else if (unlinkUnder(mSuperClassName, linkedNamespace(child, mObjectName)))
          child = mSuperClassName;
    }
 
    if (child)
-      Con::unlinkNamespaces(getClassName(), child);
+      unlinkUnder(getClassName(), linkedNamespace(child, mObjectName));
    mNameSpace = nullptr;
    mNamespacesLinked = false;
 }

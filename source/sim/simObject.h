@@ -55,7 +55,10 @@ public:
       SelectedOnly = 1,
    };
 
-   // A notification record of the shared pool.
+   // A notification record of the shared pool. Records of an object are doubly linked, and a
+   // request's two records (the delete notification on the watched object and the clear
+   // notification on the asker) point at each other, so that a request is withdrawn without
+   // walking the long list of an object many others watch (a set's).
    struct Notify
    {
       enum Type : U32
@@ -68,6 +71,8 @@ public:
       U32 type;
       void* ptr;
       Notify* next;
+      Notify* prev;
+      Notify* pair; // the other record of a delete/clear request; none for a reference
    };
 
    explicit SimObject(U8 namespaceLinkMask = 0);
@@ -270,8 +275,14 @@ private:
    static bool setClassField(ConsoleObject* object, const char* data);
    static bool setSuperClassField(ConsoleObject* object, const char* data);
 
-   // Removes the first record of the list that matches kind and target; none when absent.
-   static Notify* removeNotify(Notify*& list, U32 type, void* ptr);
+   // Takes a reference record of this object to the pointer out of the list; none when absent.
+   Notify* removeReference(SimObject** pointer);
+   // The clear record on this object of a request it made about watched, found by walking this
+   // object's list and watched's list in step, so that the walk ends within the shorter one;
+   // none when there is no such request.
+   Notify* findRequest(SimObject* watched) const;
+   // Withdraws a request by its clear record, taking both records out of their lists.
+   void dropRequest(Notify* clearRecord);
    // The superclass names the object's namespace and no class name is set.
    bool isSuperClassOnly() const;
    DynamicFieldDictionary* fieldDictionary()

@@ -48,17 +48,15 @@ SimSet::~SimSet() = default;
 
 bool SimSet::appendObject(SimObject* object, bool moveToEnd)
 {
-   S32 index = mObjectList.find_next(object);
-   if (index < 0)
+   if (mObjectList.append(object))
    {
-      mObjectList.push_back(object);
       noteMembershipChange();
       return true;
    }
    if (moveToEnd)
    {
-      mObjectList.erase(U32(index));
-      mObjectList.push_back(object);
+      mObjectList.remove(object);
+      mObjectList.append(object);
       noteMembershipChange();
    }
    return false;
@@ -66,10 +64,8 @@ bool SimSet::appendObject(SimObject* object, bool moveToEnd)
 
 bool SimSet::eraseObject(SimObject* object)
 {
-   S32 index = mObjectList.find_next(object);
-   if (index < 0)
+   if (!mObjectList.remove(object))
       return false;
-   mObjectList.erase(U32(index));
    noteMembershipChange();
    return true;
 }
@@ -105,7 +101,7 @@ void SimSet::popObject()
    if (!lock.lock(&mMutex, false) || mObjectList.empty())
       return;
    SimObject* object = mObjectList.last();
-   mObjectList.pop_back();
+   mObjectList.remove(object);
    noteMembershipChange();
    clearNotify(object);
 }
@@ -115,22 +111,23 @@ bool SimSet::reOrder(SimObject* object, SimObject* target)
    MutexHandle lock;
    if (!lock.lock(&mMutex, false))
       return false;
-   S32 index = mObjectList.find_next(object);
-   if (index < 0)
+   if (!mObjectList.contains(object))
       return false;
    if (object == target)
       return true;
    if (!target)
    {
-      mObjectList.erase(U32(index));
-      mObjectList.push_back(object);
+      mObjectList.remove(object);
+      mObjectList.append(object);
       noteMembershipChange();
       return true;
    }
-   if (mObjectList.find_next(target) < 0)
+   if (!mObjectList.contains(target))
       return false;
-   mObjectList.erase(U32(index));
-   mObjectList.insert(U32(mObjectList.find_next(target)), object);
+   mObjectList.rearrange([object, target](Vector<SimObject*>& list) {
+      list.erase(U32(list.find_next(object)));
+      list.insert(U32(list.find_next(target)), object);
+   });
    noteMembershipChange();
    return true;
 }
@@ -142,12 +139,13 @@ void SimSet::clear()
    while (!mObjectList.empty())
    {
       U32 before = mObjectList.size();
-      removeObject(mObjectList.last());
+      SimObject* member = mObjectList.last();
+      removeObject(member);
       // A member the virtual removal keeps (a group's member of another group) must not stall
       // the loop.
       if (mObjectList.size() == before)
       {
-         mObjectList.pop_back();
+         mObjectList.remove(member);
          noteMembershipChange();
       }
    }
@@ -162,7 +160,7 @@ bool SimSet::isMember(SimObject* object)
 
 void SimSet::sortById()
 {
-   std::stable_sort(mObjectList.begin(), mObjectList.end(), idOrder);
+   mObjectList.rearrange([](Vector<SimObject*>& list) { std::stable_sort(list.begin(), list.end(), idOrder); });
    noteMembershipChange();
 }
 
@@ -172,7 +170,7 @@ void SimSet::onRemove()
    lock.lock(&mMutex, false);
    sortById();
    for (U32 i = mObjectList.size(); i-- > 0;)
-      clearNotify(mObjectList[i]);
+      clearNotify(mObjectList.at(i));
    SimObject::onRemove();
 }
 
@@ -246,7 +244,7 @@ void SimSet::callOnChildren(const char* method, S32 argc, const char** argv)
    for (U32 i = 0; i < mObjectList.size(); i++)
    {
       std::memcpy(working, pristine, total);
-      Con::execute(mObjectList[i], argc, args.address());
+      Con::execute(mObjectList.at(i), argc, args.address());
    }
    lock.unlock();
    Memory::free(pristine);
@@ -291,19 +289,20 @@ void SimSet::sort(StringTableEntry fieldName, bool descending, bool numeric)
    for (U32 i = 0; i < count; i++)
    {
       SortItem& item = items[i];
-      item.object = mObjectList[i];
+      item.object = mObjectList.at(i);
       const char* value = item.object->getDataField(fieldName, nullptr);
       item.number = strToFloat(value);
       item.text = numeric ? "" : strDuplicate(value, __FILE__, __LINE__);
    }
    gSortDescending = descending;
    sortElements(items.address(), count, sizeof(SortItem), numeric ? compareSortNumber : compareSortText);
-   for (U32 i = 0; i < count; i++)
-   {
-      mObjectList[i] = items[i].object;
-      if (!numeric)
-         Memory::free(const_cast<char*>(items[i].text));
-   }
+   mObjectList.rearrange([&items](Vector<SimObject*>& list) {
+      for (U32 i = 0; i < list.size(); i++)
+         list[i] = items[i].object;
+   });
+   if (!numeric)
+      for (const SortItem& item : items)
+         Memory::free(const_cast<char*>(item.text));
    noteMembershipChange();
 }
 
@@ -334,7 +333,7 @@ SimGroup::~SimGroup()
    while (!mObjectList.empty())
    {
       SimObject* member = mObjectList.last();
-      mObjectList.pop_back();
+      mObjectList.remove(member);
       noteMembershipChange();
       member->mGroup = nullptr;
       // Members of a group deleted through deleteObject are unregistered already; a member
@@ -364,7 +363,7 @@ void SimGroup::onRemove()
       unregisteredAny = false;
       for (U32 i = mObjectList.size(); i-- > 0; i = std::min(i, mObjectList.size()))
       {
-         SimObject* member = mObjectList[i];
+         SimObject* member = mObjectList.at(i);
          if (member->isRemoved())
             continue;
          member->onGroupRemove();
@@ -409,7 +408,7 @@ void SimGroup::addObject(SimObject* object)
       object->mGroup->removeObject(object);
    mNameDictionary.insert(object);
    object->mGroup = this;
-   mObjectList.push_back(object);
+   mObjectList.append(object);
    noteMembershipChange();
    object->onGroupAdd();
 }

@@ -5,6 +5,7 @@
 
 #include "sim/simDictionary.h"
 #include "sim/simObject.h"
+#include "sim/simSetMembers.h"
 #include "core/vector.h"
 #include "platform/threads/mutex.h"
 
@@ -44,10 +45,10 @@ public:
    U32 size() const { return mObjectList.size(); }
    bool empty() const { return mObjectList.empty(); }
    SimObject* at(U32 index) const { return mObjectList.at(index); }
-   SimObject* first() const { return mObjectList.at(0); }
-   SimObject* last() const { return empty() ? nullptr : mObjectList.last(); }
-   SimObject* const* begin() const { return mObjectList.begin(); }
-   SimObject* const* end() const { return mObjectList.end(); }
+   SimObject* first() const { return mObjectList.first(); }
+   SimObject* last() const { return mObjectList.last(); }
+   SimSetMembers::Iterator begin() const { return mObjectList.begin(); }
+   SimSetMembers::Iterator end() const { return mObjectList.end(); }
    bool isMember(SimObject* object);
 
    // Calls the method on every member by position with the same arguments; members that the
@@ -75,7 +76,7 @@ protected:
    // Takes the object out of the list, keeping the others' order; true when it was there.
    bool eraseObject(SimObject* object);
 
-   Vector<SimObject*> mObjectList;
+   SimSetMembers mObjectList;
    Mutex mMutex;
 
 private:

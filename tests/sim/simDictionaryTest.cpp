@@ -139,18 +139,38 @@ TEST_F(SimDictionaries, TheIdDictionaryFindsObjectsSharingABucket)
    SimIdDictionary dictionary;
    SimObject a, b, c;
    a.setId(5);
-   b.setId(5 + SimIdDictionary::BucketCount);
-   c.setId(5 + 2 * SimIdDictionary::BucketCount);
+   b.setId(5 + SimIdDictionary::InitialBucketCount);
+   c.setId(5 + 2 * SimIdDictionary::InitialBucketCount);
    dictionary.insert(&a);
    dictionary.insert(&b);
    dictionary.insert(&c);
    EXPECT_EQ(dictionary.find(5), &a);
-   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), &b);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::InitialBucketCount), &b);
    dictionary.remove(&b);
-   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::BucketCount), nullptr);
-   EXPECT_EQ(dictionary.find(5 + 2 * SimIdDictionary::BucketCount), &c);
+   EXPECT_EQ(dictionary.find(5 + SimIdDictionary::InitialBucketCount), nullptr);
+   EXPECT_EQ(dictionary.find(5 + 2 * SimIdDictionary::InitialBucketCount), &c);
    EXPECT_EQ(dictionary.find(5), &a);
    EXPECT_EQ(dictionary.find(6), nullptr);
+}
+
+TEST_F(SimDictionaries, TheIdDictionaryGrowsAndFindsEveryObject)
+{
+   const S32 before = Sim::idDictionary()->getEntryCount();
+   std::vector<SimObject*> made;
+   for (U32 i = 0; i < 3 * SimIdDictionary::InitialBucketCount; i++)
+      made.push_back(objects.add(new SimObject));
+   EXPECT_EQ(Sim::idDictionary()->getEntryCount(), before + S32(made.size()));
+   EXPECT_GE(Sim::idDictionary()->getBucketCount(), Sim::idDictionary()->getEntryCount());
+   std::vector<SimObjectId> gone;
+   for (size_t i = 0; i < made.size(); i += 2)
+   {
+      gone.push_back(made[i]->getId());
+      made[i]->deleteObject();
+   }
+   for (size_t i = 1; i < made.size(); i += 2)
+      ASSERT_EQ(Sim::findObject(made[i]->getId()), made[i]) << i;
+   for (SimObjectId id : gone)
+      ASSERT_EQ(Sim::findObject(id), nullptr) << id;
 }
 
 TEST_F(SimDictionaries, TypedLookupsCheckTheClass)

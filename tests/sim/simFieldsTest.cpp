@@ -25,6 +25,26 @@ StringTableEntry name(const char* text)
    return StringTable::insert(text);
 }
 
+// A field's order bucket: its interned name's address without its two low bits, modulo the
+// bucket count.
+U32 orderBucket(StringTableEntry field)
+{
+   return U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::OrderBucketCount);
+}
+
+// Sorts the expected (bucket, name) pairs by bucket, keeping their order within a bucket, and
+// checks that the object's dynamic fields are visited in that order.
+void expectFieldOrder(SimObject* object, std::vector<std::pair<U32, std::string>>& expected)
+{
+   std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+   std::vector<std::string> names;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
+      names.push_back(walk->slotName);
+   ASSERT_EQ(names.size(), expected.size());
+   for (size_t i = 0; i < names.size(); i++)
+      ASSERT_EQ(names[i], expected[i].second) << i;
+}
+
 class SimFields : public ::testing::Test
 {
 protected:
@@ -256,16 +276,52 @@ TEST_F(SimFields, DynamicFieldsAreVisitedBucketByBucketInTheOrderTheyWereSet)
       std::string text = "orderfield" + std::to_string(i);
       StringTableEntry field = name(text.c_str());
       object->setDataField(field, nullptr, "1");
-      expected.emplace_back(U32((uintptr_t(field) >> 2) % DynamicFieldDictionary::HashTableSize), field);
+      expected.emplace_back(orderBucket(field), field);
    }
-   std::stable_sort(expected.begin(), expected.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
-   std::vector<std::string> names;
-   for (DynamicFieldIterator walk(object->getFieldDictionary()); *walk; ++walk)
-      names.push_back(walk->slotName);
-   ASSERT_EQ(names.size(), expected.size());
-   for (size_t i = 0; i < names.size(); i++)
-      EXPECT_EQ(names[i], expected[i].second) << i;
+   expectFieldOrder(object, expected);
+}
+
+// The same order holds for objects with many fields, which the dictionary also indexes, through
+// removals (a field set again after its removal goes to the end of its bucket) and changes of
+// value (which keep a field's place); the fields are counted, indexed and written in it.
+TEST_F(SimFields, ManyFieldsKeepTheirOrderThroughRemovalsAndChanges)
+{
+   for (int count : {10, 76, 77, 600, 5000})
+   {
+      SCOPED_TRACE(count);
+      SimObject* object = objects.add(new SimObject);
+      std::vector<std::pair<U32, std::string>> expected;
+      auto set = [&](int i, const std::string& value) {
+         std::string text = "manyfield" + std::to_string(i);
+         StringTableEntry field = name(text.c_str());
+         object->setDataField(field, nullptr, value.c_str());
+         const auto known = std::find_if(expected.begin(), expected.end(),
+                                         [&](const auto& entry) { return entry.second == text; });
+         if (value.empty() && known != expected.end())
+            expected.erase(known);
+         else if (!value.empty() && known == expected.end())
+            expected.emplace_back(orderBucket(field), text);
+      };
+      for (int i = 0; i < count; i++)
+         set(i, "v" + std::to_string(i));
+      for (int i = 0; i < count; i += 3)
+         set(i, "");
+      for (int i = 0; i < count; i += 6)
+         set(i, "again");
+      for (int i = 1; i < count; i += 5)
+         set(i, "changed");
+      expectFieldOrder(object, expected);
+      EXPECT_EQ(call(object, {"getDynamicFieldCount"}), std::to_string(expected.size()));
+      const std::string last = std::to_string(expected.size() - 1);
+      EXPECT_EQ(call(object, {"getDynamicField", last.c_str()}), expected.back().second);
+      for (int i = 0; i < count; i++)
+      {
+         std::string text = "manyfield" + std::to_string(i);
+         const char* want = i % 5 == 1 ? "changed" : i % 6 == 0 ? "again" : i % 3 == 0 ? "" : nullptr;
+         const std::string value = want ? want : "v" + std::to_string(i);
+         ASSERT_EQ(object->getDataField(name(text.c_str()), nullptr), value) << text;
+      }
+   }
 }
 
 TEST_F(SimFields, FieldFiltersAreSetsOfNames)

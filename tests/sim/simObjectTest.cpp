@@ -51,6 +51,19 @@ public:
 };
 IMPLEMENT_CONSOLE_CLASS(SimRecordingObject);
 
+// An object that records which object it is told about, under its own id.
+class SimWatchingObject : public SimObject
+{
+public:
+   DECLARE_CONSOLE_CLASS(SimWatchingObject, SimObject);
+
+   void onDeleteNotify(SimObject* object) override
+   {
+      gEvents.push_back(std::string(getIdString()) + " told " + object->getIdString());
+   }
+};
+IMPLEMENT_CONSOLE_CLASS(SimWatchingObject);
+
 class SimObjects : public ::testing::Test
 {
 protected:
@@ -242,6 +255,68 @@ TEST_F(SimObjects, DeleteNotificationsTellTheAskerOnce)
    watched->deleteObject();
    cancelled->deleteObject();
    EXPECT_EQ((std::vector<std::string>{"remove", told, "remove"}), gEvents);
+}
+
+// Many askers of one object and many objects of one asker: each standing request tells its
+// asker once, the newest request first, and withdrawn ones (by either side) tell nobody.
+TEST_F(SimObjects, ManyRequestsTellEachStandingAskerOnceNewestFirst)
+{
+   SimWatchingObject* watched = objects.add(new SimWatchingObject);
+   SimWatchingObject* busy = objects.add(new SimWatchingObject);
+   std::vector<SimWatchingObject*> askers;
+   std::vector<SimWatchingObject*> others;
+   for (int i = 0; i < 300; i++)
+   {
+      askers.push_back(objects.add(new SimWatchingObject));
+      others.push_back(objects.add(new SimWatchingObject));
+      askers.back()->deleteNotify(watched);
+      askers.back()->deleteNotify(others.back());
+      busy->deleteNotify(others.back());
+   }
+   std::vector<std::string> expected;
+   for (int i = 299; i >= 0; i--)
+      if (i % 3 == 0)
+         askers[i]->clearNotify(watched);
+      else if (i % 3 == 1)
+         askers[i]->deleteObject(); // takes its requests with it
+      else
+         expected.push_back(std::string(askers[i]->getIdString()) + " told " + watched->getIdString());
+   gEvents.clear();
+   watched->deleteObject();
+   EXPECT_EQ(gEvents, expected);
+
+   // busy keeps its requests of the odd others only.
+   for (int i = 0; i < 300; i += 2)
+      busy->clearNotify(others[i]);
+   auto told = [](SimObject* asker, SimObject* object) {
+      return std::string(asker->getIdString()) + " told " + object->getIdString();
+   };
+   // others[7]: its asker is gone, busy still asks; others[8]: busy withdrew, its asker asks;
+   // others[9]: both ask, busy's request the newer.
+   expected = {told(busy, others[7]), told(askers[8], others[8]), told(busy, others[9]), told(askers[9], others[9])};
+   gEvents.clear();
+   for (int i : {7, 8, 9})
+      others[i]->deleteObject();
+   EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(SimObjects, AnObjectWatchingItselfOrTwiceIsSettledOnce)
+{
+   SimWatchingObject* self = objects.add(new SimWatchingObject);
+   SimWatchingObject* asker = objects.add(new SimWatchingObject);
+   SimWatchingObject* watched = objects.add(new SimWatchingObject);
+   self->deleteNotify(self);
+   self->deleteNotify(watched);
+   asker->deleteNotify(watched);
+   asker->deleteNotify(watched);
+   asker->clearNotify(watched);
+   const std::vector<std::string> expected = {std::string(asker->getIdString()) + " told " + watched->getIdString()};
+   gEvents.clear();
+   // Its own request goes with its other requests when it is unregistered: nobody is told.
+   self->deleteObject();
+   EXPECT_TRUE(gEvents.empty());
+   watched->deleteObject();
+   EXPECT_EQ(gEvents, expected);
 }
 
 TEST_F(SimObjects, AnUnregisteredObjectDestroyedDirectlyLeavesNoDanglingReferences)

@@ -156,6 +156,51 @@ TEST_F(SimSets, DeletingAMemberLeavesEverySetAtOnce)
    EXPECT_EQ(group->size(), 0u);
 }
 
+// Members deleted from the front, the back or anywhere leave a set and a group that hold them
+// both with the others in their order, through positions and walks alike.
+TEST_F(SimSets, DeletingMembersAnywhereKeepsTheOthersInOrder)
+{
+   struct Case
+   {
+      const char* name;
+      U32 count;
+      std::function<U32(U32 step, U32 left)> position; // of the next member to delete
+      U32 deletions;
+   };
+   const Case cases[] = {
+      {"from the front", 200, [](U32, U32) { return 0u; }, 150},
+      {"from the back", 200, [](U32, U32 left) { return left - 1; }, 150},
+      {"scattered", 200, [](U32 step, U32 left) { return (step * 7919u) % left; }, 190},
+      {"every member", 50, [](U32 step, U32 left) { return (step * 31u) % left; }, 50},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      SimSet* set = objects.add(new SimSet);
+      SimGroup* group = objects.add(new SimGroup);
+      std::vector<SimObject*> model = makeObjects(c.count, set);
+      for (SimObject* member : model)
+         group->addObject(member);
+      for (U32 step = 0; step < c.deletions; step++)
+      {
+         const U32 position = c.position(step, U32(model.size()));
+         ASSERT_EQ(set->at(position), model[position]) << step;
+         model[position]->deleteObject();
+         model.erase(model.begin() + position);
+         if (step % 10 == 0 || model.size() < 5)
+         {
+            ASSERT_EQ(members(set), model) << step;
+            ASSERT_EQ(members(group), model) << step;
+         }
+      }
+      EXPECT_EQ(members(set), model);
+      EXPECT_EQ(members(group), model);
+      EXPECT_EQ(set->size(), model.size());
+      for (U32 i = 0; i < model.size(); i++)
+         EXPECT_EQ(group->at(i), model[i]) << i;
+   }
+}
+
 TEST_F(SimSets, AnUnregisteredSetKeepsItsMembers)
 {
    SimSet* set = new SimSet;

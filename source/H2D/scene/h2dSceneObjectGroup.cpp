@@ -129,7 +129,7 @@ void h2dSceneObjectGroup::addToSceneGraph(h2dSceneGraph* graph)
    if (!isInGraphMembers(graph, this))
       graph->addObject(this);
    // A copy: members entering the scene may change the member list.
-   const Vector<SimObject*> members = mObjectList;
+   const Vector<SimObject*> members = mObjectList.toVector();
    for (SimObject* member : members)
    {
       if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(member))
@@ -147,7 +147,7 @@ void h2dSceneObjectGroup::removeFromSceneGraph(h2dSceneGraph* graph)
       return;
    }
    mSceneGraph = nullptr;
-   const Vector<SimObject*> members = mObjectList;
+   const Vector<SimObject*> members = mObjectList.toVector();
    for (SimObject* member : members)
    {
       if (h2dSceneObject* sceneObject = dynamic_cast<h2dSceneObject*>(member))

@@ -18,12 +18,13 @@ namespace
 // readable.
 using ObjectList = std::vector<h2dTickHold>;
 
-template <class Element>
-void copyObjects(Element* const* begin, U32 count, ObjectList& list)
+// The scene objects among the elements (a set's members or a plain list), each held.
+template <class Objects>
+void copyObjects(const Objects& objects, ObjectList& list)
 {
    list.clear();
-   for (U32 i = 0; i < count; i++)
-      if (h2dSceneObject* object = dynamic_cast<h2dSceneObject*>(begin[i]))
+   for (auto* element : objects)
+      if (h2dSceneObject* object = dynamic_cast<h2dSceneObject*>(element))
          list.emplace_back(object);
 }
 
@@ -158,7 +159,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
    const h2dVector world = getMouseWorldPoint(event.mousePoint);
 
    ObjectList locked;
-   copyObjects(graph->getMouseLockedObjects().begin(), graph->getMouseLockedObjects().size(), locked);
+   copyObjects(graph->getMouseLockedObjects(), locked);
    for (const h2dTickHold& object : locked)
       if (object.alive())
          objectOf(object)->onMouseEvent(callback, event, world);
@@ -170,7 +171,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
                               nullptr);
    };
    ObjectList previous;
-   copyObjects(mMouseOverObjects.begin(), mMouseOverObjects.size(), previous);
+   copyObjects(mMouseOverObjects, previous);
    if (pick() == 0)
    {
       mMouseOverObjects.clear();
@@ -182,7 +183,7 @@ void h2dSceneWindow::sendObjectMouseEvents(const char* callback, const GuiEventR
 
    ObjectList picked;
    const Vector<h2dSceneObject*>& pickList = graph->getPickList();
-   copyObjects(pickList.begin(), pickList.size(), picked);
+   copyObjects(pickList, picked);
    for (const h2dTickHold& object : previous)
       if (hearsMouse(object) && !listHas(picked, object))
          objectOf(object)->onMouseEvent("onMouseLeave", event, world);

@@ -188,13 +188,11 @@ void GuiControl::renderChildren(Point2I offset, const RectI& updateRect)
    // A frame's controls are seldom still in the cache when it is drawn: each child's fields are
    // fetched a few children ahead, while the ones before it draw.
    constexpr U32 FetchAhead = 4;
-   SimObject* const* children = begin();
-   const U32 childCount = size();
-   for (U32 i = 0; i < childCount; i++)
+   for (U32 i = 0; i < size(); i++)
    {
-      if (i + FetchAhead < childCount)
-         __builtin_prefetch(&static_cast<GuiControl*>(children[i + FetchAhead])->mVisible);
-      GuiControl* child = static_cast<GuiControl*>(children[i]);
+      if (i + FetchAhead < size())
+         __builtin_prefetch(&static_cast<GuiControl*>(at(i + FetchAhead))->mVisible);
+      GuiControl* child = static_cast<GuiControl*>(at(i));
       if (!child->mVisible)
          continue;
       const Point2I childPosition = offset + child->mBounds.point;
