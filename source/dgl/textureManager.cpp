@@ -15,7 +15,7 @@
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 S32 TextureManager::smGeneralReduction = 0;
 S32 TextureManager::smSkyReduction = 0;

@@ -5,8 +5,8 @@
 #include "core/vector.h"
 #include "game/demoGame.h"
 #include "platform/commandLine.h"
-#include "platform/platformMain.h"
 #include "platform/platformString.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/winFont.h"
 
 namespace

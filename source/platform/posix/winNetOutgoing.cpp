@@ -9,9 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformTime.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/posix/winNetInternal.h"
 
 namespace
 {
@@ -110,7 +110,7 @@ Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
       // Earlier bytes still wait: these go after them, or not at all when too much waits.
       if (record->waiting() + count > NetInternal::MaxWaitingBytes)
       {
-         Con::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused",
+         Log::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused",
                      record->waiting(), S32(socket), count);
          return UnknownError;
       }
@@ -124,7 +124,7 @@ Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
       return NoError;
    if (count - size_t(sent) > NetInternal::MaxWaitingBytes)
    {
-      Con::errorf("Net::send - socket %d took %zd of %zu bytes; the other %zu are more than may wait",
+      Log::errorf("Net::send - socket %d took %zd of %zu bytes; the other %zu are more than may wait",
                   S32(socket), sent, count, count - size_t(sent));
       return UnknownError;
    }

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "core/memory.h"
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformFile.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -153,7 +153,7 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
    Platform::resolvePath(path, fullPath, sizeof(fullPath));
    if (strLength(fullPath) >= Platform::MaxPathLength)
    {
-      Con::errorf("dumpPath - the path %s is too long.", path);
+      Log::errorf("dumpPath - the path %s is too long.", path);
       return false;
    }
    FolderListing listing;
@@ -167,7 +167,7 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
       {
          if (entry.size > File::MaxSize)
          {
-            Con::warnf("dumpPath - %s/%s is 2 GiB or larger; left out.", path, entry.name);
+            Log::warnf("dumpPath - %s/%s is 2 GiB or larger; left out.", path, entry.name);
             continue;
          }
          list.push_back(Platform::FileInfo{StringTable::insert(path, true), StringTable::insert(entry.name, true),
@@ -238,7 +238,7 @@ S32 Platform::getFileSize(const char* path)
       return -1;
    if (U64(info.st_size) > File::MaxSize)
    {
-      Con::errorf("getFileSize - %s is 2 GiB or larger; its size cannot be reported.", path);
+      Log::errorf("getFileSize - %s is 2 GiB or larger; its size cannot be reported.", path);
       return -1;
    }
    return S32(info.st_size);
@@ -279,7 +279,7 @@ bool Platform::createPath(const char* path)
       *slash = 0;
       if (mkdir(folder, 0777) != 0 && (errno != EEXIST || !isDirectory(folder)))
       {
-         Con::errorf("createPath - cannot create the folder %s: %s", folder,
+         Log::errorf("createPath - cannot create the folder %s: %s", folder,
                                errno == EEXIST ? "a file has that name" : std::strerror(errno));
          made = false;
       }
