@@ -10,6 +10,7 @@
 #include "audio/alConstants.h"
 #include "audio/sampleReading.h"
 #include "audio/vorbisInput.h"
+#include "audio/waveFile.h"
 #include "console/console.h"
 #include "core/stream.h"
 #include "gl/alEntryPoints.h"
@@ -37,26 +38,6 @@ Resource<AudioBuffer> addBufferFor(const char* path)
       return Resource<AudioBuffer>();
    }
    return Resource<AudioBuffer>(gResourceManager->load(interned));
-}
-
-// The four-character id of a chunk.
-bool isChunk(const char id[4], const char* name)
-{
-   return std::memcmp(id, name, 4) == 0;
-}
-
-// Skips count bytes in reads of at most 1024 bytes; false when the stream runs out.
-bool skipBytes(Stream& stream, U64 count)
-{
-   char scratch[1024];
-   while (count)
-   {
-      U32 step = count < sizeof(scratch) ? U32(count) : U32(sizeof(scratch));
-      if (!stream.read(step, scratch))
-         return false;
-      count -= step;
-   }
-   return true;
 }
 
 // A sound played from memory is decoded whole into one buffer. No real effect comes near ten
@@ -165,82 +146,25 @@ bool AudioBuffer::upload(ALenum format, const void* samples, U32 byteCount, U32 
 
 bool AudioBuffer::readWAV(ResourceObject* object)
 {
-   ALenum format = AL_FORMAT_MONO16;
-   U32 frequency = 22050;
-   bool sawPCMFormat = false;
-
    ResourceStreamPtr stream(gResourceManager->openResourceStream(object));
    if (!stream)
       return false;
-
-   char riffId[4], formType[4];
-   U32 riffSize = 0;
-   stream->read(4, riffId);
-   stream->read(&riffSize);
-   stream->read(4, formType);
-   // 64-bit, so that neither a huge size nor a chunk running past the end wraps around.
-   S64 remaining = S64((U64(riffSize) + 1) & ~U64(1)) - 4;
-
-   std::unique_ptr<char[]> samples;
-   U32 sampleBytes = 0;
-   U32 frameBytes = 2;
-   for (;;)
+   WaveFile::Layout layout;
+   std::string reason;
+   if (!WaveFile::findSamples(*stream, layout, reason))
    {
-      char chunkId[4];
-      U32 chunkSize = 0;
-      if (!stream->read(4, chunkId) || !stream->read(&chunkSize) || remaining <= 0)
-         break;
-      U64 evenSize = (U64(chunkSize) + 1) & ~U64(1);
-      U64 toSkip = evenSize;
-      if (isChunk(chunkId, "fmt "))
-      {
-         U16 formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
-         U32 samplesPerSecond = 0, averageBytesPerSecond = 0;
-         stream->read(&formatTag);
-         stream->read(&channels);
-         stream->read(&samplesPerSecond);
-         stream->read(&averageBytesPerSecond);
-         stream->read(&blockAlign);
-         stream->read(&bitsPerSample);
-         sawPCMFormat = formatTag == 1;
-         if (sawPCMFormat)
-         {
-            format = SampleReading::pcmFormat(channels, bitsPerSample);
-            frequency = samplesPerSecond;
-            frameBytes = (channels == 1 ? 1 : 2) * (bitsPerSample == 8 ? 1 : 2);
-         }
-         toSkip = toSkip > 16 ? toSkip - 16 : 0;
-      }
-      else if (isChunk(chunkId, "data") && sawPCMFormat)
-      {
-         // Never more than the file holds, whatever the chunk claims.
-         U32 available = stream->getBytesLeft();
-         sampleBytes = chunkSize < available ? chunkSize : available;
-         if (!fitsInMemory(mFileName, sampleBytes / frameBytes, frameBytes, frequency))
-         {
-            sampleBytes = 0;
-            break;
-         }
-         samples.reset(new (std::nothrow) char[sampleBytes ? sampleBytes : 1]);
-         if (!samples)
-            break;
-         SampleReading::readZeroFilled(*stream, sampleBytes, samples.get());
-         toSkip = toSkip > chunkSize ? toSkip - chunkSize : 0;
-      }
-      else if (isChunk(chunkId, "smpl"))
-      {
-         char sampler[60];
-         stream->read(sizeof(sampler), sampler);
-         toSkip = toSkip > sizeof(sampler) ? toSkip - sizeof(sampler) : 0;
-      }
-      if (!skipBytes(*stream, toSkip))
-         break;
-      remaining -= S64(evenSize) + 8;
-   }
-   stream.reset();
-   if (!samples || !sampleBytes)
+      Con::errorf("AudioBuffer: '%s' cannot be played: %s.", mFileName, reason.c_str());
       return false;
-   return upload(format, samples.get(), sampleBytes, frequency);
+   }
+   const U64 playedBytes = layout.playedBytes();
+   if (!playedBytes || !fitsInMemory(mFileName, playedBytes / layout.frameBytes, layout.frameBytes, layout.frequency))
+      return false;
+   std::unique_ptr<char[]> samples(new (std::nothrow) char[playedBytes]);
+   if (!samples)
+      return false;
+   WaveFile::readPlayed(*stream, layout, samples.get(), U32(playedBytes));
+   stream.reset();
+   return upload(layout.format, samples.get(), U32(playedBytes), layout.frequency);
 }
 
 bool AudioBuffer::readOgg(ResourceObject* object)

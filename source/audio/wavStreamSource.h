@@ -1,8 +1,9 @@
-// WavStreamSource: a RIFF WAVE file whose 16-byte "fmt " chunk is directly followed by its
-// "data" chunk, played through 16 refilled buffers.
+// WavStreamSource: a RIFF WAVE file, its chunks walked by name to its samples as the buffer
+// reader walks them, played through 16 refilled buffers; formats that do not play are refused.
 #pragma once
 
 #include "audio/bufferedStreamSource.h"
+#include "audio/waveFile.h"
 
 class WavStreamSource : public BufferedStreamSource
 {
@@ -23,5 +24,5 @@ protected:
    bool queuesEveryBufferAtOpen() const override { return false; }
 
 private:
-   U32 mDataStart = 0;
+   WaveFile::Layout mLayout;
 };

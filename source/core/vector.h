@@ -158,14 +158,14 @@ public:
       return mArray + index;
    }
 
-   // Removes the element at index, moving the later elements down one place.
-   void erase(U32 index)
+   // Removes count elements from index on, moving the later elements down.
+   void erase(U32 index, U32 count = 1)
    {
-      AssertFatal(index < mElementCount, "Vector::erase - index out of range");
-      U32 tail = mElementCount - 1 - index;
+      AssertFatal(index < mElementCount && count <= mElementCount - index, "Vector::erase - index out of range");
+      U32 tail = mElementCount - count - index;
       if (tail)
-         std::memmove(static_cast<void*>(mArray + index), mArray + index + 1, tail * sizeof(T));
-      mElementCount--;
+         std::memmove(static_cast<void*>(mArray + index), mArray + index + count, tail * sizeof(T));
+      mElementCount -= count;
    }
    template <class Iterator>
       requires std::same_as<Iterator, iterator>

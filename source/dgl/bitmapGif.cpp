@@ -1,6 +1,9 @@
 // The GIF reader through giflib: the first image of the file, placed on the logical screen,
 // its interlaced rows put in their places. An image with a transparent index (from the
-// graphic control extension before it) gives an RGBA bitmap in which that index is clear.
+// graphic control extension before it) gives an RGBA bitmap in which that index, and the
+// screen outside the image, are clear; otherwise the screen outside the image has the
+// background colour.
+#include <cstring>
 #include <gif_lib.h>
 
 #include "core/stream.h"
@@ -78,6 +81,28 @@ U32 storedRowPlace(U32 row, U32 height, bool interlaced)
    return row;
 }
 
+// Fills the screen: clear in an RGBA bitmap, else with the colour of the screen's background
+// index in the global colour map (black when the file has no such colour).
+void fillScreen(const GifFileType& gif, GBitmap& bitmap)
+{
+   U8* pixel = bitmap.getAddress(0, 0);
+   const U32 count = bitmap.getWidth() * bitmap.getHeight();
+   if (bitmap.getFormat() == RGBA)
+   {
+      std::memset(pixel, 0, size_t(count) * 4);
+      return;
+   }
+   const ColorMapObject* map = gif.SColorMap;
+   const bool known = map && gif.SBackGroundColor >= 0 && gif.SBackGroundColor < map->ColorCount;
+   const GifColorType color = known ? map->Colors[gif.SBackGroundColor] : GifColorType{0, 0, 0};
+   for (U32 i = 0; i < count; ++i, pixel += 3)
+   {
+      pixel[0] = color.Red;
+      pixel[1] = color.Green;
+      pixel[2] = color.Blue;
+   }
+}
+
 // Decodes the image whose descriptor was just read into the bitmap: RGBA with the transparent
 // index clear when there is one, RGB otherwise.
 bool decodeImage(GifFileType* gif, Stream& stream, GBitmap& bitmap, S32 transparentIndex)
@@ -105,6 +130,10 @@ bool decodeImage(GifFileType* gif, Stream& stream, GBitmap& bitmap, S32 transpar
    U32 count;
    if (!GBitmap::checkedSize(width, height, 1, count) || !bitmap.allocateBitmap(screenWidth, screenHeight, false, format))
       return fail("the image is too large");
+
+   // The logical screen outside the image shows the screen's background colour, or nothing
+   // when the image has a transparent index.
+   fillScreen(*gif, bitmap);
 
    GifPixelType* indices = new GifPixelType[count];
    bool ok = DGifGetLine(gif, indices, int(count)) == GIF_OK;

@@ -35,9 +35,9 @@
 #include "platform/profiler.h"
 #include "platformWin32/platformMain.h"
 #include "sim/actionMap.h"
-#include "sim/fileObjects/chunkFile.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/netStringTable.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
@@ -215,6 +215,13 @@ void GameStartup::shutdownGame()
 
 void GameStartup::shutdownLibraries()
 {
+   // A script that quits without OpenALShutdownDriver leaves the driver open: it is closed as
+   // that function closes it, before the libraries its sounds came from go.
+   if (alxIsOpen())
+   {
+      Audio::runDriverClosingHook();
+      alxClose();
+   }
    if (gResourceManager)
       gResourceManager->purge();
    RedBook::destroy();

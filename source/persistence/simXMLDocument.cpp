@@ -73,7 +73,7 @@ void SimXMLDocument::reset()
 {
    if (mDocument)
       mDocument->Clear();
-   mEncoding = XmlEncoding::Encoding();
+   mForm = XmlText::TextForm();
    mElementStack.clear();
    mCurrentAttribute = nullptr;
 }
@@ -81,7 +81,7 @@ void SimXMLDocument::reset()
 bool SimXMLDocument::parseText(const char* text, const char* origin)
 {
    std::string problem;
-   if (XmlText::parse(*mDocument, text, mEncoding, problem))
+   if (XmlText::parse(*mDocument, text, mForm, problem))
       return true;
    if (!problem.empty())
       Con::errorf("SimXMLDocument - %s: %s.", origin, problem.c_str());
@@ -132,9 +132,9 @@ bool SimXMLDocument::saveFile(const char* fileName)
    // The whole document is made before the file is opened: a document that cannot be saved
    // in its encoding leaves the file as it was.
    std::string bytes, problem;
-   if (!XmlText::render(*mDocument, mEncoding, bytes, problem))
+   if (!XmlText::render(*mDocument, mForm, bytes, problem))
    {
-      Con::errorf("SimXMLDocument::saveFile - %s cannot be saved in its encoding: %s.", path, problem.c_str());
+      Con::errorf("SimXMLDocument::saveFile - %s cannot be saved: %s.", path, problem.c_str());
       return false;
    }
    FileStream stream;

@@ -8,7 +8,7 @@
 
 #include "sim/simObject.h"
 #include "core/vector.h"
-#include "persistence/xmlEncoding.h"
+#include "persistence/xmlText.h"
 
 class TiXmlAttribute;
 class TiXmlDocument;
@@ -67,7 +67,7 @@ public:
 
    TiXmlDocument* getDocument() const { return mDocument; }
    // The encoding the document was read in, and is saved in; UTF-8 for a new document.
-   const XmlEncoding::Encoding& getEncoding() const { return mEncoding; }
+   const XmlEncoding::Encoding& getEncoding() const { return mForm.encoding; }
    U32 getStackSize() const { return mElementStack.size(); }
 
 private:
@@ -83,7 +83,7 @@ private:
    bool parseText(const char* text, const char* origin);
 
    TiXmlDocument* mDocument;
-   XmlEncoding::Encoding mEncoding;
+   XmlText::TextForm mForm;
    Vector<TiXmlElement*> mElementStack;
    const TiXmlAttribute* mCurrentAttribute;
 };

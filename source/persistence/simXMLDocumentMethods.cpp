@@ -9,13 +9,18 @@
 
 namespace
 {
-// Texts of these results are cut at 255 characters.
+// Texts of these results are cut at 255 bytes.
 constexpr U32 ShortTextLength = 255;
 
-// A text copied into a return buffer, cut at ShortTextLength characters.
+// A text copied into a return buffer, cut at ShortTextLength bytes; a character of several
+// bytes that the cut would split is left out whole, so the result stays UTF-8.
 const char* returnShortText(const char* text)
 {
-   return Con::getReturnCopy(text, U32(strnlen(text, ShortTextLength)));
+   U32 length = U32(strnlen(text, ShortTextLength));
+   if (length == ShortTextLength)
+      while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+         length--;
+   return Con::getReturnCopy(text, length);
 }
 } // namespace
 

@@ -92,6 +92,55 @@ iconv_t openConverter(const std::string& name, bool toUtf8, std::string& problem
 
 } // namespace
 
+U32 utf8CharacterLength(const char* c)
+{
+   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c);
+   U32 length;
+   unsigned char low = 0x80, high = 0xBF; // the second byte's range
+   if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF)
+      length = 2;
+   else if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF)
+   {
+      length = 3;
+      low = bytes[0] == 0xE0 ? 0xA0 : 0x80;
+      high = bytes[0] == 0xED ? 0x9F : 0xBF;
+   }
+   else if (bytes[0] >= 0xF0 && bytes[0] <= 0xF4)
+   {
+      length = 4;
+      low = bytes[0] == 0xF0 ? 0x90 : 0x80;
+      high = bytes[0] == 0xF4 ? 0x8F : 0xBF;
+   }
+   else
+      return 0;
+   if (bytes[1] < low || bytes[1] > high)
+      return 0;
+   for (U32 i = 2; i < length; i++)
+      if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+         return 0;
+   return length;
+}
+
+bool checkUtf8(const char* text, std::string& problem)
+{
+   for (const char* c = text; *c;)
+   {
+      if (static_cast<unsigned char>(*c) < 0x80)
+      {
+         c++;
+         continue;
+      }
+      U32 length = utf8CharacterLength(c);
+      if (length == 0)
+      {
+         problem = "the text is not in UTF-8 at " + XmlMarkup::describePosition(text, size_t(c - text));
+         return false;
+      }
+      c += length;
+   }
+   return true;
+}
+
 Encoding named(const char* declared)
 {
    Encoding encoding;

@@ -30,6 +30,15 @@ Encoding named(const char* declared);
 // first element, its name read as named() reads it.
 Encoding detect(const char* text);
 
+// The length of the well-formed UTF-8 character at c (a byte of 128 or more), or 0 for a byte
+// that begins none: a stray continuation byte, an overlong form, a surrogate, a code point past
+// U+10FFFF or a sequence cut short.
+U32 utf8CharacterLength(const char* c);
+
+// Whether text read as UTF-8 is well-formed UTF-8; false with the line and column of the first
+// byte that is not.
+bool checkUtf8(const char* text, std::string& problem);
+
 // Converts text in the encoding to UTF-8. False with the reason when iconv does not know the
 // encoding, when the encoding does not keep the characters of markup as they are (so the
 // document could not have been read as markup), or when the text is not in it.

@@ -228,6 +228,88 @@ std::string describePosition(const char* text, size_t offset)
    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+bool isCommentText(const char* begin, const char* end)
+{
+   for (const char* c = begin; c < end; c++)
+      if (*c == '-' && (c + 1 == end || c[1] == '-'))
+         return false;
+   return true;
+}
+
+bool checkComments(const char* text, std::string& problem)
+{
+   for (const char* c = std::strchr(text, '<'); c; c = std::strchr(c, '<'))
+   {
+      Token token = read(c);
+      if (token.kind == Comment && startsWith(token.end - 3, "-->") && token.end - 3 >= c + 4 &&
+          !isCommentText(c + 4, token.end - 3))
+      {
+         problem = "the comment at " + describePosition(text, size_t(c - text)) +
+                   " holds \"--\" or ends in '-', which XML does not allow in a comment";
+         return false;
+      }
+      c = token.end;
+   }
+   return true;
+}
+
+namespace
+{
+// One of the five references XML predefines, which TinyXML expands.
+bool isPredefinedReference(const char* c)
+{
+   for (const char* predefined : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+      if (startsWith(c, predefined))
+         return true;
+   return false;
+}
+} // namespace
+
+U32 unknownReferenceLength(const char* c)
+{
+   if (*c != '&' || !startsElement(c[1]) || isPredefinedReference(c))
+      return 0;
+   const char* end = c + 2;
+   while (isNameChar(*end))
+      end++;
+   return *end == ';' ? U32(end + 1 - c) : 0;
+}
+
+std::string keepUnknownReferences(const std::string& text, std::set<std::string>& kept)
+{
+   std::string out;
+   out.reserve(text.size());
+   // Texts and start tags (whose only '&' stand in attribute values) are looked through;
+   // every other piece of markup is copied as it is.
+   auto copyKeeping = [&out, &kept](const char* begin, const char* end) {
+      for (const char* c = begin; c < end; c++)
+      {
+         out += *c;
+         if (*c != '&' || c[1] == '#' || isPredefinedReference(c))
+            continue;
+         out += "amp;";
+         if (const U32 length = unknownReferenceLength(c))
+            kept.insert(std::string(c + 1, length - 2));
+      }
+   };
+   const char* c = text.c_str();
+   while (*c)
+   {
+      const char* markup = std::strchr(c, '<');
+      const char* textEnd = markup ? markup : c + std::strlen(c);
+      copyKeeping(c, textEnd);
+      if (!markup)
+         break;
+      Token token = read(markup);
+      if (token.kind == StartTag || token.kind == EmptyTag)
+         copyKeeping(markup, token.end);
+      else
+         out.append(markup, token.end);
+      c = token.end;
+   }
+   return out;
+}
+
 bool SetAside::takeOut(const char* text, std::string& out, std::string& problem)
 {
    mTaken.clear();

@@ -5,6 +5,7 @@
 // text and put back into the document afterwards as unknown markup, exactly as written.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,21 @@ Token read(const char* at);
 
 // "line L, column C" (from 1, the column in bytes) of an offset in a text.
 std::string describePosition(const char* text, size_t offset);
+
+// Whether XML allows the text between a comment's "<!--" and "-->": it may not hold "--", nor
+// end in '-' (which would close it with "--->").
+bool isCommentText(const char* begin, const char* end);
+// False with the position of the first comment of the text that XML refuses.
+bool checkComments(const char* text, std::string& problem);
+
+// The length of the entity reference "&name;" at c when it names an entity other than the five
+// that XML predefines (which TinyXML expands); else 0.
+U32 unknownReferenceLength(const char* c);
+// The text with every '&' in texts and attribute values that starts neither a predefined
+// reference nor a reference to a character written as "&amp;": TinyXML drops such an '&', and
+// so reads an entity reference it does not know, or an '&' that starts none, as it is written.
+// The names of the entity references so kept are added to kept.
+std::string keepUnknownReferences(const std::string& text, std::set<std::string>& kept);
 
 // Processing instructions and document type declarations taken out of a text.
 class SetAside

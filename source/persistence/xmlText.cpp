@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <tinyxml.h>
+#include <utility>
 
 #include "persistence/xmlMarkup.h"
 #include "platform/platformString.h"
@@ -124,7 +125,10 @@ void decodeDataNodes(TiXmlNode* node)
 class Writer
 {
 public:
-   explicit Writer(XmlEncoding::Encoder* encoder) : mEncoder(encoder) {}
+   Writer(XmlEncoding::Encoder* encoder, const std::set<std::string>& keptReferences)
+      : mEncoder(encoder), mKeptReferences(keptReferences)
+   {
+   }
 
    bool ok() const { return mProblem.empty(); }
    const std::string& problem() const { return mProblem; }
@@ -148,7 +152,7 @@ public:
          {
             if (static_cast<unsigned char>(*c) < 0x80)
                continue;
-            U32 length = utf8Length(c);
+            U32 length = XmlEncoding::utf8CharacterLength(c);
             if (length == 0 || !mEncoder->canEncode(c, length))
                mProblem = std::string(what) + " \"" + std::string(text).substr(0, 40) +
                           "\" holds a character that has no form in " + mEncoder->getName();
@@ -177,7 +181,7 @@ public:
          unsigned char byte = static_cast<unsigned char>(*c);
          if (byte >= 0x80)
          {
-            used = utf8Length(c);
+            used = XmlEncoding::utf8CharacterLength(c);
             U32 code = used ? decodeUtf8(c, used) : byte;
             if (used == 0 || everyNonAscii || code == 0xFEFF || (code >= 0xFFFE && code <= 0xFFFF) ||
                 (mEncoder && !mEncoder->canEncode(c, used)))
@@ -191,9 +195,12 @@ public:
             switch (*c)
             {
             case '&':
-               // A reference to a character is copied; one that names none is escaped like
-               // any '&', so that it reads back as the text it is.
+               // A reference to a character is copied, and so is a reference to an entity the
+               // reader kept as it was written; an '&' that starts neither is escaped, so that
+               // it reads back as the text it is.
                used = characterReferenceLength(c);
+               if (used == 0)
+                  used = keptReferenceLength(c);
                if (used == 0)
                {
                   replacement = "&amp;";
@@ -247,6 +254,10 @@ public:
          put("]]>");
          break;
       case Comment:
+         // Written as it is, so a comment XML would refuse cannot be saved.
+         if (!XmlMarkup::isCommentText(node->Value(), node->Value() + std::strlen(node->Value())))
+            mProblem = "the comment \"" + std::string(node->Value()).substr(0, 40) +
+                       "\" holds \"--\" or ends in '-', which XML does not allow in a comment";
          indent(depth);
          put("<!--");
          putVerbatim(node->Value(), "the comment");
@@ -268,36 +279,6 @@ public:
    }
 
 private:
-   // The length of the well-formed UTF-8 character at c (a byte of 128 or more), or 0.
-   static U32 utf8Length(const char* c)
-   {
-      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c);
-      U32 length;
-      unsigned char low = 0x80, high = 0xBF; // the second byte's range
-      if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF)
-         length = 2;
-      else if (bytes[0] >= 0xE0 && bytes[0] <= 0xEF)
-      {
-         length = 3;
-         low = bytes[0] == 0xE0 ? 0xA0 : 0x80;
-         high = bytes[0] == 0xED ? 0x9F : 0xBF;
-      }
-      else if (bytes[0] >= 0xF0 && bytes[0] <= 0xF4)
-      {
-         length = 4;
-         low = bytes[0] == 0xF0 ? 0x90 : 0x80;
-         high = bytes[0] == 0xF4 ? 0x8F : 0xBF;
-      }
-      else
-         return 0;
-      if (bytes[1] < low || bytes[1] > high)
-         return 0;
-      for (U32 i = 2; i < length; i++)
-         if (bytes[i] < 0x80 || bytes[i] > 0xBF)
-            return 0;
-      return length;
-   }
-
    // The code point of the well-formed UTF-8 character of that length at c.
    static U32 decodeUtf8(const char* c, U32 length)
    {
@@ -409,7 +390,15 @@ private:
       put("?>");
    }
 
+   // The length of "&name;" at c when it is a reference the reader kept; else 0.
+   U32 keptReferenceLength(const char* c) const
+   {
+      const U32 length = XmlMarkup::unknownReferenceLength(c);
+      return length && mKeptReferences.count(std::string(c + 1, length - 2)) ? length : 0;
+   }
+
    XmlEncoding::Encoder* mEncoder;
+   const std::set<std::string>& mKeptReferences;
    std::string mText;
    std::string mProblem;
 };
@@ -487,12 +476,12 @@ bool refuse(TiXmlDocument& document, int error, std::string& problem, const std:
 }
 } // namespace
 
-bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem)
+bool parse(TiXmlDocument& document, const char* text, TextForm& form, std::string& problem)
 {
    document.Clear();
    document.ClearError();
    problem.clear();
-   encoding = XmlEncoding::Encoding();
+   form = TextForm();
    const ElementMeasures measures = measureElements(text);
    if (measures.depth > MaxDepth)
       return refuse(document, TiXmlBase::TIXML_ERROR, problem,
@@ -512,6 +501,10 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
          return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
       text = converted.c_str();
    }
+   else if (!XmlEncoding::checkUtf8(text, reason))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+   if (!XmlMarkup::checkComments(text, reason))
+      return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
 
    // TinyXML parses the text with what it misreads set aside. It steps over a UTF-8
    // character by its lead byte's length, so a lead byte just before the end takes it up to
@@ -520,6 +513,8 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
    std::string parsed;
    if (!setAside.takeOut(text, parsed, reason))
       return refuse(document, TiXmlBase::TIXML_ERROR, problem, reason);
+   std::set<std::string> kept;
+   parsed = XmlMarkup::keepUnknownReferences(parsed, kept);
    parsed.append(TerminatorPadding, '\0');
    const char* end = document.Parse(parsed.c_str(), nullptr, TIXML_ENCODING_UTF8);
    if (document.Error())
@@ -547,17 +542,18 @@ bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& enc
                     "the declaration names \"" + declared.describe() + "\" where the text is read in " +
                        found.describe());
    decodeDataNodes(&document);
-   encoding = found;
+   form.encoding = found;
+   form.keptReferences = std::move(kept);
    return true;
 }
 
-bool render(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding, std::string& out,
-            std::string& problem)
+bool render(const TiXmlDocument& document, const TextForm& form, std::string& out, std::string& problem)
 {
+   const XmlEncoding::Encoding& encoding = form.encoding;
    XmlEncoding::Encoder encoder;
    if (!encoding.isUtf8() && !encoder.open(encoding, problem))
       return false;
-   Writer writer(encoding.isUtf8() ? nullptr : &encoder);
+   Writer writer(encoding.isUtf8() ? nullptr : &encoder, form.keptReferences);
    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
    {
       writer.node(node, 0);

@@ -5,6 +5,7 @@
 // encoding the document was read in: three-space indentation, CR LF line ends.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "persistence/xmlEncoding.h"
@@ -35,13 +36,23 @@ enum NodeKind
 };
 NodeKind getKind(const TiXmlNode* node);
 
-// Parses text (terminated) into the document, which is cleared first, and tells the encoding
-// the text was read in; every text of the document is UTF-8. On failure the document is empty
+// How a document's text was written when it was read, and so how it is saved: its encoding,
+// and the names of the entity references the reader kept as written (in texts and attribute
+// values), which are saved as references again while every other '&' is escaped.
+struct TextForm
+{
+   XmlEncoding::Encoding encoding;
+   std::set<std::string> keptReferences;
+};
+
+// Parses text (terminated) into the document, which is cleared first, and tells the form the
+// text was read in; every text of the document is UTF-8. On failure the document is empty
 // and holds an error: TinyXML's, with its line and column, when TinyXML refused the text;
 // else TinyXML's plain "Error" or "Document empty", and problem says what is wrong (nesting
-// deeper than MaxDepth, an element of more than MaxAttributes attributes, an encoding that cannot be read, text TinyXML stops reading before
-// its end, a document without an element).
-bool parse(TiXmlDocument& document, const char* text, XmlEncoding::Encoding& encoding, std::string& problem);
+// deeper than MaxDepth, an element of more than MaxAttributes attributes, an encoding that
+// cannot be read, text that is not UTF-8 where it names no other encoding, a comment XML
+// refuses, text TinyXML stops reading before its end, a document without an element).
+bool parse(TiXmlDocument& document, const char* text, TextForm& form, std::string& problem);
 
 // How the elements of a text are laid out as TinyXML would parse it: their deepest nesting and
 // the most attributes one of them has (never less).
@@ -52,8 +63,8 @@ struct ElementMeasures
 };
 ElementMeasures measureElements(const char* text);
 
-// The document in the saved layout and the encoding, in out; false with the reason when a
-// name, comment or piece of markup holds a character that has no form in the encoding.
-bool render(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding, std::string& out,
-            std::string& problem);
+// The document in the saved layout and the form, in out; false with the reason when a name,
+// comment or piece of markup holds a character that has no form in the encoding, or a comment
+// holds what XML refuses in one.
+bool render(const TiXmlDocument& document, const TextForm& form, std::string& out, std::string& problem);
 } // namespace XmlText

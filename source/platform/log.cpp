@@ -25,7 +25,12 @@ struct LogState
    Mutex outputMutex;
    Vector<ConsumerCallback> consumers;
    Vector<ConsoleLogEntry> log;
-   DataChunker logChunker{DataChunker::ChunkSize};
+   // The texts of the kept lines in two arenas: the first olderLines lines live in the older,
+   // the rest in the newer, which holds newerBytes of the bound's half.
+   DataChunker logChunkers[2];
+   U32 newerChunker = 0;
+   U32 olderLines = 0;
+   U32 newerBytes = 0;
    bool logBufferEnabled = true;
    bool logBufferLocked = false;
    U32 logMode = 0;
@@ -87,10 +92,22 @@ void writeLogLine(LogState& out, const char* text, U32 length)
       out.logFile.close();
 }
 
-// Keeps one line of output in the log buffer.
+// Keeps one line of output in the log buffer. When the newer arena's half of the bound is
+// full, the older arena's lines (the oldest) go and the newer becomes the older.
 void keepLogLine(LogState& out, U32 level, U32 type, const char* text, U32 length)
 {
-   char* copy = static_cast<char*>(out.logChunker.alloc(length + 1));
+   const U32 cost = length + 1 + U32(sizeof(ConsoleLogEntry));
+   if (out.newerBytes + cost > Log::MaxKeptLogBytes / 2)
+   {
+      out.logChunkers[1 - out.newerChunker].freeBlocks();
+      if (out.olderLines)
+         out.log.erase(0, out.olderLines);
+      out.olderLines = out.log.size();
+      out.newerChunker = 1 - out.newerChunker;
+      out.newerBytes = 0;
+   }
+   out.newerBytes += cost;
+   char* copy = static_cast<char*>(out.logChunkers[out.newerChunker].alloc(length + 1));
    std::memcpy(copy, text, length);
    copy[length] = 0;
    out.log.push_back(ConsoleLogEntry{level, type, copy});
@@ -293,8 +310,11 @@ void Log::cls()
    lock.lock(&out.outputMutex);
    if (out.logBufferLocked)
       return;
-   out.logChunker.freeBlocks();
+   for (DataChunker& chunker : out.logChunkers)
+      chunker.freeBlocks();
    out.log.clear();
+   out.olderLines = 0;
+   out.newerBytes = 0;
 }
 
 void Log::beginSession()

@@ -72,6 +72,10 @@ void setIndentSource(IndentSource source);
 // open (truncated when set); adding 4 first writes the whole log buffer after the date header.
 void setLogMode(S32 mode);
 S32 getLogMode();
+// The log buffer keeps at most this many bytes of lines (texts and records): past it the
+// oldest lines go, about half the bound at a time, so that a long session or a flood of output
+// cannot make it grow without end.
+constexpr U32 MaxKeptLogBytes = 8u << 20;
 // Whether printed lines are kept in the log buffer (the console binds it to a variable).
 bool& logBufferEnabled();
 // Holds the log buffer for a reader: new lines are not kept until unlockLog.

@@ -246,6 +246,14 @@ void D3DDevice::shutdown()
    unbindGLLibrary();
 }
 
+bool D3DDevice::refusesSize(U32 width, U32 height) const
+{
+   if (width >= SmallestSide && height >= SmallestSide)
+      return false;
+   Con::warnf("D3DDevice::setScreenMode -- can't go smaller than %ix%i!", SmallestSide, SmallestSide);
+   return true;
+}
+
 bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
 {
    const bool requestedFullScreen = fullScreen;
@@ -264,11 +272,8 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
          mode = largestWindowedMode(mResolutionList, mode);
       }
    }
-   if (mode.w < SmallestSide || mode.h < SmallestSide)
-   {
-      Con::warnf("D3DDevice::setScreenMode -- can't go smaller than %ix%i!", SmallestSide, SmallestSide);
+   if (refusesSize(mode.w, mode.h))
       return false;
-   }
    if (fullScreen)
    {
       if (mFullScreenOnly)

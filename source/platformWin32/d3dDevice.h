@@ -20,6 +20,7 @@ public:
    // the window the context is created on.
    bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
                       bool repaint = true) override;
+   bool refusesSize(U32 width, U32 height) const override;
    // Presents the frame while the Direct3D device is usable; while it is lost, asks durnix to
    // reset it and presents nothing, and rebuilds the display once it is back.
    void swapBuffers() override;

@@ -49,6 +49,11 @@ const char* glText(GLenum name)
 
 HDC WinDisplayDevice::smDeviceContext = nullptr;
 
+bool DisplayDevice::refusesSize(U32, U32) const
+{
+   return false;
+}
+
 bool DisplayDevice::setResolution(U32 width, U32 height, U32 bpp)
 {
    return setScreenMode(width, height, bpp, Video::isFullScreen(), false, true);

@@ -39,6 +39,9 @@ public:
                               bool repaint = true) = 0;
    // The given size and depth, keeping the full-screen state.
    virtual bool setResolution(U32 width, U32 height, U32 bpp);
+   // Whether setScreenMode refuses the size as smaller than the device goes, with the
+   // device's warning; the devices that take any size refuse none.
+   virtual bool refusesSize(U32 width, U32 height) const;
    // The current mode with the other full-screen state.
    virtual bool toggleFullScreen();
    virtual void swapBuffers() = 0;

@@ -256,6 +256,14 @@ void OpenGLDevice::shutdown()
    }
 }
 
+bool OpenGLDevice::refusesSize(U32 width, U32 height) const
+{
+   if (width >= SmallestSide && height >= SmallestSide)
+      return false;
+   Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than %dx%d!", SmallestSide, SmallestSide);
+   return true;
+}
+
 bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
 {
    const bool safeMode = Con::getBoolVariable("$pref::Video::safeModeOn", false);
@@ -274,11 +282,8 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          height = std::min(height, U32(winState.workAreaBottom));
       }
    }
-   if (width < SmallestSide || height < SmallestSide)
-   {
-      Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than %dx%d!", SmallestSide, SmallestSide);
+   if (refusesSize(width, height))
       return false;
-   }
    Resolution mode(width, height, bpp);
    if (fullScreen)
    {

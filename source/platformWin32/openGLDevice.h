@@ -16,6 +16,7 @@ public:
    void shutdown() override;
    bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
                       bool repaint = true) override;
+   bool refusesSize(U32 width, U32 height) const override;
    void swapBuffers() override;
    bool setGammaCorrection(F32 gamma) override;
    bool setVerticalSync(bool on) override;

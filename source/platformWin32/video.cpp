@@ -157,6 +157,10 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
       warnDeviceNotFound(name);
       return false;
    }
+   // A size the device refuses is refused before the device in use is shut down, so that the
+   // device, its window and its context stay as they were.
+   if (gVideo.currentDevice && requested->refusesSize(width, height))
+      return false;
    if (gVideo.currentDevice)
    {
       Con::printf("Deactivating the previous display device...");

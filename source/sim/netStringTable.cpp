@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "core/memory.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -14,6 +16,12 @@ NetStringTable* gNetStringTable = nullptr;
 NetStringTable::NetStringTable() : mTable({&mEntries}, BucketCount)
 {
    mEntries.push_back({nullptr, 0, 0, 0});
+}
+
+NetStringTable::~NetStringTable()
+{
+   for (Entry& entry : mEntries)
+      Memory::free(entry.text);
 }
 
 void NetStringTable::create()
@@ -41,8 +49,9 @@ U32 NetStringTable::intern(const char* text)
 
 U32 NetStringTable::addString(const char* text)
 {
-   StringTableEntry interned = StringTable::insert(text ? text : "", true);
-   U32 found = mTable.find(textHash(interned), [&](U32 id) { return mEntries[id].text == interned; });
+   if (!text)
+      text = "";
+   U32 found = mTable.find(textHash(text), [&](U32 id) { return std::strcmp(mEntries[id].text, text) == 0; });
    if (found)
    {
       mEntries[found].refCount++;
@@ -57,7 +66,7 @@ U32 NetStringTable::addString(const char* text)
       id = mEntries.size();
       mEntries.push_back({nullptr, 0, 0, 0});
    }
-   mEntries[id] = {interned, 1, 0, 0};
+   mEntries[id] = {strDuplicate(text, __FILE__, __LINE__), 1, 0, 0};
    mTable.insertFront(id);
    return id;
 }
@@ -108,6 +117,7 @@ void NetStringTable::removeString(U32 id, bool script)
 void NetStringTable::freeEntry(U32 id)
 {
    mTable.remove(id);
+   Memory::free(mEntries[id].text);
    mEntries[id] = {nullptr, 0, 0, mFirstFree};
    mFirstFree = id;
 }

@@ -1,11 +1,10 @@
 // NetStringTable: the global table of tagged strings. Each distinct text (compared with case)
 // gets a positive id and two reference counts, one for the engine's holders and one for
 // scripts; the interpreter interns the text of a tagged-string literal here the first time it
-// runs, and the network layer sends ids in place of texts. TaggedStringRef is a counted
-// reference to one id.
+// runs, and the network layer sends ids in place of texts. An entry owns a copy of its text,
+// freed with the entry when both counts reach 0, so that the texts peers map go with the
+// connections that hold them. TaggedStringRef is a counted reference to one id.
 #pragma once
-
-#include <cstdint>
 
 #include "core/chainedHashTable.h"
 #include "core/stringTable.h"
@@ -49,13 +48,13 @@ public:
 
 private:
    NetStringTable();
-   ~NetStringTable() = default;
+   ~NetStringTable();
    NetStringTable(const NetStringTable&) = delete;
    NetStringTable& operator=(const NetStringTable&) = delete;
 
    struct Entry
    {
-      StringTableEntry text; // null while the id is free
+      char* text; // owned; null while the id is free
       U32 refCount;
       U32 scriptRefCount;
       U32 next; // next id in the bucket, or next free id; 0 ends the chain
@@ -73,8 +72,7 @@ private:
       U64 hashOf(U32 id) const { return textHash((*entries)[id].text); }
    };
 
-   // Texts are interned, so the text's address stands for it.
-   static U64 textHash(StringTableEntry text) { return U64(reinterpret_cast<std::uintptr_t>(text) >> 3); }
+   static U64 textHash(const char* text) { return StringTable::hashString(text); }
    bool isLive(U32 id) const { return id && id < mEntries.size() && mEntries[id].text; }
    void freeEntry(U32 id);
 

@@ -106,6 +106,27 @@ TEST_F(AudioBufferTest, RefusesDataBeforeItsFormatAndFormatsOtherThanPCM)
              0u);
 }
 
+TEST_F(AudioBufferTest, WiderSamplesPlayAsSixteenBitsAndOtherFormatsAreRefusedWithTheReason)
+{
+   for (const SoundFiles::Chunk& format :
+        {SoundFiles::formatChunk(1, 2, 22050, 32), SoundFiles::extensibleFormatChunk(1, 2, 22050, 24)})
+   {
+      const U32 storedBytes = format.data[14] == 32 ? 4 : 3;
+      ALuint buffer = load("wide.wav", SoundFiles::wave({format, SoundFiles::dataChunk(600 * storedBytes)}));
+      ASSERT_NE(buffer, 0u) << storedBytes;
+      BufferShape shape = shapeOf(buffer);
+      EXPECT_EQ(shape.bits, 16);
+      EXPECT_EQ(shape.channels, 2);
+      EXPECT_EQ(shape.size, 600 * 2);
+      mBuffer.purge();
+   }
+   startConsoleCapture();
+   EXPECT_EQ(load("alaw.wav", SoundFiles::wave({SoundFiles::formatChunk(6, 1, 8000, 8), SoundFiles::dataChunk(100)})),
+             0u);
+   EXPECT_NE(takeConsoleCapture().find("alaw.wav' cannot be played: its samples are A-law (format tag 6)"),
+             std::string::npos);
+}
+
 TEST_F(AudioBufferTest, ADataChunkClaimingMoreThanTheFileHoldsTakesOnlyWhatIsThere)
 {
    Chunk data = SoundFiles::dataChunk(200);

@@ -172,6 +172,9 @@ TEST_F(AudioFunctionsTest, WaveLengthsAndStreamTimes)
 {
    EXPECT_EQ(eval("return alxGetWaveLen(\"" + mSound + "\");"), "1000");
    EXPECT_EQ(eval("return alxGetWaveLen(\"nowhere.wav\");"), "0");
+   // 299 ms of 32-bit samples, which play as 16-bit ones, last 299 ms.
+   std::string wide = addFile("wide.wav", SoundFiles::pcmWave(1, 32, 22050, 6593 * 4));
+   EXPECT_EQ(eval("return alxGetWaveLen(\"" + wide + "\");"), "299");
    EXPECT_EQ(eval("return alxGetStreamPosition(0);"), "-1");
    EXPECT_EQ(eval("return alxGetStreamDuration(0);"), "-1");
    std::string stream = eval("return alxCreateSource(Streamed, \"" + mStreamFile + "\");");

@@ -16,6 +16,8 @@
 #include "soundFiles.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
+#include "support/resourceTestSupport.h"
+#include "support/tempFolder.h"
 
 namespace
 {
@@ -145,6 +147,76 @@ TEST_F(AudioStreamSourceTest, AWaveStreamQueuesItsUnitsAndPlaysOnce)
    EXPECT_EQ(sourceInt(AL_BUFFERS_QUEUED), 2);
    alSourcePlay(mSource);
    EXPECT_TRUE(playsOut());
+}
+
+namespace
+{
+// A WAVE stream whose count of played bytes a test reads.
+class MeasuredWavStream : public WavStreamSource
+{
+public:
+   using WavStreamSource::WavStreamSource;
+   U64 totalBytes() const { return mTotalBytes; }
+};
+
+// What sox makes with its output options, and what the stream makes of that file.
+struct SoxCase
+{
+   const char* what;
+   U32 rate;
+   U32 channels;
+   std::vector<std::string> options; // sox's other output options
+   U32 playedBytesPerSample;         // 0: refused
+   const char* refusal;
+};
+} // namespace
+
+TEST_F(AudioStreamSourceTest, WaveFilesMadeBySoxStreamWhole)
+{
+   // The files sox writes: plain PCM, wider PCM in the extensible format, a comment chunk
+   // before the samples, and the compressed formats that do not play.
+   const SoxCase cases[] = {
+      {"16-bit stereo", 22050, 2, {"-b", "16"}, 2, nullptr},
+      {"8-bit with a comment chunk", 11025, 1, {"--comment", "a LIST chunk", "-b", "8"}, 1, nullptr},
+      {"24-bit", 22050, 1, {"-b", "24"}, 2, nullptr},
+      {"32-bit", 22050, 1, {"-b", "32"}, 2, nullptr},
+      {"32-bit plain PCM", 22050, 1, {"-b", "32", "-t", "wavpcm"}, 2, nullptr},
+      {"A-law", 8000, 1, {"-e", "a-law"}, 0, "A-law (format tag 6)"},
+      {"mu-law", 8000, 1, {"-e", "u-law"}, 0, "mu-law (format tag 7)"},
+      {"ADPCM", 22050, 1, {"-e", "ms-adpcm"}, 0, "Microsoft ADPCM (format tag 2)"},
+   };
+   TempFolder made;
+   for (const SoxCase& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      std::vector<std::string> command = {"sox", "-n", "-r", std::to_string(c.rate), "-c", std::to_string(c.channels)};
+      command.insert(command.end(), c.options.begin(), c.options.end());
+      for (const char* part : {"made.wav", "synth", "0.299", "sine", "440"})
+         command.push_back(part);
+      ASSERT_EQ(ResourceTest::runProgram(made.path(), command), 0);
+      const std::string path =
+         addFile("sox" + std::to_string(&c - cases) + ".wav", TempFolder::readFile(made / "made.wav"));
+      auto* stream = new MeasuredWavStream(path.c_str());
+      mStream.reset(stream);
+      stream->mSource = mSource;
+      startConsoleCapture();
+      const bool opened = stream->open();
+      const std::string log = takeConsoleCapture();
+      if (!c.playedBytesPerSample)
+      {
+         EXPECT_FALSE(opened);
+         EXPECT_NE(log.find("Could not open '" + path + "' for streaming; its samples are " + c.refusal),
+                   std::string::npos)
+            << log;
+         continue;
+      }
+      ASSERT_TRUE(opened) << log;
+      // 0.299 s of sound (as sox rounds it), every sample of every channel as OpenAL plays it.
+      const U64 frames = U64(0.299 * c.rate + 0.5);
+      EXPECT_EQ(stream->totalBytes(), frames * c.channels * c.playedBytesPerSample);
+      alSourcePlay(mSource);
+      EXPECT_TRUE(playsOut());
+   }
 }
 
 TEST_F(AudioStreamSourceTest, AVorbisStreamThatRanDryStartsAgainAndAWaveStreamDoesNot)

@@ -39,6 +39,19 @@ SoundFiles::Chunk SoundFiles::formatChunk(U16 formatTag, U16 channels, U32 sampl
    return Chunk{"fmt ", data};
 }
 
+SoundFiles::Chunk SoundFiles::extensibleFormatChunk(U16 subFormat, U16 channels, U32 samplesPerSecond,
+                                                    U16 bitsPerSample)
+{
+   Chunk chunk = formatChunk(0xFFFE, channels, samplesPerSecond, bitsPerSample);
+   putU16(chunk.data, 22);            // the extension's size
+   putU16(chunk.data, bitsPerSample); // valid bits
+   putU32(chunk.data, channels == 1 ? 4 : 3);
+   putU16(chunk.data, subFormat);
+   // The rest of the sub-format's GUID, as every WAVE sub-format has it.
+   chunk.data += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+   return chunk;
+}
+
 SoundFiles::Chunk SoundFiles::dataChunk(U32 count)
 {
    std::string data(count, '\0');

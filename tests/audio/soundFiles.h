@@ -19,6 +19,8 @@ struct Chunk
 
 // A "fmt " chunk.
 Chunk formatChunk(U16 formatTag, U16 channels, U32 samplesPerSecond, U16 bitsPerSample);
+// A "fmt " chunk of the extensible format (tag 0xFFFE) whose sub-format is that tag.
+Chunk extensibleFormatChunk(U16 subFormat, U16 channels, U32 samplesPerSecond, U16 bitsPerSample);
 // A "data" chunk of count bytes, each its index's low byte.
 Chunk dataChunk(U32 count);
 // "RIFF", the size of what follows, "WAVE", then the chunks, each padded to an even size.

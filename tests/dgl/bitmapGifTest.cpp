@@ -64,7 +64,7 @@ TEST(BitmapGifTest, BackgroundZeroLoadsAsRgbWithTheImageAtItsOffset)
       U32 x, y;
       ColorI expected;
    } pixels[] = {{1, 1, mapColor(0)}, {2, 1, mapColor(5)}, {1, 2, mapColor(3)}, {2, 2, mapColor(7)},
-                 {0, 0, ColorI(0, 0, 0, 255)}, {3, 2, ColorI(0, 0, 0, 255)}};
+                 {0, 0, mapColor(0)}, {3, 2, mapColor(0)}};
    for (const auto& pixel : pixels)
    {
       ASSERT_TRUE(bitmap.getColor(pixel.x, pixel.y, color));
@@ -87,7 +87,7 @@ TEST(BitmapGifTest, TheGraphicControlExtensionsTransparentIndexIsClear)
       ColorI index7;
       ColorI outside;
    } cases[] = {
-      {"background 5, no extension", 5, -1, RGB, mapColor(5), mapColor(7), ColorI(0, 0, 0, 255)},
+      {"background 5, no extension", 5, -1, RGB, mapColor(5), mapColor(7), mapColor(5)},
       {"transparent 5", 0, 5, RGBA, ColorI(0, 0, 0, 0), mapColor(7), ColorI(0, 0, 0, 0)},
       {"background 5, transparent 7", 5, 7, RGBA, mapColor(5), ColorI(0, 0, 0, 0), ColorI(0, 0, 0, 0)},
    };
@@ -168,6 +168,48 @@ TEST(BitmapGifTest, AnImageLargerThanItsDataCanHoldIsRefusedBeforeAllocating)
       GBitmap bitmap;
       load(bytes, bitmap);
    });
+}
+
+TEST(BitmapGifTest, TheScreenAroundAnImageShowsTheBackgroundColourOrIsClear)
+{
+   // A 20 x 10 image at +10+12 on a 64 x 48 screen whose background index is 6: every pixel
+   // outside the image has the background colour, or is clear with a transparent index; with
+   // no global map the background is black.
+   EngineStart::startConsole();
+   struct Case
+   {
+      const char* what;
+      int transparentIndex;
+      bool globalMap;
+      ColorI outside;
+   } cases[] = {{"background colour", -1, true, mapColor(6)},
+                {"transparent index", 2, true, ColorI(0, 0, 0, 0)},
+                {"no global map", -1, false, ColorI(0, 0, 0, 255)}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      GifImage image;
+      image.screenWidth = 64;
+      image.screenHeight = 48;
+      image.background = 6;
+      (c.globalMap ? image.globalMap : image.localMap) = eightColors();
+      image.left = 10;
+      image.top = 12;
+      image.width = 20;
+      image.height = 10;
+      image.indices.assign(200, 3);
+      image.transparentIndex = c.transparentIndex;
+      GBitmap bitmap;
+      ASSERT_TRUE(load(ImageFixtures::encodeGif(image), bitmap));
+      for (U32 y = 0; y < 48; ++y)
+         for (U32 x = 0; x < 64; ++x)
+         {
+            const bool inside = x >= 10 && x < 30 && y >= 12 && y < 22;
+            ColorI color;
+            ASSERT_TRUE(bitmap.getColor(x, y, color));
+            ASSERT_EQ(color, inside ? mapColor(3) : c.outside) << x << "," << y;
+         }
+   }
 }
 
 TEST(BitmapGifTest, LocalColourMapWinsOverTheGlobalOne)

@@ -10,27 +10,12 @@
 #include "core/stringTable.h"
 
 #include "fuzzSupport.h"
+#include "scriptFuzzSupport.h"
 
 using FuzzSupport::check;
 
 namespace
 {
-// A block read from bytes (after the version word), or null when refused.
-CodeBlock* load(const uint8_t* data, size_t size)
-{
-   MemStream stream(U32(size), const_cast<uint8_t*>(data), true, false);
-   U32 version = 0;
-   if (!stream.read(&version) || version != CodeBlock::DSOVersion)
-      return nullptr;
-   CodeBlock* block = new CodeBlock;
-   if (!block->read(StringTable::insert("fuzz.cs", true), stream))
-   {
-      delete block;
-      return nullptr;
-   }
-   return block;
-}
-
 std::vector<uint8_t> save(const CodeBlock& block)
 {
    std::vector<uint8_t> bytes(1 << 22);
@@ -46,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    FuzzSupport::startConsole();
    if (size > (1 << 20))
       return 0;
-   CodeBlock* block = load(data, size);
+   CodeBlock* block = ScriptFuzz::loadCompiled(data, size);
    if (!block)
    {
       Con::cls();
@@ -68,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
    std::vector<uint8_t> written = save(*block);
    delete block;
-   CodeBlock* again = load(written.data(), written.size());
+   CodeBlock* again = ScriptFuzz::loadCompiled(written.data(), written.size());
    check(again != nullptr);
    check(save(*again) == written);
    delete again;

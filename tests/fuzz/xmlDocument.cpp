@@ -17,14 +17,13 @@ using FuzzSupport::check;
 namespace
 {
 // The document written and read back: the text it was written as.
-std::string writeAndRead(const TiXmlDocument& document, const XmlEncoding::Encoding& encoding,
-                         TiXmlDocument& readBack)
+std::string writeAndRead(const TiXmlDocument& document, const XmlText::TextForm& form, TiXmlDocument& readBack)
 {
    std::string written, problem;
-   check(XmlText::render(document, encoding, written, problem));
-   XmlEncoding::Encoding again;
+   check(XmlText::render(document, form, written, problem));
+   XmlText::TextForm again;
    check(XmlText::parse(readBack, written.c_str(), again, problem));
-   check(again.name == encoding.name && again.byteOrderMark == encoding.byteOrderMark);
+   check(again.encoding.name == form.encoding.name && again.encoding.byteOrderMark == form.encoding.byteOrderMark);
    return written;
 }
 } // namespace
@@ -37,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    std::string text(reinterpret_cast<const char*>(data), size);
 
    TiXmlDocument document;
-   XmlEncoding::Encoding encoding;
+   XmlText::TextForm form;
    std::string problem;
-   if (!XmlText::parse(document, text.c_str(), encoding, problem))
+   if (!XmlText::parse(document, text.c_str(), form, problem))
       return 0;
    const XmlText::ElementMeasures measures = XmlText::measureElements(text.c_str());
    check(measures.depth <= XmlText::MaxDepth && measures.attributes <= XmlText::MaxAttributes);
 
    TiXmlDocument second, third, fourth;
-   writeAndRead(document, encoding, second);
-   std::string rewritten = writeAndRead(second, encoding, third);
-   check(writeAndRead(third, encoding, fourth) == rewritten);
+   writeAndRead(document, form, second);
+   std::string rewritten = writeAndRead(second, form, third);
+   check(writeAndRead(third, form, fourth) == rewritten);
    return 0;
 }

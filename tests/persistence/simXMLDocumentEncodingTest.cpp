@@ -138,7 +138,7 @@ TEST_F(SimXMLDocumentTest, CharactersWithoutAFormInTheEncodingAreReferencesOrRef
    startConsoleCapture();
    EXPECT_STREQ(call(doc, "saveFile", "out.xml"), "0");
    std::string messages = takeConsoleCapture();
-   EXPECT_NE(messages.find("cannot be saved in its encoding: the element name \"\xE2\x82\xAC\" holds a character "
+   EXPECT_NE(messages.find("cannot be saved: the element name \"\xE2\x82\xAC\" holds a character "
                            "that has no form in ISO-8859-1"),
              std::string::npos)
       << messages;
@@ -193,9 +193,9 @@ TEST_F(SimXMLDocumentTest, EncodingsThatCannotBeReadFailWithAMessage)
        "the encoding EBCDIC-US does not write the characters of markup as they are"},
       {"<?xml version='1.0' encoding='Shift_JIS'?>\n<r>\x81</r>", "the text is not in Shift_JIS at line 2, column 4"},
       {"<?xml version='1.0' encoding='US-ASCII'?><r>caf\xE9</r>", "the text is not in US-ASCII at line 1, column 48"},
-      // Read as UTF-8, the lead byte 0xC1 takes the closing quote and hides the name; TinyXML
-      // reads a name there all the same.
-      {"<?xml version=\"1.0\" encoding=\"Big\xC1\"?>\n<r/>", "the declaration names \"Big\xC1\" where the text is read in UTF-8"},
+      // Read as UTF-8, the lead byte 0xC1 takes the closing quote and hides the name, so the
+      // text is read as UTF-8, which it is not.
+      {"<?xml version=\"1.0\" encoding=\"Big\xC1\"?>\n<r/>", "the text is not in UTF-8 at line 1, column 34"},
    };
    for (const Case& c : cases)
    {

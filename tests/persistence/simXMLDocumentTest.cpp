@@ -324,10 +324,10 @@ TEST_F(SimXMLDocumentTest, ReferencesThatNameNoCharacterReadBackAsTheirText)
 
 TEST_F(SimXMLDocumentTest, WritingWhatWasReadIsSteadyFromTheSecondWrite)
 {
-   // A declaration whose unquoted version holds bytes that are not UTF-8 and a reference
-   // beyond U+10FFFF; with an element, so that the document is one.
-   const std::string declaration("<?xml<?(ml vera&lt;b]] version=\x9E\x9E\x9E\x9E\x9E\x9E&#x1A5555;\x9E&#=&#xEE8;"
-                                 "9~am\x99\x99\x99\x99\x99\x99V</it</item>");
+   // A declaration whose unquoted version holds characters past ASCII and a reference beyond
+   // U+10FFFF; with an element, so that the document is one.
+   const std::string declaration("<?xml<?(ml vera&lt;b]] version=\xC5\x9E\xC5\x9E\xC5\x9E&#x1A5555;\xC5\x9E&#=&#xEE8;"
+                                 "9~am\xC5\x99\xC5\x99\xC5\x99V</it</item>");
    ASSERT_STREQ(call(doc, "parse", (declaration + "<e a=&#x1A5555;x/>").c_str()), "1") << call(doc, "getErrorDesc");
    std::string writes[3];
    for (std::string& write : writes)

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "platform/posix/winNetInternal.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
+#include "support/peakMemory.h"
 #include "support/tempFolder.h"
 #include "support/udpPeer.h"
 
@@ -234,6 +236,34 @@ TEST_F(NetTest, OversizedEmptyAndOwnDatagramsAreDropped)
    EXPECT_EQ(packets[0].data[1499], 'f');
 }
 
+TEST_F(NetTest, AFloodOfOversizedDatagramsDelaysNoOtherDatagramByAFrame)
+{
+   EventLog game;
+   U16 port = freeUdpPort();
+   ASSERT_TRUE(Net::openPort(port));
+   PeerSocket flooder;
+   PeerSocket player;
+   // Ten datagrams of 1,600 bytes (as many as the port's receive buffer holds with room for the
+   // probe) queue before the player's probe: the frame that reads the socket drops them all and
+   // still reaches the probe, where it used to stop at each.
+   const U32 floodCount = 10;
+   for (U32 i = 0; i < floodCount; i++)
+      flooder.sendTo(port, std::vector<U8>(1600, 'x'));
+   player.sendTo(port, {'p', 'r', 'o', 'b', 'e'});
+   // Both sockets are on this host: the datagrams are in the port's queue once sendto returns.
+   U32 frames = 0;
+   while (game.all<PacketReceiveEvent>(PacketReceiveEventType).empty() && frames < floodCount + 10)
+   {
+      Net::process();
+      game.processEvents();
+      frames++;
+   }
+   EXPECT_EQ(frames, 1u) << "the probe waited behind the oversized datagrams";
+   std::vector<PacketReceiveEvent> packets = game.all<PacketReceiveEvent>(PacketReceiveEventType);
+   ASSERT_EQ(packets.size(), 1u);
+   EXPECT_EQ(std::string(reinterpret_cast<const char*>(packets[0].data), 5), "probe");
+}
+
 TEST_F(NetTest, SendPacketReachesAnotherProgram)
 {
    U16 port = freeUdpPort();
@@ -375,6 +405,81 @@ TEST_F(NetTest, APeerThatReadsLateGetsEveryByteSentInOrder)
    Net::closeConnection(pair.client);
    Net::closeConnection(pair.server);
    Net::closeConnection(pair.listener);
+}
+
+namespace
+{
+// Opens pairCount connections whose peers read nothing and sends 1 MiB pieces on each until
+// the engine refuses one; the bytes each socket took.
+std::vector<size_t> fillSlowReaders(ByteLog& game, std::vector<LoopbackPair>& pairs, U32 pairCount)
+{
+   std::vector<size_t> accepted;
+   const std::string piece = patternChunk(0, 1u << 20);
+   for (U32 i = 0; i < pairCount; i++)
+   {
+      LoopbackPair& pair = pairs.emplace_back(connectPair(game));
+      if (pair.server == InvalidSocket)
+         break;
+      Net::pauseReceiving(pair.server, true);
+      size_t took = 0;
+      for (U32 chunk = 0; chunk < 64; chunk++)
+      {
+         if (Net::sendTo(pair.client, reinterpret_cast<const U8*>(piece.data()), S32(piece.size())) != Net::NoError)
+            break;
+         took += piece.size();
+      }
+      accepted.push_back(took);
+   }
+   return accepted;
+}
+
+void closePairs(std::vector<LoopbackPair>& pairs)
+{
+   for (LoopbackPair& pair : pairs)
+      for (NetSocket socket : {pair.client, pair.server, pair.listener})
+         if (socket != InvalidSocket)
+            Net::closeConnection(socket);
+   pairs.clear();
+}
+} // namespace
+
+TEST_F(NetTest, SlowReadersTogetherMakeTheEngineKeepNoMoreThanTheTotalBound)
+{
+   // Eight peers that never read: each alone could make the engine keep 16 MiB, 128 MiB in
+   // all; the total bound holds the engine's part to 64 MiB. The peak rise of the process counts
+   // what the engine keeps (the system's socket buffers are not in it), with the smaller
+   // buffers each socket's waiting bytes outgrew on the way: below twice the total bound,
+   // where eight full sockets alone would be that much.
+   const int64_t rise = peakMemory::riseOf([] {
+      ByteLog game;
+      std::vector<LoopbackPair> pairs;
+      fillSlowReaders(game, pairs, 8);
+      closePairs(pairs);
+   });
+   std::printf("eight slow readers: peak rise %.1f MiB (total bound %zu MiB)\n", double(rise) / (1 << 20),
+               NetInternal::MaxWaitingBytesInAll >> 20);
+   EXPECT_GE(rise, 0);
+   if (peakMemory::FreedMemoryIsReused)
+   {
+      EXPECT_LT(rise, int64_t(2 * NetInternal::MaxWaitingBytesInAll));
+   }
+
+   // Five of them: four fill their own bound, the fifth meets the total's, with the same refusal.
+   ByteLog game;
+   std::vector<LoopbackPair> pairs;
+   startConsoleCapture();
+   const std::vector<size_t> accepted = fillSlowReaders(game, pairs, 5);
+   const std::string log = takeConsoleCapture();
+   ASSERT_EQ(accepted.size(), 5u);
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_GE(accepted[i], NetInternal::MaxWaitingBytes) << "peer " << i;
+   EXPECT_LT(accepted[4], NetInternal::MaxWaitingBytes) << "the fifth peer met the total bound";
+   EXPECT_NE(log.find("already wait on all sockets for their peers"), std::string::npos) << log;
+   // The bytes that were taken still reach a peer that starts reading.
+   Net::pauseReceiving(pairs[4].server, false);
+   std::string& got = game.received[U32(pairs[4].server)];
+   EXPECT_TRUE(pumpUntil(game, [&] { return got.size() >= accepted[4]; })) << got.size() << " of " << accepted[4];
+   closePairs(pairs);
 }
 
 TEST_F(NetTest, ClosingWithBytesWaitingSendsThemBeforeTheConnectionCloses)

@@ -28,9 +28,9 @@ $connection.delete();
 check(!isObject($connection), "a pending connection can be deleted");
 allowConnections(false);
 
-// The bounds of connections being set up and of query answers, with their defaults.
-checkEqual($pref::Net::MaxPendingConnections, 64, "at most 64 connections are being set up");
-checkEqual($pref::Net::MaxPendingConnectionsPerAddress, 8, "at most 8 of one host");
+// The bounds of connections from other hosts and of query answers, with their defaults.
+checkEqual($pref::Net::MaxConnections, 64, "at most 64 connections from other hosts");
+checkEqual($pref::Net::MaxConnectionsPerAddress, 8, "at most 8 of one host");
 checkEqual($pref::Net::MaxQueryAnswersPerSecond, 200, "at most 200 query answers a second");
 checkEqual($pref::Net::MaxQueryAnswersPerSecondPerAddress, 10, "at most 10 a second to one host");
 

@@ -13,7 +13,8 @@
 #       each folder there whose name ends in ".zip" packed into a zip archive of that name;
 #     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
 #       "//! outside: ..." into the run's folder above it (not writable by the program);
-#     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file.
+#     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file;
+#     "//! reject-stderr: <text>" fails the run when its stderr holds the text.
 # MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
 # MODE locked: the single-instance lock is held while the program starts; it must refuse.
 # MODE idle: the program runs SCRIPT as its entry script, which leaves it idling in its main
@@ -82,6 +83,11 @@ if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
       foreach(fixture ${fixtures})
         file(COPY "${scriptFolder}/../data/${fixture}" DESTINATION "${destination}")
       endforeach()
+    elseif(directive MATCHES "^//! reject-stderr: (.*)$")
+      # A text the run must not print on stderr, up to the program's very end; such a run plays
+      # sound through OpenAL's null output, since no test has a sound card.
+      set(rejectError "${CMAKE_MATCH_1}")
+      set(ENV{ALSOFT_DRIVERS} null)
     elseif(directive MATCHES "^//! symlink: ([^ ]+) -> ([^ ]+)$")
       # A link planted beside the script, pointing at a file of the run's folder.
       file(CREATE_LINK "${WORK}/${CMAKE_MATCH_2}" "${game}/${CMAKE_MATCH_1}" SYMBOLIC)
@@ -122,6 +128,12 @@ if(MODE STREQUAL "script")
   endif()
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
+  endif()
+  if(DEFINED rejectError)
+    string(FIND "${err}" "${rejectError}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stderr holds: ${rejectError}")
+    endif()
   endif()
 elseif(MODE STREQUAL "idle")
   string(FIND "${out}" "${EXPECT_OUTPUT}" found)

@@ -1,6 +1,7 @@
 // Hostile and careless zip archives: sizes that lie, damaged members, failed extractions,
-// archives whose reader refused members, and members without a final line end.
-//! data: zip/huge.zip zip/damaged.zip zip/unsafe.zip zip/lines.zip
+// archives whose reader refused members, members of methods the engine does not read, and
+// members without a final line end.
+//! data: zip/huge.zip zip/damaged.zip zip/unsafe.zip zip/lines.zip zip/methods.zip
 exec("lib/checks.cs");
 exec("lib/consoleCapture.cs");
 
@@ -71,6 +72,24 @@ check(strstr(%output, "../escape.txt") >= 0, "the error names the refused member
 %zip2 = new ZipObject();
 check(%zip2.openArchive("unsafe.zip"), "the archive is unchanged and still opens");
 %zip2.delete();
+
+// ---- Members of methods the engine does not read -------------------------------------------------
+// Whatever the verbose setting, the failure names the member and its method.
+$Pref::Zip::Verbose = false;
+for (%i = 0; %i < 2; %i++)
+{
+   $name = getWord("bzip2.txt lzma.txt", %i);
+   %method = getWord("(12) (14)", %i) SPC "for file" SPC $name SPC getWord("(bzip2) (LZMA)", %i);
+   %output = printedBy("$crc = getFileCRC(\"methods/\" @ $name);");
+   checkEqual($crc, -1, "getFileCRC of " @ $name @ " fails");
+   check(strstr(%output, "Unsupported compression method " @ %method) >= 0, "and says why: " @ %output);
+   check($zip.openArchive("methods.zip"), "the archive opens");
+   %output = printedBy("$extracted = $zip.extractFile($name, \"extracted.txt\");");
+   check(!$extracted, "extracting " @ $name @ " fails");
+   check(strstr(%output, "Unsupported compression method " @ %method) >= 0, "and says why: " @ %output);
+   $zip.closeArchive();
+}
+check(getFileCRC("methods/ok.txt") != -1, "the deflated member beside them reads");
 
 // ---- Deflated members without a final line end ---------------------------------------------------
 check($zip.openArchive("lines.zip"), "the archive of deflated members opens");

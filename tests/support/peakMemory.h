@@ -19,6 +19,15 @@
 
 namespace peakMemory
 {
+// Whether memory freed during the work is handed out again: AddressSanitizer holds freed blocks
+// back in its quarantine, so a bound that depends on reuse (work that allocates and frees more
+// than it keeps) holds only in the builds without it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool FreedMemoryIsReused = false;
+#else
+constexpr bool FreedMemoryIsReused = true;
+#endif
+
 // One field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), or -1 when it is missing.
 inline int64_t statusKilobytes(const char* field)
 {

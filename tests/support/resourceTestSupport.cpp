@@ -122,6 +122,25 @@ std::string makeZip(const TempFolder& folder, const std::string& archiveName, co
    return archive;
 }
 
+std::string readMember(Zip::ZipArchive* archive, const std::string& path, U32 pieceSize, bool& ok)
+{
+   Stream* stream = archive->openFile(path.c_str());
+   if (!stream)
+   {
+      ok = false;
+      return "";
+   }
+   std::string bytes = readInPieces(*stream, pieceSize, ok);
+   archive->closeFile(stream);
+   return bytes;
+}
+
+bool openMemoryArchive(ArchiveRef& archive, std::string& bytes, std::unique_ptr<MemStream>& memory)
+{
+   memory = std::make_unique<MemStream>(U32(bytes.size()), bytes.data(), true, false);
+   return archive->openArchive(memory.get());
+}
+
 std::string sampleBytes(size_t size, unsigned seed)
 {
    std::string bytes(size, 0);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/memStream.h"
 #include "core/stream.h"
 #include "core/zip/zipArchive.h"
 #include "support/engineStart.h"
@@ -64,6 +66,14 @@ std::string sampleBytes(size_t size, unsigned seed);
 // Reads the whole stream from its position to its size in pieces of pieceSize; every read
 // must succeed. ok is cleared on a failed read.
 std::string readInPieces(Stream& stream, U32 pieceSize, bool& ok);
+
+// The whole member at the path read in pieces of pieceSize and closed again; ok is cleared
+// when it does not open or a read fails.
+std::string readMember(Zip::ZipArchive* archive, const std::string& path, U32 pieceSize, bool& ok);
+
+// Opens an archive for reading over the bytes, through a memory stream kept in memory (both
+// must outlive the archive's use).
+bool openMemoryArchive(ArchiveRef& archive, std::string& bytes, std::unique_ptr<MemStream>& memory);
 
 // One member of an archive written record by record.
 struct RawMember

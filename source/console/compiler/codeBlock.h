@@ -206,9 +206,11 @@ public:
    // Compiles script (named fileName) into the compiled-script file codeFileName. False on a
    // syntax error, when the code cannot be generated, or when the file cannot be written.
    bool compile(const char* codeFileName, StringTableEntry fileName, const char* script);
-   // Loads a compiled-script file from a stream positioned after its version word. Every table,
-   // offset, index, ip and operand is checked first; a damaged file is refused with a console
-   // error, and the block is then neither named nor listed.
+   // Loads a compiled-script file from a stream positioned after its version word, reading the
+   // stream to its end. Every table, offset, index, ip and operand is checked first; a damaged
+   // file is refused with a console error, and the block is then neither named nor listed, as
+   // is a file larger than the whole-read limit ($Pref::ResourceManager::maxWholeReadSize) or
+   // whose code would take more memory than that.
    bool read(StringTableEntry fileName, Stream& stream);
    // Writes a freshly read block back as a compiled-script file (as it was read, breakpoints
    // taken out). False for a block compiled in memory, or after its global tables were freed.

@@ -18,13 +18,16 @@
 #include "core/memory.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "core/wholeRead.h"
+
+#include <cstring>
 
 namespace
 {
 // Code words below this are written as one byte.
 constexpr U32 ByteWordLimit = 255;
-// Most words of code and line-break pairs a file may ask for (4 GiB of memory).
-constexpr U64 MaxCodeWords = U64(1) << 30;
+// Bytes the reader takes from its stream at once.
+constexpr U32 ReadBlockSize = 64 * 1024;
 
 bool writeWords(Stream& stream, const U32* words, U32 count)
 {
@@ -86,19 +89,22 @@ bool writeFile(Stream& stream, const CodeBlock& block, const U32* code, const Ve
 }
 
 // Reads the parts of a file with the bytes left in the stream in view, so that no count in
-// a damaged file makes a larger allocation than the file could fill.
+// a damaged file makes a larger allocation than the file could fill. The bytes come from the
+// stream a block at a time: a file of many small words makes few stream calls (an archive's
+// stream inflates on each).
 class FileReader
 {
 public:
-   explicit FileReader(Stream& stream) : mStream(stream) {}
+   explicit FileReader(Stream& stream) : mStream(stream) { mBlock.setSize(ReadBlockSize); }
 
    const char* error() const { return mError; }
 
+   // The bytes of the file not yet taken.
    U64 remaining() const
    {
       U32 size = mStream.getStreamSize();
       U32 position = mStream.getPosition();
-      return size > position ? size - position : 0;
+      return (size > position ? size - position : 0) + (mFilled - mAt);
    }
 
    bool fail(const char* error)
@@ -108,7 +114,7 @@ public:
       return false;
    }
 
-   bool read(U32& value) { return mStream.read(&value) || fail("it ends early"); }
+   bool read(U32& value) { return readBytes(sizeof(value), &value); }
 
    // A count of items of itemSize bytes each that the rest of the file can hold.
    bool readCount(U32& count, U32 itemSize, const char* what)
@@ -120,7 +126,18 @@ public:
 
    bool readBytes(U32 size, void* destination)
    {
-      return !size || mStream.read(size, destination) || fail("it ends early");
+      U8* out = static_cast<U8*>(destination);
+      while (size)
+      {
+         if (mAt == mFilled && !refill())
+            return fail("it ends early");
+         U32 taken = size < mFilled - mAt ? size : mFilled - mAt;
+         std::memcpy(out, mBlock.address() + mAt, taken);
+         mAt += taken;
+         out += taken;
+         size -= taken;
+      }
+      return true;
    }
 
    bool readStrings(char*& strings, U32& size)
@@ -141,23 +158,54 @@ public:
       if (!count)
          return true;
       floats = new F64[count];
-      for (U32 i = 0; i < count; i++)
-         if (!mStream.read(&floats[i]))
-            return fail("it ends early");
+      return readBytes(count * U32(sizeof(F64)), floats);
+   }
+
+   // Reads count code words: the one-byte words of each block in one pass, the others (and
+   // those that start a block) one at a time.
+   bool readCode(U32* code, U32 count)
+   {
+      for (U32 i = 0; i < count;)
+      {
+         const U8* bytes = mBlock.address();
+         U32 at = mAt;
+         while (i < count && at < mFilled && bytes[at] < ByteWordLimit)
+            code[i++] = bytes[at++];
+         mAt = at;
+         if (i < count && !readCodeWord(code[i++]))
+            return false;
+      }
       return true;
    }
 
+private:
    bool readCodeWord(U32& word)
    {
       U8 byte;
-      if (!mStream.read(&byte))
-         return fail("it ends early");
+      if (!readBytes(1, &byte))
+         return false;
       word = byte;
       return byte < ByteWordLimit || read(word);
    }
 
-private:
+   // Takes the next block of the stream; false when the stream has nothing left.
+   bool refill()
+   {
+      U32 size = mStream.getStreamSize();
+      U32 position = mStream.getPosition();
+      U32 left = size > position ? size - position : 0;
+      U32 count = left < ReadBlockSize ? left : ReadBlockSize;
+      if (!count || !mStream.read(count, mBlock.address()))
+         return false;
+      mAt = 0;
+      mFilled = count;
+      return true;
+   }
+
    Stream& mStream;
+   Vector<U8> mBlock;
+   U32 mAt = 0;
+   U32 mFilled = 0;
    const char* mError = nullptr;
 };
 } // namespace
@@ -190,7 +238,12 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    FileReader reader(stream);
    U32 pairCount = 0;
    Vector<U32> identWords;
-   bool sound = reader.readStrings(globalStrings, globalStringsSize) &&
+   // Every table is read whole, and the code takes four bytes a word: the whole-read limit
+   // bounds the file and the memory of its code.
+   const U64 limit = WholeRead::getLimit();
+   bool sound = (reader.remaining() <= limit ||
+                 reader.fail("it is larger than $Pref::ResourceManager::maxWholeReadSize lets be read")) &&
+                reader.readStrings(globalStrings, globalStringsSize) &&
                 reader.readStrings(functionStrings, functionStringsSize) &&
                 reader.readFloats(globalFloats, globalFloatCount) &&
                 reader.readFloats(functionFloats, functionFloatCount) &&
@@ -200,13 +253,14 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    {
       if (!codeSize)
          sound = reader.fail("it holds no code");
-      else if (U64(codeSize) + 2 * U64(pairCount) > MaxCodeWords)
-         sound = reader.fail("the code is too large");
+      else if (U64(codeSize) + 2 * sizeof(U32) * U64(pairCount) > reader.remaining())
+         sound = reader.fail("the code and its line-break table are larger than the file");
+      else if ((U64(codeSize) + 2 * U64(pairCount)) * sizeof(U32) > limit)
+         sound = reader.fail("the code needs more memory than $Pref::ResourceManager::maxWholeReadSize lets be read");
       else
       {
          allocateCode(codeSize);
-         for (U32 i = 0; sound && i < codeSize; i++)
-            sound = reader.readCodeWord(code[i]);
+         sound = reader.readCode(code, codeSize);
          for (U32 i = 0; sound && i < pairCount; i++)
          {
             U32 line = 0;

@@ -1,10 +1,11 @@
 // The compiled-code verifier (see codeVerifier.h): a walk over the instructions checks their
 // operands and records which words start instructions and where each function's body lies;
 // then a walk along every path from the top-level code's start and from each function body's
-// start follows the interpreter's stack depths. Paths join only where a jump lands (or at a
-// start), so the depths are kept only there: every other instruction is reached once, from
-// the one before it, and its depths travel with it on the work list. The memory of the walk
-// then grows with the jumps of the code, not with its size.
+// start follows the interpreter's stack depths and the objects being created. Paths join only
+// where a jump lands (or at a start), so the depths are kept only there: every other
+// instruction is reached once, from the one before it, and its depths travel with it on the
+// work list. The memory of the walk then grows with the jumps and creations of the code, not
+// with its size.
 #include "console/compiler/codeVerifier.h"
 
 #include <cstdarg>
@@ -40,22 +41,34 @@ struct Frame
    U32 depth;
 };
 
-// The stack depths on entry to an instruction, relative to the start of its run. One is kept
-// for every instruction a jump lands on and for every pending one, so it is packed: the depths
-// never exceed StackSize.
+// An object creation in progress: the creation it is nested in, the ip its failure goes on at,
+// and whether its object was added (registered) yet. The interpreter keeps one entry on its
+// creation list for each, and its OpAddObject and OpEndObject work on the innermost entry.
+struct Creation
+{
+   S32 parent;
+   U32 failIp;
+   bool added;
+};
+
+// The stack depths and creations on entry to an instruction, relative to the start of its run.
+// One is kept for every instruction a jump lands on and for every pending one, so it is packed:
+// the depths never exceed StackSize.
 struct State
 {
    S32 frame; // index into the frames, -1 for none
+   S32 creation; // index into the creations, -1 for none
    S16 ints;
    S16 floats;
    S16 starts;
    bool visited;
 };
-static_assert(sizeof(State) == 12 && CodeVerifier::StackSize < 0x7FFF);
+static_assert(sizeof(State) == 16 && CodeVerifier::StackSize < 0x7FFF);
 
 bool sameDepths(const State& a, const State& b)
 {
-   return a.ints == b.ints && a.floats == b.floats && a.starts == b.starts && a.frame == b.frame;
+   return a.ints == b.ints && a.floats == b.floats && a.starts == b.starts && a.frame == b.frame &&
+          a.creation == b.creation;
 }
 
 // What an instruction takes from and puts on the stacks, for those whose effect is fixed.
@@ -300,7 +313,7 @@ private:
    const char* checkStacks()
    {
       markJoins();
-      const State empty = {-1, 0, 0, 0, true};
+      const State empty = {-1, -1, 0, 0, 0, true};
       mJoinStates[joinOf(0)] = empty;
       mWork.push_back({0, empty});
       for (U32 entry : mEntries)
@@ -399,6 +412,39 @@ private:
       return nullptr;
    }
 
+   // The innermost creation of the state when its object is (added) or is not yet added;
+   // null otherwise.
+   const Creation* innermostCreation(const State& state, bool added) const
+   {
+      return state.creation >= 0 && mCreations[state.creation].added == added ? &mCreations[state.creation] : nullptr;
+   }
+
+   S32 openCreation(S32 parent, U32 failIp, bool added)
+   {
+      mCreations.push_back({parent, failIp, added});
+      return S32(mCreations.size() - 1);
+   }
+
+   // OpAddObject registers the innermost creation's object. A failed registration or preload
+   // ends the creation at its fail address with the depths of the add, which must be the
+   // creation's own there; a sound one goes on with the object added.
+   const char* addObject(U32 ip, U32 next, U32 flag, State state)
+   {
+      const Creation* creation = innermostCreation(state, false);
+      if (!creation)
+         return fail("ip %u adds an object that is not being created", ip);
+      const S32 parent = creation->parent;
+      const U32 failIp = creation->failIp;
+      State failed = state;
+      failed.creation = parent;
+      if (const char* error = reach(ip, failIp, failed))
+         return error;
+      if (const char* error = apply(ip, getEffect(OpAddObject, flag), state))
+         return error;
+      state.creation = openCreation(parent, failIp, true);
+      return reach(ip, next, state);
+   }
+
    const char* step(U32 ip, State state)
    {
       U32 op = word(ip);
@@ -414,6 +460,8 @@ private:
       case OpReturn:
          if (state.ints || state.floats || state.starts || state.frame >= 0)
             return fail("ip %u returns with values left on its stacks", ip);
+         if (state.creation >= 0)
+            return fail("ip %u returns with an object still being created", ip);
          return nullptr;
       case OpJump:
          return reach(ip, operand, state);
@@ -443,9 +491,25 @@ private:
          return error;
       }
       case OpCreateObject:
-         if (!(error = popFrame(ip, state)) && !(error = reach(ip, word(ip + 5), state)))
-            error = reach(ip, next, state);
-         return error;
+         // The creation fails at once (and goes on at its fail address) or opens for the body.
+         if ((error = popFrame(ip, state)) || (error = reach(ip, word(ip + 5), state)))
+            return error;
+         state.creation = openCreation(state.creation, word(ip + 5), false);
+         return reach(ip, next, state);
+      case OpAddObject:
+         return addObject(ip, next, operand, state);
+      case OpEndObject:
+         if (!innermostCreation(state, true))
+            return fail("ip %u ends an object that was never added", ip);
+         if ((error = apply(ip, getEffect(op, operand), state)))
+            return error;
+         state.creation = mCreations[state.creation].parent;
+         return reach(ip, next, state);
+      case OpSetCurObjectNew:
+         // The fields of a creation's body fill its object before it is added.
+         if (!innermostCreation(state, false))
+            return fail("ip %u selects an object that is not being created", ip);
+         return reach(ip, next, state);
       case OpCallFuncResolve:
       case OpCallFunc:
          if (!(error = popFrame(ip, state)))
@@ -486,6 +550,7 @@ private:
    Vector<U32> mJoinsBefore;
    Vector<State> mJoinStates;
    Vector<Frame> mFrames;
+   Vector<Creation> mCreations;
    Vector<Pending> mWork;
 };
 } // namespace

@@ -4,7 +4,10 @@
 // words, flags, call kinds), that jumps land on instructions of the same function or of the
 // top-level code, and that every path keeps the interpreter's integer, float and string
 // stacks and argument frames balanced, never below empty or above their sizes, and leaves
-// them as it found them at each return.
+// them as it found them at each return. It follows object creations as the interpreter does:
+// each object is added once and ended once, inside the creation that made it, fields select
+// only an object not yet added, a failed add goes on at its creation's fail address with the
+// depths the creation had, and no run returns with a creation open.
 #pragma once
 
 #include "core/vector.h"

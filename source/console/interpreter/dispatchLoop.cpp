@@ -145,16 +145,14 @@ const char* Interpreter::runCode(const RunRequest& request)
 
       CASE(OpCreateObject)
       CASE(OpAddObject)
+      CASE(OpEndObject)
          SYNC_OUT();
-         ip = op == OpCreateObject ? createObject(*run, ip) : addObject(*run, ip);
+         ip = op == OpCreateObject ? createObject(*run, ip)
+              : op == OpAddObject  ? addObject(*run, ip)
+                                   : endObject(*run, ip);
          SYNC_IN();
          if (gState.aborting)
             goto done;
-         NEXT;
-      CASE(OpEndObject)
-         SYNC_OUT();
-         ip = endObject(ip, code);
-         SYNC_IN();
          NEXT;
 
       // ---- Jumps ----------------------------------------------------------------------------
@@ -934,6 +932,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             SYNC_OUT();
             gDebugHooks.lineReached(run->block, line);
             SYNC_IN();
+            // A debugger that ends the runs ends this one at its line.
+            if (gState.aborting)
+               goto done;
          }
          // The debugger may have changed anything a field access kept.
          forgetFieldAccess();

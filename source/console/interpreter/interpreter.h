@@ -238,7 +238,8 @@ struct State
 
    // The objects under construction, innermost last: nested creations (a new in a field
    // value) leave the enclosing one current again when they end; beside each, the ip a failed
-   // creation goes on at.
+   // creation goes on at. The list holds each object it names, so that one a script deletes
+   // stays in memory, marked deleted, until its creation ends.
    Vector<SimObject*> objectsBeingCreated;
    Vector<U32> creationFailIps;
 };
@@ -279,7 +280,7 @@ Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject
 Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
-U32 endObject(U32 ip, const U32* code);
+U32 endObject(const Run& run, U32 ip);
 // Forgets objects of creations that a failed run left open, deleting unregistered ones.
 void dropCreationsAbove(U32 count);
 

@@ -23,19 +23,33 @@ const char* nameOrEmpty(const char* name)
    return name ? name : "";
 }
 
-// Ends the innermost creation; its object is deleted (unregistered objects simply destroyed).
-U32 failCreation(U32 failIp)
+// Makes object the innermost creation's. The list holds it: script that the creation runs may
+// delete it, and its memory then stays until the creation ends, which sees that it was deleted
+// instead of using freed memory.
+void takeObject(SimObject* object)
+{
+   object->hold();
+   gState.objectsBeingCreated.last() = object;
+}
+
+// Ends the innermost creation and lets go of its object, deleting it first when discard is set
+// (an unregistered object is simply destroyed).
+void closeCreation(bool discard)
 {
    SimObject* object = gState.objectsBeingCreated.last();
    gState.objectsBeingCreated.pop_back();
    gState.creationFailIps.pop_back();
-   if (object)
-   {
-      if (object->isProperlyAdded())
-         object->deleteObject();
-      else
-         delete object;
-   }
+   if (!object)
+      return;
+   if (discard)
+      object->deleteObject();
+   object->release();
+}
+
+// Ends the innermost creation as failed; its object is deleted.
+U32 failCreation(U32 failIp)
+{
+   closeCreation(true);
    return failIp;
 }
 
@@ -43,8 +57,16 @@ U32 failCreation(U32 failIp)
 U32 refuse(ConsoleObject* made, U32 failIp)
 {
    delete made;
-   gState.objectsBeingCreated.last() = nullptr;
    return failCreation(failIp);
+}
+
+// Ends the runs when creation code would take the integer stack out of its bounds or work on a
+// creation that is not there. The verifier lets no such code run; this holds whatever the code.
+bool creationRefused(bool refused, U32 ip, const Run& run, const char* reason)
+{
+   if (refused)
+      abortRuns(run.block->getFileLine(ip - 1), reason);
+   return refused;
 }
 
 SimGroup* instantGroup()
@@ -98,7 +120,8 @@ void placeObject(SimObject* object, bool placeAtRoot, const char* where)
 
 SimObject* Interpreter::currentNewObject()
 {
-   return gState.objectsBeingCreated.size() ? gState.objectsBeingCreated.last() : nullptr;
+   SimObject* object = gState.objectsBeingCreated.size() ? gState.objectsBeingCreated.last() : nullptr;
+   return object && !object->isDeleted() ? object : nullptr;
 }
 
 void Interpreter::dropCreationsAbove(U32 count)
@@ -106,10 +129,7 @@ void Interpreter::dropCreationsAbove(U32 count)
    while (gState.objectsBeingCreated.size() > count)
    {
       SimObject* object = gState.objectsBeingCreated.last();
-      gState.objectsBeingCreated.pop_back();
-      gState.creationFailIps.pop_back();
-      if (object && !object->isProperlyAdded())
-         delete object;
+      closeCreation(object && !object->isProperlyAdded());
    }
 }
 
@@ -117,8 +137,12 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
 {
    const U32* code = run.code;
    U32 failIp = code[ip + 4];
+   // Skipped as a failed creation is, its arguments' frame going with it.
    if (run.noCalls)
+   {
+      STR.popFrame();
       return failIp;
+   }
    StringTableEntry parentName = run.block->getIdent(code[ip]);
    bool isDatablock = code[ip + 1] != 0;
    bool isInternal = code[ip + 2] != 0;
@@ -147,12 +171,11 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
          {
             Con::errorf(ConsoleLogEntry::General, "Cannot re-declare data block %s with a different class.",
                         objectName);
-            gState.creationFailIps.pop_back();
-            gState.objectsBeingCreated.pop_back();
+            closeCreation(false);
             return failIp;
          }
          // The datablock is filled anew by the body.
-         gState.objectsBeingCreated.last() = existing;
+         takeObject(existing);
          return ip + 5;
       }
    }
@@ -180,7 +203,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where, className);
       return refuse(made, failIp);
    }
-   gState.objectsBeingCreated.last() = object;
+   takeObject(object);
 
    if (!isMessage && parentName && parentName[0])
    {
@@ -230,10 +253,15 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
    strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
    gState.regs.curFnDocBlock = nullptr;
    gState.regs.curNSDocBlock = nullptr;
+   if (creationRefused(gState.objectsBeingCreated.empty(), ip, run, "an object is added with none being created") ||
+       creationRefused(placeAtRoot ? gState.intTop == 0 : gState.intTop >= ValueStackSize, ip, run,
+                       "an added object's id would leave the integer stack"))
+      return ip + 1;
+   // An object that script of its body deleted fails the creation.
    SimObject* object = currentNewObject();
-   U32 failIp = gState.creationFailIps.size() ? gState.creationFailIps.last() : ip + 1;
+   U32 failIp = gState.creationFailIps.last();
    if (!object)
-      return gState.objectsBeingCreated.size() ? failCreation(failIp) : failIp;
+      return failCreation(failIp);
 
    if (!object->isProperlyAdded())
    {
@@ -263,6 +291,9 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
             return failCreation(failIp);
          }
       }
+      // A script callback of the registration or preload may have deleted it.
+      if (object->isDeleted())
+         return failCreation(failIp);
    }
 
    if (!placeAtRoot || !object->getGroup())
@@ -275,14 +306,14 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
    return ip + 1;
 }
 
-U32 Interpreter::endObject(U32 ip, const U32* code)
+U32 Interpreter::endObject(const Run& run, U32 ip)
 {
-   if (!code[ip])
+   bool keepsId = run.code[ip] != 0;
+   if (creationRefused(gState.objectsBeingCreated.empty(), ip, run, "an object is ended with none being created") ||
+       creationRefused(!keepsId && gState.intTop == 0, ip, run, "an ended object's id is not on the integer stack"))
+      return ip + 1;
+   if (!keepsId)
       gState.intTop--;
-   if (gState.objectsBeingCreated.size())
-   {
-      gState.objectsBeingCreated.pop_back();
-      gState.creationFailIps.pop_back();
-   }
+   closeCreation(false);
    return ip + 1;
 }

@@ -181,6 +181,7 @@ void TelnetDebugger::beginSession(NetSocket socket)
    mDebugSocket = socket;
    setState(PasswordTry);
    mCurPos = 0;
+   mPasswordDeadline = Platform::getRealMilliseconds() + PasswordDeadlineMs;
 }
 
 void TelnetDebugger::acceptClient()
@@ -192,12 +193,15 @@ void TelnetDebugger::acceptClient()
    NetSocket socket = Net::accept(mAcceptSocket, &address);
    if (socket == InvalidSocket)
       return;
-   if (mState != NotConnected)
+   if (mState != NotConnected && mState != PasswordTry)
    {
       // One client at a time.
       Net::closeSocket(socket);
       return;
    }
+   // A holder that has not given the password yet gives way to the new client.
+   if (mState == PasswordTry)
+      disconnect();
    Con::printf("Debugger connection from %i.%i.%i.%i", address.netNum[0], address.netNum[1], address.netNum[2],
                address.netNum[3]);
    Net::setBlocking(socket, false);
@@ -210,6 +214,8 @@ void TelnetDebugger::process()
       acceptClient();
    if (mState != NotConnected)
       receive();
+   if (mState == PasswordTry && S32(Platform::getRealMilliseconds() - mPasswordDeadline) >= 0)
+      disconnect();
 }
 
 void TelnetDebugger::disconnect()

@@ -27,6 +27,10 @@ public:
    // failures in a row (at most MaxLoginDelayFactor times).
    static constexpr U32 LoginDelayMs = 500;
    static constexpr U32 MaxLoginDelayFactor = 16;
+   // A client that has not given the password this long after it connected is dropped; and
+   // until it gives it, a new client takes its place rather than being refused, so that a
+   // connection left silent at the prompt does not keep the debugger from its user.
+   static constexpr U32 PasswordDeadlineMs = 10000;
    // The protocol version scripts see in $dbgVersion.
    static constexpr S32 Version = 2;
 
@@ -161,6 +165,8 @@ private:
    // Wrong passwords in a row, and the real time before which no new client is accepted.
    U32 mFailedLogins = 0;
    U32 mNextAcceptTime = 0;
+   // The real time by which the client at the password prompt must have given it.
+   U32 mPasswordDeadline = 0;
 };
 
 // The single instance, or none.

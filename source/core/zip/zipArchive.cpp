@@ -12,6 +12,7 @@
 #include "core/replacementFile.h"
 #include "core/resManager.h"
 #include "core/zip/compressors/compressor.h"
+#include "core/zip/zip64.h"
 #include "core/zip/zipCryptStream.h"
 #include "core/zip/zipMemberStream.h"
 #include "core/zip/zipStatFilter.h"
@@ -252,8 +253,17 @@ bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
    refusedNames[0] = 0;
    makeRoot();
 
-   if (!mEOCD.findInStream(mStream) || !mEOCD.read(mStream))
+   if (!mEOCD.findInStream(mStream))
       return false;
+   const U32 endPosition = mStream->getPosition();
+   if (!mEOCD.read(mStream))
+      return false;
+   char reason[Zip64::ReasonLength];
+   if (!Zip64::readEndRecord(mStream, endPosition, mEOCD, reason))
+   {
+      Log::errorf("ZipArchive::readCentralDirectory - %s: %s; the archive is not read.", getFilename(), reason);
+      return false;
+   }
    if (mEOCD.mDiskNum != mEOCD.mStartCDDiskNum || mEOCD.mNumEntriesInThisCD != mEOCD.mTotalEntriesInCD)
    {
       verboseError("ZipArchive::readCentralDirectory - %s: Zips that span multiple disks are not supported.",
@@ -284,7 +294,10 @@ bool ZipArchive::readCentralDirectory(char (&refusedNames)[512])
    {
       ZipEntry* entry = records[i];
       InsertResult inserted = Refused;
-      if (overlapping[i])
+      if (entry->mCD.getRefusal())
+         Log::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: %s.", getFilename(),
+                     entry->mCD.getFilename(), entry->mCD.getRefusal());
+      else if (overlapping[i])
          Log::errorf("ZipArchive::readCentralDirectory - %s: refused member %s: its data overlaps another member's.",
                      getFilename(), entry->mCD.getFilename());
       else
@@ -552,9 +565,11 @@ Stream* ZipArchive::openMember(const CentralDir* record, Stream* source, Stream*
 {
    Compressor* compressor = Compressor::findCompressor(record->mCompressMethod);
    Stream* data = compressor ? compressor->createReadStream(record, source) : nullptr;
+   // Printed whatever the verbose setting, like the refusal of AES members: the member's read
+   // fails, and only this line tells why.
    if (!compressor)
-      verboseError("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s", getFilename(),
-                   record->mCompressMethod, record->getFilename());
+      Log::errorf("ZipArchive::openFile - %s: Unsupported compression method (%d) for file %s (%s)", getFilename(),
+                  record->mCompressMethod, record->getFilename(), Compressor::getMethodName(record->mCompressMethod));
    if (!data)
    {
       if (source != mStream)

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/zip/zip64.h"
 
 namespace Zip
 {
 CentralDir::CentralDir()
    : mVersionMadeBy(20), mDiskNumStart(0), mInternalFileAttr(0), mExternalFileAttr(0), mLocalHeadOffset(0),
-     mFileComment(nullptr), mDataLimit(0xFFFFFFFF)
+     mFileComment(nullptr), mDataLimit(0xFFFFFFFF), mRefusal(nullptr)
 {
    mHeaderSig = Signature;
 }
@@ -17,6 +18,7 @@ CentralDir::CentralDir()
 CentralDir::~CentralDir()
 {
    Memory::free(mFileComment);
+   Memory::free(mRefusal);
 }
 
 void CentralDir::setFileComment(const char* comment)
@@ -58,10 +60,30 @@ bool CentralDir::read(Stream* stream)
    mExternalFileAttr = block.getU32();
    mLocalHeadOffset = block.getU32();
 
-   if (!readNameAndExtra(stream, nameLength, extraLength) || !readOwnedText(stream, commentLength, mFileComment))
+   if (!readOwnedText(stream, nameLength, mFilename) || !readExtraField(stream, extraLength) ||
+       !readOwnedText(stream, commentLength, mFileComment))
       return false;
    treatEmptyAsStored();
    return true;
+}
+
+bool CentralDir::readExtraField(Stream* stream, U16 length)
+{
+   Memory::free(mRefusal);
+   mRefusal = nullptr;
+   if (!Zip64::hasMarkedFields(*this))
+      return length == 0 || stream->setPosition(stream->getPosition() + length);
+   U8* extra = static_cast<U8*>(Memory::alloc(length ? length : 1));
+   bool read = length == 0 || stream->read(length, extra);
+   char reason[Zip64::ReasonLength];
+   if (read && !Zip64::readExtendedInformation(extra, length, *this, reason))
+   {
+      U32 size = U32(std::strlen(reason)) + 1;
+      mRefusal = static_cast<char*>(Memory::alloc(size));
+      std::memcpy(mRefusal, reason, size);
+   }
+   Memory::free(extra);
+   return read;
 }
 
 bool CentralDir::write(Stream* stream)

@@ -15,7 +15,9 @@ public:
    CentralDir();
    ~CentralDir() override;
 
-   // Reads the 46 fixed bytes, the name, the extra field (skipped) and the comment (kept).
+   // Reads the 46 fixed bytes, the name, the extra field and the comment (kept). Of the extra
+   // field only the zip64 values of the fields marked as held there are read; when they cannot
+   // be, the record is read but refused (getRefusal).
    bool read(Stream* stream) override;
    // Writes the record with an empty extra field.
    bool write(Stream* stream) override;
@@ -25,6 +27,8 @@ public:
    // Replaces the comment with an owned copy.
    void setFileComment(const char* comment);
    const char* getFileComment() const { return mFileComment ? mFileComment : ""; }
+   // Why the archive's reader refuses the record, or none.
+   const char* getRefusal() const { return mRefusal; }
 
    U16 mVersionMadeBy;
    U16 mDiskNumStart;
@@ -35,6 +39,12 @@ public:
    // Where the member's data must end: the next member's local header or the central
    // directory, as the archive's reader found them; the largest offset until then.
    U32 mDataLimit;
+
+private:
+   // Reads the extra field, taking the zip64 values of marked fields.
+   bool readExtraField(Stream* stream, U16 length);
+
+   char* mRefusal;
 };
 
 class EndOfCentralDir

@@ -30,6 +30,12 @@ U32 FieldBlock::getU32()
    return low | (U32(getU16()) << 16);
 }
 
+U64 FieldBlock::getU64()
+{
+   U64 low = getU32();
+   return low | (U64(getU32()) << 32);
+}
+
 void FieldBlock::putU16(U16 value)
 {
    AssertFatal(mOffset + 2 <= mSize, "FieldBlock::putU16 - writing past the block");

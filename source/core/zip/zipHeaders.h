@@ -25,11 +25,12 @@ public:
 
    U16 getU16();
    U32 getU32();
+   U64 getU64();
    void putU16(U16 value);
    void putU32(U32 value);
 
 private:
-   static constexpr U32 Capacity = 46; // the largest record: the central-directory record
+   static constexpr U32 Capacity = 56; // the largest record: the zip64 end record
    U8 mBytes[Capacity];
    U32 mSize;
    U32 mOffset;

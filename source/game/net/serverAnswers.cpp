@@ -1,13 +1,13 @@
 // Server queries, server side: the dispatch of query datagrams, the answers to pings, info
 // requests and master info requests, the game-type list from the master, and the heartbeat.
 #include "console/console.h"
-#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQueryState.h"
 #include "platform/platformCPU.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "sim/net/logThrottle.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/simEvents.h"
 #include "sim/simBase.h"
 #include "sim/simManager.h"

@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "console/console.h"
-#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQueryState.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "sim/net/peerText.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/simEvents.h"
 #include "sim/simBase.h"
 #include "sim/simManager.h"

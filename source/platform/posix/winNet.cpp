@@ -34,8 +34,9 @@ bool isOwnDatagram(const NetAddress& address)
           address.netNum[2] == 0 && address.netNum[3] == 1 && address.port == gNetPort;
 }
 
-// Receives one datagram into the event; false when none is waiting or the one waiting was
-// larger than a packet (the system discards it).
+// Receives one datagram into the event; false when none is waiting. A datagram larger than a
+// packet is discarded whole and reported with size 0, so that the frame's reading goes on
+// past it: a stream of oversized datagrams must not hold back the players' datagrams.
 bool receiveDatagram(PacketReceiveEvent& event, S32& size)
 {
    if (gUDPSocket == InvalidSocket)
@@ -46,10 +47,10 @@ bool receiveDatagram(PacketReceiveEvent& event, S32& size)
    // rather than handed on cut.
    ssize_t received = ::recvfrom(gUDPSocket, event.data, sizeof(event.data), MSG_TRUNC,
                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
-   if (received < 0 || received > ssize_t(sizeof(event.data)))
+   if (received < 0)
       return false;
    NetInternal::fromSockAddr(from, event.sourceAddress);
-   size = S32(received);
+   size = received > ssize_t(sizeof(event.data)) ? 0 : S32(received);
    return true;
 }
 } // namespace
@@ -90,6 +91,7 @@ void Net::process()
    S32 size = 0;
    while (receiveDatagram(event, size))
    {
+      // Empty and oversized datagrams are dropped, and the reading goes on.
       if (size == 0 || isOwnDatagram(event.sourceAddress))
          continue;
       event.setDataSize(U32(size));

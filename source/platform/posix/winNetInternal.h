@@ -39,6 +39,9 @@ void forgetSocket(NetSocket socket);
 // The bytes Net::send keeps for a connection whose send buffer is full, at most this many; a
 // send that would keep more fails as a whole.
 constexpr size_t MaxWaitingBytes = 16u << 20;
+// And on every socket together at most this many: a few slow readers fill it, and a send that
+// would keep more fails as a whole in the same way.
+constexpr size_t MaxWaitingBytesInAll = 64u << 20;
 // How long a socket closed with bytes still waiting stays open to send them.
 constexpr U32 LingerMs = 10000;
 // True when bytes still wait on the socket: it stays open until they are sent (the caller

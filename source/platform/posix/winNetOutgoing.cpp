@@ -52,6 +52,37 @@ void forgetOutgoing(NetSocket socket)
       }
 }
 
+// The bytes waiting on every socket.
+size_t waitingInAll()
+{
+   size_t total = 0;
+   for (const Outgoing& record : outgoing())
+      total += record.waiting();
+   return total;
+}
+
+// True (with the console error) when count more bytes may not wait on the socket, which already
+// keeps waiting: each socket and all of them together have a bound, so that slow readers can
+// make the engine keep neither much for one peer nor much in all.
+bool refusesToKeep(NetSocket socket, size_t waiting, size_t count)
+{
+   if (waiting + count > NetInternal::MaxWaitingBytes)
+   {
+      Log::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused", waiting,
+                  S32(socket), count);
+      return true;
+   }
+   const size_t inAll = waitingInAll();
+   if (inAll + count > NetInternal::MaxWaitingBytesInAll)
+   {
+      Log::errorf("Net::send - %zu bytes already wait on all sockets for their peers; %zu more for socket %d "
+                  "were refused",
+                  inAll, count, S32(socket));
+      return true;
+   }
+   return false;
+}
+
 // Sends what the socket takes now; the bytes it sent, or -1 (errno set) when it failed.
 ssize_t sendNow(NetSocket socket, const char* bytes, size_t count)
 {
@@ -108,12 +139,8 @@ Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
    if (record && record->waiting())
    {
       // Earlier bytes still wait: these go after them, or not at all when too much waits.
-      if (record->waiting() + count > NetInternal::MaxWaitingBytes)
-      {
-         Log::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused",
-                     record->waiting(), S32(socket), count);
+      if (refusesToKeep(socket, record->waiting(), count))
          return UnknownError;
-      }
       record->bytes.append(bytes, count);
       return NoError;
    }
@@ -122,12 +149,8 @@ Net::Error Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
       return NetInternal::lastError();
    if (size_t(sent) == count)
       return NoError;
-   if (count - size_t(sent) > NetInternal::MaxWaitingBytes)
-   {
-      Log::errorf("Net::send - socket %d took %zd of %zu bytes; the other %zu are more than may wait",
-                  S32(socket), sent, count, count - size_t(sent));
+   if (refusesToKeep(socket, 0, count - size_t(sent)))
       return UnknownError;
-   }
    if (!record)
    {
       record = &outgoing().emplace_back();

@@ -2,9 +2,13 @@
 // lines.
 #include "sim/net/httpObject.h"
 
+#include <cstring>
+#include <string>
+
 #include "console/console.h"
 #include "core/memory.h"
 #include "platform/platformString.h"
+#include "sim/net/peerText.h"
 
 IMPLEMENT_CONSOLE_CLASS(HTTPObject);
 
@@ -35,6 +39,59 @@ void freeText(char*& text)
 {
    Memory::free(text);
    text = nullptr;
+}
+
+bool isBlank(char c)
+{
+   return c == ' ' || c == '\t';
+}
+
+// A header line's name and value: the name before the first colon (its letter case kept), the
+// value after it without the white space around it; false for a line without a colon.
+bool splitHeader(const char* line, std::string& name, std::string& value)
+{
+   const char* colon = strFindChar(line, ':');
+   if (!colon)
+      return false;
+   const char* nameEnd = colon;
+   while (nameEnd > line && isBlank(nameEnd[-1]))
+      nameEnd--;
+   name.assign(line, nameEnd);
+   const char* start = colon + 1;
+   while (isBlank(*start))
+      start++;
+   const char* end = start + strLength(start);
+   while (end > start && isBlank(end[-1]))
+      end--;
+   value.assign(start, end);
+   return true;
+}
+
+// Whether the last coding of a Transfer-Encoding list is "chunked" (the codings before it were
+// applied first, and chunked must come last when it is there).
+bool endsInChunked(const std::string& codings)
+{
+   const size_t comma = codings.rfind(',');
+   size_t start = comma == std::string::npos ? 0 : comma + 1;
+   while (start < codings.size() && isBlank(codings[start]))
+      start++;
+   return strCompareNoCase(codings.c_str() + start, "chunked") == 0;
+}
+
+// A Content-Length value: decimal digits only, within 32 bits.
+bool parseLength(const std::string& text, U32& length)
+{
+   U64 value = 0;
+   for (char c : text)
+   {
+      if (c < '0' || c > '9')
+         return false;
+      value = value * 10 + U64(c - '0');
+      if (value > 0xFFFFFFFFull)
+         return false;
+   }
+   length = U32(value);
+   return !text.empty();
 }
 
 // Bytes of a request target that are sent as a percent sign and two hex digits.
@@ -86,6 +143,17 @@ void HTTPObject::encodeTarget(char* buffer, U32 size, const char* target)
    buffer[out] = 0;
 }
 
+void HTTPObject::hostHeader(char* buffer, U32 size, const char* address)
+{
+   // The address after an "ip:" kind prefix, with its port unless that is HTTP's own, 80: a
+   // server reached on another port expects to see it (virtual hosts, redirects).
+   const char* start = strCompareNNoCase(address, "ip:", 3) == 0 ? address + 3 : address;
+   strCopyN(buffer, start, size - 1);
+   buffer[size - 1] = 0;
+   if (char* colon = strFindChar(buffer, ':'); colon && std::strcmp(colon + 1, "80") == 0)
+      *colon = 0;
+}
+
 void HTTPObject::onConnected()
 {
    Parent::onConnected();
@@ -101,13 +169,8 @@ void HTTPObject::onConnected()
    char encoded[RequestBufferSize];
    encodeTarget(encoded, sizeof(encoded), target);
 
-   // The host is the address up to its first colon, after an "ip:" kind prefix.
-   const char* hostStart = strCompareNNoCase(mHost, "ip:", 3) == 0 ? mHost + 3 : mHost;
    char host[RequestBufferSize];
-   strCopyN(host, hostStart, sizeof(host) - 1);
-   host[sizeof(host) - 1] = 0;
-   if (char* colon = strFindChar(host, ':'))
-      *colon = 0;
+   hostHeader(host, sizeof(host), mHost);
 
    char head[RequestBufferSize];
    if (mPost)
@@ -122,7 +185,21 @@ void HTTPObject::onConnected()
       send(reinterpret_cast<const U8*>(mPost), strLength(mPost));
    mParseState = StatusLine;
    mChunkedEncoding = false;
+   mHasLength = false;
    mHeadLine.clear();
+}
+
+void HTTPObject::endReply()
+{
+   mParseState = Done;
+   deliverPartialLine();
+   // A server that keeps the connection open sends nothing more for this reply: the object
+   // closes it and tells the script as when the server closes it, unless the script closed it
+   // itself from the last line.
+   if (getSocketTag() == InvalidSocket)
+      return;
+   disconnect();
+   onDisconnect();
 }
 
 void HTTPObject::onConnectFailed()
@@ -158,18 +235,33 @@ bool HTTPObject::onLine(const char* line)
       mParseState = Headers;
       return true;
    case Headers:
-      if (strCompareNoCase(line, "transfer-encoding: chunked") == 0)
-         mChunkedEncoding = true;
-      else if (!*line)
+   {
+      // Header names are matched whatever their letter case, their values without the white
+      // space around them; a chunked body ends by its last chunk, another by its length.
+      std::string name, value;
+      if (!*line)
+      {
          mParseState = mChunkedEncoding ? ChunkSize : Body;
+         mBodyLeft = mContentLength;
+         if (!mChunkedEncoding && mHasLength && !mBodyLeft)
+            endReply();
+      }
+      else if (!splitHeader(line, name, value))
+         return true;
+      else if (strCompareNoCase(name.c_str(), "transfer-encoding") == 0)
+         mChunkedEncoding = endsInChunked(value);
+      else if (strCompareNoCase(name.c_str(), "content-length") == 0)
+         mHasLength = parseLength(value, mContentLength);
       return true;
+   }
    case ChunkSize:
    {
       if (!*line)
          return true;
       if (!parseChunkSize(line, &mChunkLeft))
       {
-         Con::errorf("HTTPObject::onLine() - Chunk size '%.16s' is too large; the rest of the body is ignored.", line);
+         Con::errorf("HTTPObject::onLine() - Chunk size '%s' is too large; the rest of the body is ignored.",
+                     PeerText(line).get());
          discardPartialLine();
          mParseState = Done;
          return true;
@@ -177,10 +269,7 @@ bool HTTPObject::onLine(const char* line)
       if (mChunkLeft)
          mParseState = Body;
       else
-      {
-         mParseState = Done;
-         deliverPartialLine();
-      }
+         endReply();
       return true;
    }
    default:
@@ -199,8 +288,16 @@ U32 HTTPObject::onReceive(const U8* bytes, U32 count)
       return count;
    if (mParseState != Body)
       return splitLine(mHeadLine, bytes, count);
-   if (!mChunkedEncoding)
+   if (!mChunkedEncoding && !mHasLength)
       return processLine(bytes, count);
+   if (!mChunkedEncoding)
+   {
+      const U32 consumed = processLine(bytes, count < mBodyLeft ? count : mBodyLeft);
+      mBodyLeft -= consumed;
+      if (!mBodyLeft && mParseState == Body)
+         endReply();
+      return consumed;
+   }
 
    const bool wholeChunk = count >= mChunkLeft;
    const U32 consumed = processLine(bytes, wholeChunk ? mChunkLeft : count);

@@ -9,6 +9,7 @@
 #include "core/vector.h"
 #include "platform/netAddress.h"
 #include "sim/net/connectionProtocol.h"
+#include "sim/net/logThrottle.h"
 #include "sim/net/netEventQueue.h"
 #include "sim/simSet.h"
 
@@ -59,6 +60,11 @@ public:
    static constexpr U32 RateBits = 10;
    // Longest packet error text.
    static constexpr U32 PacketErrorSize = 256;
+   // Lines the peer's events and updates cause (messages, string mappings, unknown commands,
+   // files asked for): at most this many per window for each connection, as for the datagrams
+   // of unauthenticated senders, so that a connected peer cannot fill the log.
+   static constexpr U32 PeerLogLines = 20;
+   static constexpr U32 PeerLogWindowMs = 1000;
    // Demo blocks: the type in the top 4 bits of a U16, the size in the low 12.
    enum DemoBlockType : U32
    {
@@ -183,6 +189,8 @@ public:
    bool postNetEvent(NetEvent* event);
    void setSendingEvents(bool sending) { mEventQueue.setSendingEvents(sending); }
    NetEventQueue& getEventQueue() { return mEventQueue; }
+   // True when another line caused by the peer may be printed now (see PeerLogLines).
+   bool mayLogPeerLine() { return mPeerLog.mayPrint(); }
    // Posts a connection control message.
    void postConnectionMessage(U32 type, U32 sequence, U32 argument);
    // Starts sending tagged strings as indices of a cache of the last 32 the peer was told.
@@ -341,6 +349,8 @@ private:
    SentPacketRecord* mNotifyQueueTail = nullptr;
 
    NetEventQueue mEventQueue;
+   LogThrottle mPeerLog{PeerLogLines, PeerLogWindowMs,
+                        "NetConnection: %u lines about a peer's messages were not printed"};
    ConnectionStringCache* mStringCache = nullptr;
    NetGhostSender* mGhostSender = nullptr;
    NetGhostReceiver* mGhostReceiver = nullptr;

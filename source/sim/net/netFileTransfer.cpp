@@ -182,11 +182,13 @@ bool NetFileTransfer::sendFile(const char* path)
       mUploadStream = gResourceManager->openStream(path);
    if (!mUploadStream)
    {
-      Con::printf(refused ? "Not sending file '%s': uploads are off." : "No such file '%s'.", PeerText(path).get());
+      if (mConnection->mayLogPeerLine())
+         Con::printf(refused ? "Not sending file '%s': uploads are off." : "No such file '%s'.", PeerText(path).get());
       mConnection->postNetEvent(new FileChunkEvent(nullptr, 0));
       return false;
    }
-   Con::printf("Sending file '%s'.", PeerText(path).get());
+   if (mConnection->mayLogPeerLine())
+      Con::printf("Sending file '%s'.", PeerText(path).get());
    mFileSize = mUploadStream->getStreamSize();
    mFileOffset = 0;
    mConnection->postConnectionMessage(FileSizeMessage, mFileSize, 0);

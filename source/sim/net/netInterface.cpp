@@ -14,6 +14,7 @@
 #include "platform/platformTime.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netHost.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/net/netRandom.h"
 #include "sim/net/netTransport.h"
 #include "sim/simBase.h"
@@ -23,9 +24,9 @@ namespace
 // The game's interface, which registers itself when it is built.
 NetInterface* gNetInterface = nullptr;
 
-// The bounds of connections not yet acknowledged by their peers, bound as preferences.
-S32 gMaxPendingConnections = NetInterface::DefaultMaxPendingConnections;
-S32 gMaxPendingConnectionsPerAddress = NetInterface::DefaultMaxPendingConnectionsPerAddress;
+// The bounds of connections accepted from other hosts, bound as preferences.
+S32 gMaxConnections = NetInterface::DefaultMaxConnections;
+S32 gMaxConnectionsPerAddress = NetInterface::DefaultMaxConnectionsPerAddress;
 
 // A bound set below 1 still lets one connection through: refusing every connection is
 // allowConnections' job.
@@ -79,8 +80,8 @@ void NetInterface::setGlobal(NetInterface* netInterface)
 
 void NetInterface::consoleInit()
 {
-   Con::addVariable("pref::Net::MaxPendingConnections", TypeS32, &gMaxPendingConnections);
-   Con::addVariable("pref::Net::MaxPendingConnectionsPerAddress", TypeS32, &gMaxPendingConnectionsPerAddress);
+   Con::addVariable("pref::Net::MaxConnections", TypeS32, &gMaxConnections);
+   Con::addVariable("pref::Net::MaxConnectionsPerAddress", TypeS32, &gMaxConnectionsPerAddress);
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------------
@@ -258,6 +259,10 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress& address, BitS
    U32 connectSequence = 0;
    if (!stream.read(&connectSequence))
       return;
+   // The answer is four times the request's size and goes to an address nobody has proved
+   // yet: it counts against the same limits as the query answers.
+   if (!QueryAnswerLimit::take(address))
+      return;
 
    U32 digest[NetDigest::DigestWords];
    computeNetMD5(address, connectSequence, digest);
@@ -303,7 +308,7 @@ void NetInterface::handleConnectRequest(const NetAddress& address, BitStream& st
    }
    // Checked before anything is built for the request: a flood of handshakes from proven
    // addresses is told to come back later instead of holding a connection each until it times out.
-   if (!hasRoomForPendingConnection(address))
+   if (!hasRoomForConnection(address))
    {
       if (mUnauthenticatedLog.mayPrint())
       {
@@ -317,19 +322,21 @@ void NetInterface::handleConnectRequest(const NetAddress& address, BitStream& st
    acceptConnectRequest(address, connectSequence, stream);
 }
 
-bool NetInterface::hasRoomForPendingConnection(const NetAddress& address) const
+bool NetInterface::hasRoomForConnection(const NetAddress& address) const
 {
    U32 total = 0;
    U32 fromHost = 0;
+   // A connection counts from its accept until it goes, acknowledged or not: a peer that
+   // acknowledges one packet and falls silent still holds its connection until it times out.
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
    {
-      if (!walk->isNetworkConnection() || walk->isConnectionToServer() || walk->isConnectionEstablished())
+      if (!walk->isNetworkConnection() || walk->isConnectionToServer())
          continue;
       total++;
       if (NetHost::sameHost(walk->getNetAddress(), address))
          fromHost++;
    }
-   return total < atLeastOne(gMaxPendingConnections) && fromHost < atLeastOne(gMaxPendingConnectionsPerAddress);
+   return total < atLeastOne(gMaxConnections) && fromHost < atLeastOne(gMaxConnectionsPerAddress);
 }
 
 void NetInterface::acceptConnectRequest(const NetAddress& address, U32 connectSequence, BitStream& stream)

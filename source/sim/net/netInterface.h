@@ -46,11 +46,13 @@ public:
    // Lines about datagrams from unauthenticated senders: at most this many per window.
    static constexpr U32 UnauthenticatedLogLines = 20;
    static constexpr U32 UnauthenticatedLogWindowMs = 1000;
-   // Bounds of the connections accepted here whose peer has not yet acknowledged a packet: in
-   // all, and from one host (whatever its ports). A LAN party never meets them; a flood of
-   // handshakes does, and is refused with BusyRejectReason. Bound to the preferences below.
-   static constexpr S32 DefaultMaxPendingConnections = 64;
-   static constexpr S32 DefaultMaxPendingConnectionsPerAddress = 8;
+   // Bounds of the connections accepted here from other hosts, for as long as each exists
+   // (being set up, playing, or silent until it times out): in all, and from one host
+   // (whatever its ports). A LAN party never meets them; a flood of handshakes does, and is
+   // refused with BusyRejectReason before the game sees the request. Bound to the preferences
+   // below.
+   static constexpr S32 DefaultMaxConnections = 64;
+   static constexpr S32 DefaultMaxConnectionsPerAddress = 8;
    static constexpr const char* BusyRejectReason = "CR_SERVERBUSY";
 
    NetInterface() = default;
@@ -60,7 +62,7 @@ public:
 
    // The game's interface.
    static NetInterface& get();
-   // Binds $pref::Net::MaxPendingConnections and $pref::Net::MaxPendingConnectionsPerAddress.
+   // Binds $pref::Net::MaxConnections and $pref::Net::MaxConnectionsPerAddress.
    static void consoleInit();
    // Makes the interface the game's; the game's own registers itself at static start-up.
    static void setGlobal(NetInterface* netInterface);
@@ -121,9 +123,8 @@ private:
    void dropPendingConnection(NetConnection* connection);
    // Re-sends or gives up the pending handshakes.
    void expirePendingConnections(U32 now);
-   // False when the connections accepted here and not yet acknowledged by their peers fill
-   // either bound, the host's or the total.
-   bool hasRoomForPendingConnection(const NetAddress& address) const;
+   // False when the connections accepted here fill either bound, the host's or the total.
+   bool hasRoomForConnection(const NetAddress& address) const;
 
    Vector<NetConnection*> mPendingConnections;
    U32 mLastTimeoutCheckTime = 0;

@@ -33,7 +33,8 @@ void NetStringEvent::unpack(NetConnection*, BitStream* stream)
 
 void NetStringEvent::process(NetConnection* connection)
 {
-   Con::printf("Mapping string: %s to index: %d", PeerText(mString.getString()).get(), mIndex);
+   if (connection->mayLogPeerLine())
+      Con::printf("Mapping string: %s to index: %d", PeerText(mString.getString()).get(), mIndex);
    connection->getOrCreateStringCache()->mapPeerString(mIndex, mString.getId());
 }
 

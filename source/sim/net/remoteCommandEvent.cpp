@@ -229,12 +229,20 @@ void RemoteCommandEvent::process(NetConnection* connection)
    // Only a plain function name: never a namespace or a method of another object.
    if (!isIdentifier(name))
    {
-      Con::errorf("Remote Command Error - \"%s\" is not a command name.", PeerText(name).get());
+      if (connection->mayLogPeerLine())
+         Con::errorf("Remote Command Error - \"%s\" is not a command name.", PeerText(name).get());
       return;
    }
    char function[ArgumentBufferSize];
    std::snprintf(function, sizeof(function), "%s%s", connection->isConnectionToServer() ? "clientCmd" : "serverCmd",
                  name);
+   // A name the scripts do not define is the peer's to choose: its line is throttled and cut.
+   if (!Con::isFunction(function))
+   {
+      if (connection->mayLogPeerLine())
+         Con::warnf(ConsoleLogEntry::Script, "%s: Unknown command.", PeerText(function).get());
+      return;
+   }
 
    if (connection->isConnectionToServer())
    {

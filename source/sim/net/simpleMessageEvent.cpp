@@ -27,9 +27,10 @@ void SimpleMessageEvent::unpack(NetConnection*, BitStream* stream)
    stream->readString(mMessage);
 }
 
-void SimpleMessageEvent::process(NetConnection*)
+void SimpleMessageEvent::process(NetConnection* connection)
 {
-   Con::printf("RMSG %d  %s", getSourceConnectionId(), PeerText(mMessage).get());
+   if (connection->mayLogPeerLine())
+      Con::printf("RMSG %d  %s", getSourceConnectionId(), PeerText(mMessage).get());
 }
 
 ConsoleFunction(msg, void, 3, 3, "(NetConnection id, string message) Sends a message to be printed at the peer.")

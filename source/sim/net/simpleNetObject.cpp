@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/bitStream.h"
+#include "sim/net/netConnection.h"
 #include "sim/net/peerText.h"
 
 IMPLEMENT_NET_OBJECT_CLASS(SimpleNetObject);
@@ -28,10 +29,11 @@ U32 SimpleNetObject::writeUpdate(NetConnection*, U32, BitStream* stream)
    return 0;
 }
 
-void SimpleNetObject::readUpdate(NetConnection*, BitStream* stream)
+void SimpleNetObject::readUpdate(NetConnection* connection, BitStream* stream)
 {
    stream->readString(mMessage);
-   Con::printf("Got message: %s", PeerText(mMessage).get());
+   if (!connection || connection->mayLogPeerLine())
+      Con::printf("Got message: %s", PeerText(mMessage).get());
 }
 
 ConsoleMethod(SimpleNetObject, setMessage, void, 3, 3, "(string msg) Changes the message the ghosts show.")

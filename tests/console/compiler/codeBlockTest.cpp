@@ -274,6 +274,51 @@ TEST_F(CodeBlockFiles, DamagedFilesAreRefused)
    }
 }
 
+// The counts of a file are bounded together: the whole file and the memory its code takes (four
+// bytes a word) by the whole-read limit, the code and the line-break table by the bytes left.
+TEST_F(CodeBlockFiles, CountsAreBoundTogetherByTheFileAndTheWholeReadLimit)
+{
+   CodeTest::DsoBuilder file;
+   for (U32 i = 0; i < 9; i++)
+      file.code.insert(file.code.end(), {OpLoadImmInt, 0, OpIntToNone});
+   file.code.push_back(OpReturn);
+   file.pairs = {1, 0};
+   file.identWords = {0};
+   // After the version word: four table sizes, two counts, 28 code bytes, a pair, the groups.
+   const U32 fileBytes = U32(file.bytes().size()) - 4;
+   ASSERT_EQ(fileBytes, 64u);
+   const U32 codeMemory = (28 + 2) * 4;
+   struct Case
+   {
+      S32 limit; // 0 for the default
+      U32 codeSize;
+      const char* reason; // null when the file loads
+   };
+   const Case cases[] = {
+      {S32(codeMemory), 28, nullptr},
+      {S32(fileBytes - 1), 28, "it is larger than $Pref::ResourceManager::maxWholeReadSize lets be read"},
+      {S32(codeMemory - 1), 28, "the code needs more memory than $Pref::ResourceManager::maxWholeReadSize lets be read"},
+      // Each count alone fits in the 40 bytes left after them; together they need 41.
+      {0, 33, "the code and its line-break table are larger than the file"},
+   };
+   for (const Case& c : cases)
+   {
+      Con::setIntVariable("$Pref::ResourceManager::maxWholeReadSize", c.limit);
+      CodeTest::DsoBuilder sized = file;
+      sized.overrideCodeSize = true;
+      sized.codeSize = c.codeSize;
+      ConsoleTest::Capture capture;
+      CodeBlock* block = CodeTest::readDso(sized.bytes(), "bounds.dso");
+      EXPECT_EQ(block != nullptr, c.reason == nullptr) << c.limit << " " << c.codeSize;
+      delete block;
+      if (c.reason)
+         EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                      std::string("CodeBlock::read - bounds.dso is damaged: ") + c.reason + "."))
+            << c.reason;
+   }
+   Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
+}
+
 TEST_F(CodeBlockFiles, HandMadeSoundFileLoads)
 {
    // Branches that meet with equal depths, a nested call and a function are accepted.

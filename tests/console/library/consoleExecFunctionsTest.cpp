@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "console/compiler/codeBlock.h"
+#include "console/compiler/codeTestSupport.h"
 #include "console/library/consoleFunctionTestSupport.h"
 #include "support/consoleTestSupport.h"
 #include "core/resManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformFolders.h"
 #include "platform/platformPath.h"
+#include "support/peakMemory.h"
+#include "support/resourceTestSupport.h"
 #include "support/tempFolder.h"
 
 using ConsoleFunctionTest::call;
@@ -169,6 +172,52 @@ TEST_F(ExecFunctions, ADamagedCompiledFileIsRefused)
    setAge(source, -100);
    writeScript("main.cs.dso", std::string("\x29\0\0\0\xff\xff\xff\xff", 8));
    EXPECT_EQ(call({"exec", "main.cs"}), "0");
+   EXPECT_TRUE(gRuns.empty());
+}
+
+// A compiled file in an archive declaring 32 Mi one-byte code words, which inflate from about
+// 32 KB: the reader takes them a block at a time (the verifier then refuses the code, which does
+// not end with a return), and with a whole-read limit below the code's memory it refuses the
+// file from its counts, before reading any code.
+TEST_F(ExecFunctions, ACompiledFileInAnArchiveIsReadInBlocksWithinTheWholeReadLimit)
+{
+   constexpr U32 words = 32u << 20;
+   CodeTest::DsoBuilder header;
+   header.overrideCodeSize = true;
+   header.codeSize = words;
+   // The header up to the line-break pair count, the words, an empty identifier table.
+   std::string bytes = header.bytes() + std::string(words, '\0') + std::string(4, '\0');
+   TempFolder staging;
+   const std::string archive = ResourceTest::makeZip(staging, "pack.zip", {{"big.cs.dso", bytes}}, {"-9"});
+   ASSERT_FALSE(archive.empty());
+   bytes.clear();
+   ASSERT_LT(std::filesystem::file_size(archive), 64u << 10);
+   std::filesystem::copy_file(archive, path("pack.zip"));
+   gResourceManager->addPath(mWorking->path().c_str());
+
+   struct Case
+   {
+      S32 wholeReadLimit; // 0 for the default
+      const char* reason;
+      int64_t peakBytes;
+   };
+   const Case cases[] = {
+      {0, "the code does not end with a return", int64_t(words) * 4 + (16 << 20)},
+      {64 << 20, "the code needs more memory than $Pref::ResourceManager::maxWholeReadSize lets be read", 8 << 20},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.reason);
+      Con::setIntVariable("$Pref::ResourceManager::maxWholeReadSize", c.wholeReadLimit);
+      ConsoleTest::Capture capture;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(call({"exec", "pack/big.cs"}), "0");
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
+                                   "CodeBlock::read - " + path("pack/big.cs") + " is damaged: " + c.reason + "."));
+      EXPECT_PEAK_MEMORY_WITHIN(c.peakBytes, [&] { call({"exec", "pack/big.cs"}); });
+   }
+   Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
    EXPECT_TRUE(gRuns.empty());
 }
 

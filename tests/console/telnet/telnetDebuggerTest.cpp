@@ -20,6 +20,7 @@
 #include "console/telnet/telnetDebugger.h"
 #include "console/telnet/telnetTestSupport.h"
 #include "platform/gameInterface.h"
+#include "support/manualClock.h"
 
 using namespace ConsoleTest;
 using namespace TelnetTest;
@@ -187,6 +188,41 @@ TEST_F(TelnetDebuggerTest, SecondClientIsClosedAtOnce)
    EXPECT_TRUE(second.pumpUntilReadable([this] { step(); }));
    EXPECT_TRUE(second.isClosedByServer());
    EXPECT_TRUE(TelDebugger->isConnected());
+}
+
+TEST_F(TelnetDebuggerTest, ASilentClientAtThePasswordPromptGivesWayToTheNextAndTimesOut)
+{
+   // A connection that never sends its password holds the prompt: a second client with the
+   // right password comes in, and the silent one is closed.
+   Client silent;
+   connectClient(silent);
+   ASSERT_EQ(TelDebugger->getState(), TelnetDebugger::PasswordTry);
+   connectClient(mClient);
+   EXPECT_TRUE(silent.pumpUntilReadable([this] { step(); }));
+   EXPECT_TRUE(silent.isClosedByServer());
+   EXPECT_EQ(exchange(std::string(Password) + "\r\n"), "PASS Connected.");
+   EXPECT_TRUE(TelDebugger->isConnected());
+   // Once in, the client keeps the debugger: a third is refused.
+   Client third;
+   ASSERT_TRUE(third.connect(mPort));
+   EXPECT_TRUE(third.pumpUntilReadable([this] { step(); }));
+   EXPECT_TRUE(third.isClosedByServer());
+   EXPECT_TRUE(TelDebugger->isConnected());
+   TelDebugger->disconnect();
+
+   // The prompt waits PasswordDeadlineMs of the clock, then closes.
+   ManualClock clock;
+   Client idle;
+   connectClient(idle);
+   ASSERT_EQ(TelDebugger->getState(), TelnetDebugger::PasswordTry);
+   clock.advance(TelnetDebugger::PasswordDeadlineMs - 1);
+   step();
+   EXPECT_EQ(TelDebugger->getState(), TelnetDebugger::PasswordTry);
+   clock.advance(1);
+   step();
+   EXPECT_EQ(TelDebugger->getState(), TelnetDebugger::NotConnected);
+   EXPECT_TRUE(idle.pumpUntilReadable([this] { step(); }));
+   EXPECT_TRUE(idle.isClosedByServer());
 }
 
 TEST_F(TelnetDebuggerTest, SimpleCommandAnswers)

@@ -23,24 +23,7 @@ protected:
    }
 
    // Opens an archive held in memory (the bytes must outlive it).
-   bool openMemory(ArchiveRef& ref, std::string& bytes)
-   {
-      memory = std::make_unique<MemStream>(U32(bytes.size()), bytes.data(), true, false);
-      return ref->openArchive(memory.get());
-   }
-
-   std::string readMember(Zip::ZipArchive* archive, const std::string& path, U32 piece, bool& ok)
-   {
-      Stream* stream = archive->openFile(path.c_str());
-      if (!stream)
-      {
-         ok = false;
-         return "";
-      }
-      std::string bytes = readInPieces(*stream, piece, ok);
-      archive->closeFile(stream);
-      return bytes;
-   }
+   bool openMemory(ArchiveRef& ref, std::string& bytes) { return openMemoryArchive(ref, bytes, memory); }
 
    TempFolder folder;
    std::unique_ptr<MemStream> memory;
@@ -281,20 +264,35 @@ TEST_F(ZipArchiveTest, DamagedDeflateDataFailsWithoutHanging)
 TEST_F(ZipArchiveTest, AesAndUnknownMethodsDoNotOpen)
 {
    Capture capture;
-   std::string bytes = writeRawArchive({{"aes.bin", "xxxxxxxxxxxxxxxx", 99, 1}, {"shrunk.bin", "yyyy", 1, 0}});
+   std::string bytes = writeRawArchive({{"aes.bin", "xxxxxxxxxxxxxxxx", 99, 1}});
    ArchiveRef archive;
    ASSERT_TRUE(openMemory(archive, bytes));
    EXPECT_EQ(archive->openFile("aes.bin"), nullptr);
    EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: File aes.bin is AES encrypted, but AES is not "
                                 "supported in this version."))
       << capture.all();
-   EXPECT_EQ(archive->openFile("shrunk.bin"), nullptr);
-   EXPECT_FALSE(capture.contains("Unsupported compression method")) << "printed only when verbose";
-   Con::setVariable("$Pref::Zip::Verbose", "1");
-   EXPECT_EQ(archive->openFile("shrunk.bin"), nullptr);
-   EXPECT_TRUE(capture.contains("ZipArchive::openFile - <no filename>: Unsupported compression method (1) for file "
-                                "shrunk.bin"))
-      << capture.all();
+   // The member and its method are named whatever the verbose setting.
+   const struct
+   {
+      const char* name;
+      U16 method;
+      const char* message;
+   } methods[] = {{"shrunk.bin", 1, "Unsupported compression method (1) for file shrunk.bin (shrunk)"},
+                  {"bzip2.bin", 12, "Unsupported compression method (12) for file bzip2.bin (bzip2)"},
+                  {"lzma.bin", 14, "Unsupported compression method (14) for file lzma.bin (LZMA)"},
+                  {"odd.bin", 77, "Unsupported compression method (77) for file odd.bin (unknown)"}};
+   std::vector<RawMember> members;
+   for (const auto& m : methods)
+      members.push_back({m.name, "yyyy", m.method, 0});
+   std::string others = writeRawArchive(members);
+   ArchiveRef second;
+   ASSERT_TRUE(openMemory(second, others));
+   for (const auto& m : methods)
+   {
+      EXPECT_EQ(second->openFile(m.name), nullptr) << m.name;
+      EXPECT_TRUE(capture.contains(std::string("ZipArchive::openFile - <no filename>: ") + m.message))
+         << capture.all();
+   }
 }
 
 TEST_F(ZipArchiveTest, TwoOpenMembersOfOneArchiveReadInTurns)

@@ -53,15 +53,7 @@ protected:
 
    static std::string readMember(Zip::ZipArchive* archive, const std::string& path, bool& ok)
    {
-      Stream* stream = archive->openFile(path.c_str());
-      if (!stream)
-      {
-         ok = false;
-         return "";
-      }
-      std::string bytes = readInPieces(*stream, 4096, ok);
-      archive->closeFile(stream);
-      return bytes;
+      return ResourceTest::readMember(archive, path, 4096, ok);
    }
 
    // Checks every member of the file with our reader against the expected contents.

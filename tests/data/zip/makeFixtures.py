@@ -8,6 +8,8 @@ damaged.zip   "lines.txt" stored with a wrong CRC, "method.txt" under an unknown
 unsafe.zip    "../escape.txt", whose path leaves the archive, beside a sound "fine.txt".
 lines.zip     deflated members without a final line end: "abc.txt" holds "abc", "two.txt"
               holds "first\\nsecond"; and "script.cs", a one-line script that sets $scriptRan.
+methods.zip   "bzip2.txt" and "lzma.txt" compressed by methods the engine does not read (12 and 14),
+              beside a sound deflated "ok.txt".
 """
 import struct
 import zipfile
@@ -54,6 +56,12 @@ archive("unsafe.zip", [member("../escape.txt", b"out\n"), member("fine.txt", b"i
 archive("lines.zip", [member("abc.txt", b"abc", method=8), member("two.txt", b"first\nsecond", method=8),
                       member("script.cs", b"$scriptRan = 1;\n", method=8)])
 
-for name in ("huge.zip", "damaged.zip", "unsafe.zip", "lines.zip"):
+with zipfile.ZipFile("methods.zip", "w") as methods:
+    for name, method in (("bzip2.txt", zipfile.ZIP_BZIP2), ("lzma.txt", zipfile.ZIP_LZMA),
+                         ("ok.txt", zipfile.ZIP_DEFLATED)):
+        info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+        methods.writestr(info, b"compressed text\n" * 8, compress_type=method)
+
+for name in ("huge.zip", "damaged.zip", "unsafe.zip", "lines.zip", "methods.zip"):
     with zipfile.ZipFile(name) as check:
         check.namelist()

@@ -3,6 +3,7 @@
 // what each side becomes once accepted, and a kick's reason reaching the client.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/platformTime.h"
 #include "sim/net/netHarness.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
 #include "support/consoleCapture.h"
@@ -267,6 +269,8 @@ TEST_F(GameConnectionTest, AHostThatTakesANewPortEveryFewGuessesIsStillLockedOut
    for (U32 guess = 0; guess < 240; guess++)
    {
       mClient = loopback(U16(31000 + guess / 4));
+      // Paced to what the challenge answers allow one host.
+      Platform::advanceTime(1000 / QueryAnswerLimit::DefaultPerSecondPerAddress);
       gRequest.password = "guess" + std::to_string(guess);
       Con::setVariable("$rejected", "");
       if (GameConnection* client = connect())
@@ -326,16 +330,106 @@ TEST_F(GameConnectionTest, OtherHostsAreNotLockedOutAndOldFailuresAreForgotten)
 TEST_F(GameConnectionTest, AHandshakeFloodSetsUpOnlyAFewGameConnections)
 {
    // A game connection set up for a request holds its ghosting and string tables until its
-   // peer answers or it times out; a flood of 400 handshakes from the ports of one host sets
-   // up only as many as one host may have being set up.
+   // peer leaves or it times out; a flood of 400 handshakes from the ports of one host, paced
+   // so that every challenge is answered, sets up only as many as one host may hold.
    // Each holds some 370 KB: the 400 would need some 150 MB.
    EXPECT_PEAK_MEMORY_WITHIN(16 << 20, [&] {
       for (U32 i = 0; i < 400; i++)
       {
+         Platform::advanceTime(1000 / QueryAnswerLimit::DefaultPerSecondPerAddress);
          CraftedGameConnection prototype;
          NetHarness::floodHandshake(mNet, mWire, loopback(U16(42000 + i)), prototype);
       }
    });
+}
+
+TEST_F(GameConnectionTest, ConnectionsPastTheirFirstAckAreBoundedUntilTheyGoAndThenFreed)
+{
+   // One round: 64 peers (eight ports of eight hosts) join, acknowledge the server's first
+   // packet and fall silent; another port of a host is told the server is busy; the server
+   // holds the 64 until they time out, and then none.
+   const U32 hosts = U32(NetInterface::DefaultMaxConnections / NetInterface::DefaultMaxConnectionsPerAddress);
+   const U32 ports = U32(NetInterface::DefaultMaxConnectionsPerAddress);
+   auto serverConnections = [] {
+      U32 held = 0;
+      for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+         held += walk->isNetworkConnection() && !walk->isConnectionToServer();
+      return held;
+   };
+   struct Round
+   {
+      U32 acknowledged = 0;
+      U32 heldAfterJoining = 0;
+      std::string extraAnswer;
+      U32 heldAfterLeaving = 0;
+      U32 msToTimeOut = 0;
+   };
+   auto playRound = [&] {
+      Round round;
+      std::vector<SimObjectPtr<GameConnection>> clients;
+      for (U32 host = 0; host < hosts; host++)
+         for (U32 port = 0; port < ports; port++)
+         {
+            mClient = loopback(U16(33000 + port));
+            mClient.netNum[3] = U8(10 + host);
+            SimObjectPtr<GameConnection> client = connect();
+            GameConnection* server = serverSide();
+            if (client.isNull() || !server)
+               continue;
+            server->sendPacketIfDue(true);
+            pump();
+            client->sendPacketIfDue(true);
+            pump();
+            round.acknowledged += server->isConnectionEstablished();
+            clients.push_back(client);
+         }
+      round.heldAfterJoining = serverConnections();
+      NetAddress extra = loopback(33999);
+      extra.netNum[3] = 10;
+      CraftedGameConnection prototype;
+      round.extraAnswer = NetHarness::floodHandshake(mNet, mWire, extra, prototype);
+      // The peers leave without a word: their disconnect datagrams never arrive.
+      for (SimObjectPtr<GameConnection>& client : clients)
+         if (!client.isNull())
+            client->deleteObject();
+      mWire.sent.clear();
+      for (U32 check = 0; check < 40 && serverConnections(); check++)
+      {
+         Platform::advanceTime(NetConnection::PingTimeoutMs + 1);
+         round.msToTimeOut += NetConnection::PingTimeoutMs + 1;
+         mNet.expireConnections();
+         mWire.sent.clear();
+      }
+      round.heldAfterLeaving = serverConnections();
+      // The lines the round printed are not the connections' memory.
+      Con::cls();
+      return round;
+   };
+
+   // The memory of the connections that went serves the next ones: six rounds need less than
+   // twice what the first needs, where connections kept would need six times as much.
+   if (peakMemory::FreedMemoryIsReused)
+   {
+      const int64_t oneRound = peakMemory::riseOf([&] { playRound(); });
+      const int64_t sixRounds = peakMemory::riseOf([&] {
+         for (U32 i = 0; i < 6; i++)
+            playRound();
+      });
+      std::printf("peak rise of one round %.1f MB, of six rounds %.1f MB\n", double(oneRound) / 1e6,
+                  double(sixRounds) / 1e6);
+      EXPECT_GT(oneRound, 0);
+      EXPECT_GT(sixRounds, 0);
+      EXPECT_LT(sixRounds, oneRound * 2);
+   }
+
+   const Round round = playRound();
+   std::printf("%u peers past their first ack: %u held, another told \"%s\"; %u held %u ms after they left\n",
+               round.acknowledged, round.heldAfterJoining, round.extraAnswer.c_str(), round.heldAfterLeaving,
+               round.msToTimeOut);
+   EXPECT_EQ(round.acknowledged, hosts * ports);
+   EXPECT_EQ(round.heldAfterJoining, U32(NetInterface::DefaultMaxConnections));
+   EXPECT_EQ(round.extraAnswer, NetInterface::BusyRejectReason);
+   EXPECT_EQ(round.heldAfterLeaving, 0u);
 }
 
 TEST(JoinPasswordCompare, EqualityIsExactAndCaseSensitive)

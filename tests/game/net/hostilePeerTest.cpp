@@ -4,7 +4,9 @@
 // The engine runs its own socket layer and dispatch; the peers only send and read datagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,12 +17,13 @@
 #include "core/bitStream.h"
 #include "game/net/gameConnection.h"
 #include "game/net/joinPassword.h"
-#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQuery.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
+#include "platform/platformTime.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "support/simStart.h"
 #include "support/udpPeer.h"
 
@@ -92,6 +95,8 @@ protected:
    // the reason of the reject.
    std::string join(PeerSocket& peer, const char* password)
    {
+      // Paced to what the challenge answers allow one host.
+      Platform::advanceTime(1000 / QueryAnswerLimit::DefaultPerSecondPerAddress);
       U8 buffer[512];
       const U32 sequence = 0x7000 + peer.port();
       BitStream challenge(buffer, sizeof(buffer));
@@ -158,8 +163,69 @@ TEST_F(HostilePeer, AHandshakeFloodFromOneHostSetsUpOnlyAFewConnections)
       accepted += answer == "accepted";
       busy += answer == NetInterface::BusyRejectReason;
    }
-   EXPECT_EQ(accepted, U32(NetInterface::DefaultMaxPendingConnectionsPerAddress));
+   EXPECT_EQ(accepted, U32(NetInterface::DefaultMaxConnectionsPerAddress));
    EXPECT_EQ(busy, 100 - accepted);
+   U32 held = 0;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      held += walk->isNetworkConnection() && !walk->isConnectionToServer();
+   std::printf("100 handshakes from one host: %u connections held, %u told the server is busy\n", held, busy);
+   EXPECT_EQ(held, U32(NetInterface::DefaultMaxConnectionsPerAddress));
+}
+
+TEST_F(HostilePeer, ChallengeRequestsGetNoMoreAnswersThanQueriesDo)
+{
+   // 200 challenge requests of 5 bytes from one socket, as a forged source would send them:
+   // a second's worth of answers of 21 bytes comes back, shared with the query answers.
+   PeerSocket peer;
+   const std::vector<U8> challenge = {NetInterface::ConnectChallengeRequest, 1, 2, 3, 4};
+   U8 buffer[16];
+   BitStream query(buffer, sizeof(buffer));
+   query.write(U8(ServerQuery::GameInfoRequest));
+   query.write(U8(0));
+   query.write(U32(0x00010001));
+   struct Case
+   {
+      U32 queries;
+      U32 challenges;
+      U32 expectedAnswers;
+   };
+   const U32 perHost = U32(QueryAnswerLimit::DefaultPerSecondPerAddress);
+   const Case cases[] = {{0, 200, perHost}, {4, 200, perHost}, {perHost, 50, perHost}};
+   for (const Case& c : cases)
+   {
+      // A second of quiet fills the host's bucket again.
+      Platform::advanceTime(1000);
+      for (U32 i = 0; i < c.queries; i++)
+         peer.sendTo(mPort, bytesOf(query));
+      for (U32 i = 0; i < c.challenges; i++)
+         peer.sendTo(mPort, challenge);
+      for (U32 pass = 0; pass < 20; pass++)
+      {
+         Net::process();
+         mGame.processEvents();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      U32 answers = 0;
+      U32 challengeAnswers = 0;
+      size_t bytesOut = 0;
+      for (std::string answer = peer.receiveWaiting(); !answer.empty() && answers < 1000;
+           answer = peer.receiveWaiting())
+      {
+         answers++;
+         challengeAnswers += U8(answer[0]) == NetInterface::ConnectChallengeResponse;
+         bytesOut += answer.size();
+      }
+      const size_t bytesIn = c.queries * bytesOf(query).size() + c.challenges * challenge.size();
+      std::printf("%u queries and %u challenge requests (%zu bytes): %u answers (%u to challenges), %zu bytes\n",
+                  c.queries, c.challenges, bytesIn, answers, challengeAnswers, bytesOut);
+      EXPECT_EQ(answers, c.expectedAnswers) << c.queries << " queries";
+      EXPECT_EQ(challengeAnswers, c.expectedAnswers - std::min(c.queries, c.expectedAnswers))
+         << c.queries << " queries";
+      if (!c.queries)
+      {
+         EXPECT_LT(bytesOut, bytesIn) << "the challenge answers outweigh their requests";
+      }
+   }
 }
 
 TEST_F(HostilePeer, AStreamOfQueryRequestsGetsOnlyASecondsWorthOfAnswers)

@@ -25,7 +25,9 @@ namespace
 class OneShotServer
 {
 public:
-   explicit OneShotServer(std::string answer) : mAnswer(std::move(answer))
+   // keepOpen: after its answer the server holds the connection open until the client closes
+   // it, as an HTTP/1.1 server that keeps connections alive does.
+   explicit OneShotServer(std::string answer, bool keepOpen = false) : mAnswer(std::move(answer)), mKeepOpen(keepOpen)
    {
       mListener = ::socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in address = {};
@@ -67,6 +69,9 @@ private:
          mRequest.append(buffer, size_t(got));
       }
       send(peer, mAnswer.data(), mAnswer.size(), 0);
+      while (mKeepOpen && recv(peer, buffer, sizeof(buffer), 0) > 0)
+      {
+      }
       close(peer);
    }
    bool complete() const
@@ -82,6 +87,7 @@ private:
    int mListener;
    U16 mPort;
    std::string mAnswer;
+   bool mKeepOpen;
    std::string mRequest;
    std::thread mThread;
 };
@@ -129,7 +135,8 @@ TEST_F(HttpRequestTest, AGetSendsTheEncodedTargetAndReadsAChunkedBody)
                         "9\r\nhello\r\nwo\r\n6\r\nrld\r\n!\r\n0\r\n\r\n");
    Con::evaluatef("new HTTPObject(WebReader).get(\"127.0.0.1:%u\", \"/find me\", \"a=1&b=2\");", server.port());
    ASSERT_TRUE(pumpUntil(closed)) << log();
-   EXPECT_EQ(server.request(), "GET /find%20me?a=1%26b=2 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+   EXPECT_EQ(server.request(),
+             "GET /find%20me?a=1%26b=2 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n");
    EXPECT_EQ(log(), "[hello][world][!]<closed>");
 }
 
@@ -138,9 +145,35 @@ TEST_F(HttpRequestTest, APostSendsItsTextAsTheBody)
    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nok\n");
    Con::evaluatef("new HTTPObject(WebReader).post(\"IP:127.0.0.1:%u\", \"/submit\", \"\", \"name=x\");", server.port());
    ASSERT_TRUE(pumpUntil(closed)) << log();
-   EXPECT_EQ(server.request(), "POST /submit HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 6\r\n\r\nname=x");
+   EXPECT_EQ(server.request(), "POST /submit HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                  "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 6\r\n\r\nname=x");
    EXPECT_EQ(log(), "[ok]<closed>");
+}
+
+TEST_F(HttpRequestTest, AReplyEndsAtItsLengthOrLastChunkWhenTheServerKeepsTheConnection)
+{
+   const struct
+   {
+      const char* what;
+      const char* answer;
+      const char* lines;
+   } cases[] = {
+      {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nfirst\r\nno end", "[first][no end]<closed>"},
+      {"a length of 0", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", "<closed>"},
+      {"a last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\nup\r\nlas\r\n1\r\nt\r\n0\r\n\r\n",
+       "[up][last]<closed>"},
+      {"a length, with bytes after it", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef\n", "[abc]<closed>"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Con::setVariable("$Web::log", "");
+      OneShotServer server(c.answer, true);
+      Con::evaluatef("new HTTPObject(WebReader).get(\"127.0.0.1:%u\", \"/\");", server.port());
+      ASSERT_TRUE(pumpUntil(closed)) << log();
+      EXPECT_EQ(log(), c.lines);
+      Con::evaluate("WebReader.delete();");
+   }
 }
 
 TEST_F(HttpRequestTest, ATcpObjectSendsExactlyTheBytesOfItsArguments)

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "game/net/queryAnswerLimit.h"
 #include "game/net/serverQuery.h"
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "sim/simEvents.h"
 #include "support/consoleCapture.h"
 #include "support/simStart.h"

@@ -97,6 +97,18 @@ bool readPngPixel(const std::string& path, U32 x, U32 y, U32& colour, U32& width
    return true;
 }
 
+// A screen shot of the 640 x 480 window into the folder: the pixel's colour as 0xRRGGBB.
+U32 shotPixel(const TempFolder& folder, U32 x, U32 y)
+{
+   const std::string shot = folder / "shot.png";
+   Con::evaluate(("screenShot(\"" + shot + "\", \"PNG\");").c_str());
+   U32 colour = 0, width = 0, height = 0;
+   EXPECT_TRUE(readPngPixel(shot, x, y, colour, width, height));
+   EXPECT_EQ(width, 640u);
+   EXPECT_EQ(height, 480u);
+   return colour;
+}
+
 TEST_F(OpenGLDeviceTest, TheWindowOpensThroughTheDeviceAndShowsWhatIsDrawn)
 {
    startVideo();
@@ -134,15 +146,8 @@ TEST_F(OpenGLDeviceTest, TheWindowOpensThroughTheDeviceAndShowsWhatIsDrawn)
    glDisable(ScissorTest);
    Video::swapBuffers();
    TempFolder folder;
-   const std::string shot = folder / "shot.png";
-   Con::evaluate(("screenShot(\"" + shot + "\", \"PNG\");").c_str());
-   U32 colour = 0, width = 0, height = 0;
-   ASSERT_TRUE(readPngPixel(shot, 10, 240, colour, width, height));
-   EXPECT_EQ(colour, 0x00FF00u);
-   EXPECT_EQ(width, 640u);
-   EXPECT_EQ(height, 480u);
-   ASSERT_TRUE(readPngPixel(shot, 10, 5, colour, width, height));
-   EXPECT_EQ(colour, 0xFF0000u);
+   EXPECT_EQ(shotPixel(folder, 10, 240), 0x00FF00u);
+   EXPECT_EQ(shotPixel(folder, 10, 5), 0xFF0000u);
 }
 
 TEST_F(OpenGLDeviceTest, WindowedModesKeepToTheDesktop)
@@ -178,6 +183,34 @@ TEST_F(OpenGLDeviceTest, WindowedModesKeepToTheDesktop)
    startConsoleCapture();
    EXPECT_EQ(eval("setScreenMode(800, 600, 32, false)"), "1");
    EXPECT_EQ(takeConsoleCapture(), "");
+}
+
+TEST_F(OpenGLDeviceTest, ARefusedSmallModeKeepsTheDeviceAndItsWindow)
+{
+   // Refused by a mode switch and by a device switch alike; either way the window and its
+   // context stay as they were, and a frame drawn afterwards reaches the screen shot.
+   startVideo();
+   ASSERT_TRUE(IsWindow(winState.appWindow));
+   TempFolder folder;
+   for (const char* statement :
+        {"setScreenMode(640, 300, 32, false)", "setDisplayDevice(\"OpenGL\", 640, 300, 32, false)"})
+   {
+      SCOPED_TRACE(statement);
+      startConsoleCapture();
+      EXPECT_EQ(eval(statement), "0");
+      const std::string printed = takeConsoleCapture();
+      EXPECT_NE(printed.find("OpenGLDevice::setScreenMode -- can't go smaller than 320x320!"), std::string::npos)
+         << printed;
+      EXPECT_TRUE(IsWindow(winState.appWindow));
+      EXPECT_EQ(eval("getRes()"), "640 480 32");
+      EXPECT_EQ(eval("getDisplayDeviceList()"), "OpenGL");
+
+      glViewport(0, 0, 640, 480);
+      glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      Video::swapBuffers();
+      EXPECT_EQ(shotPixel(folder, 320, 240), 0x0000FFu);
+   }
 }
 
 const DEVMODE FakeModes[] = {

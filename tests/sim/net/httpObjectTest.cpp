@@ -174,6 +174,55 @@ TEST(HttpTarget, BytesOutsideTheSafeSetArePercentEncoded)
    EXPECT_STREQ(small, "abcde");
 }
 
+TEST_F(HttpObjectTest, HeadersAreMatchedAsHttpWritesThem)
+{
+   // Names in any letter case, optional white space, and the last coding of the list.
+   const struct
+   {
+      const char* header;
+      bool chunked;
+   } cases[] = {{"Transfer-Encoding:chunked", true},          {"Transfer-Encoding: gzip, chunked", true},
+                {"TRANSFER-ENCODING :  Chunked \t", true},    {"transfer-encoding:\tgzip,chunked", true},
+                {"Transfer-Encoding: chunked, gzip", false},   {"Transfer-Encoding: gzip", false},
+                {"X-Transfer-Encoding: chunked", false},      {"Transfer-Encodings: chunked", false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.header);
+      TearDown();
+      SetUp();
+      receive(std::string("HTTP/1.1 200 OK\r\n") + c.header + "\r\n\r\n5\r\nline\n\r\n0\r\n\r\n");
+      EXPECT_EQ(object->isChunked(), c.chunked);
+      EXPECT_EQ(log(), c.chunked ? "[line]" : "[5][line][][0][]");
+   }
+   // A length in any letter case ends the body there.
+   for (const char* header : {"Content-Length: 9", "content-length:9", "CONTENT-LENGTH :  9  "})
+   {
+      SCOPED_TRACE(header);
+      TearDown();
+      SetUp();
+      receive(std::string("HTTP/1.1 200 OK\r\n") + header + "\r\n\r\nabc\ndefghij\n");
+      EXPECT_EQ(log(), "[abc][defgh]");
+      EXPECT_EQ(object->getParseState(), HTTPObject::Done);
+   }
+}
+
+TEST(HttpHost, TheHostHeaderKeepsAPortOtherThanHttpsOwn)
+{
+   const struct
+   {
+      const char* address;
+      const char* host;
+   } cases[] = {{"IP:www.example.com:80", "www.example.com"}, {"www.example.com:8080", "www.example.com:8080"},
+                {"ip:127.0.0.1:8000", "127.0.0.1:8000"},     {"example.com", "example.com"},
+                {"example.com:800", "example.com:800"}};
+   for (const auto& c : cases)
+   {
+      char host[HTTPObject::RequestBufferSize];
+      HTTPObject::hostHeader(host, sizeof(host), c.address);
+      EXPECT_STREQ(host, c.host) << c.address;
+   }
+}
+
 TEST(HttpDigits, DigitValuesAndHexDigits)
 {
    const std::pair<char, S32> values[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'z', 35}, {'Z', 35}, {'-', -1}, {' ', -1}};

@@ -12,6 +12,7 @@
 #include "console/consoleConstructor.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
+#include "sim/net/queryAnswerLimit.h"
 #include "support/consoleCapture.h"
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
@@ -395,14 +396,20 @@ TEST_F(Handshake, LinesAboutUnauthenticatedDatagramsAreRateLimited)
 
 TEST_F(Handshake, AHandshakeFloodIsBoundedPerHostAndInAll)
 {
+   // The flood is paced to what the challenge answers allow, so that every handshake gets as
+   // far as its connect request.
+   const U32 pace = 1000 / QueryAnswerLimit::DefaultPerSecondPerAddress;
    // 400 handshakes from the ports of one host: eight connections are set up, the rest told
    // that the server is busy.
    std::map<std::string, U32> answers;
    for (U32 i = 0; i < 400; i++)
+   {
+      Platform::advanceTime(pace);
       answers[floodHandshake(loopback(U16(40000 + i)))]++;
+   }
    EXPECT_EQ(answers, (std::map<std::string, U32>{
-                         {"accepted", U32(NetInterface::DefaultMaxPendingConnectionsPerAddress)},
-                         {NetInterface::BusyRejectReason, 400 - U32(NetInterface::DefaultMaxPendingConnectionsPerAddress)}}));
+                         {"accepted", U32(NetInterface::DefaultMaxConnectionsPerAddress)},
+                         {NetInterface::BusyRejectReason, 400 - U32(NetInterface::DefaultMaxConnectionsPerAddress)}}));
 
    // 400 more from a hundred other hosts, four each: the total is reached.
    answers.clear();
@@ -410,25 +417,26 @@ TEST_F(Handshake, AHandshakeFloodIsBoundedPerHostAndInAll)
    {
       NetAddress from = loopback(U16(41000 + i));
       from.netNum[3] = U8(2 + i % 100);
+      Platform::advanceTime(pace);
       answers[floodHandshake(from)]++;
    }
-   const U32 room = U32(NetInterface::DefaultMaxPendingConnections - NetInterface::DefaultMaxPendingConnectionsPerAddress);
+   const U32 room = U32(NetInterface::DefaultMaxConnections - NetInterface::DefaultMaxConnectionsPerAddress);
    EXPECT_EQ(answers, (std::map<std::string, U32>{{"accepted", room}, {NetInterface::BusyRejectReason, 400 - room}}));
 
    U32 connections = 0;
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
       connections++;
-   EXPECT_EQ(connections, U32(NetInterface::DefaultMaxPendingConnections));
+   EXPECT_EQ(connections, U32(NetInterface::DefaultMaxConnections));
 }
 
-TEST_F(Handshake, TheBoundsComeFromThePreferencesAndCountOnlyUnacknowledgedConnections)
+TEST_F(Handshake, TheBoundsComeFromThePreferencesAndCountEveryConnectionUntilItGoes)
 {
    NetInterface::consoleInit();
-   Con::setIntVariable("$pref::Net::MaxPendingConnectionsPerAddress", 2);
+   Con::setIntVariable("$pref::Net::MaxConnectionsPerAddress", 2);
    EXPECT_EQ(floodHandshake(loopback(40000)), "accepted");
 
-   // A player of the same host joins and plays: once its first packet is acknowledged it no
-   // longer counts, and another handshake of the host finds room.
+   // A player of the same host joins and plays: it counts while its connection lasts, whether
+   // its packets are acknowledged or not, and its room comes back when it goes.
    startClient();
    pump();
    ASSERT_NE(serverSide(), nullptr);
@@ -438,17 +446,19 @@ TEST_F(Handshake, TheBoundsComeFromThePreferencesAndCountOnlyUnacknowledgedConne
    clientSide()->sendPacketIfDue(true);
    pump();
    EXPECT_TRUE(serverSide()->isConnectionEstablished());
-   EXPECT_EQ(floodHandshake(loopback(40002)), "accepted");
-   EXPECT_EQ(floodHandshake(loopback(40003)), NetInterface::BusyRejectReason);
+   EXPECT_EQ(floodHandshake(loopback(40002)), NetInterface::BusyRejectReason);
+   serverSide()->deleteObject();
+   EXPECT_EQ(floodHandshake(loopback(40003)), "accepted");
+   EXPECT_EQ(floodHandshake(loopback(40004)), NetInterface::BusyRejectReason);
 
-   Con::setIntVariable("$pref::Net::MaxPendingConnectionsPerAddress", NetInterface::DefaultMaxPendingConnectionsPerAddress);
-   Con::setIntVariable("$pref::Net::MaxPendingConnections", 3);
-   NetAddress other = loopback(40004);
+   Con::setIntVariable("$pref::Net::MaxConnectionsPerAddress", NetInterface::DefaultMaxConnectionsPerAddress);
+   Con::setIntVariable("$pref::Net::MaxConnections", 3);
+   NetAddress other = loopback(40005);
    other.netNum[3] = 2;
    EXPECT_EQ(floodHandshake(other), "accepted");
    other.port++;
-   EXPECT_EQ(floodHandshake(other), NetInterface::BusyRejectReason) << "three are being set up in all";
-   Con::setIntVariable("$pref::Net::MaxPendingConnections", NetInterface::DefaultMaxPendingConnections);
+   EXPECT_EQ(floodHandshake(other), NetInterface::BusyRejectReason) << "three are held in all";
+   Con::setIntVariable("$pref::Net::MaxConnections", NetInterface::DefaultMaxConnections);
 }
 
 TEST_F(Handshake, ScriptConnectRefusesAnUnparsableAddress)

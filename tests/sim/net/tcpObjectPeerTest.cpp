@@ -214,4 +214,28 @@ TEST_F(TcpPeerTest, LongLinesOfAChunkedResponseArriveWholeUpToTheBoundAndAreDrop
       Con::evaluate("PeerReader.delete();");
    }
 }
+
+TEST_F(TcpPeerTest, AServersBadChunkSizeIsLoggedEscapedAndCut)
+{
+   // A chunk size too large for a number, with a carriage return, an escape sequence and a long
+   // tail: the error shows the server's bytes as escapes, cut like every peer text.
+   const std::string sizeLine = "fffffffffffffffffff\r\x1b[2J" + std::string(400, 'a');
+   LoopbackTcpPeer peer(LoopbackTcpPeer::Request::ReadHead,
+                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + sizeLine + "\r\nbody\r\n");
+   Con::evaluate("function PeerReader::onDisconnect(%this) { $Peer::closed = true; }");
+   Con::setBoolVariable("$Peer::closed", false);
+   startConsoleCapture();
+   Con::evaluatef("new HTTPObject(PeerReader).get(\"127.0.0.1:%u\", \"/\");", peer.port());
+   ASSERT_TRUE(runFramesUntil([] { return Con::getBoolVariable("$Peer::closed"); }, std::chrono::seconds(20)));
+   const std::string messages = takeConsoleCapture();
+   const size_t at = messages.find("Chunk size '");
+   ASSERT_NE(at, std::string::npos) << messages;
+   const std::string line = messages.substr(at, messages.find('\n', at) - at);
+   EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+   EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+   EXPECT_NE(line.find("fffffffffffffffffff\\r\\x1B[2J"), std::string::npos) << line;
+   EXPECT_NE(line.find("(" + std::to_string(sizeLine.size()) + " bytes in all)"), std::string::npos) << line;
+   EXPECT_LT(line.size(), 300u) << line;
+   Con::evaluate("PeerReader.delete();");
+}
 } // namespace

@@ -28,6 +28,9 @@ public:
 
    // The compressor of that method, or none.
    static Compressor* findCompressor(S32 method);
+   // The name the zip format gives a method id, whether or not a compressor reads it
+   // ("unknown" for an id it does not name).
+   static const char* getMethodName(S32 method);
 
 private:
    S32 mMethod;

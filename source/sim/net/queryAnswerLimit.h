@@ -1,6 +1,7 @@
-// How many query answers the server sends: a ping, info or master info answer is several times
-// the size of its request, so that a stream of requests with a forged source address would
-// turn the server into an amplifier against that address. Answers are drawn from two token
+// How many answers to unproved addresses the server sends: a ping, info or master info answer,
+// and a connect challenge's answer, is several times the size of its request, so that a stream
+// of requests with a forged source address would turn the server into an amplifier against
+// that address. Answers are drawn from two token
 // buckets, one per source host (whatever its ports) and one for all, each filling at its rate
 // per second up to one second's worth; a request that finds either empty goes unanswered, as a
 // lost datagram would, and the client's retries cover it.

@@ -1,5 +1,5 @@
 // The token buckets of query answers, per host and in all, on the virtual clock.
-#include "game/net/queryAnswerLimit.h"
+#include "sim/net/queryAnswerLimit.h"
 
 #include <iterator>
 #include <map>
