@@ -4,7 +4,8 @@
 //
 // Command line (after the script's name):
 //   -record <journal>   records the session's input into a journal
-//   -play <journal>     plays a recorded journal back
+//   -play <journal>     plays a recorded journal back (both paths are taken from the folder the
+//                       program was started in)
 //   -shot <file> <ms>   writes a screenshot <ms> milliseconds after start-up, then quits
 //   -quitAfter <ms>     quits <ms> milliseconds after start-up
 //   -device <name>      draws this run through that display device ("OpenGL" or "D3D"); the
@@ -24,9 +25,9 @@ function readCommandLine()
       %arg = $Game::argv[%i];
       %next = $Game::argv[%i + 1];
       if (%arg $= "-record" && %next !$= "")
-         $Harbour::recordJournal = %next;
+         $Harbour::recordJournal = fromStartFolder(%next);
       else if (%arg $= "-play" && %next !$= "")
-         $Harbour::playJournal = %next;
+         $Harbour::playJournal = fromStartFolder(%next);
       else if (%arg $= "-shot" && %next !$= "")
       {
          $Harbour::shotFile = %next;
@@ -41,6 +42,15 @@ function readCommandLine()
          continue;
       %i++;
    }
+}
+
+// A path typed on the command line, as the shell it was typed in would take it: from the folder
+// the program was started in (the game works in its own folder).
+function fromStartFolder(%path)
+{
+   if (getSubStr(%path, 0, 1) $= "/")
+      return %path;
+   return $Game::startFolder @ "/" @ %path;
 }
 
 function startHarbourRun()

@@ -157,8 +157,14 @@ GLboolean glIsEnabled(GLenum cap)
    }
    case GL_TEXTURE_2D:
       return c.texturing[c.activeUnit] ? 1 : 0;
+   case GL_LINE_SMOOTH:
+   case GL_LINE_STIPPLE:
+   case GL_POLYGON_SMOOTH:
+   case GL_POLYGON_STIPPLE:
+      // Not offered: glEnable refuses them, so they are never on.
+      return 0;
    default:
-      wrapperMessage("Wrapper: unsupported glIsEnabled query: %x", cap);
+      unknownQueryMessage("Wrapper: unsupported glIsEnabled query: %x", cap);
       return 0;
    }
 }

@@ -133,7 +133,7 @@ const GLubyte* glGetString(GLenum name)
    case GL_EXTENSIONS:
       return glText(gContext.multitexture ? extensionsWithMultitexture : extensionsWithoutMultitexture);
    default:
-      wrapperMessage("Wrapper: Unimplemented GetString query\n");
+      unknownQueryMessage("Wrapper: Unimplemented GetString query\n", name);
       return glText("");
    }
 }

@@ -138,6 +138,7 @@ void setDefaultGLState()
    c.cullFaceMode = GL_BACK;
    c.cullingEnabled = false;
    c.frontFace = GL_CCW;
+   c.polygonMode = GL_FILL;
    c.scissorEnabled = c.lightingEnabled = false;
    c.fogColor = 0;
    c.packAlignment = 4;
@@ -253,6 +254,7 @@ bool createContext(HDC dc)
    // One context at a time: a context still alive is deleted rather than leaked.
    if (c.device || c.d3d)
       deleteContext();
+   forgetReportedQueries();
 
    c.hdc = dc;
    c.hwnd = WindowFromDC(dc);

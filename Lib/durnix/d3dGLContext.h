@@ -154,6 +154,7 @@ struct D3DGLContext
    GLenum cullFaceMode;
    bool cullingEnabled;
    GLenum frontFace;
+   GLenum polygonMode;   // one fill mode serves both faces, as Direct3D has one
    bool scissorEnabled, lightingEnabled;
    D3DCOLOR fogColor;
    GLint packAlignment;   // row alignment of glReadPixels

@@ -83,6 +83,15 @@ constexpr GLenum GL_COLOR_CLEAR_VALUE = 0x0C22;
 constexpr GLenum GL_MAX_LIGHTS = 0x0D31;
 constexpr GLenum GL_MAX_TEXTURE_SIZE = 0x0D33;
 constexpr GLenum GL_MAX_TEXTURE_UNITS_ARB = 0x84E2;
+constexpr GLenum GL_MAX_VIEWPORT_DIMS = 0x0D3A;
+constexpr GLenum GL_VIEWPORT = 0x0BA2;
+constexpr GLenum GL_LINE_WIDTH = 0x0B21;
+constexpr GLenum GL_POLYGON_MODE = 0x0B40;
+constexpr GLenum GL_BLEND_COLOR_EXT = 0x8005;
+constexpr GLenum GL_LINE_SMOOTH = 0x0B20;
+constexpr GLenum GL_LINE_STIPPLE = 0x0B24;
+constexpr GLenum GL_POLYGON_SMOOTH = 0x0B41;
+constexpr GLenum GL_POLYGON_STIPPLE = 0x0B42;
 
 // Textures.
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;

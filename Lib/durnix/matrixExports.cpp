@@ -283,8 +283,16 @@ void glGetFloatv(GLenum name, GLfloat* values)
       values[3] = F32(color >> 24) / 255;
       return;
    }
+   case GL_LINE_WIDTH:
+      // Lines are drawn one pixel wide whatever glLineWidth asked.
+      values[0] = 1;
+      return;
+   case GL_BLEND_COLOR_EXT:
+      // The constant blend colour is not offered: it stays GL's default.
+      values[0] = values[1] = values[2] = values[3] = 0;
+      return;
    default:
-      wrapperMessage("Wrapper: Unimplemented GetFloatv query\n");
+      unknownQueryMessage("Wrapper: Unimplemented GetFloatv query\n", name);
       return;
    }
 }
@@ -295,7 +303,7 @@ void glGetDoublev(GLenum name, GLdouble* values)
       return;
    if (name != GL_MODELVIEW_MATRIX && name != GL_PROJECTION_MATRIX)
    {
-      wrapperMessage("Wrapper: Unimplemented GetDoublev query\n");
+      unknownQueryMessage("Wrapper: Unimplemented GetDoublev query\n", name);
       return;
    }
    GLfloat matrix[16];
@@ -331,8 +339,20 @@ void glGetIntegerv(GLenum name, GLint* values)
    case GL_MAX_TEXTURE_UNITS_ARB:
       *values = gContext.multitexture ? 2 : 1;
       return;
+   case GL_VIEWPORT:
+      for (U32 i = 0; i < 4; i++)
+         values[i] = gContext.viewport[i];
+      return;
+   case GL_MAX_VIEWPORT_DIMS:
+      // A viewport is shown within the window's client area only.
+      values[0] = gContext.clientWidth;
+      values[1] = gContext.clientHeight;
+      return;
+   case GL_POLYGON_MODE:
+      values[0] = values[1] = GLint(gContext.polygonMode);
+      return;
    default:
-      wrapperMessage("Wrapper: Unimplemented GetIntegerv query\n");
+      unknownQueryMessage("Wrapper: Unimplemented GetIntegerv query\n", name);
       return;
    }
 }

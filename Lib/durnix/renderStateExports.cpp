@@ -139,6 +139,8 @@ void glPolygonMode(GLenum, GLenum mode)
    const DWORD fill = mode == GL_POINT ? DWORD(D3DFILL_POINT)
                      : mode == GL_LINE ? DWORD(D3DFILL_WIREFRAME)
                      : mode == GL_FILL ? DWORD(D3DFILL_SOLID) : 0;
+   if (fill)
+      gContext.polygonMode = mode;
    if (haveDevice() && fill)
       gContext.device->SetRenderState(D3DRS_FILLMODE, fill);
 }

@@ -1,12 +1,5 @@
 -- String building by concatenation, then reading it back word by word.
-local function getWord(text, index)
-   local n = 0
-   for word in string.gmatch(text, "[^ ]+") do
-      if n == index then return word end
-      n = n + 1
-   end
-   return ""
-end
+local getWord = dofile((arg[0]:match("^(.*/)") or "") .. "words.lua").getWord
 local start = os.clock()
 local text = ""
 for i = 0, 20000 - 1 do

@@ -1,8 +1,9 @@
 // Input: the boat's action map. The four steering keys can be changed in the options; the map
-// is saved as an input-map file in prefs/ and read back at start. A joystick, when one is
+// is saved as an input-map file beside the preferences, in the player's data folder, and read
+// back at start. A joystick, when one is
 // present, steers with its stick and its first button.
 
-$Harbour::keysFile = "prefs/keys.cs";
+$Harbour::keysFile = getPrefsPath("prefs/keys.cs");
 $Harbour::actions = "forward back left right";
 
 // The default key of each action.

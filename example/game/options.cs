@@ -65,10 +65,11 @@ new GuiControl(OptionsDialog)
    };
 };
 
-// Takes the next key press for the action whose button was pressed.
+// Takes the next key press for the action whose button was pressed: it holds the mouse and the
+// keyboard while it listens, so its profile takes the keyboard's focus.
 new GuiInputCtrl(OptionsKeyListener)
 {
-   profile = HarbourTextProfile;
+   profile = HarbourListenerProfile;
    horizSizing = "width";
    vertSizing = "height";
    position = "0 0";

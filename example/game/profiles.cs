@@ -40,6 +40,11 @@ new GuiControlProfile(HarbourTextProfile)
    justify = "left";
 };
 
+new GuiControlProfile(HarbourListenerProfile : HarbourTextProfile)
+{
+   canKeyFocus = true;
+};
+
 new GuiControlProfile(HarbourCentredTextProfile : HarbourTextProfile)
 {
    justify = "center";

@@ -35,33 +35,41 @@ new GuiControl(TitleScreen)
       extent = "300 20";
       text = "";
    };
-   new GuiButtonCtrl(TitleStartButton)
+   // The buttons keep to the middle of the screen, as the options panel does, so that at any
+   // window size the panel covers them as it does at 640 x 480.
+   new GuiControl(TitleButtons)
    {
-      profile = HarbourButtonProfile;
+      profile = HarbourTextProfile;
       horizSizing = "center";
-      position = "220 200";
-      extent = "200 40";
-      text = "Start";
-      command = "Play::start();";
-      accelerator = "return";
-   };
-   new GuiButtonCtrl(TitleOptionsButton)
-   {
-      profile = HarbourButtonProfile;
-      horizSizing = "center";
-      position = "220 252";
-      extent = "200 40";
-      text = "Options";
-      command = "Options::open();";
-   };
-   new GuiButtonCtrl(TitleQuitButton)
-   {
-      profile = HarbourButtonProfile;
-      horizSizing = "center";
-      position = "220 304";
-      extent = "200 40";
-      text = "Quit";
-      command = "quit();";
+      vertSizing = "center";
+      position = "220 136";
+      extent = "200 208";
+
+      new GuiButtonCtrl(TitleStartButton)
+      {
+         profile = HarbourButtonProfile;
+         position = "0 64";
+         extent = "200 40";
+         text = "Start";
+         command = "Play::start();";
+         accelerator = "return";
+      };
+      new GuiButtonCtrl(TitleOptionsButton)
+      {
+         profile = HarbourButtonProfile;
+         position = "0 116";
+         extent = "200 40";
+         text = "Options";
+         command = "Options::open();";
+      };
+      new GuiButtonCtrl(TitleQuitButton)
+      {
+         profile = HarbourButtonProfile;
+         position = "0 168";
+         extent = "200 40";
+         text = "Quit";
+         command = "quit();";
+      };
    };
    new GuiTextCtrl(TitleHelp)
    {

@@ -43,6 +43,8 @@ bool isMainThread();
 using Log::errorf;
 using Log::printf;
 using Log::printWithLevel;
+using Log::RoutineOutput;
+using Log::routinef;
 using Log::tryErrorf;
 using Log::warnf;
 

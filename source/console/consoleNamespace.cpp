@@ -456,6 +456,9 @@ bool Namespace::classLinkTo(Namespace* parent)
       return false;
    }
    mRefCountToParent++;
+   // Another link to the parent it has (every object of a class makes one) changes no lookup.
+   if (base->mParent == parent)
+      return true;
    base->mParent = parent;
    trashCache();
    return true;
@@ -473,9 +476,12 @@ bool Namespace::unlinkClass(Namespace* parent)
    // An unlink without a matching link leaves the count at 0 rather than below.
    if (mRefCountToParent > 0)
       mRefCountToParent--;
-   if (mRefCountToParent == 0)
+   // Lookups change only when the last link goes.
+   if (mRefCountToParent == 0 && base->mParent)
+   {
       base->mParent = nullptr;
-   trashCache();
+      trashCache();
+   }
    return true;
 }
 

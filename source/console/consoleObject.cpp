@@ -12,7 +12,9 @@
 #include "console/consoleNamespace.h"
 #include "sim/simObject.h"
 #include "core/bitCount.h"
+#include "core/chainedHashTable.h"
 #include "core/memory.h"
+#include "core/stringTable.h"
 #include "platform/platformString.h"
 
 AbstractClassRep* AbstractClassRep::smClassLinkList = nullptr;
@@ -86,20 +88,73 @@ AbstractClassRep::~AbstractClassRep()
    freeValidators(mOwnFields);
 }
 
+namespace
+{
+// Classes registered so far; the index of their names is made again when it counts fewer.
+U32 gRegisteredClasses = 0;
+
+// The registered classes by name, for findClassRep: a new object names its class, and a walk of
+// the whole list costs as many comparisons as there are classes. Entries are positions in the
+// list of classes, chained through links of their own.
+class ClassNameIndex
+{
+public:
+   AbstractClassRep* find(const char* name)
+   {
+      if (mIndexed != gRegisteredClasses)
+         rebuild();
+      U32 found = mTable.find(StringTable::hashString(name),
+                              [&](U32 i) { return strCompare(mClasses[i]->getClassName(), name) == 0; });
+      return found == Links::None ? nullptr : mClasses[found];
+   }
+
+private:
+   struct Links
+   {
+      using Handle = U32;
+      static constexpr U32 None = U32_MAX;
+      ClassNameIndex* index;
+      U32& next(U32 i) const { return index->mLinks[i]; }
+      U64 hashOf(U32 i) const { return StringTable::hashString(index->mClasses[i]->getClassName()); }
+   };
+
+   void rebuild()
+   {
+      mTable.clear();
+      mClasses.clear();
+      mLinks.clear();
+      for (AbstractClassRep* walk = AbstractClassRep::getClassList(); walk; walk = walk->getNextClass())
+      {
+         mClasses.push_back(walk);
+         mLinks.push_back(Links::None);
+      }
+      // Entered from the list's end, so that the first of two classes of one name in the list
+      // stays the one found, as the list's walk found it.
+      for (U32 i = mClasses.size(); i-- > 0;)
+         mTable.insertFront(i);
+      mIndexed = gRegisteredClasses;
+   }
+
+   Vector<AbstractClassRep*> mClasses;
+   Vector<U32> mLinks;
+   ChainedHashTable<Links> mTable{Links{this}, 64, HashGrowth{2, 2, 0}};
+   U32 mIndexed = 0;
+};
+} // namespace
+
 void AbstractClassRep::registerClassRep(AbstractClassRep* rep)
 {
    rep->mNextClass = smClassLinkList;
    smClassLinkList = rep;
+   gRegisteredClasses++;
 }
 
 AbstractClassRep* AbstractClassRep::findClassRep(const char* className)
 {
    if (!className)
       return nullptr;
-   for (AbstractClassRep* walk = smClassLinkList; walk; walk = walk->mNextClass)
-      if (strCompare(walk->mClassName, className) == 0)
-         return walk;
-   return nullptr;
+   static ClassNameIndex index;
+   return index.find(className);
 }
 
 bool AbstractClassRep::isClass(const AbstractClassRep* other) const

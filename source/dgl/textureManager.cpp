@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/compiler/codeBlock.h"
 #include "console/console.h"
 #include "core/readingFile.h"
 #include "core/resManager.h"
@@ -15,6 +16,8 @@
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
+#include "platform/platformFolders.h"
+#include "platform/platformString.h"
 #include "platform/platformWindowState.h"
 
 S32 TextureManager::smGeneralReduction = 0;
@@ -41,6 +44,8 @@ struct ManagerState
    std::vector<EventListener> listeners;
    // Keys start at 1: holders keep 0 to mean "no listener registered".
    U32 nextKey = 1;
+   // The names reported missing so far (see reportMissingBitmap).
+   std::vector<StringTableEntry> missingReported;
 };
 
 ManagerState gState;
@@ -292,7 +297,7 @@ TextureEntry* loadTextureFrom(const char* name, TextureKind kind, bool clamp, bo
       bitmap = TextureManager::loadBitmap(interned, true);
       if (!bitmap)
       {
-         Con::warnf("Could not locate texture: %s", interned);
+         TextureManager::reportMissingBitmap("Could not locate texture: ", interned);
          return nullptr;
       }
    }
@@ -384,6 +389,7 @@ void TextureManager::preDestroy()
 void TextureManager::destroy()
 {
    AssertFatal(gState.created, "TextureManager::destroy - nothing to destroy!");
+   gState.missingReported.clear();
    destroyChunkedTextures();
    while (gState.list)
    {
@@ -404,15 +410,54 @@ TextureEntry* TextureManager::loadTexture(const char* name, TextureKind kind, bo
    return loadTextureFrom(name, kind, clamp, true);
 }
 
+namespace
+{
+// The extensions a bitmap's name is tried with, in order.
+constexpr U32 BitmapExtensionCount = 6;
+const char* const NormalExtensions[BitmapExtensionCount] = {"", ".jpg", ".png", ".gif", ".bmp", ""};
+const char* const PalettedExtensions[BitmapExtensionCount] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif"};
+
+const char* const* bitmapExtensions()
+{
+   const bool palettedFirst = TexturePrefs::forcePalettedTexture && gGLExtensionState.extPalettedTexture;
+   return palettedFirst ? PalettedExtensions : NormalExtensions;
+}
+} // namespace
+
+bool TextureManager::bitmapFileExists(const char* name)
+{
+   if (!name || !*name || !gResourceManager)
+      return false;
+   for (U32 i = 0; i < BitmapExtensionCount; i++)
+   {
+      char path[1024];
+      // A file written since the folders were scanned is on the disk but not yet in the list.
+      if (strFormat(path, sizeof(path), "%s%s", name, bitmapExtensions()[i]) < S32(sizeof(path)) &&
+          (gResourceManager->find(path) || Platform::isFile(path)))
+         return true;
+   }
+   return false;
+}
+
+void TextureManager::reportMissingBitmap(const char* lead, const char* name)
+{
+   StringTableEntry interned = StringTable::insert(name ? name : "");
+   for (StringTableEntry reported : gState.missingReported)
+      if (reported == interned)
+         return;
+   gState.missingReported.push_back(interned);
+   const char* at = CodeBlock::getCurrentFileLine();
+   Con::warnf("%s%s (no file of that name, as named or with .jpg, .png, .gif or .bmp, was found%s%s)", lead, interned,
+              at ? "; asked for at " : "", at ? at : "");
+}
+
 GBitmap* TextureManager::loadBitmap(const char* name, bool retryUpPath)
 {
    if (!name || !*name || !gResourceManager)
       return nullptr;
-   static const char* const normal[] = {"", ".jpg", ".png", ".gif", ".bmp", ""};
-   static const char* const paletted[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif"};
-   const bool palettedFirst = TexturePrefs::forcePalettedTexture && gGLExtensionState.extPalettedTexture;
-   const char* const* extensions = palettedFirst ? paletted : normal;
-   for (U32 i = 0; i < 6; i++)
+   const char* const* extensions = bitmapExtensions();
+   const bool palettedFirst = extensions == PalettedExtensions;
+   for (U32 i = 0; i < BitmapExtensionCount; i++)
    {
       GBitmap* bitmap = loadBitmapInstance(name, extensions[i]);
       if (!bitmap)

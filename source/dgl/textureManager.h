@@ -102,6 +102,12 @@ public:
    static TextureEntry* registerBitmap(const char* name, GBitmap* bitmap, bool clamp);
    // A new bitmap of that name (the caller owns it), or null.
    static GBitmap* loadBitmap(const char* name, bool retryUpPath);
+   // Whether a file of that name, as named or with one of the image extensions, is known.
+   static bool bitmapFileExists(const char* name);
+   // Reports, the first time only for each name (until the manager is destroyed), that no
+   // image file of that name was found: the lead text, the name, the extensions tried and the
+   // script file and line that asked, so that a picture asked for every frame fills no log.
+   static void reportMissingBitmap(const char* lead, const char* name);
    // Uploads the entry's kept bitmap again into its GL texture.
    static void refresh(TextureEntry* entry);
 

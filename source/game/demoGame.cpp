@@ -34,8 +34,22 @@ DemoGame::DemoGame() : mServerTickAccum(0)
 void DemoGame::refreshWindow()
 {
    if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+   {
       canvas->resetDirtyRects();
+      canvas->requestRedraw();
+   }
 }
+
+namespace
+{
+// What came from outside (a console line, network traffic) may run script that changes the
+// picture.
+void redrawAfterOutsideEvent()
+{
+   if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+      canvas->requestRedraw();
+}
+} // namespace
 
 void DemoGame::processInputEvent(const InputEvent* event)
 {
@@ -55,21 +69,25 @@ void DemoGame::processMouseMoveEvent(const MouseMoveEvent* event)
 
 void DemoGame::processPacketReceiveEvent(const PacketReceiveEvent* event)
 {
+   redrawAfterOutsideEvent();
    NetInterface::get().processPacketReceiveEvent(*event);
 }
 
 void DemoGame::processConnectedReceiveEvent(const ConnectedReceiveEvent* event)
 {
+   redrawAfterOutsideEvent();
    TCPObject::processConnectedReceiveEvent(*event);
 }
 
 void DemoGame::processConnectedAcceptEvent(const ConnectedAcceptEvent* event)
 {
+   redrawAfterOutsideEvent();
    TCPObject::processConnectedAcceptEvent(*event);
 }
 
 void DemoGame::processConnectedNotifyEvent(const ConnectedNotifyEvent* event)
 {
+   redrawAfterOutsideEvent();
    TCPObject::processConnectedNotifyEvent(*event);
 }
 
@@ -80,6 +98,7 @@ void DemoGame::processQuitEvent()
 
 void DemoGame::processConsoleEvent(const ConsoleEvent* event)
 {
+   redrawAfterOutsideEvent();
    // The record's text ends at its NUL, and never past the record.
    char text[ConsoleEvent::MaxTextLength + 1];
    const U32 length = event->header.size > ConsoleEvent::HeaderSize ? event->header.size - ConsoleEvent::HeaderSize : 0;

@@ -61,7 +61,11 @@ private:
    // Draws the canvas's frame while the window is active, skipping frames by frameSkip.
    void renderFrame();
 
+   // A still screen is drawn again after this long all the same.
+   static constexpr U32 StillFrameRedrawMs = 1000;
+
    U32 mServerTickAccum;
    U32 mFrameCount = 0;
+   U32 mLastDrawnTime = 0;
    FpsTracker mFps;
 };

@@ -10,6 +10,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "game/gameStartup.h"
 #include "gl/glEntryPoints.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
@@ -84,7 +85,8 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the 
 ConsoleFunction(saveJournal, void, 2, 2,
                 "( namedFile ) Use the saveJournal function to save a new journal of the current game.")
 {
-   if (Game && ScriptFileAccess::checkWritable("saveJournal", argv[1]))
+   // A journal named on the command line may go where the person named it.
+   if (Game && (GameStartup::isNamedOnCommandLine(argv[1]) || ScriptFileAccess::checkWritable("saveJournal", argv[1])))
       Game->journalRecord(argv[1]);
 }
 

@@ -57,7 +57,10 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    }
    {
       PROFILE_SCOPE(GameAdvanceSimTime);
-      Sim::advanceTime(timeDelta);
+      // Script that ran may have changed what the canvas shows.
+      if (Sim::advanceTime(timeDelta))
+         if (GuiCanvas* canvas = GuiCanvas::getCanvas())
+            canvas->requestRedraw();
    }
    {
       PROFILE_SCOPE(ClientProcess);
@@ -75,6 +78,12 @@ void DemoGame::renderFrame()
    GuiCanvas* canvas = GuiCanvas::getCanvas();
    if (!canvas || !Platform::isWindowActive())
       return;
+   // A frame that would repeat the last one is not drawn: a still screen costs its waits only.
+   // One is drawn each second all the same, for anything that changed unseen.
+   const U32 now = Platform::getRealMilliseconds();
+   if (canvas->frameWouldRepeat() && now - mLastDrawnTime < StillFrameRedrawMs)
+      return;
+   mLastDrawnTime = now;
    const bool skipRender = smFrameSkip != 0 && mFrameCount % U32(smFrameSkip) != 0;
    {
       PROFILE_SCOPE(RenderFrame);

@@ -3,6 +3,8 @@
 #include "game/gameStartup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "audio/audio.h"
 #include "console/compiler/codeBlock.h"
@@ -19,6 +21,7 @@
 #include "dgl/gFont.h"
 #include "dgl/textureManager.h"
 #include "game/demoGame.h"
+#include "game/programOptions.h"
 #include "game/timeManager.h"
 #include "math/mMathInit.h"
 #include "platform/pageBuffer.h"
@@ -64,12 +67,86 @@ char* readWholeFile(FileStream& stream, U64& bytes)
    return text;
 }
 
+// The command line's words as paths from the folder the program was started in, kept when the
+// entry script is chosen.
+Vector<StringTableEntry> gCommandLinePaths;
+StringTableEntry gStartFolder = "";
+
 // Opens the file for reading when it is a plain file.
 bool openScript(FileStream& stream, const char* path)
 {
    return Platform::isFile(path) && stream.open(path, FileStream::Read);
 }
+
+// The command line's words without "-project" and the folder after it, which are not for the
+// script choice.
+Vector<const char*> scriptChoiceArguments(S32 argc, const char** argv)
+{
+   Vector<const char*> arguments;
+   for (S32 i = 0; i < argc; i++)
+      arguments.push_back(argv[i]);
+   if (arguments.size() > 2 && strCompareNoCase(arguments[1], "-project") == 0)
+   {
+      arguments.erase(1U);
+      arguments.erase(1U);
+   }
+   return arguments;
+}
+
+// The game's folder and its entry script's path: a script named by argument 1 that is a file,
+// found from the working folder, and its folder; else the program's folder and "main.cs".
+// True when the named script was taken. The working folder is given (null for the one the
+// platform keeps) where the platform's string table does not exist yet.
+bool chooseGame(const Vector<const char*>& arguments, const char* programFolder, const char* workingFolder,
+                char* scriptPath, char* gameFolder)
+{
+   const bool named = arguments.size() > 1 && Platform::isFile(arguments[1]);
+   strFormat(scriptPath, Platform::MaxPathLength + 1, "%s", "main.cs");
+   if (!named)
+   {
+      strFormat(gameFolder, Platform::MaxPathLength + 1, "%s", programFolder);
+      return false;
+   }
+   Platform::resolvePath(arguments[1], scriptPath, Platform::MaxPathLength + 1, workingFolder);
+   strFormat(gameFolder, Platform::MaxPathLength + 1, "%s", scriptPath);
+   char* slash = strFindCharReverse(gameFolder, '/');
+   *(slash == gameFolder ? slash + 1 : slash) = 0;
+   return true;
+}
+
+// The hash of a long folder name in its lock name: 64-bit FNV-1a.
+U64 nameHash(const char* text)
+{
+   U64 hash = 0xcbf29ce484222325ull;
+   for (; *text; text++)
+      hash = (hash ^ U8(*text)) * 0x100000001b3ull;
+   return hash;
+}
 } // namespace
+
+void GameStartup::instanceLockName(const char* gameFolder, char* name, U32 size)
+{
+   char encoded[3 * (Platform::MaxPathLength + 1)];
+   U32 length = 0;
+   for (const char* c = gameFolder; *c; c++)
+   {
+      if (*c == '%' || *c == '/')
+      {
+         strFormat(encoded + length, 4, "%%%02X", U32(U8(*c)));
+         length += 3;
+      }
+      else
+         encoded[length++] = *c;
+   }
+   encoded[length] = 0;
+   // A file name holds at most 255 bytes, ".lock" included.
+   constexpr U32 MostEncoded = 200;
+   if (length <= MostEncoded)
+      strFormat(name, size, "%s %s", InstanceLockName, encoded);
+   else
+      strFormat(name, size, "%s %016llx...%s", InstanceLockName, (unsigned long long)nameHash(gameFolder),
+                encoded + length - (MostEncoded - 24));
+}
 
 void GameStartup::createGlobalActionMap()
 {
@@ -86,14 +163,34 @@ void GameStartup::reportFailure(const char* title, const char* message)
 {
    std::fprintf(stderr, "%s: %s\n", title, message);
    std::fflush(stderr);
-   Platform::messageBoxOk(title, message);
+   // Someone who started the program from a terminal reads the failure there; a box would keep
+   // the program waiting for a click.
+   if (!isatty(STDERR_FILENO))
+      Platform::messageBoxOk(title, message);
 }
 
-bool GameStartup::initLibraries()
+bool GameStartup::initLibraries(S32 argc, const char** argv)
 {
-   if (!Platform::checkOtherInstances(InstanceLockName))
+   // One copy of a game at a time; another game, in another folder, starts beside it.
+   // The string table the program's folder is usually kept in does not exist yet: the folder
+   // is taken from the program's own path, argument 0.
+   char programFolder[Platform::MaxPathLength + 1];
+   strFormat(programFolder, sizeof(programFolder), "%s", argc > 0 ? argv[0] : "");
+   char* slash = strFindCharReverse(programFolder, '/');
+   if (slash)
+      *(slash == programFolder ? slash + 1 : slash) = 0;
+   char scriptPath[Platform::MaxPathLength + 1];
+   char gameFolder[Platform::MaxPathLength + 1];
+   char workingFolder[Platform::MaxPathLength + 1];
+   if (!getcwd(workingFolder, sizeof(workingFolder)))
+      workingFolder[0] = 0;
+   chooseGame(scriptChoiceArguments(argc, argv), programFolder, workingFolder, scriptPath, gameFolder);
+   char lockName[256];
+   instanceLockName(gameFolder, lockName, sizeof(lockName));
+   if (!Platform::checkOtherInstances(lockName))
    {
-      std::fprintf(stderr, "Another copy of the program holds \"%s\"; this one does not start.\n", InstanceLockName);
+      std::fprintf(stderr, "Another copy of the program holds \"%s\" (the game in %s); this one does not start.\n",
+                   lockName, gameFolder);
       return false;
    }
    if (!Net::init())
@@ -147,45 +244,52 @@ bool GameStartup::initGame(S32 argc, const char** argv)
 
 bool GameStartup::runEntryScript(S32 argc, const char** argv)
 {
-   // "-project" and the folder after it are not for the script choice.
-   Vector<const char*> arguments;
-   for (S32 i = 0; i < argc; i++)
-      arguments.push_back(argv[i]);
-   if (arguments.size() > 2 && strCompareNoCase(arguments[1], "-project") == 0)
-   {
-      arguments.erase(1U);
-      arguments.erase(1U);
-   }
+   const Vector<const char*> arguments = scriptChoiceArguments(argc, argv);
 
    // A script named on the command line is found from the folder the program was started in,
    // and its folder is the game's folder. Without one the program's own folder is the game's
    // folder and holds main.cs. A stream opened here stays open across the change of folder.
    FileStream stream;
-   const bool named = arguments.size() > 1 && openScript(stream, arguments[1]);
-   char scriptPath[Platform::MaxPathLength + 1] = "main.cs";
+   const bool asked = arguments.size() > 1;
+   char scriptPath[Platform::MaxPathLength + 1];
    char gameFolder[Platform::MaxPathLength + 1];
-   if (named)
+   const bool named =
+      chooseGame(arguments, Platform::getExecutablePath(), nullptr, scriptPath, gameFolder) &&
+      openScript(stream, arguments[1]);
+   char startFolder[Platform::MaxPathLength + 1];
+   strFormat(startFolder, sizeof(startFolder), "%s", Platform::getCurrentDirectory());
+   gStartFolder = StringTable::insert(startFolder, true);
+   Con::setVariable("$Game::startFolder", gStartFolder);
+   gCommandLinePaths.clear();
+   for (S32 i = 1; i < argc; i++)
    {
-      Platform::resolvePath(arguments[1], scriptPath, sizeof(scriptPath));
-      strFormat(gameFolder, sizeof(gameFolder), "%s", scriptPath);
-      char* slash = strFindCharReverse(gameFolder, '/');
-      *(slash == gameFolder ? slash + 1 : slash) = 0;
+      char path[Platform::MaxPathLength + 1];
+      gCommandLinePaths.push_back(StringTable::insert(Platform::resolvePath(argv[i], path, sizeof(path), startFolder), true));
    }
-   else
+   if (!named)
+   {
+      strFormat(scriptPath, sizeof(scriptPath), "%s", "main.cs");
       strFormat(gameFolder, sizeof(gameFolder), "%s", Platform::getExecutablePath());
+   }
 
    Platform::setCurrentDirectory(gameFolder);
    gResourceManager->setWritablePaths(gameFolder);
-   gResourceManager->addPath(gameFolder);
-
    const char* scriptName = scriptPath;
    if (!named && !openScript(stream, scriptName))
    {
+      // The box keeps its own text; the console and the terminal say what was looked for where.
+      if (asked)
+         Con::errorf("The script \"%s\" was not found from %s, and there is no main.cs in %s.", arguments[1],
+                     startFolder, gameFolder);
+      else
+         Con::errorf("No script was named, and there is no main.cs in %s.", gameFolder);
       char message[256];
       strFormat(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       reportFailure("Error", message);
       return false;
    }
+   // The game's tree is scanned once its script is known to be there.
+   gResourceManager->addPath(gameFolder);
    U64 scriptBytes = 0;
    char* script = readWholeFile(stream, scriptBytes);
    stream.close();
@@ -199,10 +303,30 @@ bool GameStartup::runEntryScript(S32 argc, const char** argv)
    Platform::setStartupFolder(gameFolder);
 
    // The script runs in a call frame of its own, as text evaluated from a file does; its text
-   // is freed once compiled.
+   // is freed once compiled. A script that does not compile runs none of itself, so the game
+   // could never start: the run ends.
    CodeBlock* block = new CodeBlock;
-   block->compileExecFreeing(StringTable::insert(scriptName), script, scriptBytes, false);
+   const StringTableEntry fileName = StringTable::insert(scriptName);
+   const bool compiled = block->compileInMemory(fileName, script, script, scriptBytes);
+   if (!compiled)
+   {
+      block->execCompiled(false, fileName, false);
+      Con::errorf("The entry script \"%s\" has a syntax error (above); nothing of it ran, so the game ends.",
+                  scriptName);
+      return false;
+   }
+   block->execCompiled(true, fileName, false);
    return true;
+}
+
+bool GameStartup::isNamedOnCommandLine(const char* path)
+{
+   char wanted[Platform::MaxPathLength + 1];
+   Platform::resolvePath(path, wanted, sizeof(wanted), gStartFolder);
+   for (StringTableEntry named : gCommandLinePaths)
+      if (strCompare(named, wanted) == 0)
+         return true;
+   return false;
 }
 
 void GameStartup::shutdownGame()
@@ -241,7 +365,13 @@ void GameStartup::shutdownLibraries()
 
 bool DemoGame::mainInit(S32 argc, const char** argv)
 {
-   if (!GameStartup::initLibraries())
+   // Routine start-up lines reach the terminal only when asked for; so do OpenAL Soft's own,
+   // through its log level, unless the user chose one.
+   const bool verbose = ProgramOptions::isVerbose(argc, argv);
+   Log::setShowsRoutineOnTerminal(verbose);
+   if (!verbose)
+      setenv("ALSOFT_LOGLEVEL", "0", 0);
+   if (!GameStartup::initLibraries(argc, argv))
       return false;
    Con::setIntVariable("Game::argc", argc);
    for (S32 i = 0; i < argc; i++)

@@ -5,11 +5,17 @@
 
 namespace GameStartup
 {
-// The single-instance lock's name.
+// The single-instance lock's name; each game folder has a lock of its own, named by this and
+// the folder (see instanceLockName).
 constexpr const char* InstanceLockName = "VESPERINE-TEST-VERSION";
 
-// Brings the libraries up in order; false, with the reason on stderr, when one fails.
-bool initLibraries();
+// The lock name of a game folder: InstanceLockName, a space and the folder, with '%' written
+// as "%25" and '/' as "%2F" so that the name is one file name that says which game holds it.
+// A folder too long for a file name keeps its end, after a hash of the whole.
+void instanceLockName(const char* gameFolder, char* name, U32 size);
+// Brings the libraries up in order; false, with the reason on stderr, when one fails. The
+// single-instance lock taken first is that of the game folder the command line chooses.
+bool initLibraries(S32 argc, const char** argv);
 // Sets the start-up variables, starts the object model, creates "GlobalActionMap" and runs the
 // entry script.
 bool initGame(S32 argc, const char** argv);
@@ -22,6 +28,10 @@ void createGlobalActionMap();
 // only writable folder, and its tree is scanned into the resource list. False when no script
 // opens.
 bool runEntryScript(S32 argc, const char** argv);
+// Whether path, taken from the folder the program was started in, is a file that a word of the
+// command line names from there: a file the person named may be written where they named it
+// (a journal), though it lies outside the game's writable folders.
+bool isNamedOnCommandLine(const char* path);
 // Calls the script's onExit and stops the object model.
 void shutdownGame();
 // Tears the libraries down in order.

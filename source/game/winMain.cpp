@@ -4,6 +4,7 @@
 
 #include "core/vector.h"
 #include "game/demoGame.h"
+#include "game/programOptions.h"
 #include "platform/commandLine.h"
 #include "platform/platformString.h"
 #include "platform/platformWindowState.h"
@@ -30,6 +31,8 @@ S32 run(S32 argc, const char** argv)
 
 int main(int argc, char** argv)
 {
+   if (ProgramOptions::answerInformational(argc, const_cast<const char**>(argv)))
+      return 0;
    char ownPath[MaxOwnPathLength + 1] = {};
    const ssize_t length = readlink("/proc/self/exe", ownPath, MaxOwnPathLength);
    if (length <= 0)

@@ -13,7 +13,8 @@ const WCHAR OpenALLibraryName[] = {'O', 'p', 'e', 'n', 'A', 'l', '3', '2', '.', 
 // Binds every entry of the list from `lookup`; a missing one is reported with `missingFormat`
 // and keeps its default. True when all were found.
 template <typename Lookup>
-bool bindEntries(const ALEntryInfo* entries, U32 count, Lookup lookup, const char* missingFormat)
+bool bindEntries(const ALEntryInfo* entries, U32 count, Lookup lookup, const char* missingFormat,
+                 bool optional)
 {
    bool complete = true;
    for (U32 i = 0; i < count; i++)
@@ -24,7 +25,11 @@ bool bindEntries(const ALEntryInfo* entries, U32 count, Lookup lookup, const cha
          ALTable::setEntry(entries[i], function);
          continue;
       }
-      Log::errorf(missingFormat, entries[i].name);
+      // An extension a driver lacks is no fault: noted among the routine lines.
+      if (optional)
+         Log::routinef(missingFormat, entries[i].name);
+      else
+         Log::errorf(missingFormat, entries[i].name);
       complete = false;
    }
    return complete;
@@ -45,14 +50,14 @@ bool bindOpenALFunctions()
       return false;
    return bindEntries(ALTable::CoreEntries, ALTable::CoreEntryCount,
                       [](const char* name) { return GetProcAddress(gOpenALModule, name); },
-                      " Missing OpenAL function '%s'");
+                      " Missing OpenAL function '%s'", false);
 }
 
 bool bindOpenALExtensions()
 {
    return bindEntries(ALTable::EAXEntries, ALTable::EAXEntryCount,
                       [](const char* name) { return reinterpret_cast<PROC>(alGetProcAddress(name)); },
-                      " Missing OpenAL Extension function '%s'");
+                      " Missing OpenAL Extension function '%s'", true);
 }
 
 bool bindOpenAL()

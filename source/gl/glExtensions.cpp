@@ -51,6 +51,8 @@ void printEnabled(const GLExtensionState& state, const ReportLine& line)
 
 void report(const GLExtensionState& state)
 {
+   // Which extensions the driver lacks is nothing a player can act on: routine, warnings too.
+   Log::RoutineOutput routine(Log::RoutineOutput::WarningsToo);
    Con::printf("OpenGL Init: Enabled Extensions");
    for (const ReportLine& line : ReportLines)
       if (state.*line.flag)

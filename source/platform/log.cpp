@@ -116,6 +116,51 @@ void keepLogLine(LogState& out, U32 level, U32 type, const char* text, U32 lengt
 
 // ---- Output ----------------------------------------------------------------------------------
 
+namespace
+{
+thread_local U32 tRoutineDepth = 0;
+thread_local U32 tRoutineWarningsDepth = 0;
+std::atomic<bool> gRoutineOnTerminal{false};
+} // namespace
+
+Log::RoutineOutput::RoutineOutput(Kind kind) : mWarningsToo(kind == WarningsToo)
+{
+   tRoutineDepth++;
+   tRoutineWarningsDepth += mWarningsToo ? 1 : 0;
+}
+
+Log::RoutineOutput::~RoutineOutput()
+{
+   tRoutineDepth--;
+   tRoutineWarningsDepth -= mWarningsToo ? 1 : 0;
+}
+
+void Log::routinef(const char* format, ...)
+{
+   RoutineOutput routine;
+   va_list args;
+   va_start(args, format);
+   printWithLevel(ConsoleLogEntry::Normal, ConsoleLogEntry::General, format, args);
+   va_end(args);
+}
+
+bool Log::isRoutineOutput(ConsoleLogEntry::Level level)
+{
+   if (level == ConsoleLogEntry::Normal)
+      return tRoutineDepth > 0;
+   return level == ConsoleLogEntry::Warning && tRoutineWarningsDepth > 0;
+}
+
+bool Log::showsRoutineOnTerminal()
+{
+   return gRoutineOnTerminal;
+}
+
+void Log::setShowsRoutineOnTerminal(bool shown)
+{
+   gRoutineOnTerminal = shown;
+}
+
 void Log::printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* format,
                          va_list args)
 {

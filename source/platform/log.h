@@ -55,6 +55,38 @@ void printWithLevel(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, co
 void addConsumer(ConsumerCallback callback);
 void removeConsumer(ConsumerCallback callback);
 
+// ---- Routine output ------------------------------------------------------------------------
+
+// The engine's routine lines (the devices found, the modes set, the scripts compiled) are
+// printed inside a RoutineOutput scope. Every consumer sees them; the terminal shows their
+// normal-level lines only when asked to (the program's -verbose switch), so that a start shows a
+// person only what they can act on. Scopes nest, and belong to the thread that opened them.
+class RoutineOutput
+{
+public:
+   // A scope opened WarningsToo also takes its warnings for routine ones (lists of what a
+   // driver lacks, say): they then reach the terminal only as its normal lines do.
+   enum Kind
+   {
+      NormalLines,
+      WarningsToo,
+   };
+   explicit RoutineOutput(Kind kind = NormalLines);
+   ~RoutineOutput();
+   RoutineOutput(const RoutineOutput&) = delete;
+   RoutineOutput& operator=(const RoutineOutput&) = delete;
+
+private:
+   bool mWarningsToo;
+};
+// printf of one routine line, as inside a RoutineOutput scope.
+void routinef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// True when a line of that level printed now is routine (see RoutineOutput).
+bool isRoutineOutput(ConsoleLogEntry::Level level);
+// Whether the terminal shows routine lines too (false until set).
+bool showsRoutineOnTerminal();
+void setShowsRoutineOnTerminal(bool shown);
+
 // ---- Activity ------------------------------------------------------------------------------
 
 // True while the console runs (set by its start and stop), but false while a message is being

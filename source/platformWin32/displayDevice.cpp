@@ -61,7 +61,14 @@ bool DisplayDevice::setResolution(U32 width, U32 height, U32 bpp)
 
 bool DisplayDevice::toggleFullScreen()
 {
-   const Resolution mode = Video::getResolution();
+   Resolution mode = Video::getResolution();
+   // Back in a window, the window takes the size it had (kept in the windowed preference), not
+   // the full-screen mode's: a window the size of the screen would outgrow it with its frame.
+   S32 width = 0, height = 0;
+   if (Video::isFullScreen() &&
+       std::sscanf(Con::getVariable("$pref::Video::windowedRes"), "%d %d", &width, &height) == 2 && width > 0 &&
+       height > 0)
+      mode = Resolution(U32(width), U32(height), mode.bpp);
    return setScreenMode(mode.w, mode.h, mode.bpp, !Video::isFullScreen(), false, true);
 }
 

@@ -166,7 +166,7 @@ DisplayDevice* OpenGLDevice::create()
 
 bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
-   Con::printf("Activating the OpenGL display device...");
+   // The video layer has said which device it activates.
    bool texturesReleased = false;
    if (!tearDownForActivation(texturesReleased))
       return false;

@@ -32,10 +32,12 @@ struct VideoState
 
 VideoState gVideo;
 
-// Runs a device call with the window procedure kept from reacting to its messages.
+// Runs a device call with the window procedure kept from reacting to its messages; what the
+// device prints of its steps is routine output.
 template <typename Call>
 auto duringModeChange(Call call)
 {
+   Con::RoutineOutput routine;
    gVideo.modeChangeInProgress = true;
    auto result = call();
    gVideo.modeChangeInProgress = false;
@@ -76,6 +78,15 @@ void removeDevice(DisplayDevice* device)
          break;
       }
    delete device;
+}
+
+// Whether the game set any of the preferences that steer between the devices.
+bool statesDevicePreference()
+{
+   for (const char* name : {"$pref::Video::allowOpenGL", "$pref::Video::allowD3D", "$pref::Video::preferOpenGL"})
+      if (*Con::getVariable(name))
+         return true;
+   return false;
 }
 
 // Steps to the chosen entry when it keeps the current depth.
@@ -163,6 +174,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
       return false;
    if (gVideo.currentDevice)
    {
+      Con::RoutineOutput routine;
       Con::printf("Deactivating the previous display device...");
       Video::releaseTextures();
       gVideo.needTextureResurrect = true;
@@ -170,8 +182,12 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    }
 
    // A preference steers between the two devices only while both are installed: a redirect to
-   // a missing device would leave the program with none it can start.
-   if (openGL && d3d && !allowOpenGL)
+   // a missing device would leave the program with none it can start. A game that states none
+   // of the three preferences gets the device it asks for: here the Direct3D device draws on
+   // the processor, so it is never the one chosen for a game that did not ask for it.
+   if (!statesDevicePreference())
+      Con::setBoolVariable("$pref::Video::appliedPref", true);
+   else if (openGL && d3d && !allowOpenGL)
    {
       if (wantsOpenGL)
       {
@@ -199,7 +215,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    else
       Con::setBoolVariable("$pref::Video::appliedPref", true);
 
-   Con::printf("Activating the %s display device...", name);
+   Con::routinef("Activating the %s display device...", name);
    gVideo.currentDevice = requested;
    const bool activated =
       duringModeChange([&] { return requested->activate(width, height, bpp, fullScreen); });
@@ -217,7 +233,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    GLint maxTextureSize = 0;
    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
    if (maxTextureSize > 0)
-      Con::printf("Max Texture Size reported as: %d", maxTextureSize);
+      Con::routinef("Max Texture Size reported as: %d", maxTextureSize);
    else
       Con::warnf("Max Texture Size reported as: %d !", maxTextureSize);
    return activated;

@@ -27,7 +27,7 @@ bool enableKind(bool& preference, bool (DInputManager::*isKindActive)() const, b
    if (Input::isActive())
       preference = (manager->*activateKind)();
    if (preference)
-      Con::printf("DirectInput %s enabled.", kindName);
+      Con::routinef("DirectInput %s enabled.", kindName);
    else
       Con::warnf("DirectInput %s failed to enable!", kindName);
    return preference;

@@ -56,6 +56,7 @@ void Input::start()
    if (!sStartPending)
       return;
    sStartPending = false;
+   Con::RoutineOutput routine;
    Con::printf("Input Init:");
    sManager = new DInputManager;
    if (sManager->enable())

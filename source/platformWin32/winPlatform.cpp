@@ -41,10 +41,13 @@ UTF16 sWindowTitle[TitleLength] = {'S', 'a', 'r', 'n', 'o', 't', 'h', ' ', 'W', 
 // The title as UTF-8 (up to three bytes a unit).
 char sWindowTitleUtf8[TitleLength * 3];
 
-void terminalConsumer(U32, const char* line)
+void terminalConsumer(U32 level, const char* line)
 {
-   // The enabled text console shows the lines itself.
+   // The enabled text console shows the lines itself. Routine lines stay in the log unless the
+   // terminal was asked to show them.
    if (WinConsole::isEnabled())
+      return;
+   if (Log::isRoutineOutput(ConsoleLogEntry::Level(level)) && !Log::showsRoutineOnTerminal())
       return;
    char text[Con::MaxLineLength];
    strFormat(text, sizeof(text), "%s", line);

@@ -211,38 +211,43 @@ void Platform::recordWindowSize(S32 width, S32 height)
 
 void initVideo(S32 width, S32 height, const char* title)
 {
-   // The input layer reports its start before the video's, as it did when it started with the
-   // platform.
-   Input::start();
-   Con::printf("Video Init:");
-   Video::destroy();
-   peekMessages();
-   DesktopRecord desktop;
-   Platform::queryDesktop(desktop);
-   if (Video::installDevice(OpenGLDevice::create()))
+   // The input layer's start and the devices found are routine output; the activation below
+   // says its own.
    {
-      Con::printf("   Accelerated OpenGL display device detected.");
-      Con::setVariable("$HAVE_OGL", "1");
+      Con::RoutineOutput routine;
+      // The input layer reports its start before the video's, as it did when it started with the
+      // platform.
+      Input::start();
+      Con::printf("Video Init:");
+      Video::destroy();
+      peekMessages();
+      DesktopRecord desktop;
+      Platform::queryDesktop(desktop);
+      if (Video::installDevice(OpenGLDevice::create()))
+      {
+         Con::printf("   Accelerated OpenGL display device detected.");
+         Con::setVariable("$HAVE_OGL", "1");
+      }
+      else
+         Con::printf("   Accelerated OpenGL display device not detected.");
+      peekMessages();
+      // durnix draws into the program's windows only through the host the program gives its
+      // software device; without one the device is not offered.
+      if (FramePresenter::softDeviceHosted() && Video::installDevice(D3DDevice::create()))
+      {
+         Con::printf("   Accelerated D3D device detected.");
+         Con::setVariable("$HAVE_D3D", "1");
+      }
+      else
+         Con::printf("   Accelerated D3D device not detected.");
+      peekMessages();
+      if (Video::installDevice(Voodoo2Device::create()))
+         Con::printf("   Voodoo 2 display device detected.");
+      else
+         Con::printf("   Voodoo 2 display device not detected.");
+      Con::printf("%s", "");
+      peekMessages();
    }
-   else
-      Con::printf("   Accelerated OpenGL display device not detected.");
-   peekMessages();
-   // durnix draws into the program's windows only through the host the program gives its
-   // software device; without one the device is not offered.
-   if (FramePresenter::softDeviceHosted() && Video::installDevice(D3DDevice::create()))
-   {
-      Con::printf("   Accelerated D3D device detected.");
-      Con::setVariable("$HAVE_D3D", "1");
-   }
-   else
-      Con::printf("   Accelerated D3D device not detected.");
-   peekMessages();
-   if (Video::installDevice(Voodoo2Device::create()))
-      Con::printf("   Voodoo 2 display device detected.");
-   else
-      Con::printf("   Voodoo 2 display device not detected.");
-   Con::printf("%s", "");
-   peekMessages();
    winState.videoStarted = true;
    Platform::setWindowTitle(title);
    Platform::recordWindowSize(width, height);
@@ -251,9 +256,11 @@ void initVideo(S32 width, S32 height, const char* title)
    const bool fullScreen = Con::getBoolVariable("$pref::Video::fullScreen", false);
    const VideoMode mode =
       parseMode(Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes"));
+   // A game that names no device starts with the list after it, without a warning about the
+   // empty name.
    const char* const deviceNames[] = {Con::getVariable("$pref::Video::displayDevice"), "OpenGL", "D3D", "Voodoo2"};
    for (const char* name : deviceNames)
-      if (Video::setDevice(name, U32(mode.width), U32(mode.height), U32(mode.depth), fullScreen))
+      if (*name && Video::setDevice(name, U32(mode.width), U32(mode.height), U32(mode.depth), fullScreen))
       {
          Platform::centerWindow(Platform::hasMenuBar());
          return;

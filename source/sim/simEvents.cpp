@@ -399,8 +399,9 @@ void Sim::applyProgress(SimEvent* event, U32 t)
       object->setDataField(event->progressCallback, nullptr, text);
 }
 
-void Sim::advanceToTime(U32 targetTime)
+U32 Sim::advanceToTime(U32 targetTime)
 {
+   U32 ran = 0;
    PROFILE_SCOPE(SimAdvanceTime);
    QueueLock lock;
    EventQueue& q = queue();
@@ -421,6 +422,7 @@ void Sim::advanceToTime(U32 targetTime)
       if (object && !object->isDeleted())
          event->process(object);
       delete event;
+      ran++;
    }
    q.currentTime = targetTime;
 
@@ -431,13 +433,17 @@ void Sim::advanceToTime(U32 targetTime)
          following.push_back(walk->sequenceCount);
    for (U32 sequence : following)
       if (SimEvent* event = findQueued(sequence))
+      {
          applyProgress(event, q.currentTime);
+         ran++;
+      }
+   return ran;
 }
 
-void Sim::advanceTime(U32 delta)
+U32 Sim::advanceTime(U32 delta)
 {
    QueueLock lock;
-   advanceToTime(queue().currentTime + delta);
+   return advanceToTime(queue().currentTime + delta);
 }
 
 U32 Sim::getCurrentTime()

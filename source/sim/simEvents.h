@@ -140,9 +140,10 @@ S32 getTimeSinceStart(U32 eventSequence);
 bool setEventProgress(U32 eventSequence, StringTableEntry callback, const F32* from, const F32* to);
 
 // Runs every event due by target, in order, then moves the clock to target and calls the
-// progress callbacks of the events still queued.
-void advanceToTime(U32 targetTime);
-void advanceTime(U32 delta);
+// progress callbacks of the events still queued. Returns how many events ran and progress
+// callbacks were called: none means no script ran.
+U32 advanceToTime(U32 targetTime);
+U32 advanceTime(U32 delta);
 U32 getCurrentTime();
 // The target of the last advance.
 U32 getTargetTime();

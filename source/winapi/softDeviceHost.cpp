@@ -3,7 +3,10 @@
 // presented frame is shown in the window. durnix finds the host through the exported
 // d3d9SoftHost function.
 #include "d3d9/softHost.h"
+#include "platform/log.h"
 #include "winapi/framePresenter.h"
+
+#include <cstring>
 
 namespace
 {
@@ -39,6 +42,18 @@ void showFrame(void*, SoftWindow* window, const U32* pixels, S32 width, S32 heig
       FramePresenter::show(gWindowDC, pixels, width, height);
 }
 
+// durnix's diagnostics (what it enables, what it does not offer) are routine lines of the
+// console: in its log, and on the terminal with -verbose. Each piece is a line of its own; a
+// piece that only ends a line adds none.
+void debugOutput(void*, const char* text)
+{
+   size_t length = std::strlen(text);
+   while (length && text[length - 1] == '\n')
+      length--;
+   if (length)
+      Log::routinef("%.*s", int(length), text);
+}
+
 // The program announces its host before start-up probes the display devices.
 const bool announced = (FramePresenter::setSoftDeviceHosted(), true);
 
@@ -50,6 +65,7 @@ SoftHost* makeHost()
    host.user = &host;
    host.windowFromDC = windowFromDC;
    host.showFrame = showFrame;
+   host.debugOutput = debugOutput;
    return &host;
 }
 } // namespace

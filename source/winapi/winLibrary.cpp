@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -122,6 +123,27 @@ WinModule* findLoaded(const std::string& key)
    return nullptr;
 }
 
+// ALSA's own error lines (what it could not find in its configuration) go straight to stderr
+// from the library OpenAL Soft opens. When OpenAL Soft's log is quieted (ALSOFT_LOGLEVEL 0),
+// so are they: ALSA is opened first and told to report nothing, and OpenAL Soft's later open
+// of the same library finds it so.
+void reportNothing(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+void quietSoundOutputDiagnostics()
+{
+   const char* level = std::getenv("ALSOFT_LOGLEVEL");
+   if (!level || std::strcmp(level, "0") != 0)
+      return;
+   static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+   using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+   using SetHandler = int (*)(ErrorHandler);
+   auto setHandler = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+   if (setHandler)
+      setHandler(reportNothing);
+}
+
 HMODULE loadLocked(const char* name)
 {
    const std::string key = libraryKey(name);
@@ -147,6 +169,8 @@ HMODULE loadLocked(const char* name)
    }
    else
    {
+      if (key == "openal32")
+         quietSoundOutputDiagnostics();
       module->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!module->handle)
       {

@@ -1,5 +1,6 @@
 // Message boxes over Sdl::ShowMessageBox, with the buttons of each Windows button set.
 #include "winapi/winMessageBox.h"
+#include "winapi/winTermination.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,10 @@ int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
    box.numbuttons = count;
    box.buttons = buttons;
    int chosen = -1;
-   if (Sdl::ShowMessageBox(&box, &chosen) != 0)
+   BeginUninterruptibleWait();
+   const int shown = Sdl::ShowMessageBox(&box, &chosen);
+   EndUninterruptibleWait();
+   if (shown != 0)
    {
       std::fprintf(stderr, "Window layer: a message box could not be shown: %s\n", Sdl::GetError());
       return answerWithoutDisplay(text, caption, set);

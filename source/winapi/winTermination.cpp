@@ -17,18 +17,30 @@ namespace
 volatile sig_atomic_t sSignalsReceived = 0;
 // Signals already turned into the quit message; read and written by the pump only.
 sig_atomic_t sSignalsTaken = 0;
+// Set while the main thread waits where no message reaches it (see BeginUninterruptibleWait).
+volatile sig_atomic_t sInUninterruptibleWait = 0;
+// The signal of the first request, to end the process with when it cannot be taken.
+volatile sig_atomic_t sFirstSignal = 0;
+
+// Ends the process as the signal's default action does.
+void endBySignal(int signalNumber)
+{
+   struct sigaction fallback = {};
+   fallback.sa_handler = SIG_DFL;
+   sigaction(signalNumber, &fallback, nullptr);
+   raise(signalNumber);
+}
 
 void onTerminationSignal(int signalNumber)
 {
-   if (sSignalsReceived > 0)
+   // A second request (the program did not manage to end), or one that nothing can take while
+   // the main thread waits: the signal ends the process itself.
+   if (sSignalsReceived > 0 || sInUninterruptibleWait)
    {
-      // The second request: the program did not manage to end, so the signal does it.
-      struct sigaction fallback = {};
-      fallback.sa_handler = SIG_DFL;
-      sigaction(signalNumber, &fallback, nullptr);
-      raise(signalNumber);
+      endBySignal(signalNumber);
       return;
    }
+   sFirstSignal = signalNumber;
    sSignalsReceived = sSignalsReceived + 1;
 }
 
@@ -63,6 +75,18 @@ void EnableTerminationRequests()
 {
    handleUnlessIgnored(SIGINT);
    handleUnlessIgnored(SIGTERM);
+}
+
+void BeginUninterruptibleWait()
+{
+   sInUninterruptibleWait = 1;
+   if (sSignalsReceived != sSignalsTaken)
+      endBySignal(sFirstSignal);
+}
+
+void EndUninterruptibleWait()
+{
+   sInUninterruptibleWait = 0;
 }
 
 bool SdlBackend::takeTerminationRequest()

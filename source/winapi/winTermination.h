@@ -7,3 +7,9 @@
 // Installs the handlers of SIGINT and SIGTERM; a signal the program was started with ignored
 // stays ignored. Called once, before anything starts SDL.
 void EnableTerminationRequests();
+
+// While a wait that no message can end is under way (a message box shown by the system), a
+// termination signal ends the process at once, as the request could not be taken before the
+// wait ends. A request already waiting when the wait begins ends it too.
+void BeginUninterruptibleWait();
+void EndUninterruptibleWait();

@@ -191,6 +191,25 @@ TEST_F(ConsoleNamespaces, ClassLinksCountAndRefuseAnotherParent)
    EXPECT_TRUE(child->classLinkTo(other));
 }
 
+// Lookups are cached until a link changes: another link to the parent a namespace has, or the
+// end of a link that others still hold, keeps every cached lookup; the first and last do not.
+TEST_F(ConsoleNamespaces, OnlyLinksThatChangeAParentDropTheCachedLookups)
+{
+   Namespace* child = Namespace::find(intern("CacheLinkChild"));
+   Namespace* parent = Namespace::find(intern("CacheLinkParent"));
+   U32 before = Namespace::getCacheSequence();
+   ASSERT_TRUE(child->classLinkTo(parent));
+   U32 linked = Namespace::getCacheSequence();
+   EXPECT_NE(linked, before);
+   ASSERT_TRUE(child->classLinkTo(parent));
+   ASSERT_TRUE(child->unlinkClass(parent));
+   EXPECT_EQ(Namespace::getCacheSequence(), linked);
+   EXPECT_EQ(child->mParent, parent);
+   ASSERT_TRUE(child->unlinkClass(parent));
+   EXPECT_NE(Namespace::getCacheSequence(), linked);
+   EXPECT_EQ(child->mParent, nullptr);
+}
+
 TEST_F(ConsoleNamespaces, PackageOverridesReachTheParentAndComeOff)
 {
    StringTableEntry package = intern("TestPkg");

@@ -167,7 +167,12 @@ TEST_F(TextureLoad, ATextureIsFoundUpItsFolderPath)
    EXPECT_FALSE(lines.contains("Could not locate"));
 
    EXPECT_TRUE(TextureHandle("a/b/c/none", TextureKindPlain).isNull());
-   EXPECT_TRUE(lines.contains("Could not locate texture: a/b/c/none"));
+   EXPECT_TRUE(lines.contains("Could not locate texture: a/b/c/none (no file of that name, as named or with .jpg, .png, "
+                              ".gif or .bmp, was found)"));
+   // Asked for again, as a picture drawn every frame is: reported the first time only.
+   const std::string reported = lines.all();
+   EXPECT_TRUE(TextureHandle("a/b/c/none", TextureKindPlain).isNull());
+   EXPECT_EQ(lines.all(), reported);
    // A name of one folder is not searched further up.
    EXPECT_TRUE(TextureHandle("q/tile", TextureKindPlain).isNull());
    EXPECT_TRUE(lines.contains("Could not locate texture: q/tile"));

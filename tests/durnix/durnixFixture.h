@@ -23,7 +23,8 @@ extern std::string debugText;
    X(wglGetDefaultProcAddress) X(glFinish) X(glGetString) X(glGetError) X(glMatrixMode) X(glLoadIdentity)            \
    X(glLoadMatrixf) X(glMultMatrixf) X(glTranslatef) X(glScalef) X(glRotatef) X(glOrtho) X(glFrustum)              \
    X(glPushMatrix) X(glPopMatrix) X(glGetFloatv) X(glGetDoublev) X(glGetIntegerv) X(glActiveTextureARB)             \
-   X(glAvailableVertexBufferEXT) X(glAllocateVertexBufferEXT) X(glFogCoordfEXT)
+   X(glAvailableVertexBufferEXT) X(glAllocateVertexBufferEXT) X(glFogCoordfEXT) X(glPolygonMode) X(glViewport)        \
+   X(glLineWidth)
 
 struct Durnix
 {

@@ -480,20 +480,61 @@ TEST_F(DurnixLibraryTest, TextureMatrixIsKeptAsGLBuiltIt)
    EXPECT_FLOAT_EQ(matrix(GL_TEXTURE_MATRIX)[12], 0.25f);
 }
 
-TEST_F(DurnixLibraryTest, UnknownQueriesWriteTheirMessages)
+TEST_F(DurnixLibraryTest, UnknownQueriesWriteTheirMessagesOncePerName)
 {
    create();
    GLfloat f[16];
    GLdouble d[16];
    GLint i;
-   gl().glGetFloatv(0x1234, f);
-   gl().glGetDoublev(GL_TEXTURE_MATRIX, d);
-   gl().glGetIntegerv(0x1234, &i);
-   EXPECT_NE(debugText.find("Wrapper: Unimplemented GetFloatv query\n"
-                            "Wrapper: Unimplemented GetDoublev query\n"
-                            "Wrapper: Unimplemented GetIntegerv query\n"),
-             std::string::npos);
+   // Asked twice, as a query of every frame would be: each name is reported the first time.
+   for (int round = 0; round < 2; round++)
+   {
+      gl().glGetFloatv(0x1234, f);
+      gl().glGetDoublev(GL_TEXTURE_MATRIX, d);
+      gl().glGetIntegerv(0x1234, &i);
+   }
+   gl().glGetIntegerv(0x1235, &i);
+   EXPECT_EQ(debugText.substr(debugText.find("Wrapper: Unimplemented GetFloatv")),
+             "Wrapper: Unimplemented GetFloatv query\n"
+             "Wrapper: Unimplemented GetDoublev query\n"
+             "Wrapper: Unimplemented GetIntegerv query\n"
+             "Wrapper: Unimplemented GetIntegerv query\n");
    EXPECT_EQ(integer(GL_MAX_LIGHTS), 8);
+   // A new context reports them again.
+   gl().wd3dDeleteContext(nullptr);
+   create();
+   debugText.clear();
+   gl().glGetIntegerv(0x1234, &i);
+   EXPECT_EQ(debugText, "Wrapper: Unimplemented GetIntegerv query\n");
+}
+
+TEST_F(DurnixLibraryTest, TheEnginesStateQueriesAreAnswered)
+{
+   create();
+   debugText.clear();
+   auto integers = [&](GLenum name) {
+      std::vector<GLint> values(4, -1);
+      gl().glGetIntegerv(name, values.data());
+      return values;
+   };
+   auto floats = [&](GLenum name) {
+      std::vector<GLfloat> values(4, -1.0f);
+      gl().glGetFloatv(name, values.data());
+      return values;
+   };
+   // The window's client area is 640 x 480: the first viewport covers it and bounds any other.
+   EXPECT_EQ(integers(GL_VIEWPORT), (std::vector<GLint>{0, 0, 640, 480}));
+   gl().glViewport(10, 20, 300, 200);
+   EXPECT_EQ(integers(GL_VIEWPORT), (std::vector<GLint>{10, 20, 300, 200}));
+   EXPECT_EQ(integers(GL_MAX_VIEWPORT_DIMS), (std::vector<GLint>{640, 480, -1, -1}));
+   EXPECT_EQ(integers(GL_POLYGON_MODE), (std::vector<GLint>{GL_FILL, GL_FILL, -1, -1}));
+   gl().glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+   EXPECT_EQ(integers(GL_POLYGON_MODE), (std::vector<GLint>{GL_LINE, GL_LINE, -1, -1}));
+   // Lines are one pixel wide whatever was asked.
+   gl().glLineWidth(3);
+   EXPECT_EQ(floats(GL_LINE_WIDTH)[0], 1.0f);
+   EXPECT_EQ(floats(GL_BLEND_COLOR_EXT), (std::vector<GLfloat>{0, 0, 0, 0}));
+   EXPECT_EQ(debugText, "");
 }
 } // namespace
 

@@ -256,10 +256,21 @@ TEST_F(DurnixRenderStateTest, LightNumbersAreCheckedAndTheStencilTestRefused)
    s.glEnable(GL_STENCIL_TEST);
    s.glDisable(GL_STENCIL_TEST);
    s.glIsEnabled(0x1234);
+   s.glIsEnabled(0x1234);
+   // The line and polygon styles the engine asks about every frame are never on.
+   for (GLenum cap : {0x0B20u, 0x0B24u, 0x0B41u, 0x0B42u})
+   {
+      s.glEnable(cap);
+      EXPECT_EQ(s.glIsEnabled(cap), 0) << cap;
+   }
    EXPECT_EQ(debugText, "Wrapper: Light not supported: 4008\n"
                         "Wrapper: Light not supported: 4064\n"
                         "Wrapper: glEnable on this cap not supported: b90\n"
-                        "Wrapper: unsupported glIsEnabled query: 1234");
+                        "Wrapper: unsupported glIsEnabled query: 1234"
+                        "Wrapper: glEnable on this cap not supported: b20\n"
+                        "Wrapper: glEnable on this cap not supported: b24\n"
+                        "Wrapper: glEnable on this cap not supported: b41\n"
+                        "Wrapper: glEnable on this cap not supported: b42\n");
 }
 
 TEST_F(DurnixRenderStateTest, FrameAfterAResetDrawsAsTheFrameBefore)

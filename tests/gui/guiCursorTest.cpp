@@ -84,4 +84,9 @@ TEST_F(GuiCursors, AMissingBitmapIsReportedAndNothingIsHeld)
    EXPECT_FALSE(cursor->selectTexture(0));
    const std::string log = takeConsoleCapture();
    EXPECT_NE(log.find("Failed to load bitmap (art/nothing)"), std::string::npos) << log;
+   // Drawn again every frame: the failure is not reported again, for the texture or the cursor.
+   startConsoleCapture();
+   EXPECT_FALSE(cursor->selectTexture(16));
+   EXPECT_FALSE(cursor->selectTexture(32));
+   EXPECT_EQ(takeConsoleCapture(), "");
 }

@@ -40,12 +40,26 @@ TEST(PlatformMain, InitShowsConsoleLinesUntilShutdown)
    Input::start();
    Con::printf("visible %d", 1);
    Con::errorf("\x03" "coloured");
+   // Routine lines reach the terminal only when it was asked to show them (-verbose); a
+   // routine scope's warnings reach it unless the scope takes them for routine too.
+   Con::routinef("routine kept");
+   Log::setShowsRoutineOnTerminal(true);
+   Con::routinef("routine shown");
+   Log::setShowsRoutineOnTerminal(false);
+   {
+      Con::RoutineOutput routine;
+      Con::warnf("warning shown");
+   }
+   {
+      Con::RoutineOutput routine(Con::RoutineOutput::WarningsToo);
+      Con::warnf("warning kept");
+      Con::errorf("error shown");
+   }
    Platform::shutdown();
    Con::printf("not shown");
+   // The input layer's start is routine output, kept from the terminal.
    const std::string out = testing::internal::GetCapturedStdout();
-   EXPECT_EQ(out.rfind("Input Init:\n", 0), 0u) << out;
-   EXPECT_NE(out.find("DirectInput"), std::string::npos) << out;
-   EXPECT_EQ(out.substr(out.find("\n\n") + 2), "visible 1\ncoloured\n");
+   EXPECT_EQ(out, "visible 1\ncoloured\nroutine shown\nwarning shown\nerror shown\n");
    EXPECT_STREQ(Con::getVariable("$platform"), "windows");
 }
 

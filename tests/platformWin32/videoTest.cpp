@@ -118,9 +118,13 @@ struct PreferenceCase
 TEST_F(VideoLayer, PreferencesChooseTheDeviceThatIsActivated)
 {
    const PreferenceCase cases[] = {
+      // No preference stated at all: each request gets the device it names.
+      {"", "", "", "", true, "OpenGL", "OpenGL", "OpenGL\tD3D", "1"},
+      {"", "", "", "", true, "D3D", "D3D", "OpenGL\tD3D", "1"},
       // Neither allowed: a request for OpenGL goes to D3D, and OpenGL leaves the list. Removing
       // a device is a rule of its own, which leaves the applied preference alone.
-      {"", "", "", "", true, "OpenGL", "D3D", "D3D", ""},
+      {"0", "0", "", "", true, "OpenGL", "D3D", "D3D", ""},
+      {"", "0", "", "", true, "OpenGL", "D3D", "D3D", ""},
       // Both allowed, no preference yet: D3D first, and the preference is applied.
       {"1", "1", "", "", true, "OpenGL", "D3D", "OpenGL\tD3D", "1"},
       {"1", "1", "", "1", true, "OpenGL", "OpenGL", "OpenGL\tD3D", "1"},
@@ -283,6 +287,27 @@ TEST_F(VideoLayer, ModeRequestsFillInTheirDefaults)
    EXPECT_EQ(eval("getDisplayDeviceList()"), "OpenGL");
    EXPECT_EQ(eval("isDeviceFullScreenOnly(\"OpenGL\")"), "0");
    EXPECT_EQ(eval("getVideoDriverInfo()"), "recording");
+}
+
+TEST_F(VideoLayer, BackFromFullScreenTheWindowTakesItsWindowedSize)
+{
+   install("OpenGL");
+   Video::setDevice("OpenGL", 640, 480, 32, false);
+   Con::setVariable("$pref::Video::windowedRes", "640 480 32");
+   gCalls.clear();
+   ASSERT_TRUE(Video::toggleFullScreen());
+   ASSERT_TRUE(Video::toggleFullScreen());
+   // Full screen starts from the window's mode (the device picks its nearest full-screen mode);
+   // back in a window, the window's own size, not the mode full screen used.
+   Video::setCurrentMode(Resolution(1280, 1024, 32), true);
+   ASSERT_TRUE(Video::toggleFullScreen());
+   // Without a windowed size kept, the current mode stays.
+   Con::setVariable("$pref::Video::windowedRes", "");
+   Video::setCurrentMode(Resolution(1280, 1024, 32), true);
+   ASSERT_TRUE(Video::toggleFullScreen());
+   EXPECT_EQ(gCalls, (std::vector<std::string>{"OpenGL setScreenMode 640 480 32 fs", "OpenGL setScreenMode 640 480 32 w",
+                                               "OpenGL setScreenMode 640 480 32 w",
+                                               "OpenGL setScreenMode 1280 1024 32 w"}));
 }
 
 TEST_F(VideoLayer, GammaHalfAppliesTheDesktopGammaOnce)

@@ -14,12 +14,13 @@
 #     "//! data: a/b.zip ..." copies those files of tests/data into the game folder, and
 #       "//! outside: ..." into the run's folder above it (not writable by the program);
 #     "//! symlink: name -> file" plants <game>/name as a link to the run's folder's file;
+#     "//! reject: text" fails the run when its stdout holds the text;
 #     "//! reject-stderr: <text>" fails the run when its stderr holds the text.
-# MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr.
-# MODE locked: the single-instance lock is held while the program starts; it must refuse.
-# MODE idle: the program runs SCRIPT as its entry script, which leaves it idling in its main
-#   loop; it is stopped after a few seconds, and its output must hold EXPECT_OUTPUT and must
-#   not hold REJECT_OUTPUT.
+# MODE fail: the run must exit non-zero and print EXPECT_ERROR on stderr; with SCRIPT, the script
+#   is laid out as for MODE script first, and stdout must hold EXPECT_OUTPUT and must not hold
+#   REJECT_OUTPUT when they are given.
+# MODE locked: the single-instance lock of the game in the folder of ARGS's script is held while
+#   the program starts; it must refuse.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -33,7 +34,7 @@ set(ENV{QUORREL_UNATTENDED} 1)
 set(program "${PROGRAM}")
 set(arguments ${ARGS})
 set(startFolder "${WORK}")
-if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
+if(DEFINED SCRIPT)
   set(game "${WORK}/game")
   set(startFolder "${WORK}/start")
   file(MAKE_DIRECTORY "${game}" "${startFolder}")
@@ -83,6 +84,8 @@ if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
       foreach(fixture ${fixtures})
         file(COPY "${scriptFolder}/../data/${fixture}" DESTINATION "${destination}")
       endforeach()
+    elseif(directive MATCHES "^//! reject: (.*)$")
+      list(APPEND rejected "${CMAKE_MATCH_1}")
     elseif(directive MATCHES "^//! reject-stderr: (.*)$")
       # A text the run must not print on stderr, up to the program's very end; such a run plays
       # sound through OpenAL's null output, since no test has a sound card.
@@ -97,22 +100,23 @@ if(MODE STREQUAL "script" OR MODE STREQUAL "idle")
 endif()
 
 if(MODE STREQUAL "locked")
-  # flock(1) holds the lock file while the program runs as its child.
-  set(command flock "${WORK}/runtime/VESPERINE-TEST-VERSION.lock" "${program}" ${arguments})
+  # flock(1) holds the game's lock file while the program runs as its child; the lock is named
+  # after the game's folder, with '%' and '/' written as %25 and %2F.
+  list(GET arguments 0 lockedScript)
+  get_filename_component(lockedFolder "${lockedScript}" DIRECTORY)
+  string(REPLACE "%" "%25" lockedFolder "${lockedFolder}")
+  string(REPLACE "/" "%2F" lockedFolder "${lockedFolder}")
+  set(command flock "${WORK}/runtime/VESPERINE-TEST-VERSION ${lockedFolder}.lock" "${program}" ${arguments})
 else()
   set(command "${program}" ${arguments})
 endif()
 
-set(timeout 120)
-if(MODE STREQUAL "idle")
-  set(timeout 3)
-endif()
 execute_process(COMMAND ${command}
   WORKING_DIRECTORY "${startFolder}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
-  TIMEOUT ${timeout})
+  TIMEOUT 120)
 message("--- exit status: ${status}\n--- stdout:\n${out}--- stderr:\n${err}")
 
 if(MODE STREQUAL "script")
@@ -129,27 +133,36 @@ if(MODE STREQUAL "script")
   if(CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the script ran no check")
   endif()
+  foreach(text ${rejected})
+    string(FIND "${out}" "${text}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stdout holds: ${text}")
+    endif()
+  endforeach()
   if(DEFINED rejectError)
     string(FIND "${err}" "${rejectError}" found)
     if(NOT found EQUAL -1)
       message(FATAL_ERROR "stderr holds: ${rejectError}")
     endif()
   endif()
-elseif(MODE STREQUAL "idle")
-  string(FIND "${out}" "${EXPECT_OUTPUT}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "stdout lacks: ${EXPECT_OUTPUT}")
-  endif()
-  string(FIND "${out}" "${REJECT_OUTPUT}" found)
-  if(NOT found EQUAL -1)
-    message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
-  endif()
 else()
-  if(status EQUAL 0)
-    message(FATAL_ERROR "the program should have failed to start")
+  if(NOT status MATCHES "^[0-9]+$" OR status EQUAL 0)
+    message(FATAL_ERROR "the program should have failed to start, and ended with: ${status}")
   endif()
   string(FIND "${err}" "${EXPECT_ERROR}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "stderr lacks: ${EXPECT_ERROR}")
+  endif()
+  foreach(expected ${EXPECT_OUTPUT})
+    string(FIND "${out}" "${expected}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "stdout lacks: ${expected}")
+    endif()
+  endforeach()
+  if(DEFINED REJECT_OUTPUT)
+    string(FIND "${out}" "${REJECT_OUTPUT}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "stdout holds: ${REJECT_OUTPUT}")
+    endif()
   endif()
 endif()

@@ -175,7 +175,19 @@ bool h2dImageMapDatablock::compile()
    if (Con::isFunction("onImageMapError"))
       Con::executef(4, "onImageMapError", name, code, text);
    if (Con::getBoolVariable("$pref::H2D::imageMapEchoErrors", true))
-      Con::errorf("ImageMap(%s)SrcBitmap(%s) Error: '%s' (%d)", name, mImageName, text, mLastError);
+   {
+      char path[1024];
+      Con::expandScriptFilename(path, sizeof(path), mImageName);
+      // A file that is not there is named as missing rather than as a bitmap it cannot read.
+      if (mLastError == h2dImageMapInvalidBitmap && !TextureManager::bitmapFileExists(path))
+      {
+         char lead[256];
+         strFormat(lead, sizeof(lead), "ImageMap(%s): the image file was not found: ", name);
+         TextureManager::reportMissingBitmap(lead, path);
+      }
+      else
+         Con::errorf("ImageMap(%s)SrcBitmap(%s) Error: '%s' (%d)", name, mImageName, text, mLastError);
+   }
    return false;
 }
 

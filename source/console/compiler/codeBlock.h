@@ -275,6 +275,10 @@ public:
    static StringTableEntry getCurrentCodeBlockName();
    static StringTableEntry getCurrentCodeBlockFullPath();
    static StringTableEntry getCurrentCodeBlockModName();
+   // The script file and line the running script code stands at ("main.cs (12)", the call it
+   // makes now), or null when no script runs; for messages that name what asked for them.
+   // Defined with the interpreter, whose runs know their position.
+   static const char* getCurrentFileLine();
 
 private:
    // The block whose code runs now.

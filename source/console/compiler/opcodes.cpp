@@ -21,6 +21,7 @@ constexpr OpcodeInfo kOpcodes[] = {
 };
 
 static_assert(arrayLength(kOpcodes) == OpInvalid, "one layout per opcode");
+static_assert(arrayLength(kOperandCounts) == OpInvalid, "one operand count per opcode");
 } // namespace
 
 const Compiler::OpcodeInfo& Compiler::getOpcodeInfo(U32 opcode)

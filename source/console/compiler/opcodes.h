@@ -133,6 +133,23 @@ struct OpcodeInfo
 // The layout of an opcode below OpInvalid.
 const OpcodeInfo& getOpcodeInfo(U32 opcode);
 
+// The fixed operand count of an opcode below OpInvalid, known at compile time (what
+// getOpcodeInfo's operandCount gives).
+template <typename... Kinds>
+constexpr U32 countOperands(Kinds...)
+{
+   return U32(sizeof...(Kinds));
+}
+inline constexpr U8 kOperandCounts[] = {
+#define SCRIPT_OPCODE_OPERAND_COUNT(name, ...) U8(countOperands(__VA_ARGS__)),
+   SCRIPT_OPCODES(SCRIPT_OPCODE_OPERAND_COUNT)
+#undef SCRIPT_OPCODE_OPERAND_COUNT
+};
+constexpr U32 operandCount(U32 opcode)
+{
+   return kOperandCounts[opcode];
+}
+
 // Operand words of OpFuncDecl before its parameter names: name, namespace, package, has-body
 // flag, end ip and parameter count.
 constexpr U32 FuncDeclFixedOperands = 6;

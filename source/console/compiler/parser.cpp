@@ -13,6 +13,7 @@
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/platformStack.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ TokenValue take()
    Parser::State& state = parseState();
    peek();
    state.haveToken = false;
+   state.lastTokenLine = Scanner::getCurrentLine();
    return state.value;
 }
 
@@ -64,6 +66,14 @@ bool expect(S32 token)
 {
    if (peek() != token)
    {
+      // A missing ';' is found at the token after it, often on the next line: the report names
+      // the line it belongs after as well.
+      if (token == ';' && !failed())
+      {
+         char message[64];
+         strFormat(message, sizeof(message), "expected ';' after line %d", parseState().lastTokenLine);
+         fail(Parser::SyntaxError, message);
+      }
       parseError();
       return false;
    }
@@ -1116,6 +1126,7 @@ S32 Parser::parse()
    Parser::State& state = parseState();
    state.haveToken = false;
    state.result = Success;
+   state.lastTokenLine = Scanner::getCurrentLine();
    state.statementExpr = nullptr;
    state.stackLimit = Platform::getStackLimit(Platform::StackReserve);
    // The initial state and the declaration list.

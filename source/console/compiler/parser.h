@@ -45,6 +45,7 @@ struct State
    S32 token = TokEnd; // look-ahead kind, when haveToken
    TokenValue value{};
    bool haveToken = false;
+   S32 lastTokenLine = 1; // the line the token taken last ends on
    S32 result = Success;
    U32 stackEntries = 0;
    const char* stackLimit = nullptr;

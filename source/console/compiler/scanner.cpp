@@ -72,9 +72,6 @@ constexpr Keyword kKeywords[] = {
 
 // ---- Scanner state ---------------------------------------------------------------------------
 
-// Input is fed to the matcher (in the error report's view of it) one line at a time, up to
-// and including the next line feed and at most this many bytes.
-constexpr U32 ReadSize = 8192;
 constexpr U32 MessageSize = 1024;
 // Longest excerpt shown by an error report, both sides of the error point together.
 constexpr U32 ExcerptLength = 1015;
@@ -387,31 +384,14 @@ S32 simple(TokenValue& value, S32 token, U32 length)
 
 // ---- Error report ----------------------------------------------------------------------------
 
-// The read position: the end of the input the line-wise feeding had handed to the matcher when
-// it looked at the byte at the scan position (the text's end when that byte is its NUL).
-U32 readPosition()
-{
-   Scanner::State& scan = scanState();
-   const char* text = scan.text;
-   // Every line starts a new read, so reading from any line start gives the same positions.
-   U32 read = scan.keptFrom;
-   while (read <= scan.pos && text[read])
-   {
-      U32 limit = read + ReadSize;
-      while (read < limit && text[read])
-         if (text[read++] == '\n')
-            break;
-   }
-   return read;
-}
-
-// Writes the excerpt around the read position: up to 256 characters back (more while no line
-// break is met), "##", the character at the read position, "##", and the characters after it.
+// Writes the excerpt around the token scanned last, where the error was found: up to 256
+// characters back (more while no line break is met), "##", the token's first character, "##",
+// and the characters after it.
 void buildExcerpt(char* excerpt)
 {
    Scanner::State& scan = scanState();
    const char* text = scan.text;
-   U32 at = readPosition();
+   U32 at = scan.tokenStart;
 
    // The text's first character is never shown.
    U32 back = 0;
@@ -460,6 +440,7 @@ void Scanner::setScanBuffer(const char* text, const char* fileName)
    scan.pos = 0;
    scan.keptFrom = 0;
    scan.line = 1;
+   scan.tokenStart = 0;
 }
 
 void Scanner::restart()
@@ -492,6 +473,7 @@ S32 Scanner::nextToken(TokenValue& value)
    for (;;)
    {
       const char* p = scan.text + scan.pos;
+      scan.tokenStart = scan.pos;
       switch (*p)
       {
       case 0:

@@ -19,6 +19,7 @@ struct State
    // back while the scan went on (see CodeBlock::generateDeclaration).
    U32 keptFrom = 0;
    S32 line = 1;
+   U32 tokenStart = 0; // where the token scanned last starts: an error's excerpt marks it
    bool syntaxError = false;
 };
 

@@ -2,9 +2,9 @@
 // a constant (OpCallWithValues): the arguments go from where they lie into the callee's
 // parameters, each as the integer its text reads as exactly or else as its text, with no frame
 // on the string stack; a method call's receiver is found from its variable's id without the id's
-// text. Each argument is read as its instructions would push it (see OpLoadImmStr,
-// OpPushIntegerConstant, OpLoadVarStr before OpPush, and OpVarOp*ConstantArgument), and the
-// parameter it binds takes it as the frame's argument would have given it.
+// text. Each argument is read as its instructions would push it (see OpPushIntegerConstant,
+// OpPushConstantText, OpPushVariable and OpVarOp*ConstantArgument), and the parameter it binds
+// takes it as the frame's argument would have given it.
 // Inline here for the call's entry (enterCallWithValues, in runs.cpp with the rest of a run's
 // start).
 #pragma once
@@ -66,31 +66,35 @@ struct ValueArguments
 {
    const char* text = nullptr;
    S32 integer = 0;
-   U32 words = 3;
+   // The words of a constant's push, OpPushConstantText's and OpPushIntegerConstant's alike.
+   static_assert(fusedRest(OpPushConstantText) == fusedRest(OpPushIntegerConstant));
+   U32 words = 1 + fusedRest(OpPushConstantText);
    U32 word = code[0];
    U32 op = word & OpcodeByte;
    if (word == OpSetCurVar)
    {
+      // OpSetCurVar, then OpPushVariable's sequence.
       Dictionary::Entry* variable = slotValueVariable(run, code[1]);
       if (!variable)
          return 0;
       if (!variable->getTextInteger(integer))
          text = variable->getStringValue();
-      words = 4;
+      words = 1 + operandCount(OpSetCurVar) + 1 + fusedRest(OpPushVariable);
    }
    else if (op >= OpVarOpAddConstantArgument && op <= OpVarOpDivConstantArgument)
    {
-      // As OpVarOp*ConstantArgument: the constant's index, then the variable's word.
-      Dictionary::Entry* variable = slotValueVariable(run, code[3]);
+      // As OpVarOp*ConstantArgument (each of the four laid out alike).
+      constexpr U32 form = OpVarOpAddConstantArgument;
+      Dictionary::Entry* variable = slotValueVariable(run, code[1 + fusedOperand(form, OpSetCurVar)]);
       if (!variable)
          return 0;
-      F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1]]);
+      F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1 + fusedOperand(form, OpLoadImmFloat)]]);
       if (!isArgumentInteger(value))
          return 0;
       integer = S32(value);
-      words = 8;
+      words = 1 + fusedRest(form);
    }
-   else if (word == OpLoadImmStr)
+   else if (word == OpLoadImmStr || op == OpPushConstantText)
    {
       text = run.strings + code[1];
       if (Con::readIntegerText(text, integer))
@@ -132,7 +136,7 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
    const U32* code = run.code;
    U32 callIp = ip + valueCallOffset(opcodeWord) + 1;
    U32 kind = code[callIp + 2];
-   if (code[callIp - 1] != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
+   if ((code[callIp - 1] & OpcodeByte) != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
       return nullptr;
    if (kind == FunctionCall && !(arguments.site = directSite(run, callIp)))
       return nullptr;

@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "console/interpreter/callsWithValues.h"
 #include "console/interpreter/elementAccess.h"
-#include "console/interpreter/elementLoops.h"
 #include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/integerOperations.h"
@@ -85,9 +84,6 @@ const char* Interpreter::runCode(const RunRequest& request)
    U64 it = gState.intTop;
    U64 ft = gState.floatTop;
    U64 op;
-   // The argument of a call fused with it (see OpCallVarAddConstant), and its integer.
-   F64 callArgument;
-   S32 callInteger;
 
 // The handlers below may run nested code, which reads and leaves the global tops.
 #define SYNC_OUT() (gState.intTop = it, gState.floatTop = ft)
@@ -146,6 +142,9 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpCreateObject)
       CASE(OpAddObject)
       CASE(OpEndObject)
+         // What the new object does as it takes its fields and joins the object model (load a
+         // file, say) can then name the line that made it.
+         notePosition(*run, ip - 1);
          SYNC_OUT();
          ip = op == OpCreateObject ? createObject(*run, ip)
               : op == OpAddObject  ? addObject(*run, ip)
@@ -157,16 +156,16 @@ const char* Interpreter::runCode(const RunRequest& request)
 
       // ---- Jumps ----------------------------------------------------------------------------
       CASE(OpJumpIfFloatFalse)
-         ip = floatStack[ft--] == 0 ? code[ip] : ip + 1;
+         ip = floatStack[ft--] == 0 ? code[ip] : ip + operandCount(OpJumpIfFloatFalse);
          NEXT;
       CASE(OpJumpIfFalse)
-         ip = intStack[it--] == 0 ? code[ip] : ip + 1;
+         ip = intStack[it--] == 0 ? code[ip] : ip + operandCount(OpJumpIfFalse);
          NEXT;
       CASE(OpJumpIfFloatTrue)
-         ip = floatStack[ft--] != 0 ? code[ip] : ip + 1;
+         ip = floatStack[ft--] != 0 ? code[ip] : ip + operandCount(OpJumpIfFloatTrue);
          NEXT;
       CASE(OpJumpIfTrue)
-         ip = intStack[it--] != 0 ? code[ip] : ip + 1;
+         ip = intStack[it--] != 0 ? code[ip] : ip + operandCount(OpJumpIfTrue);
          NEXT;
       CASE(OpJumpIfFalseKeep)
          if (intStack[it] == 0)
@@ -174,7 +173,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          else
          {
             it--;
-            ip++;
+            ip += operandCount(OpJumpIfFalseKeep);
          }
          NEXT;
       CASE(OpJumpIfTrueKeep)
@@ -183,7 +182,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          else
          {
             it--;
-            ip++;
+            ip += operandCount(OpJumpIfTrueKeep);
          }
          NEXT;
       CASE(OpJump)
@@ -212,9 +211,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Comparisons: the left operand is on top ------------------------------------------
       // Each comparison alone pushes its result; followed by a conditional jump it fuses with
       // it, and the pair jumps on the result without pushing it.
-      // In the constant forms the variable is the left operand, the constant the right, and the
-      // jump's target lies six words on; in the forms of two variables the right one is read
-      // first, and the target lies seven words on.
+      // In the constant forms the variable is the left operand, the constant the right; in the
+      // forms of two variables the right one is read first. Each form jumps when its sequence's
+      // jump would, to the jump's target, else goes on after the sequence.
+#define FUSED_JUMP(form, jumps) ip = (jumps) ? code[ip + fusedTarget(form)] : ip + fusedRest(form)
 #define COMPARISON(name, comparison)                                                     \
    CASE(name)                                                                            \
       intStack[++it] = floatStack[ft] comparison floatStack[ft - 1];                     \
@@ -224,40 +224,46 @@ const char* Interpreter::runCode(const RunRequest& request)
    {                                                                                     \
       bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
-      ip = holds ? code[ip + 1] : ip + 2;                                                \
+      FUSED_JUMP(name##JumpIfTrue, holds);                                               \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##JumpIfFalse)                                                               \
    {                                                                                     \
       bool holds = floatStack[ft] comparison floatStack[ft - 1];                         \
       ft -= 2;                                                                           \
-      ip = holds ? ip + 2 : code[ip + 1];                                                \
+      FUSED_JUMP(name##JumpIfFalse, !holds);                                             \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##ConstantJumpIfTrue)                                                        \
    {                                                                                     \
-      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
-      ip = holds ? code[ip + 6] : ip + 7;                                                \
+      constexpr U32 form = name##ConstantJumpIfTrue;                                     \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);        \
+      bool holds = left comparison run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      FUSED_JUMP(form, holds);                                                           \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##ConstantJumpIfFalse)                                                       \
    {                                                                                     \
-      bool holds = variableFloat(*run, code[ip + 2]) comparison run->floats[code[ip]];    \
-      ip = holds ? ip + 7 : code[ip + 6];                                                \
+      constexpr U32 form = name##ConstantJumpIfFalse;                                    \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);        \
+      bool holds = left comparison run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      FUSED_JUMP(form, !holds);                                                          \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfTrue)                                                       \
    {                                                                                     \
-      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
-      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
-      ip = holds ? code[ip + 7] : ip + 8;                                                \
+      constexpr U32 form = name##VariablesJumpIfTrue;                                    \
+      F64 right = unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]); \
+      bool holds = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar, 1)]) comparison right; \
+      FUSED_JUMP(form, holds);                                                           \
       NEXT;                                                                              \
    }                                                                                     \
    CASE(name##VariablesJumpIfFalse)                                                      \
    {                                                                                     \
-      F64 right = unselectedVariableFloat(*run, code[ip]);                               \
-      bool holds = variableFloat(*run, code[ip + 3]) comparison right;                   \
-      ip = holds ? ip + 8 : code[ip + 7];                                                \
+      constexpr U32 form = name##VariablesJumpIfFalse;                                   \
+      F64 right = unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]); \
+      bool holds = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar, 1)]) comparison right; \
+      FUSED_JUMP(form, !holds);                                                          \
       NEXT;                                                                              \
    }
       // '!=' holds for unordered operands, as '!(a == b)' does.
@@ -268,6 +274,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       COMPARISON(OpCmpLessEq, <=)
       COMPARISON(OpCmpNotEq, !=)
 #undef COMPARISON
+#undef FUSED_JUMP
 
       // ---- Integer operations ---------------------------------------------------------------
       CASE(OpXor)
@@ -315,8 +322,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       // ---- Float arithmetic -----------------------------------------------------------------
       // Each operation alone works on the two floats on top (the left one on top); as the
       // fused form of a variable's float load and the operation, the variable is the left
-      // operand and the right one stays on top for the result; as the fused form of the
-      // operation and a remainder, the result's integer is the remainder's left operand.
+      // operand and the right one stays on top for the result.
 #define ARITHMETIC(name, operation)                                                       \
    CASE(name)                                                                             \
       floatStack[ft - 1] = floatStack[ft] operation floatStack[ft - 1];                   \
@@ -324,28 +330,24 @@ const char* Interpreter::runCode(const RunRequest& request)
       NEXT;                                                                               \
    CASE(OpSetCurVar##name)                                                                \
       floatStack[ft] = variableFloat(*run, code[ip]) operation floatStack[ft];            \
-      ip += 3;                                                                            \
-      NEXT;                                                                               \
-   CASE(OpSetCurVar##name##Modulo)                                                        \
-      intStack[it] = modulo(Number::floatToInt(variableFloat(*run, code[ip]) operation floatStack[ft]), \
-                            intStack[it]);                                                \
-      ft--;                                                                               \
-      ip += 5;                                                                            \
+      ip += fusedRest(OpSetCurVar##name);                                                 \
       NEXT;                                                                               \
    CASE(OpVar##name##Constant)                                                            \
-      floatStack[++ft] = variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]; \
-      ip += 5;                                                                            \
+   {                                                                                      \
+      constexpr U32 form = OpVar##name##Constant;                                         \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);         \
+      floatStack[++ft] = left operation run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]; \
+      ip += fusedRest(form);                                                              \
       NEXT;                                                                               \
+   }                                                                                      \
    CASE(OpVar##name##ConstantArgument)                                                    \
-      pushFloatArgument(variableFloat(*run, code[ip + 2]) operation run->floats[code[ip]]); \
-      ip += 7;                                                                            \
+   {                                                                                      \
+      constexpr U32 form = OpVar##name##ConstantArgument;                                 \
+      F64 left = variableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]);         \
+      pushFloatArgument(left operation run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]]); \
+      ip += fusedRest(form);                                                              \
       NEXT;                                                                               \
-   CASE(name##Modulo)                                                                     \
-      intStack[it] = modulo(Number::floatToInt(floatStack[ft] operation floatStack[ft - 1]), \
-                            intStack[it]);                                                \
-      ft -= 2;                                                                            \
-      ip += 2;                                                                            \
-      NEXT;
+   }
       ARITHMETIC(OpAdd, +)
       ARITHMETIC(OpSub, -)
       ARITHMETIC(OpMul, *)
@@ -365,7 +367,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], op == OpSetCurVarCreateLoadFloat);
          floatStack[++ft] = variable ? variable->getFloatValue() : 0;
-         ip += 2;
+         static_assert(fusedRest(OpSetCurVarLoadFloat) == fusedRest(OpSetCurVarCreateLoadFloat));
+         ip += fusedRest(OpSetCurVarLoadFloat);
          NEXT;
       }
       CASE(OpSetCurVarObject)
@@ -376,10 +379,10 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
             gState.regs.curObject = object;
-            ip += 3;
+            ip += fusedRest(OpSetCurVarObject);
          }
          else
-            ip++;
+            ip += fusedFirstRest(OpSetCurVarObject);
          NEXT;
       }
       // A field of the object whose id the variable holds, pushed as its form reads it; any
@@ -391,10 +394,10 @@ const char* Interpreter::runCode(const RunRequest& request)
       DynamicFieldDictionary::Number number;                                 \
       if (!loadVariableField(*run, code + ip, asText, number))               \
       {                                                                      \
-         ip++;                                                               \
+         ip += fusedFirstRest(name);                                         \
          NEXT;                                                               \
       }                                                                      \
-      ip += 6;                                                               \
+      ip += fusedRest(name);                                                 \
       push;                                                                  \
       NEXT;                                                                  \
    }
@@ -406,7 +409,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
          intStack[++it] = variable ? S64(variable->getIntValue()) : 0;
-         ip += 2;
+         ip += fusedRest(OpSetCurVarLoadInt);
          NEXT;
       }
       CASE(OpAssignInt)
@@ -415,12 +418,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setIntValue(S32(intStack[it]));
-         ip += 2;
          if (op == OpAssignIntDrop)
          {
             it--;
-            ip++;
+            ip += fusedRest(OpAssignIntDrop);
          }
+         else
+            ip += fusedRest(OpAssignInt);
          NEXT;
       }
       CASE(OpAssignFloat)
@@ -429,12 +433,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setFloatValue(floatStack[ft]);
-         ip += 2;
          if (op == OpAssignFloatDrop)
          {
             ft--;
-            ip++;
+            ip += fusedRest(OpAssignFloatDrop);
          }
+         else
+            ip += fusedRest(OpAssignFloat);
          NEXT;
       }
       CASE(OpAssignStr)
@@ -443,7 +448,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
             variable->setStringValue(STR.getStringValue());
-         ip += op == OpAssignStrDrop ? 3 : 2;
+         ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
       CASE(OpAddToVarDrop)
@@ -451,20 +456,34 @@ const char* Interpreter::runCode(const RunRequest& request)
          // The operand on top goes, the variable takes its value with the operand added or
          // taken away.
          updateVariable(*run, code[ip], floatStack[ft--], op == OpAddToVarDrop);
-         ip += 5;
+         static_assert(fusedRest(OpAddToVarDrop) == fusedRest(OpSubFromVarDrop));
+         ip += fusedRest(OpAddToVarDrop);
          NEXT;
       CASE(OpAddConstantToVarDrop)
       CASE(OpSubConstantFromVarDrop)
          // The same with the constant's load before it.
-         updateVariable(*run, code[ip + 2], run->floats[code[ip]], op == OpAddConstantToVarDrop);
-         ip += 7;
+      {
+         constexpr U32 form = OpAddConstantToVarDrop;
+         static_assert(fusedRest(form) == fusedRest(OpSubConstantFromVarDrop) &&
+                       fusedOperand(form, OpSetCurVarCreate) == fusedOperand(OpSubConstantFromVarDrop, OpSetCurVarCreate));
+         updateVariable(*run, code[ip + fusedOperand(form, OpSetCurVarCreate)],
+                        run->floats[code[ip + fusedOperand(form, OpLoadImmFloat)]], op == OpAddConstantToVarDrop);
+         ip += fusedRest(form);
          NEXT;
+      }
       CASE(OpAddVariableToVarDrop)
       CASE(OpSubVariableFromVarDrop)
          // The same with another variable's load before it.
-         updateVariable(*run, code[ip + 3], unselectedVariableFloat(*run, code[ip]), op == OpAddVariableToVarDrop);
-         ip += 8;
+      {
+         constexpr U32 form = OpAddVariableToVarDrop;
+         static_assert(fusedRest(form) == fusedRest(OpSubVariableFromVarDrop) &&
+                       fusedOperand(form, OpSetCurVarCreate) == fusedOperand(OpSubVariableFromVarDrop, OpSetCurVarCreate));
+         updateVariable(*run, code[ip + fusedOperand(form, OpSetCurVarCreate)],
+                        unselectedVariableFloat(*run, code[ip + fusedOperand(form, OpSetCurVar)]),
+                        op == OpAddVariableToVarDrop);
+         ip += fusedRest(form);
          NEXT;
+      }
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
@@ -478,30 +497,50 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpLoadVarStr)
       {
-         if (loadSlotText(*run, code + ip))
+         if (loadSlotText())
             NEXT;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (run->wantsNumber && opcodeAt(*run, ip) == OpReturn && returnVariableNumber(variable, floatStack[ft + 1]))
+         STR.setStringValue(variable ? variable->getStringValue() : "");
+         NEXT;
+      }
+      CASE(OpReturnSelectedVariable)
+      {
+         // A returned number goes to a caller that takes one as it is, without its text.
+         if (!run->wantsNumber && loadSlotText())
             goto done;
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+         goto done;
+      }
+      CASE(OpLoadVariableObject)
+      {
          // An object named by a variable that holds its id is found without copying the text
          // (which a component read needs when there is no such object).
-         if (variable && code[ip] == OpSetCurObject)
-            if (SimObject* object = findReceiverById(variable))
-            {
-               ip++;
-               gState.regs.prevObject = gState.regs.curObject;
-               gState.regs.curObject = object;
-               NEXT;
-            }
-         // A variable whose text is an integer's is passed as that integer (see OpIntToStr).
-         S32 argument;
-         if (variable && code[ip] == OpPush && variable->getTextInteger(argument))
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
          {
-            STR.pushInteger(argument);
-            ip++;
+            ip += fusedRest(OpLoadVariableObject);
+            gState.regs.prevObject = gState.regs.curObject;
+            gState.regs.curObject = object;
             NEXT;
          }
          STR.setStringValue(variable ? variable->getStringValue() : "");
+         NEXT;
+      }
+      CASE(OpPushVariable)
+      {
+         // A variable whose text is an integer's is passed as that integer (see OpPushInt).
+         Dictionary::Entry* variable = gEvalState.currentEntry();
+         S32 argument;
+         if (variable && variable->getTextInteger(argument))
+            STR.pushInteger(argument);
+         else
+         {
+            STR.setStringValue(variable ? variable->getStringValue() : "");
+            STR.push();
+         }
+         ip += fusedRest(OpPushVariable);
          NEXT;
       }
       CASE(OpSaveVarInt)
@@ -513,12 +552,12 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpSaveVarIntDrop)
          gEvalState.storeCurrentInt(S32(intStack[it]));
          it--;
-         ip++;
+         ip += fusedRest(OpSaveVarIntDrop);
          NEXT;
       CASE(OpSaveVarFloatDrop)
          gEvalState.storeCurrentFloat(floatStack[ft]);
          ft--;
-         ip++;
+         ip += fusedRest(OpSaveVarFloatDrop);
          NEXT;
       CASE(OpSaveVarStr)
          if (Dictionary::Entry* variable = gEvalState.currentEntry())
@@ -608,22 +647,19 @@ const char* Interpreter::runCode(const RunRequest& request)
       // A number's text, as its conversion alone makes it, is the statement's value; a whole
       // number of 32 bits (which is what that text reads as) is stored as the number, any
       // other value as its text. Then the work from the OpAdvanceStr on, done at once when
-      // the variable names an object by id. The Unread forms write a whole number's text
-      // only for the general way, as no instruction reads the statement's value; so do the
-      // Returned forms when the function's caller drops its result. Each form is a handler of
-      // its own, so that what it stores and whether its text is read are known in it.
-#define FIELD_STORE(name, source, unreadTest)                                                  \
+      // the variable names an object by id. Each form is a handler of its own, so that what it
+      // stores is known in it.
+#define FIELD_STORE(name, source)                                                              \
    CASE(name)                                                                                 \
    {                                                                                          \
       U32 opcodeWord = code[ip - 1];                                                          \
       S32 integer = 0;                                                                        \
       bool knownInteger = false;                                                              \
-      bool textUnread = unreadTest;                                                           \
       if (source == FieldStoreSource::Int)                                                    \
       {                                                                                       \
          integer = S32(intStack[it--]);                                                       \
          knownInteger = true;                                                                 \
-         ip++;                                                                                \
+         ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
       else if (source == FieldStoreSource::Float)                                             \
       {                                                                                       \
@@ -633,29 +669,21 @@ const char* Interpreter::runCode(const RunRequest& request)
             integer = S32(value);                                                             \
          else                                                                                 \
             STR.setFloatValue(value);                                                         \
-         ip++;                                                                                \
+         ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
-      if (knownInteger && !textUnread)                                                        \
+      if (knownInteger)                                                                       \
          STR.setIntValue(integer);                                                            \
       SYNC_OUT();                                                                             \
       U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
-      {                                                                                       \
-         if (knownInteger && textUnread)                                                      \
-            STR.setIntValue(integer);                                                         \
          STR.advance();                                                                       \
-      }                                                                                       \
       ip += done;                                                                             \
       NEXT;                                                                                   \
    }
-      FIELD_STORE(OpStrToField, FieldStoreSource::Text, false)
-      FIELD_STORE(OpIntToField, FieldStoreSource::Int, false)
-      FIELD_STORE(OpFloatToField, FieldStoreSource::Float, false)
-      FIELD_STORE(OpIntToFieldUnread, FieldStoreSource::Int, true)
-      FIELD_STORE(OpFloatToFieldUnread, FieldStoreSource::Float, true)
-      FIELD_STORE(OpIntToFieldReturned, FieldStoreSource::Int, directResultDropped(current, &outermost))
-      FIELD_STORE(OpFloatToFieldReturned, FieldStoreSource::Float, directResultDropped(current, &outermost))
+      FIELD_STORE(OpStrToField, FieldStoreSource::Text)
+      FIELD_STORE(OpIntToField, FieldStoreSource::Int)
+      FIELD_STORE(OpFloatToField, FieldStoreSource::Float)
 #undef FIELD_STORE
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
@@ -671,15 +699,6 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
 
       // ---- Constants ------------------------------------------------------------------------
-      CASE(OpFillElementLoop)
-         // A loop filling an array's elements, run here while it can be (elementLoops.h); else
-         // the constant's load begins an iteration of its instructions.
-         if (U64 next = fillElements(*run, code, ip))
-         {
-            ip = next;
-            NEXT;
-         }
-         [[fallthrough]];
       CASE(OpLoadImmInt)
          // Sign-extended like every other 32-bit integer, so that a constant reads as its text
          // does ("-3" % 2 is -1 whether the "-3" is written in the code or held in a variable).
@@ -692,53 +711,62 @@ const char* Interpreter::runCode(const RunRequest& request)
          loadTaggedString(*run, code, ip++);
          NEXT;
       CASE(OpLoadImmStr)
+         STR.setStringValue(run->strings + code[ip++]);
+         NEXT;
+      CASE(OpPushConstantText)
       {
          // A constant argument that is an integer's text goes as the integer, as a variable's.
-         const char* text = run->strings + code[ip++];
+         const char* text = run->strings + code[ip];
          S32 argument;
-         if (code[ip] == OpPush && Con::readIntegerText(text, argument))
-         {
+         if (Con::readIntegerText(text, argument))
             STR.pushInteger(argument);
-            ip++;
-            NEXT;
+         else
+         {
+            STR.setStringValue(text);
+            STR.push();
          }
-         STR.setStringValue(text);
+         ip += fusedRest(OpPushConstantText);
          NEXT;
       }
       CASE(OpPushIntegerConstant)
          // A constant argument that is an integer's text, the integer in the opcode word.
          STR.pushInteger(wordInteger(code[ip - 1]));
-         ip += 2;
+         ip += fusedRest(OpPushIntegerConstant);
          NEXT;
       CASE(OpDocBlockStr)
          setDocBlock(run->strings + code[ip++]);
          NEXT;
       // An element selection and the instructions that use the element after it (see
       // elementAccess.h); a selection the built name must make runs them one by one.
-#define ELEMENT_ACCESS(name, access, words) \
-   CASE(name)                               \
-      if (!selectElement(*run, code, ip))   \
-         goto loadIdent;                    \
-      access;                               \
-      ip += words;                          \
+#define ELEMENT_ACCESS(name, access)      \
+   CASE(name)                             \
+      if (!selectElement(*run, code, ip)) \
+         goto loadIdent;                  \
+      access;                             \
+      ip += fusedRest(name);              \
       NEXT;
-      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])), 9)
-      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]), 9)
-      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()), 8)
-      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat(), 8)
+      ELEMENT_ACCESS(OpStoreElementIntDrop, gEvalState.storeCurrentInt(S32(intStack[it--])))
+      ELEMENT_ACCESS(OpStoreElementFloatDrop, gEvalState.storeCurrentFloat(floatStack[ft--]))
+      ELEMENT_ACCESS(OpLoadElementInt, intStack[++it] = S64(gEvalState.currentInt()))
+      ELEMENT_ACCESS(OpLoadElementFloat, floatStack[++ft] = gEvalState.currentFloat())
 #undef ELEMENT_ACCESS
       CASE(OpAssignElementStrDrop)
-      CASE(OpAssignElementStrDropUnread)
+      {
+         // The selection, then its text assigned when it may be at once, else the instructions
+         // after the selection one by one.
+         constexpr U32 form = OpAssignElementStrDrop;
          if (!selectElement(*run, code, ip))
             goto loadIdent;
-         ip += 7;
-         if (assignElementText(*run, code + ip + 2, op == OpAssignElementStrDropUnread))
-            ip += 5;
+         if (assignElementText(*run, code + ip + fusedOperand(form, OpSetCurVarCreate)))
+            ip += fusedRest(form);
+         else
+            ip += fusedRest(OpSelectElement);
          NEXT;
+      }
       CASE(OpSelectElement)
          if (selectElement(*run, code, ip))
          {
-            ip += 7;
+            ip += fusedRest(OpSelectElement);
             NEXT;
          }
          goto loadIdent;
@@ -767,14 +795,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          intStack[++it] = Number::floatToInt(floatStack[ft--]);
          NEXT;
       CASE(OpFloatToStr)
-         // A float passed as an argument (see pushFloatArgument).
-         if (code[ip] == OpPush)
-         {
-            pushFloatArgument(floatStack[ft--]);
-            ip++;
-            NEXT;
-         }
          STR.setFloatValue(floatStack[ft--]);
+         NEXT;
+      CASE(OpPushFloat)
+         pushFloatArgument(floatStack[ft--]);
+         ip += fusedRest(OpPushFloat);
          NEXT;
       CASE(OpFloatToNone)
          ft--;
@@ -783,13 +808,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          floatStack[++ft] = F64(intStack[it--]);
          NEXT;
       CASE(OpIntToStr)
-         if (code[ip] == OpPush)
-         {
-            STR.pushInteger(S32(intStack[it--]));
-            ip++;
-            NEXT;
-         }
          STR.setIntValue(S32(intStack[it--]));
+         NEXT;
+      CASE(OpPushInt)
+         STR.pushInteger(S32(intStack[it--]));
+         ip += fusedRest(OpPushInt);
          NEXT;
       CASE(OpIntToNone)
          it--;
@@ -808,7 +831,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             SYNC_OUT();
             if (!admitDirectCall(callee))
             {
-               ip = deliverCallResult(*run, "", ip + 3);
+               ip = deliverCallResult(*run, "", ip + operandCount(OpCallFunc));
                SYNC_IN();
                goto done;
             }
@@ -862,65 +885,6 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpPushFrame)
          STR.pushFrame();
          NEXT;
-      // A call whose one argument is a variable with a constant: each operation computes the
-      // argument as its OpVarOp*Constant does, and the call goes on at callWithArgument. An
-      // integer variable and the whole constant the opcode word carries (whole is set for the
-      // operations that keep whole numbers whole) give the same number in integers, without the
-      // float's round trip, and go on at callWithInteger.
-#define CALL_WITH_ARGUMENT(name, operation, whole)                                        \
-   CASE(OpCallVar##name##Constant)                                                        \
-   {                                                                                      \
-      Dictionary::Entry* variable = selectVariable(*run, code[ip + 3], false);            \
-      S32 constant = wordInteger(code[ip - 1]);                                           \
-      if (whole && constant && variable && variable->type == Dictionary::TypeInternalInt) \
-      {                                                                                   \
-         S64 number = S64(variable->getIntValue()) operation S64(constant);               \
-         if (number == S64(S32(number))) [[likely]]                                       \
-         {                                                                                \
-            callInteger = S32(number);                                                    \
-            goto callWithInteger;                                                         \
-         }                                                                                \
-      }                                                                                   \
-      F64 left = variable ? variable->getFloatValue() : 0;                                \
-      callArgument = left operation run->floats[code[ip + 1]];                            \
-      goto callWithArgument;                                                              \
-   }
-      CALL_WITH_ARGUMENT(Add, +, true)
-      CALL_WITH_ARGUMENT(Sub, -, true)
-      CALL_WITH_ARGUMENT(Mul, *, true)
-      CALL_WITH_ARGUMENT(Div, /, false)
-#undef CALL_WITH_ARGUMENT
-      callWithArgument:
-         if (!isArgumentInteger(callArgument))
-         {
-            STR.pushFrame();
-            pushFloatArgument(callArgument);
-            ip += 8;
-            NEXT;
-         }
-         callInteger = S32(callArgument);
-      callWithInteger:
-      {
-         // The call at ip + 8 runs directly with the argument's integer, when the call would run
-         // directly; anything else goes on as the frame's push and the argument's did, at the
-         // call.
-         U32 callIp = ip + 9;
-         const CodeBlock::CallSite* site = nullptr;
-         SYNC_OUT();
-         if (code[ip + 8] == OpCallFunc && !run->noCalls && !gEvalState.traceOn && !runRefusal(false) &&
-             !gState.aborting) [[likely]]
-            site = directSite(*run, callIp);
-         if (!site) [[unlikely]]
-         {
-            STR.pushFrame();
-            STR.pushInteger(callInteger);
-            ip += 8;
-            NEXT;
-         }
-         ENTER_DIRECT_CALL(enterDirectCallWithInteger(current, *site, callIp, callInteger));
-         NEXT;
-      }
-
       CASE(OpBreak)
       {
          U32 breakIp = ip - 1;

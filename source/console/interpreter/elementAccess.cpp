@@ -7,7 +7,8 @@ namespace Interpreter
 {
 U32 fuseElementSelection(Run& run, U32* code, U64 ip)
 {
-   Dictionary::Entry* index = findNamedVariable(run, code[ip + 3], false, false);
+   Dictionary::Entry* index =
+      findNamedVariable(run, code[ip + fusedOperand(OpSelectElementFirstRun, OpSetCurVar)], false, false);
    if (!index)
       return 0;
    U32 fused = code[ip - 1] >> 8;

@@ -20,20 +20,19 @@ U32 fuseElementSelection(Run& run, U32* code, U64 ip);
 
 // Assigns the selected element's text to the variable of the OpSetCurVarCreate whose
 // identifier word is at code[0], as OpLoadVarStr, OpSetCurVarCreate, OpSaveVarStr and
-// OpStrToNone would: the text is the current string (the statement's value, left unwritten when
-// no instruction reads it, textUnread) and the variable holds it, the variable then selected.
+// OpStrToNone would: the text is the current string (the statement's value) and the variable
+// holds it, the variable then selected.
 // An element holding an integer, the usual case (an object's id), gives the variable the
 // integer itself: its text is the same, and it is neither parsed nor copied. False, with nothing
 // done, for any other element or run (OpLoadVarStr's other cases), which the instructions then
 // handle one by one.
-[[gnu::always_inline]] inline bool assignElementText(Run& run, const U32* code, bool textUnread)
+[[gnu::always_inline]] inline bool assignElementText(Run& run, const U32* code)
 {
    Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
    if (!slot || slot->kind != Dictionary::ElementSlot::Int || run.wantsNumber)
       return false;
    S32 value = slot->intValue;
-   if (!textUnread)
-      STR.setIntValue(value);
+   STR.setIntValue(value);
    if (Dictionary::Entry* variable = selectVariable(run, code[0], true))
    {
       // A variable bound to engine storage takes the text through its console type.

@@ -12,38 +12,32 @@ using namespace Compiler;
 
 namespace Interpreter
 {
-FieldAccess gLastFieldAccess;
 
 namespace
 {
 // Where a fused field access's variable word lies after its opcode word, and how many words
-// its instructions take; false for any other word.
+// its instructions take (from the fused forms' list); false for any other word.
+template <U32 Fused>
+bool layoutOf(U32& variableOffset, U32& length)
+{
+   variableOffset = 1 + fusedOperand(Fused, OpSetCurVar);
+   length = 1 + fusedRest(Fused);
+   return true;
+}
 bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
 {
    switch (fused)
    {
    case OpLoadVarFieldFloat:
+      return layoutOf<OpLoadVarFieldFloat>(variableOffset, length);
    case OpLoadVarFieldInt:
-      // OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, the load.
-      variableOffset = 1;
-      length = 7;
-      return true;
+      return layoutOf<OpLoadVarFieldInt>(variableOffset, length);
    case OpIntToField:
+      return layoutOf<OpIntToField>(variableOffset, length);
    case OpFloatToField:
-   case OpIntToFieldUnread:
-   case OpFloatToFieldUnread:
-   case OpIntToFieldReturned:
-   case OpFloatToFieldReturned:
-      // The number's conversion, then the store as OpStrToField has it.
-      variableOffset = 3;
-      length = 10;
-      return true;
+      return layoutOf<OpFloatToField>(variableOffset, length);
    case OpStrToField:
-      // OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,
-      // OpTerminateRewindStr, OpSaveFieldStr.
-      variableOffset = 2;
-      length = 9;
-      return true;
+      return layoutOf<OpStrToField>(variableOffset, length);
    default:
       return false;
    }

@@ -11,7 +11,7 @@
 // else: what it found still holds, and so do the selections it left (the variable, the object,
 // no previous object, no documentation).
 //
-// gLastFieldAccess holds what the last field access found, and only when that access ran no
+// gState.lastFieldAccess holds what the last field access found, and only when that access ran no
 // other code (a field the object keeps among its dynamic fields, read as a number or stored as
 // a whole number); every other way of reading or writing a field forgets it, after the work
 // (which may itself run field accesses), and so does a breakpoint, where the debugger may run
@@ -19,9 +19,8 @@
 // then goes the ordinary way itself.
 #pragma once
 
-#include "core/stringTable.h"
+#include "console/interpreter/interpreter.h"
 #include "platform/types.h"
-#include "sim/simFieldDictionary.h"
 
 class CodeBlock;
 class SimObject;
@@ -31,19 +30,9 @@ namespace Interpreter
 // The flag markFieldAccessChains sets in a fused access's opcode word, above the opcode byte.
 constexpr U32 FollowsSameVariable = 1u << 8;
 
-struct FieldAccess
-{
-   // Null when nothing is kept.
-   SimObject* object;
-   StringTableEntry field;
-   DynamicFieldDictionary::Entry* entry;
-};
-
-extern FieldAccess gLastFieldAccess;
-
 inline void forgetFieldAccess()
 {
-   gLastFieldAccess.object = nullptr;
+   gState.lastFieldAccess.object = nullptr;
 }
 
 // Flags the fused field accesses of a block's code that follow another through the same

@@ -47,14 +47,11 @@ U32 updateOpcode(const U32* code)
 }
 
 // The opcode of a variable selection whose float load is followed by an arithmetic operation
-// at code (the selection's operand first), and by a remainder of its result when OpFloatToInt
-// and OpMod follow (up to end), or 0 when the code is anything else.
-U32 loadAndApplyOpcode(const U32* code, const U32* end)
+// at code (the selection's operand first), or 0 when the code is anything else.
+U32 loadAndApplyOpcode(const U32* code)
 {
    if (code[1] != OpLoadVarFloat || code[2] < OpAdd || code[2] > OpDiv)
       return 0;
-   if (code + 4 < end && code[3] == OpFloatToInt && code[4] == OpMod)
-      return OpSetCurVarOpAddModulo + (code[2] - OpAdd);
    return OpSetCurVarOpAdd + (code[2] - OpAdd);
 }
 
@@ -124,8 +121,8 @@ U32 objectSelectionOpcode(const U32* code)
 }
 
 // The fused opcode of a variable selection (OpSetCurVar or, with create, OpSetCurVarCreate)
-// whose identifier operand is at code (up to end), or 0.
-U32 selectionOpcode(const U32* code, const U32* end, bool create)
+// whose identifier operand is at code, or 0.
+U32 selectionOpcode(const U32* code, bool create)
 {
    if (create)
    {
@@ -135,7 +132,7 @@ U32 selectionOpcode(const U32* code, const U32* end, bool create)
          return OpSetCurVarCreateLoadFloat;
       return assignmentOpcode(code + 1);
    }
-   if (U32 load = loadAndApplyOpcode(code, end))
+   if (U32 load = loadAndApplyOpcode(code))
       return load;
    if (U32 compare = variablesCompareOpcode(code))
       return compare;
@@ -162,60 +159,13 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
-// Whether the current string a statement leaves before code (its value, dropped) is replaced
-// before any instruction reads it: from code on (each word read once the ones before it showed
-// it an instruction, up to end), the instructions only work on the number stacks, select
-// variables and read them or their objects' fields as numbers, up to a number's conversion that
-// begins a field store. A field read by an object's variable writes the variable's text before
-// any of its instructions reads the current string, or reads none.
-bool isDroppedTextUnread(const U32* code, const U32* end)
-{
-   constexpr U32 MostInstructions = 32;
-   for (U32 count = 0; count < MostInstructions && code + 8 < end; count++)
-      switch (code[0])
-      {
-      case OpIntToStr:
-      case OpFloatToStr:
-         return isFieldStore(code + 1);
-      case OpLoadImmInt:
-      case OpLoadImmFloat:
-      case OpSetCurVar:
-         code += 2;
-         break;
-      case OpLoadVarStr:
-         if (code[1] != OpSetCurObject || code[2] != OpSetCurField ||
-             (code[4] != OpLoadFieldFloat && code[4] != OpLoadFieldInt))
-            return false;
-         code += 5;
-         break;
-      case OpLoadVarFloat:
-      case OpLoadVarInt:
-         code += 1;
-         break;
-      default:
-         if (!isNumberOperation(code[0]))
-            return false;
-         code += 1;
-         break;
-      }
-   return false;
-}
-
 // The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
-// field store, or 0: the Unread forms for a statement whose value is dropped (OpStrToNone after
-// the store) and read by no instruction after it, the Returned forms for a function's last
-// statement (OpStrToNone and OpReturn after the store), whose value is the function's result.
-U32 numberFieldStoreOpcode(const U32* code, const U32* end)
+// field store, or 0.
+U32 numberFieldStoreOpcode(const U32* code)
 {
    if (!isFieldStore(code + 1))
       return 0;
-   bool dropped = code[10] == OpStrToNone;
-   bool isInt = code[0] == OpIntToStr;
-   if (dropped && isDroppedTextUnread(code + 11, end))
-      return isInt ? U32(OpIntToFieldUnread) : U32(OpFloatToFieldUnread);
-   if (dropped && code + 11 < end && code[11] == OpReturn)
-      return isInt ? U32(OpIntToFieldReturned) : U32(OpFloatToFieldReturned);
-   return isInt ? U32(OpIntToField) : U32(OpFloatToField);
+   return code[0] == OpIntToStr ? U32(OpIntToField) : U32(OpFloatToField);
 }
 
 // Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
@@ -230,7 +180,7 @@ bool isElementSelection(const CodeBlock& block, const U32* code)
 
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
-U32 elementOpcode(const U32* code, const U32* end)
+U32 elementOpcode(const U32* code)
 {
    const U32* next = code + 7;
    switch (next[0])
@@ -246,51 +196,10 @@ U32 elementOpcode(const U32* code, const U32* end)
    case OpLoadVarStr:
       if (next[1] != OpSetCurVarCreate || next[3] != OpSaveVarStr || next[4] != OpStrToNone)
          return OpSelectElement;
-      return isDroppedTextUnread(next + 5, end) ? U32(OpAssignElementStrDropUnread) : U32(OpAssignElementStrDrop);
+      return OpAssignElementStrDrop;
    default:
       return OpSelectElement;
    }
-}
-
-// Whether the OpLoadImmInt at code (of the block) begins a loop that fills an array's elements
-// with its constant, as OpFillElementLoop stands for: the constant's store into the element the
-// loop's variable selects, the variable's step by a constant or another variable, and its
-// comparison with a third variable, jumping back to the OpLoadImmInt while it holds.
-bool isElementFillLoop(const CodeBlock& block, const U32* code)
-{
-   const U32* body = code + 2;
-   if (body[0] != OpLoadImmIdent || !isElementSelection(block, body + 1) || body[7] != OpSetCurVarArrayCreate ||
-       body[8] != OpSaveVarInt || body[9] != OpIntToNone)
-      return false;
-   U32 variable = body[4];
-   const U32* step = body + 10;
-   const U32* test;
-   if (step[0] == OpLoadImmFloat && step[2] == OpSetCurVarCreate && step[3] == variable &&
-       updateOpcode(step + 3) == OpAddToVarDrop)
-      test = step + 8;
-   else if (step[0] == OpSetCurVar && step[2] == OpLoadVarFloat && step[3] == OpSetCurVarCreate &&
-            step[4] == variable && updateOpcode(step + 4) == OpAddToVarDrop)
-      test = step + 9;
-   else
-      return false;
-   return test[0] == OpSetCurVar && test[2] == OpLoadVarFloat && test[3] == OpSetCurVar && test[4] == variable &&
-          test[5] == OpLoadVarFloat && (test[6] == OpCmpLess || test[6] == OpCmpLessEq) && test[7] == OpJumpIfTrue &&
-          test[8] == U32(code - block.code);
-}
-
-// The fused opcode of an OpPushFrame whose code after it (its first word at code) is a function
-// call with one argument, a variable's float with a constant: the argument's instructions as
-// OpVarOp*ConstantArgument stands for them, then the call; else 0.
-U32 callOfVarOpConstantOpcode(const U32* code)
-{
-   if (code[0] != OpLoadImmFloat)
-      return 0;
-   U32 argument = constantOperandOpcode(code + 1);
-   if (argument < OpVarOpAddConstantArgument || argument > OpVarOpDivConstantArgument)
-      return 0;
-   if ((code[8] != OpCallFunc && code[8] != OpCallFuncResolve) || code[11] != FunctionCall)
-      return 0;
-   return OpCallVarAddConstant + (argument - OpVarOpAddConstantArgument);
 }
 
 // Whether the float constant whose index operand is at code begins a variable's float with it
@@ -326,13 +235,39 @@ U32 callWithValuesWord(const U32* code, const U32* end)
    return valueCallWord(count, U32(code - first));
 }
 
-// The fused opcode of an arithmetic operation whose result is the left operand of the remainder
-// that follows (OpFloatToInt and OpMod from code on, up to end), or 0.
-U32 moduloOfOperationOpcode(U32 operation, const U32* code, const U32* end)
+// The fused opcode of a selected variable's text load followed by the instruction next: its
+// push as an argument, its object's selection or its return; else 0.
+U32 loadTextOpcode(U32 next)
 {
-   if (code + 1 >= end || code[0] != OpFloatToInt || code[1] != OpMod)
+   switch (next)
+   {
+   case OpPush:
+      return OpPushVariable;
+   case OpSetCurObject:
+      return OpLoadVariableObject;
+   case OpReturn:
+      return OpReturnSelectedVariable;
+   default:
       return 0;
-   return OpAddModulo + (operation - OpAdd);
+   }
+}
+
+// How the instruction after a call takes its result (see ResultUse), from its opcode.
+ResultUse resultUseBefore(U32 next)
+{
+   switch (next)
+   {
+   case OpStrToInt:
+      return ResultAsInt;
+   case OpStrToFloat:
+      return ResultAsFloat;
+   case OpStrToNone:
+      return ResultDropped;
+   case OpPush:
+      return ResultAsArgument;
+   default:
+      return ResultAsText;
+   }
 }
 
 // The fused opcode for the instruction at code (its opcode first) of the block, or 0 when none
@@ -344,7 +279,7 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    {
    case OpSetCurVar:
    case OpSetCurVarCreate:
-      return selectionOpcode(operands, block.code + block.codeSize, op == OpSetCurVarCreate);
+      return selectionOpcode(operands, op == OpSetCurVarCreate);
    case OpCmpEq:
    case OpCmpGreater:
    case OpCmpGreaterEq:
@@ -352,43 +287,45 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpCmpLessEq:
    case OpCmpNotEq:
       return compareJumpOpcode(op, operands[0]);
-   case OpAdd:
-   case OpSub:
-   case OpMul:
-   case OpDiv:
-      return moduloOfOperationOpcode(op, operands, block.code + block.codeSize);
    case OpSaveVarInt:
       return operands[0] == OpIntToNone ? U32(OpSaveVarIntDrop) : 0;
    case OpSaveVarFloat:
       return operands[0] == OpFloatToNone ? U32(OpSaveVarFloatDrop) : 0;
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
-   case OpLoadImmInt:
-      return isElementFillLoop(block, code) ? U32(OpFillElementLoop) : 0;
    case OpLoadImmIdent:
       if (!isElementSelection(block, operands))
          return 0;
-      return OpSelectElementFirstRun | (elementOpcode(operands, block.code + block.codeSize) << 8);
-   // A number pushed as an argument is no fusion: the conversion handles it alone.
+      return OpSelectElementFirstRun | (elementOpcode(operands) << 8);
    case OpFloatToStr:
       if (operands[0] == OpReturn)
          return OpReturnFloat;
       [[fallthrough]];
    case OpIntToStr:
-      return numberFieldStoreOpcode(code, block.code + block.codeSize);
+      if (operands[0] == OpPush)
+         return op == OpIntToStr ? U32(OpPushInt) : U32(OpPushFloat);
+      return numberFieldStoreOpcode(code);
+   case OpLoadVarStr:
+      return loadTextOpcode(operands[0]);
    case OpAdvanceStr:
       return isFieldStore(code) ? U32(OpStrToField) : 0;
    case OpPushFrame:
-      if (U32 fused = callOfVarOpConstantOpcode(operands))
-         return fused;
       return callWithValuesWord(operands, block.code + block.codeSize);
+   case OpCallFunc:
+   case OpCallFuncResolve:
+   {
+      // Marked with the use of its result, when it has one other than as text.
+      U32 after = U32(operands - block.code) + operandCount(op);
+      ResultUse use = after < block.codeSize ? resultUseBefore(block.code[after]) : ResultAsText;
+      return use == ResultAsText ? 0 : callWord(op, use);
+   }
    default:
       return 0;
    }
 }
 
 constexpr U32 kOriginalOpcodes[] = {
-#define FUSED_OPCODE_ORIGINAL(fused, original) Compiler::original,
+#define FUSED_OPCODE_ORIGINAL(fused, family, first, ...) Compiler::first,
    FUSED_OPCODES(FUSED_OPCODE_ORIGINAL)
 #undef FUSED_OPCODE_ORIGINAL
 };
@@ -429,19 +366,6 @@ public:
       U32 size = mInFunction ? mBlock.functionStringsSize : mBlock.globalStringsSize;
       return strings && offset < size ? strings + offset : nullptr;
    }
-   // The float constant at index in the floats of the instruction the walk stands at, when there
-   // is one and it is a whole number other than 0 that an opcode word carries (see
-   // integerConstantWord); else 0.
-   S32 wordWholeFloat(U32 index) const
-   {
-      const F64* floats = mInFunction ? mBlock.functionFloats : mBlock.globalFloats;
-      U32 count = mInFunction ? mBlock.functionFloatCount : mBlock.globalFloatCount;
-      if (!floats || index >= count)
-         return 0;
-      F64 value = floats[index];
-      bool whole = value >= -F64(WordIntegerLimit) && value < F64(WordIntegerLimit) && F64(S32(value)) == value;
-      return whole ? S32(value) : 0;
-   }
 
 private:
    U64 place(U32 offset) const { return (U64(mInFunction) << 32) | offset; }
@@ -452,25 +376,19 @@ private:
    bool mInFunction = false;
 };
 
-// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush) whose text is an
-// integer's of 24 bits, or 0.
-U32 integerConstantOpcode(const U32* code, const ConstantPlaces& strings)
+// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush): OpPushIntegerConstant
+// when its text is an integer's of 24 bits, else OpPushConstantText; 0 for any other constant.
+U32 constantArgumentOpcode(const U32* code, const ConstantPlaces& strings)
 {
    if (code[2] != OpPush)
       return 0;
    const char* text = strings.untaggedText(code[1]);
    S32 value;
    if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
-      return 0;
+      return OpPushConstantText;
    return integerConstantWord(value);
 }
 
-// The opcode word of the fused call at code whose constant is the one at the float index, with
-// the constant when an opcode word carries it (see OpCallVarAddConstant).
-U32 callWithConstantWord(U32 fused, U32 index, const ConstantPlaces& constants)
-{
-   return fused | (U32(constants.wordWholeFloat(index)) << 8);
-}
 } // namespace
 
 bool isNumberOperation(U32 op)
@@ -499,10 +417,51 @@ bool isNumberOperation(U32 op)
    }
 }
 
+const char* fusedOpcodeName(U32 op)
+{
+   static const char* const names[] = {
+#define FUSED_OPCODE_NAME(fused, family, ...) #fused,
+      FUSED_OPCODES(FUSED_OPCODE_NAME)
+#undef FUSED_OPCODE_NAME
+   };
+   return op > OpFusedBegin && op < OpFusedEnd ? names[op - OpFusedBegin - 1] : "";
+}
+
+FusedFamily fusedFamily(U32 op)
+{
+   static const FusedFamily families[] = {
+#define FUSED_OPCODE_FAMILY(fused, family, ...) family,
+      FUSED_OPCODES(FUSED_OPCODE_FAMILY)
+#undef FUSED_OPCODE_FAMILY
+   };
+   return families[op - OpFusedBegin - 1];
+}
+
+const char* fusedFamilyName(FusedFamily family)
+{
+   static const char* const names[] = {
+#define FUSED_FAMILY_NAME(family) #family,
+      FUSED_FAMILIES(FUSED_FAMILY_NAME)
+#undef FUSED_FAMILY_NAME
+   };
+   return family < FusedFamilyCount ? names[family] : "";
+}
+
+U32 fusedForm(U32 word)
+{
+   U32 op = word & OpcodeByte;
+   if (op == OpSelectElementFirstRun)
+      return (word >> 8) & OpcodeByte;
+   return op > OpFusedBegin && op < OpFusedEnd ? op : 0;
+}
+
 U32 originalOpcode(U32 word)
 {
    U32 op = word & OpcodeByte;
-   return op > OpFusedBegin && op < OpFusedEnd ? kOriginalOpcodes[op - OpFusedBegin - 1] : word;
+   if (op > OpFusedBegin && op < OpFusedEnd)
+      return kOriginalOpcodes[op - OpFusedBegin - 1];
+   // A call's word carries how its result is taken (see callWord).
+   return op == OpCallFunc || op == OpCallFuncResolve ? op : word;
 }
 
 void fuseInstructions(CodeBlock& block)
@@ -510,9 +469,8 @@ void fuseInstructions(CodeBlock& block)
    ConstantPlaces constants(block);
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
-      U32 fused = op == OpLoadImmStr ? integerConstantOpcode(block.code + ip, constants) : fusedOpcode(block, block.code + ip);
-      if (fused >= OpCallVarAddConstant && fused <= OpCallVarDivConstant)
-         fused = callWithConstantWord(fused, block.code[ip + 2], constants);
+      U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants)
+                                     : fusedOpcode(block, block.code + ip);
       if (fused)
          block.code[ip] = fused;
    });

@@ -16,8 +16,14 @@ class CodeBlock;
 
 namespace Interpreter
 {
-// Every fused opcode with the opcode it is written over, in the order of their values:
-// X(fused, original). The sequences they stand for:
+// The fused forms are written in the compiler's opcodes.
+using namespace Compiler;
+
+// Every fused opcode with the family of forms it belongs to (the forms one mechanism makes: a
+// comparison for each operator, say) and the compiled instructions it stands for, in the order of
+// their values: X(fused, family, first, second...). The fused opcode is written over the first;
+// its handler finds each operand and the instruction after the sequence from this list (see
+// fusedOperand), never by counting words itself. The sequences they stand for:
 // - OpSetCurVarLoadFloat, OpSetCurVarCreateLoadFloat, OpSetCurVarLoadInt: the selection and
 //   OpLoadVarFloat or OpLoadVarInt.
 // - OpSetCurVarObject: OpSetCurVar, OpLoadVarStr, OpSetCurObject.
@@ -26,13 +32,6 @@ namespace Interpreter
 // - OpStrToField, OpIntToField, OpFloatToField: a field store, OpAdvanceStr, OpSetCurVar,
 //   OpLoadVarStr, OpSetCurObject, OpSetCurField, OpTerminateRewindStr and OpSaveFieldStr; in
 //   the number forms OpIntToStr or OpFloatToStr before them.
-// - OpIntToFieldUnread, OpFloatToFieldUnread: OpIntToField and OpFloatToField whose text (the
-//   statement's value) no instruction reads: the instructions after the store only work on the
-//   number stacks and read variables and fields as numbers, up to the number conversion of
-//   another field store, which replaces the current string.
-// - OpIntToFieldReturned, OpFloatToFieldReturned: OpIntToField and OpFloatToField of a
-//   function's last statement, OpStrToNone and OpReturn after them: the text is the function's
-//   result, which a caller that drops it never reads.
 // - OpSaveVarFloatDrop, OpSaveVarIntDrop: the store and the value's OpFloatToNone or
 //   OpIntToNone.
 // - OpAssign{Int,Float,Str}[Drop]: OpSetCurVarCreate, then OpSaveVarInt, OpSaveVarFloat or
@@ -46,7 +45,7 @@ namespace Interpreter
 // - OpSelectElement: an array element selected by a variable, OpLoadImmIdent, OpAdvanceStr,
 //   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create).
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
-//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDropUnread, chosen
+//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDrop, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
 //   current string, as the instructions would, and the fused forms leave the current string as
 //   it was, so that the statement's text a function returns when it ends after the store (the
@@ -65,150 +64,293 @@ namespace Interpreter
 //   from it, OpLoadImmFloat, then the sequence of OpAddToVarDrop or OpSubFromVarDrop ('%i++').
 // - OpAddVariableToVarDrop, OpSubVariableFromVarDrop: the same with another variable's float,
 //   OpSetCurVar and OpLoadVarFloat, in place of the constant ('%j += %i').
-// - OpCallVar{Add,Sub,Mul,Div}Constant: a function call whose one argument is a variable's float
-//   with a constant, OpPushFrame, the sequence of an OpVarOp*ConstantArgument, then OpCallFunc
-//   or OpCallFuncResolve of a function ('f(%n - 1)'); the opcode word carries the constant when
-//   it is a whole number of 24 bits other than 0 (0 otherwise).
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
-//   integerConstantWord), so only integers of 24 bits fuse.
+//   integerConstantWord), so only integers of 24 bits fuse. OpPushConstantText: any other
+//   constant argument, OpLoadImmStr and OpPush, passed as the integer its text is, if it is one.
+// - OpPushFloat, OpPushInt: a number passed as an argument, OpFloatToStr or OpIntToStr and
+//   OpPush (see pushFloatArgument); OpPushVariable: a variable's text passed as one, OpLoadVarStr
+//   and OpPush, as the integer its text is when it is one.
+// - OpLoadVariableObject: the object a selected variable names, OpLoadVarStr and OpSetCurObject,
+//   found by the id the variable holds without its text; OpReturnSelectedVariable: OpLoadVarStr
+//   and OpReturn, the variable going to a caller that takes a number as that number.
 // - OpStoreElementIntDrop, OpStoreElementFloatDrop: the sequence of OpSelectElement, then
 //   OpSaveVarInt and OpIntToNone or OpSaveVarFloat and OpFloatToNone ('%a[%i] = 1;').
 // - OpLoadElementInt, OpLoadElementFloat: the sequence of OpSelectElement, then OpLoadVarInt or
 //   OpLoadVarFloat ('!%a[%i]').
 // - OpAssignElementStrDrop: the sequence of OpSelectElement, OpLoadVarStr, then OpSetCurVarCreate,
-//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];'); OpAssignElementStrDropUnread
-//   the same when no instruction reads the text it leaves, as for OpIntToFieldUnread.
-// - OpFillElementLoop: a loop that fills an array's elements with a whole-number constant, as
-//   long as it runs ('for (...; %j <= %n; %j += %i) %a[%j] = 1;'): OpLoadImmInt, the sequence of
-//   OpStoreElementIntDrop selecting by the loop's variable (creating the element), that of
-//   OpAddConstantToVarDrop or OpAddVariableToVarDrop stepping the variable, then that of
-//   OpCmpLessVariablesJumpIfTrue or OpCmpLessEqVariablesJumpIfTrue comparing it with another
-//   variable and jumping back to the OpLoadImmInt.
+//   OpSaveVarStr and OpStrToNone of another variable ('%o = %a[%i];').
 // - OpCallWithValues: a function or method call whose every argument is a constant, a
 //   variable's text or a variable's float with a constant, OpPushFrame, then for each argument
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
-// - Op{Add,Sub,Mul,Div}Modulo: an arithmetic operation whose result is the left operand of a
-//   remainder, the operation, OpFloatToInt and OpMod ('(%o.x + %o.speed) % 1000');
-//   OpSetCurVarOp{Add,Sub,Mul,Div}Modulo: the same after a variable's float load, the sequence
-//   of OpSetCurVarOp{Add,Sub,Mul,Div}, then OpFloatToInt and OpMod ('(%sum + %i * 3) % 1000003').
-#define FUSED_OPCODES(X)                                       \
-   X(OpSetCurVarLoadFloat, OpSetCurVar)                        \
-   X(OpSetCurVarCreateLoadFloat, OpSetCurVarCreate)            \
-   X(OpSetCurVarLoadInt, OpSetCurVar)                          \
-   X(OpSetCurVarObject, OpSetCurVar)                           \
-   X(OpLoadVarFieldFloat, OpSetCurVar)                         \
-   X(OpLoadVarFieldInt, OpSetCurVar)                           \
-   X(OpLoadVarFieldStr, OpSetCurVar)                           \
-   X(OpStrToField, OpAdvanceStr)                               \
-   X(OpIntToField, OpIntToStr)                                 \
-   X(OpFloatToField, OpFloatToStr)                             \
-   X(OpSaveVarFloatDrop, OpSaveVarFloat)                       \
-   X(OpSaveVarIntDrop, OpSaveVarInt)                           \
-   X(OpAssignInt, OpSetCurVarCreate)                           \
-   X(OpAssignIntDrop, OpSetCurVarCreate)                       \
-   X(OpAssignFloat, OpSetCurVarCreate)                         \
-   X(OpAssignFloatDrop, OpSetCurVarCreate)                     \
-   X(OpAssignStr, OpSetCurVarCreate)                           \
-   X(OpAssignStrDrop, OpSetCurVarCreate)                       \
-   X(OpAddToVarDrop, OpSetCurVarCreate)                        \
-   X(OpSubFromVarDrop, OpSetCurVarCreate)                      \
-   X(OpCmpEqJumpIfTrue, OpCmpEq)                               \
-   X(OpCmpEqJumpIfFalse, OpCmpEq)                              \
-   X(OpCmpGreaterJumpIfTrue, OpCmpGreater)                     \
-   X(OpCmpGreaterJumpIfFalse, OpCmpGreater)                    \
-   X(OpCmpGreaterEqJumpIfTrue, OpCmpGreaterEq)                 \
-   X(OpCmpGreaterEqJumpIfFalse, OpCmpGreaterEq)                \
-   X(OpCmpLessJumpIfTrue, OpCmpLess)                           \
-   X(OpCmpLessJumpIfFalse, OpCmpLess)                          \
-   X(OpCmpLessEqJumpIfTrue, OpCmpLessEq)                       \
-   X(OpCmpLessEqJumpIfFalse, OpCmpLessEq)                      \
-   X(OpCmpNotEqJumpIfTrue, OpCmpNotEq)                         \
-   X(OpCmpNotEqJumpIfFalse, OpCmpNotEq)                        \
-   X(OpSetCurVarOpAdd, OpSetCurVar)                            \
-   X(OpSetCurVarOpSub, OpSetCurVar)                            \
-   X(OpSetCurVarOpMul, OpSetCurVar)                            \
-   X(OpSetCurVarOpDiv, OpSetCurVar)                            \
-   X(OpSelectElement, OpLoadImmIdent)                          \
-   X(OpReturnFloat, OpFloatToStr)                              \
-   X(OpReturnVariable, OpSetCurVar)                            \
-   X(OpVarOpAddConstant, OpLoadImmFloat)                       \
-   X(OpVarOpSubConstant, OpLoadImmFloat)                       \
-   X(OpVarOpMulConstant, OpLoadImmFloat)                       \
-   X(OpVarOpDivConstant, OpLoadImmFloat)                       \
-   X(OpCmpEqConstantJumpIfTrue, OpLoadImmFloat)                \
-   X(OpCmpEqConstantJumpIfFalse, OpLoadImmFloat)               \
-   X(OpCmpGreaterConstantJumpIfTrue, OpLoadImmFloat)           \
-   X(OpCmpGreaterConstantJumpIfFalse, OpLoadImmFloat)          \
-   X(OpCmpGreaterEqConstantJumpIfTrue, OpLoadImmFloat)         \
-   X(OpCmpGreaterEqConstantJumpIfFalse, OpLoadImmFloat)        \
-   X(OpCmpLessConstantJumpIfTrue, OpLoadImmFloat)              \
-   X(OpCmpLessConstantJumpIfFalse, OpLoadImmFloat)             \
-   X(OpCmpLessEqConstantJumpIfTrue, OpLoadImmFloat)            \
-   X(OpCmpLessEqConstantJumpIfFalse, OpLoadImmFloat)           \
-   X(OpCmpNotEqConstantJumpIfTrue, OpLoadImmFloat)             \
-   X(OpCmpNotEqConstantJumpIfFalse, OpLoadImmFloat)            \
-   X(OpVarOpAddConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpSubConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpMulConstantArgument, OpLoadImmFloat)               \
-   X(OpVarOpDivConstantArgument, OpLoadImmFloat)               \
-   X(OpCmpEqVariablesJumpIfTrue, OpSetCurVar)                  \
-   X(OpCmpEqVariablesJumpIfFalse, OpSetCurVar)                 \
-   X(OpCmpGreaterVariablesJumpIfTrue, OpSetCurVar)             \
-   X(OpCmpGreaterVariablesJumpIfFalse, OpSetCurVar)            \
-   X(OpCmpGreaterEqVariablesJumpIfTrue, OpSetCurVar)           \
-   X(OpCmpGreaterEqVariablesJumpIfFalse, OpSetCurVar)          \
-   X(OpCmpLessVariablesJumpIfTrue, OpSetCurVar)                \
-   X(OpCmpLessVariablesJumpIfFalse, OpSetCurVar)               \
-   X(OpCmpLessEqVariablesJumpIfTrue, OpSetCurVar)              \
-   X(OpCmpLessEqVariablesJumpIfFalse, OpSetCurVar)             \
-   X(OpCmpNotEqVariablesJumpIfTrue, OpSetCurVar)               \
-   X(OpCmpNotEqVariablesJumpIfFalse, OpSetCurVar)              \
-   X(OpAddConstantToVarDrop, OpLoadImmFloat)                   \
-   X(OpSubConstantFromVarDrop, OpLoadImmFloat)                 \
-   X(OpAddVariableToVarDrop, OpSetCurVar)                      \
-   X(OpSubVariableFromVarDrop, OpSetCurVar)                    \
-   X(OpCallVarAddConstant, OpPushFrame)                        \
-   X(OpCallVarSubConstant, OpPushFrame)                        \
-   X(OpCallVarMulConstant, OpPushFrame)                        \
-   X(OpCallVarDivConstant, OpPushFrame)                        \
-   X(OpPushIntegerConstant, OpLoadImmStr)                      \
-   X(OpStoreElementIntDrop, OpLoadImmIdent)                    \
-   X(OpStoreElementFloatDrop, OpLoadImmIdent)                  \
-   X(OpLoadElementInt, OpLoadImmIdent)                         \
-   X(OpLoadElementFloat, OpLoadImmIdent)                       \
-   X(OpAssignElementStrDrop, OpLoadImmIdent)                   \
-   X(OpFillElementLoop, OpLoadImmInt)                          \
-   X(OpIntToFieldUnread, OpIntToStr)                           \
-   X(OpFloatToFieldUnread, OpFloatToStr)                       \
-   X(OpAssignElementStrDropUnread, OpLoadImmIdent)             \
-   X(OpIntToFieldReturned, OpIntToStr)                         \
-   X(OpFloatToFieldReturned, OpFloatToStr)                     \
-   X(OpSelectElementFirstRun, OpLoadImmIdent)                  \
-   X(OpCallWithValues, OpPushFrame)                            \
-   X(OpAddModulo, OpAdd)                                       \
-   X(OpSubModulo, OpSub)                                       \
-   X(OpMulModulo, OpMul)                                       \
-   X(OpDivModulo, OpDiv)                                       \
-   X(OpSetCurVarOpAddModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpSubModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpMulModulo, OpSetCurVar)                      \
-   X(OpSetCurVarOpDivModulo, OpSetCurVar)
+#define FUSED_OPCODES(X)                                                                                              \
+   X(OpSetCurVarLoadFloat, FamilySelectAndLoad, OpSetCurVar, OpLoadVarFloat)                                          \
+   X(OpSetCurVarCreateLoadFloat, FamilySelectAndLoad, OpSetCurVarCreate, OpLoadVarFloat)                              \
+   X(OpSetCurVarLoadInt, FamilySelectAndLoad, OpSetCurVar, OpLoadVarInt)                                              \
+   X(OpSetCurVarObject, FamilyObjectSelection, OpSetCurVar, OpLoadVarStr, OpSetCurObject)                             \
+   X(OpLoadVarFieldFloat, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,                  \
+     OpLoadFieldFloat)                                                                                                \
+   X(OpLoadVarFieldInt, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, OpLoadFieldInt)    \
+   X(OpLoadVarFieldStr, FamilyFieldRead, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField, OpLoadFieldStr)    \
+   X(OpStrToField, FamilyFieldStore, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject, OpSetCurField,          \
+     OpTerminateRewindStr, OpSaveFieldStr)                                                                            \
+   X(OpIntToField, FamilyFieldStore, OpIntToStr, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject,             \
+     OpSetCurField, OpTerminateRewindStr, OpSaveFieldStr)                                                             \
+   X(OpFloatToField, FamilyFieldStore, OpFloatToStr, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpSetCurObject,         \
+     OpSetCurField, OpTerminateRewindStr, OpSaveFieldStr)                                                             \
+   X(OpSaveVarFloatDrop, FamilyStoreAndDrop, OpSaveVarFloat, OpFloatToNone)                                           \
+   X(OpSaveVarIntDrop, FamilyStoreAndDrop, OpSaveVarInt, OpIntToNone)                                                 \
+   X(OpAssignInt, FamilyAssignment, OpSetCurVarCreate, OpSaveVarInt)                                                  \
+   X(OpAssignIntDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarInt, OpIntToNone)                                 \
+   X(OpAssignFloat, FamilyAssignment, OpSetCurVarCreate, OpSaveVarFloat)                                              \
+   X(OpAssignFloatDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarFloat, OpFloatToNone)                           \
+   X(OpAssignStr, FamilyAssignment, OpSetCurVarCreate, OpSaveVarStr)                                                  \
+   X(OpAssignStrDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                 \
+   X(OpAddToVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpAdd, OpSaveVarFloat, OpFloatToNone)           \
+   X(OpSubFromVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpSub, OpSaveVarFloat, OpFloatToNone)         \
+   X(OpCmpEqJumpIfTrue, FamilyCompareAndJump, OpCmpEq, OpJumpIfTrue)                                                  \
+   X(OpCmpEqJumpIfFalse, FamilyCompareAndJump, OpCmpEq, OpJumpIfFalse)                                                \
+   X(OpCmpGreaterJumpIfTrue, FamilyCompareAndJump, OpCmpGreater, OpJumpIfTrue)                                        \
+   X(OpCmpGreaterJumpIfFalse, FamilyCompareAndJump, OpCmpGreater, OpJumpIfFalse)                                      \
+   X(OpCmpGreaterEqJumpIfTrue, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfTrue)                                    \
+   X(OpCmpGreaterEqJumpIfFalse, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfFalse)                                  \
+   X(OpCmpLessJumpIfTrue, FamilyCompareAndJump, OpCmpLess, OpJumpIfTrue)                                              \
+   X(OpCmpLessJumpIfFalse, FamilyCompareAndJump, OpCmpLess, OpJumpIfFalse)                                            \
+   X(OpCmpLessEqJumpIfTrue, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfTrue)                                          \
+   X(OpCmpLessEqJumpIfFalse, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfFalse)                                        \
+   X(OpCmpNotEqJumpIfTrue, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfTrue)                                            \
+   X(OpCmpNotEqJumpIfFalse, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfFalse)                                          \
+   X(OpSetCurVarOpAdd, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpAdd)                                      \
+   X(OpSetCurVarOpSub, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpSub)                                      \
+   X(OpSetCurVarOpMul, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpMul)                                      \
+   X(OpSetCurVarOpDiv, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpDiv)                                      \
+   X(OpSelectElement, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,            \
+     OpSetCurVarArray)                                                                                                \
+   X(OpReturnFloat, FamilyReturn, OpFloatToStr, OpReturn)                                                             \
+   X(OpReturnVariable, FamilyReturn, OpSetCurVar, OpLoadVarStr, OpReturn)                                             \
+   X(OpVarOpAddConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpAdd)                 \
+   X(OpVarOpSubConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub)                 \
+   X(OpVarOpMulConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul)                 \
+   X(OpVarOpDivConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv)                 \
+   X(OpCmpEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,   \
+     OpJumpIfTrue)                                                                                                    \
+   X(OpCmpEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,  \
+     OpJumpIfFalse)                                                                                                   \
+   X(OpCmpGreaterConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
+     OpCmpGreater, OpJumpIfTrue)                                                                                      \
+   X(OpCmpGreaterConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,      \
+     OpCmpGreater, OpJumpIfFalse)                                                                                     \
+   X(OpCmpGreaterEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,     \
+     OpCmpGreaterEq, OpJumpIfTrue)                                                                                    \
+   X(OpCmpGreaterEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,    \
+     OpCmpGreaterEq, OpJumpIfFalse)                                                                                   \
+   X(OpCmpLessConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,          \
+     OpCmpLess, OpJumpIfTrue)                                                                                         \
+   X(OpCmpLessConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
+     OpCmpLess, OpJumpIfFalse)                                                                                        \
+   X(OpCmpLessEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpCmpLessEq, OpJumpIfTrue)                                                                                       \
+   X(OpCmpLessEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
+     OpCmpLessEq, OpJumpIfFalse)                                                                                      \
+   X(OpCmpNotEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
+     OpCmpNotEq, OpJumpIfTrue)                                                                                        \
+   X(OpCmpNotEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpCmpNotEq, OpJumpIfFalse)                                                                                       \
+   X(OpVarOpAddConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpAdd, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpSubConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpMulConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpVarOpDivConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv, \
+     OpFloatToStr, OpPush)                                                                                            \
+   X(OpCmpEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,             \
+     OpLoadVarFloat, OpCmpEq, OpJumpIfTrue)                                                                           \
+   X(OpCmpEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,            \
+     OpLoadVarFloat, OpCmpEq, OpJumpIfFalse)                                                                          \
+   X(OpCmpGreaterVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
+     OpLoadVarFloat, OpCmpGreater, OpJumpIfTrue)                                                                      \
+   X(OpCmpGreaterVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,       \
+     OpLoadVarFloat, OpCmpGreater, OpJumpIfFalse)                                                                     \
+   X(OpCmpGreaterEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,      \
+     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfTrue)                                                                    \
+   X(OpCmpGreaterEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,     \
+     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfFalse)                                                                   \
+   X(OpCmpLessVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,           \
+     OpLoadVarFloat, OpCmpLess, OpJumpIfTrue)                                                                         \
+   X(OpCmpLessVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
+     OpLoadVarFloat, OpCmpLess, OpJumpIfFalse)                                                                        \
+   X(OpCmpLessEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
+     OpLoadVarFloat, OpCmpLessEq, OpJumpIfTrue)                                                                       \
+   X(OpCmpLessEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
+     OpLoadVarFloat, OpCmpLessEq, OpJumpIfFalse)                                                                      \
+   X(OpCmpNotEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
+     OpLoadVarFloat, OpCmpNotEq, OpJumpIfTrue)                                                                        \
+   X(OpCmpNotEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
+     OpLoadVarFloat, OpCmpNotEq, OpJumpIfFalse)                                                                       \
+   X(OpAddConstantToVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpAdd,        \
+     OpSaveVarFloat, OpFloatToNone)                                                                                   \
+   X(OpSubConstantFromVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpSub,      \
+     OpSaveVarFloat, OpFloatToNone)                                                                                   \
+   X(OpAddVariableToVarDrop, FamilyUpdateByVariable, OpSetCurVar, OpLoadVarFloat, OpSetCurVarCreate, OpLoadVarFloat,  \
+     OpAdd, OpSaveVarFloat, OpFloatToNone)                                                                            \
+   X(OpSubVariableFromVarDrop, FamilyUpdateByVariable, OpSetCurVar, OpLoadVarFloat, OpSetCurVarCreate,                \
+     OpLoadVarFloat, OpSub, OpSaveVarFloat, OpFloatToNone)                                                            \
+   X(OpPushIntegerConstant, FamilyArgument, OpLoadImmStr, OpPush)                                                     \
+   X(OpStoreElementIntDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,      \
+     OpSetCurVarArray, OpSaveVarInt, OpIntToNone)                                                                     \
+   X(OpStoreElementFloatDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
+     OpSetCurVarArray, OpSaveVarFloat, OpFloatToNone)                                                                 \
+   X(OpLoadElementInt, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,           \
+     OpSetCurVarArray, OpLoadVarInt)                                                                                  \
+   X(OpLoadElementFloat, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,         \
+     OpSetCurVarArray, OpLoadVarFloat)                                                                                \
+   X(OpAssignElementStrDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,     \
+     OpSetCurVarArray, OpLoadVarStr, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                    \
+   X(OpSelectElementFirstRun, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
+     OpSetCurVarArray)                                                                                                \
+   X(OpCallWithValues, FamilyCallWithValues, OpPushFrame)                                                             \
+   X(OpPushConstantText, FamilyArgument, OpLoadImmStr, OpPush)                                                        \
+   X(OpPushFloat, FamilyArgument, OpFloatToStr, OpPush)                                                               \
+   X(OpPushInt, FamilyArgument, OpIntToStr, OpPush)                                                                   \
+   X(OpPushVariable, FamilyArgument, OpLoadVarStr, OpPush)                                                            \
+   X(OpLoadVariableObject, FamilyObjectSelection, OpLoadVarStr, OpSetCurObject)                                       \
+   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)
+
+// The families of fused forms, in the order of their first form in the list. The corpus count
+// (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
+// programs.
+#define FUSED_FAMILIES(X)             \
+   X(FamilySelectAndLoad)             \
+   X(FamilyObjectSelection)           \
+   X(FamilyFieldRead)                 \
+   X(FamilyFieldStore)                \
+   X(FamilyStoreAndDrop)              \
+   X(FamilyAssignment)                \
+   X(FamilyUpdate)                    \
+   X(FamilyCompareAndJump)            \
+   X(FamilySelectAndApply)            \
+   X(FamilyElement)                   \
+   X(FamilyReturn)                    \
+   X(FamilyConstantOperation)         \
+   X(FamilyCompareConstantAndJump)    \
+   X(FamilyConstantOperationArgument) \
+   X(FamilyCompareVariablesAndJump)   \
+   X(FamilyUpdateByConstant)          \
+   X(FamilyUpdateByVariable)          \
+   X(FamilyArgument)                  \
+   X(FamilyCallWithValues)
+
+enum FusedFamily : U8
+{
+#define FUSED_FAMILY_ENUM(family) family,
+   FUSED_FAMILIES(FUSED_FAMILY_ENUM)
+#undef FUSED_FAMILY_ENUM
+   FusedFamilyCount,
+};
 
 enum FusedInstructions : U32
 {
    OpFusedBegin = Compiler::OpInvalid,
-#define FUSED_OPCODE_ENUM(fused, original) fused,
+#define FUSED_OPCODE_ENUM(fused, family, ...) fused,
    FUSED_OPCODES(FUSED_OPCODE_ENUM)
 #undef FUSED_OPCODE_ENUM
    OpFusedEnd,
 };
 
+// The compiled instructions a fused form stands for, from FUSED_OPCODES.
+constexpr U32 MostFusedInstructions = 10;
+struct FusedLayout
+{
+   U32 count;
+   U32 opcodes[MostFusedInstructions];
+};
+template <typename... Opcodes>
+constexpr FusedLayout fusedSequence(Opcodes... opcodes)
+{
+   static_assert(sizeof...(opcodes) <= MostFusedInstructions, "a fused form stands for at most 10 instructions");
+   return {U32(sizeof...(opcodes)), {U32(opcodes)...}};
+}
+inline constexpr FusedLayout kFusedLayouts[] = {
+#define FUSED_OPCODE_LAYOUT(fused, family, ...) fusedSequence(__VA_ARGS__),
+   FUSED_OPCODES(FUSED_OPCODE_LAYOUT)
+#undef FUSED_OPCODE_LAYOUT
+};
+static_assert(sizeof(kFusedLayouts) / sizeof(kFusedLayouts[0]) == OpFusedEnd - OpFusedBegin - 1,
+              "one layout per fused opcode");
+
+constexpr const FusedLayout& fusedLayout(U32 fused)
+{
+   return kFusedLayouts[fused - OpFusedBegin - 1];
+}
+
+// Where a fused handler finds the words of its sequence, counted from the ip it starts at (the
+// word after the fused opcode's): the operand of the sequence's instruction at index, or the
+// instruction after the sequence at the sequence's count.
+constexpr U32 fusedWordAt(U32 fused, U32 index, U32 operand = 0)
+{
+   U32 offset = 0;
+   for (U32 i = 0; i < index; i++)
+      offset += 1 + Compiler::operandCount(fusedLayout(fused).opcodes[i]);
+   return offset + operand;
+}
+
+// The index of the nth instruction of opcode in a fused form's sequence; no index when there is
+// none, which refuses to compile in a constant.
+consteval U32 fusedIndexOf(U32 fused, U32 opcode, U32 nth = 0)
+{
+   const FusedLayout& layout = fusedLayout(fused);
+   for (U32 i = 0; i < layout.count; i++)
+      if (layout.opcodes[i] == opcode && nth-- == 0)
+         return i;
+   throw "the instruction is not in the fused form's sequence";
+}
+
+// The word of the first operand of the nth instruction of opcode in a fused form's sequence.
+consteval U32 fusedOperand(U32 fused, U32 opcode, U32 nth = 0)
+{
+   return fusedWordAt(fused, fusedIndexOf(fused, opcode, nth));
+}
+
+// The word of the opcode of the nth instruction of opcode in a fused form's sequence.
+consteval U32 fusedOpcodeWord(U32 fused, U32 opcode, U32 nth = 0)
+{
+   return fusedOperand(fused, opcode, nth) - 1;
+}
+
+// The ip the handler of the sequence's instruction at index would start at.
+consteval U32 fusedInnerIp(U32 fused, U32 index)
+{
+   return fusedWordAt(fused, index);
+}
+
+// The words from a fused handler's ip to the instruction after the sequence, where it goes on.
+consteval U32 fusedRest(U32 fused)
+{
+   return fusedWordAt(fused, fusedLayout(fused).count) - 1;
+}
+
+// The words from a fused handler's ip to the instruction after the sequence's first, where it
+// goes on when it runs the first instruction alone.
+consteval U32 fusedFirstRest(U32 fused)
+{
+   return fusedWordAt(fused, 1) - 1;
+}
+
+// The jump target word of a fused form whose sequence ends with a conditional jump.
+consteval U32 fusedTarget(U32 fused)
+{
+   U32 last = fusedLayout(fused).opcodes[fusedLayout(fused).count - 1];
+   if (last != Compiler::OpJumpIfTrue && last != Compiler::OpJumpIfFalse)
+      throw "the fused form ends with no conditional jump";
+   return fusedWordAt(fused, fusedLayout(fused).count - 1);
+}
+
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
-// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's, and
-// the whole constant of OpCallVar*Constant), the opcode OpSelectElementFirstRun becomes, or the
+// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the
+// opcode OpSelectElementFirstRun becomes, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
@@ -220,6 +362,29 @@ inline U32 integerConstantWord(S32 value)
 inline S32 wordInteger(U32 word)
 {
    return S32(word) >> 8;
+}
+
+// How the instruction after a call takes the call's result, which the call's opcode word
+// (OpCallFunc or OpCallFuncResolve) carries above its opcode byte, written once at load: as the
+// current string (any instruction but these), as an integer (OpStrToInt), as a float
+// (OpStrToFloat), not at all (OpStrToNone), or as the next argument (OpPush). A call word the
+// load has not marked (one a breakpoint put back) says ResultAsText, which holds for every call:
+// the instruction after it then converts the text itself.
+enum ResultUse : U32
+{
+   ResultAsText,
+   ResultAsInt,
+   ResultAsFloat,
+   ResultDropped,
+   ResultAsArgument,
+};
+inline U32 callWord(U32 opcode, ResultUse use)
+{
+   return opcode | (U32(use) << 8);
+}
+inline ResultUse callResultUse(U32 word)
+{
+   return ResultUse((word >> 8) & 7);
 }
 
 // The most arguments an OpCallWithValues passes. Its opcode word carries their count in bits 8
@@ -244,6 +409,16 @@ bool isNumberOperation(U32 op);
 
 // The compiled opcode of a code word: its own, or the one its fused opcode was written over.
 U32 originalOpcode(U32 word);
+
+// The name of a fused opcode (above OpFusedBegin, below OpFusedEnd), and its family.
+const char* fusedOpcodeName(U32 op);
+FusedFamily fusedFamily(U32 op);
+const char* fusedFamilyName(FusedFamily family);
+
+// The fused form of the instruction whose code word is word, as a run of the code meets it (an
+// element selection before its first run counts as the form it then takes), or 0 for a compiled
+// opcode.
+U32 fusedForm(U32 word);
 
 // Calls visit(ip, original opcode) for each instruction of code in order, until one holds no
 // compiled opcode.

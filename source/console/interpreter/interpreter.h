@@ -1,11 +1,13 @@
 // The interpreter's state in one record (the integer and float stacks, the selection
-// registers, the pending documentation, the slots, the runs and the objects being created),
+// registers, the pending documentation, the slots, the runs, the objects being created, the
+// receivers found by id, the last field access, the plain receiver classes and the stack limit),
 // with the handlers of the instructions that reach outside the running code (declarations,
 // calls and object creation). The dispatch loop itself is runCode in dispatchLoop.cpp, which
 // CodeBlock::exec calls.
 #pragma once
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeVerifier.h"
@@ -17,6 +19,7 @@
 #include "core/vector.h"
 #include "platform/platformStack.h"
 #include "platform/types.h"
+#include "sim/simFieldDictionary.h"
 
 class SimObject;
 
@@ -36,10 +39,11 @@ constexpr U32 FieldArraySize = 1024;
 constexpr U32 ClassNameSize = 128;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
-// next instruction reads the result as a float asks for it (RunRequest's callerWantsNumber); a
-// run so asked that returns a number whose text would read back as exactly that number makes no
-// text, sets isNumber and leaves the number on the float stack just above the top it ends with,
-// where the caller's push of the result finds it already.
+// next instruction reads the result as a float or passes it on as an argument asks for it
+// (RunRequest's callerWantsNumber); a run so asked that returns a number whose text would read
+// back as exactly that number makes no text, sets isNumber and leaves the number on the float
+// stack just above the top it ends with, where the caller's push of the result finds it already
+// (or its push as an argument reads it).
 struct NumberResult
 {
    bool isNumber = false;
@@ -51,7 +55,7 @@ struct NumberResult
 // runs itself): the parameters read every argument in place from the string stack's innermost
 // frame, which the call keeps until the run ends; or, with values, neither vector nor frame:
 // every argument is an integer, which the parameters take from there (see
-// OpCallVarAddConstant), or with texts beside them, the text of each argument that has one
+// OpCallWithValues), or with texts beside them, the text of each argument that has one
 // there and the integer of each other (see OpCallWithValues).
 struct CallArguments
 {
@@ -69,7 +73,7 @@ struct CallArguments
 // What a run of compiled code is asked for: the block and ip it starts at; for a script
 // function its name, namespace, package and arguments (argv, null for a block's top level);
 // the frame a top-level run takes its variables from (see CodeBlock::exec); and whether the
-// caller reads the result as a float (see NumberResult).
+// caller takes the result as a number (see NumberResult).
 struct RunRequest
 {
    CodeBlock* block;
@@ -154,20 +158,18 @@ inline void notePosition(Run& run, U32 ip)
    }
 }
 
-// The opcode at ip, or OpInvalid past the end of the run's code.
-inline U32 opcodeAt(const Run& run, U32 ip)
-{
-   return ip < run.block->codeSize ? run.code[ip] : Compiler::OpInvalid;
-}
-
 // The slots of all running frames, innermost last.
 constexpr U32 SlotStackSize = 64 * 1024;
 
-// Everything a run restores at its end. The stack tops, the creations and the frames below
-// are what an aborted run puts back, which a direct call's run leaves to the run that started
-// its loop (see leaveRun): it does not keep them.
-struct RunState
+// A run in progress with what it restores at its end. A script call that the dispatch loop
+// runs itself keeps the record of the calling run and the ip its result goes to. A call writes
+// the whole of its record: aligned to cache lines, it touches four of them, never five.
+struct alignas(64) RunRecord
 {
+   Run run;
+   // What the run restores at its end. The stack tops, the creations and the frames below are
+   // what an aborted run puts back, which a direct call's run leaves to the run that started its
+   // loop (see leaveRun): it does not keep them.
    CodeBlock* previousBlock;
    StringStack::Mark strMark;
    U32 functionOffset;
@@ -182,15 +184,6 @@ struct RunState
    // end puts back the start alone (strMark.start), not the whole mark (see
    // StringStack::leaveRunAt).
    bool startOnlyMark;
-};
-
-// A run in progress with what it restores at its end. A script call that the dispatch loop
-// runs itself keeps the record of the calling run and the ip its result goes to. A call writes
-// the whole of its record: aligned to cache lines, it touches four of them, never five.
-struct alignas(64) RunRecord
-{
-   Run run;
-   RunState state;
    bool isFunction;
    RunRecord* caller;
    // The object the calling run's natives saw, which a method call's receiver replaces until
@@ -199,6 +192,28 @@ struct alignas(64) RunRecord
    U32 returnIp;
    // The call's arguments lie in a frame of the string stack, which goes when it ends.
    bool argumentsInFrame;
+};
+
+// An object found by its id, valid while the id dictionary's sequence stays the one it was
+// found at (see receiverCache.h); an entry with no object is empty.
+struct CachedReceiver
+{
+   U32 id;
+   U32 sequence;
+   SimObject* object;
+};
+constexpr U32 ReceiverCacheSize = 1024;
+// Receiver classes known to route no method calls: a script's calls go to a few classes at once
+// (its objects' and its sets').
+constexpr U32 PlainReceiverClassCount = 4;
+
+// What the last field access found (see fieldAccessChains.h).
+struct FieldAccess
+{
+   // Null when nothing is kept.
+   SimObject* object;
+   StringTableEntry field;
+   DynamicFieldDictionary::Entry* entry;
 };
 
 // The interpreter's state, all of it in gState.
@@ -242,6 +257,18 @@ struct State
    // stays in memory, marked deleted, until its creation ends.
    Vector<SimObject*> objectsBeingCreated;
    Vector<U32> creationFailIps;
+
+   // Receivers and field objects found by id, direct-mapped by id (see receiverCache.h).
+   CachedReceiver receivers[ReceiverCacheSize] = {};
+   // What the last field access found, for the access after it (see fieldAccessChains.h).
+   FieldAccess lastFieldAccess = {};
+   // The classes of the last receivers found to route no method calls (see interpreterCalls.cpp),
+   // null where none is yet, and the entry the next one found replaces.
+   const std::type_info* plainReceiverClasses[PlainReceiverClassCount] = {};
+   U32 nextPlainReceiverClass = 0;
+   // The lowest C++ stack position nested runs may reach, read as the outermost run starts on
+   // the thread that runs it (see runRefusal).
+   const char* stackLimit = nullptr;
 };
 extern State gState;
 

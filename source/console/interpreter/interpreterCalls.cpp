@@ -83,7 +83,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    // Scratch lent to the callback lasts until it returns.
    U32 savedOffset = STR.getFunctionOffset();
    SimObject* object = gEvalState.thisObject;
-   U32 nextOp = opcodeAt(run, next);
+   ResultUse use = resultUseAt(run, next);
    gState.nativeDepth++;
    switch (entry->mType)
    {
@@ -102,7 +102,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    case Namespace::Entry::VoidCallbackType:
       entry->cb.mVoidCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
-      if (nextOp != OpStrToNone)
+      if (use != ResultDropped)
          Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where(),
                     fnName, nameOrEmpty(run.functionName));
       STR.setStringValue("");
@@ -119,18 +119,27 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       else
          floatValue = entry->cb.mFloatCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
-      if (nextOp == OpStrToInt)
+      if (use == ResultAsInt)
       {
          gState.intStack[++gState.intTop] = isFloat ? S64(floatValue) : intValue;
          next++;
       }
-      else if (nextOp == OpStrToFloat)
+      else if (use == ResultAsFloat)
       {
          gState.floatStack[++gState.floatTop] = isFloat ? floatValue : F64(intValue);
          next++;
       }
-      else if (nextOp == OpStrToNone)
+      else if (use == ResultDropped)
          next++;
+      else if (use == ResultAsArgument)
+      {
+         // Passed on as an argument: a whole number goes as an integer (see pushFloatArgument).
+         if (isFloat)
+            pushFloatArgument(floatValue);
+         else
+            STR.pushInteger(S32(intValue));
+         next++;
+      }
       else if (isFloat)
          STR.setFloatValue(floatValue);
       else
@@ -171,28 +180,28 @@ SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& 
    return object;
 }
 
-// The class of the last receiver found to route no method calls (see mayRouteMethods).
-const std::type_info* gPlainReceiverClass = &typeid(SimObject);
-
 // Whether the object's class may route a method call elsewhere: only forwarding components
 // (DynamicConsoleMethodComponent and the classes made from it) have a handlesConsoleMethod
-// other than SimObject's, which routes none.
+// other than SimObject's, which routes none. A class found plain joins the classes kept.
 [[gnu::noinline]] bool classMayRouteMethods(SimObject* object)
 {
-   const std::type_info& type = typeid(*object);
-   if (type == *gPlainReceiverClass)
-      return false;
    if (dynamic_cast<DynamicConsoleMethodComponent*>(object))
       return true;
-   gPlainReceiverClass = &type;
+   U32& next = gState.nextPlainReceiverClass;
+   gState.plainReceiverClasses[next] = &typeid(*object);
+   next = (next + 1) % PlainReceiverClassCount;
    return false;
 }
 
-// classMayRouteMethods, known at once, without a virtual call, for a receiver of the class last
-// found plain.
+// classMayRouteMethods, known at once, without a virtual call, for a receiver of a class kept as
+// plain (gState.plainReceiverClasses): one class has one type record in the program.
 [[gnu::always_inline]] inline bool mayRouteMethods(SimObject* object)
 {
-   return &typeid(*object) != gPlainReceiverClass && classMayRouteMethods(object);
+   const std::type_info* type = &typeid(*object);
+   for (const std::type_info* plain : gState.plainReceiverClasses)
+      if (type == plain)
+         return false;
+   return classMayRouteMethods(object);
 }
 
 // Whether the object hands the method to its components.
@@ -357,7 +366,8 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
       // Later runs take the entry from the call site, until namespaces change.
       CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::getCacheSequence(), callerTakesNumber(run, ip));
       code[ip + 1] = block->addCallSite(site);
-      code[callIp] = OpCallFunc;
+      // The word keeps the use of the call's result (see callWord).
+      code[callIp] = callWord(OpCallFunc, callResultUse(code[callIp]));
    }
    else if (kind == FunctionCall)
       entry = resolvedEntry(run, ip, fnName);

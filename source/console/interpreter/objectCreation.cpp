@@ -23,6 +23,16 @@ const char* nameOrEmpty(const char* name)
    return name ? name : "";
 }
 
+// Where a creation's instruction lies, for its messages: its text is made only when a message
+// needs it, as a creation reports nothing when it succeeds (made then, the text is that of the
+// place even after script run by registration reused the block's line buffer).
+struct CreationPlace
+{
+   const CodeBlock* block;
+   U32 ip;
+   const char* text() const { return block->getFileLine(ip); }
+};
+
 // Makes object the innermost creation's. The list holds it: script that the creation runs may
 // delete it, and its memory then stays until the creation ends, which sees that it was deleted
 // instead of using freed memory.
@@ -87,7 +97,7 @@ void addTo(SimGroup* group, SimObject* object)
 // Puts a newly registered object in its group: a message in the root group, a sub-object
 // with its parent under construction (a component parent takes a component sub-object as a
 // component), a top-level object in instantGroup.
-void placeObject(SimObject* object, bool placeAtRoot, const char* where)
+void placeObject(SimObject* object, bool placeAtRoot, const CreationPlace& where)
 {
    SimGroup* root = Sim::getRootGroup();
    if (dynamic_cast<Message*>(object))
@@ -101,7 +111,7 @@ void placeObject(SimObject* object, bool placeAtRoot, const char* where)
       {
          SimComponent* component = dynamic_cast<SimComponent*>(object);
          if (component && !owner->addComponent(component))
-            Con::errorf("%s: Unable to add component %s, template not loaded?", where,
+            Con::errorf("%s: Unable to add component %s, template not loaded?", where.text(),
                         nameOrEmpty(object->getName()));
          addTo(instantGroup(), object);
       }
@@ -147,9 +157,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    bool isDatablock = code[ip + 1] != 0;
    bool isInternal = code[ip + 2] != 0;
    bool isMessage = code[ip + 3] != 0;
-   // A copy: script run by registration reuses the block's line buffer.
-   char where[256];
-   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
+   CreationPlace where{run.block, ip - 1};
 
    U32 argc;
    const char** argv;
@@ -183,7 +191,8 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    ConsoleObject* made = ConsoleObject::create(className);
    if (!made)
    {
-      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.", where, className);
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.", where.text(),
+                  className);
       return failCreation(failIp);
    }
    if (isDatablock)
@@ -191,7 +200,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(made);
       if (!dataBlock)
       {
-         Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.", where,
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.", where.text(),
                      className);
          return refuse(made, failIp);
       }
@@ -200,7 +209,8 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    SimObject* object = dynamic_cast<SimObject*>(made);
    if (!object)
    {
-      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where, className);
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where.text(),
+                  className);
       return refuse(made, failIp);
    }
    takeObject(object);
@@ -211,7 +221,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       if (parent)
          object->assignFieldsFrom(parent);
       else
-         Con::errorf(ConsoleLogEntry::General, "%s: Unable to find parent object %s for %s.", where, parentName,
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to find parent object %s for %s.", where.text(), parentName,
                      className);
    }
 
@@ -221,7 +231,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       {
          if (!dynamic_cast<Message*>(object))
          {
-            Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s", where,
+            Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s", where.text(),
                         className);
             return failCreation(failIp);
          }
@@ -248,9 +258,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
 U32 Interpreter::addObject(const Run& run, U32 ip)
 {
    bool placeAtRoot = run.code[ip] != 0;
-   // A copy: script run by registration reuses the block's line buffer.
-   char where[256];
-   strFormat(where, sizeof(where), "%s", run.block->getFileLine(ip - 1));
+   CreationPlace where{run.block, ip - 1};
    gState.regs.curFnDocBlock = nullptr;
    gState.regs.curNSDocBlock = nullptr;
    if (creationRefused(gState.objectsBeingCreated.empty(), ip, run, "an object is added with none being created") ||
@@ -270,14 +278,14 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
       {
          S32 id = Sim::findFreeMessageId();
          if (id < 0)
-            Con::errorf(ConsoleLogEntry::General, "%s: No more object IDs available for messages", where);
+            Con::errorf(ConsoleLogEntry::General, "%s: No more object IDs available for messages", where.text());
          registered = id >= 0 && object->registerObject(U32(id));
       }
       else
          registered = object->registerObject();
       if (!registered)
       {
-         Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.", where,
+         Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.", where.text(),
                     nameOrEmpty(object->getName()), object->getClassName());
          return failCreation(failIp);
       }
@@ -286,7 +294,7 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
          char error[256] = "";
          if (!dataBlock->preload(true, error))
          {
-            Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", where,
+            Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", where.text(),
                         nameOrEmpty(object->getName()), error);
             return failCreation(failIp);
          }

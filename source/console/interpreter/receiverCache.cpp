@@ -6,9 +6,8 @@
 #include "platform/platformString.h"
 #include "sim/simBase.h"
 
+using namespace Interpreter;
 using namespace Interpreter::ReceiverCache;
-
-Interpreter::ReceiverCache::CachedObject Interpreter::ReceiverCache::gCache[Size];
 
 namespace
 {
@@ -42,6 +41,6 @@ SimObject* Interpreter::ReceiverCache::findAndKeep(SimObjectId id)
 {
    SimObject* object = Sim::findObject(id);
    if (object)
-      gCache[id % Size] = {id, Sim::getIdSequence(), object};
+      gState.receivers[id % ReceiverCacheSize] = {id, Sim::getIdSequence(), object};
    return object;
 }

@@ -5,29 +5,20 @@
 #pragma once
 
 #include "console/consoleDictionary.h"
+#include "console/interpreter/interpreter.h"
 #include "sim/simBase.h"
 
 class SimObject;
 
 namespace Interpreter
 {
-// The cache itself, whose hits are found inline on the interpreter's hot paths.
+// The cache itself (gState.receivers), whose hits are found inline on the interpreter's hot
+// paths.
 namespace ReceiverCache
 {
-constexpr U32 Size = 1024;
 // Ids of at most this many digits are read here; longer texts go the general way.
 constexpr U32 MaxIdDigits = 9;
 constexpr F64 MaxIdValue = 1e9;
-
-struct CachedObject
-{
-   SimObjectId id;
-   U32 sequence;
-   SimObject* object;
-};
-
-// Direct-mapped by id; an entry with no object is empty.
-extern CachedObject gCache[Size];
 
 // The object of an id found again and kept in the cache.
 SimObject* findAndKeep(SimObjectId id);
@@ -35,7 +26,7 @@ SimObject* findAndKeep(SimObjectId id);
 // The object of an id, through the cache.
 inline SimObject* find(SimObjectId id)
 {
-   const CachedObject& cached = gCache[id % Size];
+   const CachedReceiver& cached = gState.receivers[id % ReceiverCacheSize];
    if (cached.object && cached.id == id && cached.sequence == Sim::getIdSequence())
       return cached.object;
    return findAndKeep(id);

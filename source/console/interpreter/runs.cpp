@@ -32,9 +32,9 @@ void pushDeferredFrames()
    {
       RunRecord& record = *gState.deferredRuns[i];
       Run& run = record.run;
-      record.state.frames = gEvalState.pushedFrames().size();
+      record.frames = gEvalState.pushedFrames().size();
       gEvalState.pushFrame(run.functionName, run.thisNamespace);
-      record.state.pushedFrame = true;
+      record.pushedFrame = true;
       run.frameDeferred = false;
       if (run.positionIpPlusOne)
          notePosition(run, run.positionIpPlusOne - 1);
@@ -154,7 +154,7 @@ template <bool Direct>
    U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
    {
-      // A call of one integer (see OpCallVarAddConstant) binds it without a loop, as its call site
+      // A call of one integer (see OpCallWithValues) binds it without a loop, as its call site
       // keeps the parameter when it lives in its slot; a call passing texts passes no site.
       const CodeBlock::CallSite* site = arguments.site;
       if (count == 1 && site && site->firstParameterName) [[likely]]
@@ -198,7 +198,7 @@ template <bool Direct>
 [[gnu::always_inline]] inline U32 enterRun(RunRecord& record, const RunRequest& request)
 {
    Run& run = record.run;
-   RunState& state = record.state;
+   RunRecord& state = record;
    U32 ip = request.ip;
    U32 argc = request.argc;
    const char** argv = request.argv;
@@ -328,7 +328,7 @@ template <bool Direct>
 
 // Puts the stacks of a run that ends while the runs are aborted back to where the run found
 // them; out of line, as it is rare.
-void unwindRun(const RunState& state)
+void unwindRun(const RunRecord& state)
 {
    gState.intTop = state.intTop;
    gState.floatTop = state.floatTop;
@@ -488,12 +488,6 @@ template <bool Values>
    return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
 }
 
-[[gnu::noinline]] U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip,
-                                                 S32 value)
-{
-   return enterDirectCallWith<true>(current, site.entry, 1, ip, nullptr, &value, nullptr, &site);
-}
-
 U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
 {
    ValueArguments arguments;
@@ -510,7 +504,7 @@ U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
 const char* endRun(RunRecord& record)
 {
    gState.innermostRun = record.run.outer;
-   const char* result = leaveRun<false>(record.run, record.state, record.isFunction);
+   const char* result = leaveRun<false>(record, record.isFunction);
    if (--gState.runDepth == 0)
    {
       gState.aborting = false;
@@ -532,6 +526,19 @@ U32 Interpreter::callScript(const Run& run, Namespace::Entry* entry, StringTable
 {
    const char* result = runCode(scriptCallRequest(run, entry, fnName, argc, argv, arguments, next));
    return deliverCallResult(run, result, next);
+}
+
+const char* CodeBlock::getCurrentFileLine()
+{
+   const Interpreter::Run* run = Interpreter::gState.innermostRun;
+   if (!run || !run->block)
+      return nullptr;
+   if (run->frameDeferred)
+      return run->positionIpPlusOne ? run->block->getFileLine(run->positionIpPlusOne - 1) : nullptr;
+   Vector<Dictionary*>& frames = gEvalState.pushedFrames();
+   if (frames.size() && frames.lastInRange()->mCode == run->block)
+      return run->block->getFileLine(frames.lastInRange()->mIp);
+   return nullptr;
 }
 
 bool Interpreter::isAborting()

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
+#include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
 #include "platform/platformStack.h"
@@ -36,6 +37,11 @@ const char* runCode(const RunRequest& request);
 {
    F64 number;
    if (!variable || !variable->getExactFloat(number))
+      return false;
+   // A string goes as its number only when it is that number's text (not "007"): a caller may
+   // pass the number on as an argument, whose text is then the number's.
+   S32 textInteger;
+   if (variable->type == Dictionary::TypeInternalString && !variable->getTextInteger(textInteger))
       return false;
    // An integer's float is a whole number well inside the limit: only the trace decides.
    bool integer = variable->type == Dictionary::TypeInternalInt;
@@ -92,10 +98,9 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
       return nullptr;
    // Nested runs lie on the stack of the thread that runs the outermost one: its limit is read
    // as that run starts.
-   static const char* stackLimit = nullptr;
    if (gState.runDepth == 0)
-      stackLimit = Platform::getStackLimit(Platform::StackReserve);
-   if (Platform::currentStackPosition() <= stackLimit + NestedWorkRoom)
+      gState.stackLimit = Platform::getStackLimit(Platform::StackReserve);
+   if (Platform::currentStackPosition() <= gState.stackLimit + NestedWorkRoom)
       return "script calls nested more deeply than the program's stack holds";
    return nullptr;
 }
@@ -103,12 +108,13 @@ constexpr U32 NestedWorkRoom = 32 * 1024;
 
 // Puts the stacks of a run that ends while the runs are aborted back to where the run found
 // them; out of line, as it is rare.
-void unwindRun(const RunState& state);
+void unwindRun(const RunRecord& state);
 
 // Ends a run; returns its result text. Direct as for enterRun.
 template <bool Direct>
-[[gnu::always_inline]] inline const char* leaveRun(const Run& run, RunState& state, bool isFunction)
+[[gnu::always_inline]] inline const char* leaveRun(RunRecord& state, bool isFunction)
 {
+   const Run& run = state.run;
    CodeBlock* block = run.block;
    // An aborted direct call's run ends with an empty result; the run that started its loop
    // unwinds the stacks for it (no code runs between the two).
@@ -153,25 +159,40 @@ template <bool Direct>
    return result;
 }
 
-// Delivers a script function's result text as the next instruction wants it: a number or
-// nothing goes straight to its stack, skipping the copy to the string stack. Returns the ip to
-// go on at.
+// How the instruction after the call whose result goes on at next takes it, as the call's word
+// says (see ResultUse).
+inline ResultUse resultUseAt(const Run& run, U32 next)
+{
+   return callResultUse(run.code[next - 1 - operandCount(OpCallFunc)]);
+}
+
+// Delivers a script function's result text as the instruction after the call wants it: a
+// number or nothing goes straight to its stack, skipping the copy to the string stack, and the
+// conversion is skipped. Returns the ip to go on at.
 inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
 {
-   switch (opcodeAt(run, next))
+   switch (resultUseAt(run, next))
    {
-   case OpStrToInt:
+   case ResultAsInt:
       gState.intStack[++gState.intTop] = S64(Con::textToInt(result));
       return next + 1;
-   case OpStrToFloat:
+   case ResultAsFloat:
       gState.floatStack[++gState.floatTop] = Con::textToFloat(result);
       return next + 1;
-   case OpStrToNone:
+   case ResultDropped:
       return next + 1;
    default:
       STR.setStringValue(result);
       return next;
    }
+}
+
+// Whether a call whose result is taken as use takes it as a number (see NumberResult): it reads
+// it as a float, or passes it on as an argument, where a whole number goes as an integer (see
+// pushFloatArgument).
+inline bool takesResultAsNumber(ResultUse use)
+{
+   return use == ResultAsFloat || use == ResultAsArgument;
 }
 
 // The run of a script function for a call from a running script, with the arguments of argv
@@ -183,7 +204,7 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  opcodeAt(caller, next) == OpStrToFloat};
+           -1,           false,                  takesResultAsNumber(resultUseAt(caller, next))};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
@@ -197,8 +218,11 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
    if (!gState.numberResult.isNumber)
       return deliverScriptResult(caller, result, next);
    gState.numberResult.isNumber = false;
-   // The run left the number where this push puts it.
-   ++gState.floatTop;
+   // The run left the number where this push puts it, or where the argument's push finds it.
+   if (resultUseAt(caller, next) == ResultAsArgument)
+      pushFloatArgument(gState.floatStack[gState.floatTop + 1]);
+   else
+      ++gState.floatTop;
    return next + 1;
 }
 
@@ -208,12 +232,11 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
-// Whether the call at ip (the call's operand) takes its result as a float (see
-// RunRequest::callerWantsNumber). The code after a call never changes: a breakpoint's place
-// starts a statement, and a call's result is always used within its own.
+// Whether the call at ip (the call's operand) takes its result as a number (see
+// RunRequest::callerWantsNumber), as its word says.
 inline bool callerTakesNumber(const Run& run, U32 ip)
 {
-   return opcodeAt(run, ip + 3) == OpStrToFloat;
+   return takesResultAsNumber(callResultUse(run.code[ip - 1]));
 }
 
 // A call site resolved to the script function with code of entry (see resolvedSite).
@@ -319,22 +342,9 @@ U32 beginRun(RunRecord& record, const RunRequest& request);
 // becomes the receiver when there is one, and the record keeps the caller's to put back. Returns
 // the callee's first ip. Out of line: in the dispatch loop it would cost the loop registers.
 U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments, U32 ip, SimObject* receiver);
-// The same for a function call whose one argument is the integer value, in no frame (see
-// OpCallVarAddConstant), of the callee its site keeps (see directSite); it also notes the
-// call's position in the calling run's frame.
-U32 enterDirectCallWithInteger(RunRecord*& current, const CodeBlock::CallSite& site, U32 ip, S32 value);
 // Ends the record's run; returns its result text.
 const char* endRun(RunRecord& record);
 
-
-// Whether the current record's run is a direct call (not the outermost run of its loop) whose
-// caller drops the result (OpStrToNone after the call), with no trace or debugger to show it:
-// the result's text need not be made.
-[[gnu::always_inline]] inline bool directResultDropped(const RunRecord* current, const RunRecord* outermost)
-{
-   return current != outermost && opcodeAt(current->caller->run, current->returnIp) == Compiler::OpStrToNone &&
-          !gEvalState.traceOn && !debuggerFollows();
-}
 
 // Ends the run of a direct call; returns its result text. The run that made the call is still
 // running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
@@ -342,7 +352,7 @@ const char* endRun(RunRecord& record);
 [[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)
 {
    gState.innermostRun = call.run.outer;
-   const char* result = leaveRun<true>(call.run, call.state, true);
+   const char* result = leaveRun<true>(call, true);
    gState.runDepth--;
    gEvalState.thisObject = call.callerThisObject;
    return result;

@@ -11,6 +11,7 @@
 #include "console/compiler/opcodes.h"
 #include "console/consoleDictionary.h"
 #include "console/interpreter/fieldAccessChains.h"
+#include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/interpreter/receiverCache.h"
 #include "console/stringStack.h"
@@ -180,7 +181,7 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 // array loops much of their time.
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
-   U32 select = code[ip + 6];
+   U32 select = code[ip + fusedOpcodeWord(OpSelectElement, OpSetCurVarArray)];
    // The fusion chose the instruction only for a word that names an array base.
    const CodeBlock::IdentName* base = &run.block->getVerifiedIdentName(code[ip]);
    Dictionary* scope = nullptr;
@@ -188,7 +189,8 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
       scope = &gEvalState.globalVars;
    else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
       scope = frames.lastInRange();
-   Dictionary::Entry* indexVariable = scope ? findNamedVariable(run, code[ip + 3], false, false) : nullptr;
+   Dictionary::Entry* indexVariable =
+      scope ? findNamedVariable(run, code[ip + fusedOperand(OpSelectElement, OpSetCurVar)], false, false) : nullptr;
    U32 index;
    if (!indexVariable || !indexVariable->getElementIndex(index))
       return false;
@@ -214,13 +216,12 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 }
 
 // Makes the current string the text of the number or the empty string a selected slot holds
-// (written as the entry would write it), without boxing the element, when the instruction after
-// the text load (at code[0]) wants the text alone (OpLoadVarStr's other cases need the
-// variable). False, with nothing done, for any other case.
-inline bool loadSlotText(const Run& run, const U32* code)
+// (written as the entry would write it), without boxing the element. False, with nothing done,
+// for any other case.
+inline bool loadSlotText()
 {
    Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
-   if (!slot || run.wantsNumber || code[0] == OpSetCurObject || code[0] == OpPush)
+   if (!slot)
       return false;
    switch (slot->kind)
    {
@@ -253,9 +254,9 @@ inline bool loadSlotText(const Run& run, const U32* code)
 [[gnu::always_inline]] inline bool fieldAccessObject(Run& run, U32 opcodeWord, U32 variableWord, bool select,
                                                      bool& chained, SimObject*& object)
 {
-   chained = (opcodeWord & FollowsSameVariable) && gLastFieldAccess.object;
+   chained = (opcodeWord & FollowsSameVariable) && gState.lastFieldAccess.object;
    if (chained)
-      object = gLastFieldAccess.object;
+      object = gState.lastFieldAccess.object;
    else
    {
       Dictionary::Entry* variable =
@@ -283,7 +284,7 @@ inline bool loadSlotText(const Run& run, const U32* code)
 [[gnu::always_inline]] inline DynamicFieldDictionary::Entry* keptFieldAccessEntry(SimObject* object,
                                                                                  StringTableEntry field, bool chained)
 {
-   FieldAccess& last = gLastFieldAccess;
+   FieldAccess& last = gState.lastFieldAccess;
    if (chained && field == last.field)
       return last.entry;
    DynamicFieldDictionary::Entry* entry = object->knownDynamicEntry(field);
@@ -292,9 +293,9 @@ inline bool loadSlotText(const Run& run, const U32* code)
    return entry;
 }
 
-// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field
-// (code[4]) of the object whose id the variable (code[0]) holds, and reads it: as the current
-// string for a text load, else as a number. False when the variable holds anything else; only
+// Selects, as OpSetCurVar, OpLoadVarStr, OpSetCurObject and OpSetCurField would, the field of
+// the object whose id the variable holds (code from the fused field read's ip on), and reads
+// it: as the current string for a text load, else as a number. False when the variable holds anything else; only
 // the variable is then selected. Inline in the dispatch loop, as field-heavy scripts do
 // little else.
 [[gnu::always_inline]] inline bool loadVariableField(Run& run, const U32* code, bool asText,
@@ -304,7 +305,10 @@ inline bool loadSlotText(const Run& run, const U32* code)
    SimObject* object;
    if (!fieldAccessObject(run, code[-1], code[0], true, chained, object))
       return false;
-   StringTableEntry field = run.block->getVerifiedIdentName(code[4]).name;
+   constexpr U32 read = OpLoadVarFieldFloat;
+   static_assert(fusedOperand(read, OpSetCurField) == fusedOperand(OpLoadVarFieldInt, OpSetCurField) &&
+                 fusedOperand(read, OpSetCurField) == fusedOperand(OpLoadVarFieldStr, OpSetCurField));
+   StringTableEntry field = run.block->getVerifiedIdentName(code[fusedOperand(read, OpSetCurField)]).name;
    selectField(field);
    DynamicFieldDictionary::Entry* entry = asText ? nullptr : keptFieldAccessEntry(object, field, chained);
    if (entry)
@@ -332,8 +336,8 @@ enum class FieldStoreSource
    Float,
 };
 
-// Stores the current string, or the whole number it is the text of, as the instructions from
-// the OpSetCurVar at code[0] to the OpSaveFieldStr at code[7] would, into the field of the
+// Stores the current string, or the whole number it is the text of, as the instructions of
+// OpStrToField from its ip (code) on would, into the field of the
 // object whose id the variable holds, with the selections they make; opcodeWord is the fused
 // opcode's. Returns the words done (the OpStrToNone after them included, which does nothing),
 // or 0 with nothing done when the variable holds no object's id. Inline in the dispatch loop,
@@ -342,9 +346,10 @@ enum class FieldStoreSource
 {
    bool chained;
    SimObject* object;
-   if (!fieldAccessObject(run, opcodeWord, code[1], false, chained, object))
+   constexpr U32 store = OpStrToField;
+   if (!fieldAccessObject(run, opcodeWord, code[fusedOperand(store, OpSetCurVar)], false, chained, object))
       return 0;
-   StringTableEntry field = run.block->getVerifiedIdentName(code[5]).name;
+   StringTableEntry field = run.block->getVerifiedIdentName(code[fusedOperand(store, OpSetCurField)]).name;
    selectField(field);
    DynamicFieldDictionary::Entry* entry = integer ? keptFieldAccessEntry(object, field, chained) : nullptr;
    if (entry)
@@ -357,6 +362,7 @@ enum class FieldStoreSource
          object->setDataField(field, nullptr, STR.getStringValue());
       forgetFieldAccess();
    }
-   return code[8] == OpStrToNone ? 9 : 8;
+   constexpr U32 rest = fusedRest(store);
+   return code[rest] == OpStrToNone ? rest + 1 : rest;
 }
 } // namespace Interpreter

@@ -130,7 +130,7 @@ Stream* openUpToDateCompiledFile(const char* scriptFile, const char* compiledPat
 // is damaged.
 bool loadAndRun(Stream* stream, StringTableEntry scriptFile, bool noCalls)
 {
-   Con::printf("Loading compiled script %s.", scriptFile);
+   Con::routinef("Loading compiled script %s.", scriptFile);
    CodeBlock* block = new CodeBlock;
    bool loaded = block->read(scriptFile, *stream);
    gResourceManager->closeStream(stream);
@@ -281,10 +281,10 @@ bool execScript(const char* name, bool noCalls, bool journalArgument)
       }
       if (!useCompiled)
       {
-         Con::printf("Executing %s.", scriptFile);
+         Con::routinef("Executing %s.", scriptFile);
          return compileAndRun(scriptFile, text, noCalls);
       }
-      Con::printf("Compiling %s...", scriptFile);
+      Con::routinef("Compiling %s...", scriptFile);
       // A failed compilation leaves any older compiled file unused.
       CodeBlock compiler;
       if (!compiler.compile(compiledPath, scriptFile, text.address()))
@@ -330,7 +330,7 @@ ConsoleFunction(compile, bool, 2, 2,
       Con::errorf(ConsoleLogEntry::Script, "compile: invalid script file %s.", fullPath);
       return false;
    }
-   Con::printf("Compiling %s...", fullPath);
+   Con::routinef("Compiling %s...", fullPath);
    CodeBlock compiler;
    return compiler.compile(compiledPath, StringTable::insert(fullPath, true), text.address());
 }

@@ -54,6 +54,14 @@ public:
    virtual void addDirtyRect(const RectI& rect);
    // Every update rectangle becomes the canvas bounds.
    virtual void resetDirtyRects();
+   // Asks for the next frame to be drawn although the canvas sees no change of its own (the
+   // window was exposed, script ran).
+   void requestRedraw() { mRedrawRequested = true; }
+   // Whether a frame drawn now would show what the last one showed: no redraw was asked for
+   // and no input came since, the window keeps its size, every awake control shown draws only
+   // its state, the cursor is a still picture and no tooltip waits to appear. A game may then
+   // leave the frame undrawn and sleep until its next tick.
+   bool frameWouldRepeat();
    // The bounding box of the last three frames' rectangles; then they shift by one frame and
    // the current one becomes empty.
    virtual void dirtyUnion(RectI& out);
@@ -195,6 +203,9 @@ private:
    bool mCursorEnabled = true;
    bool mShowCursor = true;
    bool mRenderFront = false;
+   // Set by anything that may change the picture, cleared by each frame drawn.
+   bool mRedrawRequested = true;
+   Point2I mLastDrawnSize = Point2I(0, 0);
    Point2F mCursorPt = Point2F(0.0f, 0.0f);
    Point2I mLastCursorPt = Point2I(0, 0);
    GuiCursor* mDefaultCursor = nullptr;

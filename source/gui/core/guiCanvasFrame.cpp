@@ -83,6 +83,39 @@ void GuiCanvas::renderCursor()
       dgl::drawRectFillPoints(point, point + Point2I(2, 2), ColorI(255, 0, 0, 255));
 }
 
+namespace
+{
+// Whether every awake, visible control of the tree draws only its state.
+bool drawsOnlyState(GuiControl* control)
+{
+   if (!control->isVisible())
+      return true;
+   if (!control->drawsOnlyItsState())
+      return false;
+   for (SimObject* object : *control)
+      if (!drawsOnlyState(static_cast<GuiControl*>(object)))
+         return false;
+   return true;
+}
+} // namespace
+
+bool GuiCanvas::frameWouldRepeat()
+{
+   S32 width = 0, height = 0;
+   Platform::getWindowSize(width, height);
+   if (mRedrawRequested || mLastDrawnSize != Point2I(width, height))
+      return false;
+   GuiCursor* cursor = mLastCursor ? mLastCursor : mDefaultCursor;
+   if (cursor && cursor->isAnimated())
+      return false;
+   if (mMouseControl && mMouseControl->hasTooltip())
+      return false;
+   for (SimObject* object : *this)
+      if (!drawsOnlyState(static_cast<GuiControl*>(object)))
+         return false;
+   return true;
+}
+
 void GuiCanvas::drawFrame(bool preRenderOnly, bool bufferSwap)
 {
    PROFILE_START(CanvasPreRender);
@@ -102,6 +135,8 @@ void GuiCanvas::drawFrame(bool preRenderOnly, bool bufferSwap)
       return;
 
    resetDirtyRects();
+   mRedrawRequested = false;
+   mLastDrawnSize = Point2I(width, height);
    PROFILE_START(CanvasRenderControls);
    GuiCursor* cursor = nullptr;
    bool show = true;

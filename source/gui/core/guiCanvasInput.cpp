@@ -65,6 +65,7 @@ S32 clampToSpan(S32 value, S32 span)
 
 bool GuiCanvas::handleInput(const InputEvent& event)
 {
+   requestRedraw();
    CanvasDispatchScope scope(*this);
    if (mFirstResponder && mFirstResponder->onInputEvent(event))
       return true;
@@ -230,6 +231,7 @@ bool GuiCanvas::handleRelativeMotion(const InputEvent& event)
 
 void GuiCanvas::handleMouseMove(const MouseMoveEvent& event)
 {
+   requestRedraw();
    CanvasDispatchScope scope(*this);
    mLastEvent.modifier = event.modifier;
    mCursorPt.x += (F32(event.xPos) - mCursorPt.x) * mPixelsPerMickey;

@@ -53,6 +53,7 @@ void GuiCanvas::afterLayersChanged(bool allChildrenRegister)
 
 void GuiCanvas::setContent(GuiControl* control)
 {
+   requestRedraw();
    if (!control || (!empty() && childAt(*this, 0) == control))
       return;
 
@@ -83,6 +84,7 @@ void GuiCanvas::setContent(GuiControl* control)
 
 void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
 {
+   requestRedraw();
    control->setLayer(layer);
    addObject(control);
    // Children stay sorted by layer; a new dialog lies above the others of its layer.
@@ -107,6 +109,7 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
 
 void GuiCanvas::popDialog(GuiControl* control)
 {
+   requestRedraw();
    if (empty())
       return;
    if (control)

@@ -5,6 +5,8 @@
 // script text when it acts.
 #pragma once
 
+#include <typeinfo>
+
 #include "core/stringTable.h"
 #include "gui/core/guiTypes.h"
 #include "math/mPoint2.h"
@@ -12,6 +14,11 @@
 #include "sim/simSet.h"
 
 class GuiCanvas;
+// Declares that the class's drawing follows from its state alone (see drawsOnlyItsState): true
+// for an object of exactly that class, not of one derived from it.
+#define GUI_DRAWS_ONLY_ITS_STATE(className)                                                                         \
+   bool drawsOnlyItsState() const override { return typeid(*this) == typeid(className); }
+
 class GuiControlProfile;
 class GuiCursor;
 class LangTable;
@@ -75,6 +82,13 @@ public:
    // True when the control's own drawing goes through the 2D drawing functions alone (no GL of
    // its own), so it may draw into the canvas's draw batch; its children answer for theirs.
    virtual bool drawsOnlyThroughDgl() const { return false; }
+   // True when what the control draws follows from its fields and state alone, never from the
+   // time, so that the canvas need not draw a frame again while nothing changes. Each class
+   // answers for itself alone (GUI_DRAWS_ONLY_ITS_STATE): a class derived from one that answers
+   // true may animate, and answers false until it says otherwise.
+   virtual bool drawsOnlyItsState() const { return typeid(*this) == typeid(GuiControl); }
+   // Whether the control has a tooltip to show when the pointer rests on it.
+   bool hasTooltip() const { return mTooltip && *mTooltip; }
    virtual bool drawTooltip(const Point2I& cursorPoint, const char* text = nullptr);
    virtual void markDirty();
    virtual bool onWake();

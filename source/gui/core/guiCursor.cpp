@@ -59,7 +59,10 @@ bool GuiCursor::selectTexture(U32 now)
    }
    if (mTextureHandle.isNull())
    {
-      Con::errorf("Failed to load bitmap (%s)", name);
+      // Asked for every frame the cursor shows: said once for each picture it names.
+      if (mReportedMissing != mBitmapName)
+         Con::errorf("Failed to load bitmap (%s)", name);
+      mReportedMissing = mBitmapName;
       return false;
    }
    mExtent.set(S32(mTextureHandle.getWidth()), S32(mTextureHandle.getHeight()));

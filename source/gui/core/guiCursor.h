@@ -29,12 +29,15 @@ public:
    const Point2I& getHotSpot() const { return mHotSpot; }
    const Point2I& getExtent() const { return mExtent; }
    S32 getCurrentFrame() const { return mCurrentFrame; }
+   bool isAnimated() const { return mIsAnimated; }
    const TextureHandle& getTexture() const { return mTextureHandle; }
 
 private:
    Point2I mHotSpot = Point2I(0, 0);
    Point2F mRenderOffset = Point2F(0.0f, 0.0f);
    StringTableEntry mBitmapName = nullptr;
+   // The picture last reported missing, so that a failure is reported once.
+   StringTableEntry mReportedMissing = nullptr;
    bool mIsAnimated = false;
    S32 mFrames = 1;
    S32 mFps = 1000;

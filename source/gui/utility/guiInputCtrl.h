@@ -8,6 +8,7 @@
 class GuiInputCtrl : public GuiControl
 {
 public:
+   GUI_DRAWS_ONLY_ITS_STATE(GuiInputCtrl)
    DECLARE_CONSOLE_CLASS(GuiInputCtrl, GuiControl);
 
    bool onWake() override;

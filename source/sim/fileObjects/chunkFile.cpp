@@ -270,6 +270,7 @@ ResourceInstance* constructChunkFile(Stream& stream)
 
 void ChunkFile::initChunkMappings()
 {
+   Con::RoutineOutput routine;
    Con::printf("Initializing chunk mappings...");
    SimChunk::clearChunkMappings();
    AbstractClassRep* chunkRep = SimChunk::getStaticClassRep();

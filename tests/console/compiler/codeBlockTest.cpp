@@ -640,15 +640,15 @@ TEST_F(CodeBlockFiles, CodeThatHasRunStillWritesAsItWasRead)
    Con::setVariable("$Con::Root", "");
 }
 
-// A constant argument whose text is an integer's runs as an opcode word carrying the integer, as
-// does a fused call's whole constant: the block writes the file it read, in a function and
-// outside one, and runs alike under breakpoints.
+// A constant argument whose text is an integer's runs as an opcode word carrying the integer,
+// and a call as a word carrying how its result is taken: the block writes the file it read, in
+// a function and outside one, and runs alike under breakpoints.
 TEST_F(CodeBlockFiles, ConstantIntegerArgumentsWriteAsTheyWereRead)
 {
    ConsoleTest::TempWorkingFolder folder;
    std::string written = CodeTest::compileToFile(
-      "function pick(%n) { return getSubStr(\"abcdef\", 1, %n) @ strlen(12345) @ getWord(\"a b\", -8388608) @ "
-      "mAbs(%n - 5); }"
+      "function pick(%n) { strlen(\"dropped\"); return getSubStr(\"abcdef\", 1, %n) @ strlen(12345) @ "
+      "getWord(\"a b\", -8388608) @ mAbs(%n - 5) @ strlen(getWord(\"ab c\", 0)) @ (mAbs(%n) + 1); }"
       "%top = getSubStr(\"abcdef\", 2, 8388607) @ strlen(\"007\") @ mAbs(%top * 3);");
    ASSERT_FALSE(written.empty());
    CodeBlock* block = CodeTest::readDso(written, "constants.cs");
@@ -660,11 +660,11 @@ TEST_F(CodeBlockFiles, ConstantIntegerArgumentsWriteAsTheyWereRead)
    U32 function = findOp(std::vector<U32>(block->code, block->code + block->codeSize), OpFuncDecl) + 1;
    const char* argv[] = {"pick", "3"};
    for (int run = 0; run < 2; run++)
-      EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52") << "run " << run;
+      EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd5224") << "run " << run;
    block->setAllBreaks();
-   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52");
+   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd5224");
    block->clearAllBreaks();
-   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd52");
+   EXPECT_STREQ(block->exec(function, "pick", nullptr, 2, argv, false, nullptr), "bcd5224");
    block->decRefCount();
    Con::setVariable("$Con::File", "");
    Con::setVariable("$Con::Root", "");

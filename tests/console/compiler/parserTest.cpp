@@ -285,9 +285,41 @@ TEST_F(ScriptParser, SyntaxErrors)
       ConsoleTest::Capture capture;
       EXPECT_EQ(parse(source), Parser::SyntaxError) << source;
       EXPECT_TRUE(Scanner::hadSyntaxError()) << source;
-      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, "test.cs Line: " + std::to_string(Scanner::getCurrentLine()) +
-                                                                " - parse error"))
+      // Where the parse stopped for want of a ';' the report says so.
+      const std::string at = "test.cs Line: " + std::to_string(Scanner::getCurrentLine()) + " - ";
+      EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error, at + "parse error") ||
+                  capture.contains(ConsoleLogEntry::Error, at + "expected ';' after line 1"))
          << source;
+   }
+}
+
+TEST_F(ScriptParser, AMissingSemicolonNamesTheLineItBelongsAfter)
+{
+   struct Case
+   {
+      const char* source;
+      const char* message;
+      const char* excerpt; // the excerpt's end, from the line before the marker
+   };
+   const Case cases[] = {
+      // Found at the next statement, on the next line.
+      {"%a = 1;\n%b = 2\nfoo();\n", "m.cs Line: 3 - expected ';' after line 2", "%b = 2\n##f##oo();\n"},
+      // Blank lines and comments between: the line named is the one the statement ends on.
+      {"%b = 2\n\n// note\n\n}\n", "m.cs Line: 5 - expected ';' after line 1", "\n##}##\n"},
+      // On one line the two lines are the same.
+      {"%b = 2 foo();", "m.cs Line: 1 - expected ';' after line 1", "b = 2 ##f##oo();"},
+      // A statement over several lines is named by its last.
+      {"foo(1,\n 2)\nbar();", "m.cs Line: 3 - expected ';' after line 2", " 2)\n##b##ar();"},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleTest::Capture capture;
+      EXPECT_EQ(parse(c.source, "m.cs"), Parser::SyntaxError) << c.source;
+      ASSERT_EQ(capture.messages.size(), 5u) << c.source;
+      EXPECT_EQ(capture.messages[0].text, c.message) << c.source;
+      const std::string& excerpt = capture.messages[3].text;
+      const std::string end = c.excerpt;
+      EXPECT_EQ(excerpt.substr(excerpt.size() - std::min(excerpt.size(), end.size())), end) << c.source;
    }
 }
 
@@ -299,8 +331,9 @@ TEST_F(ScriptParser, ErrorReportShowsContext)
       "ctx.cs Line: 2 - parse error",
       ">>> Advanced script error report.  Line 2.",
       ">>> Some error context, with ## on sides of error halt:",
-      // Everything back to the text's second character, then the start of the next line.
-      "a = 1;\nfoo(;\n##b##ar();\n",
+      // Everything back to the text's second character, the token where the parse stopped
+      // between the markers, and the rest.
+      "a = 1;\nfoo(##;##\nbar();\n",
       ">>> Error report complete.\n",
    };
    const U32 levels[] = {ConsoleLogEntry::Error, ConsoleLogEntry::Warning, ConsoleLogEntry::Warning,

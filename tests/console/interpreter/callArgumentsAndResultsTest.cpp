@@ -188,3 +188,31 @@ TEST_F(CallArgumentsAndResults, ATracedCallPrintsItsExpressionArguments)
    EXPECT_TRUE(printed(Level::Normal, "Entering ArgTarget::twice(ArgNamed, 6)"));
    EXPECT_EQ(run("return $argTraced;"), "11");
 }
+
+// A call's result passed on as another call's argument goes as a number only when its text is
+// that number's: script results and native results alike keep their texts.
+TEST_F(CallArgumentsAndResults, ResultsPassedOnAsArgumentsKeepTheirTexts)
+{
+   run("function interpShow(%a, %b) { return %a @ \"|\" @ %b @ \"|\" @ (%a + 0); }"
+       "function interpSame(%x) { return %x; }"
+       "function interpHalf() { %h = 2.5; return %h; }"
+       "function interpBig() { %b = 3000000000; return %b; }"
+       "function interpNegativeZero() { %z = 0 * -1; return %z; }"
+       "function interpKept(%text) { %p = %text; return %p; }");
+   std::vector<ScriptCase> cases = {
+      {"return interpShow(interpSame(7), interpHalf());", "7|2.5|7"},
+      {"return interpShow(interpBig(), interpSame(-4 * 2));", "3000000000|-8|3000000000"},
+      {"return interpShow(interpSame(\"0012\"), interpNegativeZero());", "0012|0|12"},
+      {"return interpShow(interpKept(\"+5\"), interpKept(\"2.50\"));", "+5|2.50|5"},
+      {"return interpShow(interpKept(\"5 \"), interpKept(\"3000000000\"));", "5 |3000000000|5"},
+      {"return interpShow(interpSame(interpSame(5)), interpSame(interpSame(1.5) * 2));", "5|3|5"},
+      {"return interpShow(getWordCount(\"a b c\"), mSqrt(16)) @ \" \" @ interpShow(mSqrt(2), strlen(\"abcd\"));",
+       "3|4|3 1.41421|4|1.41421"},
+      {"%o = new ScriptObject() { v = 3; }; %s = new SimSet(); %s.add(%o);"
+       "%r = %s.getObject(0).v @ \" \" @ interpShow(%s.getCount(), %s.getObject(0) - %o); %s.delete(); %o.delete();"
+       "return %r;",
+       "3 1|0|1"},
+      {"return interpShow(1e7 * 1000, interpSame(1e10));", "10000000000|10000000000|10000000000"},
+   };
+   expectResults(cases);
+}

@@ -195,3 +195,33 @@ TEST_F(FusedInstructions, RemaindersOfArithmeticKeepTheirResults)
    run("function interpRemainder(%a, %b) { return (%a + %b) % 3 @ \" \" @ (%a * %b) % %b; }");
    EXPECT_EQ(run("return interpRemainder(5, 7) @ \" \" @ interpRemainder(-5, \"q\");"), "0 0 -2 0");
 }
+
+// Arguments pushed from constants, numbers and variables, objects named by selected variables
+// and variables returned to callers that take numbers: each as the unfused instructions give it.
+TEST_F(FusedInstructions, ArgumentsObjectsAndReturnedVariablesKeepTheirTexts)
+{
+   run("function interpArgText(%a, %b) { return %a @ \"|\" @ %b @ \"|\" @ (%a + 1); }"
+       "function interpArgKind(%a) { return %a $= \"007\" ? \"text\" : %a * 2; }"
+       "function interpReturnElement(%i) { %a[0] = 5; %a[1] = 2.5; %a[2] = \"x\"; return %a[%i]; }"
+       "new ScriptObject(interpCaseNamed) { v = 9; };");
+   std::vector<ScriptCase> cases = {
+      {"return interpArgText(\"16777216\", \"-0\");", "16777216|-0|16777217"},
+      {"return interpArgText(2147483647, \"007\");", "2147483647|007|2147483648"},
+      {"return interpArgKind(\"007\") @ \" \" @ interpArgKind(21);", "text 42"},
+      {"%f = 1.5; %n = 3; return interpArgText(%f * 2, %n * 7) @ \" \" @ interpArgText(%f / 4, 1 << 4);",
+       "3|21|4 0.375|16|1.375"},
+      {"%big = 3000000000; %neg = -0; %t = \"12 apples\"; %f = 1.5;"
+       "return interpArgText(%big, %neg) @ \" \" @ interpArgText(%t, %f);",
+       "3000000000|0|3000000001 12 apples|1.5|13"},
+      {"return (interpReturnElement(0) + 1) @ \" \" @ (interpReturnElement(1) * 2) @ \" \" @ interpReturnElement(2);",
+       "6 5 x"},
+      {"%o = new ScriptObject() { v = 4; }; %objs[1] = %o; %k = 1; %r = %objs[%k].v @ \" \" @ "
+       "(%objs[%k].getId() - %o); %o.delete(); return %r;",
+       "4 0"},
+      {"%name = \"interpCaseNamed\"; %objs[2] = %name; %k = 1; return %name.v @ %objs[2].v @ %objs[%k + 1].v;", "999"},
+      {"%e[0] = 1.25; %e[1] = 10; %k = 1;"
+       "return interpArgText(%e[0], %e[1]) @ \" \" @ interpArgText(%e[%k], %e[%k - 1]);",
+       "1.25|10|2.25 10|1.25|11"},
+   };
+   expectResults(cases);
+}

@@ -34,5 +34,5 @@ done
 # where the game reads them back.
 grep -q '^\$pref::Audio::masterVolume = "\?0\.[0-7]' "$WORK/Quorrel Examples/Harbour Run/prefs/prefs.cs" ||
   { echo "FAIL: the preferences were not saved with the volume set in the options"; status=1; }
-grep -q 'BoatMap.bind(keyboard, "up", boatforward);' prefs/keys.cs || { echo "FAIL: no key bindings saved"; status=1; }
+grep -q 'BoatMap.bind(keyboard, "up", boatforward);' "$WORK/Quorrel Examples/Harbour Run/prefs/keys.cs" || { echo "FAIL: no key bindings saved"; status=1; }
 exit $status

@@ -79,17 +79,25 @@ for signal in INT TERM; do
   fi
 done
 
-# A device named on the command line draws its run only.
+# A start shows on the terminal only what a player can act on: the routine lines (libraries,
+# devices, modes, compiled scripts) and the sound libraries' own stay in the console log.
+run=close
+for routine in "Initializing chunk mappings" "Activating the" "Video Init" "Loading compiled script" \
+               "OpenGL Init" "Missing OpenAL Extension" "ALSA lib" "AL lib"; do
+  if grep -qF "$routine" "$WORK/close.txt"; then fail "the start printed routine lines (\"$routine\")"; fi
+done
+
+# A device named on the command line draws its run only; -verbose shows the routine lines.
 rm -rf "$WORK/Quorrel Examples"
 run=d3dRun
 exitStatus=0
-timeout 600 ./quorrel main.cs -device D3D -quitAfter 1500 > "$WORK/$run.txt" 2>&1 || exitStatus=$?
+timeout 600 ./quorrel main.cs -device D3D -quitAfter 1500 -verbose > "$WORK/$run.txt" 2>&1 || exitStatus=$?
 checkCleanEnd
 grep -q "^Activating the D3D display device...$" "$WORK/$run.txt" || fail "the run named D3D did not draw on it"
 grep -q '^\$pref::Video::displayDevice = "OpenGL";' "$PREFS" || fail "the preferences took the run's device: $(grep displayDevice "$PREFS")"
 run=nextRun
 exitStatus=0
-timeout 600 ./quorrel main.cs -quitAfter 1500 > "$WORK/$run.txt" 2>&1 || exitStatus=$?
+timeout 600 ./quorrel main.cs -quitAfter 1500 -verbose > "$WORK/$run.txt" 2>&1 || exitStatus=$?
 checkCleanEnd
 grep -q "^Activating the OpenGL display device...$" "$WORK/$run.txt" || fail "the next run did not draw on OpenGL"
 if grep -q "^Activating the D3D display device...$" "$WORK/$run.txt"; then fail "the next run drew on D3D"; fi

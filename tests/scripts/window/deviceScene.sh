@@ -20,11 +20,12 @@ cp "$HERE/deviceScene.cs" "$WORK/bin/scene/deviceScene.cs"
 python3 "$HERE/deviceSceneCompare.py" checker "$WORK/bin/scene/checker.png"
 cd "$WORK/bin"
 
-# Runs the scene with one device and pictures its window as <device>.png.
+# Runs the scene with one device and pictures its window as <device>.png; -verbose keeps the
+# routine lines (the devices detected and activated) in its output.
 picture() {
   local device="$1"
   printf '$SceneDevice = "%s";\nexec("scene/deviceScene.cs");\n' "$device" > main.cs
-  ./quorrel main.cs > "$WORK/$device.txt" 2>&1 &
+  ./quorrel main.cs -verbose > "$WORK/$device.txt" 2>&1 &
   local pid=$!
   fail() {
     echo "FAIL ($device): $*"

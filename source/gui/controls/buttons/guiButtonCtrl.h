@@ -8,6 +8,7 @@
 class GuiButtonCtrl : public GuiButtonBaseCtrl
 {
 public:
+   GUI_DRAWS_ONLY_ITS_STATE(GuiButtonCtrl)
    DECLARE_CONSOLE_CLASS(GuiButtonCtrl, GuiButtonBaseCtrl);
 
    GuiButtonCtrl();

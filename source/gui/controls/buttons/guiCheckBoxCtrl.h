@@ -8,6 +8,7 @@
 class GuiCheckBoxCtrl : public GuiButtonBaseCtrl
 {
 public:
+   GUI_DRAWS_ONLY_ITS_STATE(GuiCheckBoxCtrl)
    DECLARE_CONSOLE_CLASS(GuiCheckBoxCtrl, GuiButtonBaseCtrl);
 
    GuiCheckBoxCtrl();

@@ -10,6 +10,7 @@ class GuiBitmapCtrl : public GuiControl
 {
 public:
    bool drawsOnlyThroughDgl() const override { return true; }
+   GUI_DRAWS_ONLY_ITS_STATE(GuiBitmapCtrl)
    DECLARE_CONSOLE_CLASS(GuiBitmapCtrl, GuiControl);
 
    GuiBitmapCtrl();

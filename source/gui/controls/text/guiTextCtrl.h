@@ -11,6 +11,7 @@ class GuiTextCtrl : public GuiControl
 {
 public:
    bool drawsOnlyThroughDgl() const override { return true; }
+   GUI_DRAWS_ONLY_ITS_STATE(GuiTextCtrl)
    DECLARE_CONSOLE_CLASS(GuiTextCtrl, GuiControl);
 
    // Bytes the shown text holds (a terminator follows).

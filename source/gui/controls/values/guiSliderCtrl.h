@@ -8,6 +8,7 @@
 class GuiSliderCtrl : public GuiControl
 {
 public:
+   GUI_DRAWS_ONLY_ITS_STATE(GuiSliderCtrl)
    DECLARE_CONSOLE_CLASS(GuiSliderCtrl, GuiControl);
 
    // The thumb's size along and across a horizontal track, and the track's inset from the

@@ -206,7 +206,12 @@ TEST_F(ImageMap, BadImageFilesFailTheCompile)
       ASSERT_NE(map, nullptr);
       EXPECT_FALSE(map->getIsValid());
       EXPECT_EQ(map->getLastError(), 2u);
-      EXPECT_NE(console.find("Error: 'Invalid Bitmap File!' (2)"), std::string::npos) << console;
+      // A file that is there but unreadable is an invalid bitmap; one that is not there is
+      // named as not found.
+      const std::string expected = file.bytes.empty() ? "ImageMap(badMap): the image file was not found: " +
+                                                            (mFolder / file.name) + " (no file of that name"
+                                                      : std::string("Error: 'Invalid Bitmap File!' (2)");
+      EXPECT_NE(console.find(expected), std::string::npos) << console;
       map->deleteObject();
    }
 }
