@@ -236,14 +236,17 @@ bool GFont::addGlyph(UTF16 code)
 
 void GFont::packGlyph(Glyph& glyph)
 {
-   // Rows are one font height tall; glyphs follow each other in a row without gap. Glyph pixels
-   // are one byte each, so a sheet of another format (imported from a colour strip) is left be.
-   const S32 rowHeight = S32(mHeight);
+   // Rows are one font height tall, at most a sheet's less a pixel, so that a font taller than
+   // a sheet still has one row a sheet; glyphs follow each other in a row without gap, and a
+   // glyph wider than the sheet stands alone at the start of its row. Each sheet opened is then
+   // the next glyph's. Glyph pixels are one byte each, so a sheet of another format (imported
+   // from a colour strip) is left be.
+   const S32 rowHeight = S32(std::min<U32>(mHeight, SheetSize - 1));
    const bool usable = mCurrentSheet >= 0 && U32(mCurrentSheet) < mSheets.size() &&
                        mSheets[U32(mCurrentSheet)].getBitmap()->getFormat() == Alpha;
    if (!usable || mCurrentY + rowHeight >= S32(SheetSize))
       addSheet();
-   if (S64(mCurrentX) + glyph.width > S64(SheetSize) - 1)
+   if (mCurrentX > 0 && S64(mCurrentX) + glyph.width > S64(SheetSize) - 1)
    {
       mCurrentX = 0;
       mCurrentY += rowHeight;

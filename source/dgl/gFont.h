@@ -29,6 +29,9 @@ public:
    // Bounds a cache file is held to before anything is allocated for it.
    static constexpr U32 MaxGlyphs = RemapSize;
    static constexpr U32 MaxSheets = 4096;
+   // The most bytes of sheet pixels a cache file may decode to for each byte of its sheets'
+   // PNG data, beyond two sheets: a sheet of glyphs compresses several times less.
+   static constexpr U32 SheetPixelsPerByte = 64;
    // The sheet index of a glyph without pixels (a blank).
    static constexpr U16 NoSheet = 0xFFFF;
 
@@ -158,6 +161,9 @@ private:
    U32 measureUTF8(const UTF8* text, U32 n, bool precise);
    // Checks what read took from a file before the font uses it.
    bool validateRead() const;
+   // Which of the first sheetCount sheets some glyph names, and how many.
+   std::vector<bool> namedSheets(U32 sheetCount) const;
+   U32 countNamedSheets(U32 sheetCount) const;
    bool readRemap(Stream& stream);
    void writeRemap(Stream& stream) const;
 

@@ -158,23 +158,42 @@ bool GFont::read(Stream& stream)
    stream.read(&sheetCount);
    if (stream.getStatus() != Stream::Ok)
       return false;
-   // Packing opens a sheet only for a glyph that needs one (two for glyphs as tall as a sheet),
-   // and a new font starts with one: more sheets than that are no font's.
-   const U32 glyphsOnSheets =
-      U32(std::count_if(mGlyphs.begin(), mGlyphs.end(), [](const Glyph& glyph) { return glyph.hasSheet(); }));
-   if (sheetCount > MaxSheets || sheetCount > glyphsOnSheets * 2 + 1)
+   // Packing opens a sheet only for the glyph it places there next, and a new font starts with
+   // the one sheet its cursor stands on: every sheet but the cursor's holds a glyph, so a font has
+   // at most one sheet more than its glyphs name.
+   const U32 namedSheets = countNamedSheets(sheetCount);
+   if (sheetCount > MaxSheets || sheetCount > namedSheets + 1)
    {
-      ImageRead::error(ReadName, "bad font cache file: too many sheets (%u for %u glyphs).", sheetCount,
-                       glyphsOnSheets);
+      ImageRead::error(ReadName, "bad font cache file: too many sheets (%u where its glyphs name %u).", sheetCount,
+                       namedSheets);
       return false;
    }
+   // Sheets whose pixels take far more than their bytes in the file are blank or nearly so: a
+   // sheet of glyphs compresses to a few kilobytes. Beyond two sheets of any kind, the pixels
+   // decoded are held to SheetPixelsPerByte times the bytes they were decoded from, so that
+   // reading, keeping and writing the sheets grows with the file.
+   U64 decodedBytes = 0, sheetFileBytes = 0;
    for (U32 i = 0; i < sheetCount; i++)
    {
       // The size is checked from the sheet's header, before it is decoded.
       std::unique_ptr<GBitmap> sheet(new GBitmap);
+      const U32 start = stream.getPosition();
       if (!sheet->readPngOfSize(stream, SheetSize, SheetSize))
          return reportBad("a sheet is no PNG image of 256 x 256 pixels");
+      const U32 end = stream.getPosition();
+      const U64 sheetBytes = U64(SheetSize) * SheetSize * sheet->getBytesPerPixel();
+      decodedBytes += sheetBytes;
+      sheetFileBytes += end > start ? end - start : 0;
       appendSheet(sheet.release(), "font", true);
+      // A stream that cannot tell its position gives no measure: the count bound above holds.
+      if (end > start && decodedBytes > 2 * sheetBytes + sheetFileBytes * SheetPixelsPerByte)
+      {
+         ImageRead::error(ReadName,
+                          "bad font cache file: its sheets decode to %llu bytes from %llu bytes of the file, more "
+                          "than sheets of glyphs do.",
+                          (unsigned long long)decodedBytes, (unsigned long long)sheetFileBytes);
+         return false;
+      }
    }
 
    stream.read(&mCurrentX);
@@ -185,6 +204,21 @@ bool GFont::read(Stream& stream)
    return stream.getStatus() == Stream::Ok;
 }
 
+std::vector<bool> GFont::namedSheets(U32 sheetCount) const
+{
+   std::vector<bool> named(std::min<U32>(sheetCount, NoSheet), false);
+   for (const Glyph& glyph : mGlyphs)
+      if (glyph.hasSheet() && glyph.sheetIndex < named.size())
+         named[glyph.sheetIndex] = true;
+   return named;
+}
+
+U32 GFont::countNamedSheets(U32 sheetCount) const
+{
+   const std::vector<bool> named = namedSheets(sheetCount);
+   return U32(std::count(named.begin(), named.end(), true));
+}
+
 bool GFont::validateRead() const
 {
    for (const Glyph& glyph : mGlyphs)
@@ -192,6 +226,10 @@ bool GFont::validateRead() const
          return reportBad("a glyph names a sheet the file does not have");
    if (mCurrentSheet != -1 && (mCurrentSheet < 0 || U32(mCurrentSheet) >= mSheets.size()))
       return reportBad("the packing cursor names a sheet the file does not have");
+   const std::vector<bool> named = namedSheets(U32(mSheets.size()));
+   for (U32 sheet = 0; sheet < named.size(); sheet++)
+      if (!named[sheet] && S32(sheet) != mCurrentSheet)
+         return reportBad("a sheet holds no glyph and is not the packing cursor's");
    if (mCurrentX < -1 || mCurrentX > S32(SheetSize) || mCurrentY < -1 || mCurrentY > S32(SheetSize))
       return reportBad("the packing cursor lies outside its sheet");
    return true;

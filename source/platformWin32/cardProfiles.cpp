@@ -12,6 +12,7 @@
 #include "gl/glExtensions.h"
 #include "platform/platformCPU.h"
 #include "platform/platformString.h"
+#include "platformWin32/winDeviceSteps.h"
 #include "winapi/winDisplay.h"
 
 namespace
@@ -59,13 +60,6 @@ void execProfileScript(const char* fileName)
       Con::executef(2, "eval", text.data());
 }
 
-bool isWindowsNT5()
-{
-   OSVERSIONINFO version = {};
-   version.dwOSVersionInfoSize = sizeof(version);
-   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5;
-}
-
 void applyProfile(const CardProfile& profile)
 {
    Con::setBoolVariable("$pref::Video::safeModeOn", profile.safeMode);
@@ -74,7 +68,7 @@ void applyProfile(const CardProfile& profile)
    Con::setBoolVariable("$pref::TS::fogTexture", profile.fogTexture);
    Con::setBoolVariable("$pref::OpenGL::noEnvColor", profile.noEnvColor);
    Con::setBoolVariable("$pref::Video::clipHigh", profile.clipHigh);
-   Con::setBoolVariable("$pref::Video::deleteContext", profile.deleteContext || !isWindowsNT5());
+   Con::setBoolVariable("$pref::Video::deleteContext", profile.deleteContext || WinDevice::windowsNTVersion() != 5);
    Con::setBoolVariable("$pref::OpenGL::disableARBTextureCompression", !profile.textureCompression);
    Con::setBoolVariable("$pref::Interior::lockArrays", profile.interiorLock);
    Con::setBoolVariable("$pref::TS::skipFirstFog", profile.skipFirstFog);

@@ -1,26 +1,22 @@
-// The Direct3D display device: its probe, activation, the mode switch that always rebuilds the
-// window and the context, shutdown, and the buffer swap that rides out a lost Direct3D device.
+// The Direct3D display device's own steps: its probe, its mode choice, the window and context
+// made again on every switch, its settings after activation, its shutdown's display restore,
+// and the buffer swap that rides out a lost Direct3D device.
 #include "platformWin32/d3dDevice.h"
 
-#include <cstring>
 
 #include "console/console.h"
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
-#include "gl/glExtensions.h"
-#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
-#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace
 {
 using namespace WinDevice;
 
-constexpr U32 SmallestSide = 320;
 // Outer window tops beyond this are taken for an unsigned wrap of a window taller than the
 // work area, and the window goes to the top.
 constexpr S32 LargestWindowTop = 1000;
@@ -33,26 +29,17 @@ bool gDeviceLost = false;
 // Windows NT before version 5 has no Direct3D 9.
 bool isOldWindowsNT()
 {
-   OSVERSIONINFO version = {};
-   version.dwOSVersionInfoSize = sizeof(version);
-   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion < 5;
+   const DWORD version = windowsNTVersion();
+   return version != 0 && version < 5;
 }
 
 // Whether durnix can describe the first pixel format of a pop-up window's device context.
 bool describesTestWindow()
 {
-   WNDCLASS testClass = {};
-   testClass.lpfnWndProc = DefWindowProc;
-   testClass.lpszClassName = "D3DTest";
-   RegisterClass(&testClass);
-   HWND window = CreateWindowEx(0, "D3DTest", "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
-   HDC dc = GetDC(window);
-   PIXELFORMATDESCRIPTOR format = {};
-   const bool described = dc && wglDescribePixelFormat(dc, 1, sizeof(format), &format) != 0;
-   ReleaseDC(window, dc);
-   DestroyWindow(window);
-   UnregisterClass("D3DTest", nullptr);
-   return described;
+   return probeWindow("D3DTest", [](HDC dc) {
+      PIXELFORMATDESCRIPTOR format = {};
+      return dc && wglDescribePixelFormat(dc, 1, sizeof(format), &format) != 0;
+   });
 }
 
 // The display runs a depth other than the desktop's for a windowed mode: the 16-bit desktop
@@ -72,17 +59,6 @@ Resolution largestWindowedMode(const Vector<Resolution>& list, const Resolution&
    for (U32 i = list.size() - 1; i >= 1; --i)
       if (S32(list[i].w) < desktop.width && S32(list[i].h) < desktop.height)
          return list[i];
-   return list[0];
-}
-
-// The full-screen mode for a request: the equal one, else the nearest while the request fits in
-// the work area, else the first listed (the work area's own mode).
-Resolution fullScreenMode(const Vector<Resolution>& list, const Resolution& wanted)
-{
-   const bool fits = S32(wanted.w) <= winState.workAreaRight && S32(wanted.h) <= winState.workAreaBottom;
-   const Resolution nearest = nearestMode(list, wanted, true);
-   if (fits || nearest == wanted || list.empty())
-      return nearest;
    return list[0];
 }
 
@@ -118,12 +94,7 @@ bool leaveFullScreen(U32 bpp)
             return false;
       }
       else
-      {
-         const DesktopRecord& desktop = Platform::getDesktop();
-         Con::printf("Changing to the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height,
-                     desktop.depth);
-         restoreDesktopMode();
-      }
+         returnToDesktop("Changing to");
    }
    Video::setFullScreenState(false);
    return true;
@@ -157,19 +128,19 @@ bool createContext()
 }
 
 // The card defaults of this device, applied once per vendor and renderer.
-void applyCardDefaults()
+void applyCardDefaults(const CardNames& card)
 {
    if (Con::getBoolVariable("$DisableSystemProfiling", false))
       return;
-   const char* vendor = glText(GL_VENDOR);
-   const char* renderer = glText(GL_RENDERER);
-   if (cardWasProfiled(vendor ? vendor : "", renderer ? renderer : ""))
+   const char* vendor = card.vendor ? card.vendor : "";
+   const char* renderer = card.renderer ? card.renderer : "";
+   if (cardWasProfiled(vendor, renderer))
       return;
    Con::setBoolVariable("$pref::Video::safeModeOn", true);
    applyDefaultCardPreferences();
    Con::setBoolVariable("$pref::OpenGL::disableEXTFogCoord", false);
-   Con::setVariable("$pref::Video::profiledVendor", vendor ? vendor : "");
-   Con::setVariable("$pref::Video::profiledRenderer", renderer ? renderer : "");
+   Con::setVariable("$pref::Video::profiledVendor", vendor);
+   Con::setVariable("$pref::Video::profiledRenderer", renderer);
 }
 
 void callScriptHook(const char* name)
@@ -179,15 +150,9 @@ void callScriptHook(const char* name)
 }
 } // namespace
 
-D3DDevice::D3DDevice()
+D3DDevice::D3DDevice() : WinDisplayDevice("D3D", LibraryName, GLULibraryName)
 {
    initDevice();
-}
-
-void D3DDevice::initDevice()
-{
-   mDeviceName = "D3D";
-   WinDisplayDevice::initDevice();
 }
 
 DisplayDevice* D3DDevice::create()
@@ -207,128 +172,60 @@ DisplayDevice* D3DDevice::create()
    return device;
 }
 
-bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
+bool D3DDevice::finishActivation(bool, const CardNames& card)
 {
-   bool texturesReleased = false;
-   if (!tearDownForActivation(texturesReleased))
-      return false;
-   unbindGLLibrary();
-   bindGLLibrary(LibraryName, GLULibraryName);
-   if (!setScreenMode(width, height, bpp, fullScreen || mFullScreenOnly, true, false))
-      return false;
-   mRestoreGamma = GetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
-   printDriverInformation();
-   if (texturesReleased)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-   initGLExtensions();
-   Con::setVariable("$pref::Video::displayDevice", "D3D");
    Con::setBoolVariable("$SwapIntervalSupported", false);
    Con::setBoolVariable("$pref::OpenGL::allowTexGen", false);
    Con::setBoolVariable("$pref::environmentMaps", false);
-   applyCardDefaults();
+   applyCardDefaults(card);
    return true;
 }
 
-void D3DDevice::shutdown()
+void D3DDevice::leaveDisplayMode()
 {
-   if (gWinDevice.context)
-   {
-      if (mRestoreGamma)
-         SetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
-      deleteContextQuietly();
-   }
-   releaseDeviceContext(false);
    if (gWinDevice.displayChanged || needs16BitDesktop())
       restoreDesktopMode();
    unbindGLLibrary();
 }
 
-bool D3DDevice::refusesSize(U32 width, U32 height) const
+bool D3DDevice::fitWindow(Resolution& mode) const
 {
-   if (width >= SmallestSide && height >= SmallestSide)
+   const DesktopRecord& desktop = Platform::getDesktop();
+   if (S32(mode.w) < desktop.width && S32(mode.h) < desktop.height)
       return false;
-   Con::warnf("D3DDevice::setScreenMode -- can't go smaller than %ix%i!", SmallestSide, SmallestSide);
+   mode = largestWindowedMode(mResolutionList, mode);
    return true;
 }
 
-bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
+// The equal mode, else the nearest while the request fits in the work area, else the first
+// listed (the work area's own mode).
+Resolution D3DDevice::fullScreenMode(const Resolution& wanted) const
 {
-   const bool requestedFullScreen = fullScreen;
-   Resolution mode(width, height, bpp);
-   if (!fullScreen)
-   {
-      const DesktopRecord& desktop = Platform::getDesktop();
-      if (mFullScreenOnly)
-      {
-         Con::warnf("D3DDevice::setScreenMode - device or desktop color depth does not allow windowed mode!");
-         fullScreen = true;
-      }
-      else if (S32(width) >= desktop.width || S32(height) >= desktop.height)
-      {
-         Con::warnf("D3DDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
-         mode = largestWindowedMode(mResolutionList, mode);
-      }
-   }
-   if (refusesSize(mode.w, mode.h))
-      return false;
-   if (fullScreen)
-   {
-      if (mFullScreenOnly)
-         mode.bpp = 16;
-      mode = fullScreenMode(mResolutionList, mode);
-   }
-   else
-      mode.bpp = gWinDevice.desktopIs16Bit ? 16 : U32(Platform::getDesktop().depth);
+   const bool fits = S32(wanted.w) <= winState.workAreaRight && S32(wanted.h) <= winState.workAreaBottom;
+   const Resolution nearest = nearestMode(mResolutionList, wanted, true);
+   if (fits || nearest == wanted || mResolutionList.empty())
+      return nearest;
+   return mResolutionList[0];
+}
 
-   if (!forceIt && mode == Video::getResolution() && fullScreen == Video::isFullScreen())
-      return true;
-   Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(mode.w), S32(mode.h), S32(mode.bpp),
-               fullScreen ? "fs" : "w");
+U32 D3DDevice::windowDepth() const
+{
+   return gWinDevice.desktopIs16Bit ? 16 : U32(Platform::getDesktop().depth);
+}
 
-   bool texturesReleased = false;
-   if (gWinDevice.context)
-   {
-      if (!Video::needsTextureResurrect())
-      {
-         Con::printf("Killing the texture manager...");
-         Video::releaseTextures();
-         texturesReleased = true;
-      }
-      if (!dropContext(true))
-         return false;
-   }
-   releaseDeviceContext();
-   destroyMainWindow();
-
-   if (fullScreen ? !enterFullScreenMode("D3DDevice", mode.w, mode.h, mode.bpp) : !leaveFullScreen(mode.bpp))
+bool D3DDevice::enterModeWithWindow(ModeRequest& request, bool texturesReleased)
+{
+   const Resolution& mode = request.mode;
+   if (request.fullScreen ? !enterFullScreenMode(mDeviceName, mode.w, mode.h, mode.bpp) : !leaveFullScreen(mode.bpp))
       return false;
    Con::setBoolVariable("$pref::Video::fullScreen", Video::isFullScreen());
-   Con::printf("Creating a new %swindow...", requestedFullScreen ? "full-screen " : "");
-   winState.appWindow = Platform::createMainWindow(S32(mode.w), S32(mode.h), fullScreen);
-   if (!winState.appWindow)
+   if (!createMainWindow(mode, request.fullScreen, request.requestedFullScreen))
       return false;
-   if (!fullScreen && !placeWindowed(mode))
+   if (!request.fullScreen && !placeWindowed(mode))
       return false;
    if (!createContext())
       return false;
-   if (texturesReleased)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-
-   Video::setCurrentMode(mode, fullScreen);
-   Platform::setWindowSize(S32(mode.w), S32(mode.h));
-   writeModePreference(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", mode);
-   destroyCurtain();
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
-   SetFocus(winState.appWindow);
-   if (repaint)
-      Video::resetCanvas();
+   resurrectReleasedTextures(texturesReleased);
    return true;
 }
 
@@ -350,11 +247,6 @@ void D3DDevice::swapBuffers()
 bool D3DDevice::setGammaCorrection(F32)
 {
    return true;
-}
-
-bool D3DDevice::setVerticalSync(bool)
-{
-   return false;
 }
 
 bool D3DDevice::isDeviceLost()

@@ -1,28 +1,22 @@
-// What every display device shares: the base mode changes, the filtered mode list text, and
-// for the devices on the system's display the mode enumeration, driver text and gamma read.
+// What every display device shares: the base mode changes, the filtered mode list text and the
+// driver text.
 #include "platformWin32/displayDevice.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
 #include "console/stringStack.h"
 #include "gl/glEntryPoints.h"
-#include "platformWin32/winWindowCreation.h"
-#include "winapi/winDisplay.h"
 
 namespace
 {
-// Modes smaller than this on either side are not offered.
-constexpr U32 SmallestModeSide = 320;
 // The clip-high preference removes modes beyond this size.
 constexpr U32 ClipHighWidth = 1152;
 constexpr U32 ClipHighHeight = 864;
 // "w h bpp\t" with its terminator.
 constexpr U32 ModeTextSize = 15;
-constexpr U32 GammaRampSize = 256;
 
 template <typename Drop>
 void removeFromEnd(Vector<Resolution>& list, Drop drop)
@@ -32,22 +26,12 @@ void removeFromEnd(Vector<Resolution>& list, Drop drop)
          list.erase(U32(i));
 }
 
-bool isListed(const Vector<Resolution>& list, const Resolution& mode)
-{
-   for (const Resolution& entry : list)
-      if (entry == mode)
-         return true;
-   return false;
-}
-
 const char* glText(GLenum name)
 {
    const char* text = reinterpret_cast<const char*>(glGetString(name));
    return text ? text : "";
 }
 } // namespace
-
-HDC WinDisplayDevice::smDeviceContext = nullptr;
 
 bool DisplayDevice::refusesSize(U32, U32) const
 {
@@ -98,21 +82,6 @@ const char* DisplayDevice::getResolutionList()
    return text;
 }
 
-void WinDisplayDevice::initDevice()
-{
-   mResolutionList.clear();
-   const DesktopRecord& desktop = Platform::getDesktop();
-   mResolutionList.push_back(Resolution(U32(desktop.workAreaRight), U32(desktop.workAreaBottom), U32(desktop.depth)));
-   DEVMODE mode;
-   for (DWORD index = 0; EnumDisplaySettings(nullptr, index, &mode); ++index)
-   {
-      const Resolution entry(mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel);
-      if (entry.w >= SmallestModeSide && entry.h >= SmallestModeSide && (entry.bpp == 16 || entry.bpp == 32) &&
-          !isListed(mResolutionList, entry))
-         mResolutionList.push_back(entry);
-   }
-}
-
 const char* DisplayDevice::getDriverInfo()
 {
    const char* vendor = glText(GL_VENDOR);
@@ -123,23 +92,4 @@ const char* DisplayDevice::getDriverInfo()
    char* text = Con::getReturnBuffer(size);
    std::snprintf(text, size, "%s\t%s\t%s\t%s", vendor, renderer, version, extensions);
    return text;
-}
-
-bool WinDisplayDevice::getGammaCorrection(F32& gamma)
-{
-   U16 ramps[3 * GammaRampSize];
-   if (!GetDeviceGammaRamp(smDeviceContext, ramps))
-      return false;
-   F64 sum = 0;
-   U32 count = 0;
-   for (U32 i = 1; i < GammaRampSize; ++i)
-   {
-      const U16 value = ramps[i];
-      if (value == 0 || value == 65535)
-         continue;
-      sum += std::log(value / 65535.0) / std::log(i / 256.0);
-      ++count;
-   }
-   gamma = count ? F32(sum / count) : 0.0f;
-   return true;
 }

@@ -58,20 +58,6 @@ public:
    void filterResolutionList();
 };
 
-// The base of the devices that run on the system's display: the mode list from the desktop
-// and the display's modes, and the gamma read back.
-class WinDisplayDevice : public DisplayDevice
-{
-public:
-   // The desktop gamma ramp was saved on activation and is put back on shutdown.
-   bool mRestoreGamma = false;
-   // The main window's device context the device renders to; null while none is held.
-   static HDC smDeviceContext;
-
-   void initDevice() override;
-   bool getGammaCorrection(F32& gamma) override;
-};
-
 namespace Video
 {
 // The message for a device name that is not listed.

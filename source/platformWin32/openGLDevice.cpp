@@ -1,13 +1,9 @@
-// The OpenGL display device: its probe, activation, mode switches between a window and full
-// screen (rebuilding the window and context when the depth changes), shutdown, gamma ramp and
-// swap interval.
+// The OpenGL display device's own steps: its probe, the card profiling of activation, mode
+// switches between a window and full screen (rebuilding the window and context when the depth
+// or the full-screen state changes), the shutdown's messages, gamma ramp and swap interval.
 #include "platformWin32/openGLDevice.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 #include "console/console.h"
 #include "gl/glBinding.h"
@@ -21,15 +17,14 @@
 #include "platformWin32/winPixelFormat.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"
-#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace
 {
 using namespace WinDevice;
 
-// The smallest mode on either side.
-constexpr U32 SmallestSide = 320;
+// The small window the first full-screen activation profiles the card in.
+constexpr U32 ProfileWindowSide = 320;
 // The first full-screen activation has been made (it profiles the card in a small window first).
 bool gFirstFullScreenDone = false;
 
@@ -90,13 +85,6 @@ bool profilesDisabled()
    return Con::getBoolVariable("$DisableSystemProfiling", false);
 }
 
-bool isWindowsNT5()
-{
-   OSVERSIONINFO version = {};
-   version.dwOSVersionInfoSize = sizeof(version);
-   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5;
-}
-
 // The mode "w h bpp" of a preference; missing numbers stay 0.
 Resolution preferredMode(const char* name)
 {
@@ -112,15 +100,9 @@ void applyVerticalSyncPreference()
       Video::currentDevice()->setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
 }
 
-OpenGLDevice::OpenGLDevice()
+OpenGLDevice::OpenGLDevice() : WinDisplayDevice("OpenGL", "opengl32", "glu32")
 {
    initDevice();
-}
-
-void OpenGLDevice::initDevice()
-{
-   mDeviceName = "OpenGL";
-   WinDisplayDevice::initDevice();
 }
 
 DisplayDevice* OpenGLDevice::create()
@@ -130,32 +112,26 @@ DisplayDevice* OpenGLDevice::create()
    unbindGLLibrary();
    if (!bindGLLibrary("opengl32", "glu32"))
       return nullptr;
-   WNDCLASS testClass = {};
-   testClass.lpfnWndProc = DefWindowProc;
-   testClass.lpszClassName = "OGLTest";
-   RegisterClass(&testClass);
-   HWND window = CreateWindowEx(0, "OGLTest", "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
-   HDC dc = GetDC(window);
-   bool accelerated = false;
    bool fullScreenOnly = false;
-   PIXELFORMATDESCRIPTOR format;
-   if (dc && probeFormat(dc, 16, 16, format))
-   {
-      accelerated = !(format.dwFlags & PFD_GENERIC_FORMAT);
-      gWinDevice.desktopIs16Bit = accelerated && (desktop.depth == 16 || format.cColorBits == 16);
-      if (accelerated && (desktop.depth >= 16 || scan.has16And32))
-         fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
-      else if (accelerated && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+   const bool accelerated = probeWindow("OGLTest", [&](HDC dc) {
+      bool hardware = false;
+      PIXELFORMATDESCRIPTOR format;
+      if (dc && probeFormat(dc, 16, 16, format))
       {
-         showRequires16BitDesktop();
-         accelerated = false;
+         hardware = !(format.dwFlags & PFD_GENERIC_FORMAT);
+         gWinDevice.desktopIs16Bit = hardware && (desktop.depth == 16 || format.cColorBits == 16);
+         if (hardware && (desktop.depth >= 16 || scan.has16And32))
+            fullScreenOnly = Platform::getOsKind() == 0 && format.cColorBits == 16;
+         else if (hardware && probeFormat(dc, 32, 24, format) && format.cColorBits == 16)
+         {
+            showRequires16BitDesktop();
+            hardware = false;
+         }
       }
-   }
-   else if (desktop.depth < 16 && !scan.has16And32)
-      showRequires16BitDesktop();
-   ReleaseDC(window, dc);
-   DestroyWindow(window);
-   UnregisterClass("OGLTest", nullptr);
+      else if (desktop.depth < 16 && !scan.has16And32)
+         showRequires16BitDesktop();
+      return hardware;
+   });
    unbindGLLibrary();
    if (!accelerated)
       return nullptr;
@@ -164,67 +140,40 @@ DisplayDevice* OpenGLDevice::create()
    return device;
 }
 
-bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
+bool OpenGLDevice::enterFirstMode(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
-   // The video layer has said which device it activates.
-   bool texturesReleased = false;
-   if (!tearDownForActivation(texturesReleased))
-      return false;
-   unbindGLLibrary();
-   bindGLLibrary("opengl32", "glu32");
-
-   bool profiledNow = false;
+   mProfiledNow = false;
    if (!mFullScreenOnly && fullScreen && !gFirstFullScreenDone)
    {
-      if (isWindowsNT5())
+      if (windowsNTVersion() == 5)
       {
-         if (!setScreenMode(SmallestSide, SmallestSide, bpp, false, true, false))
+         if (!setScreenMode(ProfileWindowSide, ProfileWindowSide, bpp, false, true, false))
             return false;
          const char* vendor = glText(GL_VENDOR);
          const char* renderer = glText(GL_RENDERER);
          if (!profilesDisabled() && !cardWasProfiled(vendor, renderer))
          {
             loadCardProfiles(vendor ? vendor : "", renderer ? renderer : "");
-            profiledNow = true;
+            mProfiledNow = true;
          }
       }
       gFirstFullScreenDone = true;
    }
-   if (!setScreenMode(width, height, bpp, fullScreen || mFullScreenOnly, true, false))
-      return false;
-   mRestoreGamma = GetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
+   return WinDisplayDevice::enterFirstMode(width, height, bpp, fullScreen);
+}
 
-   printDriverInformation();
-   const char* vendor = glText(GL_VENDOR);
-   const char* renderer = glText(GL_RENDERER);
-   if (texturesReleased)
+bool OpenGLDevice::finishActivation(bool fullScreen, const CardNames& card)
+{
+   // A card profiled now may have changed the preferences the mode list and mode depend on.
+   const bool profileNow = !mProfiledNow && !profilesDisabled() && !cardWasProfiled(card.vendor, card.renderer);
+   if (profileNow)
+      loadCardProfiles(card.vendor ? card.vendor : "", card.renderer ? card.renderer : "");
+   if (mProfiledNow || profileNow)
    {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-   initGLExtensions();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-
-   if (!profiledNow)
-   {
-      if (profilesDisabled() || cardWasProfiled(vendor, renderer))
-      {
-         applyVerticalSyncPreference();
-         Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
-         return true;
-      }
-      loadCardProfiles(vendor ? vendor : "", renderer ? renderer : "");
-   }
-   filterResolutionList();
-   if (Con::getBoolVariable("$pref::Video::fullScreen", true) || fullScreen)
-   {
-      const Resolution mode = preferredMode("$pref::Video::resolution");
-      setScreenMode(mode.w, mode.h, mode.bpp, true, false, false);
-   }
-   else
-   {
-      const Resolution mode = preferredMode("$pref::Video::windowedRes");
-      setScreenMode(mode.w, mode.h, mode.bpp, false, false, false);
+      filterResolutionList();
+      const bool preferFullScreen = Con::getBoolVariable("$pref::Video::fullScreen", true) || fullScreen;
+      const Resolution mode = preferredMode(preferFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
+      setScreenMode(mode.w, mode.h, mode.bpp, preferFullScreen, false, false);
    }
    applyVerticalSyncPreference();
    Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
@@ -234,10 +183,13 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 void OpenGLDevice::shutdown()
 {
    Con::printf("Shutting down the OpenGL display device...");
+   WinDisplayDevice::shutdown();
+}
+
+void OpenGLDevice::releaseContexts()
+{
    if (gWinDevice.context)
    {
-      if (mRestoreGamma)
-         SetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps);
       Con::printf("Making the GL rendering context not current...");
       wglMakeCurrent(nullptr, nullptr);
       if (Con::getBoolVariable("$pref::Video::deleteContext", true))
@@ -248,88 +200,33 @@ void OpenGLDevice::shutdown()
       gWinDevice.context = nullptr;
    }
    releaseDeviceContext();
-   if (gWinDevice.displayChanged)
-   {
-      const DesktopRecord& desktop = Platform::getDesktop();
-      Con::printf("Restoring the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height, desktop.depth);
-      restoreDesktopMode();
-   }
 }
 
-bool OpenGLDevice::refusesSize(U32 width, U32 height) const
+void OpenGLDevice::leaveDisplayMode()
 {
-   if (width >= SmallestSide && height >= SmallestSide)
-      return false;
-   Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than %dx%d!", SmallestSide, SmallestSide);
-   return true;
+   if (gWinDevice.displayChanged)
+      returnToDesktop("Restoring");
 }
 
-bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
+bool OpenGLDevice::letGoForSwitch(const ModeRequest& request, bool& texturesReleased)
 {
    const bool safeMode = Con::getBoolVariable("$pref::Video::safeModeOn", false);
-   const bool requestedFullScreen = fullScreen;
-   if (!fullScreen)
-   {
-      if (mFullScreenOnly)
-      {
-         Con::warnf("OpenGLDevice::setScreenMode - device or desktop color depth does not allow windowed mode!");
-         fullScreen = true;
-      }
-      else if (S32(width) > winState.workAreaRight || S32(height) > winState.workAreaBottom)
-      {
-         Con::warnf("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
-         width = std::min(width, U32(winState.workAreaRight));
-         height = std::min(height, U32(winState.workAreaBottom));
-      }
-   }
-   if (refusesSize(width, height))
-      return false;
-   Resolution mode(width, height, bpp);
-   if (fullScreen)
-   {
-      if (mode.bpp != 16 && mFullScreenOnly)
-         mode.bpp = 16;
-      mode = nearestMode(mResolutionList, mode, true);
-   }
-   else
-      mode.bpp = U32(Platform::getDesktop().depth);
+   const bool rebuild = request.mode.bpp != Video::getResolution().bpp || request.fullScreen != Video::isFullScreen() ||
+                        (safeMode && request.fullScreen);
+   return !rebuild || letGoOfWindow(texturesReleased, Con::getBoolVariable("$pref::Video::deleteContext", true));
+}
 
-   const Resolution current = Video::getResolution();
-   if (!forceIt && mode == current && fullScreen == Video::isFullScreen())
-      return true;
-   Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(mode.w), S32(mode.h), S32(mode.bpp),
-               fullScreen ? "fs" : "w");
-
-   // A window keeps its style for life here, so a change of full-screen state rebuilds it.
-   const bool rebuild = mode.bpp != current.bpp || fullScreen != Video::isFullScreen() || (safeMode && fullScreen);
-   bool texturesReleased = false;
-   if (rebuild)
-   {
-      if (gWinDevice.context)
-      {
-         if (!Video::needsTextureResurrect())
-         {
-            Con::printf("Killing the texture manager...");
-            Video::releaseTextures();
-            texturesReleased = true;
-         }
-         if (!dropContext(Con::getBoolVariable("$pref::Video::deleteContext", true)))
-            return false;
-      }
-      releaseDeviceContext();
-      destroyMainWindow();
-   }
-
+bool OpenGLDevice::enterModeWithWindow(ModeRequest& request, bool texturesReleased)
+{
+   Resolution& mode = request.mode;
+   const bool fullScreen = request.fullScreen;
    if (!fullScreen)
    {
       if (winState.appWindow)
          ShowWindow(winState.appWindow, SW_SHOWNORMAL);
       if (gWinDevice.displayChanged)
       {
-         const DesktopRecord& desktop = Platform::getDesktop();
-         Con::printf("Changing to the desktop display settings (%dx%dx%d)...", desktop.width, desktop.height,
-                     desktop.depth);
-         restoreDesktopMode();
+         returnToDesktop("Changing to");
          Video::setFullScreenState(false);
       }
    }
@@ -337,19 +234,14 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (winState.appWindow)
          ShowWindow(winState.appWindow, SW_SHOWMAXIMIZED);
-      if (!enterFullScreenMode("OpenGLDevice", mode.w, mode.h, mode.bpp))
+      if (!enterFullScreenMode(mDeviceName, mode.w, mode.h, mode.bpp))
          return false;
    }
    Con::setBoolVariable("$pref::Video::fullScreen", fullScreen);
 
    const bool newWindow = !winState.appWindow;
-   if (newWindow)
-   {
-      Con::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
-      winState.appWindow = Platform::createMainWindow(S32(mode.w), S32(mode.h), fullScreen);
-      if (!winState.appWindow)
-         return false;
-   }
+   if (newWindow && !createMainWindow(mode, fullScreen, fullScreen))
+      return false;
    if (!fullScreen ? !placeWindowed(mode) : !placeFullScreen(mode))
       return false;
 
@@ -363,40 +255,23 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       if (!createCurrentContext())
          return false;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      if (texturesReleased)
-      {
-         Con::printf("Resurrecting the texture manager...");
-         Video::resurrectTextures();
-      }
+      resurrectReleasedTextures(texturesReleased);
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
    if (newDeviceContext && gGLExtensionState.wglSwapControl)
       setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
-
-   Video::setCurrentMode(mode, fullScreen);
-   Platform::setWindowSize(S32(mode.w), S32(mode.h));
-   writeModePreference(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", mode);
-   destroyCurtain();
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
-   SetFocus(winState.appWindow);
-   if (fullScreen && !placeFullScreen(mode))
-      return false;
-   if (repaint)
-      Video::resetCanvas();
    return true;
 }
 
-void OpenGLDevice::swapBuffers()
+bool OpenGLDevice::showWindow(const ModeRequest& request)
 {
-   wglSwapBuffers(deviceContext());
+   bringWindowForward();
+   return !request.fullScreen || placeFullScreen(request.mode);
 }
 
 bool OpenGLDevice::setGammaCorrection(F32 gamma)
 {
-   U16 ramps[3 * WinDeviceState::GammaRampSize];
-   buildGammaRamp(gamma, ramps);
-   return SetDeviceGammaRamp(deviceContext(), ramps);
+   return SetDeviceGammaRamp(deviceContext(), gammaRamp(gamma).data());
 }
 
 bool OpenGLDevice::setVerticalSync(bool on)

@@ -1,14 +1,12 @@
-// The Voodoo2 display device: the board query of its probe, its fixed mode list, activation,
-// full-screen mode switches, shutdown and the board's own gamma ramp.
+// The Voodoo2 display device's own steps: the board query of its probe, its fixed mode list,
+// the window made before the first mode, the board's settings, full-screen mode switches and
+// the board's own gamma ramp.
 #include "platformWin32/voodoo2Device.h"
 
 #include <cstring>
 
 #include "console/console.h"
-#include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
-#include "gl/glExtensions.h"
-#include "platform/platformWindowState.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"
@@ -103,9 +101,9 @@ void raiseToOne(const char* name)
 
 // The board's defaults while the card is not the profiled one; the profiled texts are left as
 // they are, so they apply again on every activation.
-void applyBoardDefaults()
+void applyBoardDefaults(const CardNames& card)
 {
-   if (cardWasProfiled(glText(GL_VENDOR), glText(GL_RENDERER)))
+   if (cardWasProfiled(card.vendor, card.renderer))
       return;
    applyDefaultCardPreferences();
    Con::setBoolVariable("$pref::OpenGL::noDrawArraysAlpha", true);
@@ -131,7 +129,7 @@ bool setBoardPixelFormat()
 }
 } // namespace
 
-Voodoo2Device::Voodoo2Device()
+Voodoo2Device::Voodoo2Device() : WinGLDevice(BoardName, "3dfxvgl", "glu32")
 {
    initDevice();
 }
@@ -146,7 +144,6 @@ DisplayDevice* Voodoo2Device::create()
 
 void Voodoo2Device::initDevice()
 {
-   mDeviceName = "Voodoo2";
    mFullScreenOnly = true;
    mResolutionList.clear();
    mResolutionList.push_back(Resolution(640, 480, BoardDepth));
@@ -160,70 +157,55 @@ void Voodoo2Device::initDevice()
    }
 }
 
-bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
+bool Voodoo2Device::enterFirstMode(U32 width, U32 height, U32, bool)
 {
-   bool texturesReleased = false;
-   if (!tearDownForActivation(texturesReleased))
-      return false;
-   unbindGLLibrary();
-   bindGLLibrary("3dfxvgl", "glu32");
    Video::setFullScreenState(true);
    Con::setVariable("$pref::Video::fullScreen", "true");
+   if (!createMainWindow(Resolution(width, height, BoardDepth), true, true) || !setBoardPixelFormat())
+      return false;
+   return setScreenMode(width, height, BoardDepth, true, true, false);
+}
 
-   Con::printf("Creating a new full-screen window...");
-   winState.appWindow = Platform::createMainWindow(S32(width), S32(height), true);
-   if (!winState.appWindow || !setBoardPixelFormat())
-      return false;
-   if (!setScreenMode(width, height, BoardDepth, true, true, false))
-      return false;
-   printDriverInformation();
+void Voodoo2Device::reviveTextures(bool texturesReleased, const CardNames& card)
+{
    raiseToOne("$pref::OpenGL::mipReduction");
    raiseToOne("$pref::OpenGL::interiorMipReduction");
    raiseToOne("$pref::OpenGL::skyMipReduction");
-   applyBoardDefaults();
-   if (texturesReleased)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
-   SetFocus(winState.appWindow);
-   initGLExtensions();
+   applyBoardDefaults(card);
+   resurrectReleasedTextures(texturesReleased);
+   bringWindowForward();
+}
+
+bool Voodoo2Device::finishActivation(bool, const CardNames&)
+{
    Con::setBoolVariable("$SwapIntervalSupported", false);
-   Con::setVariable("$pref::Video::displayDevice", "Voodoo2");
    Con::setBoolVariable("$pref::OpenGL::allowTexGen", true);
    return true;
 }
 
-void Voodoo2Device::shutdown()
+void Voodoo2Device::leaveDisplayMode()
 {
-   if (gWinDevice.context)
-      deleteContextQuietly();
-   releaseDeviceContext(false);
    restoreDesktopMode();
 }
 
-bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
+bool Voodoo2Device::chooseMode(ModeRequest& request)
 {
-   if (!fullScreen)
+   if (!request.fullScreen)
       Con::warnf("Sorry, the Voodoo 2 display device only supports full-screen!");
-   const Resolution mode = nearestMode(mResolutionList, Resolution(width, height, bpp), false);
-   if (!forceIt && mode == Video::getResolution())
-      return true;
+   request.mode = nearestMode(mResolutionList, request.mode, false);
+   request.fullScreen = true;
+   request.preference = "$pref::Video::resolution";
+   return true;
+}
 
-   Con::printf("Setting screen mode to %dx%dx16 (fs)...", S32(mode.w), S32(mode.h));
-   bool texturesReleased = false;
-   if (gWinDevice.context)
-   {
-      Con::printf("Killing the texture manager...");
-      Video::releaseTextures();
-      texturesReleased = true;
-      if (!dropContext(true))
-         return false;
-   }
-   releaseDeviceContext();
+bool Voodoo2Device::letGoForSwitch(const ModeRequest&, bool& texturesReleased)
+{
+   return releaseContext(texturesReleased, false, true);
+}
 
+bool Voodoo2Device::enterModeWithWindow(ModeRequest& request, bool texturesReleased)
+{
+   const Resolution& mode = request.mode;
    const LONG answer = changeDisplayMode(mode.w, mode.h, 0, 1);
    if (answer != DISP_CHANGE_SUCCESSFUL)
    {
@@ -232,33 +214,21 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
       showDisplayChangeFailed(answer);
       return false;
    }
-   ShowWindow(winState.appWindow, winState.appWindow && !fullScreen ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+   ShowWindow(winState.appWindow, winState.appWindow && !request.requestedFullScreen ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
    if (!SetWindowPos(winState.appWindow, nullptr, 0, 0, S32(mode.w), S32(mode.h), SWP_NOMOVE | SWP_NOZORDER))
    {
       Con::printf("Voodoo2Device::setScreenMode - SetWindowPos sizing to %dx%d failed.", S32(mode.w), S32(mode.h));
       return false;
    }
-
    if (!acquireDeviceContext() || !createCurrentContext())
       return false;
-   if (texturesReleased)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-
-   Video::setCurrentMode(mode, true);
-   Platform::setWindowSize(S32(mode.w), S32(mode.h));
-   writeModePreference("$pref::Video::resolution", mode);
-   destroyCurtain();
-   if (repaint)
-      Video::resetCanvas();
+   resurrectReleasedTextures(texturesReleased);
    return true;
 }
 
-void Voodoo2Device::swapBuffers()
+bool Voodoo2Device::showWindow(const ModeRequest&)
 {
-   wglSwapBuffers(deviceContext());
+   return true;
 }
 
 bool Voodoo2Device::getGammaCorrection(F32& gamma)
@@ -269,12 +239,5 @@ bool Voodoo2Device::getGammaCorrection(F32& gamma)
 
 bool Voodoo2Device::setGammaCorrection(F32 gamma)
 {
-   U16 ramps[3 * WinDeviceState::GammaRampSize];
-   buildGammaRamp(gamma, ramps);
-   return wglSetDeviceGammaRamp3DFX(deviceContext(), ramps);
-}
-
-bool Voodoo2Device::setVerticalSync(bool)
-{
-   return false;
+   return wglSetDeviceGammaRamp3DFX(deviceContext(), gammaRamp(gamma).data());
 }

@@ -4,9 +4,9 @@
 // libraries. Neither library exists on Linux, so the probe finds no device there.
 #pragma once
 
-#include "platformWin32/displayDevice.h"
+#include "platformWin32/winGLDevice.h"
 
-class Voodoo2Device : public DisplayDevice
+class Voodoo2Device : public WinGLDevice
 {
 public:
    Voodoo2Device();
@@ -14,14 +14,25 @@ public:
    // The probe: a device when the Glide libraries report a Voodoo2 board, else null.
    static DisplayDevice* create();
 
+   // The board's fixed mode list.
    void initDevice() override;
-   bool activate(U32 width, U32 height, U32 bpp, bool fullScreen) override;
-   // Leaves the GL table bound: the next activation binds it again.
-   void shutdown() override;
-   bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
-                      bool repaint = true) override;
-   void swapBuffers() override;
+   // The board's own gamma ramp.
    bool getGammaCorrection(F32& gamma) override;
    bool setGammaCorrection(F32 gamma) override;
-   bool setVerticalSync(bool on) override;
+
+protected:
+   // A full-screen window with the board's pixel format, made before its first mode.
+   bool enterFirstMode(U32 width, U32 height, U32 bpp, bool fullScreen) override;
+   // The board's mip reductions and defaults come before the textures, the window to the front
+   // after them.
+   void reviveTextures(bool texturesReleased, const WinDevice::CardNames& card) override;
+   bool finishActivation(bool fullScreen, const WinDevice::CardNames& card) override;
+   void leaveDisplayMode() override;
+   // Every request is full screen: a windowed one is warned of and takes the nearest mode.
+   bool chooseMode(ModeRequest& request) override;
+   // The window stays; the textures and the context go every time.
+   bool letGoForSwitch(const ModeRequest& request, bool& texturesReleased) override;
+   bool enterModeWithWindow(ModeRequest& request, bool texturesReleased) override;
+   // The activation shows the window, not the switch.
+   bool showWindow(const ModeRequest& request) override;
 };

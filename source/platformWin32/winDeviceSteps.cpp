@@ -1,4 +1,4 @@
-// The window, context and display-mode steps the display devices share.
+// The window, context and display-mode steps the GL display devices share.
 #include "platformWin32/winDeviceSteps.h"
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "platform/platformMessageBox.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
+#include "winapi/winMessages.h"
 #include "winapi/winWindow.h"
 
 namespace
@@ -25,9 +26,31 @@ WinDeviceState gWinDevice;
 
 namespace WinDevice
 {
+bool probeWindow(const char* className, const std::function<bool(HDC)>& probe)
+{
+   WNDCLASS probeClass = {};
+   probeClass.lpfnWndProc = DefWindowProc;
+   probeClass.lpszClassName = className;
+   RegisterClass(&probeClass);
+   HWND window = CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 320, 320, nullptr, nullptr, nullptr, nullptr);
+   HDC dc = GetDC(window);
+   const bool answer = probe(dc);
+   ReleaseDC(window, dc);
+   DestroyWindow(window);
+   UnregisterClass(className, nullptr);
+   return answer;
+}
+
+DWORD windowsNTVersion()
+{
+   OSVERSIONINFO version = {};
+   version.dwOSVersionInfoSize = sizeof(version);
+   return GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT ? version.dwMajorVersion : 0;
+}
+
 HDC& deviceContext()
 {
-   return WinDisplayDevice::smDeviceContext;
+   return gWinDevice.deviceContext;
 }
 
 void releaseDeviceContext(bool report)
@@ -64,20 +87,38 @@ bool dropContext(bool deleteIt, const char* deleteEllipsis)
    return true;
 }
 
-bool tearDownForActivation(bool& texturesReleased)
+bool releaseContext(bool& texturesReleased, bool spareWaiting, bool deleteIt, const char* deleteEllipsis)
 {
    texturesReleased = false;
    if (gWinDevice.context)
    {
-      Con::printf("Killing the texture manager...");
-      Video::releaseTextures();
-      texturesReleased = true;
-      if (!dropContext(true, " ..."))
+      if (!spareWaiting || !Video::needsTextureResurrect())
+      {
+         Con::printf("Killing the texture manager...");
+         Video::releaseTextures();
+         texturesReleased = true;
+      }
+      if (!dropContext(deleteIt, deleteEllipsis))
          return false;
    }
    releaseDeviceContext();
+   return true;
+}
+
+bool tearDownForActivation(bool& texturesReleased)
+{
+   if (!releaseContext(texturesReleased, false, true, " ..."))
+      return false;
    destroyMainWindow();
    return true;
+}
+
+void resurrectReleasedTextures(bool texturesReleased)
+{
+   if (!texturesReleased)
+      return;
+   Con::printf("Resurrecting the texture manager...");
+   Video::resurrectTextures();
 }
 
 void deleteContextQuietly()
@@ -104,6 +145,20 @@ bool createCurrentContext()
    return wglMakeCurrent(deviceContext(), gWinDevice.context);
 }
 
+bool createMainWindow(const Resolution& mode, bool fullScreen, bool sayFullScreen)
+{
+   Con::printf("Creating a new %swindow...", sayFullScreen ? "full-screen " : "");
+   winState.appWindow = Platform::createMainWindow(S32(mode.w), S32(mode.h), fullScreen);
+   return winState.appWindow != nullptr;
+}
+
+void bringWindowForward()
+{
+   ShowWindow(winState.appWindow, SW_SHOW);
+   SetForegroundWindow(winState.appWindow);
+   SetFocus(winState.appWindow);
+}
+
 void printPixelFormat(const PIXELFORMATDESCRIPTOR& format)
 {
    Con::printf("Pixel format set:");
@@ -115,6 +170,19 @@ void restoreDesktopMode()
 {
    ChangeDisplaySettings(nullptr, 0);
    gWinDevice.displayChanged = false;
+}
+
+void returnToDesktop(const char* wording)
+{
+   const DesktopRecord& desktop = Platform::getDesktop();
+   Con::printf("%s the desktop display settings (%dx%dx%d)...", wording, desktop.width, desktop.height, desktop.depth);
+   restoreDesktopMode();
+}
+
+void restoreDesktopGamma(bool saved)
+{
+   if (saved)
+      SetDeviceGammaRamp(deviceContext(), gWinDevice.savedRamps.data());
 }
 
 void destroyCurtain()
@@ -159,7 +227,7 @@ bool enterFullScreenMode(const char* deviceName, U32 width, U32 height, U32 bpp)
    Video::setFullScreenState(false);
    Con::setBoolVariable("$pref::Video::fullScreen", false);
    restoreDesktopMode();
-   Con::errorf("%s::setScreenMode - ChangeDisplaySettings failed.", deviceName);
+   Con::errorf("%sDevice::setScreenMode - ChangeDisplaySettings failed.", deviceName);
    showDisplayChangeFailed(answer);
    destroyCurtain();
    return false;
@@ -189,15 +257,17 @@ const char* glText(U32 name)
    return reinterpret_cast<const char*>(glGetString(name));
 }
 
-void printDriverInformation()
+CardNames printDriverInformation()
 {
    Con::printf("OpenGL driver information:");
-   if (const char* vendor = glText(GL_VENDOR))
-      Con::printf("  Vendor: %s", vendor);
-   if (const char* renderer = glText(GL_RENDERER))
-      Con::printf("  Renderer: %s", renderer);
+   CardNames card;
+   if ((card.vendor = glText(GL_VENDOR)))
+      Con::printf("  Vendor: %s", card.vendor);
+   if ((card.renderer = glText(GL_RENDERER)))
+      Con::printf("  Renderer: %s", card.renderer);
    if (const char* version = glText(GL_VERSION))
       Con::printf("  Version: %s", version);
+   return card;
 }
 
 bool cardWasProfiled(const char* vendor, const char* renderer)
@@ -216,11 +286,13 @@ void applyDefaultCardPreferences()
    Con::setBoolVariable("$pref::TS::skipFirstFog", false);
 }
 
-void buildGammaRamp(F32 gamma, U16 (&ramps)[3 * WinDeviceState::GammaRampSize])
+WinDeviceState::GammaRamps gammaRamp(F32 gamma)
 {
    constexpr U32 size = WinDeviceState::GammaRampSize;
+   WinDeviceState::GammaRamps ramps;
    for (U32 i = 0; i < size; ++i)
       ramps[i] = ramps[size + i] = ramps[2 * size + i] = U16(std::pow(i / 256.0, gamma) * 65535);
+   return ramps;
 }
 
 void writeModePreference(const char* name, const Resolution& mode)

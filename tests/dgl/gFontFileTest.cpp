@@ -19,11 +19,17 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/imageFixtures.h"
+#include "platform/platformFont.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
 #include "support/tempFolder.h"
 #include "support/textureStart.h"
+
+// The platform fonts' shared drawing surface (platformWin32/winFont.h, whose GDI names clash
+// with the bitmap formats').
+void initFontSurface();
+void shutdownFontSurface();
 
 namespace
 {
@@ -173,6 +179,68 @@ TEST_F(GFontFileTest, AWrittenFontReadsBackTheSame)
    EXPECT_EQ(written(*back), bytes);
 }
 
+// A font of real glyphs over many sheets, the last one nearly empty, reads back within the bounds
+// on its sheets.
+TEST_F(GFontFileTest, AFontOfRealGlyphsOverManySheetsReadsBackTheSame)
+{
+   initFontSurface();
+   for (U32 size : {9u, 32u, 96u})
+   {
+      SCOPED_TRACE(size);
+      PlatformFont* platform = createPlatformFontWithFallback("DejaVu Sans", size, 0);
+      ASSERT_NE(platform, nullptr);
+      std::unique_ptr<GFont> font(GFont::createFromPlatformFont(platform, "DejaVu Sans", size, 0));
+      ASSERT_TRUE(font);
+      for (U32 code = 0x21; code < 0x600 && font->getSheetCount() < 40; code++)
+         font->getCharInfo(UTF16(code));
+      EXPECT_GE(font->getSheetCount(), size < 32 ? 2u : 10u);
+      std::vector<U8> buffer(64 << 20);
+      MemStream out(U32(buffer.size()), buffer.data());
+      ASSERT_TRUE(font->write(out));
+      const std::string bytes(buffer.begin(), buffer.begin() + out.getPosition());
+      std::string messages;
+      auto back = readBack(bytes, &messages);
+      ASSERT_TRUE(back) << messages;
+      expectSameFont(*font, *back);
+   }
+   shutdownFontSurface();
+}
+
+// Packing leaves no sheet without a glyph, even for a font taller than a sheet or glyphs wider
+// than one: such fonts read back, each glyph whole at the start of its row.
+TEST_F(GFontFileTest, FontsTallerOrWiderThanASheetLeaveNoEmptySheetAndReadBack)
+{
+   const struct
+   {
+      const char* what;
+      FakePlatformFont::Shape shape;
+      U32 sheets;
+   } cases[] = {
+      // Four 60-pixel glyphs to the one row a sheet has.
+      {"taller than a sheet", {300, 250, 60, 300, 60, 250, false}, 3},
+      {"as tall as a sheet", {256, 200, 60, 256, 60, 200, false}, 3},
+      // One glyph a row, and 15 rows of 16 pixels a sheet.
+      {"glyphs wider than a sheet", {16, 12, 300, 10, 300, 10, false}, 1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<GFont> font(FakePlatformFont::makeFont(c.shape));
+      font->getStrWidth("ABCDEFGHIJ");
+      EXPECT_EQ(font->getSheetCount(), c.sheets);
+      for (const char* code = "ABCDEFGHIJ"; *code; code++)
+      {
+         const GFont::Glyph& glyph = font->getCharInfo(UTF16(*code));
+         EXPECT_LT(glyph.sheetIndex, font->getSheetCount());
+         EXPECT_EQ(glyph.x % (c.shape.glyphWidth < GFont::SheetSize ? c.shape.glyphWidth : GFont::SheetSize), 0u);
+      }
+      std::string messages;
+      auto back = readBack(written(*font), &messages);
+      ASSERT_TRUE(back) << messages;
+      expectSameFont(*font, *back);
+   }
+}
+
 TEST_F(GFontFileTest, AFontWithoutMappedCodesWritesNoTable)
 {
    std::unique_ptr<GFont> font(FakePlatformFont::makeFont({}));
@@ -255,14 +323,46 @@ TEST_F(GFontFileTest, SheetsAreCheckedBeforeTheyAreDecodedAndBoundedByTheGlyphs)
    std::string manySheets;
    for (U32 i = 0; i < GFont::MaxSheets; i++)
       manySheets += sheet;
-   auto greyPng = [](U32 width, U32 height, U64 tail) {
+   auto png = [](U32 width, U32 height, U64 tail, int colorType = PNG_COLOR_TYPE_GRAY) {
       ImageFixtures::PngImage image;
       image.width = width;
       image.height = height;
-      image.colorType = PNG_COLOR_TYPE_GRAY;
-      image.rows.assign(height, std::vector<U8>(width, 7));
+      image.colorType = colorType;
+      image.rows.assign(height, std::vector<U8>(width * (colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1), 7));
       return ImageFixtures::encodePngWithTail(image, tail);
    };
+   const auto greyPng = [&](U32 width, U32 height, U64 tail) { return png(width, height, tail); };
+   // The one glyph's record copied to each of `sheets` sheets, each sheet the same PNG.
+   const size_t records = glyphCountOffset(good);
+   auto glyphPerSheet = [&](U32 sheets, const std::string& sheetBytes) {
+      std::string bytes = good.substr(0, records);
+      bytes.append(reinterpret_cast<const char*>(&sheets), 4);
+      for (U32 i = 0; i < sheets; i++)
+      {
+         const U16 sheetIndex = U16(i);
+         bytes.append(reinterpret_cast<const char*>(&sheetIndex), 2);
+         bytes += good.substr(records + 4 + 2, 28);
+      }
+      bytes.append(reinterpret_cast<const char*>(&sheets), 4);
+      for (U32 i = 0; i < sheets; i++)
+         bytes += sheetBytes;
+      return bytes + good.substr(sheetEnd);
+   };
+   const std::string blankGrey = png(GFont::SheetSize, GFont::SheetSize, 0);
+   const std::string blankRgba = png(GFont::SheetSize, GFont::SheetSize, 0, PNG_COLOR_TYPE_RGBA);
+   // Three sheets, glyphs on the first and the last, the cursor on the first: the middle one is
+   // no packing's.
+   ImageFixtures::PngImage noise;
+   noise.width = noise.height = GFont::SheetSize;
+   noise.colorType = PNG_COLOR_TYPE_GRAY;
+   for (U32 y = 0; y < GFont::SheetSize; y++)
+   {
+      noise.rows.emplace_back(GFont::SheetSize);
+      for (U32 x = 0; x < GFont::SheetSize; x++)
+         noise.rows.back()[x] = U8((x * 7919u + y * 104729u) * 2654435761u >> 24);
+   }
+   std::string middleUnnamed = glyphPerSheet(3, ImageFixtures::encodePngWithTail(noise, 0));
+   middleUnnamed[records + 4 + 30] = 0;
    const struct
    {
       const char* what;
@@ -271,10 +371,17 @@ TEST_F(GFontFileTest, SheetsAreCheckedBeforeTheyAreDecodedAndBoundedByTheGlyphs)
       const char* message;
    } cases[] = {
       {"as written", good, true, ""},
-      {"4096 sheets for one glyph", withSheets(GFont::MaxSheets, manySheets), false, "too many sheets (4096 for 1"},
+      {"4096 sheets for one glyph", withSheets(GFont::MaxSheets, manySheets), false, "too many sheets (4096 where its glyphs name 1)"},
       {"a sheet of 4096 x 4096", withSheets(1, greyPng(4096, 4096, 0)), false, "4096 x 4096 pixels where 256 x 256"},
       // A gigabyte of compressed zeros after the sheet's pixels is not inflated.
       {"a sheet with a long tail", withSheets(1, greyPng(256, 256, U64(1) << 30)), true, ""},
+      // 2048 glyphs, each on a sheet of its own that holds almost nothing: 128 MB of sheets from
+      // half a megabyte, 512 MB in colour.
+      {"2048 glyphs on blank sheets of their own", glyphPerSheet(2048, blankGrey), false, "than sheets of glyphs do"},
+      {"2048 glyphs on blank colour sheets of their own", glyphPerSheet(2048, blankRgba), false,
+       "than sheets of glyphs do"},
+      {"two glyphs on sheets of their own", glyphPerSheet(2, blankGrey), true, ""},
+      {"a sheet no glyph names and no cursor stands on", middleUnnamed, false, "holds no glyph"},
    };
    for (const auto& c : cases)
    {

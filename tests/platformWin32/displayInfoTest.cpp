@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platformWin32/displayDevice.h"
+#include "platformWin32/winGLDevice.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
@@ -78,12 +78,13 @@ TEST(DisplayInfo, TheSystemKind)
 class ModeListDevice : public WinDisplayDevice
 {
 public:
-   bool activate(U32, U32, U32, bool) override { return false; }
-   void shutdown() override {}
-   bool setScreenMode(U32, U32, U32, bool, bool, bool) override { return false; }
-   void swapBuffers() override {}
+   ModeListDevice() : WinDisplayDevice("ModeList", "", "") {}
    bool setGammaCorrection(F32) override { return false; }
-   bool setVerticalSync(bool) override { return false; }
+
+protected:
+   bool finishActivation(bool, const WinDevice::CardNames&) override { return false; }
+   void leaveDisplayMode() override {}
+   bool enterModeWithWindow(ModeRequest&, bool) override { return false; }
 };
 
 TEST(DisplayInfo, ADevicesModesStartWithTheDesktopAndSkipSmallOddAndRepeatedModes)

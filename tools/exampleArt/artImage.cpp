@@ -104,6 +104,35 @@ void ArtImage::drawOnto(ArtImage& target, U32 left, U32 top) const
             target.blend(left + x, top + y, mPixels[y * mWidth + x], 1);
 }
 
+ArtImage ArtImage::bitmapArray(const std::vector<std::vector<ArtImage>>& rows, ArtColour separator)
+{
+   U32 width = 0, height = 1;
+   for (const std::vector<ArtImage>& row : rows)
+   {
+      U32 rowWidth = 0;
+      for (const ArtImage& cell : row)
+         rowWidth += cell.mWidth + 1;
+      width = rowWidth > width ? rowWidth : width;
+      height += (row.empty() ? 0 : row[0].mHeight) + 1;
+   }
+   ArtImage array(width, height, separator);
+   U32 top = 1;
+   for (const std::vector<ArtImage>& row : rows)
+   {
+      U32 left = 0;
+      for (const ArtImage& cell : row)
+      {
+         // The cell replaces the separator's pixels (a transparent pixel stays transparent).
+         for (U32 y = 0; y < cell.mHeight; y++)
+            for (U32 x = 0; x < cell.mWidth; x++)
+               array.mPixels[(top + y) * width + left + x] = cell.mPixels[y * cell.mWidth + x];
+         left += cell.mWidth + 1;
+      }
+      top += (row.empty() ? 0 : row[0].mHeight) + 1;
+   }
+   return array;
+}
+
 bool ArtImage::writePng(const std::string& path) const
 {
    GBitmap bitmap(mWidth, mHeight, false, RGBA);

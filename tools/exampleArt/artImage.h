@@ -33,6 +33,11 @@ public:
    // A polygon of (x, y) pairs, filled by the even-odd rule.
    void fillPolygon(const std::vector<F32>& points, ArtColour colour);
 
+   // A GUI bitmap array of rows of cells, each row's cells of one height: a row of the separator
+   // colour (the colour of the top left pixel) above and below each row of cells, and a column
+   // of it after each cell.
+   static ArtImage bitmapArray(const std::vector<std::vector<ArtImage>>& rows, ArtColour separator);
+
    // Paints the picture over another with its top left corner at (left, top).
    void drawOnto(ArtImage& target, U32 left, U32 top) const;
 

@@ -1,7 +1,7 @@
 // exampleArt <folder>: makes the example game's pictures, sounds and fonts under the folder
-// (art/, sounds/ and fonts/), so that everything the game shows and plays is made by the
-// project. The build runs it; scripts/run-example and the game's tests copy its output beside
-// the game's scripts.
+// (art/, sounds/ and fonts/) and the tools' pictures (tools/gui/images/), so that everything
+// a game shows and plays is made by the project. The build runs it; scripts/run-example,
+// scripts/new-game and the games' tests copy its output beside the game's scripts.
 #include <cstdio>
 #include <filesystem>
 
@@ -13,6 +13,7 @@
 #include "pictures.h"
 #include "platform/platformWindowState.h"
 #include "sounds.h"
+#include "toolImages.h"
 
 int main(int argc, char** argv)
 {
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
       return 2;
    }
    const std::string folder = argv[1];
-   for (const char* part : {"art", "sounds", "fonts"})
+   for (const char* part : {"art", "sounds", "fonts", "tools/gui/images"})
       std::filesystem::create_directories(folder + "/" + part);
 
    // The fonts keep their sheets as textures: the texture manager holds them without a window.
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
    Platform::setWindowActive(false);
    TextureManager::create();
 
-   const bool made = drawPictures(folder + "/art") && makeSounds(folder + "/sounds") && makeFonts(folder + "/fonts");
+   const bool made = drawPictures(folder + "/art") && makeSounds(folder + "/sounds") && makeFonts(folder + "/fonts") &&
+                     drawToolImages(folder + "/tools/gui/images");
    TextureManager::destroy();
    return made ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "artImage.h"
 #include "harbourTiles.h"
 #include "palette.h"
+#include "toolImages.h"
 
 namespace
 {
@@ -158,27 +159,6 @@ ArtImage drawCursor()
    cursor.fillPolygon({0, 0, 0, 22, 6, 17, 10, 26, 14, 24, 10, 16, 17, 16}, {0.05f, 0.1f, 0.2f, 1});
    cursor.fillPolygon({1.5f, 3, 1.5f, 18.5f, 6.5f, 14.5f, 10.5f, 23, 12, 22.3f, 8, 14.5f, 13.5f, 14.5f}, White);
    return cursor;
-}
-
-// The check box's four pictures (off, on, off pressed, on pressed) as a GUI bitmap array: a row
-// of the separator colour (the colour of the top left pixel) above and below the cells, and a
-// column of it after each cell.
-ArtImage drawCheckBoxArray()
-{
-   constexpr U32 Cell = 20;
-   const ArtColour separator = {1, 0, 1, 1};
-   ArtImage array(4 * (Cell + 1), Cell + 2, separator);
-   for (U32 cell = 0; cell < 4; cell++)
-   {
-      const bool on = cell % 2 == 1;
-      const bool pressed = cell >= 2;
-      ArtImage box(Cell, Cell, {0.86f, 0.9f, 0.94f, 1});
-      box.fillRect(2, 2, 18, 18, pressed ? ArtColour{0.55f, 0.7f, 0.85f, 1} : ArtColour{0.1f, 0.25f, 0.4f, 1});
-      if (on)
-         box.fillPolygon({4, 10, 8, 14, 16, 5, 17, 7, 8, 17, 3, 12}, {1, 0.85f, 0.3f, 1});
-      box.drawOnto(array, cell * (Cell + 1), 1);
-   }
-   return array;
 }
 
 bool writeSheet(const std::string& path, U32 cells, U32 cellWidth, U32 cellHeight,

@@ -5,6 +5,8 @@
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
 
+#include <algorithm>
+
 namespace
 {
 // Times and values closer than this count as equal.
@@ -57,16 +59,11 @@ S32 h2dGraphField::addDataKey(F32 time, F32 value)
       Con::warnf("h2dGraphField::addDataKey() - Time is out of bounds! (time:%f)", time);
       return -1;
    }
-   U32 index = 0;
-   for (; index < mDataKeys.size(); ++index)
+   const U32 index = firstKeyNotBefore(time);
+   if (index < mDataKeys.size() && mDataKeys[index].time == time)
    {
-      if (mDataKeys[index].time == time)
-      {
-         mDataKeys[index].value = value;
-         return S32(index);
-      }
-      if (mDataKeys[index].time > time)
-         break;
+      mDataKeys[index].value = value;
+      return S32(index);
    }
    mDataKeys.insert(index, DataKey{time, value});
    return S32(index);
@@ -125,6 +122,17 @@ F32 h2dGraphField::getDataKeyTime(U32 index) const
    return mDataKeys[index].time;
 }
 
+U32 h2dGraphField::firstKeyNotBefore(F32 time) const
+{
+   // Keys enter only through addDataKey, which keeps them in strictly rising time order and never
+   // takes a time that is not a number, so "before the time" holds for a leading run of them and
+   // bisection finds where that run ends. A time that is not a number has every key "before" it.
+   const DataKey* first = mDataKeys.address();
+   const DataKey* found = std::partition_point(first, first + mDataKeys.size(),
+                                               [time](const DataKey& key) { return !(key.time >= time); });
+   return U32(found - first);
+}
+
 F32 h2dGraphField::getGraphValue(F32 time) const
 {
    // A curve that setBounds has not keyed yet has nothing to read.
@@ -143,9 +151,7 @@ F32 h2dGraphField::getGraphValue(F32 time) const
    if (mDataKeys.last().time <= local)
       return mDataKeys.last().value * mValueScale;
 
-   U32 index = 0;
-   while (index < mDataKeys.size() && !(mDataKeys[index].time >= local))
-      ++index;
+   const U32 index = firstKeyNotBefore(local);
    // Only a time that is not a number finds no key; the first key is never after a local time,
    // which is never negative, but a key that stands first is read as it is.
    if (index == mDataKeys.size())

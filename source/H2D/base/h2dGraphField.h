@@ -65,6 +65,10 @@ public:
    F32 getDefaultValue() const { return mDefaultValue; }
 
 private:
+   // The index of the first key whose time is not before the time; the key count when there is
+   // none. A search by bisection, so reading a curve costs the same for any number of keys.
+   U32 firstKeyNotBefore(F32 time) const;
+
    Vector<DataKey> mDataKeys;
    F32 mValueScale = 1.0f;
    F32 mTimeRepeat = 1.0f;

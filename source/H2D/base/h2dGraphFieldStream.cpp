@@ -10,8 +10,8 @@ namespace
 {
 constexpr h2dStreamVersion Versions[] = {{1, false}, {2, false}};
 constexpr h2dStreamLevel Level = {"h2dGraphField", h2dStreamHeaderId("2DGF"), Versions};
-// Far more keys than a curve edited by hand has; each key added walks the keys before it, so
-// this also keeps a curve's load within milliseconds.
+// Far more keys than a curve edited by hand has; a key added out of time order moves the keys
+// after it, so this also keeps a curve's load within milliseconds.
 constexpr U32 MostKeys = 16384;
 constexpr U32 KeyBytes = 2 * sizeof(F32);
 

@@ -144,7 +144,9 @@ void h2dParticleEffect::runPasses(F32 totalTime, F32 timeStep, U32 stopAbove, U3
    F32 time = 0.0f;
    // One pass of every emitter, visible or not; the effect's own age stays 0 meanwhile.
    const auto pass = [&](F32 step) {
+      // The passes run the effect alone: its particles are all the scene holds meanwhile.
       h2dDebugStats stats;
+      mLiveParticles = stats.particlesLive = getParticleCount();
       for (U32 i = 0; i < mEmitters.size(); ++i)
          if (h2dParticleEmitter* emitter = getEmitter(i))
             emitter->integrate(step, stats);
@@ -292,7 +294,82 @@ bool h2dParticleEffect::moveEmitter(S32 from, S32 to)
    return true;
 }
 
+// ---- Bounds on live particles ----------------------------------------------------------------------
+
+namespace
+{
+U32 limitFromPreference(const char* preference, U32 fallback)
+{
+   const S32 limit = Con::getIntVariable(preference, S32(fallback));
+   return limit > 0 ? U32(limit) : fallback;
+}
+
+U32 roomUnder(U32 limit, U32 live)
+{
+   return live < limit ? limit - live : 0;
+}
+} // namespace
+
+U32 h2dParticleEffect::getEffectParticleLimit()
+{
+   return limitFromPreference("$pref::H2D::particleEffectMaxParticles", DefaultEffectParticleLimit);
+}
+
+U32 h2dParticleEffect::getSceneParticleLimit()
+{
+   return limitFromPreference("$pref::H2D::particleSceneMaxParticles", DefaultSceneParticleLimit);
+}
+
+U32 h2dParticleEffect::getParticleCount() const
+{
+   U32 count = 0;
+   for (U32 i = 0; i < mEmitters.size(); ++i)
+      if (const h2dParticleEmitter* emitter = getEmitter(i))
+         count += emitter->getParticleCount();
+   return count;
+}
+
+U32 h2dParticleEffect::particleRoom(U32 wanted, const h2dDebugStats& stats)
+{
+   const U32 effectLimit = getEffectParticleLimit();
+   const U32 effectRoom = roomUnder(effectLimit, mLiveParticles);
+   if (wanted > effectRoom && !mWarnedParticleLimit)
+   {
+      mWarnedParticleLimit = true;
+      Con::warnf("h2dParticleEffect - Effect %u reached its limit of %u live particles over all its emitters "
+                 "($pref::H2D::particleEffectMaxParticles); they emit no more until some expire.",
+                 getId(), effectLimit);
+   }
+   const U32 sceneLimit = getSceneParticleLimit();
+   const U32 sceneRoom = roomUnder(sceneLimit, stats.particlesLive);
+   h2dSceneGraph* graph = getSceneGraph();
+   if (wanted > sceneRoom && graph && graph->firstParticleBoundWarning())
+      Con::warnf("h2dParticleEffect - The scene's effects reached their limit of %u live particles "
+                 "($pref::H2D::particleSceneMaxParticles); they emit no more until some expire.",
+                 sceneLimit);
+   const U32 room = effectRoom < sceneRoom ? effectRoom : sceneRoom;
+   return wanted < room ? wanted : room;
+}
+
+void h2dParticleEffect::countParticles(S64 change, h2dDebugStats& stats)
+{
+   // The counts never go below nothing: particles that no count took in (an effect ticked outside
+   // its scene's tick) are not taken off either.
+   const auto moved = [change](U32 count) {
+      const S64 next = S64(count) + change;
+      return next < 0 ? 0u : next > S64(U32_MAX) ? U32_MAX : U32(next);
+   };
+   mLiveParticles = moved(mLiveParticles);
+   stats.particlesLive = moved(stats.particlesLive);
+}
+
 // ---- Scene object steps --------------------------------------------------------------------------------
+
+void h2dParticleEffect::preIntegrate(F32 sceneTime, F32 elapsed, h2dDebugStats& stats)
+{
+   Parent::preIntegrate(sceneTime, elapsed, stats);
+   stats.particlesLive += getParticleCount();
+}
 
 void h2dParticleEffect::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stats)
 {
@@ -302,6 +379,7 @@ void h2dParticleEffect::integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStat
       return;
 
    mAge += elapsed;
+   mLiveParticles = getParticleCount();
    U32 liveParticles = 0;
    for (U32 i = 0; i < mEmitters.size(); ++i)
    {

@@ -61,7 +61,29 @@ public:
    h2dParticleEffectCurves& getCurves() { return mCurves; }
    h2dGraphFieldList& getGraphList() { return mGraphList; }
 
+   // ---- Bounds on live particles -----------------------------------------------------------------
+   // An emitter holds at most its own limit of live particles (h2dParticleEmitter); an effect's
+   // emitters hold at most this many together unless $pref::H2D::particleEffectMaxParticles says
+   // otherwise, and a scene's effects this many unless $pref::H2D::particleSceneMaxParticles
+   // does. An effect may have 1024 emitters, and a scene many effects: without these, emitters
+   // each within their own limit would together hold gigabytes and take seconds a tick. At about
+   // 300 bytes a particle the scene's bound keeps its particles within 30 MB.
+   static constexpr U32 DefaultEffectParticleLimit = 50000;
+   static constexpr U32 DefaultSceneParticleLimit = 100000;
+   // The preferences, or the defaults when they are not above 0.
+   static U32 getEffectParticleLimit();
+   static U32 getSceneParticleLimit();
+   // How many of `wanted` new particles an emitter of the effect may add now within the effect's
+   // and the scene's bounds; the effect warns once when its bound cuts a birth, the scene once
+   // when its bound does.
+   U32 particleRoom(U32 wanted, const h2dDebugStats& stats);
+   // Counts particles an emitter added (change > 0) or lost (change < 0) against both bounds.
+   void countParticles(S64 change, h2dDebugStats& stats);
+   // The live particles of all the effect's emitters.
+   U32 getParticleCount() const;
+
    // ---- Scene object steps -------------------------------------------------------------------------
+   void preIntegrate(F32 sceneTime, F32 elapsed, h2dDebugStats& stats) override;
    void integrateObject(F32 sceneTime, F32 elapsed, h2dDebugStats& stats) override;
    void interpolateTick(F32 delta) override;
    void renderObject(const RectF& viewRect, const RectF& clipRect) override;
@@ -113,4 +135,7 @@ private:
    h2dGraphFieldList mGraphList;
    h2dParticleEffectCurves mCurves;
    U32 mEffectMode = ModeInfinite;
+   // The emitters' live particles, counted afresh before they move and kept while they do.
+   U32 mLiveParticles = 0;
+   bool mWarnedParticleLimit = false;
 };

@@ -320,6 +320,7 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
    placeCorners(CornerPlace::AtTick);
    // From the newest down, each survivor moved up over the slots of those that expired.
    h2dParticleArrays& a = mParticles;
+   const U32 liveBefore = a.count();
    a.swapTickPositions();
    const bool single = mSettings.singleParticle;
    U32 to = a.end();
@@ -336,13 +337,17 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
       moveParticle(to, elapsed, held.size);
    }
    a.setBegin(to);
+   mParentEffect->countParticles(-S64(liveBefore - a.count()), stats);
 
    if (!mEmissionStopped)
    {
       if (mSettings.singleParticle)
       {
-         if (a.count() == 0)
+         if (a.count() == 0 && mParentEffect->particleRoom(1, stats) > 0)
+         {
             emitParticle(curves);
+            mParentEffect->countParticles(1, stats);
+         }
       }
       else
       {
@@ -369,7 +374,8 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
                mEmissionAccumulator = mMaxF(0.0f, mEmissionAccumulator - F32(count) / rate);
                if (nearZero(mEmissionAccumulator))
                   mEmissionAccumulator = 0.0f;
-               // Beyond the limit no particle is born, and none is owed for later.
+               // Beyond the emitter's limit, or its effect's or scene's, no particle is born, and
+               // none is owed for later.
                const U32 limit = getParticleLimit();
                const U32 live = a.count();
                const U32 room = live < limit ? limit - live : 0;
@@ -380,8 +386,10 @@ void h2dParticleEmitter::integrate(F32 elapsed, h2dDebugStats& stats)
                              "($pref::H2D::particleEmitterMaxParticles); it emits no more until some expire.",
                              mEmitterName, limit);
                }
-               for (U32 i = 0; i < count && i < room; ++i)
+               const U32 born = mParentEffect->particleRoom(count < room ? count : room, stats);
+               for (U32 i = 0; i < born; ++i)
                   emitParticle(curves);
+               mParentEffect->countParticles(born, stats);
             }
          }
       }

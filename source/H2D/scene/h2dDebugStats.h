@@ -20,6 +20,10 @@ struct h2dDebugStats
    U32 objectBinRelocations = 0;       // "BinReloc"
    U32 objectBinSearches = 0;          // "BinSearch"
    U32 objectBinCollisions = 0;        // "BinCollis"
+   // The live particles of the scene's effects as the tick goes: each effect adds its own before
+   // the tick moves anything, and its emitters add what they emit and take off what expires. The
+   // scene's bound on particles reads it; the banner does not show it.
+   U32 particlesLive = 0;
 
    void reset() { *this = h2dDebugStats(); }
 };

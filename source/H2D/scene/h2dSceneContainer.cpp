@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "platform/profiler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -88,6 +89,11 @@ void h2dSceneContainer::releaseStorage()
    mOverflowBin.clear();
    mAlwaysInScope.clear();
    mRecords.clear();
+   mEnterStamps.clear();
+   for (Vector<U32>& band : mLargeBands)
+      band.clear();
+   mLargeCount = 0;
+   mLargeChanges++;
    mFreeRecords.clear();
 }
 
@@ -160,8 +166,147 @@ void h2dSceneContainer::forEachBinIn(const AxisRange& columns, const AxisRange& 
 {
    for (U32 row = rows.first; row <= rows.last; ++row)
       for (U32 column = columns.first; column <= columns.last; ++column)
-         visit(binAt(column, row));
+         visit(column, row);
 }
+
+namespace
+{
+// Whether the column or row `index`, in any repetition of the grid, is one of first..last.
+bool inRange(U32 index, U32 first, U32 last, U32 count)
+{
+   return (index % count + count - first % count) % count <= last - first;
+}
+} // namespace
+
+// The large objects a query meets, each at the first bin of the walk under it: a large object is
+// reported there or never (every later bin would find it seen already), so after that bin the
+// query does not look at it again. A walk of a block of bins row by row knows where that bin is
+// in the walk and takes each object when the walk reaches it; another walk (a line's, column by
+// column) looks for the objects not yet met in each bin it visits. When a large object enters,
+// leaves or has its record changed during the query, or a report runs a query of its own (which
+// may let the seen be seen again), the objects are gathered afresh from the bin the walk is at.
+class h2dSceneContainer::LargeObjects
+{
+public:
+   LargeObjects(const h2dSceneContainer& container, const AxisRange& columns, const AxisRange& rows, bool rowByRow)
+      : mContainer(container), mColumns(columns), mRows(rows), mRowByRow(rowByRow)
+   {
+      gather(0);
+   }
+
+   // Those the walk meets at the bin at the column and row (as the walk numbers them), the
+   // last entered first.
+   const std::vector<LargeEntry>& over(U32 column, U32 row)
+   {
+      mHere.clear();
+      const U64 at = offsetOf(column, row);
+      if (mChanges != mContainer.mLargeChanges || mKey != mContainer.mSequenceKey)
+         gather(at);
+      if (mRowByRow)
+      {
+         while (mNext < mDue.size() && mDue[mNext].offset <= at)
+            mHere.push_back(mDue[mNext++].entry);
+         return mHere;
+      }
+      const U32 count = mContainer.mBinCount;
+      size_t kept = 0;
+      for (const LargeEntry& entry : mLeft)
+      {
+         if (inRange(column, entry.range[0], entry.range[2], count) && inRange(row, entry.range[1], entry.range[3], count))
+            mHere.push_back(entry);
+         else
+            mLeft[kept++] = entry;
+      }
+      mLeft.resize(kept);
+      return mHere;
+   }
+
+private:
+   struct Due
+   {
+      U64 offset;
+      LargeEntry entry;
+   };
+   static constexpr U64 Never = ~U64(0);
+
+   U64 offsetOf(U32 column, U32 row) const
+   {
+      return mRowByRow ? U64(row - mRows.first) * width() + (column - mColumns.first) : 0;
+   }
+   U32 width() const { return mColumns.last - mColumns.first + 1; }
+
+   // The first step from `from` on of the walk along an axis whose bins are (first + step) that
+   // lies in low..high; Never when none does.
+   U64 firstStepIn(const AxisRange& walk, U32 from, U32 low, U32 high) const
+   {
+      const U32 count = mContainer.mBinCount;
+      const U32 steps = walk.last - walk.first + 1;
+      if (from >= steps)
+         return Never;
+      const U32 ahead = ((walk.first + from) % count + count - low % count) % count;
+      const U64 step = ahead <= high - low ? from : U64(from) + (count - ahead);
+      return step < steps ? step : Never;
+   }
+
+   // Where the row-by-row walk first meets the object at or after the offset.
+   U64 firstMeeting(const LargeEntry& entry, U64 from) const
+   {
+      const U32 row = U32(from / width()), column = U32(from % width());
+      if (firstStepIn(mRows, row, entry.range[1], entry.range[3]) == row)
+      {
+         const U64 step = firstStepIn(mColumns, column, entry.range[0], entry.range[2]);
+         if (step != Never)
+            return U64(row) * width() + step;
+      }
+      const U64 nextRow = firstStepIn(mRows, row + 1, entry.range[1], entry.range[3]);
+      const U64 step = firstStepIn(mColumns, 0, entry.range[0], entry.range[2]);
+      return nextRow == Never || step == Never ? Never : nextRow * width() + step;
+   }
+
+   void gather(U64 from)
+   {
+      mChanges = mContainer.mLargeChanges;
+      mKey = mContainer.mSequenceKey;
+      mDue.clear();
+      mLeft.clear();
+      mNext = 0;
+      if (mContainer.mLargeCount == 0)
+         return;
+      // The large objects over the walk's rows, once each, the last entered first. A line's walk
+      // column by column may step a little past its rows where it meets a bin's edge: it takes
+      // them all.
+      std::vector<U32> records;
+      mContainer.forEachBandIn(mRowByRow ? mRows : AxisRange{0, mContainer.mBinCount - 1}, [&](U32 band) {
+         const Vector<U32>& held = mContainer.mLargeBands[band];
+         records.insert(records.end(), held.begin(), held.end());
+      });
+      std::sort(records.begin(), records.end());
+      records.erase(std::unique(records.begin(), records.end()), records.end());
+      for (U32 record : records)
+      {
+         const U32* range = mContainer.mRecords[record].mObject->getContainerEntry().mBinRange;
+         mLeft.push_back({record, mContainer.mEnterStamps[record], {range[0], range[1], range[2], range[3]}});
+      }
+      std::sort(mLeft.begin(), mLeft.end(), [](const LargeEntry& a, const LargeEntry& b) { return a.stamp > b.stamp; });
+      if (!mRowByRow)
+         return;
+      for (const LargeEntry& entry : mLeft)
+         if (const U64 offset = firstMeeting(entry, from); offset != Never)
+            mDue.push_back({offset, entry});
+      mLeft.clear();
+      // By offset, and at one offset the last entered first, as gathered.
+      std::stable_sort(mDue.begin(), mDue.end(), [](const Due& a, const Due& b) { return a.offset < b.offset; });
+   }
+
+   const h2dSceneContainer& mContainer;
+   AxisRange mColumns, mRows;
+   bool mRowByRow;
+   U32 mChanges = 0;
+   U32 mKey = 0;
+   std::vector<Due> mDue;
+   size_t mNext = 0;
+   std::vector<LargeEntry> mLeft, mHere;
+};
 
 template <h2dSceneContainer::Reports kind, class Visit>
 void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
@@ -189,6 +334,39 @@ void h2dSceneContainer::forEachRecordIn(const Bin& bin, Visit visit)
    }
 }
 
+template <h2dSceneContainer::Reports kind, class Visit>
+void h2dSceneContainer::forEachRecordAt(U32 column, U32 row, LargeObjects& large, Visit visit)
+{
+   Bin& bin = binAt(column, row);
+   const std::vector<LargeEntry>& over = large.over(column, row);
+   if (over.empty())
+   {
+      forEachRecordIn<kind>(bin, visit);
+      return;
+   }
+   // The bin's entries and the large objects over it merged by when they entered, the last
+   // first: the order the bin would hold them in. A visit's changes are followed as in
+   // forEachRecordIn; a large object that left or entered again since it was gathered is not met
+   // here, as the bin would not meet one that entered after the walk began.
+   U32 next = bin.size(); // the entries below it are still to be visited
+   for (size_t j = 0;;)
+   {
+      if constexpr (kind == Reports::MayChangeScene)
+         next = next < bin.size() ? next : bin.size();
+      const bool binLeft = next > 0, largeLeft = j < over.size();
+      if (!binLeft && !largeLeft)
+         return;
+      if (largeLeft && (!binLeft || over[j].stamp > mEnterStamps[bin[next - 1]]))
+      {
+         const LargeEntry& entry = over[j++];
+         if (mEnterStamps[entry.record] == entry.stamp)
+            visit(mRecords[entry.record]);
+      }
+      else
+         visit(mRecords[bin[--next]]);
+   }
+}
+
 // ---- Records -------------------------------------------------------------------------------------
 
 bool h2dSceneContainer::holdsRecord(const h2dSceneObject* object)
@@ -206,6 +384,7 @@ U32 h2dSceneContainer::recordFor(h2dSceneObject* object)
    {
       entry.mRecord = U32(mRecords.size());
       mRecords.push_back(h2dSceneRecord());
+      mEnterStamps.push_back(0);
    }
    else
    {
@@ -222,6 +401,9 @@ void h2dSceneContainer::refreshRecord(const h2dSceneObject* object)
 {
    if (!holdsRecord(object))
       return;
+   // A query meets a large object once: one whose record changes may have to be met again.
+   if (const_cast<h2dSceneObject*>(object)->getContainerEntry().mPlace == h2dContainerEntry::InLargeList)
+      mLargeChanges++;
    h2dSceneRecord& record = mRecords[const_cast<h2dSceneObject*>(object)->getContainerEntry().mRecord];
    record.mLayerMask = object->getLayerMask();
    record.mGroupMask = object->getGraphGroupMask();
@@ -247,6 +429,7 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
 {
    h2dContainerEntry& entry = object->getContainerEntry();
    const U32 record = recordFor(object);
+   mEnterStamps[record] = ++mEnterCount;
    if (object->getAlwaysInScope())
    {
       mAlwaysInScope.push_back(record);
@@ -261,8 +444,61 @@ void h2dSceneContainer::enter(h2dSceneObject* object, const U32 range[4])
       entry.mPlace = h2dContainerEntry::InOverflowBin;
       return;
    }
-   forEachBinIn({range[0], range[2]}, {range[1], range[3]}, [&](Bin& bin) { bin.push_back(record); });
+   if (U64(range[2] - range[0] + 1) * U64(range[3] - range[1] + 1) > MaxBinsPerObject)
+   {
+      enterLarge(record, range);
+      entry.mPlace = h2dContainerEntry::InLargeList;
+      return;
+   }
+   forEachBinIn({range[0], range[2]}, {range[1], range[3]},
+                [&](U32 column, U32 row) { binAt(column, row).push_back(record); });
    entry.mPlace = h2dContainerEntry::InBins;
+}
+
+template <class Visit>
+void h2dSceneContainer::forEachBandIn(const AxisRange& rows, Visit visit) const
+{
+   // The rows as at most two runs within the grid, each a run of bands.
+   const U32 count = mBinCount;
+   const auto bandOf = [count](U32 row) { return U32(U64(row) * LargeBands / count); };
+   const auto visitRun = [&](U32 low, U32 high) {
+      for (U32 band = bandOf(low); band <= bandOf(high); ++band)
+         visit(band);
+   };
+   if (rows.last - rows.first + 1 >= count)
+      visitRun(0, count - 1);
+   else if (rows.first % count <= rows.last % count)
+      visitRun(rows.first % count, rows.last % count);
+   else
+   {
+      visitRun(0, rows.last % count);
+      visitRun(rows.first % count, count - 1);
+   }
+}
+
+void h2dSceneContainer::enterLarge(U32 record, const U32 range[4])
+{
+   forEachBandIn({range[1], range[3]}, [&](U32 band) { mLargeBands[band].push_back(record); });
+   mLargeCount++;
+   mLargeChanges++;
+}
+
+void h2dSceneContainer::leaveLarge(U32 record, const U32 range[4])
+{
+   // An object the container forgot (laid out afresh since) is in no band.
+   bool found = false;
+   forEachBandIn({range[1], range[3]}, [&](U32 band) {
+      Vector<U32>& list = mLargeBands[band];
+      for (U32 i = 0; i < list.size(); ++i)
+         if (list[i] == record)
+         {
+            list.eraseUnordered(i);
+            found = true;
+            return;
+         }
+   });
+   mLargeCount -= found ? 1 : 0;
+   mLargeChanges++;
 }
 
 void h2dSceneContainer::addSceneObject(h2dSceneObject* object)
@@ -310,6 +546,7 @@ void h2dSceneContainer::removeSceneObject(h2dSceneObject* object)
    h2dContainerEntry& entry = object->getContainerEntry();
    // A free record admits nothing.
    mRecords[entry.mRecord] = h2dSceneRecord();
+   mEnterStamps[entry.mRecord] = 0;
    mFreeRecords.push_back(entry.mRecord);
    entry.mRecord = h2dContainerEntry::NoRecord;
 }
@@ -345,9 +582,11 @@ void h2dSceneContainer::leaveBins(h2dSceneObject* object)
    const U32 record = entry.mRecord;
    if (entry.mPlace == h2dContainerEntry::InOverflowBin)
       leaveBin(mOverflowBin, record);
+   else if (entry.mPlace == h2dContainerEntry::InLargeList)
+      leaveLarge(record, entry.mBinRange);
    else if (entry.mPlace == h2dContainerEntry::InBins)
       forEachBinIn({entry.mBinRange[0], entry.mBinRange[2]}, {entry.mBinRange[1], entry.mBinRange[3]},
-                   [&](Bin& bin) { leaveBin(bin, record); });
+                   [&](U32 column, U32 row) { leaveBin(binAt(column, row), record); });
    entry.mPlace = h2dContainerEntry::Outside;
 }
 
@@ -443,9 +682,10 @@ U32 h2dSceneContainer::queryArea(const RectF& area, const QueryFilter& filter, b
       report(U32(&record - mRecords.data()));
       reported++;
    };
-   forEachBinIn(columns, rows, [&](Bin& bin) {
+   LargeObjects large(*this, columns, rows, true);
+   forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       searches++;
-      forEachRecordIn<kind>(bin, [&](h2dSceneRecord& record) { consider(record, true); });
+      forEachRecordAt<kind>(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
    });
    forEachRecordIn<kind>(mOverflowBin, [&](h2dSceneRecord& record) {
       searches++;
@@ -523,16 +763,19 @@ bool h2dSceneContainer::findLineObjects(const h2dVector& start, const h2dVector&
       reported++;
    };
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& record) { consider(record, false); });
-   const auto visitBin = [&](Bin& bin) {
-      forEachRecordIn(bin, [&](h2dSceneRecord& record) { consider(record, true); });
-   };
 
    const bool leftToRight = start.x <= end.x;
    const h2dVector& a = leftToRight ? start : end;
    const h2dVector& b = leftToRight ? end : start;
    const AxisRange columns = axisRange(a.x, b.x);
    const AxisRange rows = axisRange(mMinF(a.y, b.y), mMaxF(a.y, b.y));
-   if (columns.first == columns.last || rows.first == rows.last || F64(b.x) - F64(a.x) >= F64(mTotalSize))
+   const bool wholeBox =
+      columns.first == columns.last || rows.first == rows.last || F64(b.x) - F64(a.x) >= F64(mTotalSize);
+   LargeObjects large(*this, columns, rows, wholeBox);
+   const auto visitBin = [&](U32 column, U32 row) {
+      forEachRecordAt(column, row, large, [&](h2dSceneRecord& record) { consider(record, true); });
+   };
+   if (wholeBox)
    {
       // One column, one row, or a line across the whole grid: every bin under its box.
       forEachBinIn(columns, rows, visitBin);
@@ -603,9 +846,10 @@ U32 h2dSceneContainer::findPotentialCollisions(h2dSceneObject* object, F32 elaps
       callback(other.mObject, user);
       candidates++;
    };
-   forEachBinIn(columns, rows, [&](Bin& bin) {
+   LargeObjects large(*this, columns, rows, true);
+   forEachBinIn(columns, rows, [&](U32 column, U32 row) {
       steps++;
-      forEachRecordIn(bin, consider);
+      forEachRecordAt(column, row, large, consider);
    });
    forEachRecordIn(mOverflowBin, [&](h2dSceneRecord& other) {
       steps++;

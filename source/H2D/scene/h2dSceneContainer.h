@@ -3,6 +3,9 @@
 // and swept-movement queries walk only the bins under them and report each matching object once
 // per query through a sequence key. A bin is an array of record indices, so a query reads it in
 // order instead of following links, and fetches the records a few entries ahead of their use.
+// An object over more bins than MaxBinsPerObject is a large object, kept once in each of a few
+// bands of rows, and a query meets it in each bin under it as though the bin held it: what a
+// scene's objects take is then bounded by their count, whatever their sizes.
 #pragma once
 
 #include <vector>
@@ -53,7 +56,8 @@ struct h2dContainerEntry
       Outside,
       InBins,         // in every bin of mBinRange
       InOverflowBin,  // wider than the grid both ways
-      InAlwaysInScope // in the always-in-scope list
+      InAlwaysInScope, // in the always-in-scope list
+      InLargeList     // in the bands of large objects: over more than MaxBinsPerObject bins of mBinRange
    };
    Place mPlace = Outside;
    U32 mRecord = NoRecord;    // the object's record while it is in the container
@@ -74,6 +78,10 @@ public:
    static constexpr U32 DefaultBinCount = 256;
    // The grid's largest side: its bins then take 32 MB.
    static constexpr U32 MaxBinCount = 1024;
+   // The most bins an object is entered in; one over more is a large object. Objects far larger
+   // than the view are few in any scene, and a scene's 65,536 objects then hold at most 64 MB
+   // of bin entries (one over the whole grid would take 4 MB alone).
+   static constexpr U32 MaxBinsPerObject = 256;
 
    h2dSceneContainer() = default;
    virtual ~h2dSceneContainer();
@@ -145,6 +153,16 @@ private:
    };
    // The filters shared by area and line queries, before the sequence key.
    struct QueryFilter;
+   // A large object as a query meets it: its record, the entering that put it there and the bins
+   // under it.
+   struct LargeEntry
+   {
+      U32 record;
+      U64 stamp;
+      U32 range[4];
+   };
+   // The large objects one query may meet (LargeObjects in the source file).
+   class LargeObjects;
 
    F64 wrap(F32 coordinate) const;
    AxisRange axisRange(F32 low, F32 high) const;
@@ -181,6 +199,16 @@ private:
    // Visits the record of every object in the bin, the last entered first.
    template <Reports kind = Reports::MayChangeScene, class Visit>
    void forEachRecordIn(const Bin& bin, Visit visit);
+   // Visits the records of the bin at the column and row and of the large objects over it, the
+   // last entered first, as though the bin held them all.
+   template <Reports kind = Reports::MayChangeScene, class Visit>
+   void forEachRecordAt(U32 column, U32 row, LargeObjects& large, Visit visit);
+   void enterLarge(U32 record, const U32 range[4]);
+   void leaveLarge(U32 record, const U32 range[4]);
+   // Visits the index of each band of large objects over the rows (a band holds each large
+   // object over any of its rows).
+   template <class Visit>
+   void forEachBandIn(const AxisRange& rows, Visit visit) const;
 
    h2dSceneGraph* mOwner = nullptr;
    F32 mBinSize = 0.0f;
@@ -191,6 +219,19 @@ private:
    Vector<U32> mAlwaysInScope; // record indices
    // Kept in a standard vector, which honours the records' alignment.
    std::vector<h2dSceneRecord> mRecords;
+   // For each record, the count of enterings when its object last entered: a bin's entries stand
+   // in rising order of it, which places a large object among them. 0 for a free record.
+   std::vector<U64> mEnterStamps;
+   U64 mEnterCount = 0;
+   // The large objects by the rows they lie over: the grid's rows in LargeBands runs, each
+   // holding the records of the large objects over any of its rows, so that a query gathers only
+   // those near it. An object over every row is in every band: at most 64 entries, where the
+   // bins would take a million.
+   static constexpr U32 LargeBands = 64;
+   Vector<U32> mLargeBands[LargeBands];
+   U32 mLargeCount = 0;
+   // Counts the changes of the large objects, so a query sees one entering, leaving or changing.
+   U32 mLargeChanges = 0;
    Vector<U32> mFreeRecords;
    U32 mSequenceKey = 1;
 };

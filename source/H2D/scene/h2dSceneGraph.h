@@ -156,6 +156,9 @@ public:
    const h2dDebugStats& getLastStats() const { return mLastStats; }
    U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
    U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
+   // True the first time it is asked: the scene's effects warn once when together they reach
+   // their bound on live particles.
+   bool firstParticleBoundWarning() { return !mWarnedParticleBound && (mWarnedParticleBound = true); }
 
    // ---- Picking ----------------------------------------------------------------------------
    // Each pick empties the pick lists, leaves the objects found in the pick list and answers
@@ -295,6 +298,7 @@ private:
    h2dSceneContainer mSceneContainer;
    U32 mMaxBinRelocations = 0;
    U32 mMaxBinCollisions = 0;
+   bool mWarnedParticleBound = false;
    h2dSceneObject* mObjectRing = nullptr;
    RingWalk* mRingWalks = nullptr;
    U32 mTickCount = 1;

@@ -148,6 +148,12 @@ bool GuiRolloutCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
+   // Without its cells a rollout draws nothing, its children included: the console says so, as
+   // the scroll control does for its bars.
+   const S32 cells = mProfile ? mProfile->buildBitmapArray() : 0;
+   if (mProfile && cells < S32(RolloutCells))
+      Con::errorf("GuiRolloutCtrl::onWake - profile %s has %d bitmap cells, a rollout needs %u: it draws nothing.",
+                  mProfile->getName() ? mProfile->getName() : mProfile->getIdString(), cells, RolloutCells);
    if (!mIsAnimating && mIsExpanded)
       sizeToContents();
    return true;

@@ -86,7 +86,9 @@ GuiControl* GuiInspectorDynamicField::buildRenameControl()
    addObject(nameEdit);
 
    GuiIconButtonCtrl* deleteButton = new GuiIconButtonCtrl;
-   deleteButton->setIconBitmap("^tools/gui/images/iconDelete");
+   // Beside the add button's icon: a "^" root name would be looked for unchanged, and found
+   // nowhere, since the program defines no named roots.
+   deleteButton->setIconBitmap("tools/gui/images/iconDelete");
    deleteButton->setText("X");
    deleteButton->setSizing(horizResizeLeft, vertResizeCenter);
    if (deleteButton->registerObject())

@@ -6,13 +6,16 @@
 
 #include "console/console.h"
 #include "core/memStream.h"
+#include "math/mMathFn.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,106 @@ TEST_F(GraphField, ValuesAtTimesWithAndWithoutRepeats)
    h2dGraphField field = ramp();
    field.setTimeRepeat(1.0f);
    EXPECT_LT(field.getGraphValue(7.5f), 50.0f);
+}
+
+namespace
+{
+// The look-up as a walk from the first key, the way curves were read before they were searched
+// by bisection: the answers the search must keep, bit for bit.
+F32 linearLookUp(const h2dGraphField& field, F32 time)
+{
+   constexpr F32 Tolerance = 0.0001f;
+   const U32 count = field.getDataKeyCount();
+   if (count == 0)
+      return 0.0f;
+   const F32 scale = field.getValueScale();
+   if (mFabsF(time) < Tolerance || count < 2)
+      return field.getDataKeyValue(0) * scale;
+   const F32 clamped = mMinF(mMaxF(time, 0.0f), field.getMaxTime());
+   const F32 local = mFmodF(clamped * field.getStoredTimeRepeat(), field.getMaxTime() + Tolerance);
+   if (field.getDataKeyTime(count - 1) <= local)
+      return field.getDataKeyValue(count - 1) * scale;
+   U32 index = 0;
+   while (index < count && !(field.getDataKeyTime(index) >= local))
+      ++index;
+   if (index == count)
+      return field.getDataKeyValue(count - 1) * scale;
+   if (index == 0 || mFabsF(field.getDataKeyTime(index) - local) < Tolerance)
+      return field.getDataKeyValue(index) * scale;
+   const F32 beforeTime = field.getDataKeyTime(index - 1), afterTime = field.getDataKeyTime(index);
+   const F32 m = (local - beforeTime) / (afterTime - beforeTime);
+   return ((1.0f - m) * field.getDataKeyValue(index - 1) + m * field.getDataKeyValue(index)) * scale;
+}
+
+bool sameBits(F32 a, F32 b)
+{
+   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+TEST_F(GraphField, LookUpsAnswerAsTheWalkFromTheFirstKeyDidForEveryKeyLayout)
+{
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   struct Layout
+   {
+      const char* what;
+      F32 maxTime;
+      std::vector<std::pair<F32, F32>> keys; // added after the bounds' own key (0, 1)
+      F32 timeRepeat;
+      F32 valueScale;
+   };
+   std::vector<Layout> layouts = {
+      {"the bounds' key alone", 10.0f, {}, 0, 1},
+      {"two keys", 10.0f, {{10, 100}}, 0, 1},
+      {"three keys, repeated and scaled", 10.0f, {{4, -20}, {10, 100}}, 2, 0.5f},
+      {"keys before zero", 10.0f, {{-5, 3}, {-0.00005f, 7}, {6, 2}}, 0, 1},
+      {"keys closer than the tolerance", 1.0f, {{0.00002f, 5}, {0.00004f, 6}, {0.5f, 1}, {0.50005f, 9}}, 0, 1},
+      {"the last key short of the span", 10.0f, {{3, 30}, {7, 70}}, 1, 1},
+      {"keys at the span's end and beyond any time", inf, {{-inf, 4}, {1e30f, 8}, {inf, 2}}, 0, 1},
+      {"a key replaced at an equal time", 10.0f, {{5, 1}, {5, 9}, {0, 4}}, 0, 2},
+   };
+   // Many keys: odd counts and even, spaced evenly and in clusters.
+   for (U32 count : {31u, 64u, 1000u, 4097u})
+   {
+      Layout many{"many keys", 100.0f, {}, count % 2 ? 3.0f : 0.0f, 1};
+      for (U32 i = 1; i < count; ++i)
+      {
+         const F32 even = 100.0f * F32(i) / F32(count);
+         many.keys.emplace_back(i % 3 ? even : even * even / 100.0f, F32((i * 37) % 101));
+      }
+      layouts.push_back(many);
+   }
+   for (const Layout& layout : layouts)
+   {
+      h2dGraphField field;
+      field.setBounds(layout.maxTime, -1000.0f, 1000.0f, 1.0f);
+      for (const auto& key : layout.keys)
+         field.addDataKey(key.first, key.second);
+      ASSERT_TRUE(field.setTimeRepeat(layout.timeRepeat));
+      ASSERT_TRUE(field.setValueScale(layout.valueScale));
+      // Every key's time, the times a little either side of it and half way to the next, and
+      // times outside the span and not numbers at all.
+      std::vector<F32> times = {0.0f, -0.0f, 0.00005f, -1.0f, -inf, inf, nan, 1e-30f, 1e30f, layout.maxTime,
+                                layout.maxTime * 2.0f, layout.maxTime * 0.5f};
+      for (U32 i = 0; i < field.getDataKeyCount(); ++i)
+      {
+         const F32 t = field.getDataKeyTime(i);
+         for (F32 offset : {0.0f, 0.00005f, -0.00005f, 0.001f, -0.001f})
+            times.push_back(t + offset);
+         times.push_back(std::nextafter(t, inf));
+         times.push_back(std::nextafter(t, -inf));
+         if (i + 1 < field.getDataKeyCount())
+            times.push_back((t + field.getDataKeyTime(i + 1)) * 0.5f);
+      }
+      for (F32 time : times)
+      {
+         const F32 expected = linearLookUp(field, time), actual = field.getGraphValue(time);
+         ASSERT_TRUE(sameBits(actual, expected))
+            << layout.what << " (" << field.getDataKeyCount() << " keys) at time " << time << ": " << actual
+            << " where the walk answered " << expected;
+      }
+   }
 }
 
 TEST_F(GraphField, ACurveWithOneKeyAnswersItEverywhere)

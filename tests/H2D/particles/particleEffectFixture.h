@@ -52,9 +52,9 @@ protected:
       }
    }
 
-   std::vector<U8> save(h2dParticleEffect* effect)
+   std::vector<U8> save(h2dParticleEffect* effect, size_t capacity = 1 << 20)
    {
-      std::vector<U8> bytes(1 << 20);
+      std::vector<U8> bytes(capacity);
       MemStream stream(U32(bytes.size()), bytes.data());
       EXPECT_TRUE(effect->saveStream(stream, graph->nextSerialiseKey(), 1));
       bytes.resize(stream.getPosition());

@@ -1,19 +1,27 @@
 // Tests of the scene container: the wrapping grid, objects wider than it and across its seam,
 // the positive-overlap rule, filters, the always-in-scope list, line and swept-movement queries,
-// the sequence key's wrap, the checks on the grid's layout and the records that follow the
-// objects' changes.
+// the sequence key's wrap, the checks on the grid's layout, the records that follow the
+// objects' changes, and large objects, met in each bin under them as the bin would hold them,
+// which keep a scene of objects over the whole grid small.
 #include "H2D/scene/h2dSceneContainer.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "core/stringTable.h"
 
+#include "core/memStream.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "support/peakMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -392,4 +400,313 @@ TEST_F(SceneContainer, QueriesSeeWhatFieldsAndSettersChangeInTheScene)
    move(box, 1, 1, 4, 4);
    EXPECT_EQ(area(0, 0, 2, 2).size(), 2u);
    EXPECT_EQ(area(20, 20, 2, 2), Found{next});
+}
+
+namespace
+{
+// The order a query reports in, worked out from the objects' bounds and the order they entered
+// their bins: the bins under the area row by row, in each bin the last entered first, each
+// object once, those whose bounds overlap the area. The grid is 32 bins of one unit, and every
+// bound lies inside it.
+class EnteringOrder
+{
+public:
+   void entered(h2dSceneObject* object) { mEntered[object] = ++mCount; }
+   void left(h2dSceneObject* object) { mEntered.erase(object); }
+
+   Found expected(const RectF& area) const
+   {
+      const auto bins = [](F32 low, F32 high) { return std::make_pair(S32(std::floor(low)), S32(std::floor(high))); };
+      const auto columns = bins(area.point.x, area.point.x + area.extent.x);
+      const auto rows = bins(area.point.y, area.point.y + area.extent.y);
+      std::set<h2dSceneObject*> seen;
+      Found found;
+      for (S32 row = rows.first; row <= rows.second; ++row)
+         for (S32 column = columns.first; column <= columns.second; ++column)
+         {
+            std::vector<std::pair<U64, h2dSceneObject*>> bin;
+            for (const auto& [object, order] : mEntered)
+            {
+               const F32* b = object->getCollisionBounds();
+               const auto c = bins(b[0], b[0] + b[2]), r = bins(b[1], b[1] + b[3]);
+               if (c.first <= column && column <= c.second && r.first <= row && row <= r.second)
+                  bin.emplace_back(order, object);
+            }
+            std::sort(bin.rbegin(), bin.rend());
+            for (const auto& [order, object] : bin)
+            {
+               if (!seen.insert(object).second)
+                  continue;
+               const F32* b = object->getCollisionBounds();
+               if (b[0] < area.point.x + area.extent.x && area.point.x < b[0] + b[2] &&
+                   b[1] < area.point.y + area.extent.y && area.point.y < b[1] + b[3])
+                  found.push_back(object);
+            }
+         }
+      return found;
+   }
+
+private:
+   std::map<h2dSceneObject*, U64> mEntered;
+   U64 mCount = 0;
+};
+
+bool isLarge(h2dSceneObject* object)
+{
+   return object->getContainerEntry().mPlace == h2dContainerEntry::InLargeList;
+}
+} // namespace
+
+// Objects small and large placed, moved and removed at random: every query reports what the
+// bins would, in their order.
+TEST_F(SceneContainer, LargeObjectsAreMetInEachBinUnderThemInTheOrderTheBinsWouldHoldThem)
+{
+   graph->initialise(1.0f, 32);
+   ASSERT_EQ(container().getBinCount(), 32u);
+   std::mt19937 random(103);
+   const auto uniform = [&](F32 low, F32 high) { return std::uniform_real_distribution<F32>(low, high)(random); };
+   EnteringOrder order;
+   std::vector<h2dSceneObject*> live;
+   // Small ones up to 10 x 10 bins; large ones 17 x 17 bins or more, over MaxBinsPerObject.
+   const auto placeAt = [&](h2dSceneObject* object) {
+      const bool large = random() % 3 == 0;
+      const F32 width = large ? uniform(17.0f, 28.0f) : uniform(0.3f, 9.0f);
+      const F32 height = large ? uniform(17.0f, 28.0f) : uniform(0.3f, 9.0f);
+      const U32 before[4] = {object->getContainerEntry().mBinRange[0], object->getContainerEntry().mBinRange[1],
+                             object->getContainerEntry().mBinRange[2], object->getContainerEntry().mBinRange[3]};
+      const bool wasIn = object->getSceneGraph() != nullptr;
+      const F32 x = uniform(0.1f, 31.8f - width), y = uniform(0.1f, 31.8f - height);
+      if (wasIn)
+         move(object, x, y, width, height);
+      else
+      {
+         move(object, x, y, width, height);
+         graph->addToScene(object, false);
+      }
+      const U32* after = object->getContainerEntry().mBinRange;
+      // A move within the same bins does not enter them again.
+      if (!wasIn || !std::equal(before, before + 4, after))
+         order.entered(object);
+      EXPECT_EQ(isLarge(object), large) << width << " x " << height;
+   };
+   for (U32 i = 0; i < 60; ++i)
+   {
+      live.push_back(objects.add(new h2dSceneObject));
+      placeAt(live.back());
+   }
+   U32 largeQueries = 0;
+   for (U32 step = 0; step < 400; ++step)
+   {
+      h2dSceneObject* chosen = live[random() % live.size()];
+      switch (random() % 4)
+      {
+      case 0:
+         placeAt(chosen);
+         break;
+      case 1:
+         graph->removeFromScene(chosen);
+         order.left(chosen);
+         placeAt(chosen);
+         break;
+      default:
+         break;
+      }
+      const F32 width = uniform(0.2f, 20.0f), height = uniform(0.2f, 20.0f);
+      const RectF query(uniform(0.05f, 31.9f - width), uniform(0.05f, 31.9f - height), width, height);
+      const Found expected = order.expected(query);
+      largeQueries += std::any_of(expected.begin(), expected.end(), isLarge);
+      ASSERT_EQ(area(query.point.x, query.point.y, width, height), expected)
+         << "step " << step << " area " << query.point.x << ", " << query.point.y << " " << width << " x " << height;
+      const h2dVector at(query.point.x, query.point.y);
+      ASSERT_EQ(point(at.x, at.y), order.expected(RectF(at.x, at.y, 1.0f, 1.0f))) << "step " << step;
+   }
+   EXPECT_GT(largeQueries, 100u);
+}
+
+// A report that removes every object it hears of still hears of the rest in the bins' order, and
+// objects a report adds are heard of in the bins the walk reaches after, where they are the last
+// entered.
+TEST_F(SceneContainer, ReportsThatChangeTheSceneMeetLargeObjectsAsTheBinsWould)
+{
+   graph->initialise(1.0f, 32);
+   ASSERT_EQ(container().getBinCount(), 32u);
+   EnteringOrder order;
+   std::vector<h2dSceneObject*> placed;
+   const F32 boxes[][4] = {{0.5f, 0.5f, 20, 20}, {1.5f, 0.5f, 2, 2}, {0.2f, 0.2f, 25, 12.5f},
+                           {5.5f, 1.5f, 1, 1},   {2.5f, 2.5f, 22, 22}, {0.7f, 3.2f, 1.5f, 1}};
+   for (const auto& box : boxes)
+   {
+      placed.push_back(place(box[0], box[1], box[2], box[3]));
+      order.entered(placed.back());
+   }
+   ASSERT_TRUE(isLarge(placed[0]) && isLarge(placed[2]) && isLarge(placed[4]) && !isLarge(placed[1]));
+   const RectF query(0.1f, 0.1f, 8.0f, 8.0f);
+   const Found expected = order.expected(query);
+   ASSERT_EQ(expected.size(), placed.size());
+
+   struct Changing
+   {
+      std::function<void(h2dSceneObject*)> onReport;
+      Found found;
+   } changing;
+   const auto report = [](h2dSceneObject* object, void* user) {
+      Changing& c = *static_cast<Changing*>(user);
+      c.found.push_back(object);
+      c.onReport(object);
+   };
+   changing.onReport = [&](h2dSceneObject* object) { graph->removeFromScene(object); };
+   EXPECT_EQ(container().findObjects(query, ~0u, ~0u, false, false, report, &changing), placed.size());
+   EXPECT_EQ(changing.found, expected);
+   EXPECT_TRUE(area(0, 0, 31.9f, 31.9f).empty());
+
+   for (h2dSceneObject* object : placed)
+   {
+      graph->addToScene(object, false);
+      order.entered(object);
+   }
+   // Added while the walk is in the first bin, over rows it reaches later: a large one and a
+   // small one, heard of there before the objects that entered earlier.
+   std::vector<h2dSceneObject*> added;
+   changing.found.clear();
+   changing.onReport = [&](h2dSceneObject*) {
+      if (!added.empty())
+         return;
+      added = {place(0.3f, 5.2f, 24, 20), place(0.4f, 5.3f, 1, 1)};
+      for (h2dSceneObject* object : added)
+         order.entered(object);
+   };
+   container().findObjects(query, ~0u, ~0u, false, false, report, &changing);
+   ASSERT_TRUE(isLarge(added[0]) && !isLarge(added[1]));
+   EXPECT_EQ(changing.found, order.expected(query));
+   EXPECT_EQ(changing.found.size(), placed.size() + 2);
+}
+
+// A scene file whose objects each lie over 1024 x 1023 bins of the largest grid, short of the
+// whole grid one way: in the bins they would take 4 MB each. Kept once each, the load takes
+// memory by their count, and picks and collisions still find every one of them.
+TEST_F(SceneContainer, ASceneOfObjectsOverNearlyTheWholeGridLoadsSmallAndFindsThemAll)
+{
+   graph->initialise(1.0f, h2dSceneContainer::MaxBinCount);
+   constexpr U32 Count = 200;
+   for (U32 i = 0; i < Count; ++i)
+      ASSERT_TRUE(isLarge(place(0.25f, 0.25f, 1023.5f, 1022.5f)));
+   std::vector<U8> file(4 << 20);
+   MemStream out(U32(file.size()), file.data());
+   ASSERT_TRUE(graph->saveStream(out, graph->nextSerialiseKey(), 1));
+   file.resize(out.getPosition());
+   EXPECT_LT(file.size(), 64u << 10);
+
+   h2dSceneGraph* loaded = objects.add(new h2dSceneGraph);
+   const auto load = [&] {
+      MemStream in(U32(file.size()), file.data(), true, false);
+      return loaded->loadSceneStream(in);
+   };
+   // In the bins, the objects took 4 MB each and seconds to load; now what the load takes beyond
+   // the grid's own 16 MB (and the sanitizers' bookkeeping) is the objects'.
+   EXPECT_PEAK_MEMORY_WITHIN(96 << 20, [&] { load(); });
+   const auto start = std::chrono::steady_clock::now();
+   ASSERT_TRUE(load());
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   ASSERT_EQ(loaded->getSceneContainer().getBinCount(), h2dSceneContainer::MaxBinCount);
+
+   const struct
+   {
+      const char* what;
+      std::function<U32()> pick;
+   } picks[] = {
+      {"a point", [&] { return loaded->pickPoint(h2dVector(512, 300), ~0u, ~0u, false, nullptr); }},
+      {"a point at the far corner", [&] { return loaded->pickPoint(h2dVector(1023, 1022), ~0u, ~0u, false, nullptr); }},
+      {"a rectangle", [&] { return loaded->pickRect(h2dVector(10, 10), h2dVector(110, 110), ~0u, ~0u, false, nullptr); }},
+      {"a line", [&] { return loaded->pickLine(h2dVector(-300, 40), h2dVector(700, 90), ~0u, ~0u, false, nullptr); }},
+      {"a radius across an edge", [&] { return loaded->pickRadius(h2dVector(1023.75f, 500), 50, ~0u, ~0u, false, nullptr); }},
+   };
+   for (const auto& pick : picks)
+   {
+      const auto picked = std::chrono::steady_clock::now();
+      EXPECT_EQ(pick.pick(), Count) << pick.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - picked, std::chrono::seconds(1)) << pick.what;
+   }
+   // Outside the objects, nothing.
+   EXPECT_EQ(loaded->pickPoint(h2dVector(1023.9f, 1023.5f), ~0u, ~0u, false, nullptr), 0u);
+
+   // A body sweeping across them has every one for a candidate.
+   h2dSceneObject* mover = objects.add(new h2dSceneObject);
+   mover->getPhysics().setSize(h2dVector(2, 2));
+   mover->getPhysics().setPosition(h2dVector(400, 400));
+   loaded->addToScene(mover, false);
+   mover->setCollisionActiveSend(true);
+   mover->getPhysics().setLinearVelocity(h2dVector(100, 0));
+   Found found;
+   RectF swept;
+   EXPECT_EQ(loaded->getSceneContainer().findPotentialCollisions(mover, 0.5f, collect, &found, swept), Count);
+}
+
+// Many large objects spread over the largest grid: a query over the whole grid meets each at the
+// first bin under it and looks at it no more, so its work is the bins' and the objects', not
+// their product.
+TEST_F(SceneContainer, AQueryOverTheWholeGridMeetsManyLargeObjectsOnce)
+{
+   graph->initialise(1.0f, h2dSceneContainer::MaxBinCount);
+   constexpr U32 Count = 3000;
+   constexpr F32 Side = 16.5f;
+   std::vector<h2dSceneObject*> placed;
+   for (U32 i = 0; i < Count; ++i)
+   {
+      placed.push_back(place(F32((i * 37) % 1000) + 0.25f, F32((i * 91) % 1000) + 0.25f, Side, Side));
+      ASSERT_TRUE(isLarge(placed.back()));
+   }
+   const auto countWhere = [&](const std::function<bool(F32 x, F32 y)>& meets) {
+      return U32(std::count_if(placed.begin(), placed.end(), [&](h2dSceneObject* object) {
+         return meets(object->getCollisionBounds()[0], object->getCollisionBounds()[1]);
+      }));
+   };
+   const auto line = [&](h2dVector from, h2dVector to) {
+      Found found;
+      container().findLineObjects(from, to, ~0u, ~0u, false, collect, &found);
+      return U32(found.size());
+   };
+   const struct
+   {
+      const char* what;
+      std::function<U32()> query;
+      U32 found;
+   } queries[] = {
+      {"the whole grid", [&] { return U32(area(0.1f, 0.1f, 1023.8f, 1023.8f).size()); }, Count},
+      {"a pick of the whole grid",
+       [&] { return graph->pickRect(h2dVector(0.1f, 0.1f), h2dVector(1023.9f, 1023.9f), ~0u, ~0u, false, nullptr); },
+       Count},
+      // Along one row, walked as a block of bins.
+      {"a line longer than the grid", [&] { return line(h2dVector(-2000, 8), h2dVector(3000, 8)); },
+       countWhere([](F32, F32 y) { return y < 8.0f; })},
+      // Column by column.
+      {"the grid's diagonal", [&] { return line(h2dVector(0.1f, 0.1f), h2dVector(1023.9f, 1023.9f)); },
+       countWhere([&](F32 x, F32 y) { return std::fabs(x - y) < Side; })},
+   };
+   for (const auto& q : queries)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(q.query(), q.found) << q.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << q.what;
+   }
+   // A tick's collision queries, one for each object, each gathering only the large objects
+   // over its own rows.
+   for (h2dSceneObject* object : placed)
+      object->setCollisionActiveSend(true);
+   std::vector<U32> candidates;
+   const auto start = std::chrono::steady_clock::now();
+   for (h2dSceneObject* object : placed)
+   {
+      Found found;
+      RectF swept;
+      candidates.push_back(container().findPotentialCollisions(object, 0.0f, collect, &found, swept));
+   }
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   for (U32 i = 0; i < Count; ++i)
+   {
+      // Every object its bounds overlap but itself.
+      const F32* a = placed[i]->getCollisionBounds();
+      ASSERT_EQ(candidates[i], countWhere([&](F32 x, F32 y) {
+                                  return x < a[0] + Side && a[0] < x + Side && y < a[1] + Side && a[1] < y + Side;
+                               }) - 1) << "object " << i;
+   }
 }

@@ -9,6 +9,7 @@
 #include "gui/containers/guiRolloutCtrl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiTestSupport.h"
+#include "support/consoleCapture.h"
 
 namespace
 {
@@ -59,6 +60,15 @@ TEST_F(GuiRollout, WithoutContentTheDefaultHeightIsAssumedAndTheRolloutCollapses
    EXPECT_EQ(section->getExpandedRect().extent.y, 60) << "a 20-pixel header and frame plus DefaultHeight 40";
    EXPECT_FALSE(section->isExpanded()) << "nothing to show";
    EXPECT_EQ(section->getExtent(), Point2I(200, 20));
+}
+
+TEST_F(GuiRollout, AProfileWithoutItsCellsIsReportedOnWake)
+{
+   const std::string printed = consoleOutputOf([&] { rollout(); });
+   EXPECT_NE(printed.find("GuiRolloutCtrl::onWake - profile GuiDefaultProfile has 0 bitmap cells, a rollout needs 12: "
+                          "it draws nothing."),
+             std::string::npos)
+      << printed;
 }
 
 TEST_F(GuiRollout, ExpandingRunsHalfTheDistancePerTickAndStopsOnTheThird)

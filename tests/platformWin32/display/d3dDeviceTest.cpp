@@ -74,6 +74,17 @@ BOOL checkDevice(HGLRC, HGLRC, UINT)
    return nextAnswer(gCheckAnswers);
 }
 
+// The card the virtual durnix names; null names none.
+const char* gVendor = nullptr;
+const char* gRenderer = nullptr;
+
+const GLubyte* getString(GLenum name)
+{
+   GLRecording::calls().push_back("glGetString " + std::to_string(name));
+   const char* text = name == GL_VENDOR ? gVendor : name == GL_RENDERER ? gRenderer : nullptr;
+   return reinterpret_cast<const GLubyte*>(text);
+}
+
 int32_t answerBox(const char*, const char*, UINT)
 {
    return IDOK;
@@ -115,7 +126,9 @@ protected:
                                   {{"wglDescribePixelFormat", reinterpret_cast<PROC>(&describe)},
                                    {"wd3dCreateContext", reinterpret_cast<PROC>(&createContext)},
                                    {"wglSwapBuffers", reinterpret_cast<PROC>(&swapBuffers)},
-                                   {"wd3dCopyContext", reinterpret_cast<PROC>(&checkDevice)}});
+                                   {"wd3dCopyContext", reinterpret_cast<PROC>(&checkDevice)},
+                                   {"glGetString", reinterpret_cast<PROC>(&getString)}});
+      gVendor = gRenderer = nullptr;
       Con::setVariable("$DisableSystemProfiling", "1");
       GLRecording::clear();
    }
@@ -269,5 +282,37 @@ TEST_F(D3DDeviceTest, ALostDevicePresentsNothingUntilItIsResetThenRebuilds)
    Video::swapBuffers();
    EXPECT_EQ(countCalls("wglSwapBuffers"), 2u);
    EXPECT_EQ(countCalls("wd3dCopyContext"), 3u);
+}
+// Profiling on: an activation on a card other than the profiled one applies the device's card
+// defaults and records the card the driver reports as profiled; an activation on the profiled
+// card leaves the preferences as they are.
+TEST_F(D3DDeviceTest, TheCardDefaultsApplyOnceForTheCardTheDriverReports)
+{
+   Con::setVariable("$DisableSystemProfiling", "0");
+   Con::setVariable("$pref::Video::profiledVendor", "An earlier vendor");
+   Con::setVariable("$pref::Video::profiledRenderer", "An earlier renderer");
+   gVendor = "Virtual vendor";
+   gRenderer = "Virtual renderer";
+   struct Activation
+   {
+      const char* renderer;
+      bool appliesDefaults;
+   };
+   const Activation activations[] = {{"Virtual renderer", true}, {"Virtual renderer", false}, {"Other renderer", true}};
+   D3DDevice device;
+   for (const Activation& activation : activations)
+   {
+      gRenderer = activation.renderer;
+      Con::setBoolVariable("$pref::Video::safeModeOn", false);
+      Con::setBoolVariable("$pref::OpenGL::noEnvColor", false);
+      ASSERT_TRUE(device.activate(640, 480, 32, false)) << activation.renderer;
+      EXPECT_EQ(Con::getBoolVariable("$pref::Video::safeModeOn", false), activation.appliesDefaults) << activation.renderer;
+      EXPECT_EQ(Con::getBoolVariable("$pref::OpenGL::noEnvColor", false), activation.appliesDefaults)
+         << activation.renderer;
+      EXPECT_STREQ(Con::getVariable("$pref::Video::profiledVendor"), "Virtual vendor");
+      EXPECT_STREQ(Con::getVariable("$pref::Video::profiledRenderer"), activation.renderer);
+      EXPECT_FALSE(Con::getBoolVariable("$pref::OpenGL::allowTexGen", true));
+      device.shutdown();
+   }
 }
 } // namespace
