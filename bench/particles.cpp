@@ -14,9 +14,9 @@
 #include "H2D/scene/h2dSceneGraph.h"
 #include "console/console.h"
 #include "core/stringTable.h"
-#include "glBench.h"
 #include "sim/simBase.h"
 #include "sim/simManager.h"
+#include "support/pairedRounds.h"
 
 namespace
 {

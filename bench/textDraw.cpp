@@ -18,7 +18,7 @@
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
 #include "platform/platformFont.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "support/pairedRounds.h"
 #include "winapi/sdlGLContext.h"
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
    Con::init();
    FrameAllocator::init(FrameAllocator::DefaultSize);
    Platform::setWindowSize(WindowWidth, WindowHeight);
-   winState.windowActive = true;
+   Platform::setWindowActive(true);
    TextureManager::create();
    initFontSurface();
    gFont = GFont::createFromPlatformFont(createPlatformFont("DejaVu Sans", 14, 0), "DejaVu Sans", 14, 0);

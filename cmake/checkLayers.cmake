@@ -4,8 +4,9 @@
 # (from and to folders). Folders of one layer number are one layer: they may include each other.
 # An include between two layers must point to a lower layer or be a listed edge. Fails, listing
 # every offence, on any other include, on a file in a folder the page does not name, on a listed
-# edge no include uses, and when the layers' includes form a cycle (listed edges included): a
-# layer that needs a higher one which needs it back is no layer.
+# edge no include uses, when the layers' includes form a cycle (listed edges included): a
+# layer that needs a higher one which needs it back is no layer, and on a function of the
+# platform's interfaces defined on a layer above the header that declares it.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR OR NOT PAGE)
@@ -94,6 +95,61 @@ foreach(edge IN LISTS allowedUp)
     string(REPLACE ">" " -> " shown "${edge}")
     list(APPEND offences "the page allows ${shown}, but no include uses it any more")
   endif()
+endforeach()
+
+# ---- Where the platform's functions are defined ---------------------------------------------
+
+# A function of the platform's interfaces (namespaces Platform, Net and Input) is defined in a
+# folder at or below the layer of the header that declares it: a header low in the stack whose
+# body lives high up is an upward call that no include shows. Declarations are the names followed
+# by "(" inside "namespace X" ... "} // namespace X" in a header; definitions are lines of a .cpp
+# file that start a "X::name(" outside any block.
+foreach(file IN LISTS sources)
+  if(NOT file MATCHES "\\.h$")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" lines)
+  set(inside "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^namespace (Platform|Net|Input)$")
+      set(inside "${CMAKE_MATCH_1}")
+    elseif(inside AND line MATCHES "^} // namespace ${inside}")
+      set(inside "")
+    elseif(inside AND NOT line MATCHES "^[ \t]*(//|typedef|#)" AND line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(")
+      set(declaredIn_${inside}_${CMAKE_MATCH_1} "${declaredIn_${inside}_${CMAKE_MATCH_1}};${file}")
+    endif()
+  endforeach()
+endforeach()
+foreach(file IN LISTS sources)
+  if(NOT file MATCHES "\\.cpp$")
+    continue()
+  endif()
+  folderOf("${file}" definedIn)
+  if(definedIn STREQUAL "")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" definitions REGEX "^[A-Za-z_][^;]*[ *&](Platform|Net|Input)::[A-Za-z_][A-Za-z0-9_]*[ \t]*\\([^;]*$")
+  foreach(line IN LISTS definitions)
+    string(REGEX MATCH "(Platform|Net|Input)::([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(" named "${line}")
+    set(function "${CMAKE_MATCH_1}::${CMAKE_MATCH_2}")
+    set(headers "${declaredIn_${CMAKE_MATCH_1}_${CMAKE_MATCH_2}}")
+    if(headers STREQUAL "")
+      continue()
+    endif()
+    # Overloads may be declared in several headers: the highest of them bounds the definition.
+    set(highest "")
+    set(highestHeader "")
+    foreach(header IN LISTS headers)
+      folderOf("${header}" declaredFolder)
+      if(NOT declaredFolder STREQUAL "" AND (highest STREQUAL "" OR rank_${declaredFolder} GREATER highest))
+        set(highest ${rank_${declaredFolder}})
+        set(highestHeader "${header}")
+      endif()
+    endforeach()
+    if(NOT highest STREQUAL "" AND rank_${definedIn} GREATER highest)
+      list(APPEND offences "${file}: defines ${function}, declared in ${highestHeader} on a lower layer")
+    endif()
+  endforeach()
 endforeach()
 
 # ---- Cycles ---------------------------------------------------------------------------------

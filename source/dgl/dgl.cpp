@@ -10,7 +10,7 @@
 #include "gl/glExtensions.h"
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // scissor rectangle, drawn in their clip rectangle's own viewport or in the viewport lines share),
 // the pixel boxes the waiting draws cover, and the GL state drawing leaves behind, put back once
 // the draws are done.
-#include "dgl/dglBatch.h"
 #include "dgl/coveredBoxes.h"
+#include "dgl/dglBatch.h"
 #include "dgl/uprightLinePixels.h"
 #include "dgl/viewportArithmetic.h"
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace dglBatch
 {

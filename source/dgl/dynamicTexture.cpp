@@ -3,7 +3,7 @@
 
 #include "dgl/gBitmap.h"
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 DynamicTexture::DynamicTexture()
 {

@@ -17,8 +17,8 @@
 #include "gl/glExtensions.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFolders.h"
-#include "platform/platformMain.h"
 #include "platform/platformString.h"
+#include "platform/platformWindowState.h"
 
 S32 TextureManager::smGeneralReduction = 0;
 S32 TextureManager::smSkyReduction = 0;

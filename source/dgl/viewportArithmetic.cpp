@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

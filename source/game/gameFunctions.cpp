@@ -13,11 +13,12 @@
 #include "game/gameStartup.h"
 #include "gl/glEntryPoints.h"
 #include "platform/gameInterface.h"
-#include "platform/platformMain.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
 #include "platform/platformUserData.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/platformMain.h"
 #include "sim/simEvents.h"
 
 namespace

@@ -3,15 +3,16 @@
 // objects, and updates the frame-rate and clock variables.
 #include "console/console.h"
 #include "core/iTickable.h"
-#include "gui/core/guiCanvas.h"
 #include "game/demoGame.h"
+#include "gui/core/guiCanvas.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindowState.h"
 #include "platform/profiler.h"
 #include "platformWin32/platformWin32.h"
-#include "sim/simEvents.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netInterface.h"
 #include "sim/net/tcpObject.h"
+#include "sim/simEvents.h"
 
 U32 DemoGame::gameStep(U32 elapsedMs)
 {
@@ -75,7 +76,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
 void DemoGame::renderFrame()
 {
    GuiCanvas* canvas = GuiCanvas::getCanvas();
-   if (!canvas || !winState.windowActive)
+   if (!canvas || !Platform::isWindowActive())
       return;
    // A frame that would repeat the last one is not drawn: a still screen costs its waits only.
    // One is drawn each second all the same, for anything that changed unseen.

@@ -6,8 +6,8 @@
 #include "game/demoGame.h"
 #include "game/programOptions.h"
 #include "platform/commandLine.h"
-#include "platform/platformMain.h"
 #include "platform/platformString.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/winFont.h"
 
 namespace

@@ -18,6 +18,19 @@ enum KeyboardColumn : U32
 // The highest key code the layout covers.
 constexpr U16 LastLayoutKeyCode = 128;
 
+// One character of the layout: the character a key gives in a column, and whether the key is a
+// dead key there (its character is then the accent it types).
+struct LayoutCharacter
+{
+   U16 character = 0;
+   U8 dead = 0;
+};
+// Reads one key's characters by column (plain, shifted, AltGr) from the system's layout. The
+// window back end installs its reader when the program loads (platformWin32/winKeyboardLayout.cpp);
+// without one every key gives no character.
+typedef void (*KeyCharactersReader)(U16 keyCode, LayoutCharacter (&columns)[3]);
+void setKeyCharactersReader(KeyCharactersReader reader);
+
 // Fills the table from the system's current keyboard layout. A table read before then is
 // filled on that first read; input start-up leaves it to then.
 void buildKeyboardLayout();

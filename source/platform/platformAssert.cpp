@@ -153,6 +153,11 @@ void Platform::breakIntoDebugger()
       std::raise(SIGTRAP);
 }
 
+void Platform::outputDebugString(const char* text)
+{
+   std::fprintf(stderr, "%s\n", text ? text : "");
+}
+
 const char* formatToScratch(const char* format, ...)
 {
    static char buffer[4096];

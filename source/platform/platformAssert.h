@@ -53,6 +53,8 @@ namespace Platform
 {
 // Stops in an attached debugger; without one the process continues.
 void breakIntoDebugger();
+// Writes the text and a line break where a debugger reads (the standard error here).
+void outputDebugString(const char* text);
 } // namespace Platform
 
 // Formats into one shared 4096-byte buffer (cut when longer) and returns it; the next call

@@ -20,13 +20,8 @@ struct Win32PlatState
    HWND appWindow = nullptr;
    // The main window's input-method context, saved when the platform starts.
    HIMC imeContext = nullptr;
-   // The window's client size, read by Platform::getWindowSize.
-   S32 windowWidth = 0;
-   S32 windowHeight = 0;
    // Set at the end of Platform::init; until then the window procedure defers nothing.
    bool platformInitialized = false;
-   // While false no frame is drawn.
-   bool windowActive = true;
    // The main window is the active window.
    bool foreground = true;
    // The application was deactivated and has not been activated again.

@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
 #include "platformWin32/glideTypes.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDeviceSteps.h"

@@ -6,8 +6,8 @@
 #include "gui/utility/guiEffectCanvas.h"
 #include "platform/platformAssert.h"
 #include "platform/platformInstance.h"
-#include "platform/platformWindow.h"
 #include "platformWin32/displayDevice.h"
+#include "platformWin32/platformWindow.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
-// The clipboard's text through the window layer.
+// The clipboard's text through the window layer, and its script functions.
+#include "console/consoleConstructor.h"
 #include "console/stringStack.h"
-#include "platform/platformClipboard.h"
+#include "platformWin32/platformClipboard.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/winClipboard.h"
 
@@ -22,4 +23,18 @@ bool Platform::setClipboard(const char* text)
    const bool stored = SetClipboardData(CF_TEXT, text) != FALSE;
    CloseClipboard();
    return stored;
+}
+
+ConsoleFunction(getClipboard, const char*, 1, 1,
+                "() Use the getClipboard function to get the contents of the GUI clipboard.\n"
+                "@return The clipboard's text, or the empty string when it holds none.")
+{
+   return Platform::getClipboard();
+}
+
+ConsoleFunction(setClipboard, bool, 2, 2,
+                "( string ) Use the setClipboard function to Set value on clipboard to string.\n"
+                "@return True when the text was put on the clipboard.")
+{
+   return Platform::setClipboard(argv[1]);
 }

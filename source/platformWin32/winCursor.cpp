@@ -1,6 +1,6 @@
 // The pointer services over the window layer: position in the game window, the display counter,
 // the system shapes of the shape ids, and the double-click metrics.
-#include "platform/platformCursor.h"
+#include "platformWin32/platformCursor.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/winCursor.h"
 #include "winapi/winWindow.h"

@@ -6,7 +6,7 @@
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
 #include "platform/keyboardLayout.h"
-#include "platform/platformWindow.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winDInputDevice.h"
 #include "platformWin32/winDirectInput.h"
 

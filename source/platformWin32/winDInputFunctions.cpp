@@ -1,7 +1,6 @@
-// Script functions of the DirectInput devices: switching the keyboard, mouse and joystick on
-// and off, reporting the input state and describing joysticks.
+// Script functions of the DirectInput devices: switching their polling and the keyboard, mouse
+// and joystick on and off, reporting the input state and describing joysticks.
 #include "console/consoleConstructor.h"
-#include "platform/platformInput.h"
 #include "platform/platformString.h"
 #include "platformWin32/winDInputDevice.h"
 #include "platformWin32/winDInputManager.h"
@@ -135,3 +134,23 @@ ConsoleFunction(getJoystickAxes, const char*, 2, 2,
 }
 
 ConsoleFunctionGroupEnd(DirectInputFunctions);
+
+ConsoleFunctionGroupBegin(InputManagement, "Functions that let you deal with input from scripts");
+
+ConsoleFunction(deactivateDirectInput, void, 1, 1,
+                "() Use the deactivateDirectInput function to de-activate polling of direct input devices\n"
+                "@return No return value.")
+{
+   if (Input::isActive())
+      Input::deactivate();
+}
+
+ConsoleFunction(activateDirectInput, void, 1, 1,
+                "() Use the activateDirectInput function to activate polling of direct input devices\n"
+                "@return No return value.")
+{
+   if (!Input::isActive())
+      Input::activate();
+}
+
+ConsoleFunctionGroupEnd(InputManagement);

@@ -5,7 +5,6 @@
 
 #include "console/console.h"
 #include "console/stringStack.h"
-#include "platform/platformInput.h"
 #include "platform/platformString.h"
 #include "platformWin32/winDInputDevice.h"
 #include "platformWin32/winDirectInput.h"

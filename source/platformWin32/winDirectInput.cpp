@@ -4,11 +4,10 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "platform/cursorManager.h"
 #include "platform/keyboardLayout.h"
-#include "platform/platformInput.h"
-#include "platform/platformWindow.h"
+#include "platformWin32/cursorManager.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winDInputManager.h"
 #include "winapi/winMessages.h"
 #include "winapi/winWindow.h"

@@ -1,7 +1,6 @@
 // The input layer over DirectInput: starting and ending it, enabling the manager, activating
-// and deactivating the devices with the game window, and the per-frame read. Input::isActive,
-// Input::activate and Input::deactivate, which the layers below call through
-// platform/platformInput.h, are defined with it.
+// and deactivating the devices with the game window (and the script functions
+// activateDirectInput and deactivateDirectInput), and the per-frame read.
 #pragma once
 
 #include "platform/types.h"
@@ -22,6 +21,11 @@ void disable();
 // Brings the game window to the front and posts it an activation message, which activates input.
 void reactivate();
 bool isEnabled();
+// Switching the polling of the input devices on and off; until the layer started, input is
+// never active and switching it changes nothing.
+bool isActive();
+void activate();
+void deactivate();
 void process();
 DInputManager* getManager();
 // Whether a DirectInput manager has the keyboard or the mouse in use; the window's key or

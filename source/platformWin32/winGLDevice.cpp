@@ -9,7 +9,7 @@
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
 #include "winapi/winDisplay.h"

@@ -5,11 +5,11 @@
 
 #include "gui/core/guiCanvas.h"
 #include "platform/event.h"
-#include "platform/cursorManager.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
-#include "platform/platformWindow.h"
+#include "platformWin32/cursorManager.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winKeyCodes.h"
 #include "winapi/winKeyboard.h"

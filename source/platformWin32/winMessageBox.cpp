@@ -1,11 +1,13 @@
-// Message boxes owned by the main window: the three fixed boxes the engine shows, and the box
-// of the script function messageBox with its button sets, icons and answers by name.
+// Message boxes owned by the main window: the back end of the three fixed boxes every layer
+// shows, and the box of the script function messageBox with its button sets, icons and answers
+// by name.
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "core/unicode.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformString.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/scriptMessageBox.h"
 #include "winapi/winMessageBox.h"
 #include "winapi/winWindow.h"
 
@@ -88,7 +90,9 @@ Platform::MessageBoxResult resultOf(S32 answer)
 }
 } // namespace
 
-bool Platform::isAttended()
+namespace
+{
+bool reachesUser()
 {
    // The console's variables are the main thread's; another thread only asks the window layer.
    if (Con::isActive() && Con::isMainThread() && Con::getBoolVariable("$Server::Dedicated"))
@@ -96,20 +100,25 @@ bool Platform::isAttended()
    return MessageBoxReachesUser();
 }
 
-void Platform::messageBoxOk(const char* title, const char* message)
+bool showFixed(Platform::FixedMessageBox box, const char* title, const char* message)
 {
-   showFixedBox(title, message, MB_OK);
+   switch (box)
+   {
+   case Platform::FixedOk:
+      showFixedBox(title, message, MB_OK);
+      return true;
+   case Platform::FixedOkCancel:
+      return showFixedBox(title, message, MB_OKCANCEL) == IDOK;
+   case Platform::FixedRetryCancel:
+      return showFixedBox(title, message, MB_RETRYCANCEL) == IDRETRY;
+   }
+   return false;
 }
 
-bool Platform::messageBoxOkCancel(const char* title, const char* message)
-{
-   return showFixedBox(title, message, MB_OKCANCEL) == IDOK;
-}
-
-bool Platform::messageBoxRetryCancel(const char* title, const char* message)
-{
-   return showFixedBox(title, message, MB_RETRYCANCEL) == IDRETRY;
-}
+// Installed as the program loads, so that an assertion raised at any time reaches a person.
+constexpr Platform::MessageBoxBackEnd WindowBoxes = {reachesUser, showFixed};
+const bool sWindowBoxesInstalled = (Platform::setMessageBoxBackEnd(&WindowBoxes), true);
+} // namespace
 
 Platform::MessageBoxResult Platform::messageBox(const char* title, const char* message, MessageBoxButtons buttons,
                                                 MessageBoxIcon icon)

@@ -9,13 +9,14 @@
 #include "core/unicode.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInstance.h"
-#include "platform/platformMain.h"
-#include "platform/platformQuit.h"
 #include "platform/platformString.h"
-#include "platform/platformWindow.h"
+#include "platform/platformWindowState.h"
 #include "platform/profiler.h"
 #include "platformWin32/displayDevice.h"
+#include "platformWin32/platformMain.h"
+#include "platformWin32/platformQuit.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winRedBook.h"
@@ -181,23 +182,6 @@ bool Platform::isInBackground()
    return winState.background;
 }
 
-bool Platform::isWindowActive()
-{
-   return winState.windowActive;
-}
-
-void Platform::getWindowSize(S32& width, S32& height)
-{
-   width = winState.windowWidth;
-   height = winState.windowHeight;
-}
-
-void Platform::setWindowSize(S32 width, S32 height)
-{
-   winState.windowWidth = width;
-   winState.windowHeight = height;
-}
-
 void Platform::setMouseLock(bool locked)
 {
    winState.mouseLocked = locked;
@@ -260,7 +244,3 @@ void Platform::disableIme()
    ImmAssociateContext(winState.appWindow, nullptr);
 }
 
-void Platform::outputDebugString(const char* text)
-{
-   std::fprintf(stderr, "%s\n", text ? text : "");
-}

@@ -1,8 +1,10 @@
-// Asking the main loop to end (see platform/platformQuit.h). Once the platform has started, the
-// quit message goes into the window layer's message queue, where the pump takes it after the
-// messages before it; until then it is kept, and Platform::init posts it for the first pump.
-#include "platform/platformQuit.h"
+// Asking the main loop to end (see platformWin32/platformQuit.h), and the script function
+// quit(). Once the platform has started, the quit message goes into the window layer's message
+// queue, where the pump takes it after the messages before it; until then it is kept, and
+// Platform::init posts it for the first pump.
+#include "platformWin32/platformQuit.h"
 
+#include "console/consoleConstructor.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/winMessages.h"
 
@@ -30,4 +32,11 @@ bool Platform::takeQuitMessage(S32* exitCode)
    const bool kept = sQuitKept;
    sQuitKept = false;
    return kept;
+}
+
+ConsoleFunction(quit, void, 1, 1,
+                "() Use the quit function to stop the engine and quit to the command line.\n"
+                "@return No return value.")
+{
+   Platform::postQuitMessage(0);
 }

@@ -1,17 +1,40 @@
-// The web browser's open command read from the registry, started with an address, and the
-// registry's build flag that scripts ask through isKoreanBuild.
+// The web browser's open command read from the registry, started with an address (the script
+// function gotoWebPage), and the registry's build flag that scripts ask through isKoreanBuild.
 #include <cstring>
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
 #include "platform/commandLine.h"
+#include "platform/platformFolders.h"
 #include "platform/platformProcess.h"
 #include "platform/platformString.h"
-#include "platform/platformWebBrowser.h"
+#include "platformWin32/platformWebBrowser.h"
 #include "winapi/winRegistry.h"
 
 namespace
 {
+constexpr U32 WebAddressSize = 2048;
+
+// The address as the browser gets it: unchanged with a scheme, as a file address when it names
+// an existing file or folder, else as a web address. False when it does not fit the buffer.
+bool makeWebAddress(const char* address, char* buffer, U32 size)
+{
+   S32 length;
+   if (strFindString(address, "://"))
+      length = strFormat(buffer, size, "%s", address);
+   else if (Platform::isFile(address) || Platform::isDirectory(address))
+   {
+      // An absolute path already holds its whole folder.
+      if (address[0] == '/')
+         length = strFormat(buffer, size, "file://%s", address);
+      else
+         length = strFormat(buffer, size, "file://%s/%s", Platform::getCurrentDirectory(), address);
+   }
+   else
+      length = strFormat(buffer, size, "http://%s", address);
+   return length >= 0 && U32(length) < size;
+}
+
 // Addresses handed to the browser; any other scheme could start another program through the
 // URL opener's scheme handlers.
 const char* const AllowedSchemes[] = {"http://", "https://", "mailto:"};
@@ -90,6 +113,20 @@ bool Platform::openWebBrowser(const char* address)
    arguments.pop_back();
    CommandLine::freeArguments(arguments);
    return started;
+}
+
+ConsoleFunction(gotoWebPage, void, 2, 2,
+                "( address ) - Open a URL in the user's favorite web browser.\n"
+                "@return No return value.")
+{
+   char url[WebAddressSize];
+   if (!makeWebAddress(argv[1], url, sizeof(url)))
+   {
+      Con::errorf(ConsoleLogEntry::Script, "gotoWebPage: the address is longer than %u characters; not opened.",
+                  WebAddressSize - 1);
+      return;
+   }
+   Platform::openWebBrowser(url);
 }
 
 ConsoleFunction(isKoreanBuild, bool, 1, 1, "isKoreanBuild() Checks if current build is Korean")

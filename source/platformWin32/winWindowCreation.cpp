@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "platform/platformMain.h"
-#include "platform/platformWindow.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/d3dDevice.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/openGLDevice.h"
 #include "platformWin32/platformWin32.h"
-#include "platformWin32/winDirectInput.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/voodoo2Device.h"
+#include "platformWin32/winDirectInput.h"
 #include "winapi/framePresenter.h"
 #include "winapi/winDisplay.h"
 #include "winapi/winMenu.h"

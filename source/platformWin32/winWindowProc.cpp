@@ -7,11 +7,10 @@
 #include "dgl/textureManager.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
-#include "platform/platformInput.h"
-#include "platform/platformMain.h"
-#include "platform/platformWindow.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winPopupMenu.h"
@@ -131,7 +130,7 @@ void activateGame()
       Input::enable();
    if (!Input::isActive())
       Input::reactivate();
-   winState.windowActive = true;
+   Platform::setWindowActive(true);
    // Textures made while the window could take no GL work get their GL names now.
    if (TextureManager::isCreated())
       TextureManager::uploadPending();
@@ -146,7 +145,7 @@ void deactivateGame(bool minimize)
    if (Input::isEnabled())
       Input::disable();
    if (minimize)
-      winState.windowActive = false;
+      Platform::setWindowActive(false);
 }
 
 LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

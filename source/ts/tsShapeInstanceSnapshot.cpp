@@ -6,7 +6,7 @@
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "ts/tsShapeInstance.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "dgl/gBitmap.h"
+#include "platform/platformAssert.h"
 #include "platform/platformString.h"
 #include "platform/platformTime.h"
-#include "platform/platformWindow.h"
 #include "platform/profiler.h"
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"

@@ -8,7 +8,7 @@
 #include "dgl/dynamicTexture.h"
 #include "dgl/gBitmap.h"
 #include "dgl/vectorField.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "support/engineStart.h"
 #include "support/textureStart.h"
 

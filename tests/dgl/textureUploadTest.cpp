@@ -19,6 +19,7 @@
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
 #include "gl/glRecordingModule.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
@@ -46,7 +47,7 @@ protected:
       GLRecording::registerModule("uploadGLU", "wgl");
       GLRecording::registerModule("uploadGL", "wgl", {}, {answers[0]});
       ASSERT_TRUE(bindGLLibrary("uploadGL", "uploadGLU"));
-      winState.windowActive = true;
+      Platform::setWindowActive(true);
       TextureManager::create();
       GLRecording::clear();
    }

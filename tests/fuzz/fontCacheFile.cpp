@@ -8,6 +8,7 @@
 #include "core/memStream.h"
 #include "dgl/gFont.h"
 #include "dgl/textureManager.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 
 #include "fuzzSupport.h"
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    // Sheets are registered textures; with the window counted inactive no GL work is done.
    static const bool started = (FuzzSupport::startConsole(), FrameAllocator::init(FrameAllocator::DefaultSize),
-                                winState.windowActive = false, TextureManager::create(), true);
+                                Platform::setWindowActive(false), TextureManager::create(), true);
    (void)started;
    using FuzzSupport::check;
    if (size > (1u << 18))

@@ -13,6 +13,7 @@
 #include "dgl/textureManager.h"
 #include "gui/controls/text/guiMLTextCtrl.h"
 #include "gui/core/guiProfile.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winFont.h"
 #include "sim/simBase.h"
@@ -27,7 +28,7 @@ GuiControlProfile* startLayout()
    Sim::initDictionaries();
    FrameAllocator::init(FrameAllocator::DefaultSize);
    // Glyph sheets are registered textures; with the window counted inactive no GL work is done.
-   winState.windowActive = false;
+   Platform::setWindowActive(false);
    TextureManager::create();
    ResourceManager::create();
    registerFontResourceType();

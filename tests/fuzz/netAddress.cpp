@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platformNet.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/posix/winNetInternal.h"
 
 #include "fuzzSupport.h"
 

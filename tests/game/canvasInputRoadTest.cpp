@@ -9,7 +9,7 @@
 #include "game/gameStartup.h"
 #include "gui/guiTestSupport.h"
 #include "platform/keyCodes.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "sim/actionMap.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui/guiTestSupport.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "gui/guiTestSupport.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
-#include "platform/platformMain.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

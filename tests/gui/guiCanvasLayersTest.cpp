@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/guiTestSupport.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "gui/core/guiCursor.h"
 #include "gui/guiTestSupport.h"
-#include "platform/cursorManager.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/cursorManager.h"
 #include "support/consoleCapture.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "core/fileStream.h"
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/posix/winNetInternal.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"

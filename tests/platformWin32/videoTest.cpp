@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "platformWin32/displayDevice.h"
-#include "support/consoleCapture.h"
-#include "platform/platformMain.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
+#include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winTypes.h"
 

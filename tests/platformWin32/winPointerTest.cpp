@@ -2,9 +2,9 @@
 // that input start-up makes.
 #include <gtest/gtest.h>
 
-#include "platform/cursorManager.h"
-#include "platform/platformClipboard.h"
-#include "platform/platformCursor.h"
+#include "platformWin32/cursorManager.h"
+#include "platformWin32/platformClipboard.h"
+#include "platformWin32/platformCursor.h"
 #include "platformWin32/winDirectInput.h"
 #include "support/engineStart.h"
 

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/consoleConstructor.h"
-#include "platform/platformWebBrowser.h"
+#include "platformWin32/platformWebBrowser.h"
 #include "sim/simEvents.h"
 #include "support/engineStart.h"
 #include "support/simStart.h"

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winMessages.h"
@@ -44,13 +45,13 @@ TEST_F(WindowProc, ASizeMessageStoresTheClientSizeAndLargeSizesBecomeThePreferen
    {
       SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
       Con::setVariable("$pref::Video::windowedRes", "");
-      winState.windowActive = false;
+      Platform::setWindowActive(false);
       WindowTest::dispatch(WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.width, c.height));
       S32 width = 0, height = 0;
       Platform::getWindowSize(width, height);
       EXPECT_EQ(width, c.width);
       EXPECT_EQ(height, c.height);
-      EXPECT_TRUE(winState.windowActive);
+      EXPECT_TRUE(Platform::isWindowActive());
       EXPECT_STREQ(Con::getVariable("$pref::Video::windowedRes"), c.preference);
    }
 }
@@ -59,7 +60,7 @@ TEST_F(WindowProc, MinimisingStopsDrawingAndKeepsTheSize)
 {
    Platform::setWindowSize(800, 600);
    WindowTest::dispatch(WM_SIZE, SIZE_MINIMIZED, 0);
-   EXPECT_FALSE(winState.windowActive);
+   EXPECT_FALSE(Platform::isWindowActive());
    S32 width = 0, height = 0;
    Platform::getWindowSize(width, height);
    EXPECT_EQ(width, 800);
@@ -100,7 +101,7 @@ TEST_F(WindowProc, DeactivationReleasesTheHeldButtonsAndStopsDrawing)
    EXPECT_EQ(release.fValue, 0.0f);
    EXPECT_FALSE(winState.foreground);
    EXPECT_TRUE(winState.deactivated);
-   EXPECT_FALSE(winState.windowActive);
+   EXPECT_FALSE(Platform::isWindowActive());
    EXPECT_EQ(winState.keyStates[Win32PlatState::VirtualKeyCount + 1], 0);
 
    WindowTest::dispatch(WM_ACTIVATE, WA_ACTIVE, 0);

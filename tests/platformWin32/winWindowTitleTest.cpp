@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platformWindow.h"
+#include "platformWin32/platformWindow.h"
 
 TEST(WindowTitle, KeepsTheLastTitleGivenCutTo511Characters)
 {

@@ -9,7 +9,7 @@
 #include "gl/glBinding.h"
 #include "gl/glEntryPoints.h"
 #include "gl/glExtensions.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "winapi/sdlGLContext.h"
 
@@ -36,7 +36,7 @@ public:
       ASSERT_EQ(wglMakeCurrent(mDC, mContext), TRUE);
       initGLExtensions();
       Platform::setWindowSize(width, height);
-      winState.windowActive = true;
+      Platform::setWindowActive(true);
    }
 
    void close()

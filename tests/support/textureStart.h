@@ -4,13 +4,14 @@
 #pragma once
 
 #include "dgl/textureManager.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 
 namespace TextureStart
 {
 inline void startWithoutWindow()
 {
-   winState.windowActive = false;
+   Platform::setWindowActive(false);
    if (!TextureManager::isCreated())
       TextureManager::create();
 }
@@ -19,6 +20,6 @@ inline void stop()
 {
    if (TextureManager::isCreated())
       TextureManager::destroy();
-   winState.windowActive = true;
+   Platform::setWindowActive(true);
 }
 } // namespace TextureStart

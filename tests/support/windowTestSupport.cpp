@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "gui/core/guiCanvas.h"
-#include "platform/platformMain.h"
 #include "platform/platformTime.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "support/engineStart.h"
 

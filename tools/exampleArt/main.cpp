@@ -11,7 +11,7 @@
 #include "dgl/textureManager.h"
 #include "fonts.h"
 #include "pictures.h"
-#include "platformWin32/platformWin32.h"
+#include "platform/platformWindowState.h"
 #include "sounds.h"
 #include "toolImages.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
    StringTable::create();
    Con::init();
    FrameAllocator::init(FrameAllocator::DefaultSize);
-   winState.windowActive = false;
+   Platform::setWindowActive(false);
    TextureManager::create();
 
    const bool made = drawPictures(folder + "/art") && makeSounds(folder + "/sounds") && makeFonts(folder + "/fonts") &&

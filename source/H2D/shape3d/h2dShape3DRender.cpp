@@ -9,8 +9,8 @@
 #include "dgl/dgl.h"
 #include "gl/glEntryPoints.h"
 #include "math/mMatrix.h"
-#include "platform/platformMain.h"
 #include "platform/platformString.h"
+#include "platform/platformWindowState.h"
 #include "platform/profiler.h"
 #include "ts/tsShapeInstance.h"
 

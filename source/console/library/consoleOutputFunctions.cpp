@@ -1,12 +1,12 @@
 // Script functions of console output and control: printing at the three levels, the log
-// buffer and log file, file-load echo, call tracing and the call stack, and the clipboard.
+// buffer and log file, file-load echo, call tracing and the call stack. (The clipboard's functions
+// are the window back end's, in platformWin32/winClipboard.cpp.)
 #include "console/consoleConstructor.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
 #include "core/vector.h"
-#include "platform/platformClipboard.h"
 #include "platform/platformString.h"
 
 namespace
@@ -35,20 +35,6 @@ ConsoleFunction(cls, void, 1, 1,
                 "@return No return value.")
 {
    Con::cls();
-}
-
-ConsoleFunction(getClipboard, const char*, 1, 1,
-                "() Use the getClipboard function to get the contents of the GUI clipboard.\n"
-                "@return The clipboard's text, or the empty string when it holds none.")
-{
-   return Platform::getClipboard();
-}
-
-ConsoleFunction(setClipboard, bool, 2, 2,
-                "( string ) Use the setClipboard function to Set value on clipboard to string.\n"
-                "@return True when the text was put on the clipboard.")
-{
-   return Platform::setClipboard(argv[1]);
 }
 
 ConsoleFunctionGroupEnd(Clipboard);

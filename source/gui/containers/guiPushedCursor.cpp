@@ -2,7 +2,7 @@
 #include "gui/containers/guiPushedCursor.h"
 
 #include "gui/core/guiControl.h"
-#include "platform/cursorManager.h"
+#include "platformWin32/cursorManager.h"
 
 void showPushedCursor(S32 cursorId)
 {

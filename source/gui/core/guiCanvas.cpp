@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/cursorManager.h"
-#include "platform/platformCursor.h"
-#include "platform/platformMain.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/cursorManager.h"
+#include "platformWin32/platformCursor.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiCanvas);
 

@@ -6,8 +6,8 @@
 #include "dgl/dgl.h"
 #include "gl/glEntryPoints.h"
 #include "gui/core/guiCursor.h"
-#include "platform/platformMain.h"
 #include "platform/platformTime.h"
+#include "platform/platformWindowState.h"
 #include "platform/profiler.h"
 #include "platformWin32/displayDevice.h"
 #include "platformWin32/platformWin32.h"
@@ -24,7 +24,7 @@ RectI cursorRect(const GuiCursor* cursor, const Point2I& point)
 void GuiCanvas::repaint()
 {
    resetDirtyRects();
-   if (winState.windowActive)
+   if (Platform::isWindowActive())
       drawFrame(false, true);
 }
 

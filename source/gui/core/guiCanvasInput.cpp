@@ -12,8 +12,8 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
-#include "platform/platformCursor.h"
 #include "platform/platformTime.h"
+#include "platformWin32/platformCursor.h"
 #include "sim/simBase.h"
 
 // Counts the dispatches in progress on a canvas (a handler may dispatch another event); the

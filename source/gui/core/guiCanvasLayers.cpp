@@ -3,7 +3,7 @@
 #include "gui/core/guiCanvas.h"
 
 #include "gui/core/guiProfile.h"
-#include "platform/cursorManager.h"
+#include "platformWin32/cursorManager.h"
 #include "sim/simManager.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include "console/stringStack.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiCursor.h"
-#include "platform/cursorManager.h"
 #include "platform/platformString.h"
+#include "platformWin32/cursorManager.h"
 #include "sim/simBase.h"
 
 namespace

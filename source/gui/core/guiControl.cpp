@@ -14,8 +14,8 @@
 #include "gui/core/guiProfile.h"
 #include "gui/editor/guiEditCtrl.h"
 #include "i18n/langTable.h"
-#include "platform/cursorManager.h"
 #include "platform/platformString.h"
+#include "platformWin32/cursorManager.h"
 #include "sim/actionMap.h"
 #include "sim/simManager.h"
 

@@ -9,7 +9,7 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
 #include "gui/core/guiProfile.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 Point2I GuiControl::textInBoxStart(const Point2I& offset, const Point2I& extent, S32 textWidth, S32 fontHeight,
                                    S32 justify)

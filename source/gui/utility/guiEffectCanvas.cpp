@@ -4,7 +4,7 @@
 #include "console/consoleConstructor.h"
 #include "dgl/textureManager.h"
 #include "gl/glEntryPoints.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiEffectCanvas);
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "console/library/consoleFunctionTestSupport.h"
-#include "support/consoleTestSupport.h"
 #include "platform/platformAssert.h"
-#include "platform/platformInput.h"
 #include "platform/platformProcess.h"
-#include "platform/platformQuit.h"
+#include "platformWin32/platformQuit.h"
+#include "platformWin32/winDirectInput.h"
+#include "support/consoleTestSupport.h"
 #include "support/tempFolder.h"
 
 using ConsoleFunctionTest::call;

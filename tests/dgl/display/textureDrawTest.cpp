@@ -259,11 +259,11 @@ TEST_F(TextureDraw, ListenersRemovedDuringAnEventAreNotToldAndAddedOnesWaitForTh
 
 TEST_F(TextureDraw, ATextureMadeWhileInactiveUploadsWhenTheWindowReturns)
 {
-   winState.windowActive = false;
+   Platform::setWindowActive(false);
    TextureHandle handle(nullptr, quadrants(), TextureKindPlain);
    EXPECT_EQ(handle.getGLName(), 0u);
    EXPECT_NE(handle.getBitmap(), nullptr);
-   winState.windowActive = true;
+   Platform::setWindowActive(true);
    TextureManager::uploadPending();
    EXPECT_NE(handle.getGLName(), 0u);
    EXPECT_EQ(handle.getBitmap(), nullptr);

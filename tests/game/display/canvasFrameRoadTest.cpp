@@ -5,6 +5,7 @@
 
 #include "game/demoGame.h"
 #include "gui/display/guiPixelProbe.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 
 namespace
@@ -36,7 +37,7 @@ protected:
    void TearDown() override
    {
       DemoGame::smFrameSkip = 0;
-      winState.windowActive = true;
+      Platform::setWindowActive(true);
       GuiDisplayTest::TearDown();
    }
 
@@ -68,7 +69,7 @@ TEST_F(CanvasFrameRoad, EveryFrameIsDrawnWithoutFrameSkipAndNoneWhileInactive)
    timeEvent();
    timeEvent();
    EXPECT_EQ(mCounter->renders, 2);
-   winState.windowActive = false;
+   Platform::setWindowActive(false);
    timeEvent();
    EXPECT_EQ(mCounter->preRenders, 2);
    EXPECT_EQ(mCounter->renders, 2);

@@ -14,7 +14,7 @@
 #include "gui/containers/guiStackControl.h"
 #include "gui/guiTestSupport.h"
 #include "platform/event.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "support/consoleCapture.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "gui/display/guiPixelProbe.h"
 #include "gui/utility/guiEffectCanvas.h"
 #include "platform/platformInstance.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "support/engineStart.h"
 #include "support/tempFolder.h"
 

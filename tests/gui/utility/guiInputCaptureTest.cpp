@@ -12,7 +12,7 @@
 #include "gui/utility/guiMouseEventCtrl.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 
 namespace
 {

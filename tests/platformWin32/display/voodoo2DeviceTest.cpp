@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "gl/glBinding.h"
-#include "platform/platformMain.h"
 #include "gl/glRecordingModule.h"
 #include "platformWin32/glideTypes.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/voodoo2Device.h"
 #include "platformWin32/winWindowCreation.h"

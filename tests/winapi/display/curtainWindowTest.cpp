@@ -1,7 +1,7 @@
 // The curtain window: untitled, maximised and gray where nothing is drawn.
 #include <gtest/gtest.h>
 
-#include "platform/platformMain.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/windowTestSupport.h"

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "console/console.h"
-#include "platform/cursorManager.h"
-#include "platform/platformClipboard.h"
-#include "platform/platformCursor.h"
-#include "platform/platformMain.h"
+#include "platformWin32/cursorManager.h"
+#include "platformWin32/platformClipboard.h"
+#include "platformWin32/platformCursor.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/engineStart.h"

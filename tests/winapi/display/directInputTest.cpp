@@ -11,16 +11,15 @@
 
 #include "console/console.h"
 #include "platform/keyCodes.h"
-#include "platform/platformInput.h"
-#include "platform/platformMain.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDInputManager.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindowCreation.h"
-#include "winapi/winLibrary.h"
-#include "winapi/winWindow.h"
 #include "support/consoleCapture.h"
 #include "support/windowTestSupport.h"
+#include "winapi/winLibrary.h"
+#include "winapi/winWindow.h"
 
 namespace
 {

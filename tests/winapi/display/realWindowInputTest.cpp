@@ -11,10 +11,9 @@
 
 #include "console/console.h"
 #include "platform/keyCodes.h"
-#include "platform/platformInput.h"
-#include "platform/platformMain.h"
-#include "platform/platformWindow.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindowCreation.h"
 #include "support/windowTestSupport.h"

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/platformMain.h"
-#include "platform/platformWindow.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/platformMain.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/platformWindow.h"
 #include "support/windowTestSupport.h"
 #include "winapi/winWindow.h"
 

@@ -10,7 +10,7 @@
 #include "gui/core/guiProfile.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
-#include "platform/platformClipboard.h"
+#include "platformWin32/platformClipboard.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiMLTextEditCtrl);
 

@@ -12,9 +12,9 @@
 #include "console/stringStack.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
-#include "platform/platformClipboard.h"
 #include "platform/platformString.h"
-#include "platform/platformWindow.h"
+#include "platformWin32/platformClipboard.h"
+#include "platformWin32/platformWindow.h"
 #include "sim/simBase.h"
 
 IMPLEMENT_CONSOLE_CLASS(GuiTextEditCtrl);

@@ -11,7 +11,7 @@
 #include "gui/controls/guiTextEditTestSupport.h"
 #include "gui/controls/text/guiMLTextCtrl.h"
 #include "gui/guiBitmapFixtures.h"
-#include "platform/platformClipboard.h"
+#include "platformWin32/platformClipboard.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 

@@ -7,7 +7,7 @@
 
 #include "gui/controls/guiTextEditTestSupport.h"
 #include "gui/controls/text/guiMLTextEditCtrl.h"
-#include "platform/platformClipboard.h"
+#include "platformWin32/platformClipboard.h"
 
 using namespace GuiKeys;
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "gui/controls/guiTextEditTestSupport.h"
 #include "gui/controls/text/guiTextEditCtrl.h"
-#include "platform/platformClipboard.h"
+#include "platformWin32/platformClipboard.h"
 
 using namespace GuiKeys;
 

@@ -1,8 +1,8 @@
 // The pointer-shape stack and its shape names.
-#include "platform/cursorManager.h"
+#include "platformWin32/cursorManager.h"
 
-#include "platform/platformCursor.h"
 #include "platform/platformString.h"
+#include "platformWin32/platformCursor.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "console/console.h"
+#include "platform/log.h"
 
 struct PlatformSemaphoreData
 {
@@ -38,7 +38,7 @@ Semaphore::Semaphore(S32 initialCount) : mData(new PlatformSemaphoreData)
 {
    if (initialCount < 0)
    {
-      Con::warnf("Semaphore::Semaphore() - initial count %d is negative; using 0.", initialCount);
+      Log::warnf("Semaphore::Semaphore() - initial count %d is negative; using 0.", initialCount);
       initialCount = 0;
    }
    mData->count = initialCount;

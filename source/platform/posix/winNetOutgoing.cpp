@@ -9,9 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformTime.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/posix/winNetInternal.h"
 
 namespace
 {
@@ -68,14 +68,14 @@ bool refusesToKeep(NetSocket socket, size_t waiting, size_t count)
 {
    if (waiting + count > NetInternal::MaxWaitingBytes)
    {
-      Con::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused", waiting,
+      Log::errorf("Net::send - %zu bytes already wait on socket %d for its peer; %zu more were refused", waiting,
                   S32(socket), count);
       return true;
    }
    const size_t inAll = waitingInAll();
    if (inAll + count > NetInternal::MaxWaitingBytesInAll)
    {
-      Con::errorf("Net::send - %zu bytes already wait on all sockets for their peers; %zu more for socket %d "
+      Log::errorf("Net::send - %zu bytes already wait on all sockets for their peers; %zu more for socket %d "
                   "were refused",
                   inAll, count, S32(socket));
       return true;

@@ -9,14 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
 #include "core/vector.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/journalCalls.h"
+#include "platform/log.h"
 #include "platform/platformString.h"
+#include "platform/posix/winNetInternal.h"
 #include "platform/threads/thread.h"
-#include "platformWin32/winNetInternal.h"
 
 namespace
 {
@@ -112,7 +112,7 @@ bool startConnect(NetSocket socket, const U8 address[4], U16 port)
    watch(socket, WatchKind::Connecting);
    if (::connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) == 0 || errno == EINPROGRESS)
       return true;
-   Con::errorf("Connect error: %d", errno);
+   Log::errorf("Connect error: %d", errno);
    Net::closeSocket(socket);
    return false;
 }
@@ -327,7 +327,7 @@ NetSocket Net::openConnectTo(const char* addressString)
    lookup->thread->start();
    if (!lookup->thread->isAlive() && !lookup->finished.load(std::memory_order_acquire))
    {
-      Con::errorf("Net::openConnectTo - cannot start the look-up of %s", host);
+      Log::errorf("Net::openConnectTo - cannot start the look-up of %s", host);
       freeLookup(lookup);
       closeSocket(socket);
       return recordJournalled(InvalidSocket);

@@ -26,8 +26,6 @@ void recenterLockedMouse();
 // The modifier bits that input events carry.
 void setModifierKeys(U32 modifiers);
 U32 getModifierKeys();
-// Writes the text and a line break where a debugger reads (the standard error here).
-void outputDebugString(const char* text);
 } // namespace Platform
 
 // The video start-up: lists the display devices, keeps the title and size, and opens the window

@@ -6,8 +6,9 @@
 
 #include "console/console.h"
 #include "platform/gameInterface.h"
-#include "platform/platformMain.h"
-#include "platform/platformQuit.h"
+#include "platform/platformWindowState.h"
+#include "platformWin32/platformMain.h"
+#include "platformWin32/platformQuit.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winDirectInput.h"
 #include "support/engineStart.h"

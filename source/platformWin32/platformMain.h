@@ -1,5 +1,6 @@
-// The platform layer's start-up, per-frame step and shutdown, the window size and the mouse
-// lock. (The quit message is posted through platform/platformQuit.h.)
+// The platform back end's start-up, per-frame step and shutdown, the background test and the
+// mouse lock. (The quit message is posted through platformWin32/platformQuit.h; the window's
+// size and activity are recorded in platform/platformWindowState.h.)
 #pragma once
 
 #include "platform/types.h"
@@ -15,10 +16,5 @@ void shutdown();
 void process();
 // True while a window of another process is in front; frame pacing then waits longer.
 bool isInBackground();
-// True while the game's window is active: GL work is allowed only then.
-bool isWindowActive();
-// The stored client size of the window.
-void getWindowSize(S32& width, S32& height);
-void setWindowSize(S32 width, S32 height);
 void setMouseLock(bool locked);
 } // namespace Platform

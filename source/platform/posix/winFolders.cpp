@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "core/memory.h"
-#include "console/console.h"
 #include "platform/folderBounds.h"
+#include "platform/log.h"
 #include "platform/platformFile.h"
 #include "platform/platformPath.h"
 #include "platform/platformString.h"
@@ -165,7 +165,7 @@ bool staysInScan(const char* path, const FolderListing::Entry& entry, const char
    if (!inside)
    {
       char target[FolderBounds::MaxPath + 2];
-      Con::warnf("dumpPath - %s is a symbolic link to %s, outside %s; not followed.", linkPath,
+      Log::warnf("dumpPath - %s is a symbolic link to %s, outside %s; not followed.", linkPath,
                  FolderBounds::canonicalPath(linkPath, target) ? target : "a path that cannot be followed", top);
    }
    Memory::free(linkPath);
@@ -179,7 +179,7 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
    Platform::resolvePath(path, fullPath, sizeof(fullPath));
    if (strLength(fullPath) >= Platform::MaxPathLength)
    {
-      Con::errorf("dumpPath - the path %s is too long.", path);
+      Log::errorf("dumpPath - the path %s is too long.", path);
       return false;
    }
    FolderListing listing;
@@ -196,7 +196,7 @@ bool dumpPathStep(const char* path, Vector<Platform::FileInfo>& list, S32 depth,
       {
          if (entry.size > File::MaxSize)
          {
-            Con::warnf("dumpPath - %s/%s is 2 GiB or larger; left out.", path, entry.name);
+            Log::warnf("dumpPath - %s/%s is 2 GiB or larger; left out.", path, entry.name);
             continue;
          }
          list.push_back(Platform::FileInfo{StringTable::insert(path, true), StringTable::insert(entry.name, true),
@@ -267,7 +267,7 @@ S32 Platform::getFileSize(const char* path)
       return -1;
    if (U64(info.st_size) > File::MaxSize)
    {
-      Con::errorf("getFileSize - %s is 2 GiB or larger; its size cannot be reported.", path);
+      Log::errorf("getFileSize - %s is 2 GiB or larger; its size cannot be reported.", path);
       return -1;
    }
    return S32(info.st_size);
@@ -308,7 +308,7 @@ bool Platform::createPath(const char* path)
       *slash = 0;
       if (mkdir(folder, 0777) != 0 && (errno != EEXIST || !isDirectory(folder)))
       {
-         Con::errorf("createPath - cannot create the folder %s: %s", folder,
+         Log::errorf("createPath - cannot create the folder %s: %s", folder,
                                errno == EEXIST ? "a file has that name" : std::strerror(errno));
          made = false;
       }

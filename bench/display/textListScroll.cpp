@@ -13,11 +13,11 @@
 #include "dgl/dgl.h"
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
+#include "glBench.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/lists/guiTextListCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlRender.h"
-#include "glBench.h"
 #include "guiBench.h"
 
 namespace

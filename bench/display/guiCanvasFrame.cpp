@@ -10,11 +10,11 @@
 #include <backends/imgui_impl_opengl2.h>
 
 #include "glBench.h"
-#include "guiBench.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/buttons/guiButtonCtrl.h"
 #include "gui/controls/lists/guiTextListCtrl.h"
 #include "gui/controls/text/guiTextCtrl.h"
+#include "guiBench.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/platformAssert.h"
 
 namespace
@@ -81,7 +81,7 @@ File::FileStatus File::setStatusFromError(int error)
 
 File::FileStatus File::refuseTooLarge(const char* operation)
 {
-   Con::errorf("File::%s - the file would grow past 2 GiB; refused.", operation);
+   Log::errorf("File::%s - the file would grow past 2 GiB; refused.", operation);
    mStatus = UnknownError;
    return mStatus;
 }
@@ -117,7 +117,7 @@ File::FileStatus File::open(const char* path, AccessMode mode)
       error = errno;
    else if (mode != Write && U64(info.st_size) > MaxSize)
    {
-      Con::errorf("File::open - %s is larger than 2 GiB; refused.", path);
+      Log::errorf("File::open - %s is larger than 2 GiB; refused.", path);
       error = EFBIG;
    }
    else if (mode == WriteAppend && lseek(handle, 0, SEEK_END) < 0)

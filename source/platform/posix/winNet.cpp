@@ -7,11 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/journalCalls.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/log.h"
+#include "platform/posix/winNetInternal.h"
+#include "platform/scriptVariables.h"
 
 namespace
 {
@@ -115,12 +116,12 @@ bool Net::openPort(S32 port)
       if (error == NoError)
          error = setBlocking(gUDPSocket, false);
       if (error == NoError)
-         Con::printf("UDP initialized on port %d", port);
+         Log::printf("UDP initialized on port %d", port);
       else
       {
          ::close(gUDPSocket);
          gUDPSocket = InvalidSocket;
-         Con::printf("Unable to initialize UDP - error %d", S32(error));
+         Log::printf("Unable to initialize UDP - error %d", S32(error));
       }
    }
    gNetPort = U16(port);
@@ -180,21 +181,21 @@ Net::Error bindPreferred(NetSocket socket, U16 port, in_addr_t fallback, const c
    address.sin_port = htons(port);
    address.sin_addr.s_addr = fallback;
 
-   const char* bindText = Con::getVariable("Pref::Net::BindAddress");
+   const char* bindText = ScriptVariables::getVariable("Pref::Net::BindAddress");
    if (!bindText[0])
    {
       if (fallbackText)
-         Con::printf("Binding server port to %s", fallbackText);
+         Log::printf("Binding server port to %s", fallbackText);
       else
-         Con::printf("Binding server port to default IP");
+         Log::printf("Binding server port to default IP");
    }
    else if (::inet_aton(bindText, &address.sin_addr) == 0)
    {
-      Con::warnf("inet_addr() failed for %s while binding!", bindText);
+      Log::warnf("inet_addr() failed for %s while binding!", bindText);
       address.sin_addr.s_addr = fallback;
    }
    else
-      Con::printf("Binding server port to %s", bindText);
+      Log::printf("Binding server port to %s", bindText);
 
    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
       return NetInternal::lastError();
@@ -217,7 +218,7 @@ NetSocket Net::openServerSocket(U16 port, bool local)
    NetSocket socket = openSocket();
    if (socket == InvalidSocket)
    {
-      Con::errorf("Net - cannot open a socket for port %d", port);
+      Log::errorf("Net - cannot open a socket for port %d", port);
       return InvalidSocket;
    }
    Error error = local ? bindLocalAddress(socket, port) : bindAddress(socket, port);
@@ -227,7 +228,7 @@ NetSocket Net::openServerSocket(U16 port, bool local)
       error = setBlocking(socket, false);
    if (error != NoError)
    {
-      Con::errorf("Net - cannot listen on port %d (error %d)", port, S32(error));
+      Log::errorf("Net - cannot listen on port %d (error %d)", port, S32(error));
       closeSocket(socket);
       return InvalidSocket;
    }

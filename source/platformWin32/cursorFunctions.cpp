@@ -1,6 +1,6 @@
 // The pointer-shape stack's script functions: pushing a shape by name and popping it.
 #include "console/consoleConstructor.h"
-#include "platform/cursorManager.h"
+#include "platformWin32/cursorManager.h"
 
 ConsoleFunction(inputPushCursor, void, 2, 2,
                 "(cursorShapeName) Set's the current cursor to one specified: Arrow, Wait, Plus, ResizeVert, "

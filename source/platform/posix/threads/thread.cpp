@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "console/console.h"
+#include "platform/log.h"
 #include "platform/threads/semaphore.h"
 
 struct PlatformThreadData
@@ -76,7 +76,7 @@ void Thread::start()
       // Without a thread nothing would hand the gate back, and the next start would wait forever.
       mData->running.store(false);
       mData->gate.release();
-      Con::errorf("Thread::start() - could not create a thread: %s", std::strerror(error));
+      Log::errorf("Thread::start() - could not create a thread: %s", std::strerror(error));
       return;
    }
    mData->hasHandle = true;

@@ -13,6 +13,7 @@
 #include "dgl/textureHandle.h"
 #include "gl/glExtensions.h"
 #include "glBench.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 
 // The library's own functions under names of their own, so that they stand beside the table's.
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
    StringTable::create();
    Con::init();
    initGLExtensions();
-   winState.windowActive = true;
+   Platform::setWindowActive(true);
    TextureManager::create();
 
    std::vector<BenchPairs::Pair> pairs;

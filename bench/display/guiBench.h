@@ -18,7 +18,7 @@
 #include "dgl/textureManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfile.h"
-#include "platform/platformMain.h"
+#include "platform/platformWindowState.h"
 #include "platformWin32/platformWin32.h"
 #include "sim/simManager.h"
 
@@ -41,7 +41,7 @@ public:
       Con::init();
       FrameAllocator::init(FrameAllocator::DefaultSize);
       Platform::setWindowSize(width, height);
-      winState.windowActive = true;
+      Platform::setWindowActive(true);
       TextureManager::create();
       ResourceManager::create();
       registerFontResourceType();

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 
 #include "platform/platformString.h"
-#include "platformWin32/winNetInternal.h"
+#include "platform/posix/winNetInternal.h"
 
 namespace
 {

@@ -1,0 +1,5 @@
+#include "low/service.h"
+
+void Platform::openTheWindow()
+{
+}

@@ -1,0 +1,6 @@
+#include "low/service.h"
+
+bool Platform::readTheClock()
+{
+   return true;
+}

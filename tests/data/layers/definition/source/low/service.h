@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Platform
+{
+void openTheWindow();
+bool readTheClock();
+} // namespace Platform
