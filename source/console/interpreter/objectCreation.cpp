@@ -53,6 +53,15 @@ void closeCreation(bool discard)
       return;
    if (discard)
       object->deleteObject();
+   // A deleted object's memory goes with the list's hold: the field registers must not keep
+   // selecting it after that.
+   if (discard || object->isDeleted())
+   {
+      if (gState.regs.curObject == object)
+         gState.regs.curObject = nullptr;
+      if (gState.regs.prevObject == object)
+         gState.regs.prevObject = nullptr;
+   }
    object->release();
 }
 

@@ -312,9 +312,11 @@ TEST_F(CodeBlockFiles, CountsAreBoundTogetherByTheFileAndTheWholeReadLimit)
       EXPECT_EQ(block != nullptr, c.reason == nullptr) << c.limit << " " << c.codeSize;
       delete block;
       if (c.reason)
+      {
          EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
                                       std::string("CodeBlock::read - bounds.dso is damaged: ") + c.reason + "."))
             << c.reason;
+      }
    }
    Con::setVariable("$Pref::ResourceManager::maxWholeReadSize", "");
 }
