@@ -12,6 +12,7 @@
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "H2D/scene/h2dSceneWindow.h"
+#include "H2D/shape3d/chainShapeStart.h"
 #include "H2D/shape3d/h2dShape3D.h"
 #include "H2D/trigger/h2dTrigger.h"
 #include "console/console.h"
@@ -97,18 +98,7 @@ class TickDeletion : public ::testing::TestWithParam<std::tuple<DeletionCase, Or
 protected:
    void SetUp() override
    {
-      ObjectModel::start();
-      TextureStart::startWithoutWindow();
-      if (!gResourceManager)
-         ResourceManager::create();
-      registerShapeResourceTypes();
-      previous = std::filesystem::current_path();
-      std::filesystem::current_path(folder.path());
-      // The chain's "wave" passes its trigger 1 a quarter of a second in, along its path.
-      ShapeWriter::ShapeModel chain = ShapeWriter::chain();
-      chain.sequences[0].flags |= TSShape::Sequence::MakePath;
-      folder.writeFile("shapes/chain.dts", ShapeWriter::write(chain, 24));
-      gResourceManager->addPath(folder.path().c_str());
+      previous = startWithChainShape(folder);
       startedQueue = !Sim::isEventQueueStarted();
       if (startedQueue)
          Sim::initEventQueue();

@@ -2,6 +2,7 @@
 // object: the tick stops using it, the other objects of the scene still tick, and the scene goes
 // on. Needs no screen: the shape is a chain the shape writer makes, animated only.
 #include "H2D/scene/h2dSceneGraph.h"
+#include "H2D/shape3d/chainShapeStart.h"
 #include "H2D/shape3d/h2dShape3D.h"
 
 #include "console/console.h"
@@ -25,18 +26,7 @@ class Shape3DTrigger : public ::testing::Test
 protected:
    void SetUp() override
    {
-      ObjectModel::start();
-      TextureStart::startWithoutWindow();
-      if (!gResourceManager)
-         ResourceManager::create();
-      registerShapeResourceTypes();
-      previous = std::filesystem::current_path();
-      std::filesystem::current_path(folder.path());
-      // Triggers are followed only along a sequence's path.
-      ShapeWriter::ShapeModel chain = ShapeWriter::chain();
-      chain.sequences[0].flags |= TSShape::Sequence::MakePath;
-      folder.writeFile("shapes/chain.dts", ShapeWriter::write(chain, 24));
-      gResourceManager->addPath(folder.path().c_str());
+      previous = startWithChainShape(folder);
       graph = objects.add(new h2dSceneGraph);
    }
 
