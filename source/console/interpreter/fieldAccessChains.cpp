@@ -15,32 +15,37 @@ namespace Interpreter
 
 namespace
 {
-// Where a fused field access's variable word lies after its opcode word, and how many words
-// its instructions take (from the fused forms' list); false for any other word.
-template <U32 Fused>
-bool layoutOf(U32& variableOffset, U32& length)
+// A fused field access: where its variable word lies after its opcode word, and how many words
+// its instructions take (from the fused forms' list).
+struct FieldAccessLayout
 {
-   variableOffset = 1 + fusedOperand(Fused, OpSetCurVar);
-   length = 1 + fusedRest(Fused);
-   return true;
+   U32 fused;
+   U32 variableOffset;
+   U32 length;
+};
+constexpr FieldAccessLayout fieldAccess(U32 fused, U32 variableOffset, U32 rest)
+{
+   return {fused, 1 + variableOffset, 1 + rest};
 }
+constexpr FieldAccessLayout FieldAccessLayouts[] = {
+   fieldAccess(OpLoadVarFieldFloat, fusedOperand(OpLoadVarFieldFloat, OpSetCurVar), fusedRest(OpLoadVarFieldFloat)),
+   fieldAccess(OpLoadVarFieldInt, fusedOperand(OpLoadVarFieldInt, OpSetCurVar), fusedRest(OpLoadVarFieldInt)),
+   fieldAccess(OpIntToField, fusedOperand(OpIntToField, OpSetCurVar), fusedRest(OpIntToField)),
+   fieldAccess(OpFloatToField, fusedOperand(OpFloatToField, OpSetCurVar), fusedRest(OpFloatToField)),
+   fieldAccess(OpStrToField, fusedOperand(OpStrToField, OpSetCurVar), fusedRest(OpStrToField)),
+};
+
+// The layout of a fused field access; false for any other word.
 bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
 {
-   switch (fused)
-   {
-   case OpLoadVarFieldFloat:
-      return layoutOf<OpLoadVarFieldFloat>(variableOffset, length);
-   case OpLoadVarFieldInt:
-      return layoutOf<OpLoadVarFieldInt>(variableOffset, length);
-   case OpIntToField:
-      return layoutOf<OpIntToField>(variableOffset, length);
-   case OpFloatToField:
-      return layoutOf<OpFloatToField>(variableOffset, length);
-   case OpStrToField:
-      return layoutOf<OpStrToField>(variableOffset, length);
-   default:
-      return false;
-   }
+   for (const FieldAccessLayout& layout : FieldAccessLayouts)
+      if (layout.fused == fused)
+      {
+         variableOffset = layout.variableOffset;
+         length = layout.length;
+         return true;
+      }
+   return false;
 }
 
 // Whether an instruction works on the number stacks alone, or drops a statement's text, running
