@@ -422,6 +422,13 @@ const char* const* bitmapExtensions()
    const bool palettedFirst = TexturePrefs::forcePalettedTexture && gGLExtensionState.extPalettedTexture;
    return palettedFirst ? PalettedExtensions : NormalExtensions;
 }
+
+// The name with the extension tried in place i; false when it does not fit.
+constexpr U32 BitmapPathSize = 1024;
+bool extendedName(const char* name, U32 i, char (&path)[BitmapPathSize])
+{
+   return strFormat(path, BitmapPathSize, "%s%s", name, bitmapExtensions()[i]) < S32(BitmapPathSize);
+}
 } // namespace
 
 bool TextureManager::bitmapFileExists(const char* name)
@@ -430,10 +437,9 @@ bool TextureManager::bitmapFileExists(const char* name)
       return false;
    for (U32 i = 0; i < BitmapExtensionCount; i++)
    {
-      char path[1024];
+      char path[BitmapPathSize];
       // A file written since the folders were scanned is on the disk but not yet in the list.
-      if (strFormat(path, sizeof(path), "%s%s", name, bitmapExtensions()[i]) < S32(sizeof(path)) &&
-          (gResourceManager->find(path) || Platform::isFile(path)))
+      if (extendedName(name, i, path) && (gResourceManager->find(path) || Platform::isFile(path)))
          return true;
    }
    return false;
@@ -445,10 +451,9 @@ bool TextureManager::readBitmapSize(const char* name, U32& width, U32& height)
       return false;
    for (U32 i = 0; i < BitmapExtensionCount; i++)
    {
-      char path[1024];
-      if (std::strlen(name) + std::strlen(bitmapExtensions()[i]) + 1 > sizeof(path))
+      char path[BitmapPathSize];
+      if (!extendedName(name, i, path))
          return false;
-      strFormat(path, sizeof(path), "%s%s", name, bitmapExtensions()[i]);
       if (!gResourceManager->find(path))
          continue;
       Stream* stream = gResourceManager->openStream(path);

@@ -23,17 +23,13 @@ struct FieldAccessLayout
    U32 variableOffset;
    U32 length;
 };
-constexpr FieldAccessLayout fieldAccess(U32 fused, U32 variableOffset, U32 rest)
-{
-   return {fused, 1 + variableOffset, 1 + rest};
-}
+// Each entry's words come from the fused forms' list, evaluated as constants.
+#define FIELD_ACCESS(fused) {fused, 1 + fusedOperand(fused, OpSetCurVar), 1 + fusedRest(fused)}
 constexpr FieldAccessLayout FieldAccessLayouts[] = {
-   fieldAccess(OpLoadVarFieldFloat, fusedOperand(OpLoadVarFieldFloat, OpSetCurVar), fusedRest(OpLoadVarFieldFloat)),
-   fieldAccess(OpLoadVarFieldInt, fusedOperand(OpLoadVarFieldInt, OpSetCurVar), fusedRest(OpLoadVarFieldInt)),
-   fieldAccess(OpIntToField, fusedOperand(OpIntToField, OpSetCurVar), fusedRest(OpIntToField)),
-   fieldAccess(OpFloatToField, fusedOperand(OpFloatToField, OpSetCurVar), fusedRest(OpFloatToField)),
-   fieldAccess(OpStrToField, fusedOperand(OpStrToField, OpSetCurVar), fusedRest(OpStrToField)),
+   FIELD_ACCESS(OpLoadVarFieldFloat), FIELD_ACCESS(OpLoadVarFieldInt), FIELD_ACCESS(OpIntToField),
+   FIELD_ACCESS(OpFloatToField),      FIELD_ACCESS(OpStrToField),
 };
+#undef FIELD_ACCESS
 
 // The layout of a fused field access; false for any other word.
 bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
