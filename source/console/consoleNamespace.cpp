@@ -230,15 +230,37 @@ void Namespace::shutdown()
 
 void Namespace::trashCache()
 {
-   smCacheSequence++;
+   smCacheSequence = ++smLastSequence;
+   smCacheBytes = 0;
    cacheArena().freeBlocks();
+}
+
+void Namespace::setParent(Namespace* parent)
+{
+   if (mParent)
+      mParent->mChildCount--;
+   mParent = parent;
+   if (parent)
+      parent->mChildCount++;
+}
+
+void Namespace::parentChanged()
+{
+   // A namespace alone in its place changes only its own lookups. Caches rebuilt that way stay
+   // in the arena until the next trashCache, which comes once they have taken this much.
+   constexpr U32 LocalCacheBytes = 1u << 20;
+   if (mChildCount == 0 && smCacheBytes < LocalCacheBytes)
+      mOwnSequence = ++smLastSequence;
+   else
+      trashCache();
 }
 
 // ---- Lookup ----------------------------------------------------------------------------------
 
 void Namespace::buildHashTable()
 {
-   if (mHashTable && mHashSequence == smCacheSequence)
+   const U32 sequence = getCacheSequence();
+   if (mHashTable && mHashSequence == sequence)
       return;
 
    if (!mEntryList && mParent)
@@ -246,7 +268,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
-      mHashSequence = smCacheSequence;
+      mHashSequence = sequence;
       return;
    }
 
@@ -271,12 +293,13 @@ void Namespace::buildHashTable()
    mHashSize = visible + visible / 2 + 1;
    if ((mHashSize & 1) == 0)
       mHashSize++;
+   smCacheBytes += U32(sizeof(Entry*)) * mHashSize;
    mHashTable = static_cast<Entry**>(cacheArena().alloc(U32(sizeof(Entry*)) * mHashSize));
    std::fill_n(mHashTable, mHashSize, nullptr);
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* walk = ns->mEntryList; walk; walk = walk->mNext)
          insertVisible(mHashTable, mHashSize, walk);
-   mHashSequence = smCacheSequence;
+   mHashSequence = sequence;
 }
 
 Namespace::Entry* Namespace::lookup(StringTableEntry name)
@@ -459,8 +482,8 @@ bool Namespace::classLinkTo(Namespace* parent)
    // Another link to the parent it has (every object of a class makes one) changes no lookup.
    if (base->mParent == parent)
       return true;
-   base->mParent = parent;
-   trashCache();
+   base->setParent(parent);
+   base->parentChanged();
    return true;
 }
 
@@ -479,8 +502,8 @@ bool Namespace::unlinkClass(Namespace* parent)
    // Lookups change only when the last link goes.
    if (mRefCountToParent == 0 && base->mParent)
    {
-      base->mParent = nullptr;
-      trashCache();
+      base->setParent(nullptr);
+      base->parentChanged();
    }
    return true;
 }
@@ -528,8 +551,8 @@ void Namespace::activatePackage(StringTableEntry name)
       if (walk->mPackage != name)
          continue;
       Namespace* replaced = find(walk->mName, nullptr, true);
-      walk->mParent = replaced->mParent;
-      replaced->mParent = walk;
+      walk->setParent(replaced->mParent);
+      replaced->setParent(walk);
       swapEntryLists(walk, replaced);
    }
    gActivePackages[gNumActivePackages++] = name;
@@ -551,8 +574,8 @@ void Namespace::deactivatePackage(StringTableEntry name)
          if (walk->mPackage != gActivePackages[i])
             continue;
          Namespace* replaced = find(walk->mName, nullptr, true);
-         replaced->mParent = walk->mParent;
-         walk->mParent = nullptr;
+         replaced->setParent(walk->mParent);
+         walk->setParent(nullptr);
          swapEntryLists(walk, replaced);
       }
    gNumActivePackages = position;

@@ -81,6 +81,8 @@ public:
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
+   // Namespaces whose parent this is (package layers included).
+   U32 mChildCount = 0;
    const char* lastUsage = ""; // usage of the last group marker added here
 
    // The namespace of that name and package, made at the head of the list when missing and
@@ -93,9 +95,14 @@ public:
    static void shutdown();
    // Makes every namespace rebuild its lookup cache on its next lookup.
    static void trashCache();
-   // Advances whenever entries, class links or packages change (with every trashCache).
+   // The sequence of the lookups from this namespace: it advances whenever an answer they give
+   // may change, with every trashCache (entries, packages, links under which other namespaces
+   // hang) and alone when this namespace, with nothing linked under it, is linked or unlinked,
+   // so that an object's name namespace coming and going leaves every other cache standing.
    // Inline, as every script call checks its call site against it.
-   static U32 getCacheSequence() { return smCacheSequence; }
+   U32 getCacheSequence() const { return mOwnSequence > smCacheSequence ? mOwnSequence : smCacheSequence; }
+   // The same for a namespace that may be none (then the sequence every namespace shares).
+   static U32 cacheSequenceOf(const Namespace* ns) { return ns ? ns->getCacheSequence() : smCacheSequence; }
 
    // The entry visible from here: this namespace's own first, then its parents'.
    Entry* lookup(StringTableEntry name);
@@ -144,8 +151,20 @@ public:
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
 private:
-   // See getCacheSequence.
+   // See getCacheSequence: the sequence of the last trashCache, and the last one given out
+   // (to trashCache or to one namespace), so that each is new to every cache.
    static inline U32 smCacheSequence = 0;
+   static inline U32 smLastSequence = 0;
+   // Bytes the lookup caches took from their arena since the last trashCache.
+   static inline U32 smCacheBytes = 0;
+   // Set by a link or unlink of this namespace alone (see getCacheSequence).
+   U32 mOwnSequence = 0;
+
+   // Makes parent this namespace's parent, keeping the parents' child counts.
+   void setParent(Namespace* parent);
+   // After this namespace's parent changed: drops the lookups that may change, its own alone
+   // when nothing hangs under it, else every namespace's.
+   void parentChanged();
 
    Entry* newEntry(StringTableEntry name);
    void buildHashTable();

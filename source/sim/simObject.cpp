@@ -108,11 +108,6 @@ Namespace* linkedNamespace(const char* name, StringTableEntry objectName)
    return Con::lookupNamespace(name);
 }
 
-bool linkUnder(const char* parentName, Namespace* child)
-{
-   return SimObject::linkNamespaceUnder(Con::lookupNamespace(parentName), child);
-}
-
 bool unlinkUnder(const char* parentName, Namespace* child)
 {
    return child->unlinkClass(Con::lookupNamespace(parentName));
@@ -568,25 +563,22 @@ void SimObject::linkNamespaces()
    if (mNameSpace && mNamespacesLinked)
       unlinkNamespaces();
 
-   const char* parent = getClassName();
-   if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
-   {
-      if (linkUnder(parent, linkedNamespace(mSuperClassName, mObjectName)))
-         parent = mSuperClassName;
-      else
-         mSuperClassName = StringTable::insert("");
-   }
-   if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
-   {
-      if (linkUnder(parent, linkedNamespace(mClassName, mObjectName)))
-         parent = mClassName;
-      else
-         mClassName = StringTable::insert("");
-   }
-   if (hasText(mObjectName) && linksNameNamespace() &&
-       linkUnder(parent, linkedNamespace(mObjectName, mObjectName)))
-      parent = mObjectName;
-   mNameSpace = linkedNamespace(parent, mObjectName);
+   // Each name's namespace is linked under the one before it, from the class's.
+   Namespace* parent = classNamespace();
+   auto linkNext = [&parent, this](StringTableEntry name) {
+      Namespace* next = linkedNamespace(name, mObjectName);
+      if (!linkNamespaceUnder(parent, next))
+         return false;
+      parent = next;
+      return true;
+   };
+   if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName) && !linkNext(mSuperClassName))
+      mSuperClassName = StringTable::insert("");
+   if ((mNSLinkMask & LinkClassName) && hasText(mClassName) && !linkNext(mClassName))
+      mClassName = StringTable::insert("");
+   if (hasText(mObjectName) && linksNameNamespace())
+      linkNext(mObjectName);
+   mNameSpace = parent;
    mNamespacesLinked = true;
 }
 
@@ -614,9 +606,15 @@ void SimObject::unlinkNamespaces()
    }
 
    if (child)
-      unlinkUnder(getClassName(), linkedNamespace(child, mObjectName));
+      linkedNamespace(child, mObjectName)->unlinkClass(classNamespace());
    mNameSpace = nullptr;
    mNamespacesLinked = false;
+}
+
+Namespace* SimObject::classNamespace() const
+{
+   AbstractClassRep* rep = getClassRep();
+   return rep && rep->getNameSpace() ? rep->getNameSpace() : Con::lookupNamespace(getClassName());
 }
 
 const char* SimObject::tabComplete(const char* prevText, S32 baseLen, bool forward)

@@ -285,6 +285,8 @@ private:
    void dropRequest(Notify* clearRecord);
    // The superclass names the object's namespace and no class name is set.
    bool isSuperClassOnly() const;
+   // The namespace of the object's class, found through its class record.
+   Namespace* classNamespace() const;
    DynamicFieldDictionary* fieldDictionary()
    {
       return mFieldDictionary ? mFieldDictionary : makeFieldDictionary();

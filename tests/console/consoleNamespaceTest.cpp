@@ -197,17 +197,55 @@ TEST_F(ConsoleNamespaces, OnlyLinksThatChangeAParentDropTheCachedLookups)
 {
    Namespace* child = Namespace::find(intern("CacheLinkChild"));
    Namespace* parent = Namespace::find(intern("CacheLinkParent"));
-   U32 before = Namespace::getCacheSequence();
+   U32 before = child->getCacheSequence();
    ASSERT_TRUE(child->classLinkTo(parent));
-   U32 linked = Namespace::getCacheSequence();
+   U32 linked = child->getCacheSequence();
    EXPECT_NE(linked, before);
    ASSERT_TRUE(child->classLinkTo(parent));
    ASSERT_TRUE(child->unlinkClass(parent));
-   EXPECT_EQ(Namespace::getCacheSequence(), linked);
+   EXPECT_EQ(child->getCacheSequence(), linked);
    EXPECT_EQ(child->mParent, parent);
    ASSERT_TRUE(child->unlinkClass(parent));
-   EXPECT_NE(Namespace::getCacheSequence(), linked);
+   EXPECT_NE(child->getCacheSequence(), linked);
    EXPECT_EQ(child->mParent, nullptr);
+}
+
+// A namespace with nothing under it changes only its own lookups when it is linked or unlinked;
+// one with a namespace under it changes every lookup, and each namespace's answers follow.
+TEST_F(ConsoleNamespaces, ALinkDropsTheCachesItCanChange)
+{
+   Namespace* top = Namespace::find(intern("ScopeLinkTop"));
+   Namespace* middle = Namespace::find(intern("ScopeLinkMiddle"));
+   Namespace* leaf = Namespace::find(intern("ScopeLinkLeaf"));
+   Namespace* other = Namespace::find(intern("ScopeLinkOther"));
+   top->addCommand(intern("scopeLinkProbe"), packagedVersion, "()", 1, 1);
+   other->lookup(intern("scopeLinkProbe"));
+   U32 otherBefore = other->getCacheSequence();
+   U32 topBefore = top->getCacheSequence();
+
+   ASSERT_TRUE(leaf->classLinkTo(middle));
+   EXPECT_EQ(leaf->lookup(intern("scopeLinkProbe")), nullptr);
+   EXPECT_EQ(other->getCacheSequence(), otherBefore);
+   EXPECT_EQ(top->getCacheSequence(), topBefore);
+
+   // The middle namespace has the leaf under it: its link reaches the leaf's lookups too.
+   U32 leafBefore = leaf->getCacheSequence();
+   ASSERT_TRUE(middle->classLinkTo(top));
+   EXPECT_NE(leaf->getCacheSequence(), leafBefore);
+   EXPECT_NE(other->getCacheSequence(), otherBefore);
+   EXPECT_NE(leaf->lookup(intern("scopeLinkProbe")), nullptr);
+
+   // The leaf's unlink leaves the middle's answers and sequence as they were.
+   U32 middleLinked = middle->getCacheSequence();
+   ASSERT_TRUE(leaf->unlinkClass(middle));
+   EXPECT_EQ(leaf->lookup(intern("scopeLinkProbe")), nullptr);
+   EXPECT_NE(middle->lookup(intern("scopeLinkProbe")), nullptr);
+   EXPECT_EQ(middle->getCacheSequence(), middleLinked);
+   ASSERT_TRUE(leaf->classLinkTo(top));
+   EXPECT_NE(leaf->lookup(intern("scopeLinkProbe")), nullptr);
+   ASSERT_TRUE(leaf->unlinkClass(top));
+   ASSERT_TRUE(middle->unlinkClass(top));
+   EXPECT_EQ(middle->lookup(intern("scopeLinkProbe")), nullptr);
 }
 
 TEST_F(ConsoleNamespaces, PackageOverridesReachTheParentAndComeOff)

@@ -227,7 +227,7 @@ Namespace::Entry* resolvedEntry(const Run& run, U32 ip, StringTableEntry fnName)
    CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
    if (!site)
       return nullptr;
-   U32 sequence = Namespace::getCacheSequence();
+   U32 sequence = Namespace::cacheSequenceOf(site->lookupNamespace);
    if (site->sequence != sequence)
       *site = resolvedSite(site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr,
                            site->lookupNamespace, sequence, callerTakesNumber(run, ip));
@@ -245,7 +245,7 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 {
    if (!ns)
       return nullptr;
-   U32 sequence = Namespace::getCacheSequence();
+   U32 sequence = ns->getCacheSequence();
    U32 word = run.code[ip + 1];
    CodeBlock::CallSite* site = word & MethodSiteMark ? run.block->getCallSite(word & ~MethodSiteMark) : nullptr;
    if (site && site->lookupNamespace == ns && site->sequence == sequence)
@@ -364,7 +364,7 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       // Later runs take the entry from the call site, until namespaces change.
-      CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::getCacheSequence(), callerTakesNumber(run, ip));
+      CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::cacheSequenceOf(ns), callerTakesNumber(run, ip));
       code[ip + 1] = block->addCallSite(site);
       // The word keeps the use of the call's result (see callWord).
       code[callIp] = callWord(OpCallFunc, callResultUse(code[callIp]));

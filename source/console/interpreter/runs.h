@@ -270,7 +270,7 @@ inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, 
 // what the site keeps: a site keeps slots only for a script function with code.
 [[gnu::always_inline]] inline bool directSiteRunnable(const CodeBlock::CallSite* site)
 {
-   return site && site->sequence == Namespace::getCacheSequence() && site->scriptSlots &&
+   return site && site->sequence == Namespace::cacheSequenceOf(site->lookupNamespace) && site->scriptSlots &&
           directRunRoom(site->scriptSlots);
 }
 
