@@ -9,6 +9,10 @@ IMPLEMENT_CONSOLE_CLASS(DynamicConsoleMethodComponent);
 
 bool DynamicConsoleMethodComponent::forwardToComponents(SimObject* object, S32 argc, const char** argv)
 {
+   // Objects of most classes are no components, which their class record tells at once.
+   AbstractClassRep* rep = object->getClassRep();
+   if (rep && !rep->isClass(getStaticClassRep()))
+      return false;
    DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
    if (!component)
       return false;

@@ -8,6 +8,7 @@
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
 #include "component/dynamicConsoleMethodComponent.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 #include "sim/simEvents.h"
 #include "sim/simObject.h"
@@ -75,8 +76,8 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool th
    if (!entry)
       return "";
 
-   char idBuffer[16];
-   strFormat(idBuffer, sizeof(idBuffer), "%u", id);
+   char idBuffer[Number::TextSize];
+   Number::formatInt(idBuffer, id);
    const char* savedArg = argv[1];
    argv[1] = idBuffer;
    SimObject* savedObject = gEvalState.thisObject;

@@ -2,7 +2,7 @@
 #include "sim/scriptObject.h"
 
 #include "console/console.h"
-#include "platform/platformString.h"
+#include "platform/numberConversion.h"
 
 IMPLEMENT_CONSOLE_CLASS(ScriptObject);
 IMPLEMENT_CONSOLE_CLASS(ScriptGroup);
@@ -15,8 +15,8 @@ constexpr U8 ClassAndSuperClassLinks = SimObject::LinkClassName | SimObject::Lin
 // namespaces do not define is skipped without a message.
 void callScriptCallback(SimObject* object, const char* method)
 {
-   char id[16];
-   strFormat(id, sizeof(id), "%u", object->getId());
+   char id[Number::TextSize];
+   Number::formatInt(id, object->getId());
    Con::executef(object, 2, method, id);
 }
 } // namespace

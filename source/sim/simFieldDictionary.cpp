@@ -27,6 +27,12 @@ EntryPool& entryPool()
 
 } // namespace
 
+void DynamicFieldDictionary::releaseText(Entry* entry)
+{
+   if (entry->text != entry->inlineText)
+      Memory::free(entry->text);
+}
+
 void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
    entry->numberKnown = known != nullptr;
@@ -44,7 +50,7 @@ void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 len
    U32 capacity = (size + 15) & ~U32(15);
    char* copy = static_cast<char*>(Memory::alloc(capacity));
    std::memcpy(copy, value, size);
-   Memory::free(entry->text);
+   releaseText(entry);
    entry->text = copy;
    entry->capacity = capacity;
 }
@@ -68,8 +74,8 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    else
       entry = static_cast<Entry*>(pool.chunker.alloc(sizeof(Entry)));
    entry->slotName = nullptr;
-   entry->text = nullptr;
-   entry->capacity = 0;
+   entry->text = entry->inlineText;
+   entry->capacity = Entry::InlineTextSize;
    entry->numberKnown = false;
    entry->textPending = false;
    entry->knownDynamic = false;
@@ -81,7 +87,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
-   Memory::free(entry->text);
+   releaseText(entry);
    EntryPool& pool = entryPool();
    entry->text = nullptr;
    entry->capacity = 0;

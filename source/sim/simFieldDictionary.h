@@ -44,11 +44,14 @@ public:
 
       Entry* prev;      // the previous entry of the order bucket; the first's is the last
       Entry* indexNext; // the chain of the index
-      char* text;       // a heap copy of the value, stale while textPending
+      char* text;       // a copy of the value, stale while textPending: in inlineText when it fits
       U32 capacity;     // bytes of the copy's buffer, reused while the text fits
       bool numberKnown; // number holds what the value reads as
       bool textPending; // the value is the integer number.asInt, not yet written as text
       Number number;
+      // Short values (most are numbers or object ids) live in the entry, with no heap block.
+      static constexpr U32 InlineTextSize = 24;
+      char inlineText[InlineTextSize];
    };
 
    DynamicFieldDictionary();
@@ -121,6 +124,8 @@ private:
    void buildIndex();
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
+   // Frees the entry's copy of its text unless the entry holds it.
+   static void releaseText(Entry* entry);
    // The field's entry, a new empty one appended at the end of its order bucket when there is
    // none; the caller stores a value in it.
    Entry* entryToSet(StringTableEntry slotName)

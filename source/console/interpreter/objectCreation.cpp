@@ -4,6 +4,7 @@
 #include "component/simComponent.h"
 #include "console/compiler/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleDictionary.h"
 #include "console/consoleObject.h"
 #include "console/interpreter/interpreter.h"
 #include "sim/simBase.h"
@@ -91,7 +92,7 @@ bool creationRefused(bool refused, U32 ip, const Run& run, const char* reason)
 SimGroup* instantGroup()
 {
    SimGroup* group = nullptr;
-   const char* name = Con::getVariable("$instantGroup");
+   const char* name = gEvalState.globalVars.getVariable(StringTable::insertLiteral("$instantGroup"));
    if (name[0] && Sim::findObject(name, group))
       return group;
    return Sim::getRootGroup();
