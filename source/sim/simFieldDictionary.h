@@ -34,6 +34,10 @@ public:
       // field, so that its reads and writes of the field need not ask the class again.
       bool knownDynamic;
 
+      // Short values (most are numbers or object ids) live in the entry, with no heap block:
+      // texts of at most this many bytes with their 0.
+      static constexpr U32 InlineTextSize = 24;
+
       // The field's text, never empty, valid until the field changes.
       const char* value() { return textPending ? writeText() : text; }
 
@@ -49,8 +53,6 @@ public:
       bool numberKnown; // number holds what the value reads as
       bool textPending; // the value is the integer number.asInt, not yet written as text
       Number number;
-      // Short values (most are numbers or object ids) live in the entry, with no heap block.
-      static constexpr U32 InlineTextSize = 24;
       char inlineText[InlineTextSize];
    };
 

@@ -84,7 +84,11 @@ TEST_F(SimFields, DynamicFieldStoresKeepTheLatestTextWhateverItsLength)
    DynamicFieldDictionary fields;
    StringTableEntry field = name("story");
    std::string longText(100, 'x');
-   const char* texts[] = {"medium text", "a", longText.c_str(), "short again", ""};
+   // Texts at either side of what an entry holds in itself (23 characters and its 0).
+   std::string fits(DynamicFieldDictionary::Entry::InlineTextSize - 1, 'f');
+   std::string over(DynamicFieldDictionary::Entry::InlineTextSize, 'o');
+   const char* texts[] = {"medium text", "a", fits.c_str(), over.c_str(), fits.c_str(), longText.c_str(),
+                          "short again", over.c_str(), ""};
    for (const char* text : texts)
    {
       fields.setFieldValue(field, text);
@@ -94,6 +98,9 @@ TEST_F(SimFields, DynamicFieldStoresKeepTheLatestTextWhateverItsLength)
    fields.setFieldValue(field, "head and tail");
    fields.setFieldValue(field, fields.getFieldValue(field) + 5);
    EXPECT_STREQ(fields.getFieldValue(field), "and tail");
+   fields.setFieldValue(field, longText.c_str());
+   fields.setFieldValue(field, fields.getFieldValue(field) + 90);
+   EXPECT_STREQ(fields.getFieldValue(field), "xxxxxxxxxx");
 }
 
 TEST_F(SimFields, ADynamicArrayElementJoinsNameAndIndex)
