@@ -3,12 +3,14 @@
 // other threads to the main thread.
 #include "sim/simEvents.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
+#include "core/chainedHashTable.h"
 #include "core/memory.h"
 #include "platform/numberConversion.h"
 #include "core/vector.h"
@@ -19,14 +21,28 @@
 
 namespace
 {
-// The one queue. Its mutex lives for the whole process, so that a thread that reaches the queue
-// while it shuts down waits instead of touching a destroyed lock; `started` says whether the
-// queue takes events.
+// Whether a runs before b: due earlier, or at the same time and posted earlier.
+bool runsBefore(const SimEvent* a, const SimEvent* b)
+{
+   return a->time != b->time ? a->time < b->time : a->postOrder < b->postOrder;
+}
+
+U64 idHash(const SimEvent* event)
+{
+   return event->sequenceCount;
+}
+
+// The one queue: a binary heap of the queued events in run order, their ids in a table, and
+// each object's events in a list on the object. Its mutex lives for the whole process, so that
+// a thread that reaches the queue while it shuts down waits instead of touching a destroyed
+// lock; `started` says whether the queue takes events.
 struct EventQueue
 {
-   SimEvent* head = nullptr;
-   // The last queued event: one due no earlier than it goes straight behind it.
-   SimEvent* tail = nullptr;
+   Vector<SimEvent*> heap;
+   ChainedHashTable<PointerLinks<SimEvent>> byId{{&SimEvent::nextWithId, idHash}, 61, {1, 2, 1}, false};
+   U64 nextPostOrder = 0;
+   // Queued events with a progress callback.
+   U32 progressCount = 0;
    U32 currentTime = 0;
    U32 targetTime = 0;
    U32 nextSequence = 1;
@@ -51,35 +67,105 @@ private:
    MutexHandle mHandle;
 };
 
-SimEvent* findQueued(U32 sequence)
+void placeInHeap(SimEvent* event, U32 slot)
 {
-   for (SimEvent* walk = queue().head; walk; walk = walk->nextEvent)
-      if (walk->sequenceCount == sequence)
-         return walk;
-   return nullptr;
+   queue().heap[slot] = event;
+   event->queueSlot = slot;
 }
 
-// Unlinks and deletes every queued event that matches.
-template <class Match>
-void deleteQueued(Match matches, bool firstOnly)
+void siftUp(U32 slot)
+{
+   Vector<SimEvent*>& heap = queue().heap;
+   SimEvent* event = heap[slot];
+   while (slot > 0)
+   {
+      U32 parent = (slot - 1) / 2;
+      if (!runsBefore(event, heap[parent]))
+         break;
+      placeInHeap(heap[parent], slot);
+      slot = parent;
+   }
+   placeInHeap(event, slot);
+}
+
+void siftDown(U32 slot)
+{
+   Vector<SimEvent*>& heap = queue().heap;
+   SimEvent* event = heap[slot];
+   const U32 count = heap.size();
+   for (;;)
+   {
+      U32 child = slot * 2 + 1;
+      if (child >= count)
+         break;
+      if (child + 1 < count && runsBefore(heap[child + 1], heap[child]))
+         child++;
+      if (!runsBefore(heap[child], event))
+         break;
+      placeInHeap(heap[child], slot);
+      slot = child;
+   }
+   placeInHeap(event, slot);
+}
+
+void enqueue(SimEvent* event)
 {
    EventQueue& q = queue();
-   SimEvent* previous = nullptr;
-   for (SimEvent** link = &q.head; *link;)
+   event->postOrder = q.nextPostOrder++;
+   q.heap.push_back(event);
+   siftUp(q.heap.size() - 1);
+   q.byId.insertFront(event);
+   SimObject* object = event->destObject;
+   event->prevOfObject = nullptr;
+   event->nextOfObject = object->mQueuedEvents;
+   if (object->mQueuedEvents)
+      object->mQueuedEvents->prevOfObject = event;
+   object->mQueuedEvents = event;
+}
+
+// Takes a queued event out of the heap, the id table and its object's list.
+void dequeue(SimEvent* event)
+{
+   EventQueue& q = queue();
+   const U32 slot = event->queueSlot;
+   SimEvent* last = q.heap.last();
+   q.heap.pop_back();
+   if (last != event)
    {
-      SimEvent* event = *link;
-      if (!matches(event))
-      {
-         previous = event;
-         link = &event->nextEvent;
-         continue;
-      }
-      *link = event->nextEvent;
-      if (q.tail == event)
-         q.tail = previous;
+      placeInHeap(last, slot);
+      siftDown(slot);
+      siftUp(last->queueSlot);
+   }
+   q.byId.remove(event);
+   if (event->progressCallback)
+      q.progressCount--;
+   (event->prevOfObject ? event->prevOfObject->nextOfObject : event->destObject->mQueuedEvents) = event->nextOfObject;
+   if (event->nextOfObject)
+      event->nextOfObject->prevOfObject = event->prevOfObject;
+   event->nextOfObject = nullptr;
+   event->prevOfObject = nullptr;
+}
+
+SimEvent* findQueued(U32 sequence)
+{
+   return queue().byId.find(sequence, [sequence](SimEvent* event) { return event->sequenceCount == sequence; });
+}
+
+// The queued events in the order they run.
+Vector<SimEvent*> queuedInOrder()
+{
+   Vector<SimEvent*> events = queue().heap;
+   std::sort(events.begin(), events.end(), runsBefore);
+   return events;
+}
+
+// Takes out and deletes every queued event, in the order they would run.
+void deleteEveryQueued()
+{
+   for (SimEvent* event : queuedInOrder())
+   {
+      dequeue(event);
       delete event;
-      if (firstOnly)
-         return;
    }
 }
 
@@ -242,16 +328,14 @@ void SimConsoleThreadExecEvent::finish(const char* result)
 
 void Sim::initEventQueue()
 {
-   {
-      QueueLock lock;
-      EventQueue& q = queue();
-      deleteQueued([](SimEvent*) { return true; }, false);
-      q.currentTime = 0;
-      q.targetTime = 0;
-      q.nextSequence = 1;
-      q.mainThreadTarget = nullptr;
-      q.started = true;
-   }
+   QueueLock lock;
+   EventQueue& q = queue();
+   deleteEveryQueued();
+   q.currentTime = 0;
+   q.targetTime = 0;
+   q.nextSequence = 1;
+   q.mainThreadTarget = nullptr;
+   q.started = true;
 }
 
 void Sim::shutdownEventQueue()
@@ -260,13 +344,17 @@ void Sim::shutdownEventQueue()
    EventQueue& q = queue();
    q.started = false;
    q.mainThreadTarget = nullptr;
-   deleteQueued([](SimEvent*) { return true; }, false);
+   deleteEveryQueued();
 }
 
 void Sim::cancelPendingEvents(SimObject* object)
 {
    QueueLock lock;
-   deleteQueued([object](SimEvent* event) { return event->destObject == object; }, false);
+   while (SimEvent* event = object->mQueuedEvents)
+   {
+      dequeue(event);
+      delete event;
+   }
    if (queue().mainThreadTarget == object)
       queue().mainThreadTarget = nullptr;
 }
@@ -311,28 +399,20 @@ U32 Sim::postEvent(SimObject* object, SimEvent* event, U32 time)
    event->sequenceCount = q.nextSequence++;
    if (q.nextSequence == 0)
       q.nextSequence = 1;
-
-   // Past every event due earlier or at the same time: equal times run in posting order. An
-   // event due no earlier than the last goes behind it without a walk.
-   if (!q.tail || q.tail->time <= time)
-   {
-      event->nextEvent = nullptr;
-      (q.tail ? q.tail->nextEvent : q.head) = event;
-      q.tail = event;
-      return event->sequenceCount;
-   }
-   SimEvent** link = &q.head;
-   while ((*link)->time <= time)
-      link = &(*link)->nextEvent;
-   event->nextEvent = *link;
-   *link = event;
+   if (event->progressCallback)
+      q.progressCount++;
+   enqueue(event);
    return event->sequenceCount;
 }
 
 void Sim::cancelEvent(U32 eventSequence)
 {
    QueueLock lock;
-   deleteQueued([eventSequence](SimEvent* event) { return event->sequenceCount == eventSequence; }, true);
+   if (SimEvent* event = findQueued(eventSequence))
+   {
+      dequeue(event);
+      delete event;
+   }
 }
 
 bool Sim::isEventPending(U32 eventSequence)
@@ -374,7 +454,10 @@ bool Sim::setEventProgress(U32 eventSequence, StringTableEntry callback, const F
    SimEvent* event = findQueued(eventSequence);
    if (!event)
       return false;
+   EventQueue& q = queue();
+   q.progressCount -= event->progressCallback ? 1 : 0;
    event->setProgress(callback, from, to);
+   q.progressCount += event->progressCallback ? 1 : 0;
    return true;
 }
 
@@ -407,13 +490,10 @@ U32 Sim::advanceToTime(U32 targetTime)
    EventQueue& q = queue();
    q.targetTime = targetTime;
 
-   while (q.head && q.head->time <= targetTime)
+   while (q.heap.size() && q.heap[0]->time <= targetTime)
    {
-      SimEvent* event = q.head;
-      q.head = event->nextEvent;
-      if (!q.head)
-         q.tail = nullptr;
-      event->nextEvent = nullptr;
+      SimEvent* event = q.heap[0];
+      dequeue(event);
       q.currentTime = event->time;
       // The progress call may delete the object; the pointer then becomes none.
       SimObjectPtr<SimObject> object = event->destObject;
@@ -425,12 +505,14 @@ U32 Sim::advanceToTime(U32 targetTime)
       ran++;
    }
    q.currentTime = targetTime;
+   if (!q.progressCount)
+      return ran;
 
    // Progress callbacks may post, cancel and delete: each event is found again by its id.
    Vector<U32> following;
-   for (SimEvent* walk = q.head; walk; walk = walk->nextEvent)
-      if (walk->progressCallback)
-         following.push_back(walk->sequenceCount);
+   for (SimEvent* event : queuedInOrder())
+      if (event->progressCallback)
+         following.push_back(event->sequenceCount);
    for (U32 sequence : following)
       if (SimEvent* event = findQueued(sequence))
       {

@@ -1,6 +1,7 @@
 // The object model's timed events: SimEvent and the console events that run script calls, and
 // the one queue that orders them by due time (posting order at equal times) and runs them on
-// the main thread as the simulation clock advances.
+// the main thread as the simulation clock advances. Posting, cancelling and finding an event
+// cost the same however many are queued, and an object's going cancels its own events alone.
 #pragma once
 
 #include "sim/simObject.h"
@@ -35,6 +36,15 @@ public:
    StringTableEntry progressCallback = nullptr;
    F32 progressStart = 0.0f;
    F32 progressEnd = 1.0f;
+
+   // The timed-event queue's bookkeeping (simEvents.cpp): the event's place in its heap, its
+   // place among every event posted (the order of equal times), the chain of its id's bucket
+   // and the list of its object's queued events.
+   U32 queueSlot = 0;
+   U64 postOrder = 0;
+   SimEvent* nextWithId = nullptr;
+   SimEvent* nextOfObject = nullptr;
+   SimEvent* prevOfObject = nullptr;
 };
 
 // An object that keeps timed events of its own on a clock of its own (a 2D scene graph keeps

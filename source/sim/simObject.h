@@ -10,6 +10,7 @@
 #include "sim/simFieldDictionary.h"
 
 class Namespace;
+class SimEvent;
 class SimGroup;
 class Stream;
 
@@ -244,6 +245,10 @@ public:
 
    // Prints the fields and the methods of the object.
    void dump();
+
+   // The first of the object's events in the timed-event queue, which links them through the
+   // events (simEvents.cpp), so that unregistering the object cancels its own events alone.
+   SimEvent* mQueuedEvents = nullptr;
 
    // The marker a name link holds while the object is not entered in that dictionary.
    static SimObject* notInDictionary() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }
