@@ -108,6 +108,15 @@ Namespace* linkedNamespace(const char* name, StringTableEntry objectName)
    return Con::lookupNamespace(name);
 }
 
+// linkedNamespace for unlinking an object whose method lookup starts at current: the namespace
+// its links ended with is the one of that name, without a search.
+Namespace* unlinkedNamespace(const char* name, StringTableEntry objectName, Namespace* current)
+{
+   if (current && name && current->mName == name && !current->mPackage)
+      return current;
+   return linkedNamespace(name, objectName);
+}
+
 bool unlinkUnder(const char* parentName, Namespace* child)
 {
    return child->unlinkClass(Con::lookupNamespace(parentName));
@@ -594,19 +603,19 @@ void SimObject::unlinkNamespaces()
       child = mClassName;
 
    if (child && child == mObjectName && (mNSLinkMask & LinkClassName) && hasText(mClassName))
-      if (unlinkUnder(mClassName, linkedNamespace(child, mObjectName)))
+      if (unlinkUnder(mClassName, unlinkedNamespace(child, mObjectName, mNameSpace)))
          child = mClassName;
 
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
       if (!child)
          child = mSuperClassName;
-      else if (unlinkUnder(mSuperClassName, linkedNamespace(child, mObjectName)))
+      else if (unlinkUnder(mSuperClassName, unlinkedNamespace(child, mObjectName, mNameSpace)))
          child = mSuperClassName;
    }
 
    if (child)
-      linkedNamespace(child, mObjectName)->unlinkClass(classNamespace());
+      unlinkedNamespace(child, mObjectName, mNameSpace)->unlinkClass(classNamespace());
    mNameSpace = nullptr;
    mNamespacesLinked = false;
 }
