@@ -130,6 +130,11 @@ StringTable& StringTable::table()
    return *smTable;
 }
 
+U64 StringTable::spreadHash(const char* text, U32 len)
+{
+   return bucketHash(text, len);
+}
+
 U32 StringTable::hashString(const char* text)
 {
    return hashChars(text, checkedLength(text));

@@ -121,10 +121,9 @@ SimObject* Sim::findObject(const char* name)
    }
 
    U32 length = slash ? U32(slash - name) : strLength(name);
-   StringTableEntry interned = StringTable::lookupn(name, S32(length));
-   if (!interned || !gNameDictionary)
+   if (!gNameDictionary)
       return nullptr;
-   return descend(gNameDictionary->find(interned), slash);
+   return descend(gNameDictionary->findText(name, length), slash);
 }
 
 SimGroup* Sim::getRootGroup()

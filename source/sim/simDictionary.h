@@ -5,6 +5,7 @@
 
 #include "core/chainedHashTable.h"
 #include "sim/simObject.h"
+#include "platform/platformString.h"
 #include "platform/threads/mutex.h"
 
 // Objects chained through one of their link fields and found by key, under a lock. Keys need
@@ -22,6 +23,21 @@ public:
    void insert(SimObject* object);
    // The object of that key entered last, or none.
    SimObject* find(Key key);
+   // The object entered last whose key Rules::matchesText finds equal to the first len
+   // characters of text (which hash as Rules::hashText gives), or none; the text need not be
+   // interned.
+   // Only dictionaries whose rules hash texts have it (a template, so that no other is made).
+   template <class TextRules = Rules>
+   SimObject* findText(const char* text, U32 len)
+   {
+      if (!mTable.getBucketCount())
+         return nullptr;
+      MutexHandle lock;
+      lock.lock(&mMutex);
+      return mTable.find(TextRules::hashText(text, len), [text, len](SimObject* walk) {
+         return TextRules::matchesText(TextRules::keyOf(walk), text, len);
+      });
+   }
    // Nothing for an object that is not entered.
    void remove(SimObject* object);
 
@@ -53,13 +69,19 @@ struct SimIdRules
 
 // Objects by name: only named objects are entered, and the link holds
 // SimObject::notInDictionary() while its object is out. Names are interned
-// case-insensitively, so lookups ignore letter case and the name's address stands for it.
+// case-insensitively, so lookups ignore letter case and the name's address stands for it. A name
+// hashes by its text, so that a name given as text is found without interning it first.
 struct SimNameRules
 {
    using Key = StringTableEntry;
    static constexpr bool LinkMarksOut = true;
    static Key keyOf(const SimObject* object) { return object->getName(); }
-   static U64 hash(Key name) { return U64(uintptr_t(name) >> 2); }
+   static U64 hash(Key name) { return hashText(name, strLength(name)); }
+   static U64 hashText(const char* text, U32 len) { return StringTable::spreadHash(text, len); }
+   static bool matchesText(Key name, const char* text, U32 len)
+   {
+      return strCompareNNoCase(name, text, len) == 0 && name[len] == 0;
+   }
    static bool mayEnter(const SimObject* object) { return isKey(object->getName()); }
    static bool isKey(Key name) { return name != nullptr; }
 };
