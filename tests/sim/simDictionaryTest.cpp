@@ -81,6 +81,28 @@ TEST_F(SimDictionaries, ANameNeverInternedFindsNothing)
    EXPECT_EQ(StringTable::lookup("SimDictTestNeverSeenBefore_x7q"), nullptr);
 }
 
+// A name given as text is found by its whole text (up to a path's first slash), whatever its
+// case, never by a name it begins or that begins it.
+TEST_F(SimDictionaries, NamesAsTextMatchTheirWholeText)
+{
+   SimObject* shorter = objects.add(new SimObject, "SimDictPre");
+   SimObject* longer = objects.add(new SimObject, "SimDictPrefix");
+   SimGroup* group = static_cast<SimGroup*>(objects.add(new SimGroup, "SimDictPreGroup"));
+   SimObject* kid = objects.add(new SimObject, "SimDictPreKid");
+   group->addObject(kid);
+   const struct
+   {
+      const char* text;
+      SimObject* found;
+   } cases[] = {
+      {"SimDictPre", shorter},   {"simdictpre", shorter},     {"SimDictPrefix", longer}, {"SIMDICTPREFIX", longer},
+      {"SimDictPref", nullptr},  {"SimDictPrefixes", nullptr}, {"SimDictPr", nullptr},
+      {"SimDictPreGroup/SimDictPreKid", kid}, {"simdictpregroup/simdictprekid", kid}, {"SimDictPreGroup/SimDictPre", nullptr},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(Sim::findObject(c.text), c.found) << c.text;
+}
+
 TEST_F(SimDictionaries, GroupDictionariesGrowAndKeepEveryMember)
 {
    SimGroup* group = objects.add(new SimGroup);
