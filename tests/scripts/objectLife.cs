@@ -1,0 +1,127 @@
+// Objects coming and going as scripts see it: method calls that follow an object's name and
+// class namespaces as they are linked, unlinked, renamed and redefined (through call sites that
+// ran before), schedules at equal times, schedules of a deleted object, and a set's order after
+// deletions from its middle.
+exec("lib/checks.cs");
+
+// ---- Method lookup through namespaces that come and go --------------------------------------
+function LifeClassA::who(%this) { return "A"; }
+function LifeClassB::who(%this) { return "B"; }
+function LifeNamed::who(%this) { return "named"; }
+
+// One call site serves every case below, so that what it kept from one call cannot answer
+// the next.
+function lifeWho(%object)
+{
+   return %object.who();
+}
+
+%plain = new ScriptObject();
+checkExact(lifeWho(%plain), "", "a plain object has no who method");
+%a = new ScriptObject() { class = "LifeClassA"; };
+checkExact(lifeWho(%a), "A", "a class namespace linked under ScriptObject");
+%named = new ScriptObject(LifeNamed) { class = "LifeClassA"; };
+checkExact(lifeWho(%named), "named", "the name's namespace comes before the class's");
+%a.delete();
+checkExact(lifeWho(%named), "named", "another object of the class going leaves the named one's lookup");
+%named.delete();
+%b = new ScriptObject() { class = "LifeClassB"; };
+checkExact(lifeWho(%b), "B", "another class through the same call site");
+// The same name's namespace under one class, then under another, through the same call site.
+%flip = new ScriptObject(LifeFlip) { class = "LifeClassA"; };
+checkExact(lifeWho(%flip), "A", "a name's namespace under the first class");
+%flip.delete();
+%flip = new ScriptObject(LifeFlip) { class = "LifeClassB"; };
+checkExact(lifeWho(%flip), "B", "the same name's namespace under another class");
+%flip.delete();
+%flip = new ScriptObject(LifeFlip);
+checkExact(lifeWho(%flip), "", "and under no class");
+%flip.delete();
+%unnamedOfName = new ScriptObject(LifeOther);
+checkExact(lifeWho(%unnamedOfName), "", "a name whose namespace defines nothing reaches ScriptObject's methods only");
+checkEqual(%unnamedOfName.getId(), nameToID(LifeOther), "and still the engine's methods");
+%unnamedOfName.setName("LifeNamed");
+checkExact(lifeWho(%unnamedOfName), "", "a rename alone does not relink the namespaces");
+%unnamedOfName.delete();
+%again = new ScriptObject(LifeNamed);
+checkExact(lifeWho(%again), "named", "a name's namespace linked again after its object went");
+eval("function LifeNamed::who(%this) { return \"redefined\"; }");
+checkExact(lifeWho(%again), "redefined", "a redefined method is found at once");
+eval("function LifeOther::who(%this) { return \"other\"; }");
+%other = new ScriptObject(LifeOther);
+checkExact(lifeWho(%other), "other", "a method defined under a name before its object is made");
+%again.delete();
+%other.delete();
+checkExact(lifeWho(%b), "B", "the class object's lookup is as it was");
+%b.delete();
+%plain.delete();
+
+// Many named objects made and deleted leave the lookups of the others right.
+%keeper = new ScriptObject(LifeKeeper) { class = "LifeClassA"; };
+for (%i = 0; %i < 300; %i++)
+{
+   %short = new ScriptObject("LifeShort" @ %i) { class = (%i % 2 ? "LifeClassA" : "LifeClassB"); };
+   if (lifeWho(%short) !$= (%i % 2 ? "A" : "B"))
+      %wrong++;
+   %short.delete();
+}
+checkEqual(%wrong + 0, 0, "each short-lived named object finds its own class's method");
+checkExact(lifeWho(%keeper), "A", "the long-lived object keeps its class's method");
+%keeper.delete();
+
+// ---- Schedules --------------------------------------------------------------------------------
+$Life::order = "";
+function lifeNote(%text) { $Life::order = $Life::order @ %text; }
+function LifeClassA::note(%this, %text) { lifeNote(%text); }
+
+%target = new ScriptObject() { class = "LifeClassA"; };
+%doomed = new ScriptObject() { class = "LifeClassA"; };
+// Equal times run in posting order, whatever was posted between them and cancelled.
+schedule(30, 0, lifeNote, "d");
+schedule(10, 0, lifeNote, "a");
+%cancelled = schedule(10, 0, lifeNote, "x");
+%target.schedule(10, note, "b");
+%doomed.schedule(10, note, "y");
+%doomed.schedule(20, note, "z");
+schedule(10, 0, lifeNote, "c");
+schedule(20, 0, lifeNote, "e");
+%kept = %target.schedule(20, note, "f");
+cancel(%cancelled);
+check(!isEventPending(%cancelled), "a cancelled schedule is no longer pending");
+%doomedEvent = %doomed.schedule(40, note, "w");
+%doomed.delete();
+check(!isEventPending(%doomedEvent), "a deleted object's schedules are cancelled");
+check(isEventPending(%kept), "the other objects' schedules stay");
+
+function lifeAfterSchedules()
+{
+   checkExact($Life::order, "abcefd", "schedules run by time, equal times in posting order");
+   lifeSets();
+}
+schedule(100, 0, lifeAfterSchedules);
+
+// ---- A set's order after deletions ----------------------------------------------------------
+function lifeSets()
+{
+   %set = new SimSet();
+   for (%i = 0; %i < 40; %i++)
+   {
+      %member[%i] = new ScriptObject();
+      %set.add(%member[%i]);
+   }
+   // Deleted from the middle, the front and the end, in a scattered order.
+   for (%i = 0; %i < 40; %i += 3)
+      %member[(%i * 7) % 40].delete();
+   %expected = "";
+   for (%i = 0; %i < 40; %i++)
+      if (isObject(%member[%i]))
+         %expected = %expected SPC %member[%i].getId();
+   %listed = "";
+   for (%i = 0; %i < %set.getCount(); %i++)
+      %listed = %listed SPC %set.getObject(%i).getId();
+   checkExact(%listed, %expected, "the members left keep the order they were added in");
+   %set.delete();
+   $Life::target.delete();
+   finishChecks();
+}
+$Life::target = %target;
