@@ -9,11 +9,7 @@ IMPLEMENT_CONSOLE_CLASS(DynamicConsoleMethodComponent);
 
 bool DynamicConsoleMethodComponent::forwardToComponents(SimObject* object, S32 argc, const char** argv)
 {
-   // Objects of most classes are no components, which their class record tells at once.
-   AbstractClassRep* rep = object->getClassRep();
-   if (rep && !rep->isClass(getStaticClassRep()))
-      return false;
-   DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+   DynamicConsoleMethodComponent* component = consoleCast<DynamicConsoleMethodComponent>(object);
    if (!component)
       return false;
    component->callMethod(argc, argv, false);

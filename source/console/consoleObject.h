@@ -282,6 +282,22 @@ private:
    static void addGroupMarker(const char* groupName, const char* suffix, S32 type, const char* docs);
 };
 
+// The object as a T (a console class with a class record of its own), or none when it is of
+// another class: read from its class record, so that a cast that fails compares no type names
+// as dynamic_cast does. Console classes derive singly, each record naming its C++ parent's, and
+// a class without a record of its own has its nearest ancestor's, so the answer is
+// dynamic_cast's; an object without a record is asked through dynamic_cast.
+template <class T, class Object>
+T* consoleCast(Object* object)
+{
+   if (!object)
+      return nullptr;
+   AbstractClassRep* rep = object->getClassRep();
+   if (!rep)
+      return dynamic_cast<T*>(object);
+   return rep->isClass(T::getStaticClassRep()) ? static_cast<T*>(object) : nullptr;
+}
+
 // ---- Registering classes ---------------------------------------------------------------------
 // In the public part of the class body:
 //    DECLARE_CONSOLE_CLASS(MyClass, MyParent);

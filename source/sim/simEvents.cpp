@@ -349,6 +349,10 @@ void Sim::shutdownEventQueue()
 
 void Sim::cancelPendingEvents(SimObject* object)
 {
+   // Other threads post only to the main-thread target, which this thread alone sets: any
+   // other object's events change on this thread only, and one without any needs no lock.
+   if (!object->mQueuedEvents && object != queue().mainThreadTarget)
+      return;
    QueueLock lock;
    while (SimEvent* event = object->mQueuedEvents)
    {

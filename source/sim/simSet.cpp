@@ -399,7 +399,11 @@ void SimGroup::addObject(SimObject* object)
    if (object->mGroup == this)
       return;
    // A group placed inside its own subtree would own itself: its deletion would never end.
-   if (SimGroup* group = dynamic_cast<SimGroup*>(object); group && isChildOfGroup(group))
+   // Only a group can hold this one, so only a group is found among this one's groups.
+   bool holdsThis = false;
+   for (SimGroup* walk = mGroup; walk && !holdsThis; walk = walk->getGroup())
+      holdsThis = static_cast<SimObject*>(walk) == object;
+   if (holdsThis)
    {
       Con::errorf("SimGroup::addObject - (%s) can't add a group that holds it!", getIdString());
       return;

@@ -110,7 +110,7 @@ void addTo(SimGroup* group, SimObject* object)
 void placeObject(SimObject* object, bool placeAtRoot, const CreationPlace& where)
 {
    SimGroup* root = Sim::getRootGroup();
-   if (dynamic_cast<Message*>(object))
+   if (consoleCast<Message>(object))
       addTo(root, object);
    else if (!placeAtRoot)
    {
@@ -207,7 +207,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    }
    if (isDatablock)
    {
-      SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(made);
+      SimDataBlock* dataBlock = consoleCast<SimDataBlock>(made);
       if (!dataBlock)
       {
          Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.", where.text(),
@@ -216,7 +216,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
       }
       dataBlock->assignId();
    }
-   SimObject* object = dynamic_cast<SimObject*>(made);
+   SimObject* object = consoleCast<SimObject>(made);
    if (!object)
    {
       Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.", where.text(),
@@ -239,7 +239,7 @@ U32 Interpreter::createObject(const Run& run, U32 ip)
    {
       if (isMessage)
       {
-         if (!dynamic_cast<Message*>(object))
+         if (!consoleCast<Message>(object))
          {
             Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s", where.text(),
                         className);
@@ -284,7 +284,7 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
    if (!object->isProperlyAdded())
    {
       bool registered;
-      if (dynamic_cast<Message*>(object))
+      if (consoleCast<Message>(object))
       {
          S32 id = Sim::findFreeMessageId();
          if (id < 0)
@@ -299,7 +299,7 @@ U32 Interpreter::addObject(const Run& run, U32 ip)
                     nameOrEmpty(object->getName()), object->getClassName());
          return failCreation(failIp);
       }
-      if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+      if (SimDataBlock* dataBlock = consoleCast<SimDataBlock>(object))
       {
          char error[256] = "";
          if (!dataBlock->preload(true, error))
