@@ -2,6 +2,7 @@
 #include "sim/scriptObject.h"
 
 #include "console/console.h"
+#include "console/consoleNamespace.h"
 #include "platform/numberConversion.h"
 
 IMPLEMENT_CONSOLE_CLASS(ScriptObject);
@@ -12,9 +13,14 @@ namespace
 constexpr U8 ClassAndSuperClassLinks = SimObject::LinkClassName | SimObject::LinkSuperClassName;
 
 // Calls the script method on the object with its id as the one argument; a method the object's
-// namespaces do not define is skipped without a message.
+// namespaces do not define is skipped without a message. Most objects define neither callback,
+// and these classes are no components (which take every call): such a call ends here, its name
+// found as the literal it is.
 void callScriptCallback(SimObject* object, const char* method)
 {
+   Namespace* ns = object->getNamespace();
+   if (ns && !ns->lookup(StringTable::insertLiteral(method)))
+      return;
    char id[Number::TextSize];
    Number::formatInt(id, object->getId());
    Con::executef(object, 2, method, id);

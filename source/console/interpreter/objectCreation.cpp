@@ -109,9 +109,8 @@ void addTo(SimGroup* group, SimObject* object)
 // component), a top-level object in instantGroup.
 void placeObject(SimObject* object, bool placeAtRoot, const CreationPlace& where)
 {
-   SimGroup* root = Sim::getRootGroup();
    if (consoleCast<Message>(object))
-      addTo(root, object);
+      addTo(Sim::getRootGroup(), object);
    else if (!placeAtRoot)
    {
       SimObject* parent = Sim::findObject(SimObjectId(gState.intStack[gState.intTop]));
@@ -128,10 +127,10 @@ void placeObject(SimObject* object, bool placeAtRoot, const CreationPlace& where
       else if (SimSet* set = dynamic_cast<SimSet*>(parent))
       {
          set->addObject(object);
-         addTo(root, object);
+         addTo(Sim::getRootGroup(), object);
       }
       else
-         addTo(root, object);
+         addTo(Sim::getRootGroup(), object);
    }
    else
       addTo(instantGroup(), object);
