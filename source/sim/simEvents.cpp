@@ -41,8 +41,11 @@ struct EventQueue
    Vector<SimEvent*> heap;
    ChainedHashTable<PointerLinks<SimEvent>> byId{{&SimEvent::nextWithId, idHash}, 61, {1, 2, 1}, false};
    U64 nextPostOrder = 0;
-   // Queued events with a progress callback.
+   // Queued events with a progress callback, as posting and setEventProgress give them; once
+   // findEvent has handed an event out (whose callback its caller may set), every advance
+   // looks for them among all the queued events, until the queue runs empty.
    U32 progressCount = 0;
+   bool progressHandedOut = false;
    U32 currentTime = 0;
    U32 targetTime = 0;
    U32 nextSequence = 1;
@@ -139,6 +142,11 @@ void dequeue(SimEvent* event)
    q.byId.remove(event);
    if (event->progressCallback)
       q.progressCount--;
+   if (q.heap.empty())
+   {
+      q.progressCount = 0;
+      q.progressHandedOut = false;
+   }
    (event->prevOfObject ? event->prevOfObject->nextOfObject : event->destObject->mQueuedEvents) = event->nextOfObject;
    if (event->nextOfObject)
       event->nextOfObject->prevOfObject = event->prevOfObject;
@@ -428,7 +436,10 @@ bool Sim::isEventPending(U32 eventSequence)
 SimEvent* Sim::findEvent(U32 eventSequence)
 {
    QueueLock lock;
-   return findQueued(eventSequence);
+   SimEvent* event = findQueued(eventSequence);
+   if (event)
+      queue().progressHandedOut = true;
+   return event;
 }
 
 S32 Sim::getEventTimeLeft(U32 eventSequence)
@@ -509,7 +520,7 @@ U32 Sim::advanceToTime(U32 targetTime)
       ran++;
    }
    q.currentTime = targetTime;
-   if (!q.progressCount)
+   if (!q.progressCount && !q.progressHandedOut)
       return ran;
 
    // Progress callbacks may post, cancel and delete: each event is found again by its id.

@@ -351,6 +351,24 @@ TEST_F(SimEvents, ProgressFollowsAFieldAndEndsAtTheEndValue)
    EXPECT_EQ(gCalls.size(), 1u);
 }
 
+// A progress callback given to a queued event found by its id, without addProgressCallback,
+// follows the event's time at every advance as one given through it does.
+TEST_F(SimEvents, ProgressSetOnAFoundEventFollowsItsTime)
+{
+   SimObject* object = mObjects.add(new SimObject);
+   U32 id = Sim::postEvent(object, recordingEvent("ran"), 100);
+   Sim::postEvent(object, recordingEvent("later"), 300);
+   Sim::findEvent(id)->setProgress(StringTable::insert("fade"), nullptr, nullptr);
+   StringTableEntry fade = StringTable::insert("fade");
+   Sim::advanceTime(50);
+   EXPECT_STREQ(object->getDataField(fade, nullptr), "0.5");
+   Sim::advanceTime(100);
+   EXPECT_EQ(gCalls, std::vector<std::string>{"ran"});
+   object->setDataField(fade, nullptr, "");
+   Sim::advanceTime(10);
+   EXPECT_STREQ(object->getDataField(fade, nullptr), "");
+}
+
 TEST_F(SimEvents, ProgressRanges)
 {
    struct Case
