@@ -1,7 +1,7 @@
 // Where a scene object is mounted and what is mounted on it: the parent with the mount's
 // settings (the offset on the parent, the force that pulls the child there, rotation tracking,
 // ownership and inherited attributes, the link point), and the children with how many mounts
-// each holds. The scene object mounts and moves through it (h2dSceneObjectMount.cpp).
+// each holds. The scene object mounts and moves through it (h2dMount.cpp).
 #pragma once
 
 #include "H2D/base/h2dVector.h"

@@ -303,7 +303,7 @@ public:
    const h2dVector& getWorldLimitMax() const { return mWorldLimit.max; }
    bool getWorldLimitCallback() const { return mWorldLimit.callback; }
 
-   // ---- Link points and mounting (h2dSceneObjectMount.cpp) -------------------------------------
+   // ---- Link points and mounting (h2dMount.cpp) -------------------------------------
    struct LinkPoint
    {
       S32 id;
