@@ -1,123 +1,79 @@
 // Link points and mounting: numbered points of an object in its local units that other objects
-// of the same scene ride on, rigidly or pulled by a mount force, and the per-tick follow step.
+// of the same scene ride on, rigidly or pulled by a mount force, the per-tick follow step, and
+// how mounts come back after a scene saved as script.
+#include "H2D/scene/h2dMount.h"
+
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
 #include "console/console.h"
+#include "core/stringTable.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
 // ---- Link points ----------------------------------------------------------------------------------
 
-h2dMatrix h2dSceneObject::getLinkPointRotation() const
+h2dLinkPoints::Frame h2dMount::linkFrame(bool applyFlips) const
 {
-   return h2dMatrix(mPhysics.getRotation() + mMountRotation);
+   const h2dPhysics& body = mOwner.getPhysics();
+   return {body.getPosition(), body.getHalfSize(), h2dMatrix(body.getRotation() + mountRotation),
+           applyFlips && mOwner.getFlipX(), applyFlips && mOwner.getFlipY()};
 }
 
-h2dVector h2dSceneObject::linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const
-{
-   const h2dVector& half = mPhysics.getHalfSize();
-   const F32 x = applyFlips && mFlipX ? -localOffset.x : localOffset.x;
-   const F32 y = applyFlips && mFlipY ? -localOffset.y : localOffset.y;
-   return h2dVector(x * half.x, y * half.y).transform(getLinkPointRotation()) + mPhysics.getPosition();
-}
-
-void h2dSceneObject::calculateLinkPoints()
+void h2dMount::placeLinkPoints()
 {
    if (mLinkPoints.empty())
       return;
    PROFILE_SCOPE(H2D_h2dSceneObject_calculateMountNodes);
-   for (LinkPoint& point : mLinkPoints)
-      point.worldPosition = linkPointWorldPosition(point.localOffset, true);
+   mLinkPoints.place(linkFrame(true));
 }
 
-const h2dSceneObject::LinkPoint* h2dSceneObject::findLinkPoint(S32 id) const
+S32 h2dMount::addLinkPoint(const h2dVector& localOffset)
 {
-   for (const LinkPoint& point : mLinkPoints)
-      if (point.id == id)
-         return &point;
-   return nullptr;
+   return mLinkPoints.add(localOffset, linkFrame(false));
 }
 
-S32 h2dSceneObject::addLinkPoint(const h2dVector& localOffset)
+bool h2dMount::setLinkPoint(S32 id, const h2dVector& localOffset)
 {
-   S32 largest = 0;
-   for (LinkPoint& point : mLinkPoints)
-   {
-      if (mIsEqual(point.localOffset.x, localOffset.x) && mIsEqual(point.localOffset.y, localOffset.y))
-      {
-         point.useCount++;
-         return point.id;
-      }
-      largest = point.id > largest ? point.id : largest;
-   }
-   S32 id = 1;
-   while (id <= largest && findLinkPoint(id))
-      id++;
-   mLinkPoints.push_back({id, 1, localOffset, linkPointWorldPosition(localOffset, false)});
-   return id;
+   return mLinkPoints.set(id, localOffset, linkFrame(false));
 }
 
-void h2dSceneObject::removeLinkPoint(S32 id)
+void h2dMount::removeLinkPoint(S32 id)
 {
-   for (U32 i = 0; i < mLinkPoints.size(); i++)
-   {
-      if (mLinkPoints[i].id != id)
-         continue;
-      if (--mLinkPoints[i].useCount == 0)
-      {
-         releaseChildrenOf(id);
-         mLinkPoints[i] = mLinkPoints.last();
-         mLinkPoints.pop_back();
-      }
-      return;
-   }
-   Con::warnf("h2dSceneObject::removeMountNode() - Couldn't find mount-ID (%d)", id);
+   if (mLinkPoints.release(id))
+      releaseChildrenOf(id);
 }
 
-void h2dSceneObject::removeAllLinkPoints()
+void h2dMount::removeAllLinkPoints()
 {
    releaseChildrenOf(0);
    mLinkPoints.clear();
 }
 
-void h2dSceneObject::releaseChildrenOf(S32 linkPointId)
+void h2dMount::releaseChildrenOf(S32 linkPointId)
 {
    // Children riding on a point that goes are let go rather than left on a point that is gone.
    Vector<h2dSceneObject*> children;
-   getMountedChildren(children, linkPointId);
+   getChildren(children, linkPointId);
    for (h2dSceneObject* child : children)
    {
-      countMountedChild(child, -1);
-      child->mMount.parent = nullptr;
+      countChild(child, -1);
+      child->getMount().parent = nullptr;
    }
-}
-
-bool h2dSceneObject::setLinkPoint(S32 id, const h2dVector& localOffset)
-{
-   for (LinkPoint& point : mLinkPoints)
-   {
-      if (point.id != id)
-         continue;
-      point.localOffset = localOffset;
-      point.worldPosition = linkPointWorldPosition(localOffset, false);
-      return true;
-   }
-   return false;
 }
 
 // ---- Mounting ---------------------------------------------------------------------------------------
 
-bool h2dSceneObject::hasMountAncestor(const h2dSceneObject* object) const
+bool h2dMount::hasAncestor(const h2dSceneObject* object) const
 {
-   for (const h2dSceneObject* walk = this; walk; walk = walk->mMount.parent)
+   for (const h2dSceneObject* walk = &mOwner; walk; walk = walk->getMountParent())
       if (walk == object)
          return true;
    return false;
 }
 
-void h2dSceneObject::countMountedChild(h2dSceneObject* child, S32 delta)
+void h2dMount::countChild(h2dSceneObject* child, S32 delta)
 {
-   for (h2dMount::Child& entry : mMount.children)
+   for (Child& entry : mChildren)
    {
       if (entry.object == child)
       {
@@ -127,222 +83,223 @@ void h2dSceneObject::countMountedChild(h2dSceneObject* child, S32 delta)
       }
    }
    if (delta > 0)
-      mMount.children.push_back({child, U32(delta)});
+      mChildren.push_back({child, U32(delta)});
 }
 
-S32 h2dSceneObject::mount(h2dSceneObject* parent, const h2dVector& offset, F32 force, bool trackRotation,
-                          bool sendToMount, bool owned, bool inheritAttributes)
+S32 h2dMount::mount(h2dSceneObject* target, const h2dVector& localOffset, F32 mountForce, bool track,
+                    bool sendToMount, bool own, bool inherit)
 {
-   if (!parent)
-      return mountAt(parent, 0, force, trackRotation, sendToMount, owned, inheritAttributes);
-   const U32 countBefore = parent->mLinkPoints.size();
-   const S32 id = parent->addLinkPoint(offset);
-   const S32 result = mountAt(parent, id, force, trackRotation, sendToMount, owned, inheritAttributes);
+   if (!target)
+      return mountToLinkPoint(target, 0, mountForce, track, sendToMount, own, inherit);
+   h2dMount& targetMount = target->getMount();
+   const U32 countBefore = targetMount.mLinkPoints.size();
+   const S32 id = targetMount.addLinkPoint(localOffset);
+   const S32 result = mountToLinkPoint(target, id, mountForce, track, sendToMount, own, inherit);
    // addLinkPoint's use is undone when the mount failed or shared a point that already existed;
    // a point the mount made keeps that one use.
-   if (result < 0 || parent->mLinkPoints.size() == countBefore)
-      parent->removeLinkPoint(id);
+   if (result < 0 || targetMount.mLinkPoints.size() == countBefore)
+      targetMount.removeLinkPoint(id);
    return result;
 }
 
-S32 h2dSceneObject::mountToLinkPoint(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation,
-                                     bool sendToMount, bool owned, bool inheritAttributes)
+S32 h2dMount::mountToLinkPoint(h2dSceneObject* target, S32 linkPointId, F32 mountForce, bool track,
+                               bool sendToMount, bool own, bool inherit)
 {
-   return mountAt(parent, linkPointId, force, trackRotation, sendToMount, owned, inheritAttributes);
-}
-
-S32 h2dSceneObject::mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount,
-                            bool owned, bool inheritAttributes)
-{
-   if (!parent)
+   if (!target)
    {
       Con::warnf("h2dSceneObject::mount() - invalid object pointer provided!");
       return -1;
    }
-   const LinkPoint* point = parent->findLinkPoint(linkPointId);
+   h2dMount& targetMount = target->getMount();
+   const h2dLinkPoints::LinkPoint* point = targetMount.mLinkPoints.find(linkPointId);
    if (!point)
    {
       Con::warnf("h2dSceneObject::mount() - '%d' is not in a valid mount node!", linkPointId);
       return -1;
    }
-   if (!mpSceneGraph)
+   h2dSceneGraph* graph = mOwner.getSceneGraph();
+   if (!graph)
    {
-      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in a SceneGraph!", getIdString());
+      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in a SceneGraph!", mOwner.getIdString());
       return -1;
    }
-   if (parent == this)
+   if (target == &mOwner)
    {
-      Con::warnf("h2dSceneObject::mount() - Cannot mount to myself! ('%s')", getIdString());
+      Con::warnf("h2dSceneObject::mount() - Cannot mount to myself! ('%s')", mOwner.getIdString());
       return -1;
    }
-   if (!parent->mpSceneGraph)
+   if (!target->getSceneGraph())
    {
-      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in a SceneGraph!", parent->getIdString());
+      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in a SceneGraph!", target->getIdString());
       return -1;
    }
-   if (parent->mpSceneGraph != mpSceneGraph)
+   if (target->getSceneGraph() != graph)
    {
-      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in the same SceneGraph!", parent->getIdString());
+      Con::warnf("h2dSceneObject::mount() - Object '%s' is not in the same SceneGraph!", target->getIdString());
       return -1;
    }
-   if (mMount.parent)
+   if (parent)
       dismount();
-   if (parent->hasMountAncestor(this))
+   if (targetMount.hasAncestor(&mOwner))
    {
-      Con::warnf("h2dSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')", getIdString());
+      Con::warnf("h2dSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')",
+                 mOwner.getIdString());
       return -1;
    }
-   mpSceneGraph->moveAfterInRing(this, parent);
+   graph->moveAfterInRing(&mOwner, target);
 
-   mMount.parent = parent;
-   mMount.offset = point->localOffset;
-   mMount.force = force;
-   mMount.rotationOffset = mPhysics.getRotation();
-   mMount.trackRotation = trackRotation;
-   mMount.owned = owned;
-   mMount.inheritAttributes = inheritAttributes;
-   mMount.nodeId = linkPointId;
-   parent->countMountedChild(this, 1);
-   parent->findLinkPoint(linkPointId)->useCount++;
+   parent = target;
+   offset = point->localOffset;
+   force = mountForce;
+   rotationOffset = mOwner.getPhysics().getRotation();
+   trackRotation = track;
+   owned = own;
+   inheritAttributes = inherit;
+   nodeId = linkPointId;
+   targetMount.countChild(&mOwner, 1);
+   targetMount.mLinkPoints.find(linkPointId)->useCount++;
    if (sendToMount)
    {
-      setPosition(parent->findLinkPoint(linkPointId)->worldPosition);
-      setRotation(mPhysics.getRotation());
+      mOwner.setPosition(targetMount.mLinkPoints.find(linkPointId)->worldPosition);
+      mOwner.setRotation(mOwner.getPhysics().getRotation());
    }
    return linkPointId;
 }
 
-bool h2dSceneObject::dismount()
+bool h2dMount::dismount()
 {
-   if (!mpSceneGraph)
+   if (!mOwner.getSceneGraph())
    {
-      Con::warnf("h2dSceneObject::dismount - Object '%s' is not in a SceneGraph!.", getIdString());
+      Con::warnf("h2dSceneObject::dismount - Object '%s' is not in a SceneGraph!.", mOwner.getIdString());
       return false;
    }
-   if (!mMount.parent)
+   if (!parent)
       return false;
-   mMount.parent->removeLinkPoint(mMount.nodeId);
-   mMount.parent->countMountedChild(this, -1);
-   mMount.parent = nullptr;
+   h2dMount& parentMount = parent->getMount();
+   parentMount.removeLinkPoint(nodeId);
+   parentMount.countChild(&mOwner, -1);
+   parent = nullptr;
    return true;
 }
 
-void h2dSceneObject::onMountParentDeleted(h2dSceneObject* parent)
-{
-   if (mMount.parent != parent)
-      return;
-   if (mMount.owned)
-      safeDelete();
-   dismount();
-}
-
-void h2dSceneObject::leaveMounts()
+void h2dMount::leave()
 {
    Vector<h2dSceneObject*> children;
-   getMountedChildren(children);
+   getChildren(children, 0);
    for (h2dSceneObject* child : children)
-      child->onMountParentDeleted(this);
+      child->onMountParentDeleted(&mOwner);
    // Counts of children that let go stay as ignored entries until the object has none left.
-   mMount.children.clear();
+   mChildren.clear();
    dismount();
 }
 
-void h2dSceneObject::getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId) const
+void h2dMount::getChildren(Vector<h2dSceneObject*>& children, S32 linkPointId) const
 {
-   for (const h2dMount::Child& entry : mMount.children)
-      if (entry.count > 0 && entry.object->mMount.parent == this &&
-          (linkPointId == 0 || entry.object->mMount.nodeId == linkPointId))
+   for (const Child& entry : mChildren)
+      if (entry.count > 0 && entry.object->getMountParent() == &mOwner &&
+          (linkPointId == 0 || entry.object->getMountNodeId() == linkPointId))
          children.push_back(entry.object);
-}
-
-void h2dSceneObject::setMountForce(F32 force)
-{
-   if (mMount.parent)
-      mMount.force = force;
-}
-
-void h2dSceneObject::setMountTrackRotation(bool track)
-{
-   if (mMount.parent)
-      mMount.trackRotation = track;
-}
-
-void h2dSceneObject::setMountOwned(bool owned)
-{
-   if (mMount.parent)
-      mMount.owned = owned;
-}
-
-void h2dSceneObject::setMountInheritAttributes(bool inherit)
-{
-   if (mMount.parent)
-      mMount.inheritAttributes = inherit;
 }
 
 // ---- The follow step --------------------------------------------------------------------------------
 
-void h2dSceneObject::updateMount(F32 elapsed, bool sendToMount)
+void h2dMount::follow(F32 elapsed, bool sendToMount)
 {
-   if (!mMount.parent)
+   if (!parent)
       return;
    PROFILE_SCOPE(H2D_h2dSceneObject_updateMount);
-   const LinkPoint* point = mMount.parent->findLinkPoint(mMount.nodeId);
+   const h2dLinkPoints::LinkPoint* point = parent->getMount().mLinkPoints.find(nodeId);
    if (!point)
       return;
-   mMount.offset = point->localOffset;
+   offset = point->localOffset;
+   h2dPhysics& body = mOwner.getPhysics();
    const h2dVector target = point->worldPosition;
-   const h2dVector position = mPhysics.getPosition();
-   const h2dVector offset = target - position;
+   const h2dVector position = body.getPosition();
+   const h2dVector toTarget = target - position;
    const bool differs = !mIsEqual(position.x, target.x) || !mIsEqual(position.y, target.y);
-   if (differs && offset.lenSquared() < 0.0001f)
-      mPhysics.moveTickPosition(target);
-   else if (mNotZero(mMount.force))
+   if (differs && toTarget.lenSquared() < 0.0001f)
+      body.moveTickPosition(target);
+   else if (mNotZero(force))
    {
-      h2dVector step = offset;
+      h2dVector step = toTarget;
       const F32 distance = step.len();
       if (mNotZero(distance))
-         step.normalise(distance * mMount.force * elapsed);
-      mPhysics.moveTickPosition(step.len() < distance ? position + step : target);
+         step.normalise(distance * force * elapsed);
+      body.moveTickPosition(step.len() < distance ? position + step : target);
    }
    else if (sendToMount)
-      setPosition(target);
+      mOwner.setPosition(target);
    else
-      mPhysics.moveTickPosition(target);
+      body.moveTickPosition(target);
 
-   if (mMount.trackRotation)
+   if (trackRotation)
    {
-      const F32 rotation =
-         mMount.parent->mPhysics.getRotation() + mMount.parent->mMountRotation + mMount.rotationOffset;
-      mPhysics.moveTickRotation(rotation);
-      if (mPhysics.getRotation() != rotation)
-         setRotation(rotation);
+      const F32 rotation = parent->getPhysics().getRotation() + parent->getMountRotation() + rotationOffset;
+      body.moveTickRotation(rotation);
+      if (body.getRotation() != rotation)
+         mOwner.setRotation(rotation);
    }
    else
-      mPhysics.updateTickRotation();
+      body.updateTickRotation();
 
-   if (mMount.inheritAttributes)
+   if (inheritAttributes)
    {
-      setEnabled(mMount.parent->isEnabled());
-      setVisible(mMount.parent->mVisible);
-      setFlip(mMount.parent->mFlipX, mMount.parent->mFlipY);
-      setPaused(mMount.parent->mPaused);
+      mOwner.setEnabled(parent->isEnabled());
+      mOwner.setVisible(parent->getVisible());
+      mOwner.setFlip(parent->getFlipX(), parent->getFlipY());
+      mOwner.setPaused(parent->getPaused());
    }
-   updateSpatialConfig(false);
+   mOwner.updateSpatialConfig(false);
 }
 
-void h2dSceneObject::performPostInit()
+void h2dMount::carryRigidChildren()
 {
-   if (!mpSceneGraph)
+   for (const Child& child : mChildren)
+      if (child.count > 0 && child.object->getMountParent() == &mOwner && child.object->isRigidlyMounted())
+         child.object->getMount().follow(0.0f, false);
+}
+
+// ---- Mounts across a save as script -----------------------------------------------------------------
+
+void h2dMount::markParentForScript()
+{
+   if (!parent)
       return;
-   const S32 wanted = strToInt(getDataField(StringTable::insert("mountToID"), nullptr));
+   // The rotation is written relative to the parent, as mounting takes it back.
+   if (trackRotation)
+      mOwner.setRotation(mOwner.getPhysics().getRotation() - parent->getMountRotation() -
+                         parent->getPhysics().getRotation());
+   mOwner.setDataField(StringTable::insert("mountToID"), nullptr,
+                       parent->getDataField(StringTable::insert("mountID"), nullptr));
+}
+
+void h2dMount::remountFromScript()
+{
+   h2dSceneGraph* graph = mOwner.getSceneGraph();
+   if (!graph)
+      return;
+   const S32 wanted = strToInt(mOwner.getDataField(StringTable::insert("mountToID"), nullptr));
    if (wanted == 0)
       return;
    const StringTableEntry mountIdField = StringTable::insert("mountID");
-   h2dSceneObject* parent = nullptr;
-   h2dSceneObject* walk = mpSceneGraph->getSceneObject(0);
-   for (U32 i = 0; walk && i < mpSceneGraph->getSceneObjectCount(); i++, walk = walk->getNextRing())
-      if (walk != this && strToInt(walk->getDataField(mountIdField, nullptr)) == wanted)
-         parent = walk;
-   if (parent)
-      mount(parent, mMount.offset, mMount.force, mMount.trackRotation, true, mMount.owned, mMount.inheritAttributes);
+   h2dSceneObject* found = nullptr;
+   h2dSceneObject* walk = graph->getSceneObject(0);
+   for (U32 i = 0; walk && i < graph->getSceneObjectCount(); i++, walk = walk->getNextRing())
+      if (walk != &mOwner && strToInt(walk->getDataField(mountIdField, nullptr)) == wanted)
+         found = walk;
+   if (found)
+      mount(found, offset, force, trackRotation, true, owned, inheritAttributes);
+}
+
+void h2dMount::copySettingsTo(h2dMount& destination) const
+{
+   // The destination numbers its link points itself; its mount values are copied, but it is
+   // not mounted.
+   for (const h2dLinkPoints::LinkPoint& point : mLinkPoints.getPoints())
+      destination.addLinkPoint(point.localOffset);
+   destination.offset = offset;
+   destination.force = force;
+   destination.trackRotation = trackRotation;
+   destination.owned = owned;
+   destination.inheritAttributes = inheritAttributes;
 }

@@ -106,12 +106,6 @@ void h2dSceneObject::setLifetime(F32 seconds)
    mLifetime = mLifetimeActive ? seconds : 0.0f;
 }
 
-void h2dSceneObject::setAutoMountRotation(F32 degreesPerSecond)
-{
-   mAutoMountRotation = degreesPerSecond;
-   mAutoMountRotationActive = mNotZero(degreesPerSecond);
-}
-
 // ---- Life -----------------------------------------------------------------------------------------
 
 void h2dSceneObject::safeDelete()
@@ -126,9 +120,18 @@ void h2dSceneObject::safeDelete()
    mpSceneGraph->addDeleteRequest(this);
 }
 
-bool h2dSceneObject::isRigidlyMounted() const
+void h2dSceneObject::onMountParentDeleted(h2dSceneObject* parent)
 {
-   return mMount.parent && mIsZero(mMount.force);
+   if (mMount.parent != parent)
+      return;
+   if (mMount.owned)
+      safeDelete();
+   dismount();
+}
+
+void h2dSceneObject::performPostInit()
+{
+   mMount.remountFromScript();
 }
 
 bool h2dSceneObject::takesPartInTick() const
@@ -169,12 +172,11 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       updateLocalPhysics(elapsed, stats);
    if (isDeleted())
       return;
-   if (mAutoMountRotationActive)
-      mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
+   mMount.spin(elapsed);
    if (mWorldLimit.mode != WorldLimitOff && !updateWorldLimit(elapsed))
       return;
    if (mMount.parent)
-      updateMount(elapsed, false);
+      mMount.follow(elapsed, false);
    else
    {
       mPhysics.updateTickPosition();
@@ -325,7 +327,7 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateSpatialConfig);
    if (updateLinkPoints)
-      calculateLinkPoints();
+      mMount.placeLinkPoints();
    if (!mPhysics.getSpatialDirty() || !isEnabled() || !mpSceneGraph)
       return;
 

@@ -99,9 +99,9 @@ public:
    void setUpdateCallback(bool on) { mUpdateCallback = on; }
    bool getUpdateCallback() const { return mUpdateCallback; }
    // The mount rotation's spin in degrees per second (0 stops it).
-   void setAutoMountRotation(F32 degreesPerSecond);
-   F32 getAutoMountRotation() const { return mAutoMountRotation; }
-   F32 getMountRotation() const { return mMountRotation; }
+   void setAutoMountRotation(F32 degreesPerSecond) { mMount.setAutoMountRotation(degreesPerSecond); }
+   F32 getAutoMountRotation() const { return mMount.autoMountRotation; }
+   F32 getMountRotation() const { return mMount.mountRotation; }
    // Set only by the trigger kind: collisions with it get no physical response.
    bool getIsTrigger() const { return mIsTrigger; }
    void setIsTrigger(bool trigger) { mIsTrigger = trigger; }
@@ -222,7 +222,7 @@ public:
       refreshSceneRecord();
    }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
-   bool isRigidlyMounted() const;
+   bool isRigidlyMounted() const { return mMount.isRigid(); }
    h2dSceneObject* getMountParent() const { return mMount.parent; }
 
    // The graph's processing ring; a lone object links to itself.
@@ -272,7 +272,7 @@ public:
    virtual void setSize(const h2dVector& size);
    void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
    void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
-   void setMountRotation(F32 rotation) { mMountRotation = mFmodF(rotation, 360.0f); }
+   void setMountRotation(F32 rotation) { mMount.setMountRotation(rotation); }
    // Refuses a negative speed; moves only a forward-only body.
    void setForwardSpeed(F32 speed);
    // World point to local units and back; flips are not applied.
@@ -303,38 +303,32 @@ public:
    const h2dVector& getWorldLimitMax() const { return mWorldLimit.max; }
    bool getWorldLimitCallback() const { return mWorldLimit.callback; }
 
-   // ---- Link points and mounting (h2dMount.cpp) -------------------------------------
-   struct LinkPoint
-   {
-      S32 id;
-      U32 useCount;
-      h2dVector localOffset;
-      h2dVector worldPosition;
-   };
-   // An existing point at the same offset gains a use; a new one takes the smallest free id.
-   S32 addLinkPoint(const h2dVector& localOffset);
-   // Drops one use; at none left the point goes and the last point takes its place.
-   void removeLinkPoint(S32 id);
-   void removeAllLinkPoints();
-   bool setLinkPoint(S32 id, const h2dVector& localOffset);
-   // Null for an id that does not exist.
-   const LinkPoint* findLinkPoint(S32 id) const;
-   LinkPoint* findLinkPoint(S32 id)
-   {
-      return const_cast<LinkPoint*>(static_cast<const h2dSceneObject*>(this)->findLinkPoint(id));
-   }
-   const Vector<LinkPoint>& getLinkPoints() const { return mLinkPoints; }
-   // Mounts at a link point made (or shared) at the parent's local offset; answers its id or -1.
+   // ---- Link points and mounting (h2dMount.h, h2dLinkPoints.h) ----------------------------------
+   // The mount does the work (its header says what each operation does); these are the names
+   // the script methods and other classes call. Mounts reach each other's through getMount.
+   using LinkPoint = h2dLinkPoints::LinkPoint;
+   h2dMount& getMount() { return mMount; }
+   S32 addLinkPoint(const h2dVector& localOffset) { return mMount.addLinkPoint(localOffset); }
+   void removeLinkPoint(S32 id) { mMount.removeLinkPoint(id); }
+   void removeAllLinkPoints() { mMount.removeAllLinkPoints(); }
+   bool setLinkPoint(S32 id, const h2dVector& localOffset) { return mMount.setLinkPoint(id, localOffset); }
+   const LinkPoint* findLinkPoint(S32 id) const { return mMount.getLinkPoints().find(id); }
+   const Vector<LinkPoint>& getLinkPoints() const { return mMount.getLinkPoints().getPoints(); }
    S32 mount(h2dSceneObject* parent, const h2dVector& offset, F32 force, bool trackRotation, bool sendToMount,
-             bool owned, bool inheritAttributes);
-   // Mounts at an existing link point of the parent; answers its id or -1.
+             bool owned, bool inheritAttributes)
+   {
+      return mMount.mount(parent, offset, force, trackRotation, sendToMount, owned, inheritAttributes);
+   }
    S32 mountToLinkPoint(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount,
-                        bool owned, bool inheritAttributes);
-   bool dismount();
+                        bool owned, bool inheritAttributes)
+   {
+      return mMount.mountToLinkPoint(parent, linkPointId, force, trackRotation, sendToMount, owned,
+                                     inheritAttributes);
+   }
+   bool dismount() { return mMount.dismount(); }
    // The parent is leaving its scene: an owned child is deleted with it, and every child lets go.
    virtual void onMountParentDeleted(h2dSceneObject* parent);
-   // Before the object leaves its scene: its children hear of it and it lets go of its parent.
-   void leaveMounts();
+   void leaveMounts() { mMount.leave(); }
    bool getIsMounted() const { return mMount.parent != nullptr; }
    S32 getMountNodeId() const { return mMount.nodeId; }
    F32 getMountForce() const { return mMount.parent ? mMount.force : 0.0f; }
@@ -342,17 +336,16 @@ public:
    bool getMountOwned() const { return mMount.parent && mMount.owned; }
    bool getMountInheritAttributes() const { return mMount.parent && mMount.inheritAttributes; }
    // These change the value only while mounted.
-   void setMountForce(F32 force);
-   void setMountTrackRotation(bool track);
-   void setMountOwned(bool owned);
-   void setMountInheritAttributes(bool inherit);
-   // The children mounted on this object (on one link point when linkPointId is not 0).
-   void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const;
-   // Follows the parent's link point for one step of elapsed seconds.
-   void updateMount(F32 elapsed, bool sendToMount);
-   // After a scene saved as script was executed: an object whose dynamic field "mountToID" holds
-   // a non-zero number mounts on the object of its graph whose "mountID" holds that number (the
-   // last such in ring order), with its own mount values.
+   void setMountForce(F32 force) { mMount.setWhileMounted(mMount.force, force); }
+   void setMountTrackRotation(bool track) { mMount.setWhileMounted(mMount.trackRotation, track); }
+   void setMountOwned(bool owned) { mMount.setWhileMounted(mMount.owned, owned); }
+   void setMountInheritAttributes(bool inherit) { mMount.setWhileMounted(mMount.inheritAttributes, inherit); }
+   void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const
+   {
+      mMount.getChildren(children, linkPointId);
+   }
+   // After a scene saved as script was executed: the mount named in the object's fields comes
+   // back (h2dMount::remountFromScript).
    virtual void performPostInit();
 
    // ---- Object stream and copies (h2dSceneObjectStream.cpp, h2dSceneObjectCopy.cpp) --------------
@@ -424,8 +417,6 @@ public:
 
    // ---- Persistent fields (h2dSceneObjectFields.cpp) ----------------------------------------------
    [[gnu::cold]] static void declareFields();
-   // The link points' local offsets as "x y x y ...", three decimals each.
-   const char* getLinkPointsText() const;
    // Leaves out "scenegraph", the mount values while unmounted, mass and inertia while they
    // follow from the density, and values the configuration gives the field anyway.
    bool writeField(StringTableEntry fieldName, const char* value) override;
@@ -471,25 +462,12 @@ protected:
    void applyTickForces(F32 elapsed);
    // Counts down the lifetime; at its end the object is queued for deletion.
    void updateLifetime(F32 elapsed);
-   // Recomputes the link points' world positions from the body's placement and the flips.
-   void calculateLinkPoints();
-   // The rotation that turns link points: the body's plus the mount rotation.
-   h2dMatrix getLinkPointRotation() const;
-   h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
    // Per tick: tests the body against the edges of the sides the object crossed over the tick's
    // elapsed seconds and responds by the limit's mode; false when a callback deleted the object.
    bool updateWorldLimit(F32 elapsed);
    // The limit's answer to one edge's collision; false when the object must not be touched
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
-   // The mount's core once the parent and link point are known.
-   S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
-               bool inheritAttributes);
-   // Whether object is this one's mount parent, or its parent's, and so on up.
-   bool hasMountAncestor(const h2dSceneObject* object) const;
-   void countMountedChild(h2dSceneObject* child, S32 delta);
-   // Lets go of the children on that link point (on every point for 0) without touching it.
-   void releaseChildrenOf(S32 linkPointId);
 
    // Whether the object sends collisions this step.
    bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
@@ -504,10 +482,8 @@ protected:
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
-   h2dMount mMount;
-   Vector<LinkPoint> mLinkPoints;
+   h2dMount mMount{*this};
    h2dWorldLimit mWorldLimit;
-   F32 mMountRotation = 0.0f;
    bool mVisible = true;
    bool mPaused = false;
    bool mFlipX = false;
@@ -516,8 +492,6 @@ protected:
    U32 mGraphGroup = 0;
    F32 mLifetime = 0.0f;
    bool mLifetimeActive = false;
-   F32 mAutoMountRotation = 0.0f;
-   bool mAutoMountRotationActive = false;
    bool mCollisionActiveSend = false;
    bool mCollisionSuppress = false;
    S32 mSerialSortKey = 0;

@@ -140,7 +140,7 @@ struct h2dSceneObjectStream
       r.enabled = o.isEnabled();
       r.paused = o.mPaused;
       r.visible = o.mVisible;
-      r.mountRotation = o.mMountRotation;
+      r.mountRotation = o.mMount.mountRotation;
       r.flipX = o.mFlipX;
       r.flipY = o.mFlipY;
       r.sortPoint = o.mSortPoint;
@@ -151,7 +151,7 @@ struct h2dSceneObjectStream
       r.worldLimitMin = o.mWorldLimit.min;
       r.worldLimitMax = o.mWorldLimit.max;
       r.worldLimitCallback = o.mWorldLimit.callback;
-      r.autoMountRotation = o.mAutoMountRotation;
+      r.autoMountRotation = o.mMount.autoMountRotation;
       r.activeSend = o.mCollisionActiveSend;
       r.activeReceive = o.mCollisionActiveReceive;
       r.physicsSend = o.mCollisionPhysicsSend;
