@@ -10,6 +10,7 @@
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dAttachedGui.h"
 #include "H2D/scene/h2dBlendState.h"
+#include "H2D/scene/h2dCollisionSettings.h"
 #include "H2D/scene/h2dMount.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
@@ -98,10 +99,6 @@ public:
    bool getLifetimeActive() const { return mLifetimeActive; }
    void setUpdateCallback(bool on) { mUpdateCallback = on; }
    bool getUpdateCallback() const { return mUpdateCallback; }
-   // The mount rotation's spin in degrees per second (0 stops it).
-   void setAutoMountRotation(F32 degreesPerSecond) { mMount.setAutoMountRotation(degreesPerSecond); }
-   F32 getAutoMountRotation() const { return mMount.autoMountRotation; }
-   F32 getMountRotation() const { return mMount.mountRotation; }
    // Set only by the trigger kind: collisions with it get no physical response.
    bool getIsTrigger() const { return mIsTrigger; }
    void setIsTrigger(bool trigger) { mIsTrigger = trigger; }
@@ -119,50 +116,44 @@ public:
    // Kept in a list of the container instead of its bins, reported by every area query.
    bool getAlwaysInScope() const { return mAlwaysInScope; }
    void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
-   // The layers and groups this object collides with, one bit each.
-   U32 getCollisionLayers() const { return mCollisionLayers; }
-   void setCollisionLayers(U32 mask) { mCollisionLayers = mask; }
-   U32 getCollisionGroups() const { return mCollisionGroups; }
-   void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
-   bool getSendsCollisions() const { return sendsCollisions(); }
    h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
    // Writes what the container's record of the object holds afresh from the object; every
    // change of a value the record holds calls it.
    void refreshSceneRecord();
 
-   // ---- Collision settings ----------------------------------------------------------------------
-   // A flag the kind does not allow is refused with a warning and stored as false.
-   void setCollisionActive(bool send, bool receive);
-   void setCollisionActiveSend(bool send);
-   void setCollisionActiveReceive(bool receive);
-   // The effective flags: the stored ones unless collision or physics is suppressed.
-   bool getCollisionActiveSend() const { return sendsCollisions(); }
-   bool getCollisionActiveReceive() const { return mCollisionActiveReceive && !mCollisionSuppress; }
-   bool getCollisionPhysicsSend() const { return mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress(); }
-   bool getCollisionPhysicsReceive() const { return mCollisionPhysicsReceive && !mPhysics.getPhysicsSuppress(); }
-   void setCollisionPhysics(bool send, bool receive);
-   // Each stores the other flag as its effective value.
-   void setCollisionPhysicsSend(bool send);
-   void setCollisionPhysicsReceive(bool receive);
-   void setCollisionCallback(bool on) { mCollisionCallback = on; }
-   bool getCollisionCallback() const { return mCollisionCallback; }
-   void setCollisionSuppress(bool suppress) { mCollisionSuppress = suppress; }
-   bool getCollisionSuppress() const { return mCollisionSuppress; }
-   // Kinds that may not send or receive collisions clear these.
-   void setCollisionAllowed(bool send, bool receive);
+   // ---- Collision settings (h2dCollisionSettings.h) ---------------------------------------------
+   // The settings do the work (their header says what each operation does); these are the names
+   // the script methods and other classes call.
+   // The layers and groups this object collides with, one bit each.
+   U32 getCollisionLayers() const { return mCollision.layers; }
+   void setCollisionLayers(U32 mask) { mCollision.layers = mask; }
+   U32 getCollisionGroups() const { return mCollision.groups; }
+   void setCollisionGroups(U32 mask) { mCollision.groups = mask; }
+   bool getSendsCollisions() const { return mCollision.sends(); }
+   void setCollisionActive(bool send, bool receive) { mCollision.setActive(send, receive); }
+   void setCollisionActiveSend(bool send) { mCollision.setActiveSend(send); }
+   void setCollisionActiveReceive(bool receive) { mCollision.setActiveReceive(receive); }
+   bool getCollisionActiveSend() const { return mCollision.sends(); }
+   bool getCollisionActiveReceive() const { return mCollision.receives(); }
+   bool getCollisionPhysicsSend() const { return mCollision.physicsSends(); }
+   bool getCollisionPhysicsReceive() const { return mCollision.physicsReceives(); }
+   void setCollisionPhysics(bool send, bool receive) { mCollision.setPhysics(send, receive); }
+   void setCollisionPhysicsSend(bool send) { mCollision.setPhysicsSend(send); }
+   void setCollisionPhysicsReceive(bool receive) { mCollision.setPhysicsReceive(receive); }
+   void setCollisionCallback(bool on) { mCollision.callback = on; }
+   bool getCollisionCallback() const { return mCollision.callback; }
+   void setCollisionSuppress(bool suppress) { mCollision.suppress = suppress; }
+   bool getCollisionSuppress() const { return mCollision.suppress; }
+   void setCollisionAllowed(bool send, bool receive) { mCollision.setAllowed(send, receive); }
+   void setFriction(F32 friction) { mCollision.setFriction(friction); }
+   void setRestitution(F32 restitution) { mCollision.setRestitution(restitution); }
+   void setDensity(F32 density) { mCollision.setDensity(density); }
+   void setDamping(F32 damping) { mCollision.setDamping(damping); }
+   void setCollisionMaterial(const char* name) { mCollision.setMaterial(name); }
+   const F32* getCollisionBounds() const { return mCollision.getBounds(); }
    // A convex polygon of at most 64 points in local units (-1 to +1); a point outside is
    // refused with a warning and nothing changes.
    virtual void setCollisionPolyCustom(U32 count, const Point2F* points);
-
-   // ---- Physics settings ---------------------------------------------------------------------------
-   // Each refuses a value out of its range with a warning and leaves the body unchanged.
-   void setFriction(F32 friction);
-   void setRestitution(F32 restitution);
-   void setDensity(F32 density);
-   void setDamping(F32 damping);
-   // Applies the values of the named h2dCollisionMaterialDatablock through the setters above and
-   // the body's, in order; an empty name does nothing.
-   void setCollisionMaterial(const char* name);
 
    // ---- Collision steps --------------------------------------------------------------------------
    // The bodies that others test against within area (the swept area of their query); the base
@@ -180,7 +171,7 @@ public:
    // Gathers the hits of the coming elapsed seconds, sorted by time, into the hit list; true when
    // there are any. The caller empties the list after reading it.
    virtual bool castCollisionList(F32 elapsed);
-   Vector<h2dCollisionStatus>& getCollisionHitList() { return mCollisionHits; }
+   Vector<h2dCollisionStatus>& getCollisionHitList() { return mCollision.hits; }
 
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
@@ -244,8 +235,6 @@ public:
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
    h2dPhysics& getWorldLimitPhysics(U32 side) { return mWorldLimit.bodies(this)[side]; }
-   // What other objects test against: the object's own body unless a kind hands over others.
-   const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
    const h2dVector* getWorldCorners() const { return mWorldCorners; }
    // The corners as the body is placed now, flips included, whether or not the spatial update
@@ -255,7 +244,6 @@ public:
    // x, y, width, height.
    const F32* getLocalArea() const { return mLocalArea; }
    const F32* getWorldBounds() const { return mWorldBounds; }
-   const F32* getCollisionBounds() const { return mCollisionBounds; }
    // min x, max x, min y, max y.
    const F32* getWorldClip() const { return mWorldClip; }
    bool getFlipX() const { return mFlipX; }
@@ -272,7 +260,6 @@ public:
    virtual void setSize(const h2dVector& size);
    void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
    void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
-   void setMountRotation(F32 rotation) { mMount.setMountRotation(rotation); }
    // Refuses a negative speed; moves only a forward-only body.
    void setForwardSpeed(F32 speed);
    // World point to local units and back; flips are not applied.
@@ -308,6 +295,10 @@ public:
    // the script methods and other classes call. Mounts reach each other's through getMount.
    using LinkPoint = h2dLinkPoints::LinkPoint;
    h2dMount& getMount() { return mMount; }
+   void setMountRotation(F32 rotation) { mMount.setMountRotation(rotation); }
+   F32 getMountRotation() const { return mMount.mountRotation; }
+   void setAutoMountRotation(F32 degreesPerSecond) { mMount.setAutoMountRotation(degreesPerSecond); }
+   F32 getAutoMountRotation() const { return mMount.autoMountRotation; }
    S32 addLinkPoint(const h2dVector& localOffset) { return mMount.addLinkPoint(localOffset); }
    void removeLinkPoint(S32 id) { mMount.removeLinkPoint(id); }
    void removeAllLinkPoints() { mMount.removeAllLinkPoints(); }
@@ -469,15 +460,10 @@ protected:
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
 
-   // Whether the object sends collisions this step.
-   bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
-
    bool mIsChild = false;
    bool mIsTrigger = false;
    bool mPickable = true;
    bool mAlwaysInScope = false;
-   U32 mCollisionLayers = 0xFFFFFFFF;
-   U32 mCollisionGroups = 0xFFFFFFFF;
    h2dContainerEntry mContainerEntry;
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
@@ -492,8 +478,6 @@ protected:
    U32 mGraphGroup = 0;
    F32 mLifetime = 0.0f;
    bool mLifetimeActive = false;
-   bool mCollisionActiveSend = false;
-   bool mCollisionSuppress = false;
    S32 mSerialSortKey = 0;
    h2dVector mSortPoint;
    bool mDrawWithoutViewTest = false;
@@ -503,7 +487,6 @@ protected:
    h2dVector mWorldCorners[4];
    F32 mLocalArea[4] = {};
    F32 mWorldBounds[4] = {};
-   F32 mCollisionBounds[4] = {};
    F32 mWorldClip[4] = {};
    h2dSceneGraph* mpSceneGraph = nullptr;
    h2dSceneWindow* mpAttachedCamera = nullptr;
@@ -511,11 +494,7 @@ protected:
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
    h2dPhysics mPhysics;
-   Vector<h2dPhysics*> mCollisionPhysicsList;
-   bool mCollisionActiveReceive = false;
-   bool mCollisionPhysicsSend = true;
-   bool mCollisionPhysicsReceive = true;
-   bool mCollisionCallback = false;
+   h2dCollisionSettings mCollision{*this, mPhysics};
    // The object's number within the last save or load, and the key of the last save.
    U32 mSerialiseId = 0;
    U32 mLastSerialiseKey = 1;
@@ -525,10 +504,6 @@ protected:
    bool mMouseLocked = false;
    h2dAttachedGui mAttachedGui;
    U32 mDebugModes = 0;
-   bool mSendCollisionAllowed = true;
-   bool mReceiveCollisionAllowed = true;
-   Vector<h2dSceneObject*> mCollisionCandidates;
-   Vector<h2dCollisionStatus> mCollisionHits;
    // The configuration datablock; it clears itself when the datablock is deleted.
    SimObjectPtr<h2dSceneObjectDatablock> mConfigDatablock;
    SimObjectPtr<SimObject> mAttachedToPath;

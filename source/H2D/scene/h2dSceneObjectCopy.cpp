@@ -140,13 +140,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setAutoMountRotation(mMount.autoMountRotation);
    destination.setWorldLimit(mWorldLimit.mode, mWorldLimit.min, mWorldLimit.max, mWorldLimit.callback);
 
-   destination.mCollisionActiveSend = mCollisionActiveSend;
-   destination.mCollisionActiveReceive = mCollisionActiveReceive;
-   destination.mCollisionPhysicsSend = mCollisionPhysicsSend;
-   destination.mCollisionPhysicsReceive = mCollisionPhysicsReceive;
-   destination.setCollisionGroups(mCollisionGroups);
-   destination.setCollisionLayers(mCollisionLayers);
-   destination.mCollisionCallback = mCollisionCallback;
+   mCollision.copyTo(destination.mCollision);
    destination.mBlend = mBlend;
 
    h2dPhysics& body = destination.mPhysics;

@@ -244,21 +244,21 @@ void h2dSceneObject::declareFields()
    addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimit.callback, Object));
 
    // ---- Collision ----
-   addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollisionActiveSend, Object),
+   addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollision.activeSend, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setCollisionActiveSend(strToBool(data));
                         return false;
                      }, nullptr);
-   addProtectedField("CollisionActiveReceive", TypeBool, FieldOffset(mCollisionActiveReceive, Object),
+   addProtectedField("CollisionActiveReceive", TypeBool, FieldOffset(mCollision.activeReceive, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setCollisionActiveReceive(strToBool(data));
                         return false;
                      }, nullptr);
-   addField("CollisionPhysicsSend", TypeBool, FieldOffset(mCollisionPhysicsSend, Object));
-   addField("CollisionPhysicsReceive", TypeBool, FieldOffset(mCollisionPhysicsReceive, Object));
-   addField("CollisionGroups", TypeS32, FieldOffset(mCollisionGroups, Object));
-   addField("CollisionLayers", TypeS32, FieldOffset(mCollisionLayers, Object));
-   addField("CollisionCallback", TypeBool, FieldOffset(mCollisionCallback, Object));
+   addField("CollisionPhysicsSend", TypeBool, FieldOffset(mCollision.physicsSend, Object));
+   addField("CollisionPhysicsReceive", TypeBool, FieldOffset(mCollision.physicsReceive, Object));
+   addField("CollisionGroups", TypeS32, FieldOffset(mCollision.groups, Object));
+   addField("CollisionLayers", TypeS32, FieldOffset(mCollision.layers, Object));
+   addField("CollisionCallback", TypeBool, FieldOffset(mCollision.callback, Object));
    addProtectedField(
       "CollisionPolyScale", TypePoint2F, FieldOffset(mFieldProxy.point, Object),
       [](ConsoleObject* object, const char* data) {
