@@ -110,9 +110,9 @@ char* escapeValue(const char* value)
 
 namespace
 {
-// A plain decimal integer of at most 18 digits with an optional '-' and nothing else, the
-// common case of numbers held as text; false for anything else.
-bool readPlainInteger(const char* text, S64& value)
+// A decimal integer of at most 18 digits with an optional '-' at the start of text: the end of
+// its digits, or null when there is none (or more digits follow).
+const char* readLeadingInteger(const char* text, S64& value)
 {
    const char* p = text;
    bool negative = *p == '-';
@@ -126,10 +126,17 @@ bool readPlainInteger(const char* text, S64& value)
       p++;
       digits++;
    }
-   if (!digits || *p)
-      return false;
+   if (!digits || (*p >= '0' && *p <= '9'))
+      return nullptr;
    value = negative ? -S64(magnitude) : S64(magnitude);
-   return true;
+   return p;
+}
+
+// The same with nothing else in the text, the common case of numbers held as text.
+bool readPlainInteger(const char* text, S64& value)
+{
+   const char* end = readLeadingInteger(text, value);
+   return end && !*end;
 }
 
 // Held at the ends of the 32-bit range, as strToInt does.
@@ -144,14 +151,18 @@ F64 Con::textToFloat(const char* text)
    S64 whole;
    if (readPlainInteger(text, whole))
       return F64(whole);
+   F64 value;
+   if (Number::readShortDecimal(text, value))
+      return value;
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
 }
 
 S32 Con::textToInt(const char* text)
 {
+   // atoi reads the leading digits and stops at anything else ("1.5" reads 1).
    S64 whole;
-   if (!readPlainInteger(text, whole))
+   if (!readLeadingInteger(text, whole))
       return strToInt(text);
    return clampToS32(whole);
 }

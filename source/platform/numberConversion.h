@@ -42,6 +42,14 @@ inline S64 floatToInt(F64 value)
    return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
+// True with the value when text is a short decimal number read exactly without the general
+// reader: an optional '-', digits with at most one '.', and an optional exponent ("e-05"),
+// nothing before or after, at most 15 significant digits and a power of ten within 10^22. Such
+// a number is its digits' integer times or divided by an exact power of ten, one correctly
+// rounded operation, so the value is the one strtod gives. False for anything else (the caller
+// reads it the general way).
+bool readShortDecimal(const char* text, F64& value);
+
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.
 

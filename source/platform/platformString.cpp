@@ -9,6 +9,7 @@
 
 #include "core/asciiCase.h"
 #include "core/memory.h"
+#include "platform/numberConversion.h"
 
 namespace
 {
@@ -222,6 +223,9 @@ S32 strToInt(const char* text)
 
 F32 strToFloat(const char* text)
 {
+   F64 value;
+   if (Number::readShortDecimal(text, value))
+      return F32(value);
    return F32(strtod_l(text, nullptr, classicLocale()));
 }
 
