@@ -139,6 +139,16 @@ bool readPlainInteger(const char* text, S64& value)
    return end && !*end;
 }
 
+// False when atof and atoi read 0 from the text without looking further: its first character
+// is none that may start a number ('-', '+', '.', a digit, white space, or for atof the start
+// of "inf" or "nan"). Most texts that are not numbers are told at once this way.
+bool mayStartNumber(const char* text)
+{
+   const char c = *text;
+   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ' || (c >= '\t' && c <= '\r') ||
+          c == 'i' || c == 'I' || c == 'n' || c == 'N';
+}
+
 // Held at the ends of the 32-bit range, as strToInt does.
 S32 clampToS32(S64 value)
 {
@@ -154,6 +164,8 @@ F64 Con::textToFloat(const char* text)
    F64 value;
    if (Number::readShortDecimal(text, value))
       return value;
+   if (!mayStartNumber(text))
+      return 0.0;
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
 }
@@ -163,7 +175,7 @@ S32 Con::textToInt(const char* text)
    // atoi reads the leading digits and stops at anything else ("1.5" reads 1).
    S64 whole;
    if (!readLeadingInteger(text, whole))
-      return strToInt(text);
+      return mayStartNumber(text) ? strToInt(text) : 0;
    return clampToS32(whole);
 }
 
@@ -346,12 +358,16 @@ void Dictionary::Entry::setStringValue(const char* value)
 {
    if (!value)
       value = "";
+   setStringValue(value, strLength(value));
+}
+
+void Dictionary::Entry::setStringValue(const char* value, U32 length)
+{
    if (type >= 0)
    {
       writeBound(type, mDataPtr, value);
       return;
    }
-   U32 length = strLength(value);
    mPlainForm = NotPlain;
    if (length < MaxNumericTextLength)
    {

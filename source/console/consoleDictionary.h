@@ -192,6 +192,8 @@ public:
          mNumberTextValid = false;
       }
       void setStringValue(const char* value);
+      // The same with the text's length known (value not null).
+      void setStringValue(const char* value, U32 length);
 
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);

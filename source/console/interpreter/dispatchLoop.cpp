@@ -447,7 +447,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
-            variable->setStringValue(STR.getStringValue());
+            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
          ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
@@ -561,7 +561,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpSaveVarStr)
          if (Dictionary::Entry* variable = gEvalState.currentEntry())
-            variable->setStringValue(STR.getStringValue());
+            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
          NEXT;
 
       // ---- Objects and fields ---------------------------------------------------------------
