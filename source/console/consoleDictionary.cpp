@@ -106,53 +106,13 @@ char* escapeValue(const char* value)
    expandEscape(escaped, value);
    return escaped;
 }
-} // namespace
 
-namespace
-{
-// A decimal integer of at most 18 digits with an optional '-' at the start of text: the end of
-// its digits, or null when there is none (or more digits follow).
-const char* readLeadingInteger(const char* text, S64& value)
-{
-   const char* p = text;
-   bool negative = *p == '-';
-   if (negative)
-      p++;
-   U64 magnitude = 0;
-   U32 digits = 0;
-   while (*p >= '0' && *p <= '9' && digits < 18)
-   {
-      magnitude = magnitude * 10 + U64(*p - '0');
-      p++;
-      digits++;
-   }
-   if (!digits || (*p >= '0' && *p <= '9'))
-      return nullptr;
-   value = negative ? -S64(magnitude) : S64(magnitude);
-   return p;
-}
-
-// The same with nothing else in the text, the common case of numbers held as text.
+// A plain decimal integer of at most 18 digits with an optional '-' and nothing else, the
+// common case of numbers held as text.
 bool readPlainInteger(const char* text, S64& value)
 {
-   const char* end = readLeadingInteger(text, value);
+   const char* end = Number::readLeadingInteger(text, value);
    return end && !*end;
-}
-
-// False when atof and atoi read 0 from the text without looking further: its first character
-// is none that may start a number ('-', '+', '.', a digit, white space, or for atof the start
-// of "inf" or "nan"). Most texts that are not numbers are told at once this way.
-bool mayStartNumber(const char* text)
-{
-   const char c = *text;
-   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ' || (c >= '\t' && c <= '\r') ||
-          c == 'i' || c == 'I' || c == 'n' || c == 'N';
-}
-
-// Held at the ends of the 32-bit range, as strToInt does.
-S32 clampToS32(S64 value)
-{
-   return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
 }
 } // namespace
 
@@ -164,7 +124,7 @@ F64 Con::textToFloat(const char* text)
    F64 value;
    if (Number::readShortDecimal(text, value))
       return value;
-   if (!mayStartNumber(text))
+   if (!Number::mayStartNumber(text))
       return 0.0;
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
@@ -172,11 +132,7 @@ F64 Con::textToFloat(const char* text)
 
 S32 Con::textToInt(const char* text)
 {
-   // atoi reads the leading digits and stops at anything else ("1.5" reads 1).
-   S64 whole;
-   if (!readLeadingInteger(text, whole))
-      return mayStartNumber(text) ? strToInt(text) : 0;
-   return clampToS32(whole);
+   return strToInt(text);
 }
 
 bool Con::readIntegerText(const char* text, S32& value)
@@ -374,7 +330,7 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
       S64 whole;
       bool plain = readPlainInteger(value, whole);
       mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
-      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
+      mIntValue = plain ? Number::clampToS32(whole) : Con::textToInt(value);
       if (plain)
          mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
    }

@@ -15,6 +15,26 @@ U32 terminate(char* out, std::to_chars_result result)
 }
 } // namespace
 
+const char* Number::readLeadingInteger(const char* text, S64& value)
+{
+   const char* p = text;
+   const bool negative = *p == '-';
+   if (negative)
+      p++;
+   U64 magnitude = 0;
+   U32 digits = 0;
+   while (*p >= '0' && *p <= '9' && digits < 18)
+   {
+      magnitude = magnitude * 10 + U64(*p - '0');
+      p++;
+      digits++;
+   }
+   if (!digits || (*p >= '0' && *p <= '9'))
+      return nullptr;
+   value = negative ? -S64(magnitude) : S64(magnitude);
+   return p;
+}
+
 bool Number::readShortDecimal(const char* text, F64& value)
 {
    // Every power of ten up to 10^22 is a double exactly; 15 digits stay below 2^53.
