@@ -1,7 +1,9 @@
 // h2dSceneObject: the base of everything that lives in a 2D scene. It carries behaviors, owns
-// the physics body that holds its placement and motion plus four bodies for the edges of its
-// world limit, belongs to at most one h2dSceneGraph, and is advanced by that graph's tick
-// through the ordered virtual steps that every object kind overrides.
+// the physics body that holds its placement and motion, belongs to at most one h2dSceneGraph,
+// and is advanced by that graph's tick through the ordered virtual steps that every object kind
+// overrides. Its separable parts are members of their own types: the mount with its link points
+// (h2dMount), the world limit, the collision settings, the blend state, the timer and the
+// attached control.
 #pragma once
 
 #include <memory>
