@@ -26,10 +26,7 @@ SimObject* SimSetMembers::at(U32 index) const
       return nullptr;
    U32 slot = mStart + index;
    if (mHoles && slot >= mFirstHole)
-   {
-      close();
-      slot = index;
-   }
+      slot = slotAt(index);
    return mSlots[slot];
 }
 
@@ -50,6 +47,12 @@ bool SimSetMembers::append(SimObject* object)
    mLinks.push_back(NoSlot);
    mIndex.insertFront(mSlots.size() - 1);
    mCount++;
+   if (mCountsMade)
+   {
+      // The new place i (from 1) sums itself and the places after i - lowest bit of i.
+      const U32 place = mSlots.size();
+      mCounts.push_back(1 + countBefore(place - 1) - countBefore(place - (place & (0u - place))));
+   }
    return true;
 }
 
@@ -60,6 +63,7 @@ bool SimSetMembers::remove(SimObject* object)
       return false;
    mIndex.remove(slot);
    mSlots[slot] = nullptr;
+   countChange(slot, -1);
    mCount--;
    mFirstHole = mHoles ? (slot < mFirstHole ? slot : mFirstHole) : slot;
    mHoles++;
@@ -76,6 +80,8 @@ void SimSetMembers::trimEnds()
       mSlots.clear();
       mLinks.clear();
       mIndex.clear();
+      mCounts.clear();
+      mCountsMade = false;
       mStart = mFirstHole = mHoles = 0;
       return;
    }
@@ -90,6 +96,9 @@ void SimSetMembers::trimEnds()
    {
       mSlots.pop_back();
       mLinks.pop_back();
+      // The counts of the places before the last do not take it in.
+      if (mCountsMade)
+         mCounts.pop_back();
       mHoles--;
    }
 }
@@ -104,6 +113,8 @@ void SimSetMembers::close() const
          mSlots[kept++] = mSlots[slot];
    mSlots.setSize(kept);
    mLinks.setSize(kept);
+   mCounts.clear();
+   mCountsMade = false;
    mStart = 0;
    mHoles = 0;
    mFirstHole = kept;
@@ -115,4 +126,55 @@ void SimSetMembers::reindex() const
    mIndex.clear();
    for (U32 slot = 0; slot < mSlots.size(); slot++)
       mIndex.insertFront(slot);
+}
+
+U32 SimSetMembers::slotAt(U32 index) const
+{
+   if (!mCountsMade)
+      buildCounts();
+   const U32 size = mCounts.size();
+   U32 step = 1;
+   while (step * 2 <= size)
+      step *= 2;
+   // Descends the counts to the last place before the one that holds the (index + 1)-th member.
+   U32 place = 0;
+   U32 remaining = index + 1;
+   for (; step; step /= 2)
+      if (place + step <= size && mCounts[place + step - 1] < remaining)
+      {
+         place += step;
+         remaining -= mCounts[place - 1];
+      }
+   return place;
+}
+
+void SimSetMembers::buildCounts() const
+{
+   const U32 size = mSlots.size();
+   mCounts.setSize(size);
+   for (U32 slot = 0; slot < size; slot++)
+      mCounts[slot] = mSlots[slot] ? 1 : 0;
+   for (U32 place = 1; place <= size; place++)
+   {
+      const U32 parent = place + (place & (0u - place));
+      if (parent <= size)
+         mCounts[parent - 1] += mCounts[place - 1];
+   }
+   mCountsMade = true;
+}
+
+void SimSetMembers::countChange(U32 slot, S32 delta)
+{
+   if (!mCountsMade)
+      return;
+   for (U32 place = slot + 1; place <= mCounts.size(); place += place & (0u - place))
+      mCounts[place - 1] = U32(S32(mCounts[place - 1]) + delta);
+}
+
+U32 SimSetMembers::countBefore(U32 end) const
+{
+   U32 sum = 0;
+   for (U32 place = end; place > 0; place -= place & (0u - place))
+      sum += mCounts[place - 1];
+   return sum;
 }

@@ -1,8 +1,9 @@
 // SimSetMembers: the ordered member list of a set, with an index from object to place, so that
 // adding, finding and removing a member cost the same however many members the set has.
 // Removing a member leaves a hole in the list (the first and last members are taken off the
-// ends instead); holes are closed, keeping the order, when they outnumber the members or when
-// a member is asked for by a position past the first hole. Walks skip holes.
+// ends instead); holes are closed, keeping the order, when they outnumber the members. A member
+// asked for by a position past the first hole is found through counts of the members by place
+// (a Fenwick tree, made on first need after the holes were last closed). Walks skip holes.
 #pragma once
 
 #include <cstddef>
@@ -113,6 +114,14 @@ private:
    void close() const;
    // Enters every place of the list in the index again.
    void reindex() const;
+   // The place of the member at a position in the order, through the counts by place.
+   U32 slotAt(U32 index) const;
+   // Makes the counts by place of the list as it is.
+   void buildCounts() const;
+   // Adds delta to the count of a place, when the counts are made.
+   void countChange(U32 slot, S32 delta);
+   // The members in the first places, up to end (excluded), by the counts.
+   U32 countBefore(U32 end) const;
    // Drops holes at either end of the list, so that its first and last places hold members.
    void trimEnds();
 
@@ -126,4 +135,8 @@ private:
    mutable U32 mFirstHole = 0;
    mutable U32 mHoles = 0;
    U32 mCount = 0;
+   // The counts by place: mCounts[i] sums the places (i + 1 - lowest bit of i + 1) to i; made
+   // while mCountsMade, for every place of the list.
+   mutable Vector<U32> mCounts;
+   mutable bool mCountsMade = false;
 };

@@ -190,3 +190,23 @@ TEST_F(SimSetMembersTest, LongRunsOfMixedChangesMatchAPlainList)
    }
    expectModel("the end");
 }
+
+// Members asked for by position from the middle and removed, as a set emptied from its middle
+// is, with members appended between: each answer is the model's, and the order stays.
+TEST_F(SimSetMembersTest, MembersByPositionFromTheMiddleAmongHoles)
+{
+   for (U32 i = 0; i < 300; i++)
+      append(i);
+   for (U32 round = 0; !model.empty(); round++)
+   {
+      const U32 middle = U32(model.size() / 2);
+      SimObject* found = members.at(middle);
+      ASSERT_EQ(found, model[middle]) << "round " << round;
+      remove(U32(std::find_if(pool.begin(), pool.end(), [&](const auto& o) { return o.get() == found; }) - pool.begin()));
+      if (round % 7 == 0)
+         append(300 + round % 100);
+      if (round % 50 == 0)
+         expectModel("round " + std::to_string(round));
+   }
+   expectModel("emptied");
+}
