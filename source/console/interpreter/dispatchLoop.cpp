@@ -98,6 +98,17 @@ const char* Interpreter::runCode(const RunRequest& request)
       code = run->code;         \
    }
 
+// A call that callFunction makes, with what it may have found of the method call's receiver.
+#define CALL_FUNCTION(receiver)                       \
+   {                                                  \
+      SYNC_OUT();                                     \
+      ip = callFunction(*run, ip, op, receiver);      \
+      SYNC_IN();                                      \
+      if (gState.aborting)                            \
+         goto done;                                   \
+      NEXT;                                           \
+   }
+
 // Each handler ends by jumping straight to the next instruction's handler through this table
 // (one indirect jump per handler predicts far better than one shared switch); OpInvalid and
 // words above the fused opcodes end the run. A handler that hands over to another jumps to its
@@ -838,15 +849,11 @@ const char* Interpreter::runCode(const RunRequest& request)
             ENTER_DIRECT_CALL(enterDirectCall(current, callee, arguments, ip, receiver));
             NEXT;
          }
+         // Any other call, with the receiver found for it.
+         CALL_FUNCTION(receiver);
       }
-         [[fallthrough]];
       CASE(OpCallFuncResolve)
-         SYNC_OUT();
-         ip = callFunction(*run, ip, op);
-         SYNC_IN();
-         if (gState.aborting)
-            goto done;
-         NEXT;
+         CALL_FUNCTION(nullptr);
 
       // ---- The string stack -----------------------------------------------------------------
       CASE(OpAdvanceStr)
@@ -889,6 +896,13 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          U32 breakIp = ip - 1;
          notePosition(*run, breakIp);
+         // A number a call left for the return that runs here (see ResultReturned) goes as its
+         // text, which code the debugger runs leaves in place.
+         if (gState.numberResult.isNumber)
+         {
+            gState.numberResult.isNumber = false;
+            STR.setFloatValue(floatStack[ft + 1]);
+         }
          U32 line, saved;
          run->block->findBreakLine(breakIp, line, saved);
          if (line && gDebugHooks.lineReached)
@@ -944,6 +958,7 @@ done:
 #undef SYNC_OUT
 #undef SYNC_IN
 #undef ENTER_DIRECT_CALL
+#undef CALL_FUNCTION
 #undef CASE
 #undef NEXT
 }

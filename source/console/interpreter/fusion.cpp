@@ -265,6 +265,8 @@ ResultUse resultUseBefore(U32 next)
       return ResultDropped;
    case OpPush:
       return ResultAsArgument;
+   case OpReturn:
+      return ResultReturned;
    default:
       return ResultAsText;
    }

@@ -289,7 +289,9 @@ void abortRuns(const char* where, const char* reason);
 
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
-U32 callFunction(Run& run, U32 ip, U32 opcode);
+// A call the dispatch loop could not run directly (see directCallee); a method call's receiver,
+// when it found one, comes with it.
+U32 callFunction(Run& run, U32 ip, U32 opcode, SimObject* receiver);
 // Runs the script function of entry for a call from a running script, with the arguments of
 // argv or of the string stack's innermost frame (see CallArguments), and delivers its result as
 // the instruction at next wants it. The call's argument frame goes when the run ends. Returns

@@ -187,12 +187,13 @@ inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
    }
 }
 
-// Whether a call whose result is taken as use takes it as a number (see NumberResult): it reads
-// it as a float, or passes it on as an argument, where a whole number goes as an integer (see
-// pushFloatArgument).
-inline bool takesResultAsNumber(ResultUse use)
+// Whether the caller's call whose result is taken as use takes it as a number (see
+// NumberResult): it reads it as a float, passes it on as an argument, where a whole number goes
+// as an integer (see pushFloatArgument), or returns it to a caller of its own that takes it as a
+// number.
+inline bool takesResultAsNumber(const Run& caller, ResultUse use)
 {
-   return use == ResultAsFloat || use == ResultAsArgument;
+   return use == ResultAsFloat || use == ResultAsArgument || (use == ResultReturned && caller.wantsNumber);
 }
 
 // The run of a script function for a call from a running script, with the arguments of argv
@@ -204,7 +205,7 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  takesResultAsNumber(resultUseAt(caller, next))};
+           -1,           false,                  takesResultAsNumber(caller, resultUseAt(caller, next))};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
@@ -217,9 +218,14 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
       STR.popFrame();
    if (!gState.numberResult.isNumber)
       return deliverScriptResult(caller, result, next);
+   // A result the caller returns stays where the run left it, where the caller's return leaves
+   // its own: the return goes on with the number as the caller's result.
+   ResultUse use = resultUseAt(caller, next);
+   if (use == ResultReturned)
+      return next;
    gState.numberResult.isNumber = false;
    // The run left the number where this push puts it, or where the argument's push finds it.
-   if (resultUseAt(caller, next) == ResultAsArgument)
+   if (use == ResultAsArgument)
       pushFloatArgument(gState.floatStack[gState.floatTop + 1]);
    else
       ++gState.floatTop;
@@ -232,22 +238,14 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
-// Whether the call at ip (the call's operand) takes its result as a number (see
-// RunRequest::callerWantsNumber), as its word says.
-inline bool callerTakesNumber(const Run& run, U32 ip)
-{
-   return takesResultAsNumber(callResultUse(run.code[ip - 1]));
-}
-
 // A call site resolved to the script function with code of entry (see resolvedSite).
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber);
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence);
 
-// A call site resolved to the entry, looked up in the namespace at the cache sequence, for the
-// call whose callerTakesNumber is takesNumber.
-inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
+// A call site resolved to the entry, looked up in the namespace at the cache sequence.
+inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
 {
    if (isScriptFunction(entry))
-      return scriptFunctionSite(entry, ns, sequence, takesNumber);
+      return scriptFunctionSite(entry, ns, sequence);
    return {entry, ns, sequence, 0};
 }
 

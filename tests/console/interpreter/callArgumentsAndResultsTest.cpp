@@ -216,3 +216,24 @@ TEST_F(CallArgumentsAndResults, ResultsPassedOnAsArgumentsKeepTheirTexts)
    };
    expectResults(cases);
 }
+
+// A function that returns a call's result hands it on as the call gave it: to a caller that
+// takes it as a number, as that number when it is one, else as its text, through every level.
+TEST_F(CallArgumentsAndResults, ResultsReturnedByTheCallerKeepTheirTexts)
+{
+   run("function tailSame(%x) { return %x; }"
+       "function tailOn(%x) { return tailSame(%x); }"
+       "function tailTwice(%n, %x) { if (%n <= 0) return tailSame(%x); return tailTwice(%n - 1, %x); }"
+       "function tailThird(%x) { return argThird(%x); }"
+       "function tailNative(%x) { return getWordCount(%x); }"
+       "function ArgTarget::tailMethod(%this, %x) { return tailOn(%x * 2); }"
+       "function tailShow(%a, %b) { return %a @ \"|\" @ %b @ \"|\" @ (%a + %b); }");
+   expectResults({
+      {"return tailShow(tailOn(7), tailOn(\"0012\"));", "7|0012|19"},
+      {"return tailShow(tailTwice(20, -3), tailTwice(3, \"+5\"));", "-3|+5|2"},
+      {"return tailShow(tailThird(1), tailOn(2.5));", "0.333333|2.5|2.83333"},
+      {"return tailShow(tailNative(\"a b c\"), ArgNamed.tailMethod(4));", "3|8|11"},
+      {"return tailOn(3000000000) + 1 @ \" \" @ tailOn(\"5 \") @ \"|\" @ (tailOn(6) * 2);", "3000000001 5 |12"},
+      {"%r = tailTwice(5, 9); return %r @ \" \" @ (tailTwice(2, 4) - 1);", "9 3"},
+   });
+}
