@@ -211,6 +211,15 @@ char* strTokenize(char* text, const char* delimiters)
 
 S32 strToInt(const char* text)
 {
+   // The common text, an optional minus and at most nine digits alone (an integer argument's
+   // text, say), is read at once; strtol would read it the same.
+   const char* digits = text + (*text == '-');
+   S32 whole = 0;
+   U32 count = 0;
+   while (count < 10 && U32(digits[count] - '0') < 10)
+      whole = whole * 10 + (digits[count++] - '0');
+   if (count && count < 10 && !digits[count])
+      return *text == '-' ? -whole : whole;
    // As atoi, with values beyond the 32-bit range held at its ends.
    long value = std::strtol(text, nullptr, 10);
    if (value > S32_MAX)

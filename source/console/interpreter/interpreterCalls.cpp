@@ -258,19 +258,24 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    return entry;
 }
 
-// directSiteEntry of the method call site at ip (the call's operand) while it holds the
-// receiver's namespace and the receiver routes no method calls, else null: what methodEntry
-// finds for a direct call, from what the site keeps.
-[[gnu::always_inline]] inline Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
+// Whether the method call site at ip (the call's operand) decides the direct call for the
+// receiver, from what it keeps: it holds the receiver's namespace, current, and the receiver
+// routes no method calls. Its answer, directSiteEntry, goes to callee (a method that is no
+// script function with code, a native, is null there: such a call takes the general path).
+[[gnu::always_inline]] inline bool keptMethodCallee(const Run& run, U32 ip, SimObject* receiver,
+                                                    Namespace::Entry*& callee)
 {
    U32 word = run.code[ip + 1];
    if (!(word & MethodSiteMark) || mayRouteMethods(receiver))
-      return nullptr;
+      return false;
    CodeBlock::CallSite* site = run.block->getCallSite(word & ~MethodSiteMark);
-   return site && site->lookupNamespace == receiver->getNamespace() ? directSiteEntry(site) : nullptr;
+   if (!site || site->lookupNamespace != receiver->getNamespace() || site->sequence != Namespace::getCacheSequence())
+      return false;
+   callee = directSiteEntry(site);
+   return true;
 }
 
-// directMethodCallee of a call whose site keeps no callee for it (see keptMethodCallee), found
+// directMethodCallee of a call whose site decides nothing for it (see keptMethodCallee), found
 // by the call's name; apart, so that the kept callee's way saves few registers.
 [[gnu::noinline]] Namespace::Entry* foundMethodCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver)
 {
@@ -292,7 +297,8 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
       receiver = frameReceiver();
       if (!receiver)
          return nullptr;
-      if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+      Namespace::Entry* kept;
+      if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
          return kept;
    }
    return foundMethodCallee(run, ip, kind, receiver);
@@ -300,7 +306,8 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
 
 Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver)
 {
-   if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+   Namespace::Entry* kept;
+   if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
       return kept;
    return foundMethodCallee(run, ip, MethodCall, receiver);
 }
