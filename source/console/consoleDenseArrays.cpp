@@ -207,7 +207,12 @@ bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& s
    U32 baseLength;
    if (!denseIndex(text, baseLength, index))
       return false;
-   array = findArray(text, baseLength, hashName(text) - index, create);
+   // A loop over one array finds it again without hashing the name.
+   DenseArray* last = mHashTable->lastArray;
+   if (last && last->baseLength == baseLength && samePrefix(last->base, text, baseLength))
+      array = last;
+   else if ((array = findArray(text, baseLength, hashName(text) - index, create)))
+      mHashTable->lastArray = array;
    slot = slotOf(array, index, create);
    return true;
 }

@@ -106,36 +106,13 @@ char* escapeValue(const char* value)
    expandEscape(escaped, value);
    return escaped;
 }
-} // namespace
 
-namespace
-{
 // A plain decimal integer of at most 18 digits with an optional '-' and nothing else, the
-// common case of numbers held as text; false for anything else.
+// common case of numbers held as text.
 bool readPlainInteger(const char* text, S64& value)
 {
-   const char* p = text;
-   bool negative = *p == '-';
-   if (negative)
-      p++;
-   U64 magnitude = 0;
-   U32 digits = 0;
-   while (*p >= '0' && *p <= '9' && digits < 18)
-   {
-      magnitude = magnitude * 10 + U64(*p - '0');
-      p++;
-      digits++;
-   }
-   if (!digits || *p)
-      return false;
-   value = negative ? -S64(magnitude) : S64(magnitude);
-   return true;
-}
-
-// Held at the ends of the 32-bit range, as strToInt does.
-S32 clampToS32(S64 value)
-{
-   return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
+   const char* end = Number::readLeadingInteger(text, value);
+   return end && !*end;
 }
 } // namespace
 
@@ -144,16 +121,18 @@ F64 Con::textToFloat(const char* text)
    S64 whole;
    if (readPlainInteger(text, whole))
       return F64(whole);
+   F64 value;
+   if (Number::readShortDecimal(text, value))
+      return value;
+   if (!Number::mayStartNumber(text))
+      return 0.0;
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
 }
 
 S32 Con::textToInt(const char* text)
 {
-   S64 whole;
-   if (!readPlainInteger(text, whole))
-      return strToInt(text);
-   return clampToS32(whole);
+   return strToInt(text);
 }
 
 bool Con::readIntegerText(const char* text, S32& value)
@@ -335,19 +314,23 @@ void Dictionary::Entry::setStringValue(const char* value)
 {
    if (!value)
       value = "";
+   setStringValue(value, strLength(value));
+}
+
+void Dictionary::Entry::setStringValue(const char* value, U32 length)
+{
    if (type >= 0)
    {
       writeBound(type, mDataPtr, value);
       return;
    }
-   U32 length = strLength(value);
    mPlainForm = NotPlain;
    if (length < MaxNumericTextLength)
    {
       S64 whole;
       bool plain = readPlainInteger(value, whole);
       mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
-      mIntValue = plain ? clampToS32(whole) : Con::textToInt(value);
+      mIntValue = plain ? Number::clampToS32(whole) : Con::textToInt(value);
       if (plain)
          mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
    }

@@ -22,8 +22,8 @@ namespace Con
 // A text's number as atof reads it, with '.' as the decimal point whatever the locale; plain
 // decimal integers, the common case, are read directly.
 F64 textToFloat(const char* text);
-// A text's number as atoi reads it (held at the ends of the 32-bit range); plain decimal
-// integers are read directly.
+// A text's number as atoi reads it (held at the ends of the 32-bit range); a text that starts
+// with a plain decimal integer is read directly.
 S32 textToInt(const char* text);
 // True with the value when the text is exactly a 32-bit integer's decimal text as "%d" writes
 // it (no sign but a leading '-', no leading zeros, no "-0"), so the integer stands for the text.
@@ -192,6 +192,8 @@ public:
          mNumberTextValid = false;
       }
       void setStringValue(const char* value);
+      // The same with the text's length known (value not null).
+      void setStringValue(const char* value, U32 length);
 
       // Makes the entry a variable bound to engine storage of a console type.
       void bind(S32 consoleType, void* data);

@@ -42,6 +42,31 @@ inline S64 floatToInt(F64 value)
    return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
+// The value held at the ends of the 32-bit range, as the script's integer reads keep it.
+inline S32 clampToS32(S64 value)
+{
+   return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
+}
+// A decimal integer of at most 18 digits with an optional '-' at the start of text: the end of
+// its digits with the value, or null when there is none (or more digits follow).
+const char* readLeadingInteger(const char* text, S64& value);
+// False when atof and atoi read 0 from the text without looking further: its first character
+// is none that may start a number ('-', '+', '.', a digit, white space, or for atof the start
+// of "inf" or "nan"). Most texts that are not numbers are told at once this way.
+inline bool mayStartNumber(const char* text)
+{
+   const char c = *text;
+   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ' || (c >= '\t' && c <= '\r') ||
+          c == 'i' || c == 'I' || c == 'n' || c == 'N';
+}
+// True with the value when text is a short decimal number read exactly without the general
+// reader: an optional '-', digits with at most one '.', and an optional exponent ("e-05"),
+// nothing before or after, at most 15 significant digits and a power of ten within 10^22. Such
+// a number is its digits' integer times or divided by an exact power of ten, one correctly
+// rounded operation, so the value is the one strtod gives. False for anything else (the caller
+// reads it the general way).
+bool readShortDecimal(const char* text, F64& value);
+
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.
 

@@ -9,6 +9,7 @@
 
 #include "core/asciiCase.h"
 #include "core/memory.h"
+#include "platform/numberConversion.h"
 
 namespace
 {
@@ -211,26 +212,23 @@ char* strTokenize(char* text, const char* delimiters)
 
 S32 strToInt(const char* text)
 {
-   // The common text, an optional minus and at most nine digits alone (an integer argument's
-   // text, say), is read at once; strtol would read it the same.
-   const char* digits = text + (*text == '-');
-   S32 whole = 0;
-   U32 count = 0;
-   while (count < 10 && U32(digits[count] - '0') < 10)
-      whole = whole * 10 + (digits[count++] - '0');
-   if (count && count < 10 && !digits[count])
-      return *text == '-' ? -whole : whole;
-   // As atoi, with values beyond the 32-bit range held at its ends.
-   long value = std::strtol(text, nullptr, 10);
-   if (value > S32_MAX)
-      return S32_MAX;
-   if (value < S32_MIN)
-      return S32_MIN;
-   return S32(value);
+   // As atoi, with values beyond the 32-bit range held at its ends. Leading digits, the usual
+   // case, and texts that cannot start a number are read without the C library.
+   S64 whole;
+   if (Number::readLeadingInteger(text, whole))
+      return Number::clampToS32(whole);
+   if (!Number::mayStartNumber(text))
+      return 0;
+   return Number::clampToS32(std::strtol(text, nullptr, 10));
 }
 
 F32 strToFloat(const char* text)
 {
+   F64 value;
+   if (Number::readShortDecimal(text, value))
+      return F32(value);
+   if (!Number::mayStartNumber(text))
+      return 0.0f;
    return F32(strtod_l(text, nullptr, classicLocale()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -46,6 +47,23 @@ TEST_F(ConsoleVariables, TextIsReadAsIntegerAndFloatToo)
    EXPECT_EQ(Con::getIntVariable("num"), 12);
    EXPECT_FLOAT_EQ(Con::getFloatVariable("$num"), 12.5f);
    EXPECT_STREQ(Con::getVariable("$num"), "12.5abc");
+}
+
+TEST_F(ConsoleVariables, TextsReadAsAtoiAndStrtodReadThem)
+{
+   // The quick readers of plain numbers and the C library's agree, whatever follows the digits.
+   for (const char* text : {"1.5", "-7.25", "12.5abc", "1e5", "-0.5", "0", "-0", "42", " 42", "+42", "-", "",
+                            "abc", "0x1A", "99999999999", "-99999999999", "123456789012345678901", "3.4e38",
+                            "1e-05", "007", ".5", "5.", "inf", "-INF", "nan", "Infinity", "\t7", "\n-3", "\v2.5", "x1", "opening",
+                            "_5", "#1"})
+   {
+      long wide = std::strtol(text, nullptr, 10);
+      S32 atoiValue = wide > S32_MAX ? S32_MAX : wide < S32_MIN ? S32_MIN : S32(wide);
+      EXPECT_EQ(Con::textToInt(text), atoiValue) << text;
+      const F64 read = Con::textToFloat(text);
+      const F64 expected = std::strtod(text, nullptr);
+      EXPECT_TRUE(read == expected || (read != read && expected != expected)) << text << ": " << read;
+   }
 }
 
 TEST_F(ConsoleVariables, LongTextsAreNotReadAsNumbers)

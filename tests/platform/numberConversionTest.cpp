@@ -1,5 +1,6 @@
 // The number conversions: the general form against the C library's "%g", whole numbers as
-// integers, the fixed form, number lists cut to their buffer, and the float-to-integer rule.
+// integers, the fixed form, number lists cut to their buffer, the float-to-integer rule, and
+// the quick reading of short decimals against strtod.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,4 +172,71 @@ TEST(NumberConversion, FloatToIntTruncatesTowardZeroAndClamps)
    };
    for (const Case& c : cases)
       EXPECT_EQ(Number::floatToInt(c.value), c.integer) << c.value;
+}
+
+namespace
+{
+// The bits of a double, so that -0 and 0 differ.
+U64 bitsOf(F64 value)
+{
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof bits);
+   return bits;
+}
+
+// The quick reader either declines or gives exactly strtod's value.
+void expectShortDecimalIsStrtod(const char* text)
+{
+   F64 quick;
+   if (Number::readShortDecimal(text, quick))
+   {
+      EXPECT_EQ(bitsOf(quick), bitsOf(std::strtod(text, nullptr))) << text;
+   }
+}
+} // namespace
+
+TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
+{
+   struct Case
+   {
+      const char* text;
+      bool quick;
+   };
+   const Case cases[] = {
+      {"0.5", true},          {"-0.5", true},         {"-0", true},
+      {"0", true},            {"1.", true},           {".25", true},
+      {"3.14159", true},      {"1e-05", true},        {"1.5E+10", true},
+      {"-2.5e3", true},       {"0.001", true},        {"123456789012345", true},
+      {"0.000000000000000000001", true},               {"1e22", true},
+      {"1e-22", true},        {"0.1e-21", true},      {"9.99999e+21", true},
+      // Beyond the exact range, or not a plain decimal: the general reader's.
+      {"1e23", false},        {"1e-23", false},       {"1234567890123456", false},
+      {"1.0000000000000000", false},                   {"", false},
+      {"-", false},           {".", false},           {"1e", false},
+      {"1e+", false},         {"+1.5", false},        {" 1.5", false},
+      {"1.5 ", false},        {"1.5x", false},        {"1..5", false},
+      {"0x10", false},        {"inf", false},         {"nan", false},
+      {"1e1000", false},      {"--1", false},
+   };
+   for (const Case& c : cases)
+   {
+      F64 value;
+      EXPECT_EQ(Number::readShortDecimal(c.text, value), c.quick) << c.text;
+      expectShortDecimalIsStrtod(c.text);
+   }
+   // The texts floats are written as, and longer ones, over many magnitudes.
+   std::mt19937_64 random(20261224);
+   std::uniform_real_distribution<F64> mantissa(-10.0, 10.0);
+   std::uniform_int_distribution<S32> exponent(-30, 30);
+   char text[64];
+   for (U32 i = 0; i < 200000; i++)
+   {
+      const F64 value = mantissa(random) * std::pow(10.0, exponent(random));
+      Number::formatFloat(text, value);
+      expectShortDecimalIsStrtod(text);
+      std::snprintf(text, sizeof text, "%.15g", value);
+      expectShortDecimalIsStrtod(text);
+      std::snprintf(text, sizeof text, "%.*f", S32(i % 12), value);
+      expectShortDecimalIsStrtod(text);
+   }
 }

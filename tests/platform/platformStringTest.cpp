@@ -3,7 +3,6 @@
 // they stand for.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -131,11 +130,6 @@ TEST(PlatformString, NumberConversions)
    EXPECT_EQ(strToInt("abc"), 0);
    EXPECT_EQ(strToInt("99999999999"), S32_MAX);
    EXPECT_EQ(strToInt("-99999999999"), S32_MIN);
-   // Texts of digits alone, short and long, read as strtol reads them.
-   for (const char* text : {"0", "-0", "7", "-", "", "123456789", "-987654321", "1234567890", "2147483647",
-                            "-2147483648", "2147483648", "0012", "+5", "5 ", "12x", "4294967296"})
-      EXPECT_EQ(strToInt(text), S32(std::clamp(std::strtol(text, nullptr, 10), long(S32_MIN), long(S32_MAX))))
-         << '"' << text << '"';
    EXPECT_FLOAT_EQ(strToFloat(" 2.5e1x"), 25.0f);
    EXPECT_FLOAT_EQ(strToFloat("-0.125"), -0.125f);
    EXPECT_EQ(strToFloat("nothing"), 0.0f);

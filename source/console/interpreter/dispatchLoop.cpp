@@ -22,6 +22,7 @@
 #include "console/interpreter/taggedStrings.h"
 #include "console/interpreter/variableSelection.h"
 #include "console/stringStack.h"
+#include "platform/platformString.h"
 #include "platform/profiler.h"
 #include "sim/simBase.h"
 #include "sim/simSet.h"
@@ -458,7 +459,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
-            variable->setStringValue(STR.getStringValue());
+            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
          ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
@@ -572,7 +573,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpSaveVarStr)
          if (Dictionary::Entry* variable = gEvalState.currentEntry())
-            variable->setStringValue(STR.getStringValue());
+            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
          NEXT;
 
       // ---- Objects and fields ---------------------------------------------------------------
@@ -878,6 +879,18 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpCompareStr)
          intStack[++it] = STR.compare();
          NEXT;
+      CASE(OpCompareVariableText)
+      {
+         // The variable's text is compared where it lies, without copying either text; the
+         // current string is left empty, as the comparison leaves it.
+         constexpr U32 form = OpCompareVariableText;
+         Dictionary::Entry* variable = selectVariable(*run, code[ip + fusedOperand(form, OpSetCurVar)], false);
+         const char* constant = run->strings + code[ip + fusedOperand(form, OpLoadImmStr)];
+         intStack[++it] = strCompareNoCase(variable ? variable->getStringValue() : "", constant) == 0;
+         STR.setStringValue("", 0);
+         ip += fusedRest(form);
+         NEXT;
+      }
       CASE(OpCallWithValues)
          // A call whose arguments are constants and variables runs directly with their values
          // when it may (see enterCallWithValues); else its instructions run, from the frame's

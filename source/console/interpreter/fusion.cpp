@@ -147,6 +147,8 @@ U32 selectionOpcode(const U32* code, bool create)
       return objectSelectionOpcode(code + 1);
    if (code[1] == OpLoadVarStr && code[2] == OpReturn)
       return OpReturnVariable;
+   if (code[1] == OpLoadVarStr && code[2] == OpAdvanceStrNul && code[3] == OpLoadImmStr && code[5] == OpCompareStr)
+      return OpCompareVariableText;
    return 0;
 }
 

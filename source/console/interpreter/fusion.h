@@ -85,6 +85,8 @@ using namespace Compiler;
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
+// - OpCompareVariableText: a variable's text compared with a constant's ('%state $= "idle"',
+//   a case of switch$), OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr, OpCompareStr.
 #define FUSED_OPCODES(X)                                                                                              \
    X(OpSetCurVarLoadFloat, FamilySelectAndLoad, OpSetCurVar, OpLoadVarFloat)                                          \
    X(OpSetCurVarCreateLoadFloat, FamilySelectAndLoad, OpSetCurVarCreate, OpLoadVarFloat)                              \
@@ -217,7 +219,8 @@ using namespace Compiler;
    X(OpPushInt, FamilyArgument, OpIntToStr, OpPush)                                                                   \
    X(OpPushVariable, FamilyArgument, OpLoadVarStr, OpPush)                                                            \
    X(OpLoadVariableObject, FamilyObjectSelection, OpLoadVarStr, OpSetCurObject)                                       \
-   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)
+   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)                                                 \
+   X(OpCompareVariableText, FamilyCompareText, OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr, OpCompareStr)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -241,7 +244,8 @@ using namespace Compiler;
    X(FamilyUpdateByConstant)          \
    X(FamilyUpdateByVariable)          \
    X(FamilyArgument)                  \
-   X(FamilyCallWithValues)
+   X(FamilyCallWithValues)            \
+   X(FamilyCompareText)
 
 enum FusedFamily : U8
 {

@@ -225,3 +225,30 @@ TEST_F(FusedInstructions, ArgumentsObjectsAndReturnedVariablesKeepTheirTexts)
    };
    expectResults(cases);
 }
+
+// A variable's text compared with a constant's: letter case ignored, numbers by their text,
+// missing variables as "", and the current string left empty, so that a function ending after
+// the comparison returns what it always returned.
+TEST_F(FusedInstructions, ComparisonsOfAVariableWithATextKeepTheirResults)
+{
+   run("function interpCompareThenEnd(%x) { if (%x $= \"a\") {} }"
+       "function interpCompareCases(%x) { switch$ (%x) { case \"Idle\": return 1; case \"walk\" or \"run\": "
+       "return 2; default: return 3; } }");
+   std::vector<ScriptCase> cases = {
+      {"%s = \"IDLE\"; return (%s $= \"idle\") @ (%s !$= \"idle\") @ (%s $= \"idl\") @ (%s $= \"idle \");", "1000"},
+      {"return (%missing $= \"\") @ (%missing $= \"0\") @ (%missing !$= \"\");", "100"},
+      {"%n = 5; %f = 0.5; %b = 3000000000; return (%n $= \"5\") @ (%f $= \"0.5\") @ (%f $= \".5\") @ "
+       "(%b $= \"3000000000\") @ (%n $= \"5.0\");",
+       "11010"},
+      {"$interp::mode = \"Run\"; return ($interp::mode $= \"run\") @ interpCompareCases($interp::mode);", "12"},
+      {"return interpCompareCases(\"idle\") @ interpCompareCases(\"WALK\") @ interpCompareCases(\"\") @ "
+       "interpCompareCases(\"idle2\");",
+       "1233"},
+      {"%a[1] = \"x\"; %k = 1; return (%a[%k] $= \"X\") @ (%a1 $= \"x\");", "11"},
+      {"return \"<\" @ interpCompareThenEnd(\"a\") @ interpCompareThenEnd(\"b\") @ \">\";", "<>"},
+      {"%c = 0; %s = \"go\"; for (%i = 0; %i < 4; %i++) { if (%s $= \"go\") { %c++; %s = \"stop\"; } else %s = \"go\"; }"
+       " return %c SPC %s;",
+       "2 go"},
+   };
+   expectResults(cases);
+}
