@@ -20,6 +20,7 @@
 #include "console/interpreter/receiverCache.h"
 #include "console/interpreter/runs.h"
 #include "console/interpreter/taggedStrings.h"
+#include "console/interpreter/unreadTexts.h"
 #include "console/interpreter/variableSelection.h"
 #include "console/stringStack.h"
 #include "platform/platformString.h"
@@ -656,9 +657,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             floatStack[++ft] = Con::textToFloat(text);
          NEXT;
       }
-      // A number's text, as its conversion alone makes it, is the statement's value; a whole
-      // number of 32 bits (which is what that text reads as) is stored as the number, any
-      // other value as its text. Then the work from the OpAdvanceStr on, done at once when
+      // A number's text, as its conversion alone makes it, is the statement's value (written
+      // only when something may read it, see unreadTexts.h); a whole number of 32 bits (which
+      // is what that text reads as) is stored as the number, any other value as its text. Then the work from the OpAdvanceStr on, done at once when
       // the variable names an object by id. Each form is a handler of its own, so that what it
       // stores is known in it.
 #define FIELD_STORE(name, source)                                                              \
@@ -683,13 +684,18 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setFloatValue(value);                                                         \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
-      if (knownInteger)                                                                       \
+      bool textRead = !(opcodeWord & TextUnread);                                             \
+      if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
       SYNC_OUT();                                                                             \
       U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
+      {                                                                                       \
+         if (knownInteger && !textRead)                                                       \
+            STR.setIntValue(integer);                                                         \
          STR.advance();                                                                       \
+      }                                                                                       \
       ip += done;                                                                             \
       NEXT;                                                                                   \
    }
