@@ -35,12 +35,59 @@ const char* Number::readLeadingInteger(const char* text, S64& value)
    return p;
 }
 
+namespace
+{
+// Every power of ten up to 10^22 is a double exactly.
+constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr S32 MaxPower = 22;
+
+// A whole number of digits (exact) times 10^scale, as one correctly rounded operation.
+F64 scaledByPowerOfTen(F64 digits, S32 scale)
+{
+   return scale >= 0 ? digits * PowersOfTen[scale] : digits / PowersOfTen[-scale];
+}
+} // namespace
+
+bool Number::generalTextValue(F64 value, F64& read)
+{
+   F64 magnitude = std::fabs(value);
+   if (!(magnitude >= 1e-17 && magnitude < 1e15))
+      return false;
+   // The six digits are magnitude * 10^shift, from 10^5 up to 10^6; the estimate of the decimal
+   // exponent from the binary one is off by one at most.
+   S32 shift = 5 - S32(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+   F64 scaled = 0;
+   for (U32 tries = 0; tries < 3; tries++)
+   {
+      if (shift > MaxPower || shift < -MaxPower)
+         return false;
+      // One rounding: the scaled value is within 2^-53 of its own, far less than the margin below.
+      scaled = shift >= 0 ? magnitude * PowersOfTen[shift] : magnitude / PowersOfTen[-shift];
+      if (scaled >= 1e6)
+         shift--;
+      else if (scaled < 1e5)
+         shift++;
+      else
+         break;
+   }
+   if (scaled < 1e5 || scaled >= 1e6)
+      return false;
+   F64 whole = std::floor(scaled);
+   F64 fraction = scaled - whole;
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return false;
+   F64 digits = fraction > 0.5 ? whole + 1 : whole;
+   // The text's reading takes its digits without trailing zeros and the matching power: the
+   // same number, so the same one rounding.
+   F64 number = scaledByPowerOfTen(digits, -shift);
+   read = value < 0 ? -number : number;
+   return true;
+}
+
 bool Number::readShortDecimal(const char* text, F64& value)
 {
-   // Every power of ten up to 10^22 is a double exactly; 15 digits stay below 2^53.
-   static constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-   constexpr S32 MaxPower = 22;
+   // 15 digits stay below 2^53.
    constexpr U32 MaxDigits = 15;
    const char* p = text;
    const bool negative = *p == '-';
@@ -91,8 +138,7 @@ bool Number::readShortDecimal(const char* text, F64& value)
    }
    if (*p || scale > MaxPower || scale < -MaxPower)
       return false;
-   const F64 whole = F64(mantissa);
-   const F64 magnitude = scale >= 0 ? whole * PowersOfTen[scale] : whole / PowersOfTen[-scale];
+   const F64 magnitude = scaledByPowerOfTen(F64(mantissa), scale);
    value = negative ? -magnitude : magnitude;
    return true;
 }

@@ -205,7 +205,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          goto done;
       // A returned number goes to a caller that takes one as it is, without its text.
       CASE(OpReturnFloat)
-         if (run->wantsNumber && readsBackAsNumber(floatStack[ft]))
+         if (run->wantsNumber && returnsAsNumber(floatStack[ft]))
          {
             gState.numberResult.isNumber = true;
             ft--;

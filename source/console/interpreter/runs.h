@@ -3,6 +3,8 @@
 // inline here, for the dispatch loop; the rest is in runs.cpp.
 #pragma once
 
+#include <cmath>
+
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
@@ -12,6 +14,7 @@
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
+#include "platform/numberConversion.h"
 #include "platform/platformStack.h"
 
 namespace Interpreter
@@ -30,9 +33,42 @@ const char* runCode(const RunRequest& request);
           F64(S64(value)) == value;
 }
 
+// Whether the string stack writes a float that is no whole number as an integer's text: one
+// within 1e-6 of an integer (see StringStack::setFloatValue).
+inline bool writtenAsWhole(F64 value)
+{
+   return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6;
+}
+
+// The number a float's general text (Number::formatGeneral's six digits) reads as, when it may
+// go as that number to a caller that takes one: no trace prints the text, the text is plain
+// digits (the magnitude is below 10^5, where a whole number's text is its integer's too), and
+// the number, were it passed on as an argument, writes that text again (the string stack writes
+// it in the general form, not as an integer). False, with nothing found, otherwise.
+inline bool generalTextNumber(F64 value, F64& number)
+{
+   F64 read;
+   if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
+      return false;
+   if (read != std::trunc(read) && writtenAsWhole(read))
+      return false;
+   number = read;
+   return true;
+}
+
+// Whether a float the run returns, whose text the string stack would write, may go to a caller
+// that takes a number, as value, which becomes the number that text reads as: a whole number
+// (see readsBackAsNumber), or one whose text is the general form (see generalTextNumber).
+[[gnu::always_inline]] inline bool returnsAsNumber(F64& value)
+{
+   if (readsBackAsNumber(value)) [[likely]]
+      return true;
+   return !writtenAsWhole(value) && generalTextNumber(value, value);
+}
+
 // Hands a caller that takes a number the number of the returned variable, when it may go as
-// one (see readsBackAsNumber), at place, the float stack's entry above the run's top; false,
-// with nothing done, otherwise.
+// one (see readsBackAsNumber; a float's text is the general form, see generalTextNumber), at
+// place, the float stack's entry above the run's top; false, with nothing done, otherwise.
 [[gnu::always_inline]] inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
@@ -45,7 +81,9 @@ const char* runCode(const RunRequest& request);
       return false;
    // An integer's float is a whole number well inside the limit: only the trace decides.
    bool integer = variable->type == Dictionary::TypeInternalInt;
-   if (integer ? gEvalState.traceOn : !readsBackAsNumber(number))
+   if (integer ? gEvalState.traceOn
+               : !readsBackAsNumber(number) &&
+                    !(variable->type == Dictionary::TypeInternalFloat && generalTextNumber(number, number)))
       return false;
    place = number;
    gState.numberResult.isNumber = true;
