@@ -42,6 +42,20 @@ TEST(NumberConversion, GeneralFormIsPrintfG)
                          Infinity, -Infinity, std::nan(""), 999999.5, 0.00012345678, 100.0, 2.5e-7};
    for (F64 value : values)
       EXPECT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
+   // Many magnitudes, and values beside those whose seventh digit is a 5 or that round up to a
+   // power of ten.
+   std::mt19937_64 random(20261226);
+   std::uniform_real_distribution<F64> mantissa(-10.0, 10.0);
+   std::uniform_int_distribution<S32> exponent(-20, 20);
+   std::uniform_int_distribution<S32> sixDigits(100000, 999999);
+   for (U32 i = 0; i < 100000; i++)
+   {
+      F64 value = mantissa(random) * std::pow(10.0, exponent(random));
+      ASSERT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
+      F64 tie = (sixDigits(random) + 0.5) * std::pow(10.0, exponent(random));
+      for (F64 near : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), 9.999995 * std::pow(10.0, i % 30)})
+         ASSERT_EQ(written(Number::formatGeneral, near), printed("%g", near)) << near;
+   }
 }
 
 TEST(NumberConversion, WholeNumbersReadAsIntegers)
@@ -254,7 +268,9 @@ TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
       F64 read;
       bool found = Number::generalTextValue(value, read);
       if (found)
+      {
          EXPECT_EQ(std::memcmp(&read, &fromText, sizeof read), 0) << value << " " << text;
+      }
       return found;
    };
    // Within the range nearly every value is found (all but those within a millionth of halfway).
