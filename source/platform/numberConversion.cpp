@@ -57,8 +57,12 @@ bool sixDigits(F64 magnitude, F64& digits, S32& shift)
 {
    if (!(magnitude >= 1e-17 && magnitude < 1e15))
       return false;
-   // The estimate of the decimal exponent from the binary one is off by one at most.
-   shift = 5 - S32(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+   // The estimate of the decimal exponent from the binary one (of a normal number, as every
+   // magnitude here is) is off by one at most: 78913 / 2^18 is log10(2) to six digits.
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof bits);
+   S32 binaryExponent = S32((bits >> 52) & 0x7ff) - 1023;
+   shift = 5 - ((binaryExponent * 78913) >> 18);
    F64 scaled = 0;
    for (U32 tries = 0; tries < 3; tries++)
    {
