@@ -52,12 +52,6 @@ TextEffect compiledEffect(U32 op)
    case OpLoadVarFloat:
    case OpSaveVarInt:
    case OpSaveVarFloat:
-   case OpCmpEq:
-   case OpCmpGreater:
-   case OpCmpGreaterEq:
-   case OpCmpLess:
-   case OpCmpLessEq:
-   case OpCmpNotEq:
    case OpAnd:
    case OpOr:
       return TextEffect::Keeps;
@@ -70,7 +64,8 @@ TextEffect compiledEffect(U32 op)
    case OpJump:
       return TextEffect::Jumps;
    default:
-      return isNumberOperation(op) ? TextEffect::Keeps : TextEffect::Reads;
+      // The comparisons lie together, from OpCmpEq to OpCmpNotEq.
+      return isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq) ? TextEffect::Keeps : TextEffect::Reads;
    }
 }
 
