@@ -38,7 +38,6 @@ U32 h2dCollisionIterationLimit(U32 maxIterations, U32 responseMode)
 h2dSceneObject::h2dSceneObject() : mpNext(this), mpPrevious(this)
 {
    mPhysics.initialise(this);
-   mCollisionPhysicsList.push_back(&mPhysics);
 }
 
 h2dSceneObject::~h2dSceneObject()
@@ -106,12 +105,6 @@ void h2dSceneObject::setLifetime(F32 seconds)
    mLifetime = mLifetimeActive ? seconds : 0.0f;
 }
 
-void h2dSceneObject::setAutoMountRotation(F32 degreesPerSecond)
-{
-   mAutoMountRotation = degreesPerSecond;
-   mAutoMountRotationActive = mNotZero(degreesPerSecond);
-}
-
 // ---- Life -----------------------------------------------------------------------------------------
 
 void h2dSceneObject::safeDelete()
@@ -126,9 +119,18 @@ void h2dSceneObject::safeDelete()
    mpSceneGraph->addDeleteRequest(this);
 }
 
-bool h2dSceneObject::isRigidlyMounted() const
+void h2dSceneObject::onMountParentDeleted(h2dSceneObject* parent)
 {
-   return mMount.parent && mIsZero(mMount.force);
+   if (mMount.parent != parent)
+      return;
+   if (mMount.owned)
+      safeDelete();
+   dismount();
+}
+
+void h2dSceneObject::performPostInit()
+{
+   mMount.remountFromScript();
 }
 
 bool h2dSceneObject::takesPartInTick() const
@@ -169,12 +171,11 @@ void h2dSceneObject::integrateObject(F32, F32 elapsed, h2dDebugStats& stats)
       updateLocalPhysics(elapsed, stats);
    if (isDeleted())
       return;
-   if (mAutoMountRotationActive)
-      mMountRotation = mFmodF(elapsed * mAutoMountRotation + mMountRotation, 360.0f);
+   mMount.spin(elapsed);
    if (mWorldLimit.mode != WorldLimitOff && !updateWorldLimit(elapsed))
       return;
    if (mMount.parent)
-      updateMount(elapsed, false);
+      mMount.follow(elapsed, false);
    else
    {
       mPhysics.updateTickPosition();
@@ -264,7 +265,7 @@ void h2dSceneObject::updateLocalPhysics(F32 elapsed, h2dDebugStats& stats)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateLocalPhysics);
    h2dCollisionStatus status;
-   const bool sends = sendsCollisions();
+   const bool sends = mCollision.sends();
    if (sends)
    {
       // A collision predicted for this step drops the step's forces.
@@ -325,7 +326,7 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
 {
    PROFILE_SCOPE(H2D_h2dSceneObject_updateSpatialConfig);
    if (updateLinkPoints)
-      calculateLinkPoints();
+      mMount.placeLinkPoints();
    if (!mPhysics.getSpatialDirty() || !isEnabled() || !mpSceneGraph)
       return;
 
@@ -337,24 +338,7 @@ void h2dSceneObject::updateSpatialConfig(bool updateLinkPoints)
 
    updateWorldClip(mPhysics.getPosition());
 
-   // Circle tests reach past the rectangle: the binned bounds cover the whole circle.
-   for (U32 i = 0; i < 4; i++)
-      mCollisionBounds[i] = mWorldBounds[i];
-   const U32 mode = mPhysics.getCollisionDetectionMode();
-   if (mode == H2D_DETECTION_FULL || mode == H2D_DETECTION_CIRCLE)
-   {
-      const F32 diameter = 2.0f * mPhysics.getCollisionCircleRadii();
-      for (U32 axis = 0; axis < 2; axis++)
-      {
-         F32& origin = mCollisionBounds[axis];
-         F32& extent = mCollisionBounds[axis + 2];
-         if (diameter > extent)
-         {
-            origin -= (diameter - extent) * 0.5f;
-            extent = diameter;
-         }
-      }
-   }
+   mCollision.updateBounds(mWorldBounds);
    refreshSceneRecord();
    mpSceneGraph->checkObjectBins(this);
    mPhysics.setSpatialDirty(false);

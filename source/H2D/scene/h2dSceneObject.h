@@ -1,7 +1,9 @@
 // h2dSceneObject: the base of everything that lives in a 2D scene. It carries behaviors, owns
-// the physics body that holds its placement and motion plus four bodies for the edges of its
-// world limit, belongs to at most one h2dSceneGraph, and is advanced by that graph's tick
-// through the ordered virtual steps that every object kind overrides.
+// the physics body that holds its placement and motion, belongs to at most one h2dSceneGraph,
+// and is advanced by that graph's tick through the ordered virtual steps that every object kind
+// overrides. Its separable parts are members of their own types: the mount with its link points
+// (h2dMount), the world limit, the collision settings, the blend state, the timer and the
+// attached control.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "H2D/physics/h2dPhysics.h"
 #include "H2D/scene/h2dAttachedGui.h"
 #include "H2D/scene/h2dBlendState.h"
+#include "H2D/scene/h2dCollisionSettings.h"
 #include "H2D/scene/h2dMount.h"
 #include "H2D/scene/h2dDebugStats.h"
 #include "H2D/scene/h2dSceneContainer.h"
@@ -98,10 +101,6 @@ public:
    bool getLifetimeActive() const { return mLifetimeActive; }
    void setUpdateCallback(bool on) { mUpdateCallback = on; }
    bool getUpdateCallback() const { return mUpdateCallback; }
-   // The mount rotation's spin in degrees per second (0 stops it).
-   void setAutoMountRotation(F32 degreesPerSecond);
-   F32 getAutoMountRotation() const { return mAutoMountRotation; }
-   F32 getMountRotation() const { return mMountRotation; }
    // Set only by the trigger kind: collisions with it get no physical response.
    bool getIsTrigger() const { return mIsTrigger; }
    void setIsTrigger(bool trigger) { mIsTrigger = trigger; }
@@ -119,50 +118,44 @@ public:
    // Kept in a list of the container instead of its bins, reported by every area query.
    bool getAlwaysInScope() const { return mAlwaysInScope; }
    void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
-   // The layers and groups this object collides with, one bit each.
-   U32 getCollisionLayers() const { return mCollisionLayers; }
-   void setCollisionLayers(U32 mask) { mCollisionLayers = mask; }
-   U32 getCollisionGroups() const { return mCollisionGroups; }
-   void setCollisionGroups(U32 mask) { mCollisionGroups = mask; }
-   bool getSendsCollisions() const { return sendsCollisions(); }
    h2dContainerEntry& getContainerEntry() { return mContainerEntry; }
    // Writes what the container's record of the object holds afresh from the object; every
    // change of a value the record holds calls it.
    void refreshSceneRecord();
 
-   // ---- Collision settings ----------------------------------------------------------------------
-   // A flag the kind does not allow is refused with a warning and stored as false.
-   void setCollisionActive(bool send, bool receive);
-   void setCollisionActiveSend(bool send);
-   void setCollisionActiveReceive(bool receive);
-   // The effective flags: the stored ones unless collision or physics is suppressed.
-   bool getCollisionActiveSend() const { return sendsCollisions(); }
-   bool getCollisionActiveReceive() const { return mCollisionActiveReceive && !mCollisionSuppress; }
-   bool getCollisionPhysicsSend() const { return mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress(); }
-   bool getCollisionPhysicsReceive() const { return mCollisionPhysicsReceive && !mPhysics.getPhysicsSuppress(); }
-   void setCollisionPhysics(bool send, bool receive);
-   // Each stores the other flag as its effective value.
-   void setCollisionPhysicsSend(bool send);
-   void setCollisionPhysicsReceive(bool receive);
-   void setCollisionCallback(bool on) { mCollisionCallback = on; }
-   bool getCollisionCallback() const { return mCollisionCallback; }
-   void setCollisionSuppress(bool suppress) { mCollisionSuppress = suppress; }
-   bool getCollisionSuppress() const { return mCollisionSuppress; }
-   // Kinds that may not send or receive collisions clear these.
-   void setCollisionAllowed(bool send, bool receive);
+   // ---- Collision settings (h2dCollisionSettings.h) ---------------------------------------------
+   // The settings do the work (their header says what each operation does); these are the names
+   // the script methods and other classes call.
+   // The layers and groups this object collides with, one bit each.
+   U32 getCollisionLayers() const { return mCollision.layers; }
+   void setCollisionLayers(U32 mask) { mCollision.layers = mask; }
+   U32 getCollisionGroups() const { return mCollision.groups; }
+   void setCollisionGroups(U32 mask) { mCollision.groups = mask; }
+   bool getSendsCollisions() const { return mCollision.sends(); }
+   void setCollisionActive(bool send, bool receive) { mCollision.setActive(send, receive); }
+   void setCollisionActiveSend(bool send) { mCollision.setActiveSend(send); }
+   void setCollisionActiveReceive(bool receive) { mCollision.setActiveReceive(receive); }
+   bool getCollisionActiveSend() const { return mCollision.sends(); }
+   bool getCollisionActiveReceive() const { return mCollision.receives(); }
+   bool getCollisionPhysicsSend() const { return mCollision.physicsSends(); }
+   bool getCollisionPhysicsReceive() const { return mCollision.physicsReceives(); }
+   void setCollisionPhysics(bool send, bool receive) { mCollision.setPhysics(send, receive); }
+   void setCollisionPhysicsSend(bool send) { mCollision.setPhysicsSend(send); }
+   void setCollisionPhysicsReceive(bool receive) { mCollision.setPhysicsReceive(receive); }
+   void setCollisionCallback(bool on) { mCollision.callback = on; }
+   bool getCollisionCallback() const { return mCollision.callback; }
+   void setCollisionSuppress(bool suppress) { mCollision.suppress = suppress; }
+   bool getCollisionSuppress() const { return mCollision.suppress; }
+   void setCollisionAllowed(bool send, bool receive) { mCollision.setAllowed(send, receive); }
+   void setFriction(F32 friction) { mCollision.setFriction(friction); }
+   void setRestitution(F32 restitution) { mCollision.setRestitution(restitution); }
+   void setDensity(F32 density) { mCollision.setDensity(density); }
+   void setDamping(F32 damping) { mCollision.setDamping(damping); }
+   void setCollisionMaterial(const char* name) { mCollision.setMaterial(name); }
+   const F32* getCollisionBounds() const { return mCollision.getBounds(); }
    // A convex polygon of at most 64 points in local units (-1 to +1); a point outside is
    // refused with a warning and nothing changes.
    virtual void setCollisionPolyCustom(U32 count, const Point2F* points);
-
-   // ---- Physics settings ---------------------------------------------------------------------------
-   // Each refuses a value out of its range with a warning and leaves the body unchanged.
-   void setFriction(F32 friction);
-   void setRestitution(F32 restitution);
-   void setDensity(F32 density);
-   void setDamping(F32 damping);
-   // Applies the values of the named h2dCollisionMaterialDatablock through the setters above and
-   // the body's, in order; an empty name does nothing.
-   void setCollisionMaterial(const char* name);
 
    // ---- Collision steps --------------------------------------------------------------------------
    // The bodies that others test against within area (the swept area of their query); the base
@@ -180,7 +173,7 @@ public:
    // Gathers the hits of the coming elapsed seconds, sorted by time, into the hit list; true when
    // there are any. The caller empties the list after reading it.
    virtual bool castCollisionList(F32 elapsed);
-   Vector<h2dCollisionStatus>& getCollisionHitList() { return mCollisionHits; }
+   Vector<h2dCollisionStatus>& getCollisionHitList() { return mCollision.hits; }
 
    // ---- Deletion -------------------------------------------------------------------------------
    bool getPendingDeletion() const { return mPendingDeletion; }
@@ -222,7 +215,7 @@ public:
       refreshSceneRecord();
    }
    // Mounted with a mount force of zero: the parent places it and no force moves it.
-   bool isRigidlyMounted() const;
+   bool isRigidlyMounted() const { return mMount.isRigid(); }
    h2dSceneObject* getMountParent() const { return mMount.parent; }
 
    // The graph's processing ring; a lone object links to itself.
@@ -244,8 +237,6 @@ public:
    h2dPhysics& getPhysics() { return mPhysics; }
    const h2dPhysics& getPhysics() const { return mPhysics; }
    h2dPhysics& getWorldLimitPhysics(U32 side) { return mWorldLimit.bodies(this)[side]; }
-   // What other objects test against: the object's own body unless a kind hands over others.
-   const Vector<h2dPhysics*>& getCollisionPhysicsList() const { return mCollisionPhysicsList; }
    const h2dVector* getLocalCorners() const { return mLocalCorners; }
    const h2dVector* getWorldCorners() const { return mWorldCorners; }
    // The corners as the body is placed now, flips included, whether or not the spatial update
@@ -255,7 +246,6 @@ public:
    // x, y, width, height.
    const F32* getLocalArea() const { return mLocalArea; }
    const F32* getWorldBounds() const { return mWorldBounds; }
-   const F32* getCollisionBounds() const { return mCollisionBounds; }
    // min x, max x, min y, max y.
    const F32* getWorldClip() const { return mWorldClip; }
    bool getFlipX() const { return mFlipX; }
@@ -272,7 +262,6 @@ public:
    virtual void setSize(const h2dVector& size);
    void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
    void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
-   void setMountRotation(F32 rotation) { mMountRotation = mFmodF(rotation, 360.0f); }
    // Refuses a negative speed; moves only a forward-only body.
    void setForwardSpeed(F32 speed);
    // World point to local units and back; flips are not applied.
@@ -303,38 +292,36 @@ public:
    const h2dVector& getWorldLimitMax() const { return mWorldLimit.max; }
    bool getWorldLimitCallback() const { return mWorldLimit.callback; }
 
-   // ---- Link points and mounting (h2dSceneObjectMount.cpp) -------------------------------------
-   struct LinkPoint
-   {
-      S32 id;
-      U32 useCount;
-      h2dVector localOffset;
-      h2dVector worldPosition;
-   };
-   // An existing point at the same offset gains a use; a new one takes the smallest free id.
-   S32 addLinkPoint(const h2dVector& localOffset);
-   // Drops one use; at none left the point goes and the last point takes its place.
-   void removeLinkPoint(S32 id);
-   void removeAllLinkPoints();
-   bool setLinkPoint(S32 id, const h2dVector& localOffset);
-   // Null for an id that does not exist.
-   const LinkPoint* findLinkPoint(S32 id) const;
-   LinkPoint* findLinkPoint(S32 id)
-   {
-      return const_cast<LinkPoint*>(static_cast<const h2dSceneObject*>(this)->findLinkPoint(id));
-   }
-   const Vector<LinkPoint>& getLinkPoints() const { return mLinkPoints; }
-   // Mounts at a link point made (or shared) at the parent's local offset; answers its id or -1.
+   // ---- Link points and mounting (h2dMount.h, h2dLinkPoints.h) ----------------------------------
+   // The mount does the work (its header says what each operation does); these are the names
+   // the script methods and other classes call. Mounts reach each other's through getMount.
+   using LinkPoint = h2dLinkPoints::LinkPoint;
+   h2dMount& getMount() { return mMount; }
+   void setMountRotation(F32 rotation) { mMount.setMountRotation(rotation); }
+   F32 getMountRotation() const { return mMount.mountRotation; }
+   void setAutoMountRotation(F32 degreesPerSecond) { mMount.setAutoMountRotation(degreesPerSecond); }
+   F32 getAutoMountRotation() const { return mMount.autoMountRotation; }
+   S32 addLinkPoint(const h2dVector& localOffset) { return mMount.addLinkPoint(localOffset); }
+   void removeLinkPoint(S32 id) { mMount.removeLinkPoint(id); }
+   void removeAllLinkPoints() { mMount.removeAllLinkPoints(); }
+   bool setLinkPoint(S32 id, const h2dVector& localOffset) { return mMount.setLinkPoint(id, localOffset); }
+   const LinkPoint* findLinkPoint(S32 id) const { return mMount.getLinkPoints().find(id); }
+   const Vector<LinkPoint>& getLinkPoints() const { return mMount.getLinkPoints().getPoints(); }
    S32 mount(h2dSceneObject* parent, const h2dVector& offset, F32 force, bool trackRotation, bool sendToMount,
-             bool owned, bool inheritAttributes);
-   // Mounts at an existing link point of the parent; answers its id or -1.
+             bool owned, bool inheritAttributes)
+   {
+      return mMount.mount(parent, offset, force, trackRotation, sendToMount, owned, inheritAttributes);
+   }
    S32 mountToLinkPoint(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount,
-                        bool owned, bool inheritAttributes);
-   bool dismount();
+                        bool owned, bool inheritAttributes)
+   {
+      return mMount.mountToLinkPoint(parent, linkPointId, force, trackRotation, sendToMount, owned,
+                                     inheritAttributes);
+   }
+   bool dismount() { return mMount.dismount(); }
    // The parent is leaving its scene: an owned child is deleted with it, and every child lets go.
    virtual void onMountParentDeleted(h2dSceneObject* parent);
-   // Before the object leaves its scene: its children hear of it and it lets go of its parent.
-   void leaveMounts();
+   void leaveMounts() { mMount.leave(); }
    bool getIsMounted() const { return mMount.parent != nullptr; }
    S32 getMountNodeId() const { return mMount.nodeId; }
    F32 getMountForce() const { return mMount.parent ? mMount.force : 0.0f; }
@@ -342,17 +329,16 @@ public:
    bool getMountOwned() const { return mMount.parent && mMount.owned; }
    bool getMountInheritAttributes() const { return mMount.parent && mMount.inheritAttributes; }
    // These change the value only while mounted.
-   void setMountForce(F32 force);
-   void setMountTrackRotation(bool track);
-   void setMountOwned(bool owned);
-   void setMountInheritAttributes(bool inherit);
-   // The children mounted on this object (on one link point when linkPointId is not 0).
-   void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const;
-   // Follows the parent's link point for one step of elapsed seconds.
-   void updateMount(F32 elapsed, bool sendToMount);
-   // After a scene saved as script was executed: an object whose dynamic field "mountToID" holds
-   // a non-zero number mounts on the object of its graph whose "mountID" holds that number (the
-   // last such in ring order), with its own mount values.
+   void setMountForce(F32 force) { mMount.setWhileMounted(mMount.force, force); }
+   void setMountTrackRotation(bool track) { mMount.setWhileMounted(mMount.trackRotation, track); }
+   void setMountOwned(bool owned) { mMount.setWhileMounted(mMount.owned, owned); }
+   void setMountInheritAttributes(bool inherit) { mMount.setWhileMounted(mMount.inheritAttributes, inherit); }
+   void getMountedChildren(Vector<h2dSceneObject*>& children, S32 linkPointId = 0) const
+   {
+      mMount.getChildren(children, linkPointId);
+   }
+   // After a scene saved as script was executed: the mount named in the object's fields comes
+   // back (h2dMount::remountFromScript).
    virtual void performPostInit();
 
    // ---- Object stream and copies (h2dSceneObjectStream.cpp, h2dSceneObjectCopy.cpp) --------------
@@ -424,8 +410,6 @@ public:
 
    // ---- Persistent fields (h2dSceneObjectFields.cpp) ----------------------------------------------
    [[gnu::cold]] static void declareFields();
-   // The link points' local offsets as "x y x y ...", three decimals each.
-   const char* getLinkPointsText() const;
    // Leaves out "scenegraph", the mount values while unmounted, mass and inertia while they
    // follow from the density, and values the configuration gives the field anyway.
    bool writeField(StringTableEntry fieldName, const char* value) override;
@@ -471,43 +455,23 @@ protected:
    void applyTickForces(F32 elapsed);
    // Counts down the lifetime; at its end the object is queued for deletion.
    void updateLifetime(F32 elapsed);
-   // Recomputes the link points' world positions from the body's placement and the flips.
-   void calculateLinkPoints();
-   // The rotation that turns link points: the body's plus the mount rotation.
-   h2dMatrix getLinkPointRotation() const;
-   h2dVector linkPointWorldPosition(const h2dVector& localOffset, bool applyFlips) const;
    // Per tick: tests the body against the edges of the sides the object crossed over the tick's
    // elapsed seconds and responds by the limit's mode; false when a callback deleted the object.
    bool updateWorldLimit(F32 elapsed);
    // The limit's answer to one edge's collision; false when the object must not be touched
    // again this tick (deleted by the callback, or queued by KILL).
    bool respondToWorldLimit(h2dCollisionStatus& status, U32 side);
-   // The mount's core once the parent and link point are known.
-   S32 mountAt(h2dSceneObject* parent, S32 linkPointId, F32 force, bool trackRotation, bool sendToMount, bool owned,
-               bool inheritAttributes);
-   // Whether object is this one's mount parent, or its parent's, and so on up.
-   bool hasMountAncestor(const h2dSceneObject* object) const;
-   void countMountedChild(h2dSceneObject* child, S32 delta);
-   // Lets go of the children on that link point (on every point for 0) without touching it.
-   void releaseChildrenOf(S32 linkPointId);
-
-   // Whether the object sends collisions this step.
-   bool sendsCollisions() const { return mCollisionActiveSend && !mCollisionSuppress; }
 
    bool mIsChild = false;
    bool mIsTrigger = false;
    bool mPickable = true;
    bool mAlwaysInScope = false;
-   U32 mCollisionLayers = 0xFFFFFFFF;
-   U32 mCollisionGroups = 0xFFFFFFFF;
    h2dContainerEntry mContainerEntry;
    bool mPendingDeletion = false;
    h2dSceneObject* mpNext;
    h2dSceneObject* mpPrevious;
-   h2dMount mMount;
-   Vector<LinkPoint> mLinkPoints;
+   h2dMount mMount{*this};
    h2dWorldLimit mWorldLimit;
-   F32 mMountRotation = 0.0f;
    bool mVisible = true;
    bool mPaused = false;
    bool mFlipX = false;
@@ -516,10 +480,6 @@ protected:
    U32 mGraphGroup = 0;
    F32 mLifetime = 0.0f;
    bool mLifetimeActive = false;
-   F32 mAutoMountRotation = 0.0f;
-   bool mAutoMountRotationActive = false;
-   bool mCollisionActiveSend = false;
-   bool mCollisionSuppress = false;
    S32 mSerialSortKey = 0;
    h2dVector mSortPoint;
    bool mDrawWithoutViewTest = false;
@@ -529,7 +489,6 @@ protected:
    h2dVector mWorldCorners[4];
    F32 mLocalArea[4] = {};
    F32 mWorldBounds[4] = {};
-   F32 mCollisionBounds[4] = {};
    F32 mWorldClip[4] = {};
    h2dSceneGraph* mpSceneGraph = nullptr;
    h2dSceneWindow* mpAttachedCamera = nullptr;
@@ -537,11 +496,7 @@ protected:
    bool mReadyForDeletion = true;
    bool mUpdateCallback = false;
    h2dPhysics mPhysics;
-   Vector<h2dPhysics*> mCollisionPhysicsList;
-   bool mCollisionActiveReceive = false;
-   bool mCollisionPhysicsSend = true;
-   bool mCollisionPhysicsReceive = true;
-   bool mCollisionCallback = false;
+   h2dCollisionSettings mCollision{*this, mPhysics};
    // The object's number within the last save or load, and the key of the last save.
    U32 mSerialiseId = 0;
    U32 mLastSerialiseKey = 1;
@@ -551,10 +506,6 @@ protected:
    bool mMouseLocked = false;
    h2dAttachedGui mAttachedGui;
    U32 mDebugModes = 0;
-   bool mSendCollisionAllowed = true;
-   bool mReceiveCollisionAllowed = true;
-   Vector<h2dSceneObject*> mCollisionCandidates;
-   Vector<h2dCollisionStatus> mCollisionHits;
    // The configuration datablock; it clears itself when the datablock is deleted.
    SimObjectPtr<h2dSceneObjectDatablock> mConfigDatablock;
    SimObjectPtr<SimObject> mAttachedToPath;

@@ -1,7 +1,7 @@
-// The scene object's side of collision: its send and receive flags with the kind's permissions,
-// the custom polygon's range check, and the collision steps of the tick: gathering hits through
-// the container, choosing and processing them, the script callback "onCollision" and the casts
-// that look ahead without resolving anything.
+// The scene object's side of collision: the custom polygon's range check, and the collision steps
+// of the tick: gathering hits through the container, choosing and processing them, the script
+// callback "onCollision" and the casts that look ahead without resolving anything. What the
+// object collides with and how is its h2dCollisionSettings.
 #include "H2D/physics/h2dCollisionPreferences.h"
 #include "H2D/scene/h2dSceneGraph.h"
 #include "H2D/scene/h2dSceneObject.h"
@@ -38,59 +38,7 @@ std::string pointsText(const h2dVector* points, U32 count)
 }
 } // namespace
 
-// ---- Settings -----------------------------------------------------------------------------------
-
-void h2dSceneObject::setCollisionAllowed(bool send, bool receive)
-{
-   mSendCollisionAllowed = send;
-   mReceiveCollisionAllowed = receive;
-}
-
-void h2dSceneObject::setCollisionActiveSend(bool send)
-{
-   if (send && !mSendCollisionAllowed)
-   {
-      Con::warnf("h2dSceneObject::setCollisionActive() - Send collision not allowed for this object! (%d).",
-                 S32(getId()));
-      send = false;
-   }
-   mCollisionActiveSend = send;
-}
-
-void h2dSceneObject::setCollisionActiveReceive(bool receive)
-{
-   if (receive && !mReceiveCollisionAllowed)
-   {
-      Con::warnf("h2dSceneObject::setCollisionActive() - Receive collision not allowed for this object! (%d).",
-                 S32(getId()));
-      receive = false;
-   }
-   mCollisionActiveReceive = receive;
-}
-
-void h2dSceneObject::setCollisionActive(bool send, bool receive)
-{
-   setCollisionActiveSend(send);
-   setCollisionActiveReceive(receive);
-}
-
-void h2dSceneObject::setCollisionPhysics(bool send, bool receive)
-{
-   mCollisionPhysicsSend = send;
-   mCollisionPhysicsReceive = receive;
-}
-
-void h2dSceneObject::setCollisionPhysicsSend(bool send)
-{
-   mCollisionPhysicsReceive = getCollisionPhysicsReceive();
-   mCollisionPhysicsSend = send;
-}
-
-void h2dSceneObject::setCollisionPhysicsReceive(bool receive)
-{
-   mCollisionPhysicsSend = getCollisionPhysicsSend();
-   mCollisionPhysicsReceive = receive;
-}
+// ---- The shape and the bodies others test against ------------------------------------------------
 
 void h2dSceneObject::setCollisionPolyCustom(U32 count, const Point2F* points)
 {
@@ -107,20 +55,20 @@ void h2dSceneObject::setCollisionPolyCustom(U32 count, const Point2F* points)
 
 const Vector<h2dPhysics*>& h2dSceneObject::getCollisionPhysics(const RectF&)
 {
-   return mCollisionPhysicsList;
+   return mCollision.physicsList;
 }
 
 // ---- Gathering hits -------------------------------------------------------------------------------
 
 void h2dSceneObject::gatherCollisionHits(F32 elapsed, bool skipPendingDeletion)
 {
-   mCollisionCandidates.clear();
-   mCollisionHits.clear();
+   mCollision.candidates.clear();
+   mCollision.hits.clear();
    RectF sweptArea;
    if (!mpSceneGraph || !mpSceneGraph->getSceneContainer().findPotentialCollisions(this, elapsed, addCandidate,
-                                                                                   &mCollisionCandidates, sweptArea))
+                                                                                   &mCollision.candidates, sweptArea))
       return;
-   for (h2dSceneObject* candidate : mCollisionCandidates)
+   for (h2dSceneObject* candidate : mCollision.candidates)
    {
       if (!candidate->getCollisionActiveReceive() || (skipPendingDeletion && candidate->getPendingDeletion()))
          continue;
@@ -132,7 +80,7 @@ void h2dSceneObject::gatherCollisionHits(F32 elapsed, bool skipPendingDeletion)
          status.mDstObject = candidate;
          status.mDstPhysics = body;
          if (h2dPhysics::calculateCollision(elapsed, status))
-            mCollisionHits.push_back(status);
+            mCollision.hits.push_back(status);
       }
    }
 }
@@ -153,21 +101,21 @@ bool h2dSceneObject::checkCollisionSend(F32 elapsed, h2dCollisionStatus& status,
    status.mHandled = false;
    status.mCollided = false;
    gatherCollisionHits(elapsed, false);
-   stats.objectsPotentialCollisions += mCollisionCandidates.size();
-   if (mCollisionHits.empty())
+   stats.objectsPotentialCollisions += mCollision.candidates.size();
+   if (mCollision.hits.empty())
       return false;
 
    if (getCollisionPhysicsSend() && !mIsTrigger)
    {
       // The first of the earliest hits in the order found.
-      status = *std::min_element(mCollisionHits.begin(), mCollisionHits.end(), earlier);
+      status = *std::min_element(mCollision.hits.begin(), mCollision.hits.end(), earlier);
       setPhysicsActive(status, !isRigidlyMounted() && !mPhysics.isStatic());
       processCollisionStatus(status, stats);
-      mCollisionCandidates.clear();
-      mCollisionHits.clear();
+      mCollision.candidates.clear();
+      mCollision.hits.clear();
       return true;
    }
-   processAllCollisionStatus(mCollisionHits, stats);
+   processAllCollisionStatus(mCollision.hits, stats);
    return false;
 }
 
@@ -190,7 +138,7 @@ void h2dSceneObject::processHit(h2dCollisionStatus& status, h2dDebugStats& stats
       stats.objectsActualCollisions += actualCollisions;
       h2dPhysics::resolveCollision(status);
    }
-   if (source.alive() && mCollisionCallback)
+   if (source.alive() && mCollision.callback)
       onScriptCollision(status);
    if (destinationHold.alive() && destination->getCollisionCallback() && h2dCollisionPreferences::dualCollisionCallbacks)
    {
@@ -252,26 +200,26 @@ bool h2dSceneObject::castCollision(F32 elapsed, h2dCollisionStatus& status)
    if (!mpSceneGraph)
       return false;
    gatherCollisionHits(elapsed, true);
-   const bool found = !mCollisionHits.empty();
+   const bool found = !mCollision.hits.empty();
    if (found)
    {
       // Of equal times the last found is taken.
-      const h2dCollisionStatus* chosen = &mCollisionHits[0];
-      for (const h2dCollisionStatus& hit : mCollisionHits)
+      const h2dCollisionStatus* chosen = &mCollision.hits[0];
+      for (const h2dCollisionStatus& hit : mCollision.hits)
          if (hit.mCollisionTimeReal <= chosen->mCollisionTimeReal)
             chosen = &hit;
       status = *chosen;
    }
-   mCollisionCandidates.clear();
-   mCollisionHits.clear();
+   mCollision.candidates.clear();
+   mCollision.hits.clear();
    return found;
 }
 
 bool h2dSceneObject::castCollisionList(F32 elapsed)
 {
    gatherCollisionHits(elapsed, false);
-   if (mCollisionHits.size() > 1)
-      std::stable_sort(mCollisionHits.begin(), mCollisionHits.end(), earlier);
-   mCollisionCandidates.clear();
-   return !mCollisionHits.empty();
+   if (mCollision.hits.size() > 1)
+      std::stable_sort(mCollision.hits.begin(), mCollision.hits.end(), earlier);
+   mCollision.candidates.clear();
+   return !mCollision.hits.empty();
 }

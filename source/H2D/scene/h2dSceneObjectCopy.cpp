@@ -136,17 +136,11 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    destination.setSortPoint(mSortPoint);
    destination.setLayer(mLayer);
    destination.setGraphGroup(mGraphGroup);
-   destination.setMountRotation(mMountRotation);
-   destination.setAutoMountRotation(mAutoMountRotation);
+   destination.setMountRotation(mMount.mountRotation);
+   destination.setAutoMountRotation(mMount.autoMountRotation);
    destination.setWorldLimit(mWorldLimit.mode, mWorldLimit.min, mWorldLimit.max, mWorldLimit.callback);
 
-   destination.mCollisionActiveSend = mCollisionActiveSend;
-   destination.mCollisionActiveReceive = mCollisionActiveReceive;
-   destination.mCollisionPhysicsSend = mCollisionPhysicsSend;
-   destination.mCollisionPhysicsReceive = mCollisionPhysicsReceive;
-   destination.setCollisionGroups(mCollisionGroups);
-   destination.setCollisionLayers(mCollisionLayers);
-   destination.mCollisionCallback = mCollisionCallback;
+   mCollision.copyTo(destination.mCollision);
    destination.mBlend = mBlend;
 
    h2dPhysics& body = destination.mPhysics;
@@ -174,15 +168,7 @@ void h2dSceneObject::copyStateTo(h2dSceneObject& destination)
    body.setMinAngularVelocity(mPhysics.getMinAngularVelocity());
    body.setMaxAngularVelocity(mPhysics.getMaxAngularVelocity());
 
-   // The destination numbers its link points itself; its mount values are copied, but it is
-   // not mounted.
-   for (const LinkPoint& point : mLinkPoints)
-      destination.addLinkPoint(point.localOffset);
-   destination.mMount.offset = mMount.offset;
-   destination.mMount.force = mMount.force;
-   destination.mMount.trackRotation = mMount.trackRotation;
-   destination.mMount.owned = mMount.owned;
-   destination.mMount.inheritAttributes = mMount.inheritAttributes;
+   mMount.copySettingsTo(destination.mMount);
 
    destination.assignDynamicFieldsFrom(this);
    for (U32 i = 0; i < getBehaviorCount(); i++)

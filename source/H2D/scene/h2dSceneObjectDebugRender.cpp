@@ -118,10 +118,10 @@ void h2dSceneObject::renderObject(const RectF&, const RectF&)
    }
    else if (mPhysics.getContactHistoryEnabled())
       mPhysics.setContactHistoryEnabled(false);
-   if (hasMode(modes, DebugLinkPoints) && !mLinkPoints.empty())
+   if (hasMode(modes, DebugLinkPoints) && !getLinkPoints().empty())
    {
       glColor3ub(255, 255, 0);
-      for (const LinkPoint& point : mLinkPoints)
+      for (const LinkPoint& point : getLinkPoints())
          crossMark(point.worldPosition, e, false);
    }
    if (hasMode(modes, DebugMountLines) && mMount.parent)

@@ -218,12 +218,12 @@ void h2dSceneObject::declareFields()
                         self(object).setGraphGroup(U32(std::atoi(data)));
                         return false;
                      }, nullptr);
-   addProtectedField("MountRotation", TypeF32, FieldOffset(mMountRotation, Object),
+   addProtectedField("MountRotation", TypeF32, FieldOffset(mMount.mountRotation, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setMountRotation(strToFloat(data));
                         return false;
                      }, nullptr);
-   addProtectedField("AutoMountRotation", TypeF32, FieldOffset(mAutoMountRotation, Object),
+   addProtectedField("AutoMountRotation", TypeF32, FieldOffset(mMount.autoMountRotation, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setAutoMountRotation(strToFloat(data));
                         return false;
@@ -244,21 +244,21 @@ void h2dSceneObject::declareFields()
    addField("WorldLimitCallback", TypeBool, FieldOffset(mWorldLimit.callback, Object));
 
    // ---- Collision ----
-   addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollisionActiveSend, Object),
+   addProtectedField("CollisionActiveSend", TypeBool, FieldOffset(mCollision.activeSend, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setCollisionActiveSend(strToBool(data));
                         return false;
                      }, nullptr);
-   addProtectedField("CollisionActiveReceive", TypeBool, FieldOffset(mCollisionActiveReceive, Object),
+   addProtectedField("CollisionActiveReceive", TypeBool, FieldOffset(mCollision.activeReceive, Object),
                      [](ConsoleObject* object, const char* data) {
                         self(object).setCollisionActiveReceive(strToBool(data));
                         return false;
                      }, nullptr);
-   addField("CollisionPhysicsSend", TypeBool, FieldOffset(mCollisionPhysicsSend, Object));
-   addField("CollisionPhysicsReceive", TypeBool, FieldOffset(mCollisionPhysicsReceive, Object));
-   addField("CollisionGroups", TypeS32, FieldOffset(mCollisionGroups, Object));
-   addField("CollisionLayers", TypeS32, FieldOffset(mCollisionLayers, Object));
-   addField("CollisionCallback", TypeBool, FieldOffset(mCollisionCallback, Object));
+   addField("CollisionPhysicsSend", TypeBool, FieldOffset(mCollision.physicsSend, Object));
+   addField("CollisionPhysicsReceive", TypeBool, FieldOffset(mCollision.physicsReceive, Object));
+   addField("CollisionGroups", TypeS32, FieldOffset(mCollision.groups, Object));
+   addField("CollisionLayers", TypeS32, FieldOffset(mCollision.layers, Object));
+   addField("CollisionCallback", TypeBool, FieldOffset(mCollision.callback, Object));
    addProtectedField(
       "CollisionPolyScale", TypePoint2F, FieldOffset(mFieldProxy.point, Object),
       [](ConsoleObject* object, const char* data) {
@@ -491,25 +491,12 @@ void h2dSceneObject::declareFields()
             sceneObject.addLinkPoint(h2dVector(point));
          return false;
       },
-      [](ConsoleObject* object, const char*) { return self(object).getLinkPointsText(); });
+      [](ConsoleObject* object, const char*) { return self(object).mMount.getLinkPoints().getOffsetsText(); });
    addField("MountOffset", TypePoint2F, FieldOffset(mMount.offset, Object));
    addField("MountForce", TypeF32, FieldOffset(mMount.force, Object));
    addField("MountTrackRotation", TypeBool, FieldOffset(mMount.trackRotation, Object));
    addField("MountOwned", TypeBool, FieldOffset(mMount.owned, Object));
    addField("MountInheritAttributes", TypeBool, FieldOffset(mMount.inheritAttributes, Object));
-}
-
-const char* h2dSceneObject::getLinkPointsText() const
-{
-   // "%.3f %.3f " per point, without the last blank.
-   char* buffer = Con::getReturnBuffer(mLinkPoints.size() * 64 + 1);
-   U32 length = 0;
-   buffer[0] = '\0';
-   for (const LinkPoint& point : mLinkPoints)
-      length += strFormat(buffer + length, 64, "%.3f %.3f ", F64(point.localOffset.x), F64(point.localOffset.y));
-   if (length)
-      buffer[length - 1] = '\0';
-   return buffer;
 }
 
 bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
@@ -530,12 +517,6 @@ bool h2dSceneObject::writeField(StringTableEntry name, const char* value)
 
 void h2dSceneObject::writeFields(Stream& stream, U32 tabStop)
 {
-   if (mMount.parent)
-   {
-      // The rotation is written relative to the parent, as mounting takes it back.
-      if (mMount.trackRotation)
-         setRotation(mPhysics.getRotation() - mMount.parent->mMountRotation - mMount.parent->mPhysics.getRotation());
-      setDataField(fieldName("mountToID"), nullptr, mMount.parent->getDataField(fieldName("mountID"), nullptr));
-   }
+   mMount.markParentForScript();
    Parent::writeFields(stream, tabStop);
 }

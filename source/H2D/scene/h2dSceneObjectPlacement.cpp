@@ -17,11 +17,9 @@ void h2dSceneObject::setPosition(const h2dVector& position)
 {
    mPhysics.setPosition(position);
    mPhysics.resetTickPosition();
-   calculateLinkPoints();
+   mMount.placeLinkPoints();
    // Rigid children are carried along in the same call.
-   for (const h2dMount::Child& child : mMount.children)
-      if (child.count > 0 && child.object->mMount.parent == this && child.object->isRigidlyMounted())
-         child.object->updateMount(0.0f, false);
+   mMount.carryRigidChildren();
 }
 
 void h2dSceneObject::setRotation(F32 rotation)

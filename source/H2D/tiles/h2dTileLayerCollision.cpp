@@ -133,9 +133,9 @@ h2dVector h2dTileLayer::getTileCentre(U32 tileX, U32 tileY) const
 
 const Vector<h2dPhysics*>& h2dTileLayer::getCollisionPhysics(const RectF& searched)
 {
-   mCollisionPhysicsList.clear();
+   mCollision.physicsList.clear();
    if (!hasPlaceableTiles())
-      return mCollisionPhysicsList;
+      return mCollision.physicsList;
    const U32 tick = mpSceneGraph ? mpSceneGraph->getTickCount() : 0;
    // Hands out the tile's body at its centre for this tick.
    auto collect = [&](U32 x, U32 y, const h2dVector& centre, F32 rotation) {
@@ -148,7 +148,7 @@ const Vector<h2dPhysics*>& h2dTileLayer::getCollisionPhysics(const RectF& search
          tile->mPhysics.setPosition(centre);
          tile->mPhysics.setRotation(rotation);
       }
-      mCollisionPhysicsList.push_back(&tile->mPhysics);
+      mCollision.physicsList.push_back(&tile->mPhysics);
    };
 
    S64 startX = 0, startY = 0;
@@ -169,7 +169,7 @@ const Vector<h2dPhysics*>& h2dTileLayer::getCollisionPhysics(const RectF& search
          for (S64 i = loopX.first; i < loopX.end; ++i)
             collect(h2dWrapTileIndex(startX + i, mTileCountX), h2dWrapTileIndex(startY + j, mTileCountY),
                     h2dVector(firstX + (F32(i) + 0.5f) * mTileSizeX, firstY + (F32(j) + 0.5f) * mTileSizeY), 0.0f);
-      return mCollisionPhysicsList;
+      return mCollision.physicsList;
    }
 
    // A turned layer: its tiles along the edges whose quads meet the area.
@@ -205,7 +205,7 @@ const Vector<h2dPhysics*>& h2dTileLayer::getCollisionPhysics(const RectF& search
             collect(h2dWrapTileIndex(startX + i, mTileCountX), h2dWrapTileIndex(startY + j, mTileCountY),
                     origin + (stepX + stepY) * 0.5f, getPhysics().getRotation());
       }
-   return mCollisionPhysicsList;
+   return mCollision.physicsList;
 }
 
 void h2dTileLayer::setCollisionPolyCustom(U32 count, const Point2F* points)

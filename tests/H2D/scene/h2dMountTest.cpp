@@ -223,6 +223,24 @@ TEST_F(Mounting, RemovingALinkPointDismountsTheObjectsOnIt)
    EXPECT_TRUE(children.empty());
 }
 
+TEST_F(Mounting, DismountingFromAPointWithNoOtherUseRemovesThePointAndLetsGoOnce)
+{
+   h2dSceneObject* parent = addObject();
+   h2dSceneObject* rider = addObject();
+   const S32 id = rigidMount(rider, parent, h2dVector(1, 0));
+   parent->removeLinkPoint(id);
+   ASSERT_EQ(parent->findLinkPoint(id)->useCount, 1u) << "only the rider's use is left";
+   EXPECT_TRUE(rider->dismount());
+   EXPECT_FALSE(rider->getIsMounted());
+   EXPECT_TRUE(parent->getLinkPoints().empty()) << "the rider's use was the point's last";
+   Vector<h2dSceneObject*> children;
+   parent->getMountedChildren(children);
+   EXPECT_TRUE(children.empty());
+   EXPECT_GE(rigidMount(rider, parent), 0) << "the rider mounts again as a fresh child";
+   parent->getMountedChildren(children);
+   EXPECT_EQ(children.size(), 1u);
+}
+
 TEST_F(Mounting, AParentLeavingItsSceneDeletesOwnedChildrenAndLetsTheOthersGo)
 {
    h2dSceneObject* parent = addObject();

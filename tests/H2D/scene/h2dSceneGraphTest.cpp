@@ -74,7 +74,7 @@ public:
    {
       mount(parent, h2dVector(), 1.0f, false, false, owned, false);
    }
-   void sendCollisions() { mCollisionActiveSend = true; }
+   void sendCollisions() { mCollision.activeSend = true; }
 
    U32 integrations = 0;
    U32 localPhysicsSteps = 0;
