@@ -684,7 +684,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setFloatValue(value);                                                         \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
-      bool textRead = !(opcodeWord & TextUnread);                                             \
+      bool textRead = !(opcodeWord & TextUnread) &&                                           \
+                      !((opcodeWord & TextReturnedOnly) && run->resultDropped && !gEvalState.traceOn && \
+                        !debuggerFollows());                                                  \
       if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
       SYNC_OUT();                                                                             \
@@ -984,6 +986,6 @@ done:
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false});
+   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false, false});
 }
 

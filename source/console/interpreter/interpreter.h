@@ -89,6 +89,8 @@ struct RunRequest
    S32 setFrame;
    bool noCalls;
    bool callerWantsNumber;
+   // The caller drops the result (see Run's resultDropped).
+   bool callerDropsResult;
 };
 
 // The call kind operand of a call instruction.

@@ -359,6 +359,7 @@ namespace
            block->getSlotsByWord(),
            noCalls,
            wantsNumber,
+           false,
            direct,
            0};
 }
@@ -424,6 +425,8 @@ template <bool Direct>
    // Only a script function's run answers its caller's wish for a number (a resolved site keeps
    // its call's).
    bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
+   // Only a script function's run may leave its text to a caller that drops it.
+   bool resultDropped = request.callerDropsResult && isFunction;
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
    // any other run's set-up decides them. A direct call through a resolved site copies the
@@ -436,6 +439,7 @@ template <bool Direct>
                                                    request.packageName, request.noCalls, wantsNumber);
    if (site)
       run.wantsNumber = wantsNumber;
+   run.resultDropped = resultDropped;
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
    run.slotTable = nullptr;

@@ -242,8 +242,9 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
 {
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
+   ResultUse use = resultUseAt(caller, next);
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  takesResultAsNumber(caller, resultUseAt(caller, next))};
+           -1,           false,                  takesResultAsNumber(caller, use), use == ResultDropped};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument

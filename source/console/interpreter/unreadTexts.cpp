@@ -29,6 +29,16 @@ enum class TextEffect
    Keeps,
    // A jump: it goes on at its target, or, if it is conditional, also after it.
    Jumps,
+   // The function's end, which returns it to the caller.
+   Returns,
+};
+
+// Who may read a store's text.
+enum class TextReaders
+{
+   None,
+   CallerOnly,
+   Any,
 };
 
 TextEffect compiledEffect(U32 op)
@@ -41,6 +51,8 @@ TextEffect compiledEffect(U32 op)
    case OpFloatToStr:
    case OpLoadVarStr:
       return TextEffect::Replaces;
+   case OpReturn:
+      return TextEffect::Returns;
    case OpStrToNone:
    case OpIntToNone:
    case OpFloatToNone:
@@ -104,10 +116,12 @@ TextEffect fusedEffect(U32 form)
    }
 }
 
-// Whether some way on from ip reaches an instruction that reads the current string before one
-// replaces it (or goes beyond what is followed, or out of the code).
-bool textMayBeRead(const CodeBlock& block, U32 start)
+// Who may read the current string some way on from start: an instruction that reads it before
+// one replaces it (or a way beyond what is followed, or out of the code) may read it, the
+// function's end only the caller.
+TextReaders textReaders(const CodeBlock& block, U32 start)
 {
+   TextReaders readers = TextReaders::None;
    Vector<U32> pending;
    Vector<U32> seen;
    pending.push_back(start);
@@ -119,7 +133,7 @@ bool textMayBeRead(const CodeBlock& block, U32 start)
       if (std::find(seen.begin(), seen.end(), ip) != seen.end())
          continue;
       if (ip >= block.codeSize || ++followed > FollowedInstructions)
-         return true;
+         return TextReaders::Any;
       seen.push_back(ip);
       U32 word = block.code[ip];
       U32 form = fusedForm(word);
@@ -131,12 +145,15 @@ bool textMayBeRead(const CodeBlock& block, U32 start)
       switch (effect)
       {
       case TextEffect::Reads:
-         return true;
+         return TextReaders::Any;
+      case TextEffect::Returns:
+         readers = TextReaders::CallerOnly;
+         break;
       case TextEffect::Replaces:
          break;
       case TextEffect::Jumps:
          if (targetWord >= block.codeSize)
-            return true;
+            return TextReaders::Any;
          pending.push_back(block.code[targetWord]);
          if (op != OpJump)
             pending.push_back(after);
@@ -146,7 +163,7 @@ bool textMayBeRead(const CodeBlock& block, U32 start)
          break;
       }
    }
-   return false;
+   return readers;
 }
 } // namespace
 
@@ -156,8 +173,9 @@ void markUnreadTexts(CodeBlock& block)
       U32 form = fusedForm(block.code[ip]);
       if (form != OpIntToField && form != OpFloatToField)
          return;
-      if (!textMayBeRead(block, ip + fusedWordAt(form, fusedLayout(form).count)))
-         block.code[ip] |= TextUnread;
+      TextReaders readers = textReaders(block, ip + fusedWordAt(form, fusedLayout(form).count));
+      if (readers != TextReaders::Any)
+         block.code[ip] |= readers == TextReaders::None ? TextUnread : TextReturnedOnly;
    });
 }
 } // namespace Interpreter

@@ -10,8 +10,11 @@
 // number stacks and on variables' numbers, comparisons and jumps), each way reaches an
 // instruction that makes a new current string before reading any (a constant or a variable's
 // text loaded, a number's text made, a number returned, another number store) within a few
-// dozen instructions. Anything else (a call, an argument, a return of the current string, an
-// instruction not known to leave the current string alone) counts as a read.
+// dozen instructions. Anything else (a call, an argument, an instruction not known to leave the
+// current string alone) counts as a read, but for the end of the function, which returns the
+// current string: where only that may read the text, the store is flagged apart, and leaves the
+// text out in a run whose caller drops its result (with no trace printing it and no debugger
+// following the run).
 #pragma once
 
 #include "platform/types.h"
@@ -20,9 +23,10 @@ class CodeBlock;
 
 namespace Interpreter
 {
-// The flag markUnreadTexts sets in a number store's opcode word, above the opcode byte (beside
-// FollowsSameVariable).
+// The flags markUnreadTexts sets in a number store's opcode word, above the opcode byte (beside
+// FollowsSameVariable): nothing reads the text, or only the function's end, which returns it.
 constexpr U32 TextUnread = 1u << 9;
+constexpr U32 TextReturnedOnly = 1u << 10;
 
 // Flags the number stores of a block's fused code whose text nothing reads (see above); after
 // the fusion, before any breakpoint is set.

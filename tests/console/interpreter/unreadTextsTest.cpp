@@ -55,14 +55,19 @@ TEST_F(UnreadTexts, FunctionsEndingAfterFieldStoresReturnWhatTheyAlwaysReturned)
        "10|6.5|5"},
       {"%o = $utObject; return utChoice(%o, 1) @ \"|\" @ utChoice(%o, 0) @ \"|\" @ utNoObject();", "1|2|6"},
       {"%o = $utObject; utTwo(%o); utWhile(%o); return %o.x SPC %o.y;", "5 10"},
+      {"%o = $utObject; utTwo(%o); utBranch(%o, 1); return utTwo(%o) @ utBranch(%o, 0) @ utBranch(%o, 1);", "656"},
    });
+   // A trace prints the text a function ends with, also where its caller drops it.
+   run("trace(true); utTwo($utObject); utBranch($utObject, 1); trace(false);");
+   EXPECT_TRUE(printed(ConsoleLogEntry::Normal, "Leaving utTwo() - return 6"));
+   EXPECT_TRUE(printed(ConsoleLogEntry::Normal, "Leaving utBranch() - return 6"));
    run("$utObject.delete();");
 }
 
-// Which number stores go without their text: a flag per store, in the order of the code, for
-// code where another store or a text comes first on every way on (through a loop or either way
-// of a branch), and code where a call, the function's end or a field's text returned may read
-// it first.
+// Which number stores go without their text: a flag per store, in the order of the code (1 when
+// nothing reads it, 2 when only the function's end may, 0 otherwise), for code where another
+// store or a text comes first on every way on (through a loop or either way of a branch), and
+// code where a call or a field's text returned may read it first, or the end alone.
 TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
 {
    struct Case
@@ -71,12 +76,12 @@ TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
       std::string flags;
    };
    const std::vector<Case> cases = {
-      {"function f(%o, %n) { %o.x = %n + 1; %o.y = %n * 2; }", "10"},
+      {"function f(%o, %n) { %o.x = %n + 1; %o.y = %n * 2; }", "12"},
       {"function f(%o, %n) { %o.x = %n + 1; %s = \"a\"; %o.y = %n - 1; return %o.y + 1; }", "11"},
-      {"function f(%o) { for (%i = 0; %i < 3; %i++) { %o.x = %i + 1; %o.y = %i * 2; } }", "10"},
-      {"function f(%o, %n) { %o.x = %n + 1; strlen(\"a\"); %o.y = %n + 2; }", "00"},
-      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; %o.z = %n + 3; }", "110"},
-      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; }", "00"},
+      {"function f(%o) { for (%i = 0; %i < 3; %i++) { %o.x = %i + 1; %o.y = %i * 2; } }", "12"},
+      {"function f(%o, %n) { %o.x = %n + 1; strlen(\"a\"); %o.y = %n + 2; }", "02"},
+      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; %o.z = %n + 3; }", "112"},
+      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; }", "22"},
       {"function f(%o, %n) { %o.x = %n % 7; %o.y = %o.x + %o.z * 2.5; return %o.x; }", "10"},
    };
    for (const Case& c : cases)
@@ -87,7 +92,9 @@ TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
       Interpreter::forEachInstruction(block->code, block->codeSize, [&](U32 ip, U32) {
          U32 form = Interpreter::fusedForm(block->code[ip]);
          if (form == Interpreter::OpIntToField || form == Interpreter::OpFloatToField)
-            flags += block->code[ip] & Interpreter::TextUnread ? '1' : '0';
+            flags += block->code[ip] & Interpreter::TextUnread         ? '1'
+                     : block->code[ip] & Interpreter::TextReturnedOnly ? '2'
+                                                                       : '0';
       });
       EXPECT_EQ(flags, c.flags) << c.script;
       delete block;
