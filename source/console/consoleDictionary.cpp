@@ -116,11 +116,11 @@ bool readPlainInteger(const char* text, S64& value)
 }
 } // namespace
 
-F64 Con::textToFloat(const char* text)
+namespace
 {
-   S64 whole;
-   if (readPlainInteger(text, whole))
-      return F64(whole);
+// A text's number as atof reads it when the text is not a plain integer.
+F64 readNonIntegerFloat(const char* text)
+{
    F64 value;
    if (Number::readShortDecimal(text, value))
       return value;
@@ -128,6 +128,15 @@ F64 Con::textToFloat(const char* text)
       return 0.0;
    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
    return strtod_l(text, nullptr, cLocale);
+}
+} // namespace
+
+F64 Con::textToFloat(const char* text)
+{
+   S64 whole;
+   if (readPlainInteger(text, whole))
+      return F64(whole);
+   return readNonIntegerFloat(text);
 }
 
 S32 Con::textToInt(const char* text)
@@ -327,10 +336,13 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
    mPlainForm = NotPlain;
    if (length < MaxNumericTextLength)
    {
+      // The leading digits are read once: the whole text when they are all of it, else the
+      // integer atoi reads ("1.5" reads 1).
       S64 whole;
-      bool plain = readPlainInteger(value, whole);
-      mFloatValue = plain ? F64(whole) : Con::textToFloat(value);
-      mIntValue = plain ? Number::clampToS32(whole) : Con::textToInt(value);
+      const char* digitsEnd = Number::readLeadingInteger(value, whole);
+      bool plain = digitsEnd && !*digitsEnd;
+      mFloatValue = plain ? F64(whole) : readNonIntegerFloat(value);
+      mIntValue = digitsEnd ? Number::clampToS32(whole) : Con::textToInt(value);
       if (plain)
          mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
    }

@@ -35,12 +35,136 @@ const char* Number::readLeadingInteger(const char* text, S64& value)
    return p;
 }
 
+namespace
+{
+// Every power of ten up to 10^22 is a double exactly.
+constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr S32 MaxPower = 22;
+
+// A whole number of digits (exact) times 10^scale, as one correctly rounded operation.
+F64 scaledByPowerOfTen(F64 digits, S32 scale)
+{
+   return scale >= 0 ? digits * PowersOfTen[scale] : digits / PowersOfTen[-scale];
+}
+
+
+// The six significant digits of magnitude as the general form rounds them: a whole number
+// from 10^5 below 10^6, with shift, the power of ten that scales magnitude to them. False
+// where the scaled value lies too near halfway between two integers to round for certain (the
+// text decides there), and for magnitudes below 1e-17 or from 1e15 on.
+bool sixDigits(F64 magnitude, F64& digits, S32& shift)
+{
+   if (!(magnitude >= 1e-17 && magnitude < 1e15))
+      return false;
+   // The estimate of the decimal exponent from the binary one (of a normal number, as every
+   // magnitude here is) is off by one at most: 78913 / 2^18 is log10(2) to six digits.
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof bits);
+   S32 binaryExponent = S32((bits >> 52) & 0x7ff) - 1023;
+   shift = 5 - ((binaryExponent * 78913) >> 18);
+   F64 scaled = 0;
+   for (U32 tries = 0; tries < 3; tries++)
+   {
+      if (shift > MaxPower || shift < -MaxPower)
+         return false;
+      // One rounding: the scaled value is within 2^-53 of its own, far less than the margin below.
+      scaled = shift >= 0 ? magnitude * PowersOfTen[shift] : magnitude / PowersOfTen[-shift];
+      if (scaled >= 1e6)
+         shift--;
+      else if (scaled < 1e5)
+         shift++;
+      else
+         break;
+   }
+   if (scaled < 1e5 || scaled >= 1e6)
+      return false;
+   F64 whole = std::floor(scaled);
+   F64 fraction = scaled - whole;
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return false;
+   digits = fraction > 0.5 ? whole + 1 : whole;
+   // 999999.5 and above round up to the next power of ten.
+   if (digits == 1e6)
+   {
+      digits = 1e5;
+      shift--;
+   }
+   return true;
+}
+
+// Writes the general form of six digits (a whole number from 10^5 below 10^6) times
+// 10^(exponent - 5), as "%g" writes it: without trailing zeros, in the exponent form below
+// 10^-4 and from 10^6 on.
+U32 writeSixDigits(char* out, bool negative, U32 digits, S32 exponent)
+{
+   char digit[6];
+   for (S32 i = 5; i >= 0; i--, digits /= 10)
+      digit[i] = char('0' + digits % 10);
+   S32 significant = 6;
+   while (significant > 1 && digit[significant - 1] == '0')
+      significant--;
+   char* p = out;
+   if (negative)
+      *p++ = '-';
+   auto copy = [&](S32 from, S32 to) {
+      for (S32 i = from; i < to; i++)
+         *p++ = digit[i];
+   };
+   if (exponent < -4 || exponent >= 6)
+   {
+      *p++ = digit[0];
+      if (significant > 1)
+      {
+         *p++ = '.';
+         copy(1, significant);
+      }
+      *p++ = 'e';
+      *p++ = exponent < 0 ? '-' : '+';
+      U32 magnitude = U32(exponent < 0 ? -exponent : exponent);
+      if (magnitude >= 100)
+         *p++ = char('0' + magnitude / 100);
+      *p++ = char('0' + magnitude / 10 % 10);
+      *p++ = char('0' + magnitude % 10);
+   }
+   else if (exponent >= 0)
+   {
+      copy(0, exponent + 1);
+      if (significant > exponent + 1)
+      {
+         *p++ = '.';
+         copy(exponent + 1, significant);
+      }
+   }
+   else
+   {
+      *p++ = '0';
+      *p++ = '.';
+      for (S32 i = 0; i < -exponent - 1; i++)
+         *p++ = '0';
+      copy(0, significant);
+   }
+   *p = 0;
+   return U32(p - out);
+}
+} // namespace
+
+bool Number::generalTextValue(F64 value, F64& read)
+{
+   F64 digits;
+   S32 shift;
+   if (!sixDigits(std::fabs(value), digits, shift))
+      return false;
+   // The text's reading takes its digits without trailing zeros and the matching power: the
+   // same number, so the same one rounding.
+   F64 number = scaledByPowerOfTen(digits, -shift);
+   read = value < 0 ? -number : number;
+   return true;
+}
+
 bool Number::readShortDecimal(const char* text, F64& value)
 {
-   // Every power of ten up to 10^22 is a double exactly; 15 digits stay below 2^53.
-   static constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-   constexpr S32 MaxPower = 22;
+   // 15 digits stay below 2^53.
    constexpr U32 MaxDigits = 15;
    const char* p = text;
    const bool negative = *p == '-';
@@ -91,8 +215,7 @@ bool Number::readShortDecimal(const char* text, F64& value)
    }
    if (*p || scale > MaxPower || scale < -MaxPower)
       return false;
-   const F64 whole = F64(mantissa);
-   const F64 magnitude = scale >= 0 ? whole * PowersOfTen[scale] : whole / PowersOfTen[-scale];
+   const F64 magnitude = scaledByPowerOfTen(F64(mantissa), scale);
    value = negative ? -magnitude : magnitude;
    return true;
 }
@@ -104,6 +227,12 @@ U32 Number::formatInt(char* out, S64 value)
 
 U32 Number::formatGeneral(char* out, F64 value)
 {
+   // The six digits found for certain are written at once; the rest (ties, zero, the far
+   // magnitudes, infinities and NaN) as the library's exact conversion writes them.
+   F64 digits;
+   S32 shift;
+   if (sixDigits(std::fabs(value), digits, shift))
+      return writeSixDigits(out, std::signbit(value), U32(digits), 5 - shift);
    return terminate(out, std::to_chars(out, out + TextSize - 1, value, std::chars_format::general, 6));
 }
 

@@ -75,6 +75,12 @@ U32 formatInt(char* out, S64 value);
 // The general form with 6 significant digits ("%g"): what vectors, colours and other lists of
 // numbers print per element.
 U32 formatGeneral(char* out, F64 value);
+// The value formatGeneral's text of value reads back as (readShortDecimal's reading of its six
+// digits), found without the text: the digits are value scaled by an exact power of ten and
+// rounded, and their value that power's one correctly rounded operation back, as the reading
+// does. False, with nothing found, where the scaled value lies too near halfway between two
+// integers to round for certain, and for magnitudes below 1e-17 or from 1e15 on.
+bool generalTextValue(F64 value, F64& read);
 // The text of a float value: a whole number below WholeNumberLimit in magnitude as the
 // integer's text (1000000 reads "1000000", not "1e+06"; -0 reads "0"), anything else in the
 // general form. Variables, constants, float arguments and results and float fields read this

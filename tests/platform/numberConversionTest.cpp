@@ -42,6 +42,20 @@ TEST(NumberConversion, GeneralFormIsPrintfG)
                          Infinity, -Infinity, std::nan(""), 999999.5, 0.00012345678, 100.0, 2.5e-7};
    for (F64 value : values)
       EXPECT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
+   // Many magnitudes, and values beside those whose seventh digit is a 5 or that round up to a
+   // power of ten.
+   std::mt19937_64 random(20261226);
+   std::uniform_real_distribution<F64> mantissa(-10.0, 10.0);
+   std::uniform_int_distribution<S32> exponent(-20, 20);
+   std::uniform_int_distribution<S32> sixDigits(100000, 999999);
+   for (U32 i = 0; i < 100000; i++)
+   {
+      F64 value = mantissa(random) * std::pow(10.0, exponent(random));
+      ASSERT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
+      F64 tie = (sixDigits(random) + 0.5) * std::pow(10.0, exponent(random));
+      for (F64 near : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), 9.999995 * std::pow(10.0, i % 30)})
+         ASSERT_EQ(written(Number::formatGeneral, near), printed("%g", near)) << near;
+   }
 }
 
 TEST(NumberConversion, WholeNumbersReadAsIntegers)
@@ -239,4 +253,46 @@ TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
       std::snprintf(text, sizeof text, "%.*f", S32(i % 12), value);
       expectShortDecimalIsStrtod(text);
    }
+}
+
+// The value of a float's general text found without the text is the value strtod reads from
+// that text, bit for bit, over many magnitudes and near the places where six digits round up
+// (ties, powers of ten, ...5 in the seventh digit); where it is not found, the magnitude is out of
+// its range or the scaled value too near halfway.
+TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
+{
+   auto expectTextValue = [](F64 value) {
+      char text[64];
+      Number::formatGeneral(text, value);
+      const F64 fromText = std::strtod(text, nullptr);
+      F64 read;
+      bool found = Number::generalTextValue(value, read);
+      if (found)
+      {
+         EXPECT_EQ(std::memcmp(&read, &fromText, sizeof read), 0) << value << " " << text;
+      }
+      return found;
+   };
+   // Within the range nearly every value is found (all but those within a millionth of halfway).
+   std::mt19937_64 random(20261225);
+   std::uniform_real_distribution<F64> mantissa(-10.0, 10.0);
+   std::uniform_int_distribution<S32> exponent(-16, 13);
+   U32 found = 0;
+   for (U32 i = 0; i < 200000; i++)
+      found += expectTextValue(mantissa(random) * std::pow(10.0, exponent(random)));
+   EXPECT_GT(found, 199900u);
+   for (F64 value : {0.1, 1.0 / 3, 2.0 / 3, 0.5, 1.5, 999999.5, 99999.95, 9.999995, 9.9999949999, 1e-17, 1e15,
+                     123456.5, 0.0001234565, 1e5, 1e-5, 3.4028234663852886e38, 1e-300, 5e-324})
+   {
+      expectTextValue(value);
+      expectTextValue(-value);
+      expectTextValue(std::nextafter(value, 0.0));
+      expectTextValue(std::nextafter(value, 1e300));
+   }
+   F64 read;
+   EXPECT_FALSE(Number::generalTextValue(0.0, read));
+   EXPECT_FALSE(Number::generalTextValue(std::numeric_limits<F64>::infinity(), read));
+   EXPECT_FALSE(Number::generalTextValue(std::numeric_limits<F64>::quiet_NaN(), read));
+   EXPECT_FALSE(Number::generalTextValue(1e15, read));
+   EXPECT_FALSE(Number::generalTextValue(1e-18, read));
 }

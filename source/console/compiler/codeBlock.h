@@ -104,6 +104,8 @@ public:
          bool noCalls;
          // The caller reads the result as a float (see NumberResult).
          bool wantsNumber;
+         // The caller drops the result: nothing reads the run's final text.
+         bool resultDropped;
          // A script function's run defers pushing its frame while its locals live in its slots
          // (see EvalState::frames); until the frame is pushed it keeps the position that
          // notePosition would have recorded there, as its ip + 1 (0 for none). A run's start

@@ -126,8 +126,8 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
 // lies, see callWithValuesWord), with the arguments read into arguments, when it may run as a
 // direct call (see directCallee), with its receiver, and ip moved to the call's operand; else
 // null, with nothing run or reported (a word holds another instruction, an argument is not in
-// its run's slot, no receiver answers). The call is found first, so that a call of a native
-// reads no argument.
+// its run's slot, no receiver answers). The call is found first (a method's with its receiver,
+// the first argument, alone), so that a call of a native reads no other argument.
 [[gnu::always_inline]] inline Namespace::Entry* valueCallee(const Run& run, U32& ip, U32 opcodeWord,
                                                            ValueArguments& arguments, SimObject*& receiver)
 {
@@ -140,8 +140,20 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
       return nullptr;
    if (kind == FunctionCall && !(arguments.site = directSite(run, callIp)))
       return nullptr;
+   // A method's receiver, the first argument, is read first, to find the method.
    U32 count = valueCallArgumentCount(opcodeWord);
-   for (U32 i = 0, at = ip; i < count; i++)
+   U32 at = ip;
+   Namespace::Entry* callee = nullptr;
+   if (kind == FunctionCall)
+      callee = arguments.site->entry;
+   else
+   {
+      U32 words = readValueArgument(run, code + at, 0, arguments);
+      if (!words || !(receiver = argumentReceiver(arguments)) || !(callee = directReceiverCallee(run, callIp, receiver)))
+         return nullptr;
+      at += words;
+   }
+   for (U32 i = kind == FunctionCall ? 0 : 1; i < count; i++)
    {
       U32 words = readValueArgument(run, code + at, i, arguments);
       if (!words)
@@ -149,10 +161,7 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
       at += words;
    }
    ip = callIp;
-   if (kind == FunctionCall)
-      return arguments.site->entry;
-   receiver = argumentReceiver(arguments);
-   return receiver ? directReceiverCallee(run, callIp, receiver) : nullptr;
+   return callee;
 }
 
 // Enters the call that OpCallWithValues at ip stands for (see valueCallee) as a direct call in

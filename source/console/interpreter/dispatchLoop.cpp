@@ -20,6 +20,7 @@
 #include "console/interpreter/receiverCache.h"
 #include "console/interpreter/runs.h"
 #include "console/interpreter/taggedStrings.h"
+#include "console/interpreter/unreadTexts.h"
 #include "console/interpreter/variableSelection.h"
 #include "console/stringStack.h"
 #include "platform/platformString.h"
@@ -97,6 +98,17 @@ const char* Interpreter::runCode(const RunRequest& request)
       ip = enter;               \
       run = &current->run;      \
       code = run->code;         \
+   }
+
+// A call that callFunction makes, with what it may have found of the method call's receiver.
+#define CALL_FUNCTION(receiver)                       \
+   {                                                  \
+      SYNC_OUT();                                     \
+      ip = callFunction(*run, ip, op, receiver);      \
+      SYNC_IN();                                      \
+      if (gState.aborting)                            \
+         goto done;                                   \
+      NEXT;                                           \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
@@ -193,7 +205,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          goto done;
       // A returned number goes to a caller that takes one as it is, without its text.
       CASE(OpReturnFloat)
-         if (run->wantsNumber && readsBackAsNumber(floatStack[ft]))
+         if (run->wantsNumber && returnsAsNumber(floatStack[ft]))
          {
             gState.numberResult.isNumber = true;
             ft--;
@@ -645,9 +657,9 @@ const char* Interpreter::runCode(const RunRequest& request)
             floatStack[++ft] = Con::textToFloat(text);
          NEXT;
       }
-      // A number's text, as its conversion alone makes it, is the statement's value; a whole
-      // number of 32 bits (which is what that text reads as) is stored as the number, any
-      // other value as its text. Then the work from the OpAdvanceStr on, done at once when
+      // A number's text, as its conversion alone makes it, is the statement's value (written
+      // only when something may read it, see unreadTexts.h); a whole number of 32 bits (which
+      // is what that text reads as) is stored as the number, any other value as its text. Then the work from the OpAdvanceStr on, done at once when
       // the variable names an object by id. Each form is a handler of its own, so that what it
       // stores is known in it.
 #define FIELD_STORE(name, source)                                                              \
@@ -672,13 +684,20 @@ const char* Interpreter::runCode(const RunRequest& request)
             STR.setFloatValue(value);                                                         \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
-      if (knownInteger)                                                                       \
+      bool textRead = !(opcodeWord & TextUnread) &&                                           \
+                      !((opcodeWord & TextReturnedOnly) && run->resultDropped && !gEvalState.traceOn && \
+                        !debuggerFollows());                                                  \
+      if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
       SYNC_OUT();                                                                             \
       U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
+      {                                                                                       \
+         if (knownInteger && !textRead)                                                       \
+            STR.setIntValue(integer);                                                         \
          STR.advance();                                                                       \
+      }                                                                                       \
       ip += done;                                                                             \
       NEXT;                                                                                   \
    }
@@ -839,15 +858,11 @@ const char* Interpreter::runCode(const RunRequest& request)
             ENTER_DIRECT_CALL(enterDirectCall(current, callee, arguments, ip, receiver));
             NEXT;
          }
+         // Any other call, with the receiver found for it.
+         CALL_FUNCTION(receiver);
       }
-         [[fallthrough]];
       CASE(OpCallFuncResolve)
-         SYNC_OUT();
-         ip = callFunction(*run, ip, op);
-         SYNC_IN();
-         if (gState.aborting)
-            goto done;
-         NEXT;
+         CALL_FUNCTION(nullptr);
 
       // ---- The string stack -----------------------------------------------------------------
       CASE(OpAdvanceStr)
@@ -902,6 +917,13 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          U32 breakIp = ip - 1;
          notePosition(*run, breakIp);
+         // A number a call left for the return that runs here (see ResultReturned) goes as its
+         // text, which code the debugger runs leaves in place.
+         if (gState.numberResult.isNumber)
+         {
+            gState.numberResult.isNumber = false;
+            STR.setFloatValue(floatStack[ft + 1]);
+         }
          U32 line, saved;
          run->block->findBreakLine(breakIp, line, saved);
          if (line && gDebugHooks.lineReached)
@@ -957,12 +979,13 @@ done:
 #undef SYNC_OUT
 #undef SYNC_IN
 #undef ENTER_DIRECT_CALL
+#undef CALL_FUNCTION
 #undef CASE
 #undef NEXT
 }
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                             bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false});
+   return runCode({this, ip, functionName, thisNamespace, packageName, argc, argv, {}, setFrame, noCalls, false, false});
 }
 

@@ -11,6 +11,7 @@
 #include "console/consoleDictionary.h"
 #include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/unreadTexts.h"
 #include "core/vector.h"
 
 using namespace Compiler;
@@ -267,6 +268,8 @@ ResultUse resultUseBefore(U32 next)
       return ResultDropped;
    case OpPush:
       return ResultAsArgument;
+   case OpReturn:
+      return ResultReturned;
    default:
       return ResultAsText;
    }
@@ -477,6 +480,7 @@ void fuseInstructions(CodeBlock& block)
          block.code[ip] = fused;
    });
    markFieldAccessChains(block);
+   markUnreadTexts(block);
 }
 
 void restoreOriginalOpcodes(U32* code, U32 size)

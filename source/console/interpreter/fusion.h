@@ -371,9 +371,11 @@ inline S32 wordInteger(U32 word)
 // How the instruction after a call takes the call's result, which the call's opcode word
 // (OpCallFunc or OpCallFuncResolve) carries above its opcode byte, written once at load: as the
 // current string (any instruction but these), as an integer (OpStrToInt), as a float
-// (OpStrToFloat), not at all (OpStrToNone), or as the next argument (OpPush). A call word the
-// load has not marked (one a breakpoint put back) says ResultAsText, which holds for every call:
-// the instruction after it then converts the text itself.
+// (OpStrToFloat), not at all (OpStrToNone), as the next argument (OpPush), or as the calling
+// function's own result (OpReturn: a caller that takes that result as a number takes the
+// call's as one, see NumberResult). A call word the load has not marked (one a breakpoint put
+// back) says ResultAsText, which holds for every call: the instruction after it then converts
+// the text itself.
 enum ResultUse : U32
 {
    ResultAsText,
@@ -381,6 +383,7 @@ enum ResultUse : U32
    ResultAsFloat,
    ResultDropped,
    ResultAsArgument,
+   ResultReturned,
 };
 inline U32 callWord(U32 opcode, ResultUse use)
 {

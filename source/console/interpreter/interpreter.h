@@ -39,11 +39,13 @@ constexpr U32 FieldArraySize = 1024;
 constexpr U32 ClassNameSize = 128;
 
 // A script function's result handed to its caller as a float instead of text. A call whose
-// next instruction reads the result as a float or passes it on as an argument asks for it
-// (RunRequest's callerWantsNumber); a run so asked that returns a number whose text would read
-// back as exactly that number makes no text, sets isNumber and leaves the number on the float
-// stack just above the top it ends with, where the caller's push of the result finds it already
-// (or its push as an argument reads it).
+// next instruction reads the result as a float, passes it on as an argument, or returns it to a
+// caller that asks for it asks for it (RunRequest's callerWantsNumber); a run so asked that
+// returns a number whose text reads back as a number that writes that text again (a whole
+// number, or a float's six digits, see generalTextNumber) makes no text, sets isNumber and
+// leaves the number its text reads as on the float stack just above the top it ends with,
+// where the caller's push of the result finds it already (or its push as an argument reads it,
+// or its own return leaves it).
 struct NumberResult
 {
    bool isNumber = false;
@@ -87,6 +89,8 @@ struct RunRequest
    S32 setFrame;
    bool noCalls;
    bool callerWantsNumber;
+   // The caller drops the result (see Run's resultDropped).
+   bool callerDropsResult;
 };
 
 // The call kind operand of a call instruction.
@@ -289,7 +293,9 @@ void abortRuns(const char* where, const char* reason);
 
 // The handlers: each takes the ip of its first operand and returns the ip to go on at.
 U32 declareFunction(const Run& run, U32 ip);
-U32 callFunction(Run& run, U32 ip, U32 opcode);
+// A call the dispatch loop could not run directly (see directCallee); a method call's receiver,
+// when it found one, comes with it.
+U32 callFunction(Run& run, U32 ip, U32 opcode, SimObject* receiver);
 // Runs the script function of entry for a call from a running script, with the arguments of
 // argv or of the string stack's innermost frame (see CallArguments), and delivers its result as
 // the instruction at next wants it. The call's argument frame goes when the run ends. Returns

@@ -230,7 +230,7 @@ Namespace::Entry* resolvedEntry(const Run& run, U32 ip, StringTableEntry fnName)
    U32 sequence = Namespace::cacheSequenceOf(site->lookupNamespace);
    if (site->sequence != sequence)
       *site = resolvedSite(site->lookupNamespace ? site->lookupNamespace->lookup(fnName) : nullptr,
-                           site->lookupNamespace, sequence, callerTakesNumber(run, ip));
+                           site->lookupNamespace, sequence);
    return site->entry;
 }
 
@@ -251,27 +251,32 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    if (site && site->lookupNamespace == ns && site->sequence == sequence)
       return site->entry;
    Namespace::Entry* entry = ns->lookup(fnName);
-   bool takesNumber = callerTakesNumber(run, ip);
    if (site)
-      *site = resolvedSite(entry, ns, sequence, takesNumber);
+      *site = resolvedSite(entry, ns, sequence);
    else if (word == 0)
-      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence, takesNumber));
+      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence));
    return entry;
 }
 
-// directSiteEntry of the method call site at ip (the call's operand) while it holds the
-// receiver's namespace and the receiver routes no method calls, else null: what methodEntry
-// finds for a direct call, from what the site keeps.
-[[gnu::always_inline]] inline Namespace::Entry* keptMethodCallee(const Run& run, U32 ip, SimObject* receiver)
+// Whether the method call site at ip (the call's operand) decides the direct call for the
+// receiver, from what it keeps: it holds the receiver's namespace, current, and the receiver
+// routes no method calls. Its answer, directSiteEntry, goes to callee (a method that is no
+// script function with code, a native, is null there: such a call takes the general path).
+[[gnu::always_inline]] inline bool keptMethodCallee(const Run& run, U32 ip, SimObject* receiver,
+                                                    Namespace::Entry*& callee)
 {
    U32 word = run.code[ip + 1];
    if (!(word & MethodSiteMark) || mayRouteMethods(receiver))
-      return nullptr;
+      return false;
    CodeBlock::CallSite* site = run.block->getCallSite(word & ~MethodSiteMark);
-   return site && site->lookupNamespace == receiver->getNamespace() ? directSiteEntry(site) : nullptr;
+   if (!site || site->lookupNamespace != receiver->getNamespace() ||
+       site->sequence != Namespace::cacheSequenceOf(site->lookupNamespace))
+      return false;
+   callee = directSiteEntry(site);
+   return true;
 }
 
-// directMethodCallee of a call whose site keeps no callee for it (see keptMethodCallee), found
+// directMethodCallee of a call whose site decides nothing for it (see keptMethodCallee), found
 // by the call's name; apart, so that the kept callee's way saves few registers.
 [[gnu::noinline]] Namespace::Entry* foundMethodCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver)
 {
@@ -293,7 +298,8 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
       receiver = frameReceiver();
       if (!receiver)
          return nullptr;
-      if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+      Namespace::Entry* kept;
+      if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
          return kept;
    }
    return foundMethodCallee(run, ip, kind, receiver);
@@ -301,7 +307,8 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
 
 Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver)
 {
-   if (Namespace::Entry* kept = keptMethodCallee(run, ip, receiver)) [[likely]]
+   Namespace::Entry* kept;
+   if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
       return kept;
    return foundMethodCallee(run, ip, MethodCall, receiver);
 }
@@ -340,7 +347,7 @@ U32 Interpreter::declareFunction(const Run& run, U32 ip)
    return endIp;
 }
 
-U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
+U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode, SimObject* receiver)
 {
    CodeBlock* block = run.block;
    U32* code = run.code;
@@ -364,36 +371,44 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       // Later runs take the entry from the call site, until namespaces change.
-      CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::cacheSequenceOf(ns), callerTakesNumber(run, ip));
+      CodeBlock::CallSite site = resolvedSite(entry, ns, Namespace::cacheSequenceOf(ns));
       code[ip + 1] = block->addCallSite(site);
       // The word keeps the use of the call's result (see callWord).
       code[callIp] = callWord(OpCallFunc, callResultUse(code[callIp]));
    }
    else if (kind == FunctionCall)
       entry = resolvedEntry(run, ip, fnName);
+   else if (kind == ParentCall)
+      entry = parentEntry(run, fnName);
 
    notePosition(run, callIp);
    // A script function's parameters read the arguments where they lie, with no argument vector
    // made. Tracing prints the arguments, and every other case (natives, components, missing
-   // receivers and functions, too many arguments) reads them as a vector below.
-   SimObject* receiver = nullptr;
+   // receivers and functions, too many arguments) reads them as a vector below. A method call's
+   // receiver found in place (here, or by the dispatch loop before it sent the call here) and
+   // the method found for it serve both ways.
    U32 passed = STR.getFrameArgumentCount();
-   if (!run.noCalls && !gEvalState.traceOn && passed < StringStack::MaxArgs)
+   bool inPlace = !run.noCalls && !gEvalState.traceOn && passed < StringStack::MaxArgs;
+   if (kind != MethodCall)
+      receiver = nullptr;
+   else if (!receiver && inPlace)
+      receiver = frameReceiver();
+   bool routed = false;
+   if (receiver)
    {
-      receiver = kind == MethodCall ? frameReceiver() : nullptr;
-      Namespace::Entry* direct = kind == FunctionCall ? entry : kind == ParentCall ? parentEntry(run, fnName) : nullptr;
-      if (receiver && !routesToComponents(receiver, fnName))
-         direct = methodEntry(run, ip, receiver->getNamespace(), fnName);
-      if (direct && direct->mType == Namespace::Entry::ScriptFunctionType)
-      {
-         SimObject* savedObject = gEvalState.thisObject;
-         if (receiver)
-            gEvalState.thisObject = receiver;
-         const char* nameOnly[] = {fnName};
-         next = callScriptOrFail(run, direct, fnName, passed + 1, nameOnly, {nullptr, true}, next);
-         gEvalState.thisObject = savedObject;
-         return next;
-      }
+      routed = routesToComponents(receiver, fnName);
+      entry = methodEntry(run, ip, receiver->getNamespace(), fnName);
+   }
+   if (inPlace && (kind != MethodCall || (receiver && !routed)) && entry &&
+       entry->mType == Namespace::Entry::ScriptFunctionType)
+   {
+      SimObject* savedObject = gEvalState.thisObject;
+      if (receiver)
+         gEvalState.thisObject = receiver;
+      const char* nameOnly[] = {fnName};
+      next = callScriptOrFail(run, entry, fnName, passed + 1, nameOnly, {nullptr, true}, next);
+      gEvalState.thisObject = savedObject;
+      return next;
    }
    U32 argc;
    const char** argv;
@@ -405,7 +420,12 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
    bool componentsHandled = false;
    if (kind == MethodCall)
    {
-      object = receiver ? receiver : argc > 1 ? findMethodReceiver(argv, integers) : nullptr;
+      object = receiver;
+      if (!object && argc > 1 && (object = findMethodReceiver(argv, integers)))
+      {
+         routed = routesToComponents(object, fnName);
+         entry = methodEntry(run, ip, object->getNamespace(), fnName);
+      }
       if (!object)
       {
          StringStack::writeIntegerArguments(argv, integers);
@@ -414,15 +434,14 @@ U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode)
          return failCall(next);
       }
       gEvalState.thisObject = object;
-      if (routesToComponents(object, fnName))
+      if (routed)
       {
          StringStack::writeIntegerArguments(argv, integers);
          componentsHandled = DynamicConsoleMethodComponent::forwardToComponents(object, S32(argc), argv);
+         // The components' code may have changed the namespaces.
+         entry = methodEntry(run, ip, object->getNamespace(), fnName);
       }
-      entry = methodEntry(run, ip, object->getNamespace(), fnName);
    }
-   else if (kind == ParentCall)
-      entry = parentEntry(run, fnName);
 
    if (!entry || entry->mType == Namespace::Entry::InvalidFunctionType ||
        entry->mType == Namespace::Entry::GroupMarker || run.noCalls)

@@ -359,19 +359,20 @@ namespace
            block->getSlotsByWord(),
            noCalls,
            wantsNumber,
+           false,
            direct,
            0};
 }
 } // namespace
 
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
 {
    CodeBlock* block = entry->mCode;
    const U32* declaration = block->code + entry->mFunctionOffset;
    CodeBlock::CallSite site = {entry, ns, sequence, block->getLocalSlotCount()};
-   // As startRun starts a direct call's run (the call names the entry's own function name).
-   site.runStart =
-      runStartOf(block, true, entry->mFunctionName, entry->mNamespace, entry->mPackage, false, takesNumber);
+   // As startRun starts a direct call's run (the call names the entry's own function name), but
+   // for the caller's wish for a number, which the run takes from its request.
+   site.runStart = runStartOf(block, true, entry->mFunctionName, entry->mNamespace, entry->mPackage, false, false);
    site.parameterCount = declaration[FuncDeclArgcWord];
    if (!site.parameterCount)
       return site;
@@ -424,15 +425,21 @@ template <bool Direct>
    // Only a script function's run answers its caller's wish for a number (a resolved site keeps
    // its call's).
    bool wantsNumber = request.callerWantsNumber && isFunction && (Direct || !gEvalState.traceOn);
+   // Only a script function's run may leave its text to a caller that drops it.
+   bool resultDropped = request.callerDropsResult && isFunction;
    // Each member is written once: a direct call's run, whose frame waits and whose locals start
    // in its slots (see enterRun), starts with its function's tables, its slots and a new stamp;
    // any other run's set-up decides them. A direct call through a resolved site copies the
-   // members its function's runs start with from the site.
+   // members its function's runs start with from the site, and takes the caller's wish for a
+   // number, which the calling run may decide (see ResultReturned).
    Run& run = record.run;
    const CodeBlock::CallSite* site = Direct ? request.arguments.site : nullptr;
    static_cast<RunStart&>(run) = site ? site->runStart
                                       : runStartOf(block, Direct, request.functionName, request.thisNamespace,
                                                    request.packageName, request.noCalls, wantsNumber);
+   if (site)
+      run.wantsNumber = wantsNumber;
+   run.resultDropped = resultDropped;
    run.slots = Direct ? gState.slotStack + gState.slotTop : nullptr;
    run.slotStamp = Direct ? ++gState.lastSlotStamp : 0;
    run.slotTable = nullptr;

@@ -3,6 +3,8 @@
 // inline here, for the dispatch loop; the rest is in runs.cpp.
 #pragma once
 
+#include <cmath>
+
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/debugHooks.h"
 #include "console/compiler/opcodes.h"
@@ -12,6 +14,7 @@
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
 #include "console/stringStack.h"
+#include "platform/numberConversion.h"
 #include "platform/platformStack.h"
 
 namespace Interpreter
@@ -30,9 +33,42 @@ const char* runCode(const RunRequest& request);
           F64(S64(value)) == value;
 }
 
+// Whether the string stack writes a float that is no whole number as an integer's text: one
+// within 1e-6 of an integer (see StringStack::setFloatValue).
+inline bool writtenAsWhole(F64 value)
+{
+   return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6;
+}
+
+// The number a float's general text (Number::formatGeneral's six digits) reads as, when it may
+// go as that number to a caller that takes one: no trace prints the text, the text is plain
+// digits (the magnitude is below 10^5, where a whole number's text is its integer's too), and
+// the number, were it passed on as an argument, writes that text again (the string stack writes
+// it in the general form, not as an integer). False, with nothing found, otherwise.
+inline bool generalTextNumber(F64 value, F64& number)
+{
+   F64 read;
+   if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
+      return false;
+   if (read != std::trunc(read) && writtenAsWhole(read))
+      return false;
+   number = read;
+   return true;
+}
+
+// Whether a float the run returns, whose text the string stack would write, may go to a caller
+// that takes a number, as value, which becomes the number that text reads as: a whole number
+// (see readsBackAsNumber), or one whose text is the general form (see generalTextNumber).
+[[gnu::always_inline]] inline bool returnsAsNumber(F64& value)
+{
+   if (readsBackAsNumber(value)) [[likely]]
+      return true;
+   return !writtenAsWhole(value) && generalTextNumber(value, value);
+}
+
 // Hands a caller that takes a number the number of the returned variable, when it may go as
-// one (see readsBackAsNumber), at place, the float stack's entry above the run's top; false,
-// with nothing done, otherwise.
+// one (see readsBackAsNumber; a float's text is the general form, see generalTextNumber), at
+// place, the float stack's entry above the run's top; false, with nothing done, otherwise.
 [[gnu::always_inline]] inline bool returnVariableNumber(Dictionary::Entry* variable, F64& place)
 {
    F64 number;
@@ -45,7 +81,9 @@ const char* runCode(const RunRequest& request);
       return false;
    // An integer's float is a whole number well inside the limit: only the trace decides.
    bool integer = variable->type == Dictionary::TypeInternalInt;
-   if (integer ? gEvalState.traceOn : !readsBackAsNumber(number))
+   if (integer ? gEvalState.traceOn
+               : !readsBackAsNumber(number) &&
+                    !(variable->type == Dictionary::TypeInternalFloat && generalTextNumber(number, number)))
       return false;
    place = number;
    gState.numberResult.isNumber = true;
@@ -187,12 +225,13 @@ inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
    }
 }
 
-// Whether a call whose result is taken as use takes it as a number (see NumberResult): it reads
-// it as a float, or passes it on as an argument, where a whole number goes as an integer (see
-// pushFloatArgument).
-inline bool takesResultAsNumber(ResultUse use)
+// Whether the caller's call whose result is taken as use takes it as a number (see
+// NumberResult): it reads it as a float, passes it on as an argument, where a whole number goes
+// as an integer (see pushFloatArgument), or returns it to a caller of its own that takes it as a
+// number.
+inline bool takesResultAsNumber(const Run& caller, ResultUse use)
 {
-   return use == ResultAsFloat || use == ResultAsArgument;
+   return use == ResultAsFloat || use == ResultAsArgument || (use == ResultReturned && caller.wantsNumber);
 }
 
 // The run of a script function for a call from a running script, with the arguments of argv
@@ -203,8 +242,9 @@ inline RunRequest scriptCallRequest(const Run& caller, Namespace::Entry* entry, 
 {
    gState.numberResult.isNumber = false;
    arguments.fromScript = true;
+   ResultUse use = resultUseAt(caller, next);
    return {entry->mCode, entry->mFunctionOffset, fnName, entry->mNamespace, entry->mPackage, argc, argv, arguments,
-           -1,           false,                  takesResultAsNumber(resultUseAt(caller, next))};
+           -1,           false,                  takesResultAsNumber(caller, use), use == ResultDropped};
 }
 
 // Ends a script call made by the caller once its run ended with the result: the call's argument
@@ -217,9 +257,14 @@ inline U32 deliverCallResult(const Run& caller, const char* result, U32 next, bo
       STR.popFrame();
    if (!gState.numberResult.isNumber)
       return deliverScriptResult(caller, result, next);
+   // A result the caller returns stays where the run left it, where the caller's return leaves
+   // its own: the return goes on with the number as the caller's result.
+   ResultUse use = resultUseAt(caller, next);
+   if (use == ResultReturned)
+      return next;
    gState.numberResult.isNumber = false;
    // The run left the number where this push puts it, or where the argument's push finds it.
-   if (resultUseAt(caller, next) == ResultAsArgument)
+   if (use == ResultAsArgument)
       pushFloatArgument(gState.floatStack[gState.floatTop + 1]);
    else
       ++gState.floatTop;
@@ -232,22 +277,14 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
-// Whether the call at ip (the call's operand) takes its result as a number (see
-// RunRequest::callerWantsNumber), as its word says.
-inline bool callerTakesNumber(const Run& run, U32 ip)
-{
-   return takesResultAsNumber(callResultUse(run.code[ip - 1]));
-}
-
 // A call site resolved to the script function with code of entry (see resolvedSite).
-CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber);
+CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence);
 
-// A call site resolved to the entry, looked up in the namespace at the cache sequence, for the
-// call whose callerTakesNumber is takesNumber.
-inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence, bool takesNumber)
+// A call site resolved to the entry, looked up in the namespace at the cache sequence.
+inline CodeBlock::CallSite resolvedSite(Namespace::Entry* entry, Namespace* ns, U32 sequence)
 {
    if (isScriptFunction(entry))
-      return scriptFunctionSite(entry, ns, sequence, takesNumber);
+      return scriptFunctionSite(entry, ns, sequence);
    return {entry, ns, sequence, 0};
 }
 

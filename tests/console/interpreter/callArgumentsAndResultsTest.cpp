@@ -216,3 +216,58 @@ TEST_F(CallArgumentsAndResults, ResultsPassedOnAsArgumentsKeepTheirTexts)
    };
    expectResults(cases);
 }
+
+// A function that returns a call's result hands it on as the call gave it: to a caller that
+// takes it as a number, as that number when it is one, else as its text, through every level.
+TEST_F(CallArgumentsAndResults, ResultsReturnedByTheCallerKeepTheirTexts)
+{
+   run("function tailSame(%x) { return %x; }"
+       "function tailOn(%x) { return tailSame(%x); }"
+       "function tailTwice(%n, %x) { if (%n <= 0) return tailSame(%x); return tailTwice(%n - 1, %x); }"
+       "function tailThird(%x) { return argThird(%x); }"
+       "function tailNative(%x) { return getWordCount(%x); }"
+       "function ArgTarget::tailMethod(%this, %x) { return tailOn(%x * 2); }"
+       "function tailShow(%a, %b) { return %a @ \"|\" @ %b @ \"|\" @ (%a + %b); }");
+   expectResults({
+      {"return tailShow(tailOn(7), tailOn(\"0012\"));", "7|0012|19"},
+      {"return tailShow(tailTwice(20, -3), tailTwice(3, \"+5\"));", "-3|+5|2"},
+      {"return tailShow(tailThird(1), tailOn(2.5));", "0.333333|2.5|2.83333"},
+      {"return tailShow(tailNative(\"a b c\"), ArgNamed.tailMethod(4));", "3|8|11"},
+      {"return tailOn(3000000000) + 1 @ \" \" @ tailOn(\"5 \") @ \"|\" @ (tailOn(6) * 2);", "3000000001 5 |12"},
+      {"%r = tailTwice(5, 9); return %r @ \" \" @ (tailTwice(2, 4) - 1);", "9 3"},
+   });
+}
+
+// A float result that is no whole number goes to a caller that takes a number as the number its
+// text reads as, and passed on or returned again it writes that text: six digits, a number the
+// string stack writes as an integer (within a millionth of one), tiny and large magnitudes, and
+// variables' floats, whose texts have no such rule.
+TEST_F(CallArgumentsAndResults, FloatResultsReadAsTheirTexts)
+{
+   run("function frThird(%x) { return %x / 3; }"
+       "function frThirdKept(%x) { %v = %x / 3; return %v; }"
+       "function frOn(%x) { return frThird(%x); }"
+       "function frShow(%a) { return %a @ \"|\" @ (%a * 3); }"
+       "function frNear(%x) { return %x + 0.0000001; }"
+       "function frTiny() { return 0.0000010000004; }"
+       "function frTinyKept() { %t = 0.0000010000004; return %t; }"
+       "function frBig(%x) { return %x + 0.7; }"
+       "function frBigKept(%x) { %b = %x + 0.7; return %b; }"
+       "function frTimes(%x) { return %x * 1.1; }");
+   expectResults({
+      {"return frThird(1) + 0 SPC frShow(frThird(1)) SPC frShow(frThirdKept(2)) SPC frShow(frOn(4)) SPC "
+       "(frOn(5) * 3);",
+       "0.333333 0.333333|0.999999 0.666667|2 1.33333|3.99999 5.00001"},
+      {"return frShow(frNear(2)) SPC (frNear(2) * 10000000) SPC frShow(frTiny()) SPC (frTiny() * 1000000) SPC "
+       "frShow(frTinyKept());",
+       "2|6 20000000 1e-06|3e-06 1 1e-06|3e-06"},
+      {"return frShow(frBig(123456)) SPC frShow(frBig(1234567)) SPC frShow(frBigKept(99999.25)) SPC "
+       "(frBig(1234567) - 1234567);",
+       "123457|370371 1.23457e+06|3703710 99999.9|300000 3"},
+      {"return frShow(frTimes(3)) SPC frShow(frTimes(-0.1)) SPC frShow(frThird(-1e-10)) SPC frShow(frThird(1e-20)) "
+       "SPC frShow(frThird(99999.5));",
+       "3.3|9.9 -0.11|-0.33 0|0 0|0 33333.2|99999.6"},
+      {"%s = 0; for (%i = 1; %i < 50; %i++) %s += frThird(%i) + frTimes(%i) + frBig(%i * 1000.01); return %s;",
+       "1.2268e+06"},
+   });
+}

@@ -1,0 +1,102 @@
+// Functions whose last statements store numbers in fields: a store whose text nothing reads
+// writes none, and each function still returns the text it always returned (the last store's,
+// or whatever a later statement left), whichever way its code goes on after the store.
+#include <string>
+#include <vector>
+
+#include "console/compiler/codeBlock.h"
+#include "console/interpreter/fusion.h"
+#include "console/interpreter/interpreterTestSupport.h"
+#include "console/interpreter/unreadTexts.h"
+#include "core/stringTable.h"
+
+namespace
+{
+class UnreadTexts : public InterpreterTest
+{
+protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      run("function utOne(%o) { %o.x = 5; }"
+          "function utTwo(%o) { %o.x = 5; %o.y = 6; }"
+          "function utThenNumber(%o) { %o.x = 5; %t = 1; }"
+          "function utLoop(%o) { for (%i = 0; %i < 3; %i++) %o.x = %i; }"
+          "function utBareReturn(%o) { %o.x = 5; %o.y = %o.x + 1; return; }"
+          "function utThenText(%o) { %o.x = 5; %s = \"a\"; }"
+          "function utFloatThenWhole(%o) { %o.x = 2.5; %o.y = 7; }"
+          "function utBranch(%o, %c) { %o.x = 5; if (%c) %o.y = 6; }"
+          "function utElementStore(%o) { %o.x = 5; %a[1] = 3; }"
+          "function utElementRead(%o) { %o.x = 5; %v = %a[1]; }"
+          "function utThenCall(%o) { %o.x = 5; strlen(\"abc\"); }"
+          "function utReturnField(%o) { %o.x = 5; %o.y = %o.x; %o.x = %o.y * 2; return %o.x; }"
+          "function utChained(%o) { %o.x = 3 + %o.y = 4; }"
+          "function utFieldRead(%o) { %o.x = 5; %n = %o.y; }"
+          "function utWhile(%o) { %o.x = 5; while (%o.y < 10) %o.y = %o.y + 1; }"
+          "function utWholeThenFloat(%o) { %o.x = 5; %o.y = 6.5; }"
+          "function utThenScriptCall(%o) { %o.x = 5; utOne(%o); }"
+          "function utChoice(%o, %c) { %o.x = 5; %r = %c ? (%o.y = 1) : 2; }"
+          "function utNoObject() { %q = 99999; %q.x = 5; %q.y = 6; }");
+   }
+};
+} // namespace
+
+TEST_F(UnreadTexts, FunctionsEndingAfterFieldStoresReturnWhatTheyAlwaysReturned)
+{
+   run("$utObject = new ScriptObject() { x = 1; y = 2; };");
+   expectResults({
+      {"%o = $utObject; return utOne(%o) @ \"|\" @ utTwo(%o) @ \"|\" @ utThenNumber(%o) @ \"|\" @ utLoop(%o);",
+       "5|6|5|2"},
+      {"%o = $utObject; return utBareReturn(%o) @ \"|\" @ utThenText(%o) @ \"|\" @ utFloatThenWhole(%o);", "6|a|7"},
+      {"%o = $utObject; return utBranch(%o, 0) @ \"|\" @ utBranch(%o, 1);", "5|6"},
+      {"%o = $utObject; return utElementStore(%o) @ \"|\" @ utElementRead(%o) @ \"|\" @ utThenCall(%o);", "%a1||5"},
+      {"%o = $utObject; return utReturnField(%o) @ \"|\" @ utChained(%o) @ \"|\" @ utFieldRead(%o);", "10|7|4"},
+      {"%o = $utObject; %o.y = 2; return utWhile(%o) @ \"|\" @ utWholeThenFloat(%o) @ \"|\" @ utThenScriptCall(%o);",
+       "10|6.5|5"},
+      {"%o = $utObject; return utChoice(%o, 1) @ \"|\" @ utChoice(%o, 0) @ \"|\" @ utNoObject();", "1|2|6"},
+      {"%o = $utObject; utTwo(%o); utWhile(%o); return %o.x SPC %o.y;", "5 10"},
+      {"%o = $utObject; utTwo(%o); utBranch(%o, 1); return utTwo(%o) @ utBranch(%o, 0) @ utBranch(%o, 1);", "656"},
+   });
+   // A trace prints the text a function ends with, also where its caller drops it.
+   run("trace(true); utTwo($utObject); utBranch($utObject, 1); trace(false);");
+   EXPECT_TRUE(printed(ConsoleLogEntry::Normal, "Leaving utTwo() - return 6"));
+   EXPECT_TRUE(printed(ConsoleLogEntry::Normal, "Leaving utBranch() - return 6"));
+   run("$utObject.delete();");
+}
+
+// Which number stores go without their text: a flag per store, in the order of the code (1 when
+// nothing reads it, 2 when only the function's end may, 0 otherwise), for code where another
+// store or a text comes first on every way on (through a loop or either way of a branch), and
+// code where a call or a field's text returned may read it first, or the end alone.
+TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
+{
+   struct Case
+   {
+      const char* script;
+      std::string flags;
+   };
+   const std::vector<Case> cases = {
+      {"function f(%o, %n) { %o.x = %n + 1; %o.y = %n * 2; }", "12"},
+      {"function f(%o, %n) { %o.x = %n + 1; %s = \"a\"; %o.y = %n - 1; return %o.y + 1; }", "11"},
+      {"function f(%o) { for (%i = 0; %i < 3; %i++) { %o.x = %i + 1; %o.y = %i * 2; } }", "12"},
+      {"function f(%o, %n) { %o.x = %n + 1; strlen(\"a\"); %o.y = %n + 2; }", "02"},
+      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; %o.z = %n + 3; }", "112"},
+      {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; }", "22"},
+      {"function f(%o, %n) { %o.x = %n % 7; %o.y = %o.x + %o.z * 2.5; return %o.x; }", "10"},
+   };
+   for (const Case& c : cases)
+   {
+      CodeBlock* block = new CodeBlock;
+      ASSERT_TRUE(block->compileInMemory(StringTable::insert("unreadTexts.cs", true), c.script)) << c.script;
+      std::string flags;
+      Interpreter::forEachInstruction(block->code, block->codeSize, [&](U32 ip, U32) {
+         U32 form = Interpreter::fusedForm(block->code[ip]);
+         if (form == Interpreter::OpIntToField || form == Interpreter::OpFloatToField)
+            flags += block->code[ip] & Interpreter::TextUnread         ? '1'
+                     : block->code[ip] & Interpreter::TextReturnedOnly ? '2'
+                                                                       : '0';
+      });
+      EXPECT_EQ(flags, c.flags) << c.script;
+      delete block;
+   }
+}
