@@ -13,14 +13,19 @@ U32 terminate(char* out, std::to_chars_result result)
    *result.ptr = 0;
    return U32(result.ptr - out);
 }
+
+// The text after a leading '-', telling whether there was one.
+const char* afterSign(const char* text, bool& negative)
+{
+   negative = *text == '-';
+   return negative ? text + 1 : text;
+}
 } // namespace
 
 const char* Number::readLeadingInteger(const char* text, S64& value)
 {
-   const char* p = text;
-   const bool negative = *p == '-';
-   if (negative)
-      p++;
+   bool negative;
+   const char* p = afterSign(text, negative);
    U64 magnitude = 0;
    U32 digits = 0;
    while (*p >= '0' && *p <= '9' && digits < 18)
@@ -166,10 +171,8 @@ bool Number::readShortDecimal(const char* text, F64& value)
 {
    // 15 digits stay below 2^53.
    constexpr U32 MaxDigits = 15;
-   const char* p = text;
-   const bool negative = *p == '-';
-   if (negative)
-      p++;
+   bool negative;
+   const char* p = afterSign(text, negative);
    U64 mantissa = 0;
    U32 digits = 0;
    U32 significant = 0;
