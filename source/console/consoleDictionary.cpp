@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -116,27 +115,12 @@ bool readPlainInteger(const char* text, S64& value)
 }
 } // namespace
 
-namespace
-{
-// A text's number as atof reads it when the text is not a plain integer.
-F64 readNonIntegerFloat(const char* text)
-{
-   F64 value;
-   if (Number::readShortDecimal(text, value))
-      return value;
-   if (!Number::mayStartNumber(text))
-      return 0.0;
-   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-   return strtod_l(text, nullptr, cLocale);
-}
-} // namespace
-
 F64 Con::textToFloat(const char* text)
 {
    S64 whole;
    if (readPlainInteger(text, whole))
       return F64(whole);
-   return readNonIntegerFloat(text);
+   return strToDouble(text);
 }
 
 S32 Con::textToInt(const char* text)
@@ -341,7 +325,7 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
       S64 whole;
       const char* digitsEnd = Number::readLeadingInteger(value, whole);
       bool plain = digitsEnd && !*digitsEnd;
-      mFloatValue = plain ? F64(whole) : readNonIntegerFloat(value);
+      mFloatValue = plain ? F64(whole) : strToDouble(value);
       mIntValue = digitsEnd ? Number::clampToS32(whole) : Con::textToInt(value);
       if (plain)
          mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;

@@ -222,14 +222,19 @@ S32 strToInt(const char* text)
    return Number::clampToS32(std::strtol(text, nullptr, 10));
 }
 
-F32 strToFloat(const char* text)
+F64 strToDouble(const char* text)
 {
    F64 value;
    if (Number::readShortDecimal(text, value))
-      return F32(value);
+      return value;
    if (!Number::mayStartNumber(text))
-      return 0.0f;
-   return F32(strtod_l(text, nullptr, classicLocale()));
+      return 0.0;
+   return strtod_l(text, nullptr, classicLocale());
+}
+
+F32 strToFloat(const char* text)
+{
+   return F32(strToDouble(text));
 }
 
 bool strToBool(const char* text)

@@ -41,6 +41,9 @@ char* strFindString(char* text, const char* pattern);
 char* strTokenize(char* text, const char* delimiters);
 
 S32 strToInt(const char* text);
+// As atof, in 64 bits; short decimals and texts that cannot start a number are read without
+// the C library, with the same values.
+F64 strToDouble(const char* text);
 F32 strToFloat(const char* text);
 // True for "true" in any letter case, or for a text whose number is not 0.
 bool strToBool(const char* text);

@@ -19,6 +19,21 @@ namespace Interpreter
 // The fused forms are written in the compiler's opcodes.
 using namespace Compiler;
 
+// The twelve forms of a family that fuses a comparison and the conditional jump on its result:
+// for each comparison in the order of OpCmpEq to OpCmpNotEq the JumpIfTrue form, then the
+// JumpIfFalse, each named OpCmp<comparison><form>JumpIf<True|False> and standing for the
+// family's leading instructions (any), the comparison and the jump.
+#define FUSED_COMPARISON_AND_JUMP(X, comparison, form, family, ...)                                                   \
+   X(OpCmp##comparison##form##JumpIfTrue, family, __VA_ARGS__ __VA_OPT__(, ) OpCmp##comparison, OpJumpIfTrue)         \
+   X(OpCmp##comparison##form##JumpIfFalse, family, __VA_ARGS__ __VA_OPT__(, ) OpCmp##comparison, OpJumpIfFalse)
+#define FUSED_COMPARISONS_AND_JUMPS(X, form, family, ...)                                                             \
+   FUSED_COMPARISON_AND_JUMP(X, Eq, form, family, __VA_ARGS__)                                                        \
+   FUSED_COMPARISON_AND_JUMP(X, Greater, form, family, __VA_ARGS__)                                                   \
+   FUSED_COMPARISON_AND_JUMP(X, GreaterEq, form, family, __VA_ARGS__)                                                 \
+   FUSED_COMPARISON_AND_JUMP(X, Less, form, family, __VA_ARGS__)                                                      \
+   FUSED_COMPARISON_AND_JUMP(X, LessEq, form, family, __VA_ARGS__)                                                    \
+   FUSED_COMPARISON_AND_JUMP(X, NotEq, form, family, __VA_ARGS__)
+
 // Every fused opcode with the family of forms it belongs to (the forms one mechanism makes: a
 // comparison for each operator, say) and the compiled instructions it stands for, in the order of
 // their values: X(fused, family, first, second...). The fused opcode is written over the first;
@@ -112,18 +127,7 @@ using namespace Compiler;
    X(OpAssignStrDrop, FamilyAssignment, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                 \
    X(OpAddToVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpAdd, OpSaveVarFloat, OpFloatToNone)           \
    X(OpSubFromVarDrop, FamilyUpdate, OpSetCurVarCreate, OpLoadVarFloat, OpSub, OpSaveVarFloat, OpFloatToNone)         \
-   X(OpCmpEqJumpIfTrue, FamilyCompareAndJump, OpCmpEq, OpJumpIfTrue)                                                  \
-   X(OpCmpEqJumpIfFalse, FamilyCompareAndJump, OpCmpEq, OpJumpIfFalse)                                                \
-   X(OpCmpGreaterJumpIfTrue, FamilyCompareAndJump, OpCmpGreater, OpJumpIfTrue)                                        \
-   X(OpCmpGreaterJumpIfFalse, FamilyCompareAndJump, OpCmpGreater, OpJumpIfFalse)                                      \
-   X(OpCmpGreaterEqJumpIfTrue, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfTrue)                                    \
-   X(OpCmpGreaterEqJumpIfFalse, FamilyCompareAndJump, OpCmpGreaterEq, OpJumpIfFalse)                                  \
-   X(OpCmpLessJumpIfTrue, FamilyCompareAndJump, OpCmpLess, OpJumpIfTrue)                                              \
-   X(OpCmpLessJumpIfFalse, FamilyCompareAndJump, OpCmpLess, OpJumpIfFalse)                                            \
-   X(OpCmpLessEqJumpIfTrue, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfTrue)                                          \
-   X(OpCmpLessEqJumpIfFalse, FamilyCompareAndJump, OpCmpLessEq, OpJumpIfFalse)                                        \
-   X(OpCmpNotEqJumpIfTrue, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfTrue)                                            \
-   X(OpCmpNotEqJumpIfFalse, FamilyCompareAndJump, OpCmpNotEq, OpJumpIfFalse)                                          \
+   FUSED_COMPARISONS_AND_JUMPS(X, , FamilyCompareAndJump)                                                             \
    X(OpSetCurVarOpAdd, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpAdd)                                      \
    X(OpSetCurVarOpSub, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpSub)                                      \
    X(OpSetCurVarOpMul, FamilySelectAndApply, OpSetCurVar, OpLoadVarFloat, OpMul)                                      \
@@ -136,62 +140,18 @@ using namespace Compiler;
    X(OpVarOpSubConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub)                 \
    X(OpVarOpMulConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul)                 \
    X(OpVarOpDivConstant, FamilyConstantOperation, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv)                 \
-   X(OpCmpEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,   \
-     OpJumpIfTrue)                                                                                                    \
-   X(OpCmpEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpCmpEq,  \
-     OpJumpIfFalse)                                                                                                   \
-   X(OpCmpGreaterConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
-     OpCmpGreater, OpJumpIfTrue)                                                                                      \
-   X(OpCmpGreaterConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,      \
-     OpCmpGreater, OpJumpIfFalse)                                                                                     \
-   X(OpCmpGreaterEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,     \
-     OpCmpGreaterEq, OpJumpIfTrue)                                                                                    \
-   X(OpCmpGreaterEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,    \
-     OpCmpGreaterEq, OpJumpIfFalse)                                                                                   \
-   X(OpCmpLessConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,          \
-     OpCmpLess, OpJumpIfTrue)                                                                                         \
-   X(OpCmpLessConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
-     OpCmpLess, OpJumpIfFalse)                                                                                        \
-   X(OpCmpLessEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
-     OpCmpLessEq, OpJumpIfTrue)                                                                                       \
-   X(OpCmpLessEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,       \
-     OpCmpLessEq, OpJumpIfFalse)                                                                                      \
-   X(OpCmpNotEqConstantJumpIfTrue, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,         \
-     OpCmpNotEq, OpJumpIfTrue)                                                                                        \
-   X(OpCmpNotEqConstantJumpIfFalse, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
-     OpCmpNotEq, OpJumpIfFalse)                                                                                       \
-   X(OpVarOpAddConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpAdd, \
-     OpFloatToStr, OpPush)                                                                                            \
-   X(OpVarOpSubConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpSub, \
-     OpFloatToStr, OpPush)                                                                                            \
-   X(OpVarOpMulConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpMul, \
-     OpFloatToStr, OpPush)                                                                                            \
-   X(OpVarOpDivConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat, OpDiv, \
-     OpFloatToStr, OpPush)                                                                                            \
-   X(OpCmpEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,             \
-     OpLoadVarFloat, OpCmpEq, OpJumpIfTrue)                                                                           \
-   X(OpCmpEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,            \
-     OpLoadVarFloat, OpCmpEq, OpJumpIfFalse)                                                                          \
-   X(OpCmpGreaterVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
-     OpLoadVarFloat, OpCmpGreater, OpJumpIfTrue)                                                                      \
-   X(OpCmpGreaterVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,       \
-     OpLoadVarFloat, OpCmpGreater, OpJumpIfFalse)                                                                     \
-   X(OpCmpGreaterEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,      \
-     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfTrue)                                                                    \
-   X(OpCmpGreaterEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,     \
-     OpLoadVarFloat, OpCmpGreaterEq, OpJumpIfFalse)                                                                   \
-   X(OpCmpLessVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,           \
-     OpLoadVarFloat, OpCmpLess, OpJumpIfTrue)                                                                         \
-   X(OpCmpLessVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
-     OpLoadVarFloat, OpCmpLess, OpJumpIfFalse)                                                                        \
-   X(OpCmpLessEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
-     OpLoadVarFloat, OpCmpLessEq, OpJumpIfTrue)                                                                       \
-   X(OpCmpLessEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,        \
-     OpLoadVarFloat, OpCmpLessEq, OpJumpIfFalse)                                                                      \
-   X(OpCmpNotEqVariablesJumpIfTrue, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,          \
-     OpLoadVarFloat, OpCmpNotEq, OpJumpIfTrue)                                                                        \
-   X(OpCmpNotEqVariablesJumpIfFalse, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat, OpSetCurVar,         \
-     OpLoadVarFloat, OpCmpNotEq, OpJumpIfFalse)                                                                       \
+   FUSED_COMPARISONS_AND_JUMPS(X, Constant, FamilyCompareConstantAndJump, OpLoadImmFloat, OpSetCurVar,                \
+     OpLoadVarFloat)                                                                                                  \
+   X(OpVarOpAddConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpAdd, OpFloatToStr, OpPush)                                                                                     \
+   X(OpVarOpSubConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpSub, OpFloatToStr, OpPush)                                                                                     \
+   X(OpVarOpMulConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpMul, OpFloatToStr, OpPush)                                                                                     \
+   X(OpVarOpDivConstantArgument, FamilyConstantOperationArgument, OpLoadImmFloat, OpSetCurVar, OpLoadVarFloat,        \
+     OpDiv, OpFloatToStr, OpPush)                                                                                     \
+   FUSED_COMPARISONS_AND_JUMPS(X, Variables, FamilyCompareVariablesAndJump, OpSetCurVar, OpLoadVarFloat,              \
+     OpSetCurVar, OpLoadVarFloat)                                                                                     \
    X(OpAddConstantToVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpAdd,        \
      OpSaveVarFloat, OpFloatToNone)                                                                                   \
    X(OpSubConstantFromVarDrop, FamilyUpdateByConstant, OpLoadImmFloat, OpSetCurVarCreate, OpLoadVarFloat, OpSub,      \
@@ -219,8 +179,9 @@ using namespace Compiler;
    X(OpPushInt, FamilyArgument, OpIntToStr, OpPush)                                                                   \
    X(OpPushVariable, FamilyArgument, OpLoadVarStr, OpPush)                                                            \
    X(OpLoadVariableObject, FamilyObjectSelection, OpLoadVarStr, OpSetCurObject)                                       \
-   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)                                                 \
-   X(OpCompareVariableText, FamilyCompareText, OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr, OpCompareStr)
+   X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)                                                  \
+   X(OpCompareVariableText, FamilyCompareText, OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr,              \
+     OpCompareStr)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
