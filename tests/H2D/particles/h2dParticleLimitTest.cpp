@@ -101,7 +101,10 @@ TEST_F(ParticleLimit, MemoryStaysFlatAtTheBounds)
    Con::setVariable("$pref::H2D::particleEmitterMaxParticles", "500");
    h2dParticleEffect* effect = addEffectAtItsBounds(3);
    startConsoleCapture();
-   EXPECT_PEAK_MEMORY_WITHIN(8 << 20, [&] { tick(effect, 0.1f, 600); });
+   // Ticks free and allocate memory as they go; where freed memory waits in the sanitizer's
+   // quarantine instead of being reused, the peak holds that too (about 8 MiB against 2 MiB),
+   // still far below the 29 MB that 180,000 unbounded particles would take.
+   EXPECT_PEAK_MEMORY_WITHIN(peakMemory::FreedMemoryIsReused ? 8 << 20 : 16 << 20, [&] { tick(effect, 0.1f, 600); });
    takeConsoleCapture();
 }
 

@@ -11,6 +11,7 @@
 #include "core/memStream.h"
 #include "support/consoleCapture.h"
 #include "support/objectModel.h"
+#include "support/instrumentedBuilds.h"
 #include "support/peakMemory.h"
 
 #include <gtest/gtest.h>
@@ -686,7 +687,7 @@ TEST_F(SceneContainer, AQueryOverTheWholeGridMeetsManyLargeObjectsOnce)
    {
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(q.query(), q.found) << q.what;
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << q.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown)) << q.what;
    }
    // A tick's collision queries, one for each object, each gathering only the large objects
    // over its own rows.
@@ -700,7 +701,7 @@ TEST_F(SceneContainer, AQueryOverTheWholeGridMeetsManyLargeObjectsOnce)
       RectF swept;
       candidates.push_back(container().findPotentialCollisions(object, 0.0f, collect, &found, swept));
    }
-   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
    for (U32 i = 0; i < Count; ++i)
    {
       // Every object its bounds overlap but itself.
