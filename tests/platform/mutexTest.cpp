@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/threads/mutex.h"
 #include "platform/threads/thread.h"
@@ -130,4 +132,41 @@ TEST(Mutex, ExcludesConcurrentWriters)
    for (Thread* thread : threads)
       delete thread;
    EXPECT_EQ(shared.counter, U64(Threads) * Increments);
+}
+
+// A thread that blocks on a lock held past its spinning sleeps until the last of the owner's
+// locks is undone, and then takes it.
+TEST(Mutex, AWaiterSleepsUntilTheOwnersLastUnlock)
+{
+   struct Shared
+   {
+      Mutex mutex;
+      std::atomic<bool> started{false};
+      std::atomic<bool> taken{false};
+   } shared;
+   ASSERT_TRUE(shared.mutex.lock());
+   ASSERT_TRUE(shared.mutex.lock());
+   Thread waiter(
+      [](void* arg)
+      {
+         Shared* s = static_cast<Shared*>(arg);
+         s->started = true;
+         if (s->mutex.lock(true))
+         {
+            s->taken = true;
+            s->mutex.unlock();
+         }
+      },
+      &shared);
+   while (!shared.started)
+      std::this_thread::yield();
+   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+   EXPECT_FALSE(shared.taken);
+   shared.mutex.unlock();
+   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+   EXPECT_FALSE(shared.taken) << "taken while the owner still held one lock";
+   shared.mutex.unlock();
+   waiter.join();
+   EXPECT_TRUE(shared.taken);
+   EXPECT_TRUE(tryLockFromAnotherThread(&shared.mutex));
 }
