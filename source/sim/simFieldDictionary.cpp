@@ -36,7 +36,7 @@ void DynamicFieldDictionary::releaseText(Entry* entry)
 void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
    entry->numberKnown = known != nullptr;
-   entry->textPending = false;
+   entry->pending = Entry::PendingText::None;
    if (known)
       entry->number = *known;
    U32 size = length + 1;
@@ -55,13 +55,15 @@ void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 len
    entry->capacity = capacity;
 }
 
-// The decimal text of the integer ("%d"), as a script writes a whole number it stores; reads
-// as the number it was written from.
+// The decimal text of the integer ("%d"), as a script writes a whole number it stores, or the
+// general form of the float; either reads as the number it was written from.
 const char* DynamicFieldDictionary::Entry::writeText()
 {
    char digits[::Number::TextSize];
    Number known = number;
-   storeValue(this, digits, ::Number::formatInt(digits, number.asInt), &known);
+   const U32 length = pending == PendingText::Integer ? ::Number::formatInt(digits, number.asInt)
+                                                      : ::Number::formatGeneral(digits, number.asFloat);
+   storeValue(this, digits, length, &known);
    return text;
 }
 
@@ -77,7 +79,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->text = entry->inlineText;
    entry->capacity = Entry::InlineTextSize;
    entry->numberKnown = false;
-   entry->textPending = false;
+   entry->pending = Entry::PendingText::None;
    entry->knownDynamic = false;
    entry->next = nullptr;
    entry->prev = nullptr;
@@ -205,8 +207,10 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
    if (other == this)
       return;
    for (DynamicFieldIterator walk(other); *walk; ++walk)
-      if (walk->textPending)
+      if (walk->pending == Entry::PendingText::Integer)
          setFieldInteger(walk->slotName, walk->number.asInt);
+      else if (walk->pending == Entry::PendingText::Float)
+         storeGeneralFloat(entryToSet(walk->slotName), walk->number.asFloat);
       else
          setFieldValue(walk->slotName, walk->text, walk->numberKnown ? &walk->number : nullptr);
 }

@@ -39,7 +39,7 @@ public:
       static constexpr U32 InlineTextSize = 24;
 
       // The field's text, never empty, valid until the field changes.
-      const char* value() { return textPending ? writeText() : text; }
+      const char* value() { return pending != PendingText::None ? writeText() : text; }
 
    private:
       friend class DynamicFieldDictionary;
@@ -51,7 +51,14 @@ public:
       char* text;       // a copy of the value, stale while textPending: in inlineText when it fits
       U32 capacity;     // bytes of the copy's buffer, reused while the text fits
       bool numberKnown; // number holds what the value reads as
-      bool textPending; // the value is the integer number.asInt, not yet written as text
+      // The value is the number alone, not yet written as text: the integer number.asInt, or
+      // the float number.asFloat in the general form (see storeGeneralFloat).
+      enum class PendingText : U8
+      {
+         None,
+         Integer,
+         Float,
+      } pending;
       Number number;
       char inlineText[InlineTextSize];
    };
@@ -97,7 +104,22 @@ public:
    {
       entry->number = {F64(value), value};
       entry->numberKnown = true;
-      entry->textPending = true;
+      entry->pending = Entry::PendingText::Integer;
+   }
+   // Makes the entry hold a float alone, whose text is its general form (Number::formatGeneral)
+   // written when something reads it: for a value that general text reads back as exactly
+   // (Number::generalTextValue's reading), when the text has no exponent (a magnitude from
+   // 10^-4 up to 10^5), so that its integer reading is the value's whole part. False, with
+   // nothing stored, for any other magnitude.
+   static bool storeGeneralFloat(Entry* entry, F64 value)
+   {
+      const F64 magnitude = value < 0 ? -value : value;
+      if (!(magnitude >= 1e-4 && magnitude < 1e5))
+         return false;
+      entry->number = {value, S32(value)};
+      entry->numberKnown = true;
+      entry->pending = Entry::PendingText::Float;
+      return true;
    }
    // Sets every field of other, in iterator order.
    void assignFrom(const DynamicFieldDictionary* other);

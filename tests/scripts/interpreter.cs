@@ -112,6 +112,25 @@ checkEqual(%g.pos, "1 5 6", "a component written back into its field");
 checkExact(%g.list3, "three", "array fields");
 checkEqual(%g.missingMethod(), "", "an unknown method yields the empty string");
 
+// A float a statement stores in a field reads back, as text, as a number and as an integer, and
+// copies to another object, exactly as the text the float converts to: magnitudes with and
+// without an exponent, near whole numbers, halves, and values at the ends of the plain form.
+%floats = "0.3 -12.5 2.9999999 3.0000004 99999.95 99999.4 123456.7 0.00001 -0.00001 0.0001 -0.5 1e-7 7 0.75 -99999.99";
+%holder = new ScriptObject(FloatHolder);
+for (%i = 0; %i < getWordCount(%floats); %i++)
+{
+   %x = getWord(%floats, %i) / 3 * 3;
+   %holder.f = %x * 1.0;
+   %text = "" @ (%x * 1.0);
+   %copy = new ScriptObject(FloatCopy : FloatHolder);
+   checkExact(%holder.f + 0 SPC (%holder.f | 0) SPC %copy.f + 0, %text + 0 SPC (%text | 0) SPC %text + 0,
+              "the number and integer of the field holding " @ %text);
+   checkExact(%holder.f SPC %copy.f SPC %holder.getFieldValue("f"), %text SPC %text SPC %text,
+              "the text of the field holding " @ %text);
+   %copy.delete();
+}
+%holder.delete();
+
 new ScriptObject(Template) { colour = "red"; size = 2; };
 %copy = new ScriptObject(Copy : Template) { size = 3; };
 checkExact(Copy.colour SPC Copy.size, "red 3", "new with a parent copies its fields first");

@@ -659,15 +659,19 @@ const char* Interpreter::runCode(const RunRequest& request)
       }
       // A number's text, as its conversion alone makes it, is the statement's value (written
       // only when something may read it, see unreadTexts.h); a whole number of 32 bits (which
-      // is what that text reads as) is stored as the number, any other value as its text. Then the work from the OpAdvanceStr on, done at once when
-      // the variable names an object by id. Each form is a handler of its own, so that what it
-      // stores is known in it.
+      // is what that text reads as) is stored as the number, a float whose general text reads
+      // back as exactly some number as that number (in a dynamic field, which writes the text
+      // when something reads it), any other value as its text. Then the work from the
+      // OpAdvanceStr on, done at once when the variable names an object by id. Each form is a
+      // handler of its own, so that what it stores is known in it.
 #define FIELD_STORE(name, source)                                                              \
    CASE(name)                                                                                 \
    {                                                                                          \
       U32 opcodeWord = code[ip - 1];                                                          \
       S32 integer = 0;                                                                        \
       bool knownInteger = false;                                                              \
+      F64 floatValue = 0;                                                                     \
+      bool isFloat = false;                                                                   \
       if (source == FieldStoreSource::Int)                                                    \
       {                                                                                       \
          integer = S32(intStack[it--]);                                                       \
@@ -676,12 +680,12 @@ const char* Interpreter::runCode(const RunRequest& request)
       }                                                                                       \
       else if (source == FieldStoreSource::Float)                                             \
       {                                                                                       \
-         F64 value = floatStack[ft--];                                                        \
-         knownInteger = isArgumentInteger(value);                                             \
+         floatValue = floatStack[ft--];                                                       \
+         knownInteger = isArgumentInteger(floatValue);                                        \
          if (knownInteger)                                                                    \
-            integer = S32(value);                                                             \
+            integer = S32(floatValue);                                                        \
          else                                                                                 \
-            STR.setFloatValue(value);                                                         \
+            isFloat = true;                                                                   \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
       bool textRead = !(opcodeWord & TextUnread) &&                                           \
@@ -689,13 +693,21 @@ const char* Interpreter::runCode(const RunRequest& request)
                         !debuggerFollows());                                                  \
       if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
+      /* A float goes to the field as its number where its text need not be written now. */  \
+      F64 generalFloat;                                                                       \
+      bool floatPending = isFloat && !textRead && generalTextNumber(floatValue, generalFloat); \
+      if (isFloat && !floatPending)                                                           \
+         STR.setFloatValue(floatValue);                                                       \
       SYNC_OUT();                                                                             \
-      U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr); \
+      U32 done = storeVariableField(*run, code + ip, opcodeWord, knownInteger ? &integer : nullptr, \
+                                    floatPending ? &generalFloat : nullptr);                  \
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
       {                                                                                       \
          if (knownInteger && !textRead)                                                       \
             STR.setIntValue(integer);                                                         \
+         if (floatPending)                                                                    \
+            STR.setFloatValue(floatValue);                                                    \
          STR.advance();                                                                       \
       }                                                                                       \
       ip += done;                                                                             \

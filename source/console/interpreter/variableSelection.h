@@ -336,13 +336,15 @@ enum class FieldStoreSource
    Float,
 };
 
-// Stores the current string, or the whole number it is the text of, as the instructions of
-// OpStrToField from its ip (code) on would, into the field of the
-// object whose id the variable holds, with the selections they make; opcodeWord is the fused
-// opcode's. Returns the words done (the OpStrToNone after them included, which does nothing),
-// or 0 with nothing done when the variable holds no object's id. Inline in the dispatch loop,
-// as the read is.
-[[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, U32 opcodeWord, const S32* integer)
+// Stores the current string, or the whole number it is the text of (integer), or a float whose
+// text is its general form and reads back as it (generalFloat, see generalTextNumber; the
+// current string is then not written), as the instructions of OpStrToField from its ip (code)
+// on would, into the field of the object whose id the variable holds, with the selections they
+// make; opcodeWord is the fused opcode's. Returns the words done (the OpStrToNone after them
+// included, which does nothing), or 0 with nothing done when the variable holds no object's
+// id. Inline in the dispatch loop, as the read is.
+[[gnu::always_inline]] inline U32 storeVariableField(Run& run, const U32* code, U32 opcodeWord, const S32* integer,
+                                                     const F64* generalFloat)
 {
    bool chained;
    SimObject* object;
@@ -351,15 +353,21 @@ enum class FieldStoreSource
       return 0;
    StringTableEntry field = run.block->getVerifiedIdentName(code[fusedOperand(store, OpSetCurField)]).name;
    selectField(field);
-   DynamicFieldDictionary::Entry* entry = integer ? keptFieldAccessEntry(object, field, chained) : nullptr;
-   if (entry)
+   DynamicFieldDictionary::Entry* entry =
+      integer || generalFloat ? keptFieldAccessEntry(object, field, chained) : nullptr;
+   if (entry && integer)
       DynamicFieldDictionary::storeInteger(entry, *integer);
-   else
+   else if (!(entry && DynamicFieldDictionary::storeGeneralFloat(entry, *generalFloat)))
    {
       if (integer)
          object->setDataFieldInteger(field, *integer);
       else
+      {
+         // The same text as the float's own: its general form.
+         if (generalFloat)
+            STR.setFloatValue(*generalFloat);
          object->setDataField(field, nullptr, STR.getStringValue());
+      }
       forgetFieldAccess();
    }
    constexpr U32 rest = fusedRest(store);
