@@ -2,9 +2,8 @@
 // nameToID and isObject.
 #include "sim/simBase.h"
 
-#include <atomic>
-
 #include "console/consoleConstructor.h"
+#include "console/interpreter/receiverCache.h"
 #include "sim/simDictionary.h"
 #include "sim/simSet.h"
 #include "platform/platformString.h"
@@ -53,22 +52,20 @@ void Sim::shutdownDictionaries()
    gNameDictionary = nullptr;
    delete gIdDictionary;
    gIdDictionary = nullptr;
-   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
+   Interpreter::ReceiverCache::forgetAll();
 }
 
 void Sim::enterObjectId(SimObject* object)
 {
-   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
    gIdDictionary->insert(object);
+   Interpreter::ReceiverCache::forget(object->getId());
 }
 
 void Sim::removeObjectId(SimObject* object)
 {
-   Sim::gIdSequence.fetch_add(1, std::memory_order_relaxed);
    gIdDictionary->remove(object);
+   Interpreter::ReceiverCache::forget(object->getId());
 }
-
-std::atomic<U32> Sim::gIdSequence{0};
 
 SimIdDictionary* Sim::idDictionary()
 {

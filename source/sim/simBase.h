@@ -2,8 +2,6 @@
 // objects by id, name or path (typed or not).
 #pragma once
 
-#include <atomic>
-
 #include "sim/simObject.h"
 
 class SimGroup;
@@ -21,17 +19,10 @@ void shutdownDictionaries();
 // None before initDictionaries and after shutdownDictionaries.
 SimIdDictionary* idDictionary();
 SimManagerNameDictionary* nameDictionary();
-// Enters an object into the id dictionary or takes it out. Every change advances the id
-// sequence, so that a cache of objects by id (the interpreter's receivers) knows to look again.
+// Enters an object into the id dictionary or takes it out; the interpreter's cache of objects
+// by id forgets the id either way.
 void enterObjectId(SimObject* object);
 void removeObjectId(SimObject* object);
-// Advanced on every change of the id dictionary (and when it goes); read inline, as the
-// interpreter checks it on every receiver it takes from its cache.
-extern std::atomic<U32> gIdSequence;
-inline U32 getIdSequence()
-{
-   return gIdSequence.load(std::memory_order_relaxed);
-}
 
 // The next id a registered object without one receives (1091 once the object model started).
 SimObjectId getNextObjectId();

@@ -198,15 +198,15 @@ struct alignas(64) RunRecord
    bool argumentsInFrame;
 };
 
-// An object found by its id, valid while the id dictionary's sequence stays the one it was
-// found at (see receiverCache.h); an entry with no object is empty.
+// An object found by its id, which the id dictionary clears when that id enters or leaves it
+// (see receiverCache.h); an entry with no object is empty.
 struct CachedReceiver
 {
    U32 id;
-   U32 sequence;
    SimObject* object;
 };
-constexpr U32 ReceiverCacheSize = 1024;
+// The cache's entries to start with: it grows with the objects (see ReceiverCache::findAndKeep).
+constexpr U32 InitialReceiverCacheSize = 1024;
 // Receiver classes known to route no method calls: a script's calls go to a few classes at once
 // (its objects' and its sets').
 constexpr U32 PlainReceiverClassCount = 4;
@@ -262,8 +262,11 @@ struct State
    Vector<SimObject*> objectsBeingCreated;
    Vector<U32> creationFailIps;
 
-   // Receivers and field objects found by id, direct-mapped by id (see receiverCache.h).
-   CachedReceiver receivers[ReceiverCacheSize] = {};
+   // Receivers and field objects found by id, direct-mapped by id (see receiverCache.h): a
+   // power of two of entries, first those of initialReceivers, later a block of their own.
+   CachedReceiver initialReceivers[InitialReceiverCacheSize] = {};
+   CachedReceiver* receivers = initialReceivers;
+   U32 receiverMask = InitialReceiverCacheSize - 1;
    // What the last field access found, for the access after it (see fieldAccessChains.h).
    FieldAccess lastFieldAccess = {};
    // The classes of the last receivers found to route no method calls (see interpreterCalls.cpp),

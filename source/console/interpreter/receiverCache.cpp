@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "core/memory.h"
 #include "platform/platformString.h"
 #include "sim/simBase.h"
+#include "sim/simDictionary.h"
 
 using namespace Interpreter;
 using namespace Interpreter::ReceiverCache;
@@ -37,10 +39,40 @@ SimObject* Interpreter::findReceiver(const char* text, bool wordOnly)
    return find(id);
 }
 
+namespace
+{
+// Replaces the entries with size empty ones.
+void resize(U32 size)
+{
+   if (gState.receivers != gState.initialReceivers)
+      Memory::free(gState.receivers);
+   if (size == InitialReceiverCacheSize)
+      gState.receivers = gState.initialReceivers;
+   else
+      gState.receivers = static_cast<CachedReceiver*>(Memory::alloc(size * sizeof(CachedReceiver)));
+   std::memset(static_cast<void*>(gState.receivers), 0, size * sizeof(CachedReceiver));
+   gState.receiverMask = size - 1;
+}
+} // namespace
+
 SimObject* Interpreter::ReceiverCache::findAndKeep(SimObjectId id)
 {
    SimObject* object = Sim::findObject(id);
-   if (object)
-      gState.receivers[id % ReceiverCacheSize] = {id, Sim::getIdSequence(), object};
+   if (!object)
+      return nullptr;
+   const U32 objects = U32(Sim::idDictionary()->getEntryCount());
+   U32 size = gState.receiverMask + 1;
+   if (objects > size && size < MaxSize)
+   {
+      while (size < objects && size < MaxSize)
+         size *= 2;
+      resize(size);
+   }
+   entryOf(id) = {id, object};
    return object;
+}
+
+void Interpreter::ReceiverCache::forgetAll()
+{
+   resize(InitialReceiverCacheSize);
 }

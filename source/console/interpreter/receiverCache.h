@@ -1,7 +1,9 @@
 // Finding the object a text names for the interpreter: method receivers and the objects of
 // field accesses, which scripts nearly always name by id. Ids are read from the text and looked
-// up through a small cache, valid while the id dictionary's sequence stays the same (it
-// changes whenever an object is registered, removed or given another id).
+// up through a cache, direct-mapped by id, that the id dictionary keeps true: as an id enters
+// or leaves it (an object registered, removed or given another id), the cache forgets that id.
+// Ids are handed out one after another, so a cache of at least as many entries as there are
+// objects holds every object a script walks; it grows to that, up to MaxSize.
 #pragma once
 
 #include "console/consoleDictionary.h"
@@ -19,18 +21,36 @@ namespace ReceiverCache
 // Ids of at most this many digits are read here; longer texts go the general way.
 constexpr U32 MaxIdDigits = 9;
 constexpr F64 MaxIdValue = 1e9;
+// The most entries the cache grows to (2 MiB of them).
+constexpr U32 MaxSize = 1u << 17;
 
-// The object of an id found again and kept in the cache.
+// The object of an id found in the id dictionary and kept in the cache, which first grows when
+// the dictionary holds more objects than it has entries.
 SimObject* findAndKeep(SimObjectId id);
+
+inline CachedReceiver& entryOf(SimObjectId id)
+{
+   return gState.receivers[id & gState.receiverMask];
+}
 
 // The object of an id, through the cache.
 inline SimObject* find(SimObjectId id)
 {
-   const CachedReceiver& cached = gState.receivers[id % ReceiverCacheSize];
-   if (cached.object && cached.id == id && cached.sequence == Sim::getIdSequence())
+   const CachedReceiver& cached = entryOf(id);
+   if (cached.object && cached.id == id)
       return cached.object;
    return findAndKeep(id);
 }
+
+// Called by the id dictionary as an object of the id enters or leaves it.
+inline void forget(SimObjectId id)
+{
+   CachedReceiver& cached = entryOf(id);
+   if (cached.id == id)
+      cached.object = nullptr;
+}
+// Called as the id dictionary goes: empties the cache and gives its grown block back.
+void forgetAll();
 } // namespace ReceiverCache
 
 // The object of an id, name or path, as Sim::findObject finds it; with wordOnly a text holding

@@ -872,7 +872,34 @@ TEST_F(Interpret, ReceiversFollowDeletedAndReusedIds)
    object->setId(SimObjectId(std::stoul(first)));
    EXPECT_EQ(run(callFirst), "b22|");
    EXPECT_EQ(run("return interpTagOf(" + second + ") @ \"|\";"), "|");
+   // A third object given the id while the second still holds it is found first, as the id
+   // dictionary finds the object entered last; once it goes, the second is found again.
+   std::string third = run("return new ScriptObject() { class = InterpCacheA; v = 3; };");
+   SimObject* shadow = Sim::findObject(third.c_str());
+   ASSERT_NE(shadow, nullptr);
+   shadow->setId(SimObjectId(std::stoul(first)));
+   EXPECT_EQ(run(callFirst), "a33|");
+   shadow->deleteObject();
+   EXPECT_EQ(run(callFirst), "b22|");
    object->deleteObject();
+}
+
+// Far more objects than the receiver cache starts with, walked again and again and deleted from
+// every third place: every field read finds its own object, before and after the deletions.
+TEST_F(Interpret, ReceiversOfManyObjectsAreTheirOwnBeforeAndAfterDeletions)
+{
+   run("$interpMany = 5000;"
+       "for (%i = 0; %i < $interpMany; %i++) $interpObject[%i] = new ScriptObject() { v = %i; };"
+       "function interpSumOfMany(%step) { %sum = 0; for (%i = 0; %i < $interpMany; %i++)"
+       "  if (isObject($interpObject[%i])) %sum += $interpObject[%i].v * %step; return %sum; }");
+   const long long all = 5000LL * 4999 / 2;
+   EXPECT_EQ(run("return interpSumOfMany(1) SPC interpSumOfMany(2);"), std::to_string(all) + " " + std::to_string(2 * all));
+   run("for (%i = 0; %i < $interpMany; %i += 3) $interpObject[%i].delete();");
+   long long kept = 0;
+   for (long long i = 0; i < 5000; i++)
+      kept += i % 3 ? i : 0;
+   EXPECT_EQ(run("return interpSumOfMany(1) SPC interpSumOfMany(1);"), std::to_string(kept) + " " + std::to_string(kept));
+   run("for (%i = 0; %i < $interpMany; %i++) if (isObject($interpObject[%i])) $interpObject[%i].delete();");
 }
 
 TEST_F(Interpret, ObjectsNamedByVariablesAsTheirTextNamesThem)
