@@ -12,6 +12,7 @@
 #include "audioTestSupport.h"
 #include "gl/alEntryPoints.h"
 #include "soundFiles.h"
+#include "support/instrumentedBuilds.h"
 #include "support/consoleCapture.h"
 #include "support/oggPages.h"
 #include "support/peakMemory.h"
@@ -303,7 +304,7 @@ TEST_F(AudioBufferTest, AVorbisFileAtItsBoundTakesBoundedTimeAndMemory)
          EXPECT_EQ(buffer->getALBuffer() != 0, c.played);
          buffer.purge();
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 * InstrumentedSlowdown));
       EXPECT_PEAK_MEMORY_WITHIN(c.peak, [&] {
          Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
          if (buffer.isNull() || (buffer->getALBuffer() != 0) != c.played)

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "core/findMatch.h"
 #include "core/resManager.h"
+#include "support/instrumentedBuilds.h"
 #include "support/peakMemory.h"
 #include "support/resourceTestSupport.h"
 #include "platform/platformFolders.h"
@@ -289,7 +290,7 @@ TEST_F(ResManagerFilesTest, ScansAndReadsDoNotFollowLinksOutOfTheGameFolder)
    Capture capture;
    const auto start = std::chrono::steady_clock::now();
    gResourceManager->addPath(game.c_str());
-   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 * InstrumentedSlowdown));
    std::vector<std::string> found;
    for (ResourceObject* walk = gResourceManager->getFirstResource(); walk; walk = gResourceManager->getNextResource(walk))
       found.push_back(std::string(walk->path) + "/" + walk->name);

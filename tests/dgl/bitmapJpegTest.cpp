@@ -10,6 +10,7 @@
 
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
+#include "support/instrumentedBuilds.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
 #include "support/peakMemory.h"
@@ -178,7 +179,7 @@ TEST(BitmapJpegTest, AHugeDeclaredSizeIsRefusedBeforeLibjpegAllocatesForIt)
       ImageFixtures::ConsoleLines capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(load(hostile, bitmap));
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 61938 x 59882 pixels")) << capture.all();
       EXPECT_EQ(bitmap.bits, nullptr);
    }
@@ -204,7 +205,7 @@ TEST(BitmapJpegTest, ScansBeyondWhatAPictureNeedsAreRefused)
       ImageFixtures::ConsoleLines capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(load(endless, bitmap));
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 * InstrumentedSlowdown));
       EXPECT_TRUE(capture.contains("GBitmap::readJpeg - (stream): 8192 x 8192 pixels in 17 scans or more")) << capture.all();
       EXPECT_PEAK_MEMORY_WITHIN(4u << 20, [&] {
          GBitmap inChild;

@@ -10,6 +10,7 @@
 #include "core/frameAllocator.h"
 #include "dgl/gBitmap.h"
 #include "dgl/imageFixtures.h"
+#include "support/instrumentedBuilds.h"
 #include "support/engineStart.h"
 #include "math/mColor.h"
 #include "support/peakMemory.h"
@@ -318,7 +319,7 @@ TEST_F(BitmapPngTest, CompressedDataAfterTheImageIsNotInflated)
    GBitmap bitmap;
    const auto start = std::chrono::steady_clock::now();
    ASSERT_TRUE(bitmap.readPng(stream));
-   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
    EXPECT_EQ(colorAt(bitmap, 0, 0), ColorI(10, 11, 12, 13));
    EXPECT_EQ(stream.getPosition(), bytes.size() - 5);
 }

@@ -20,6 +20,7 @@
 #include "dgl/gFont.h"
 #include "dgl/imageFixtures.h"
 #include "platform/platformFont.h"
+#include "support/instrumentedBuilds.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
@@ -389,7 +390,7 @@ TEST_F(GFontFileTest, SheetsAreCheckedBeforeTheyAreDecodedAndBoundedByTheGlyphs)
       std::string messages;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(readBack(c.bytes, &messages) != nullptr, c.read);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
       // What reading takes beyond the file: the sheets it keeps (64 KB each), no more.
       EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { readBack(c.bytes); });

@@ -15,6 +15,7 @@
 #include "dgl/imageFixtures.h"
 #include "dgl/textureHandle.h"
 #include "gl/glExtensions.h"
+#include "support/instrumentedBuilds.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
 #include "support/tempFolder.h"
@@ -271,7 +272,7 @@ TEST_F(TextureLoad, AnImageFileThatCannotBeReadIsNamedWithItsSizeAndCostsLittle)
       ImageFixtures::ConsoleLines capture;
       const auto start = std::chrono::steady_clock::now();
       TextureHandle handle("gui/huge.jpg", TextureKindPlain, true);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       EXPECT_TRUE(handle.isNull());
       EXPECT_TRUE(capture.contains("GBitmap::readJpeg - gui/huge.jpg: 61938 x 59882 pixels cannot be read"))
          << capture.all();

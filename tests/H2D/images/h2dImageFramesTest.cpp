@@ -4,6 +4,7 @@
 #include "H2D/images/h2dImageFrames.h"
 
 #include "dgl/gBitmap.h"
+#include "support/instrumentedBuilds.h"
 #include "support/consoleCapture.h"
 #include "support/engineStart.h"
 #include "support/peakMemory.h"
@@ -344,7 +345,7 @@ TEST_F(ImageFrames, KeyScanOverTallColumnsIsLinearInThePixels)
       Vector<h2dSourceFrame> frames;
       const auto start = std::chrono::steady_clock::now();
       consoleOutputOf([&] { EXPECT_EQ(h2dFindKeyFrames(*bitmap, "columns.png", frames), c.error); });
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       ASSERT_EQ(frames.size(), c.frames);
       for (const h2dSourceFrame& frame : frames)
       {

@@ -3,6 +3,7 @@
 // most emitters a file may hold stop at the effect's and the scene's bounds; and curves of the
 // most keys a file may hold cost a tick no more than short ones.
 #include "H2D/particles/particleEffectFixture.h"
+#include "support/instrumentedBuilds.h"
 #include "support/consoleCapture.h"
 #include "support/peakMemory.h"
 
@@ -126,13 +127,13 @@ TEST_F(ParticleLimit, TheLimitIsThePreferenceOrItsDefault)
    }
 }
 
-// Whether the work took less than a second.
+// Whether the work took less than a second (more in the instrumented builds).
 template <class Work>
 bool withinASecond(const Work& work)
 {
    const auto start = std::chrono::steady_clock::now();
    work();
-   return std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+   return std::chrono::steady_clock::now() - start < std::chrono::seconds(InstrumentedSlowdown);
 }
 
 U32 sceneParticles(const std::vector<h2dParticleEffect*>& effects)

@@ -607,7 +607,7 @@ TEST_F(SceneContainer, ASceneOfObjectsOverNearlyTheWholeGridLoadsSmallAndFindsTh
    EXPECT_PEAK_MEMORY_WITHIN(96 << 20, [&] { load(); });
    const auto start = std::chrono::steady_clock::now();
    ASSERT_TRUE(load());
-   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
    ASSERT_EQ(loaded->getSceneContainer().getBinCount(), h2dSceneContainer::MaxBinCount);
 
    const struct
@@ -625,7 +625,7 @@ TEST_F(SceneContainer, ASceneOfObjectsOverNearlyTheWholeGridLoadsSmallAndFindsTh
    {
       const auto picked = std::chrono::steady_clock::now();
       EXPECT_EQ(pick.pick(), Count) << pick.what;
-      EXPECT_LT(std::chrono::steady_clock::now() - picked, std::chrono::seconds(1)) << pick.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - picked, std::chrono::seconds(InstrumentedSlowdown)) << pick.what;
    }
    // Outside the objects, nothing.
    EXPECT_EQ(loaded->pickPoint(h2dVector(1023.9f, 1023.5f), ~0u, ~0u, false, nullptr), 0u);

@@ -13,6 +13,7 @@
 #include "console/compiler/codeBlock.h"
 #include "console/compiler/codeTestSupport.h"
 #include "console/library/consoleFunctionTestSupport.h"
+#include "support/instrumentedBuilds.h"
 #include "support/consoleTestSupport.h"
 #include "core/resManager.h"
 #include "platform/gameInterface.h"
@@ -212,7 +213,7 @@ TEST_F(ExecFunctions, ACompiledFileInAnArchiveIsReadInBlocksWithinTheWholeReadLi
       ConsoleTest::Capture capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(call({"exec", "pack/big.cs"}), "0");
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       EXPECT_TRUE(capture.contains(ConsoleLogEntry::Error,
                                    "CodeBlock::read - " + path("pack/big.cs") + " is damaged: " + c.reason + "."));
       EXPECT_PEAK_MEMORY_WITHIN(c.peakBytes, [&] { call({"exec", "pack/big.cs"}); });

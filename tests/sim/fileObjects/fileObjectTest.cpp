@@ -11,6 +11,7 @@
 #include "sim/fileObjects/fileAccessTestSupport.h"
 #include "core/memStream.h"
 #include "core/wholeRead.h"
+#include "support/instrumentedBuilds.h"
 #include "support/peakMemory.h"
 #include "sim/fileObjects/fileObject.h"
 
@@ -252,7 +253,7 @@ TEST_F(FileObjectTest, AZipMemberBeyondTheWholeReadLimitIsNotInflated)
       Capture capture;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(call(file, "openForRead", bombPath.c_str()), "0");
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 * InstrumentedSlowdown));
       EXPECT_TRUE(capture.contains("FileObject::readText - the file is 33554432 bytes, more than "
                                    "$Pref::ResourceManager::maxWholeReadSize (1048576)"))
          << capture.all();
