@@ -150,9 +150,12 @@ ConsoleFunction(isObject, bool, 2, 2,
                 "@param handle A name or ID of a possible object.\n"
                 "@return Returns true if handle refers to a valid object, false otherwise")
 {
-   if (strCompare(argv[1], "0") == 0 || !*argv[1])
+   const char* handle = argv[1];
+   // "0" is no object's handle, whatever object has that id.
+   if (!*handle || (handle[0] == '0' && !handle[1]))
       return false;
-   return Sim::findObject(argv[1]) != nullptr;
+   // Scripts nearly always ask about ids, which the interpreter's receiver cache finds.
+   return Interpreter::findReceiver(handle, false) != nullptr;
 }
 
 ConsoleFunctionGroupEnd(SimFunctions);

@@ -42,6 +42,28 @@ TEST_F(SimDictionaries, IsObjectRefusesZeroAndEmptyText)
    EXPECT_EQ(global("isObject", "SimDictTestThing"), "0");
 }
 
+// Every handle but "0" is an object's exactly when Sim::findObject finds one for it, before and
+// after the object goes: ids (read through the interpreter's cache), leading digits, names,
+// paths and ids past any object's.
+TEST_F(SimDictionaries, IsObjectAgreesWithFindObject)
+{
+   SimGroup* group = static_cast<SimGroup*>(objects.add(new SimGroup, "SimDictTestGroup"));
+   SimObject* member = objects.add(new SimObject, "SimDictTestMember");
+   group->addObject(member);
+   const std::string id = member->getIdString();
+   const std::vector<std::string> handles = {id,         id + "abc",        id + " 1",          "00" + id,
+                                             "-" + id,   "SimDictTestMember", "/SimDictTestGroup/SimDictTestMember",
+                                             id + "/x",  "4294967295",       "99999999999",      "SimDictNoSuch"};
+   for (int round = 0; round < 2; ++round)
+   {
+      for (const std::string& handle : handles)
+         EXPECT_EQ(global("isObject", handle.c_str()), Sim::findObject(handle.c_str()) ? "1" : "0")
+            << handle << " in round " << round;
+      if (round == 0)
+         member->deleteObject();
+   }
+}
+
 TEST_F(SimDictionaries, IdsAsTextReadTheirLeadingDigitsAsUnsigned)
 {
    SimObject* object = new SimObject;
