@@ -84,7 +84,8 @@ bool sixDigits(F64 magnitude, F64& digits, S32& shift)
    }
    if (scaled < 1e5 || scaled >= 1e6)
       return false;
-   F64 whole = std::floor(scaled);
+   // The integer conversion is the floor of a positive value, without the library's call.
+   F64 whole = F64(S64(scaled));
    F64 fraction = scaled - whole;
    if (std::fabs(fraction - 0.5) < 1e-6)
       return false;

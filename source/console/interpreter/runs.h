@@ -50,7 +50,8 @@ inline bool generalTextNumber(F64 value, F64& number)
    F64 read;
    if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
       return false;
-   if (read != std::trunc(read) && writtenAsWhole(read))
+   // read's magnitude is below 10^5, so the integer conversion truncates it exactly.
+   if (read != F64(S64(read)) && writtenAsWhole(read))
       return false;
    number = read;
    return true;
