@@ -1,4 +1,4 @@
-// Recursive fib(27).
+// Recursive fib(30).
 function fib(%n)
 {
    if (%n < 2)
@@ -6,6 +6,6 @@ function fib(%n)
    return fib(%n - 1) + fib(%n - 2);
 }
 %start = getRealTime();
-%result = fib(27);
+%result = fib(30);
 echo("fib " @ (getRealTime() - %start) @ " " @ %result);
 quit();

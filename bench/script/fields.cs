@@ -1,10 +1,10 @@
-// A field-heavy update: 1,000 script objects, 100 rounds, each round reading and writing three
+// A field-heavy update: 1,000 script objects, 800 rounds, each round reading and writing three
 // fields of every object.
 %count = 1000;
 for (%i = 0; %i < %count; %i++)
    %objects[%i] = new ScriptObject() { x = %i; y = %i * 2; speed = %i % 7 + 1; };
 %start = getRealTime();
-for (%round = 0; %round < 100; %round++)
+for (%round = 0; %round < 800; %round++)
 {
    for (%i = 0; %i < %count; %i++)
    {

@@ -1,4 +1,4 @@
--- A field-heavy update: 1,000 tables, 100 rounds, each round reading and writing three fields of
+-- A field-heavy update: 1,000 tables, 800 rounds, each round reading and writing three fields of
 -- every table.
 local count = 1000
 local objects = {}
@@ -6,7 +6,7 @@ for i = 0, count - 1 do
    objects[i] = {x = i, y = i * 2, speed = i % 7 + 1}
 end
 local start = os.clock()
-for round = 0, 99 do
+for round = 0, 799 do
    for i = 0, count - 1 do
       local o = objects[i]
       o.x = (o.x + o.speed) % 1000

@@ -1,8 +1,8 @@
-// Float arithmetic in nested loops over locals: an escape-time fractal on a 160 x 120 grid,
+// Float arithmetic in nested loops over locals: an escape-time fractal on a 320 x 240 grid,
 // counting the iterations of every point.
 %start = getRealTime();
-%width = 160;
-%height = 120;
+%width = 320;
+%height = 240;
 %limit = 100;
 %total = 0;
 for (%py = 0; %py < %height; %py++)

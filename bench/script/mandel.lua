@@ -1,7 +1,7 @@
--- Float arithmetic in nested loops over locals: an escape-time fractal on a 160 x 120 grid,
+-- Float arithmetic in nested loops over locals: an escape-time fractal on a 320 x 240 grid,
 -- counting the iterations of every point.
 local start = os.clock()
-local width, height, limit = 160, 120, 100
+local width, height, limit = 320, 240, 100
 local total = 0
 for py = 0, height - 1 do
    local ci = py * 2.4 / height - 1.2

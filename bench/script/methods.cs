@@ -5,7 +5,7 @@ function Counter::add(%this, %n)
 }
 %counter = new ScriptObject() { class = "Counter"; count = 0; };
 %start = getRealTime();
-for (%i = 0; %i < 300000; %i++)
+for (%i = 0; %i < 1500000; %i++)
    %counter.add(2);
 echo("methods " @ (getRealTime() - %start) @ " " @ %counter.count);
 quit();

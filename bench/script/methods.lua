@@ -6,7 +6,7 @@ function Counter:add(n)
 end
 local counter = setmetatable({count = 0}, Counter)
 local start = os.clock()
-for i = 0, 300000 - 1 do
+for i = 0, 1500000 - 1 do
    counter:add(2)
 end
 print(string.format("methods %d %d", math.floor((os.clock() - start) * 1000), counter.count))

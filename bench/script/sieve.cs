@@ -1,6 +1,6 @@
 // A sieve of Eratosthenes over array-like variables.
 %start = getRealTime();
-%n = 200000;
+%n = 1000000;
 for (%i = 2; %i <= %n; %i++)
    %composite[%i] = 0;
 %count = 0;

@@ -1,6 +1,6 @@
 -- A sieve of Eratosthenes over a table.
 local start = os.clock()
-local n = 200000
+local n = 1000000
 local composite = {}
 for i = 2, n do composite[i] = false end
 local count = 0
