@@ -613,7 +613,12 @@ void Dictionary::setVariable(StringTableEntry name, const char* value)
 
 const char* Dictionary::getVariable(StringTableEntry name, bool* valid)
 {
-   if (Entry* entry = lookup(name))
+   return getVariable(name, hashName(name), valid);
+}
+
+const char* Dictionary::getVariable(StringTableEntry name, U32 hash, bool* valid)
+{
+   if (Entry* entry = find(name, hash))
    {
       if (valid)
          *valid = true;

@@ -410,6 +410,8 @@ public:
    void setVariable(StringTableEntry name, const char* value);
    // The variable's text; "" and valid false when it does not exist.
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   // The same with the name's hashName known.
+   const char* getVariable(StringTableEntry name, U32 hash, bool* valid = nullptr);
    // Binds a global variable ('$' added when missing); an existing variable becomes bound.
    void addVariable(const char* name, S32 type, void* dataPtr);
 

@@ -103,7 +103,7 @@ public:
    {
       if (mIndexed != gRegisteredClasses)
          rebuild();
-      U32 found = mTable.find(StringTable::hashString(name),
+      U32 found = mTable.find(nameHash(name),
                               [&](U32 i) { return strCompare(mClasses[i]->getClassName(), name) == 0; });
       return found == Links::None ? nullptr : mClasses[found];
    }
@@ -115,8 +115,11 @@ private:
       static constexpr U32 None = U32_MAX;
       ClassNameIndex* index;
       U32& next(U32 i) const { return index->mLinks[i]; }
-      U64 hashOf(U32 i) const { return StringTable::hashString(index->mClasses[i]->getClassName()); }
+      U64 hashOf(U32 i) const { return nameHash(index->mClasses[i]->getClassName()); }
    };
+
+   // Class names differ mostly in their last characters, which the spreading hash mixes in.
+   static U64 nameHash(const char* name) { return StringTable::spreadHash(name, strLength(name)); }
 
    void rebuild()
    {
@@ -137,7 +140,7 @@ private:
 
    Vector<AbstractClassRep*> mClasses;
    Vector<U32> mLinks;
-   ChainedHashTable<Links> mTable{Links{this}, 64, HashGrowth{2, 2, 0}};
+   ChainedHashTable<Links> mTable{Links{this}, 64, HashGrowth{1, 2, 0}};
    U32 mIndexed = 0;
 };
 } // namespace

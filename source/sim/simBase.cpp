@@ -123,11 +123,6 @@ SimObject* Sim::findObject(const char* name)
    return descend(gNameDictionary->findText(name, length), slash);
 }
 
-SimGroup* Sim::getRootGroup()
-{
-   return dynamic_cast<SimGroup*>(findObject(SimObjectId(RootGroupId)));
-}
-
 // ---- Script functions ------------------------------------------------------------------------
 
 ConsoleFunctionGroupBegin(SimFunctions, "Functions relating to Sim.");

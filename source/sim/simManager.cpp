@@ -137,6 +137,15 @@ void Sim::shutdown()
    shutdownEventQueue();
 }
 
+// While the object model runs, the root group cannot be deleted, so the group made at the start
+// stands for it without a look-up; before the start and during the shutdown it is found by id.
+SimGroup* Sim::getRootGroup()
+{
+   if (gStarted)
+      return gRootGroup;
+   return dynamic_cast<SimGroup*>(findObject(SimObjectId(RootGroupId)));
+}
+
 bool Sim::isStarted()
 {
    return gStarted;

@@ -89,10 +89,12 @@ bool creationRefused(bool refused, U32 ip, const Run& run, const char* reason)
    return refused;
 }
 
+// Every top-level object reads $instantGroup: its hash is the same text's every time.
 SimGroup* instantGroup()
 {
+   static const U32 nameHash = Dictionary::hashName("$instantGroup");
+   const char* name = gEvalState.globalVars.getVariable(StringTable::insertLiteral("$instantGroup"), nameHash);
    SimGroup* group = nullptr;
-   const char* name = gEvalState.globalVars.getVariable(StringTable::insertLiteral("$instantGroup"));
    if (name[0] && Sim::findObject(name, group))
       return group;
    return Sim::getRootGroup();
