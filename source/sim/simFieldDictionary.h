@@ -113,12 +113,20 @@ public:
    // nothing stored, for any other magnitude.
    static bool storeGeneralFloat(Entry* entry, F64 value)
    {
+      if (!generalFloatNumber(value, entry->number))
+         return false;
+      entry->numberKnown = true;
+      entry->pending = Entry::PendingText::Float;
+      return true;
+   }
+   // What a float's general text (one of the magnitudes storeGeneralFloat takes) reads as,
+   // for a field set to that text; false, with nothing found, for any other magnitude.
+   static bool generalFloatNumber(F64 value, Number& number)
+   {
       const F64 magnitude = value < 0 ? -value : value;
       if (!(magnitude >= 1e-4 && magnitude < 1e5))
          return false;
-      entry->number = {value, S32(value)};
-      entry->numberKnown = true;
-      entry->pending = Entry::PendingText::Float;
+      number = {value, S32(value)};
       return true;
    }
    // Sets every field of other, in iterator order.

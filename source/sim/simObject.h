@@ -194,7 +194,10 @@ public:
 
    // A field's value by interned name and array index text (or none); "" when absent.
    const char* getDataField(StringTableEntry fieldName, const char* array);
-   void setDataField(StringTableEntry fieldName, const char* array, const char* value);
+   // A caller that knows what value reads as passes it, so that a dynamic field keeps it and no
+   // read parses the text (see DynamicFieldDictionary::setFieldValue).
+   void setDataField(StringTableEntry fieldName, const char* array, const char* value,
+                     const DynamicFieldDictionary::Number* known = nullptr);
    // A field without an index read as a number, as its text reads; a dynamic field keeps the
    // number beside its text, so only the first read after a change parses it. Inline for the
    // interpreter: a dynamic field that holds a number is read here.

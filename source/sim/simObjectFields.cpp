@@ -160,7 +160,8 @@ const char* SimObject::getDataField(StringTableEntry fieldName, const char* arra
    return "";
 }
 
-void SimObject::setDataField(StringTableEntry fieldName, const char* array, const char* value)
+void SimObject::setDataField(StringTableEntry fieldName, const char* array, const char* value,
+                             const DynamicFieldDictionary::Number* known)
 {
    if (!fieldName)
       return;
@@ -170,7 +171,7 @@ void SimObject::setDataField(StringTableEntry fieldName, const char* array, cons
    if (mFlags & ModDynamicFields)
    {
       StringTableEntry name = elementName(fieldName, array, true);
-      DynamicFieldDictionary::Entry* entry = fieldDictionary()->setFieldValue(name, value);
+      DynamicFieldDictionary::Entry* entry = fieldDictionary()->setFieldValue(name, value, known);
       if (name == fieldName)
          noteDynamicName(entry, fieldName);
    }

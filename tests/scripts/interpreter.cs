@@ -112,10 +112,11 @@ checkEqual(%g.pos, "1 5 6", "a component written back into its field");
 checkExact(%g.list3, "three", "array fields");
 checkEqual(%g.missingMethod(), "", "an unknown method yields the empty string");
 
-// A float a statement stores in a field reads back, as text, as a number and as an integer, and
-// copies to another object, exactly as the text the float converts to: magnitudes with and
-// without an exponent, near whole numbers, halves, and values at the ends of the plain form.
-%floats = "0.3 -12.5 2.9999999 3.0000004 99999.95 99999.4 123456.7 0.00001 -0.00001 0.0001 -0.5 1e-7 7 0.75 -99999.99";
+// A float a statement or a compound assignment stores in a field reads back, as text, as a
+// number and as an integer, and copies to another object, exactly as the text the float
+// converts to: magnitudes with and without an exponent, near whole numbers, halves, and values
+// at the ends of the plain form.
+%floats = "0.3 -12.5 2.9999999 3.0000004 0.9999994 99999.95 99999.4 123456.7 0.00001 -0.00001 0.0001 -0.5 1e-7 7 0.75 -99999.99";
 %holder = new ScriptObject(FloatHolder);
 for (%i = 0; %i < getWordCount(%floats); %i++)
 {
@@ -127,9 +128,31 @@ for (%i = 0; %i < getWordCount(%floats); %i++)
               "the number and integer of the field holding " @ %text);
    checkExact(%holder.f SPC %copy.f SPC %holder.getFieldValue("f"), %text SPC %text SPC %text,
               "the text of the field holding " @ %text);
+   %holder.sum = 0;
+   %holder.sum += %x * 1.0;
+   checkExact(%holder.sum + 0 SPC (%holder.sum | 0) SPC %holder.sum, %text + 0 SPC (%text | 0) SPC %text,
+              "the field a compound assignment sets to " @ %text);
+   %holder.count = 5;
+   %holder.count -= %i;
+   checkExact(%holder.count * 2 SPC %holder.count, (5 - %i) * 2 SPC 5 - %i, "a field counted down by whole numbers");
    %copy.delete();
 }
 %holder.delete();
+
+// A float an expression makes within 1e-6 of a whole number converts to that number's text (a
+// variable's float to its six digits), and a caller taking a function's result as a number
+// gets what the returned text reads as.
+function nearlyOne()
+{
+   %near = 0.9999994 / 3 * 3;
+   return %near;
+}
+function nearlyOneComputed()
+{
+   return 0.9999994 / 3 * 3;
+}
+checkExact(nearlyOne() + 0 SPC nearlyOneComputed() * 2 SPC nearlyOne(), "0.999999 2 0.999999",
+           "a returned float that converts to a whole number's text");
 
 new ScriptObject(Template) { colour = "red"; size = 2; };
 %copy = new ScriptObject(Copy : Template) { size = 3; };

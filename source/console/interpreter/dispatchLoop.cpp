@@ -717,18 +717,33 @@ const char* Interpreter::runCode(const RunRequest& request)
       FIELD_STORE(OpIntToField, FieldStoreSource::Int)
       FIELD_STORE(OpFloatToField, FieldStoreSource::Float)
 #undef FIELD_STORE
+      // A number's store passes the field what its text reads as, so that reading the field
+      // back as a number (as '%o.x += %dx' does next time) parses nothing.
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)
+      {
+         DynamicFieldDictionary::Number number;
+         bool numberKnown = false;
          if (op == OpSaveFieldInt)
-            STR.setIntValue(S32(intStack[it]));
+         {
+            S32 value = S32(intStack[it]);
+            STR.setIntValue(value);
+            number = {F64(value), value};
+            numberKnown = true;
+         }
          else if (op == OpSaveFieldFloat)
+         {
+            F64 read;
             STR.setFloatValue(floatStack[ft]);
+            numberKnown = generalTextNumber(floatStack[ft], read) && DynamicFieldDictionary::generalFloatNumber(read, number);
+         }
          SYNC_OUT();
-         saveField();
+         saveField(numberKnown ? &number : nullptr);
          forgetFieldAccess();
          SYNC_IN();
          NEXT;
+      }
 
       // ---- Constants ------------------------------------------------------------------------
       CASE(OpLoadImmInt)

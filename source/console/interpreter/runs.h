@@ -42,16 +42,17 @@ inline bool writtenAsWhole(F64 value)
 
 // The number a float's general text (Number::formatGeneral's six digits) reads as, when it may
 // go as that number to a caller that takes one: no trace prints the text, the text is plain
-// digits (the magnitude is below 10^5, where a whole number's text is its integer's too), and
-// the number, were it passed on as an argument, writes that text again (the string stack writes
-// it in the general form, not as an integer). False, with nothing found, otherwise.
+// digits (the magnitude is below 10^5, where a whole number's text is its integer's too), the
+// string stack writes the float in that general form (not as the integer it lies within 1e-6
+// of), and the number, were it passed on as an argument, writes that text again. False, with
+// nothing found, otherwise.
 inline bool generalTextNumber(F64 value, F64& number)
 {
    F64 read;
    if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
       return false;
-   // read's magnitude is below 10^5, so the integer conversion truncates it exactly.
-   if (read != F64(S64(read)) && writtenAsWhole(read))
+   // Both magnitudes are below 10^5, so the integer conversion truncates them exactly.
+   if ((value != F64(S64(value)) && writtenAsWhole(value)) || (read != F64(S64(read)) && writtenAsWhole(read)))
       return false;
    number = read;
    return true;
@@ -64,7 +65,7 @@ inline bool generalTextNumber(F64 value, F64& number)
 {
    if (readsBackAsNumber(value)) [[likely]]
       return true;
-   return !writtenAsWhole(value) && generalTextNumber(value, value);
+   return generalTextNumber(value, value);
 }
 
 // Hands a caller that takes a number the number of the returned variable, when it may go as

@@ -62,10 +62,11 @@ void saveComponent()
    gState.regs.prevObject = nullptr;
 }
 
-void saveField()
+void saveField(const DynamicFieldDictionary::Number* known)
 {
    if (gState.regs.curObject)
-      gState.regs.curObject->setDataField(gState.regs.curField, arrayOrNull(gState.regs.curFieldArray), STR.getStringValue());
+      gState.regs.curObject->setDataField(gState.regs.curField, arrayOrNull(gState.regs.curFieldArray),
+                                          STR.getStringValue(), known);
    else
       saveComponent();
 }

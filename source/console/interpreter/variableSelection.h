@@ -41,8 +41,8 @@ inline const char* loadField()
 }
 
 // Stores the current string in the current field, or as a component when no object is
-// selected.
-void saveField();
+// selected; known, when given, is what the current string reads as.
+void saveField(const DynamicFieldDictionary::Number* known = nullptr);
 
 // Makes a field without an index the current one, the field selected before it the previous.
 inline void selectField(StringTableEntry field)
