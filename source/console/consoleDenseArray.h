@@ -46,7 +46,7 @@ struct DenseArray
 Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array)
 {
    // An existing element of the array the table reached last is found here at once.
-   array = mHashTable->lastArray;
+   array = mHashTable->recentArrays[0];
    if (array && array->internedBase == base)
    {
       U32 number = index >> DenseArray::ChunkShift;

@@ -207,12 +207,19 @@ bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& s
    U32 baseLength;
    if (!denseIndex(text, baseLength, index))
       return false;
-   // A loop over one array finds it again without hashing the name.
-   DenseArray* last = mHashTable->lastArray;
-   if (last && last->baseLength == baseLength && samePrefix(last->base, text, baseLength))
-      array = last;
-   else if ((array = findArray(text, baseLength, hashName(text) - index, create)))
-      mHashTable->lastArray = array;
+   // A loop over a few arrays finds them again without hashing the name.
+   HashTable& table = *mHashTable;
+   array = nullptr;
+   for (DenseArray* recent : table.recentArrays)
+      if (recent && recent->baseLength == baseLength && samePrefix(recent->base, text, baseLength))
+      {
+         array = recent;
+         break;
+      }
+   if (!array)
+      array = findArray(text, baseLength, hashName(text) - index, create);
+   if (array)
+      table.noteRecentArray(array);
    slot = slotOf(array, index, create);
    return true;
 }
@@ -220,8 +227,17 @@ bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& s
 Dictionary::ElementSlot* Dictionary::elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create,
                                                        DenseArray*& array)
 {
-   DenseArray* last = mHashTable->lastArray;
-   array = last && last->internedBase == base ? last : internedArray(base, baseHash, create);
+   array = nullptr;
+   for (DenseArray* recent : mHashTable->recentArrays)
+      if (recent && recent->internedBase == base)
+      {
+         array = recent;
+         break;
+      }
+   if (array)
+      mHashTable->noteRecentArray(array);
+   else
+      array = internedArray(base, baseHash, create);
    return slotOf(array, index, create);
 }
 
@@ -235,7 +251,7 @@ DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool 
    if (!array && (array = findArray(base, strLength(base), baseHash, create)))
       array->internedBase = base;
    if (array)
-      table.lastArray = array;
+      table.noteRecentArray(array);
    return array;
 }
 
@@ -303,7 +319,7 @@ void Dictionary::collectDenseEntries(Vector<Entry*>& entries) const
 void Dictionary::resetArrays(bool keepSmall)
 {
    HashTable& table = *mHashTable;
-   table.lastArray = nullptr;
+   table.forgetRecentArrays();
    for (U32 b = 0; b < table.arrayBucketCount; b++)
       for (DenseArray** link = &table.arrays[b]; *link;)
       {

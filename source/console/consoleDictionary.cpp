@@ -367,7 +367,7 @@ Dictionary::Dictionary(EvalState* state, Dictionary* ref) : mExprState(state)
    mHashTable->arrays = nullptr;
    mHashTable->arrayBucketCount = 0;
    mHashTable->arrayCount = 0;
-   mHashTable->lastArray = nullptr;
+   mHashTable->forgetRecentArrays();
    markUnused(*mHashTable);
    mHashTable->data = static_cast<Entry**>(Memory::alloc(sizeof(Entry*) * InitialBucketCount));
    std::fill_n(mHashTable->data, InitialBucketCount, nullptr);

@@ -3,6 +3,8 @@
 // engine storage, and the evaluation state that owns the global dictionary and the frame stack.
 #pragma once
 
+#include <algorithm>
+
 #include "core/stringTable.h"
 #include "core/vector.h"
 #include "platform/numberConversion.h"
@@ -311,9 +313,22 @@ public:
       DenseArray** arrays;
       U32 arrayBucketCount;
       U32 arrayCount;
-      // The array an interned base reached last (none once arrays were emptied or freed), so
-      // that a loop over one array finds it without a look-up.
-      DenseArray* lastArray;
+      // The arrays reached last, the latest first (none once arrays were emptied or freed),
+      // so that a loop over a few arrays (a grid's neighbouring rows, a body's coordinates)
+      // finds them without a look-up.
+      static constexpr U32 RecentArrayCount = 4;
+      DenseArray* recentArrays[RecentArrayCount];
+      // Makes the array the latest reached.
+      void noteRecentArray(DenseArray* array)
+      {
+         U32 i = 0;
+         while (i + 1 < RecentArrayCount && recentArrays[i] != array)
+            i++;
+         for (; i > 0; i--)
+            recentArrays[i] = recentArrays[i - 1];
+         recentArrays[0] = array;
+      }
+      void forgetRecentArrays() { std::fill_n(recentArrays, RecentArrayCount, nullptr); }
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/consoleDictionary.h"
 #include "support/consoleTestSupport.h"
@@ -550,6 +551,50 @@ TEST_F(ConsoleVariables, ElementSlotsHoldNumbersUntilAnEntryIsAskedFor)
    EXPECT_STREQ(entry->getStringValue(), "");
    EXPECT_STREQ(global("$slot::e4")->getName(), "$slot::e4");
    globals.deleteVariables("$slot::e*");
+}
+
+// Elements of more arrays than the table remembers as recent, reached in turn by built names
+// (as a grid's rows are) and by interned bases, are each their own array's, before and after
+// the arrays are emptied.
+TEST_F(ConsoleVariables, ElementsOfManyArraysReachedInTurnKeepTheirOwnValues)
+{
+   Dictionary dictionary(&gEvalState);
+   constexpr U32 Arrays = 7;
+   std::vector<std::string> bases;
+   for (U32 a = 0; a < Arrays; a++)
+      bases.push_back("$row" + std::to_string(a) + "_");
+   auto named = [&](U32 a, U32 i, bool create) {
+      Dictionary::ElementSlot* slot = nullptr;
+      DenseArray* array = nullptr;
+      U32 index = 0;
+      std::string name = bases[a] + std::to_string(i);
+      EXPECT_TRUE(dictionary.namedElementSlot(name.c_str(), create, slot, array, index)) << name;
+      EXPECT_EQ(index, i) << name;
+      return slot;
+   };
+   for (U32 i = 0; i < 50; i++)
+      for (U32 step = 0; step < Arrays; step++)
+      {
+         // Neighbouring arrays by turns, in a different order each round.
+         U32 a = (step * 3 + i) % Arrays;
+         named(a, i, true)->setIntValue(S32(a * 1000 + i));
+      }
+   for (U32 i = 0; i < 50; i++)
+      for (U32 a = 0; a < Arrays; a++)
+      {
+         StringTableEntry base = StringTable::insert(bases[(a * 5 + i) % Arrays].c_str());
+         DenseArray* array = nullptr;
+         Dictionary::ElementSlot* interned = dictionary.elementSlot(base, Dictionary::hashName(base), i, false, array);
+         ASSERT_NE(interned, nullptr);
+         EXPECT_EQ(interned->getIntValue(), S32(((a * 5 + i) % Arrays) * 1000 + i));
+         EXPECT_EQ(named(a, i, false)->getIntValue(), S32(a * 1000 + i));
+      }
+   dictionary.reset();
+   for (U32 a = 0; a < Arrays; a++)
+      EXPECT_EQ(named(a, 3, false), nullptr);
+   named(2, 3, true)->setIntValue(5);
+   EXPECT_EQ(named(2, 3, false)->getIntValue(), 5);
+   EXPECT_EQ(named(1, 3, false), nullptr);
 }
 
 TEST_F(ConsoleVariables, FramesSharingATableShareItsElements)
