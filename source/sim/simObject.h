@@ -216,6 +216,15 @@ public:
          return DynamicFieldDictionary::storeInteger(entry, value);
       setFieldIntegerSlowly(fieldName, value);
    }
+   // setDataField of a field without an index to the general text of value, a float whose
+   // general form reads back as it (see DynamicFieldDictionary::storeGeneralFloat): a known
+   // dynamic field keeps the number alone and writes the text when something reads it. False,
+   // with nothing stored, for any other field or magnitude; the caller then sets the text.
+   bool setDataFieldGeneralFloat(StringTableEntry fieldName, F64 value)
+   {
+      DynamicFieldDictionary::Entry* entry = knownDynamicEntry(fieldName);
+      return entry && DynamicFieldDictionary::storeGeneralFloat(entry, value);
+   }
    // The entry of a field without an index that the object set as a dynamic field (so its
    // name is no static field's), while the dynamic fields are reachable; else none, and the
    // caller asks the class. Reading its number (DynamicFieldDictionary::readNumber) or storing

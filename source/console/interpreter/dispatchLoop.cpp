@@ -688,9 +688,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             isFloat = true;                                                                   \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
-      bool textRead = !(opcodeWord & TextUnread) &&                                           \
-                      !((opcodeWord & TextReturnedOnly) && run->resultDropped && !gEvalState.traceOn && \
-                        !debuggerFollows());                                                  \
+      bool textRead = numberStoreTextRead(opcodeWord, *run);                                  \
       if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
       /* A float goes to the field as its number where its text need not be written now. */  \
@@ -718,16 +716,27 @@ const char* Interpreter::runCode(const RunRequest& request)
       FIELD_STORE(OpFloatToField, FieldStoreSource::Float)
 #undef FIELD_STORE
       // A number's store passes the field what its text reads as, so that reading the field
-      // back as a number (as '%o.x += %dx' does next time) parses nothing.
+      // back as a number (as '%o.x += %dx' does next time) parses nothing; where nothing reads
+      // the statement's text (see unreadTexts.h), a dynamic field without an index takes the
+      // number alone, and no text is written.
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)
       {
+         SimObject* object = gState.regs.curObject;
+         bool numberAlone = op != OpSaveFieldStr && object && !gState.regs.curFieldArray[0] &&
+                            !numberStoreTextRead(code[ip - 1], *run);
          DynamicFieldDictionary::Number number;
          bool numberKnown = false;
          if (op == OpSaveFieldInt)
          {
             S32 value = S32(intStack[it]);
+            if (numberAlone)
+            {
+               object->setDataFieldInteger(gState.regs.curField, value);
+               forgetFieldAccess();
+               NEXT;
+            }
             STR.setIntValue(value);
             number = {F64(value), value};
             numberKnown = true;
@@ -735,8 +744,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          else if (op == OpSaveFieldFloat)
          {
             F64 read;
-            STR.setFloatValue(floatStack[ft]);
             numberKnown = generalTextNumber(floatStack[ft], read) && DynamicFieldDictionary::generalFloatNumber(read, number);
+            if (numberKnown && numberAlone && object->setDataFieldGeneralFloat(gState.regs.curField, read))
+            {
+               forgetFieldAccess();
+               NEXT;
+            }
+            STR.setFloatValue(floatStack[ft]);
          }
          SYNC_OUT();
          saveField(numberKnown ? &number : nullptr);

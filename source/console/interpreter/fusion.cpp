@@ -465,8 +465,9 @@ U32 originalOpcode(U32 word)
    U32 op = word & OpcodeByte;
    if (op > OpFusedBegin && op < OpFusedEnd)
       return kOriginalOpcodes[op - OpFusedBegin - 1];
-   // A call's word carries how its result is taken (see callWord).
-   return op == OpCallFunc || op == OpCallFuncResolve ? op : word;
+   // A call's word carries how its result is taken (see callWord), a number field store's
+   // whether its text is read (see markUnreadTexts).
+   return op == OpCallFunc || op == OpCallFuncResolve || op == OpSaveFieldInt || op == OpSaveFieldFloat ? op : word;
 }
 
 void fuseInstructions(CodeBlock& block)

@@ -13,6 +13,7 @@
 #include "console/consoleNamespace.h"
 #include "console/interpreter/fusion.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/unreadTexts.h"
 #include "console/stringStack.h"
 #include "platform/numberConversion.h"
 #include "platform/platformStack.h"
@@ -113,6 +114,16 @@ inline bool isArgumentInteger(F64 value)
 inline bool debuggerFollows()
 {
    return gDebugHooks.following;
+}
+
+// Whether something may read the text of the number field store whose opcode word this is (see
+// unreadTexts.h): the word is flagged neither as unread nor as read by the function's end
+// alone in a run whose caller drops its result (with no trace printing it and no debugger
+// following the run).
+inline bool numberStoreTextRead(U32 opcodeWord, const Run& run)
+{
+   return !(opcodeWord & TextUnread) &&
+          !((opcodeWord & TextReturnedOnly) && run.resultDropped && !gEvalState.traceOn && !debuggerFollows());
 }
 
 

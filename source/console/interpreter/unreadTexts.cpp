@@ -53,6 +53,11 @@ TextEffect compiledEffect(U32 op)
       return TextEffect::Replaces;
    case OpReturn:
       return TextEffect::Returns;
+   // A number field store makes the stored number's text (or, flagged, has none read after it
+   // either).
+   case OpSaveFieldInt:
+   case OpSaveFieldFloat:
+      return TextEffect::Replaces;
    case OpStrToNone:
    case OpIntToNone:
    case OpFloatToNone:
@@ -137,7 +142,7 @@ TextReaders textReaders(const CodeBlock& block, U32 start)
       seen.push_back(ip);
       U32 word = block.code[ip];
       U32 form = fusedForm(word);
-      U32 op = form ? form : word;
+      U32 op = form ? form : originalOpcode(word);
       TextEffect effect = form ? fusedEffect(form) : op < OpInvalid ? compiledEffect(op) : TextEffect::Reads;
       // Where the instruction goes on when it does not jump, and the word of its jump target.
       U32 after = form ? ip + fusedWordAt(form, fusedLayout(form).count) : ip + 1 + operandCount(op);
@@ -169,11 +174,16 @@ TextReaders textReaders(const CodeBlock& block, U32 start)
 
 void markUnreadTexts(CodeBlock& block)
 {
-   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32) {
+   forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       U32 form = fusedForm(block.code[ip]);
-      if (form != OpIntToField && form != OpFloatToField)
+      U32 end;
+      if (form == OpIntToField || form == OpFloatToField)
+         end = ip + fusedWordAt(form, fusedLayout(form).count);
+      else if (!form && (op == OpSaveFieldInt || op == OpSaveFieldFloat))
+         end = ip + 1 + operandCount(op);
+      else
          return;
-      TextReaders readers = textReaders(block, ip + fusedWordAt(form, fusedLayout(form).count));
+      TextReaders readers = textReaders(block, end);
       if (readers != TextReaders::Any)
          block.code[ip] |= readers == TextReaders::None ? TextUnread : TextReturnedOnly;
    });

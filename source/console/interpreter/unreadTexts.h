@@ -4,8 +4,9 @@
 // that; where every way on from the store makes another current string before anything reads
 // one, no run ever sees it, and the store need not write it.
 //
-// At load, markUnreadTexts flags the word of each fused number store (OpIntToField,
-// OpFloatToField) whose text is so overwritten: following the code from the store's end along
+// At load, markUnreadTexts flags the word of each number store (the fused OpIntToField and
+// OpFloatToField, and OpSaveFieldInt and OpSaveFieldFloat, which a compound assignment such as
+// '%o.x += %dx' ends with) whose text is so overwritten: following the code from the store's end along
 // every jump, through instructions that neither read nor make the current string (work on the
 // number stacks and on variables' numbers, comparisons and jumps), each way reaches an
 // instruction that makes a new current string before reading any (a constant or a variable's

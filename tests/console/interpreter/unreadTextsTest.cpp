@@ -1,5 +1,5 @@
-// Functions whose last statements store numbers in fields: a store whose text nothing reads
-// writes none, and each function still returns the text it always returned (the last store's,
+// Functions whose last statements store numbers in fields, by assignment or by compound
+// assignment: a store whose text nothing reads writes none, and each function still returns the text it always returned (the last store's,
 // or whatever a later statement left), whichever way its code goes on after the store.
 #include <string>
 #include <vector>
@@ -36,7 +36,13 @@ protected:
           "function utWholeThenFloat(%o) { %o.x = 5; %o.y = 6.5; }"
           "function utThenScriptCall(%o) { %o.x = 5; utOne(%o); }"
           "function utChoice(%o, %c) { %o.x = 5; %r = %c ? (%o.y = 1) : 2; }"
-          "function utNoObject() { %q = 99999; %q.x = 5; %q.y = 6; }");
+          "function utNoObject() { %q = 99999; %q.x = 5; %q.y = 6; }"
+          "function utCompound(%o) { %o.x += 2; %o.y -= 0.5; }"
+          "function utCompoundThenCall(%o) { %o.x *= 3; strlen(\"abc\"); }"
+          "function utCompoundLoop(%o) { for (%i = 0; %i < 3; %i++) %o.x += %i * 0.25; }"
+          "function utCompoundElement(%o) { %o.e[1] += 4; }"
+          "function utCompoundThenRead(%o) { %o.x += 1; %o.y = %o.x; }"
+          "function utCompoundFar(%o) { %o.x += 100000.5; %o.y += 0.00001; }");
    }
 };
 } // namespace
@@ -56,6 +62,19 @@ TEST_F(UnreadTexts, FunctionsEndingAfterFieldStoresReturnWhatTheyAlwaysReturned)
       {"%o = $utObject; return utChoice(%o, 1) @ \"|\" @ utChoice(%o, 0) @ \"|\" @ utNoObject();", "1|2|6"},
       {"%o = $utObject; utTwo(%o); utWhile(%o); return %o.x SPC %o.y;", "5 10"},
       {"%o = $utObject; utTwo(%o); utBranch(%o, 1); return utTwo(%o) @ utBranch(%o, 0) @ utBranch(%o, 1);", "656"},
+   });
+   // Compound assignments, their results taken and dropped: whole numbers, floats, an element
+   // field, and magnitudes whose text has no room for the float's digits.
+   expectResults({
+      {"%o = $utObject; %o.x = 1; %o.y = 2; return utCompound(%o) @ \"|\" @ utCompoundThenCall(%o) @ \"|\" @ "
+       "utCompoundLoop(%o) @ \"|\" @ utCompoundElement(%o) @ \"|\" @ utCompoundThenRead(%o) @ \"|\" @ "
+       "utCompoundFar(%o) @ \"|\" @ %o.x SPC %o.y SPC %o.e1;",
+       "1.5|9|9.75|4|10.75|10.75|100011 10.75 4"},
+      {"%o = $utObject; %o.x = 1; %o.y = 2; %o.e1 = \"\"; utCompound(%o); utCompoundLoop(%o); utCompoundElement(%o); "
+       "utCompoundThenCall(%o); return %o.x SPC %o.y SPC %o.e1 SPC (%o.x * 4) SPC %o.getFieldValue(\"y\") SPC (%o.y | 0);",
+       "11.25 1.5 4 45 1.5 1"},
+      {"%o = $utObject; %o.x = 11.25; %o.y = 1.5; utCompoundFar(%o); return %o.x SPC %o.y SPC (%o.y * 1);",
+       "100012 1.50001 1.50001"},
    });
    // A trace prints the text a function ends with, also where its caller drops it.
    run("trace(true); utTwo($utObject); utBranch($utObject, 1); trace(false);");
@@ -83,6 +102,9 @@ TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
       {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; %o.z = %n + 3; }", "112"},
       {"function f(%o, %n) { %o.x = %n + 1; if (%n) %o.y = %n + 2; }", "22"},
       {"function f(%o, %n) { %o.x = %n % 7; %o.y = %o.x + %o.z * 2.5; return %o.x; }", "10"},
+      {"function f(%o, %n) { %o.x += %n; %o.y -= %n * 0.5; }", "12"},
+      {"function f(%o, %n) { %o.x += %n; strlen(\"a\"); %o.y *= 2; }", "02"},
+      {"function f(%o, %n) { %o.x += %n; %s = %o.x; %o.y = %n + 1; return %o.y; }", "00"},
    };
    for (const Case& c : cases)
    {
@@ -91,7 +113,9 @@ TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
       std::string flags;
       Interpreter::forEachInstruction(block->code, block->codeSize, [&](U32 ip, U32) {
          U32 form = Interpreter::fusedForm(block->code[ip]);
-         if (form == Interpreter::OpIntToField || form == Interpreter::OpFloatToField)
+         U32 op = Interpreter::originalOpcode(block->code[ip]);
+         if (form == Interpreter::OpIntToField || form == Interpreter::OpFloatToField ||
+             (!form && (op == Compiler::OpSaveFieldInt || op == Compiler::OpSaveFieldFloat)))
             flags += block->code[ip] & Interpreter::TextUnread         ? '1'
                      : block->code[ip] & Interpreter::TextReturnedOnly ? '2'
                                                                        : '0';
