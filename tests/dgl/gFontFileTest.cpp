@@ -392,8 +392,9 @@ TEST_F(GFontFileTest, SheetsAreCheckedBeforeTheyAreDecodedAndBoundedByTheGlyphs)
       EXPECT_EQ(readBack(c.bytes, &messages) != nullptr, c.read);
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(InstrumentedSlowdown));
       EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
-      // What reading takes beyond the file: the sheets it keeps (64 KB each), no more.
-      EXPECT_PEAK_MEMORY_WITHIN(8u << 20, [&] { readBack(c.bytes); });
+      // What reading takes beyond the file: the sheets it keeps (64 KB each), no more. The
+      // sheets' decoding frees what it takes, which the sanitizer build's quarantine holds back.
+      EXPECT_PEAK_MEMORY_WITHIN(peakMemory::FreedMemoryIsReused ? 8u << 20 : 16u << 20, [&] { readBack(c.bytes); });
    }
 }
 } // namespace

@@ -259,7 +259,9 @@ TEST_F(FileObjectTest, AZipMemberBeyondTheWholeReadLimitIsNotInflated)
          << capture.all();
       EXPECT_TRUE(call(file, "readLine").empty()) << "nothing is open to read";
    }
-   EXPECT_PEAK_MEMORY_WITHIN(4u << 20, [&] {
+   // Far below the 32 MB the member inflates to; the archive's reading frees what it takes, which
+   // the sanitizer build's quarantine holds back (it peaks near 4.5 MB there, 2 MB elsewhere).
+   EXPECT_PEAK_MEMORY_WITHIN(peakMemory::FreedMemoryIsReused ? 4u << 20 : 8u << 20, [&] {
       FileObject inChild;
       inChild.readEntireFile(bombPath.c_str());
       inChild.readLine();
