@@ -66,6 +66,50 @@ for (%i = 0; %i < 300; %i++)
    %short.delete();
 }
 checkEqual(%wrong + 0, 0, "each short-lived named object finds its own class's method");
+
+// One call site over objects of more classes than it keeps callees for, in turn and out of
+// turn, with a class's method redefined and a package's override of another coming and going
+// between the rounds; a call passing values and one passing a built text take their ways alike.
+for (%c = 0; %c < 6; %c++)
+   eval("function LifeWay" @ %c @ "::who(%this, %tag) { return \"" @ %c @ "\" @ %tag; }");
+function lifeWays(%objects, %tag)
+{
+   %seen = "";
+   for (%i = 0; %i < getWordCount(%objects); %i++)
+   {
+      %o = getWord(%objects, %i);
+      %seen = %seen @ %o.who(%tag) @ %o.who(%tag @ "!");
+   }
+   return %seen;
+}
+// What lifeWays gives for the classes in order, the second and fifth class answering as given.
+function lifeWaysExpected(%order, %second, %fifth)
+{
+   %expected = "";
+   for (%i = 0; %i < getWordCount(%order); %i++)
+   {
+      %c = getWord(%order, %i);
+      %expected = %expected @ (%c == 2 ? %second : (%c == 4 ? %fifth : %c @ "." @ %c @ ".!"));
+   }
+   return %expected;
+}
+%order = "0 1 2 3 4 5 0 1 2 3 4 5 2 2 5 0 4 4 1";
+for (%c = 0; %c < 6; %c++)
+   %way[%c] = new ScriptObject() { class = "LifeWay" @ %c; };
+%turns = %way[getWord(%order, 0)];
+for (%i = 1; %i < getWordCount(%order); %i++)
+   %turns = %turns SPC %way[getWord(%order, %i)];
+checkExact(lifeWays(%turns, "."), lifeWaysExpected(%order, "2.2.!", "4.4.!"), "six classes through one call site in turn");
+checkExact(lifeWays(%turns, "."), lifeWaysExpected(%order, "2.2.!", "4.4.!"), "and again, from what the site kept");
+eval("function LifeWay2::who(%this, %tag) { return \"two\"; }");
+eval("package LifeWayPackage { function LifeWay4::who(%this, %tag) { return \"four\"; } };");
+activatePackage(LifeWayPackage);
+checkExact(lifeWays(%turns, "."), lifeWaysExpected(%order, "twotwo", "fourfour"),
+           "a redefined method and a package's override through the kept ways");
+deactivatePackage(LifeWayPackage);
+checkExact(lifeWays(%turns, "."), lifeWaysExpected(%order, "twotwo", "4.4.!"), "the package's override gone again");
+for (%c = 0; %c < 6; %c++)
+   %way[%c].delete();
 checkExact(lifeWho(%keeper), "A", "the long-lived object keeps its class's method");
 %keeper.delete();
 

@@ -238,6 +238,65 @@ Namespace::Entry* resolvedEntry(const Run& run, U32 ip, StringTableEntry fnName)
 // site (the compiled code leaves it 0: a method call names no namespace). The mark lies beyond
 // every identifier word, so such code no longer passes as the compiled file it was read from.
 constexpr U32 MethodSiteMark = 0x80000000u;
+// A site that has met receivers of more than one namespace keeps the callees of the last
+// MethodSiteWays of them, the latest found first, in as many sites from its index on (marked
+// so), so that a call over objects of a few classes in turn finds each one's method without a
+// look-up.
+constexpr U32 ManyWaysMark = 0x40000000u;
+constexpr U32 MethodSiteWays = 4;
+
+// The site of a method call at ip that keeps ns's current callee, or null.
+[[gnu::always_inline]] inline CodeBlock::CallSite* keptMethodSite(const Run& run, U32 ip, Namespace* ns)
+{
+   U32 word = run.code[ip + 1];
+   if (!(word & MethodSiteMark))
+      return nullptr;
+   U32 first = word & ~(MethodSiteMark | ManyWaysMark);
+   U32 ways = word & ManyWaysMark ? MethodSiteWays : 1;
+   for (U32 way = 0; way < ways; way++)
+   {
+      CodeBlock::CallSite* site = run.block->getCallSite(first + way);
+      if (site && site->lookupNamespace == ns && site->sequence == Namespace::cacheSequenceOf(ns))
+         return site;
+   }
+   return nullptr;
+}
+
+// Keeps a site resolved for a method call at ip: in place of the site of its namespace found
+// stale, else as the first of the call's ways. A call's first site is its only one; the first
+// other namespace gives the call its ways, the old site the second.
+void keepMethodSite(const Run& run, U32 ip, const CodeBlock::CallSite& resolved)
+{
+   U32& word = run.code[ip + 1];
+   if (word == 0)
+   {
+      word = MethodSiteMark | run.block->addCallSite(resolved);
+      return;
+   }
+   if (!(word & MethodSiteMark))
+      return;
+   U32 first = word & ~(MethodSiteMark | ManyWaysMark);
+   for (U32 way = 0; way < (word & ManyWaysMark ? MethodSiteWays : 1); way++)
+      if (CodeBlock::CallSite* site = run.block->getCallSite(first + way);
+          site && site->lookupNamespace == resolved.lookupNamespace)
+      {
+         *site = resolved;
+         return;
+      }
+   if (!(word & ManyWaysMark))
+   {
+      CodeBlock::CallSite only = *run.block->getCallSite(first);
+      U32 ways = run.block->addCallSite(resolved);
+      run.block->addCallSite(only);
+      for (U32 way = 2; way < MethodSiteWays; way++)
+         run.block->addCallSite({nullptr, nullptr, 0, 0});
+      word = MethodSiteMark | ManyWaysMark | ways;
+      return;
+   }
+   for (U32 way = MethodSiteWays - 1; way > 0; way--)
+      *run.block->getCallSite(first + way) = *run.block->getCallSite(first + way - 1);
+   *run.block->getCallSite(first) = resolved;
+}
 
 // The entry a method call finds in the receiver's namespace, kept at the call site with that
 // namespace and the namespaces' cache sequence, and looked up again when either differs.
@@ -245,16 +304,10 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 {
    if (!ns)
       return nullptr;
-   U32 sequence = ns->getCacheSequence();
-   U32 word = run.code[ip + 1];
-   CodeBlock::CallSite* site = word & MethodSiteMark ? run.block->getCallSite(word & ~MethodSiteMark) : nullptr;
-   if (site && site->lookupNamespace == ns && site->sequence == sequence)
+   if (CodeBlock::CallSite* site = keptMethodSite(run, ip, ns))
       return site->entry;
    Namespace::Entry* entry = ns->lookup(fnName);
-   if (site)
-      *site = resolvedSite(entry, ns, sequence);
-   else if (word == 0)
-      run.code[ip + 1] = MethodSiteMark | run.block->addCallSite(resolvedSite(entry, ns, sequence));
+   keepMethodSite(run, ip, resolvedSite(entry, ns, ns->getCacheSequence()));
    return entry;
 }
 
@@ -265,12 +318,10 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 [[gnu::always_inline]] inline bool keptMethodCallee(const Run& run, U32 ip, SimObject* receiver,
                                                     Namespace::Entry*& callee)
 {
-   U32 word = run.code[ip + 1];
-   if (!(word & MethodSiteMark) || mayRouteMethods(receiver))
+   if (!(run.code[ip + 1] & MethodSiteMark) || mayRouteMethods(receiver))
       return false;
-   CodeBlock::CallSite* site = run.block->getCallSite(word & ~MethodSiteMark);
-   if (!site || site->lookupNamespace != receiver->getNamespace() ||
-       site->sequence != Namespace::cacheSequenceOf(site->lookupNamespace))
+   CodeBlock::CallSite* site = keptMethodSite(run, ip, receiver->getNamespace());
+   if (!site)
       return false;
    callee = directSiteEntry(site);
    return true;
