@@ -209,16 +209,10 @@ bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& s
       return false;
    // A loop over a few arrays finds them again without hashing the name.
    HashTable& table = *mHashTable;
-   array = nullptr;
-   for (DenseArray* recent : table.recentArrays)
-      if (recent && recent->baseLength == baseLength && samePrefix(recent->base, text, baseLength))
-      {
-         array = recent;
-         break;
-      }
-   if (!array)
-      array = findArray(text, baseLength, hashName(text) - index, create);
-   if (array)
+   array = table.recentArray([&](const DenseArray* recent) {
+      return recent->baseLength == baseLength && samePrefix(recent->base, text, baseLength);
+   });
+   if (!array && (array = findArray(text, baseLength, hashName(text) - index, create)))
       table.noteRecentArray(array);
    slot = slotOf(array, index, create);
    return true;
@@ -227,16 +221,8 @@ bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& s
 Dictionary::ElementSlot* Dictionary::elementSlotSlowly(StringTableEntry base, U32 baseHash, U32 index, bool create,
                                                        DenseArray*& array)
 {
-   array = nullptr;
-   for (DenseArray* recent : mHashTable->recentArrays)
-      if (recent && recent->internedBase == base)
-      {
-         array = recent;
-         break;
-      }
-   if (array)
-      mHashTable->noteRecentArray(array);
-   else
+   array = mHashTable->recentArray([base](const DenseArray* recent) { return recent->internedBase == base; });
+   if (!array)
       array = internedArray(base, baseHash, create);
    return slotOf(array, index, create);
 }

@@ -318,12 +318,30 @@ public:
       // finds them without a look-up.
       static constexpr U32 RecentArrayCount = 4;
       DenseArray* recentArrays[RecentArrayCount];
-      // Makes the array the latest reached.
+      // The recent array for which match holds, made the latest reached; none when no recent
+      // array matches.
+      template <class Match>
+      DenseArray* recentArray(Match match)
+      {
+         for (U32 i = 0; i < RecentArrayCount; i++)
+            if (DenseArray* array = recentArrays[i]; array && match(array))
+            {
+               makeLatest(i, array);
+               return array;
+            }
+         return nullptr;
+      }
+      // Makes an array found otherwise the latest reached.
       void noteRecentArray(DenseArray* array)
       {
          U32 i = 0;
          while (i + 1 < RecentArrayCount && recentArrays[i] != array)
             i++;
+         makeLatest(i, array);
+      }
+      // Puts the array at the front, the ones before place i one further back.
+      void makeLatest(U32 i, DenseArray* array)
+      {
          for (; i > 0; i--)
             recentArrays[i] = recentArrays[i - 1];
          recentArrays[0] = array;

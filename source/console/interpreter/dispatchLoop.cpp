@@ -744,12 +744,13 @@ const char* Interpreter::runCode(const RunRequest& request)
          else if (op == OpSaveFieldFloat)
          {
             F64 read;
-            numberKnown = generalTextNumber(floatStack[ft], read) && DynamicFieldDictionary::generalFloatNumber(read, number);
-            if (numberKnown && numberAlone && object->setDataFieldGeneralFloat(gState.regs.curField, read))
+            bool general = generalTextNumber(floatStack[ft], read);
+            if (general && numberAlone && object->setDataFieldGeneralFloat(gState.regs.curField, read))
             {
                forgetFieldAccess();
                NEXT;
             }
+            numberKnown = general && DynamicFieldDictionary::generalFloatNumber(read, number);
             STR.setFloatValue(floatStack[ft]);
          }
          SYNC_OUT();

@@ -245,8 +245,10 @@ constexpr U32 MethodSiteMark = 0x80000000u;
 constexpr U32 ManyWaysMark = 0x40000000u;
 constexpr U32 MethodSiteWays = 4;
 
-// The site of a method call at ip that keeps ns's current callee, or null.
-[[gnu::always_inline]] inline CodeBlock::CallSite* keptMethodSite(const Run& run, U32 ip, Namespace* ns)
+// The way of the method call site at ip for which match holds, or null (also before the call
+// has run).
+template <class Match>
+[[gnu::always_inline]] inline CodeBlock::CallSite* methodSiteWay(const Run& run, U32 ip, Match match)
 {
    U32 word = run.code[ip + 1];
    if (!(word & MethodSiteMark))
@@ -254,12 +256,18 @@ constexpr U32 MethodSiteWays = 4;
    U32 first = word & ~(MethodSiteMark | ManyWaysMark);
    U32 ways = word & ManyWaysMark ? MethodSiteWays : 1;
    for (U32 way = 0; way < ways; way++)
-   {
-      CodeBlock::CallSite* site = run.block->getCallSite(first + way);
-      if (site && site->lookupNamespace == ns && site->sequence == Namespace::cacheSequenceOf(ns))
+      if (CodeBlock::CallSite* site = run.block->getCallSite(first + way); site && match(*site))
          return site;
-   }
    return nullptr;
+}
+
+// The site of a method call at ip that keeps ns's current callee, or null.
+[[gnu::always_inline]] inline CodeBlock::CallSite* keptMethodSite(const Run& run, U32 ip, Namespace* ns)
+{
+   U32 sequence = Namespace::cacheSequenceOf(ns);
+   return methodSiteWay(run, ip, [ns, sequence](const CodeBlock::CallSite& site) {
+      return site.lookupNamespace == ns && site.sequence == sequence;
+   });
 }
 
 // Keeps a site resolved for a method call at ip: in place of the site of its namespace found
@@ -275,14 +283,14 @@ void keepMethodSite(const Run& run, U32 ip, const CodeBlock::CallSite& resolved)
    }
    if (!(word & MethodSiteMark))
       return;
+   if (CodeBlock::CallSite* stale = methodSiteWay(run, ip, [&resolved](const CodeBlock::CallSite& site) {
+          return site.lookupNamespace == resolved.lookupNamespace;
+       }))
+   {
+      *stale = resolved;
+      return;
+   }
    U32 first = word & ~(MethodSiteMark | ManyWaysMark);
-   for (U32 way = 0; way < (word & ManyWaysMark ? MethodSiteWays : 1); way++)
-      if (CodeBlock::CallSite* site = run.block->getCallSite(first + way);
-          site && site->lookupNamespace == resolved.lookupNamespace)
-      {
-         *site = resolved;
-         return;
-      }
    if (!(word & ManyWaysMark))
    {
       CodeBlock::CallSite only = *run.block->getCallSite(first);
@@ -318,7 +326,7 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 [[gnu::always_inline]] inline bool keptMethodCallee(const Run& run, U32 ip, SimObject* receiver,
                                                     Namespace::Entry*& callee)
 {
-   if (!(run.code[ip + 1] & MethodSiteMark) || mayRouteMethods(receiver))
+   if (mayRouteMethods(receiver))
       return false;
    CodeBlock::CallSite* site = keptMethodSite(run, ip, receiver->getNamespace());
    if (!site)
