@@ -54,16 +54,22 @@ U32 hashChars(const char* text, U32 len)
 }
 
 // The hash that picks a text's bucket: FNV-1a over the bytes with ASCII letters lower-cased, so
-// that texts differing only in case share a bucket. The table's own hash (hashChars) shifts one
-// bit per character, so names that differ in their last few characters (numbered names, the
-// elements of array fields) share a few thousand values however many there are; their buckets
-// are picked by this one, which spreads them.
+// that texts differing only in case share a bucket, plus the number the text's last digits
+// spell (at most nine of them). The table's own hash (hashChars) shifts one bit per character,
+// so names that differ in their last few characters (numbered names, the elements of array
+// fields) share a few thousand values however many there are; this one gives the names of one
+// stem and consecutive numbers consecutive buckets, so that a loop over an array's elements or
+// numbered objects walks the buckets in order rather than all over the table.
 U64 bucketHash(const char* text, U32 len)
 {
+   U32 stem = len;
+   U64 number = 0;
+   for (U64 scale = 1; stem > 0 && len - stem < 9 && text[stem - 1] >= '0' && text[stem - 1] <= '9'; stem--, scale *= 10)
+      number += U64(text[stem - 1] - '0') * scale;
    U64 h = 14695981039346656037ull;
-   for (U32 i = 0; i < len; i++)
+   for (U32 i = 0; i < stem; i++)
       h = (h ^ asciiToLower(U8(text[i]))) * 1099511628211ull;
-   return h;
+   return h + number;
 }
 
 // Whether entry is exactly the len characters of text (text holds no 0 among them).

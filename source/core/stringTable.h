@@ -45,8 +45,9 @@ public:
    static U32 hashStringn(const char* text, S32 len);
 
    // The hash that picks a text's bucket, over its first len characters without regard to
-   // ASCII case: texts equal without case hash alike, and numbered names spread. Other tables
-   // of interned names that are searched by text use it too (the object name dictionaries).
+   // ASCII case: texts equal without case hash alike, and names of one stem with consecutive
+   // numbers ("shot1", "shot2") hash to consecutive values. Other tables of interned names that
+   // are searched by text use it too (the object name dictionaries).
    static U64 spreadHash(const char* text, U32 len);
 
    static U32 getBucketCount();

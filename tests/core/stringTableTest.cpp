@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,23 @@ TEST(StringTableHash, CountedHashStopsAtNOrAZero)
    EXPECT_EQ(StringTable::hashStringn("ab\0cd", 5), StringTable::hashString("ab"));
    EXPECT_EQ(StringTable::hashStringn("abc", 100), StringTable::hashString("abc"));
    EXPECT_EQ(StringTable::hashStringn("abc", 0), 0u);
+}
+
+// The bucket hash gives numbered names of one stem consecutive values, so that a loop over an
+// array's elements walks the buckets in order; the stem still decides, without letter case.
+TEST(StringTableHash, NumberedNamesOfOneStemHashToConsecutiveValues)
+{
+   auto spread = [](const char* text) { return StringTable::spreadHash(text, U32(std::strlen(text))); };
+   for (const char* stem : {"shot", "Field", "x7y"})
+      for (U32 n : {0u, 9u, 41u, 99999u, 123456788u})
+         EXPECT_EQ(spread((stem + std::to_string(n + 1)).c_str()), spread((stem + std::to_string(n)).c_str()) + 1)
+            << stem << n;
+   EXPECT_EQ(spread("SHOT12"), spread("shot12"));
+   EXPECT_NE(spread("shot12"), spread("shoe12"));
+   EXPECT_NE(spread("shot"), spread("shoe"));
+   // Only the last nine digits count as the number; the ones before them belong to the stem.
+   EXPECT_NE(spread("a1000000000"), spread("a2000000000"));
+   EXPECT_EQ(spread("shot12"), StringTable::spreadHash("shot123", 6));
 }
 
 TEST(StringTableDeathTest, UseBeforeCreateIsFatal)
