@@ -144,6 +144,40 @@ function lifeAfterSchedules()
 }
 schedule(100, 0, lifeAfterSchedules);
 
+// ---- Elements of a local array passed on and called on ---------------------------------------
+function LifeElement::describe(%this, %tag)
+{
+   return %tag @ %this.getId();
+}
+function lifeEcho(%value)
+{
+   return %value;
+}
+// The indices are worked out, so that each access names its element by a built name.
+function lifeElements()
+{
+   for (%i = 0; %i < 3; %i++)
+      %item[%i] = new ScriptObject() { class = "LifeElement"; };
+   %item[3] = 2.5;
+   %item[4] = 7;
+   %item[5] = "";
+   %text = "";
+   for (%i = 0; %i < 3; %i++)
+      %text = %text @ %item[(%i * 2) % 3].describe("#") @ " ";
+   checkExact(%text, "#" @ %item[0].getId() @ " #" @ %item[2].getId() @ " #" @ %item[1].getId() @ " ",
+              "methods called on elements that hold ids");
+   checkExact(lifeEcho(%item[1 + 2]), "2.5", "a float element passes its text");
+   checkExact(lifeEcho(%item[2 + 2]) + 1, 8, "a whole-number element passes its number");
+   checkExact(lifeEcho(%item[5 + 0]), "", "an empty element passes the empty string");
+   checkExact(lifeEcho(%item[2 - 2]), %item[0].getId(), "an element that holds an id passes the id");
+   %item[4].describe("#");
+   checkExact(%item[4], 7, "an element holding a number that is no object's id stays that number");
+   for (%i = 0; %i < 3; %i++)
+      %item[%i].delete();
+   check(!isObject(%item[1]), "an object deleted through an element is gone");
+}
+lifeElements();
+
 // ---- A set's order after deletions ----------------------------------------------------------
 function lifeSets()
 {

@@ -530,23 +530,34 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          // An object named by a variable that holds its id is found without copying the text
          // (which a component read needs when there is no such object).
-         Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (SimObject* object = variable ? findReceiverById(variable) : nullptr)
+         S32 id;
+         Dictionary::Entry* variable = nullptr;
+         SimObject* object = nullptr;
+         if (selectedSlotInteger(id))
+            findReceiverByNumber(id, object);
+         else if ((variable = gEvalState.currentEntry()))
+            object = findReceiverById(variable);
+         if (object)
          {
             ip += fusedRest(OpLoadVariableObject);
             gState.regs.prevObject = gState.regs.curObject;
             gState.regs.curObject = object;
             NEXT;
          }
-         STR.setStringValue(variable ? variable->getStringValue() : "");
+         if (!loadSlotText())
+            STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }
       CASE(OpPushVariable)
       {
-         // A variable whose text is an integer's is passed as that integer (see OpPushInt).
-         Dictionary::Entry* variable = gEvalState.currentEntry();
+         // A variable whose text is an integer's is passed as that integer (see OpPushInt), an
+         // element that holds a number without making it an entry.
          S32 argument;
-         if (variable && variable->getTextInteger(argument))
+         if (selectedSlotInteger(argument))
+            STR.pushInteger(argument);
+         else if (loadSlotText())
+            STR.push();
+         else if (Dictionary::Entry* variable = gEvalState.currentEntry(); variable && variable->getTextInteger(argument))
             STR.pushInteger(argument);
          else
          {

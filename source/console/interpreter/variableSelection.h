@@ -243,6 +243,17 @@ inline bool loadSlotText()
    }
 }
 
+// The whole number a selected slot holds, read without boxing the element (an array of object
+// ids whose members are passed or called on stays a list of numbers). False for anything else.
+inline bool selectedSlotInteger(S32& value)
+{
+   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
+   if (!slot || slot->kind != Dictionary::ElementSlot::Int)
+      return false;
+   value = slot->intValue;
+   return true;
+}
+
 // ---- Fields of objects named by variables --------------------------------------------------
 
 // The variable and the object of a fused field access, selected as OpSetCurVar, OpLoadVarStr
