@@ -44,10 +44,13 @@ void freeChunk(DenseArray::Chunk* chunk)
    ::operator delete(chunk, std::align_val_t(ChunkAlignment));
 }
 
-// Whether the first length bytes of a and b are the same ignoring ASCII case.
+// Whether the first length bytes of a and b are the same ignoring ASCII case. Compared from
+// the end: the bases of a program's arrays that share a length mostly differ in their last
+// characters (the rows of a grid, "cell12_" and "cell13_"), so that a base that is not the one
+// looked for is told apart after a character or two.
 bool samePrefix(const char* a, const char* b, U32 length)
 {
-   for (U32 i = 0; i < length; i++)
+   for (U32 i = length; i-- > 0;)
       if (a[i] != b[i] && asciiToLower(U8(a[i])) != asciiToLower(U8(b[i])))
          return false;
    return true;
