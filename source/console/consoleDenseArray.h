@@ -42,20 +42,40 @@ struct DenseArray
    void destroy();
 };
 
+// The slot of an existing element of the array, or null.
+[[gnu::always_inline]] inline Dictionary::ElementSlot* existingElementSlot(DenseArray* array, U32 index)
+{
+   U32 number = index >> DenseArray::ChunkShift;
+   if (number >= array->chunkCount || !array->chunks[number])
+      return nullptr;
+   Dictionary::ElementSlot* slot = array->chunks[number]->slots + (index & (DenseArray::ChunkSize - 1));
+   return slot->exists() ? slot : nullptr;
+}
+
 [[gnu::always_inline]] inline Dictionary::ElementSlot*
 Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array)
 {
    // An existing element of the array the table reached last is found here at once.
    array = mHashTable->recentArrays[0];
    if (array && array->internedBase == base)
-   {
-      U32 number = index >> DenseArray::ChunkShift;
-      if (number < array->chunkCount && array->chunks[number])
-      {
-         ElementSlot* slot = array->chunks[number]->slots + (index & (DenseArray::ChunkSize - 1));
-         if (slot->exists())
-            return slot;
-      }
-   }
+      if (ElementSlot* slot = existingElementSlot(array, index))
+         return slot;
    return elementSlotSlowly(base, baseHash, index, create, array);
+}
+
+[[gnu::always_inline]] inline Dictionary::ElementSlot*
+Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array,
+                        ArraySite& site)
+{
+   const HashTable& table = *mHashTable;
+   if (site.table == &table && site.epoch == table.arrayEpoch)
+   {
+      array = site.array;
+      ElementSlot* slot = existingElementSlot(array, index);
+      return slot ? slot : slotOf(array, index, create);
+   }
+   ElementSlot* slot = elementSlot(base, baseHash, index, create, array);
+   if (array)
+      site = {array, &table, table.arrayEpoch};
+   return slot;
 }

@@ -346,7 +346,21 @@ public:
             recentArrays[i] = recentArrays[i - 1];
          recentArrays[0] = array;
       }
-      void forgetRecentArrays() { std::fill_n(recentArrays, RecentArrayCount, nullptr); }
+      // Forgets the recent arrays and renews the epoch, for arrays emptied or freed.
+      void forgetRecentArrays()
+      {
+         std::fill_n(recentArrays, RecentArrayCount, nullptr);
+         arrayEpoch = nextArrayEpoch();
+      }
+      // Renewed whenever the table's arrays are emptied or freed (and when the table is made),
+      // from one count for every table, so that an array a code site found in a table stays its
+      // array while the table and the epoch are the ones it was found with.
+      U64 arrayEpoch;
+      static U64 nextArrayEpoch()
+      {
+         static U64 last = 0;
+         return ++last;
+      }
    };
 
    // A dictionary with its own table of 15 buckets, or sharing another dictionary's table.
@@ -382,6 +396,17 @@ public:
    // where it is until the array is emptied. Inline (consoleDenseArray.h) for an existing
    // element of the array reached last.
    [[gnu::always_inline]] inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create, DenseArray*& array);
+   // The array a code site that names elements of one base reached last, with the table and
+   // the epoch it was found in (see HashTable::arrayEpoch).
+   struct ArraySite
+   {
+      DenseArray* array = nullptr;
+      const HashTable* table = nullptr;
+      U64 epoch = 0;
+   };
+   // The same for a code site, which finds its array again at once while the site holds it.
+   [[gnu::always_inline]] inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
+                                                          DenseArray*& array, ArraySite& site);
    // True when the name (built, not interned) is an element's in dense storage, with the
    // element's slot (null when it does not exist, or for a base too long to join, as
    // lookupText and addText find no entry), its array and its index; made with create.

@@ -179,6 +179,52 @@ datablock SimDataBlock(SharedData) { speed = 2; };
 checkEqual(SharedData.speed, 2, "a datablock declared again is filled anew");
 checkEqual(SharedData.getId(), %first, "a datablock declared again keeps its id");
 
+// ---- Array elements reached again by the same code ---------------------------------------------
+// Each level of the recursion has its own local array, which the same instructions reach.
+function arrayLevels(%depth)
+{
+   for (%i = 0; %i < 3; %i++)
+      %level[%i] = %depth * 10 + %i;
+   %inner = %depth > 0 ? arrayLevels(%depth - 1) : "";
+   %own = "";
+   for (%i = 0; %i < 3; %i++)
+      %own = %own @ %level[%i] @ ",";
+   return %own @ %inner;
+}
+checkExact(arrayLevels(2), "20,21,22,10,11,12,0,1,2,", "each call's local array is its own");
+
+// A call's local array starts empty, whatever the call before left in its own (a small array's
+// storage is kept for the next call, a large one's freed).
+function arrayFresh(%fill, %last)
+{
+   %first = 0;
+   %seen = %slot[%first] $= "" ? "empty" : "kept";
+   if (%fill)
+      for (%i = 0; %i <= %last; %i += %last / 4)
+         %slot[%i] = %i + 1;
+   return %seen;
+}
+arrayFresh(true, 4);
+checkExact(arrayFresh(false, 4), "empty", "a new call's small local array is empty");
+arrayFresh(true, 40000);
+checkExact(arrayFresh(false, 40000), "empty", "a new call's large local array is empty");
+
+// The same global element selection before and after the array's elements are deleted.
+function arrayGlobalSum()
+{
+   %sum = 0;
+   for (%i = 0; %i < 4; %i++)
+      %sum += $arraySite[%i];
+   return %sum;
+}
+for (%i = 0; %i < 4; %i++)
+   $arraySite[%i] = %i + 1;
+checkEqual(arrayGlobalSum(), 10, "a global array read by a loop");
+deleteVariables("$arraySite*");
+checkEqual(arrayGlobalSum(), 0, "the deleted elements read as nothing");
+$arraySite[2] = 5;
+checkEqual(arrayGlobalSum(), 5, "an element set again is read by the same loop");
+
 // ---- Tagged strings ---------------------------------------------------------------------------------
 %tag = 'tagged text';
 checkEqual(getSubStr(%tag, 0, 1), "\x01", "a tagged string begins with byte 1");

@@ -88,6 +88,7 @@ void CodeBlock::freeTables()
    mCallEntries.setSize(1);
    mLocalSlots.clear();
    mGlobalCaches.clear();
+   mArraySites.clear();
    mLocalSlotCount = 0;
 }
 
@@ -171,6 +172,7 @@ void CodeBlock::resolveVariables()
    mLocalSlots.setSize(mIdents.size());
    mGlobalCaches.setSize(mIdents.size());
    mIdentNames.setSize(mIdents.size());
+   mArraySites.setSize(mIdents.size());
    mLocalSlotCount = 0;
    for (U32 word = 0; word < mIdents.size(); word++)
    {
@@ -188,6 +190,7 @@ void CodeBlock::resolveVariables()
       // A removal count that never matches, so that the first use looks the variable up.
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
       mIdentNames[word] = {nullptr, 0, false, false, false};
+      mArraySites[word] = {};
       if (ident)
       {
          char last = ident[0] ? ident[strLength(ident) - 1] : 0;

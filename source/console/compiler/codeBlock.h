@@ -177,6 +177,9 @@ public:
    // The name of an identifier word of code the verifier passed (which holds every such word
    // below the block's identifier count), without a check.
    const IdentName& getVerifiedIdentName(U32 identWord) const { return mIdentNames.inRange(identWord); }
+   // The array an array base's word reached last (see Dictionary::ArraySite), for a word of
+   // code the verifier passed.
+   Dictionary::ArraySite& getVerifiedArraySite(U32 identWord) { return mArraySites.inRange(identWord); }
    // Null for words that name no array base.
    const IdentName* getArrayBase(U32 identWord) const
    {
@@ -340,6 +343,7 @@ private:
    U64 mCodeMappedBytes = 0;
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
+   Vector<Dictionary::ArraySite> mArraySites;
    Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
 };

@@ -199,7 +199,8 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
    {
       // The element's slot is selected, so that its number is read and written in place.
       DenseArray* array;
-      Dictionary::ElementSlot* slot = scope->elementSlot(base->name, base->hash, index, create, array);
+      Dictionary::ElementSlot* slot =
+         scope->elementSlot(base->name, base->hash, index, create, array, run.block->getVerifiedArraySite(code[ip]));
       if (!slot)
          return false;
       clearSelections();
