@@ -127,7 +127,11 @@ void DenseArray::destroy()
 
 bool Dictionary::denseIndex(const char* name, U32& baseLength, U32& index)
 {
-   U32 length = strLength(name);
+   return denseIndex(name, strLength(name), baseLength, index);
+}
+
+bool Dictionary::denseIndex(const char* name, U32 length, U32& baseLength, U32& index)
+{
    U32 start = length;
    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
       start--;
@@ -205,10 +209,11 @@ Dictionary::Entry* Dictionary::internedElement(StringTableEntry base, U32 baseHa
    return slot ? boxedElement(array, index, *slot) : nullptr;
 }
 
-bool Dictionary::namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index)
+bool Dictionary::namedElementSlot(const char* text, U32 length, bool create, ElementSlot*& slot, DenseArray*& array,
+                                  U32& index)
 {
    U32 baseLength;
-   if (!denseIndex(text, baseLength, index))
+   if (!denseIndex(text, length, baseLength, index))
       return false;
    // A loop over a few arrays finds them again without hashing the name.
    HashTable& table = *mHashTable;

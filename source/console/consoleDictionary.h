@@ -409,8 +409,10 @@ public:
                                                           DenseArray*& array, ArraySite& site);
    // True when the name (built, not interned) is an element's in dense storage, with the
    // element's slot (null when it does not exist, or for a base too long to join, as
-   // lookupText and addText find no entry), its array and its index; made with create.
-   bool namedElementSlot(const char* text, bool create, ElementSlot*& slot, DenseArray*& array, U32& index);
+   // lookupText and addText find no entry), its array and its index; made with create. The
+   // name's length is known (the string stack's).
+   bool namedElementSlot(const char* text, U32 length, bool create, ElementSlot*& slot, DenseArray*& array,
+                         U32& index);
    // The entry of an element's slot (the index's in the array), made from its value when the
    // slot holds the value itself.
    static Entry* boxedElement(DenseArray* array, U32 index, ElementSlot& slot);
@@ -424,6 +426,8 @@ public:
    // True with the base's length and the index when the name is such an element's: a base
    // that does not end in a digit followed by the index's digits.
    static bool denseIndex(const char* name, U32& baseLength, U32& index);
+   // The same for a name of that length.
+   static bool denseIndex(const char* name, U32 length, U32& baseLength, U32& index);
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to InitialBucketCount. Inline, as every
    // call's frame is emptied here: a frame whose function kept all its locals in its slots

@@ -568,7 +568,7 @@ TEST_F(ConsoleVariables, ElementsOfManyArraysReachedInTurnKeepTheirOwnValues)
       DenseArray* array = nullptr;
       U32 index = 0;
       std::string name = bases[a] + std::to_string(i);
-      EXPECT_TRUE(dictionary.namedElementSlot(name.c_str(), create, slot, array, index)) << name;
+      EXPECT_TRUE(dictionary.namedElementSlot(name.c_str(), U32(name.size()), create, slot, array, index)) << name;
       EXPECT_EQ(index, i) << name;
       return slot;
    };

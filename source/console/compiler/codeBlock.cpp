@@ -189,15 +189,16 @@ void CodeBlock::resolveVariables()
          mLocalSlots[word] = mLocalSlotCount;
       // A removal count that never matches, so that the first use looks the variable up.
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
-      mIdentNames[word] = {nullptr, 0, false, false, false};
+      mIdentNames[word] = {nullptr, 0, 0, false, false, false};
       mArraySites[word] = {};
       if (ident)
       {
-         char last = ident[0] ? ident[strLength(ident) - 1] : 0;
+         U32 length = strLength(ident);
+         char last = length ? ident[length - 1] : 0;
          bool arrayBase = (local || global) && !(last >= '0' && last <= '9');
          U32 baseLength, index;
          bool denseElement = (local || global) && Dictionary::denseIndex(ident, baseLength, index);
-         mIdentNames[word] = {ident, Dictionary::hashName(ident), arrayBase, denseElement, local && !denseElement};
+         mIdentNames[word] = {ident, Dictionary::hashName(ident), length, arrayBase, denseElement, local && !denseElement};
       }
    }
 }

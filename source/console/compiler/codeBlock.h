@@ -161,6 +161,7 @@ public:
    {
       StringTableEntry name;
       U32 hash;
+      U32 length;
       bool arrayBase;
       // The name is an array element's ('%a5'), which lives in its array's storage.
       bool denseElement;

@@ -500,7 +500,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpSetCurVarArray)
       CASE(OpSetCurVarArrayCreate)
          clearSelections();
-         selectNamedVariable(STR.getStringValue(), op == OpSetCurVarArrayCreate);
+         selectNamedVariable(STR.getStringValue(), STR.getStringLength(), op == OpSetCurVarArrayCreate);
          NEXT;
       CASE(OpLoadVarInt)
          intStack[++it] = S64(gEvalState.currentInt());
@@ -850,8 +850,15 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpLoadImmIdent)
       loadIdent:
       {
-         StringTableEntry ident = run->block->getIdent(code[ip++]);
-         STR.setStringValue(ident ? ident : "");
+         // The identifier's length was found when the block was loaded.
+         const U32 word = code[ip++];
+         if (const CodeBlock::IdentName* ident = run->block->getIdentName(word))
+            STR.setStringValue(ident->name, ident->length);
+         else
+         {
+            StringTableEntry name = run->block->getIdent(word);
+            STR.setStringValue(name ? name : "");
+         }
          NEXT;
       }
 

@@ -103,7 +103,7 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn)
 // Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
 // in dense storage is selected by its slot, as selectElement does. Out of line, so that the
 // dispatch loop stays small.
-[[gnu::noinline]] void selectNamedVariable(const char* name, bool create)
+[[gnu::noinline]] void selectNamedVariable(const char* name, U32 length, bool create)
 {
    Dictionary* scope = &gEvalState.globalVars;
    if (name[0] != '$')
@@ -114,7 +114,7 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn)
    Dictionary::ElementSlot* slot;
    DenseArray* array;
    U32 index;
-   if (!scope || !scope->namedElementSlot(name, create, slot, array, index))
+   if (!scope || !scope->namedElementSlot(name, length, create, slot, array, index))
       return gEvalState.selectVariable(findVariable(name, create));
    if (slot)
       return gEvalState.selectElement(slot, array, index);

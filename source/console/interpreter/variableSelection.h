@@ -74,10 +74,10 @@ void warnUndefined(const char* name);
 // variable is reported when warn is set.
 Dictionary::Entry* findVariable(const char* name, bool create, bool warn = true);
 
-// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
-// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
-// dispatch loop stays small.
-void selectNamedVariable(const char* name, bool create);
+// Selects the variable a built name ('%a' @ index, of that length) names, as findVariable finds
+// it; an element in dense storage is selected by its slot, as selectElement does. Out of line,
+// so that the dispatch loop stays small.
+void selectNamedVariable(const char* name, U32 length, bool create);
 
 // True while the run's locals live in its slots alone, outside its frame's table.
 inline bool localsInSlots(const Run& run)
