@@ -54,22 +54,30 @@ U32 hashChars(const char* text, U32 len)
 }
 
 // The hash that picks a text's bucket: FNV-1a over the bytes with ASCII letters lower-cased, so
-// that texts differing only in case share a bucket, plus the number the text's last digits
-// spell (at most nine of them). The table's own hash (hashChars) shifts one bit per character,
-// so names that differ in their last few characters (numbered names, the elements of array
-// fields) share a few thousand values however many there are; this one gives the names of one
-// stem and consecutive numbers consecutive buckets, so that a loop over an array's elements or
-// numbered objects walks the buckets in order rather than all over the table.
+// that texts differing only in case share a bucket. The table's own hash (hashChars) shifts one
+// bit per character, so names that differ in their last few characters (numbered names, the
+// elements of array fields) share a few thousand values however many there are. Here the number
+// a text's last digits spell (at most nine of them) counts apart from its stem: its low ten bits
+// are added to the hash, the rest mixed in with the stem, so that the names of one stem and
+// consecutive numbers get consecutive values (a loop over an array's elements or numbered
+// objects walks the buckets in order, not all over the table), while each run of 1024 numbers
+// starts somewhere of its own (numbers with a stride that shares a factor with the bucket count
+// do not pile into a few buckets).
 U64 bucketHash(const char* text, U32 len)
 {
    U32 stem = len;
    U64 number = 0;
-   for (U64 scale = 1; stem > 0 && len - stem < 9 && text[stem - 1] >= '0' && text[stem - 1] <= '9'; stem--, scale *= 10)
+   for (U64 scale = 1; stem > 0 && len - stem < 9 && text[stem - 1] >= '0' && text[stem - 1] <= '9';
+        stem--, scale *= 10)
       number += U64(text[stem - 1] - '0') * scale;
+   constexpr U64 Prime = 1099511628211ull;
    U64 h = 14695981039346656037ull;
    for (U32 i = 0; i < stem; i++)
-      h = (h ^ asciiToLower(U8(text[i]))) * 1099511628211ull;
-   return h + number;
+      h = (h ^ asciiToLower(U8(text[i]))) * Prime;
+   if (stem == len)
+      return h;
+   constexpr U32 RunBits = 10;
+   return ((h ^ (number >> RunBits)) * Prime) + (number & ((1u << RunBits) - 1));
 }
 
 // Whether entry is exactly the len characters of text (text holds no 0 among them).

@@ -46,8 +46,9 @@ public:
 
    // The hash that picks a text's bucket, over its first len characters without regard to
    // ASCII case: texts equal without case hash alike, and names of one stem with consecutive
-   // numbers ("shot1", "shot2") hash to consecutive values. Other tables of interned names that
-   // are searched by text use it too (the object name dictionaries).
+   // numbers ("shot1", "shot2") hash to consecutive values, within runs of 1024 numbers that
+   // each start at a value of their own. Other tables of interned names that are searched by
+   // text use it too (the object name dictionaries).
    static U64 spreadHash(const char* text, U32 len);
 
    static U32 getBucketCount();

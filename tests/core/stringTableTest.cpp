@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -250,17 +251,33 @@ TEST(StringTableHash, CountedHashStopsAtNOrAZero)
 // array's elements walks the buckets in order; the stem still decides, without letter case.
 TEST(StringTableHash, NumberedNamesOfOneStemHashToConsecutiveValues)
 {
-   auto spread = [](const char* text) { return StringTable::spreadHash(text, U32(std::strlen(text))); };
+   auto spread = [](const std::string& text) { return StringTable::spreadHash(text.c_str(), U32(text.size())); };
    for (const char* stem : {"shot", "Field", "x7y"})
       for (U32 n : {0u, 9u, 41u, 99999u, 123456788u})
-         EXPECT_EQ(spread((stem + std::to_string(n + 1)).c_str()), spread((stem + std::to_string(n)).c_str()) + 1)
-            << stem << n;
+         EXPECT_EQ(spread(stem + std::to_string(n + 1)), spread(stem + std::to_string(n)) + 1) << stem << n;
    EXPECT_EQ(spread("SHOT12"), spread("shot12"));
    EXPECT_NE(spread("shot12"), spread("shoe12"));
    EXPECT_NE(spread("shot"), spread("shoe"));
    // Only the last nine digits count as the number; the ones before them belong to the stem.
    EXPECT_NE(spread("a1000000000"), spread("a2000000000"));
    EXPECT_EQ(spread("shot12"), StringTable::spreadHash("shot123", 6));
+}
+
+// Numbers with a stride that shares a factor with the bucket count (1835 = 5 x 367 buckets,
+// strides of 5, 10 and 1000) still reach most buckets rather than a fifth of them.
+TEST(StringTableHash, StridedNumberedNamesSpreadOverTheBuckets)
+{
+   constexpr U64 Buckets = 1835;
+   for (U32 stride : {5u, 10u, 1000u})
+   {
+      std::set<U64> buckets;
+      for (U32 i = 0; i < 1000; i++)
+      {
+         std::string name = "tile" + std::to_string(i * stride);
+         buckets.insert(StringTable::spreadHash(name.c_str(), U32(name.size())) % Buckets);
+      }
+      EXPECT_GT(buckets.size(), 700u) << "stride " << stride;
+   }
 }
 
 TEST(StringTableDeathTest, UseBeforeCreateIsFatal)
