@@ -137,7 +137,14 @@ const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) con
 
 void DynamicFieldDictionary::readTextNumber(Entry* entry)
 {
-   entry->number = {Con::textToFloat(entry->text), Con::textToInt(entry->text)};
+   // A plain decimal integer, the usual text of a field read as a number, is read once for
+   // both forms, as Con::textToFloat and Con::textToInt read it.
+   S64 whole;
+   const char* end = ::Number::readLeadingInteger(entry->text, whole);
+   if (end && !*end)
+      entry->number = {F64(whole), ::Number::clampToS32(whole)};
+   else
+      entry->number = {Con::textToFloat(entry->text), Con::textToInt(entry->text)};
    entry->numberKnown = true;
 }
 
