@@ -103,9 +103,16 @@ public:
    {
       if (mIndexed != gRegisteredClasses)
          rebuild();
+      // Objects are mostly made many of one class in turn: the class found last is compared
+      // first, without hashing the name.
+      if (mLastFound && strCompare(mLastFound->getClassName(), name) == 0)
+         return mLastFound;
       U32 found = mTable.find(nameHash(name),
                               [&](U32 i) { return strCompare(mClasses[i]->getClassName(), name) == 0; });
-      return found == Links::None ? nullptr : mClasses[found];
+      if (found == Links::None)
+         return nullptr;
+      mLastFound = mClasses[found];
+      return mLastFound;
    }
 
 private:
@@ -123,6 +130,7 @@ private:
 
    void rebuild()
    {
+      mLastFound = nullptr;
       mTable.clear();
       mClasses.clear();
       mLinks.clear();
@@ -142,6 +150,7 @@ private:
    Vector<U32> mLinks;
    ChainedHashTable<Links> mTable{Links{this}, 64, HashGrowth{1, 2, 0}};
    U32 mIndexed = 0;
+   AbstractClassRep* mLastFound = nullptr;
 };
 } // namespace
 

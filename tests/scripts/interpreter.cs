@@ -171,6 +171,14 @@ checkEqual(Holder->InternalOne, Holder.getObject(1).getId(), "-> finds a member 
 $instantGroup = Holder;
 %placed = new ScriptObject();
 checkEqual(%placed.getGroup(), Holder.getId(), "instantGroup takes new top-level objects");
+// The variable changed, deleted and made again between objects.
+new SimGroup(OtherHolder);
+$instantGroup = OtherHolder;
+checkEqual((new ScriptObject()).getGroup(), OtherHolder.getId(), "a changed instantGroup takes the next object");
+deleteVariables("$instantGroup");
+checkEqual((new ScriptObject()).getGroup(), RootGroup.getId(), "without instantGroup an object goes to the root");
+$instantGroup = Holder;
+checkEqual((new ScriptObject()).getGroup(), Holder.getId(), "an instantGroup made again takes the next object");
 $instantGroup = "";
 
 datablock SimDataBlock(SharedData) { speed = 1; };

@@ -89,11 +89,40 @@ bool creationRefused(bool refused, U32 ip, const Run& run, const char* reason)
    return refused;
 }
 
-// Every top-level object reads $instantGroup: its hash is the same text's every time.
+// Every top-level object reads $instantGroup. What the global table held under the name (its
+// entry, or none) is kept with the table's removal and entry counts, and holds while neither
+// changes: an entry stays where it is until an entry goes, and an absent variable stays absent
+// until one comes.
+struct InstantGroupVariable
+{
+   const Dictionary::HashTable* table = nullptr;
+   U32 removals = 0;
+   S32 count = 0;
+   Dictionary::Entry* entry = nullptr;
+
+   const char* text()
+   {
+      Dictionary& globals = gEvalState.globalVars;
+      const Dictionary::HashTable* current = globals.getHashTable();
+      if (table != current || removals != current->removals || (!entry && count != current->count))
+      {
+         entry = globals.lookup(StringTable::insertLiteral("$instantGroup"));
+         table = current;
+         removals = current->removals;
+         count = current->count;
+      }
+      if (entry)
+         return entry->getStringValue();
+      if (gWarnUndefinedScriptVariables)
+         Con::warnf(" *** Accessed undefined variable '%s'", "$instantGroup");
+      return "";
+   }
+};
+
 SimGroup* instantGroup()
 {
-   static const U32 nameHash = Dictionary::hashName("$instantGroup");
-   const char* name = gEvalState.globalVars.getVariable(StringTable::insertLiteral("$instantGroup"), nameHash);
+   static InstantGroupVariable variable;
+   const char* name = variable.text();
    SimGroup* group = nullptr;
    if (name[0] && Sim::findObject(name, group))
       return group;
