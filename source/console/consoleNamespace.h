@@ -106,6 +106,17 @@ public:
 
    // The entry visible from here: this namespace's own first, then its parents'.
    Entry* lookup(StringTableEntry name);
+   // The namespace whose lookups this one's are: itself, or for a namespace without entries
+   // of its own (an object's name namespace, mostly) the nearest parent that has some, which
+   // answers every lookup alike (such a namespace shares its parent's cache). A call site kept
+   // for it serves every object of the class, named or not.
+   Namespace* lookupOwner()
+   {
+      Namespace* owner = this;
+      while (!owner->mEntryList && owner->mParent)
+         owner = owner->mParent;
+      return owner;
+   }
    // The same answer without the cache.
    Entry* lookupRecursive(StringTableEntry name);
    // The entry of that name in this namespace's own list, emptied, or a new one at its head.

@@ -52,6 +52,15 @@ eval("function LifeOther::who(%this) { return \"other\"; }");
 checkExact(lifeWho(%other), "other", "a method defined under a name before its object is made");
 %again.delete();
 %other.delete();
+// Objects of a class whose names define nothing share what the call site keeps for the class;
+// a method then defined under one of the names is that object's at its next call.
+%quiet1 = new ScriptObject(LifeQuietOne) { class = "LifeClassA"; };
+%quiet2 = new ScriptObject(LifeQuietTwo) { class = "LifeClassA"; };
+checkExact(lifeWho(%quiet1) @ lifeWho(%quiet2), "AA", "named objects without methods of their names");
+eval("function LifeQuietTwo::who(%this) { return \"two\"; }");
+checkExact(lifeWho(%quiet1) @ lifeWho(%quiet2), "Atwo", "a method defined under one name later");
+%quiet1.delete();
+%quiet2.delete();
 checkExact(lifeWho(%b), "B", "the class object's lookup is as it was");
 %b.delete();
 %plain.delete();

@@ -306,12 +306,14 @@ void keepMethodSite(const Run& run, U32 ip, const CodeBlock::CallSite& resolved)
    *run.block->getCallSite(first) = resolved;
 }
 
-// The entry a method call finds in the receiver's namespace, kept at the call site with that
-// namespace and the namespaces' cache sequence, and looked up again when either differs.
+// The entry a method call finds in the receiver's namespace, kept at the call site with the
+// namespace that answers its lookups and the namespaces' cache sequence, and looked up again
+// when either differs.
 Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTableEntry fnName)
 {
    if (!ns)
       return nullptr;
+   ns = ns->lookupOwner();
    if (CodeBlock::CallSite* site = keptMethodSite(run, ip, ns))
       return site->entry;
    Namespace::Entry* entry = ns->lookup(fnName);
@@ -328,7 +330,8 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
 {
    if (mayRouteMethods(receiver))
       return false;
-   CodeBlock::CallSite* site = keptMethodSite(run, ip, receiver->getNamespace());
+   Namespace* ns = receiver->getNamespace();
+   CodeBlock::CallSite* site = keptMethodSite(run, ip, ns ? ns->lookupOwner() : nullptr);
    if (!site)
       return false;
    callee = directSiteEntry(site);
