@@ -187,6 +187,13 @@ datablock SimDataBlock(SharedData) { speed = 2; };
 checkEqual(SharedData.speed, 2, "a datablock declared again is filled anew");
 checkEqual(SharedData.getId(), %first, "a datablock declared again keeps its id");
 
+// Whole numbers from integer operators, joined as text.
+%low = -2147483647 - 1;
+%masked = 255 & -1;
+%rest = -7 % 3;
+checkExact(%masked @ "|" @ %rest @ "|" @ (%masked << 4), "255|-1|4080", "integer results read as text");
+checkExact("n" @ (%low | 0), "n-2147483648", "the lowest integer's text");
+
 // ---- Array elements reached again by the same code ---------------------------------------------
 // Each level of the recursion has its own local array, which the same instructions reach.
 function arrayLevels(%depth)

@@ -513,7 +513,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (loadSlotText())
             NEXT;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         STR.setStringValue(variable ? variable->getStringValue() : "");
+         // An integer's text is written straight into the string stack, as its entry writes it.
+         if (variable && variable->type == Dictionary::TypeInternalInt)
+            STR.setIntValue(variable->getIntValue());
+         else
+            STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }
       CASE(OpReturnSelectedVariable)
