@@ -193,6 +193,14 @@ checkEqual(SharedData.getId(), %first, "a datablock declared again keeps its id"
 %rest = -7 % 3;
 checkExact(%masked @ "|" @ %rest @ "|" @ (%masked << 4), "255|-1|4080", "integer results read as text");
 checkExact("n" @ (%low | 0), "n-2147483648", "the lowest integer's text");
+// Floats that are whole numbers (loop counters), and ones that are not, joined as text.
+%texts = "";
+for (%f = -2; %f < 2; %f += 0.5)
+   %texts = %texts @ %f @ ",";
+checkExact(%texts, "-2,-1.5,-1,-0.5,0,0.5,1,1.5,", "floats read as text");
+%big = 4294967296;
+%big = %big * 2;
+checkExact(%big @ "", "8589934592", "a whole float beyond the integers' range");
 
 // ---- Array elements reached again by the same code ---------------------------------------------
 // Each level of the recursion has its own local array, which the same instructions reach.

@@ -513,10 +513,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (loadSlotText())
             NEXT;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         // An integer's text is written straight into the string stack, as its entry writes it.
-         if (variable && variable->type == Dictionary::TypeInternalInt)
-            STR.setIntValue(variable->getIntValue());
-         else
+         if (!variable || !loadNumberText(*variable))
             STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }

@@ -5,6 +5,7 @@
 // its registers.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 
 #include "console/compiler/codeBlock.h"
@@ -242,6 +243,25 @@ inline bool loadSlotText()
    default:
       return false;
    }
+}
+
+// Makes the current string the text of a variable that holds an integer, or a float of a whole
+// number in the integers' range (a loop's counter), written straight into the string stack as
+// the entry writes it; false, with nothing done, for any other variable.
+inline bool loadNumberText(Dictionary::Entry& variable)
+{
+   if (variable.type == Dictionary::TypeInternalInt)
+   {
+      STR.setIntValue(variable.getIntValue());
+      return true;
+   }
+   if (variable.type != Dictionary::TypeInternalFloat)
+      return false;
+   const F64 value = variable.getFloatValue();
+   if (!(value > -2147483649.0 && value < 2147483648.0) || value != std::trunc(value))
+      return false;
+   STR.setIntValue(S32(value));
+   return true;
 }
 
 // The whole number a selected slot holds, read without boxing the element (an array of object
