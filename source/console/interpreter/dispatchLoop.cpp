@@ -530,14 +530,16 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpLoadVariableObject)
       {
          // An object named by a variable that holds its id is found without copying the text
-         // (which a component read needs when there is no such object).
-         S32 id;
+         // (which a component read needs when there is no such object); an element holding an
+         // id in its slot is read there.
          Dictionary::Entry* variable = nullptr;
          SimObject* object = nullptr;
-         if (selectedSlotInteger(id))
-            findReceiverByNumber(id, object);
-         else if ((variable = gEvalState.currentEntry()))
-            object = findReceiverById(variable);
+         const bool fromSlot = !gEvalState.currentVariable && gEvalState.currentSlot && slotObject(object);
+         if (!fromSlot)
+         {
+            variable = gEvalState.currentEntry();
+            object = variable ? findReceiverById(variable) : nullptr;
+         }
          if (object)
          {
             ip += fusedRest(OpLoadVariableObject);
@@ -545,20 +547,22 @@ const char* Interpreter::runCode(const RunRequest& request)
             gState.regs.curObject = object;
             NEXT;
          }
-         if (!loadSlotText())
+         if (!fromSlot)
             STR.setStringValue(variable ? variable->getStringValue() : "");
          NEXT;
       }
       CASE(OpPushVariable)
       {
          // A variable whose text is an integer's is passed as that integer (see OpPushInt), an
-         // element that holds a number without making it an entry.
+         // element that holds a number in its slot from there.
+         if (!gEvalState.currentVariable && gEvalState.currentSlot && pushSelectedSlot()) [[unlikely]]
+         {
+            ip += fusedRest(OpPushVariable);
+            NEXT;
+         }
+         Dictionary::Entry* variable = gEvalState.currentEntry();
          S32 argument;
-         if (selectedSlotInteger(argument))
-            STR.pushInteger(argument);
-         else if (loadSlotText())
-            STR.push();
-         else if (Dictionary::Entry* variable = gEvalState.currentEntry(); variable && variable->getTextInteger(argument))
+         if (variable && variable->getTextInteger(argument))
             STR.pushInteger(argument);
          else
          {

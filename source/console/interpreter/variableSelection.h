@@ -264,16 +264,15 @@ inline bool loadNumberText(Dictionary::Entry& variable)
    return true;
 }
 
-// The whole number a selected slot holds, read without boxing the element (an array of object
-// ids whose members are passed or called on stays a list of numbers). False for anything else.
-inline bool selectedSlotInteger(S32& value)
-{
-   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
-   if (!slot || slot->kind != Dictionary::ElementSlot::Int)
-      return false;
-   value = slot->intValue;
-   return true;
-}
+// An element selected in its slot passed as an argument from there, without making it an entry
+// (an array of object ids whose members are passed on stays a list of numbers): an integer as
+// itself, a float or the empty string as its text. False, with nothing done, for any other
+// selection. Out of line, as variables are passed far more often.
+bool pushSelectedSlot();
+// The object whose id an element selected in its slot holds, found without making the element
+// an entry, or none, the id's text then the current string. False, with nothing done, when the
+// selection is no such element. Out of line, as OpPushVariable's helper.
+bool slotObject(SimObject*& object);
 
 // ---- Fields of objects named by variables --------------------------------------------------
 
