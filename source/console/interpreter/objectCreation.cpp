@@ -113,9 +113,8 @@ struct InstantGroupVariable
       }
       if (entry)
          return entry->getStringValue();
-      if (gWarnUndefinedScriptVariables)
-         Con::warnf(" *** Accessed undefined variable '%s'", "$instantGroup");
-      return "";
+      // An absent variable reads as the table reads it, with its warning when warnings are on.
+      return gWarnUndefinedScriptVariables ? globals.getVariable(StringTable::insertLiteral("$instantGroup")) : "";
    }
 };
 

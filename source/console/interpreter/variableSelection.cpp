@@ -100,50 +100,7 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn)
    return entry;
 }
 
-// Selects the variable a built name ('%a' @ index) names, as findVariable finds it; an element
-// in dense storage is selected by its slot, as selectElement does. Out of line, so that the
-// dispatch loop stays small.
-namespace
-{
-// The whole number a selected slot holds; false for anything else.
-bool selectedSlotInteger(S32& value)
-{
-   Dictionary::ElementSlot* slot = gEvalState.currentVariable ? nullptr : gEvalState.currentSlot;
-   if (!slot || slot->kind != Dictionary::ElementSlot::Int)
-      return false;
-   value = slot->intValue;
-   return true;
-}
-} // namespace
-
-bool pushSelectedSlot()
-{
-   S32 value;
-   if (selectedSlotInteger(value))
-   {
-      STR.pushInteger(value);
-      return true;
-   }
-   if (!loadSlotText())
-      return false;
-   STR.push();
-   return true;
-}
-
-bool slotObject(SimObject*& object)
-{
-   S32 id;
-   if (!selectedSlotInteger(id))
-      return false;
-   object = nullptr;
-   if (!findReceiverByNumber(id, object) || !object)
-   {
-      object = nullptr;
-      STR.setIntValue(id);
-   }
-   return true;
-}
-
+// Out of line, so that the dispatch loop stays small.
 [[gnu::noinline]] void selectNamedVariable(const char* name, U32 length, bool create)
 {
    Dictionary* scope = &gEvalState.globalVars;
@@ -162,6 +119,31 @@ bool slotObject(SimObject*& object)
    if (!create)
       warnUndefined(name);
    gEvalState.selectVariable(nullptr);
+}
+
+bool pushSelectedSlot()
+{
+   const Dictionary::ElementSlot& slot = *gEvalState.currentSlot;
+   if (slot.kind == Dictionary::ElementSlot::Int)
+   {
+      STR.pushInteger(slot.intValue);
+      return true;
+   }
+   if (!loadSlotText())
+      return false;
+   STR.push();
+   return true;
+}
+
+bool slotObject(SimObject*& object)
+{
+   const Dictionary::ElementSlot& slot = *gEvalState.currentSlot;
+   if (slot.kind != Dictionary::ElementSlot::Int)
+      return false;
+   object = nullptr;
+   if (!findReceiverByNumber(slot.intValue, object) || !object)
+      STR.setIntValue(slot.intValue);
+   return true;
 }
 
 namespace

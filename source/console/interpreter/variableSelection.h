@@ -264,14 +264,15 @@ inline bool loadNumberText(Dictionary::Entry& variable)
    return true;
 }
 
-// An element selected in its slot passed as an argument from there, without making it an entry
-// (an array of object ids whose members are passed on stays a list of numbers): an integer as
-// itself, a float or the empty string as its text. False, with nothing done, for any other
-// selection. Out of line, as variables are passed far more often.
+// For an element selected by its slot (no variable selected): the element passed as an argument
+// from its slot, without making it an entry (an array of object ids whose members are passed on
+// stays a list of numbers), an integer as itself, a float or the empty string as its text.
+// False, with nothing done, for an element the slot does not hold by value. Out of line, as
+// variables are passed far more often.
 bool pushSelectedSlot();
-// The object whose id an element selected in its slot holds, found without making the element
-// an entry, or none, the id's text then the current string. False, with nothing done, when the
-// selection is no such element. Out of line, as OpPushVariable's helper.
+// For an element selected by its slot: the object whose id it holds, found without making it an
+// entry, or none, the id's text then the current string. False, with nothing done, when the
+// element holds no integer. Out of line, as pushSelectedSlot.
 bool slotObject(SimObject*& object);
 
 // ---- Fields of objects named by variables --------------------------------------------------
