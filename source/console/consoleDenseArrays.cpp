@@ -249,6 +249,85 @@ DenseArray* Dictionary::internedArray(StringTableEntry base, U32 baseHash, bool 
    return array;
 }
 
+void Dictionary::ArrayRowsSite::release()
+{
+   Memory::free(rows);
+   *this = {};
+}
+
+void Dictionary::renewRowsSite(ArrayRowsSite& site) const
+{
+   const HashTable& table = *mHashTable;
+   if (site.table != &table || site.epoch != table.arrayEpoch)
+   {
+      std::fill_n(site.rows, site.rowCount, nullptr);
+      site.textRow = nullptr;
+      site.table = &table;
+      site.epoch = table.arrayEpoch;
+   }
+}
+
+DenseArray* Dictionary::findRowArray(const char* base, U32 baseLength, const char* row, U32 rowLength, bool create)
+{
+   // The row's base, as the joined name's leading part: the base, the row and '_'.
+   char rowBase[ElementNameSize];
+   if (baseLength + rowLength + 2 > ElementNameSize)
+      return nullptr;
+   std::memcpy(rowBase, base, baseLength);
+   std::memcpy(rowBase + baseLength, row, rowLength);
+   U32 length = baseLength + rowLength;
+   rowBase[length++] = '_';
+   rowBase[length] = 0;
+   return findArray(rowBase, length, hashName(rowBase), create);
+}
+
+Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index, bool create,
+                                                    DenseArray*& array, ArrayRowsSite& site)
+{
+   renewRowsSite(site);
+   array = row < site.rowCount ? site.rows[row] : nullptr;
+   if (!array)
+   {
+      char digits[Number::TextSize];
+      Number::formatInt(digits, S32(row));
+      if (!(array = findRowArray(base, baseLength, digits, strLength(digits), create)))
+         return nullptr;
+      // Rows of a table the size of a board are kept; a site reaching further finds the
+      // others by name each time.
+      if (row < RowsKeptLimit)
+      {
+         if (row >= site.rowCount)
+         {
+            U32 count = std::min(std::max(row + 1, site.rowCount * 2), RowsKeptLimit);
+            site.rows = static_cast<DenseArray**>(Memory::realloc(site.rows, sizeof(DenseArray*) * count));
+            std::fill(site.rows + site.rowCount, site.rows + count, nullptr);
+            site.rowCount = count;
+         }
+         site.rows[row] = array;
+      }
+   }
+   ElementSlot* slot = existingElementSlot(array, index);
+   return slot ? slot : slotOf(array, index, create);
+}
+
+Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, const char* row, U32 index,
+                                                    bool create, DenseArray*& array, ArrayRowsSite& site)
+{
+   renewRowsSite(site);
+   U32 rowLength = strLength(row);
+   // The row the site reached last by a text is told by the text in its array's base.
+   array = site.textRow;
+   if (!array || array->baseLength != baseLength + rowLength + 1 ||
+       std::memcmp(array->base + baseLength, row, rowLength) != 0)
+   {
+      if (!(array = findRowArray(base, baseLength, row, rowLength, create)))
+         return nullptr;
+      site.textRow = array;
+   }
+   ElementSlot* slot = existingElementSlot(array, index);
+   return slot ? slot : slotOf(array, index, create);
+}
+
 Dictionary::ElementSlot* Dictionary::slotOf(DenseArray* array, U32 index, bool create)
 {
    // A base too long to join with an index has no elements.

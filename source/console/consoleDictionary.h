@@ -407,6 +407,29 @@ public:
    // The same for a code site, which finds its array again at once while the site holds it.
    [[gnu::always_inline]] inline ElementSlot* elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool create,
                                                           DenseArray*& array, ArraySite& site);
+   // The arrays a code site that names elements by two indexes ('$a[%row, %i]', whose names
+   // join the base, the row, '_' and the index: "$a3_5", "$au_5") reached: by row number for
+   // the rows that are whole numbers, and the one reached last by a row of any other text. The
+   // row's array is the one of base "$a3_" or "$au_". Held for the table and the epoch they
+   // were found in; the site's owner frees the rows (release).
+   struct ArrayRowsSite
+   {
+      DenseArray** rows = nullptr;
+      U32 rowCount = 0;
+      DenseArray* textRow = nullptr;
+      const HashTable* table = nullptr;
+      U64 epoch = 0;
+      void release();
+   };
+   // The slot of the element such a site names by a base (the variable's name, '$a'), a row
+   // (a whole number, or any text) and an index below DenseIndexLimit, with its array: null
+   // where namedElementSlot gives null for the joined name, made with create.
+   ElementSlot* rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index, bool create, DenseArray*& array,
+                               ArrayRowsSite& site);
+   ElementSlot* rowElementSlot(const char* base, U32 baseLength, const char* row, U32 index, bool create,
+                               DenseArray*& array, ArrayRowsSite& site);
+   // The rows a site keeps, from 0.
+   static constexpr U32 RowsKeptLimit = 4096;
    // True when the name (built, not interned) is an element's in dense storage, with the
    // element's slot (null when it does not exist, or for a base too long to join, as
    // lookupText and addText find no entry), its array and its index; made with create. The
@@ -520,6 +543,10 @@ private:
    static constexpr U32 ElementNameSize = 256;
    // The base's first baseLength bytes followed by the index's digits; false when too long.
    static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
+   // Empties a row site whose arrays are no longer this table's, and binds it to the table.
+   void renewRowsSite(ArrayRowsSite& site) const;
+   // The dense storage of a two-index row: the base, the row's text and '_'.
+   DenseArray* findRowArray(const char* base, U32 baseLength, const char* row, U32 rowLength, bool create);
    // The dense storage of the base (baseLength bytes of base), made when create is set.
    DenseArray* findArray(const char* base, U32 baseLength, U32 baseHash, bool create);
    // The slot of an element in dense storage, made with create; null when there is none.

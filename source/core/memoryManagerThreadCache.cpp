@@ -10,7 +10,10 @@
 //   under the lock of the thread's heap, a run of almost 16 KB (or the size, when larger) by
 //   best fit from its tree, cut the same way, so that the next misses are served from its rest;
 // - free pushes the block onto its class. A class is bounded (about 256 KB of blocks, between
-//   4 and 256) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
+//   4 and 256, at first; a class its own thread overfills and then empties again doubles its
+//   bound at that miss, up to about 1 MB and 8192 blocks, so that a wave of a few thousand
+//   objects made and deleted together comes back from the cache rather than the tree, while
+//   blocks handed over by another thread do not pile up) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
 //   class returns half its blocks, and a cache over its bound returns blocks, the largest sizes
 //   first, down to half the bound; each block goes back to the tree of its own heap, which
 //   merges it with its free neighbours, one lock taken for each run of blocks of one heap;
@@ -42,6 +45,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -211,6 +215,7 @@ ThreadCache* usableCache()
    const std::size_t place = (reinterpret_cast<std::size_t>(payloadOf(b)) + alignof(ThreadCache) - 1) &
                              ~(alignof(ThreadCache) - 1);
    ThreadCache* cache = new (reinterpret_cast<void*>(place)) ThreadCache{};
+   std::copy(ClassBounds.begin(), ClassBounds.end(), cache->bound);
    cache->holder = b;
    cache->limit = MemoryManager::DefaultThreadCacheLimit;
    // The cache serves its thread before it is listed: the first registry lock creates the
@@ -239,6 +244,13 @@ void* MemoryHeap::allocateSmallMiss(U32 size, U32 flags)
    ThreadCache* cache = tCache;
    if (cache)
    {
+      // A class that returned blocks since it was last empty would have held them.
+      U64& overflowed = cache->overflowed[c / 64];
+      if (overflowed & (U64(1) << (c % 64)))
+      {
+         overflowed &= ~(U64(1) << (c % 64));
+         cache->bound[c] = U16(std::min<U32>(cache->bound[c] * 2u, GrownClassBounds[c]));
+      }
       // The best fit among the cached blocks, from the size's own class up, cut down.
       if (const U32 fit = firstPresentFrom(cache, c))
       {
@@ -271,11 +283,14 @@ void MemoryHeap::releaseSmallFull(BlockHeader* b)
    ThreadCache* cache = usableCache();
    if (cache)
    {
-      if (cache->count[c] >= ClassBounds[c])
+      if (cache->count[c] >= cache->bound[c])
+      {
+         cache->overflowed[c / 64] |= U64(1) << (c % 64);
          returnBlocks(cache, c, cache->count[c] / 2);
+      }
       if (cache->bytes + b->size > cache->limit)
          trim(cache, cache->limit / 2);
-      if (cache->count[c] < ClassBounds[c] && cache->bytes + b->size <= cache->limit)
+      if (cache->count[c] < cache->bound[c] && cache->bytes + b->size <= cache->limit)
       {
          push(cache, b);
          return;
@@ -343,5 +358,8 @@ void MemoryHeap::limitOwnThreadCache(U64 bytes)
    {
       cache->limit = bytes;
       trim(cache, bytes);
+      // The classes start over from their first bounds under the new limit.
+      std::copy(ClassBounds.begin(), ClassBounds.end(), cache->bound);
+      std::fill(std::begin(cache->overflowed), std::end(cache->overflowed), U64(0));
    }
 }

@@ -19,6 +19,8 @@ struct alignas(64) ThreadCache
 {
    Ref head[CacheClasses];  // cached blocks of the class, linked through their payload's first word
    U16 count[CacheClasses]; // changed by the owning thread only; others read it under the registry lock
+   U16 bound[CacheClasses]; // the most blocks a class holds, from ClassBounds up to GrownClassBounds
+   U64 overflowed[(CacheClasses + 63) / 64]; // one bit per class that returned blocks since its last miss
    U64 present[(CacheClasses + 63) / 64]; // one bit per class that holds blocks
    U64 bytes;               // payload bytes held
    U64 limit;               // bound on bytes
@@ -34,22 +36,28 @@ inline bool isCachedSize(U32 size)
 }
 
 // A class holds at most about ClassBudget bytes of blocks, and between MinClassBlocks and
-// MaxClassBlocks of them.
+// MaxClassBlocks of them, at first. A class that its own thread fills past that and then empties
+// again (a wave of objects made and deleted together) doubles its bound at each such miss, up to
+// about GrownClassBudget bytes and MostClassBlocks blocks; a class only freed into (blocks made
+// on another thread) keeps the first bound.
 constexpr U32 ClassBudget = 256 * 1024;
 constexpr U32 MinClassBlocks = 4;
 constexpr U32 MaxClassBlocks = 256;
+constexpr U32 GrownClassBudget = 1024 * 1024;
+constexpr U32 MostClassBlocks = 8192;
 
-constexpr std::array<U16, CacheClasses> makeClassBounds()
+constexpr std::array<U16, CacheClasses> makeClassBounds(U32 budget, U32 most)
 {
    std::array<U16, CacheClasses> bounds{};
    for (U32 c = 1; c < CacheClasses; c++)
    {
-      const U32 fit = ClassBudget / (c * Unit);
-      bounds[c] = U16(fit < MinClassBlocks ? MinClassBlocks : fit > MaxClassBlocks ? MaxClassBlocks : fit);
+      const U32 fit = budget / (c * Unit);
+      bounds[c] = U16(fit < MinClassBlocks ? MinClassBlocks : fit > most ? most : fit);
    }
    return bounds;
 }
-inline constexpr std::array<U16, CacheClasses> ClassBounds = makeClassBounds();
+inline constexpr std::array<U16, CacheClasses> ClassBounds = makeClassBounds(ClassBudget, MaxClassBlocks);
+inline constexpr std::array<U16, CacheClasses> GrownClassBounds = makeClassBounds(GrownClassBudget, MostClassBlocks);
 
 // The calling thread's cache: null until its first use and once the thread has ended. Constant-
 // initialised, so the inline paths below reach it without a call.
@@ -123,7 +131,7 @@ void releaseSmallFull(BlockHeader* b);
 {
    const U32 c = b->size / Unit;
    ThreadCache* cache = tCache;
-   if (cache && cache->count[c] < ClassBounds[c] && cache->bytes + b->size <= cache->limit)
+   if (cache && cache->count[c] < cache->bound[c] && cache->bytes + b->size <= cache->limit)
       push(cache, b);
    else
       releaseSmallFull(b);
@@ -147,7 +155,8 @@ inline U32 cachedCount(const ThreadCache* cache, U32 c)
 U32 countCachedBlocks();
 // The calling thread's cache, or null.
 const ThreadCache* ownThreadCache();
-// Bounds the calling thread's cache, returning what is over the bound; 0 turns caching off.
+// Bounds the calling thread's cache, returning what is over the bound, its classes back at
+// their first bounds; 0 turns caching off.
 // No lock is held.
 void limitOwnThreadCache(U64 bytes);
 } // namespace MemoryHeap

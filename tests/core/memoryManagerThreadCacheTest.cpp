@@ -19,6 +19,7 @@
 
 #include "core/memory.h"
 #include "core/memoryManager.h"
+#include "core/memoryManagerThreadCache.h"
 #include "platform/threads/thread.h"
 #include "support/consoleCapture.h"
 
@@ -194,6 +195,74 @@ TEST(MemoryThreadCache, TheCacheStaysWithinItsBound)
       EXPECT_LE(cachedOfSize, 256u) << "limit " << c.limit << ", size " << c.size;
       EXPECT_EQ(heapFailure(), "");
    }
+   emptyOwnCache();
+}
+
+namespace
+{
+// Waves of blocks of one size, each made whole and then freed whole on the calling thread (a
+// game's wave of objects); the blocks of the last wave its cache then holds.
+constexpr std::size_t WaveBlockSize = 176;
+U32 cachedAfterWaves(U32 waves, U32 blocksInWave)
+{
+   std::vector<void*> blocks(blocksInWave);
+   U32 cached = 0;
+   for (U32 wave = 0; wave < waves; wave++)
+   {
+      for (void*& p : blocks)
+         p = Memory::alloc(WaveBlockSize);
+      for (void* p : blocks)
+         Memory::free(p);
+   }
+   for (void* p : blocks)
+      cached += getBlockInfo(p).flags == BlockCached;
+   return cached;
+}
+
+void allocateWave(void* arg)
+{
+   for (void*& p : *static_cast<std::vector<void*>*>(arg))
+      p = Memory::alloc(WaveBlockSize);
+}
+} // namespace
+
+TEST(MemoryThreadCache, AClassItsOwnThreadFillsAndEmptiesAgainHoldsMoreBlocks)
+{
+   constexpr U32 c = WaveBlockSize / MemoryHeap::Unit;
+   const U32 first = MemoryHeap::ClassBounds[c];
+   const U32 grown = MemoryHeap::GrownClassBounds[c];
+   ASSERT_LT(first * 4, grown);
+   emptyOwnCache();
+   EXPECT_LE(cachedAfterWaves(1, grown), first) << "a first wave keeps the first bound";
+   emptyOwnCache();
+   const U32 cached = cachedAfterWaves(8, grown);
+   EXPECT_GT(cached, first * 4) << "waves that empty the class grow its bound";
+   EXPECT_LE(cached, grown);
+   EXPECT_EQ(heapFailure(), "");
+   emptyOwnCache();
+   EXPECT_LE(cachedAfterWaves(1, grown), first) << "a new limit starts the classes over";
+   emptyOwnCache();
+}
+
+TEST(MemoryThreadCache, BlocksHandedOverByAnotherThreadKeepTheFirstBound)
+{
+   // Each wave is made on a thread of its own and freed here, where the class is never
+   // allocated from.
+   constexpr U32 c = WaveBlockSize / MemoryHeap::Unit;
+   emptyOwnCache();
+   std::vector<void*> blocks(MemoryHeap::GrownClassBounds[c]);
+   for (U32 wave = 0; wave < 8; wave++)
+   {
+      Thread thread(allocateWave, &blocks);
+      ASSERT_TRUE(thread.join());
+      for (void* p : blocks)
+         Memory::free(p);
+      U32 cached = 0;
+      for (void* p : blocks)
+         cached += getBlockInfo(p).flags == BlockCached;
+      EXPECT_LE(cached, MemoryHeap::ClassBounds[c]) << "wave " << wave;
+   }
+   EXPECT_EQ(heapFailure(), "");
    emptyOwnCache();
 }
 

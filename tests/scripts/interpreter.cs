@@ -248,6 +248,82 @@ checkEqual(arrayGlobalSum(), 0, "the deleted elements read as nothing");
 $arraySite[2] = 5;
 checkEqual(arrayGlobalSum(), 5, "an element set again is read by the same loop");
 
+// ---- Elements of two indexes ----------------------------------------------------------------------
+// An element selected by two variables is the variable its joined name names, whatever the
+// indexes hold: whole numbers, texts that only look like them, or nothing.
+function boardFill(%rows, %columns, %scale)
+{
+   for (%x = 0; %x < %rows; %x++)
+      for (%y = 0; %y < %columns; %y++)
+         $board[%x, %y] = %x * %scale + %y;
+}
+function boardSum(%rows, %columns)
+{
+   %sum = 0;
+   for (%x = 0; %x < %rows; %x++)
+      for (%y = 0; %y < %columns; %y++)
+         %sum += $board[%x, %y];
+   return %sum;
+}
+boardFill(4, 5, 100);
+checkEqual($board2_3, 203, "an element of two indexes is named by the joined indexes");
+checkEqual(boardSum(4, 5), 3040, "a board read by the code that wrote it");
+$board3_4 = 7;
+checkEqual(boardSum(4, 5), 2743, "an element set by its name is read by two indexes");
+function boardRead(%x, %y)
+{
+   return $board[%x, %y];
+}
+$board02_1 = "leading zero";
+$board["-1_1"] = "negative";
+$board["1_1.5"] = "fraction";
+$board["_1"] = "empty row";
+checkExact(boardRead("02", 1), "leading zero", "a row written with a leading zero names its own element");
+checkExact(boardRead(-1, 1), "negative", "a negative row names its own element");
+checkExact(boardRead(1, 1.5), "fraction", "an index that is no whole number names its own element");
+checkExact(boardRead("", 1), "empty row", "an empty row names its own element");
+checkExact(boardRead(2, 3), "203", "whole numbers again after texts");
+function boardFar(%x, %y, %value)
+{
+   $board[%x, %y] = %value;
+   return $board[%x, %y];
+}
+checkExact(boardFar(5000, 2, "far row") @ boardFar(2, 5000000, "far index"), "far rowfar index",
+           "rows and indexes beyond the dense ones");
+checkExact($board5000_2 @ $board2_5000000, "far rowfar index", "those elements by their names");
+deleteVariables("$board*");
+checkEqual(boardSum(4, 5), 0, "the deleted elements read as nothing");
+boardFill(4, 5, 10);
+checkEqual(boardSum(4, 5), 340, "a board written again after its elements were deleted");
+
+// Rows named by texts ('$vec["u", %i]'), one after the other at the same code.
+function rowsDot(%a, %b, %count)
+{
+   %sum = 0;
+   for (%i = 0; %i < %count; %i++)
+      %sum += $vec[%a, %i] * $vec[%b, %i];
+   return %sum;
+}
+for (%i = 0; %i < 4; %i++)
+{
+   $vec["u", %i] = %i + 1;
+   $vec["v", %i] = 10;
+}
+checkEqual(rowsDot("u", "v", 4), 100, "two rows named by texts");
+checkEqual(rowsDot("U", "u", 4), 30, "a row's text names it in any case");
+checkEqual($vecu_3 * $vecV_0, 40, "those elements by their names");
+
+// Each level of the recursion has its own local board, which the same instructions reach.
+function boardLevels(%depth)
+{
+   for (%x = 0; %x < 2; %x++)
+      for (%y = 0; %y < 2; %y++)
+         %cell[%x, %y] = %depth @ %x @ %y;
+   %inner = %depth > 0 ? boardLevels(%depth - 1) : "";
+   return %cell[0, 1] @ "," @ %cell[1, 0] @ "," @ %inner;
+}
+checkExact(boardLevels(2), "201,210,101,110,001,010,", "each call's local board is its own");
+
 // ---- Tagged strings ---------------------------------------------------------------------------------
 %tag = 'tagged text';
 checkEqual(getSubStr(%tag, 0, 1), "\x01", "a tagged string begins with byte 1");

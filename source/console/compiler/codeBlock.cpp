@@ -89,7 +89,15 @@ void CodeBlock::freeTables()
    mLocalSlots.clear();
    mGlobalCaches.clear();
    mArraySites.clear();
+   releaseArrayRowsSites();
+   mArrayRowsSites.clear();
    mLocalSlotCount = 0;
+}
+
+void CodeBlock::releaseArrayRowsSites()
+{
+   for (Dictionary::ArrayRowsSite& site : mArrayRowsSites)
+      site.release();
 }
 
 void CodeBlock::freeGlobalTables()
@@ -173,6 +181,8 @@ void CodeBlock::resolveVariables()
    mGlobalCaches.setSize(mIdents.size());
    mIdentNames.setSize(mIdents.size());
    mArraySites.setSize(mIdents.size());
+   releaseArrayRowsSites();
+   mArrayRowsSites.setSize(mIdents.size());
    mLocalSlotCount = 0;
    for (U32 word = 0; word < mIdents.size(); word++)
    {
@@ -191,6 +201,7 @@ void CodeBlock::resolveVariables()
       mGlobalCaches[word] = {nullptr, global ? 0 : NoSlot};
       mIdentNames[word] = {nullptr, 0, 0, false, false, false};
       mArraySites[word] = {};
+      mArrayRowsSites[word] = {};
       if (ident)
       {
          U32 length = strLength(ident);

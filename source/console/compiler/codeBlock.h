@@ -181,6 +181,9 @@ public:
    // The array an array base's word reached last (see Dictionary::ArraySite), for a word of
    // code the verifier passed.
    Dictionary::ArraySite& getVerifiedArraySite(U32 identWord) { return mArraySites.inRange(identWord); }
+   // The rows an array base's word reached as the base of two indexes (see
+   // Dictionary::ArrayRowsSite), for a word of code the verifier passed.
+   Dictionary::ArrayRowsSite& getVerifiedArrayRowsSite(U32 identWord) { return mArrayRowsSites.inRange(identWord); }
    // Null for words that name no array base.
    const IdentName* getArrayBase(U32 identWord) const
    {
@@ -345,6 +348,10 @@ private:
    Vector<GlobalVariableCache> mGlobalCaches;
    Vector<IdentName> mIdentNames;
    Vector<Dictionary::ArraySite> mArraySites;
+   Vector<Dictionary::ArrayRowsSite> mArrayRowsSites;
    Vector<CallSite> mCallEntries;
    bool mGlobalTablesFreed = false;
+
+   // Frees the row tables of the words' sites, leaving them empty.
+   void releaseArrayRowsSites();
 };

@@ -848,6 +848,13 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          goto loadIdent;
+      CASE(OpSelectElementPair)
+         if (selectElementPair(*run, code, ip))
+         {
+            ip += fusedRest(OpSelectElementPair);
+            NEXT;
+         }
+         goto loadIdent;
       CASE(OpSelectElementFirstRun)
          if (U32 fused = fuseElementSelection(*run, code, ip))
             goto* handlers[op = fused];

@@ -181,6 +181,18 @@ bool isElementSelection(const CodeBlock& block, const U32* code)
           code[5] == OpRewindStr && (code[6] == OpSetCurVarArray || code[6] == OpSetCurVarArrayCreate);
 }
 
+// Whether the code at an OpLoadImmIdent's operand is the whole selection of an array element
+// indexed by two variables ('$a[%row, %i]'): the base identifier's word, OpAdvanceStr, OpSetCurVar
+// of the row and OpLoadVarStr, OpAdvanceStrUnderscore, the same of the index, two OpRewindStr and
+// OpSetCurVarArray(Create).
+bool isElementPairSelection(const CodeBlock& block, const U32* code)
+{
+   return block.getArrayBase(code[0]) && code[1] == OpAdvanceStr && code[2] == OpSetCurVar && code[4] == OpLoadVarStr &&
+          code[5] == OpAdvanceStrUnderscore && code[6] == OpSetCurVar && code[8] == OpLoadVarStr &&
+          code[9] == OpRewindStr && code[10] == OpRewindStr &&
+          (code[11] == OpSetCurVarArray || code[11] == OpSetCurVarArrayCreate);
+}
+
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
 U32 elementOpcode(const U32* code)
@@ -299,6 +311,8 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpLoadImmFloat:
       return constantOperandOpcode(operands);
    case OpLoadImmIdent:
+      if (isElementPairSelection(block, operands))
+         return OpSelectElementFirstRun | (U32(OpSelectElementPair) << 8);
       if (!isElementSelection(block, operands))
          return 0;
       return OpSelectElementFirstRun | (elementOpcode(operands) << 8);

@@ -59,8 +59,12 @@ using namespace Compiler;
 // - OpSetCurVarOp{Add,Sub,Mul,Div}: OpSetCurVar, OpLoadVarFloat, then the operation.
 // - OpSelectElement: an array element selected by a variable, OpLoadImmIdent, OpAdvanceStr,
 //   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpSetCurVarArray(Create).
+// - OpSelectElementPair: an array element selected by two variables ('$a[%row, %i]', named
+//   "$a3_5"), OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpAdvanceStrUnderscore,
+//   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray(Create); the
+//   instructions that use the element run after it.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
-//   low byte the form it then takes (OpSelectElement to OpAssignElementStrDrop, chosen
+//   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
 //   current string, as the instructions would, and the fused forms leave the current string as
 //   it was, so that the statement's text a function returns when it ends after the store (the
@@ -171,6 +175,8 @@ using namespace Compiler;
      OpSetCurVarArray, OpLoadVarFloat)                                                                                \
    X(OpAssignElementStrDrop, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,     \
      OpSetCurVarArray, OpLoadVarStr, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                    \
+   X(OpSelectElementPair, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr,                     \
+     OpAdvanceStrUnderscore, OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)                    \
    X(OpSelectElementFirstRun, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
      OpSetCurVarArray)                                                                                                \
    X(OpCallWithValues, FamilyCallWithValues, OpPushFrame)                                                             \

@@ -121,6 +121,34 @@ Dictionary::Entry* findVariable(const char* name, bool create, bool warn)
    gEvalState.selectVariable(nullptr);
 }
 
+bool selectElementPair(Run& run, const U32* code, U32 ip)
+{
+   constexpr U32 form = OpSelectElementPair;
+   const CodeBlock::IdentName& base = run.block->getVerifiedIdentName(code[ip]);
+   Dictionary* scope = elementScope(base);
+   if (!scope)
+      return false;
+   Dictionary::Entry* rowVariable = findNamedVariable(run, code[ip + fusedOperand(form, OpSetCurVar)], false, false);
+   Dictionary::Entry* indexVariable =
+      rowVariable ? findNamedVariable(run, code[ip + fusedOperand(form, OpSetCurVar, 1)], false, false) : nullptr;
+   U32 index;
+   if (!indexVariable || !indexVariable->getElementIndex(index) || index >= Dictionary::DenseIndexLimit)
+      return false;
+   bool create = code[ip + fusedOpcodeWord(form, OpSetCurVarArray)] == OpSetCurVarArrayCreate;
+   Dictionary::ArrayRowsSite& site = run.block->getVerifiedArrayRowsSite(code[ip]);
+   DenseArray* array;
+   U32 row;
+   Dictionary::ElementSlot* slot =
+      rowVariable->getElementIndex(row)
+         ? scope->rowElementSlot(base.name, base.length, row, index, create, array, site)
+         : scope->rowElementSlot(base.name, base.length, rowVariable->getStringValue(), index, create, array, site);
+   if (!slot)
+      return false;
+   clearSelections();
+   gEvalState.selectElement(slot, array, index);
+   return true;
+}
+
 bool pushSelectedSlot()
 {
    const Dictionary::ElementSlot& slot = *gEvalState.currentSlot;

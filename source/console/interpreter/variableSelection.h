@@ -180,16 +180,22 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 // the built name the selection's first run left (the fused form is taken at that run), which a
 // function ending after the statement returns. Inline in the dispatch loop, as a call costs
 // array loops much of their time.
+// The dictionary the elements of an array base live in: the globals for a '$' name, else the
+// innermost frame; null outside every frame.
+[[gnu::always_inline]] inline Dictionary* elementScope(const CodeBlock::IdentName& base)
+{
+   if (base.name[0] == '$')
+      return &gEvalState.globalVars;
+   Vector<Dictionary*>& frames = gEvalState.frames();
+   return frames.size() ? frames.lastInRange() : nullptr;
+}
+
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + fusedOpcodeWord(OpSelectElement, OpSetCurVarArray)];
    // The fusion chose the instruction only for a word that names an array base.
    const CodeBlock::IdentName* base = &run.block->getVerifiedIdentName(code[ip]);
-   Dictionary* scope = nullptr;
-   if (base->name[0] == '$')
-      scope = &gEvalState.globalVars;
-   else if (Vector<Dictionary*>& frames = gEvalState.frames(); frames.size())
-      scope = frames.lastInRange();
+   Dictionary* scope = elementScope(*base);
    Dictionary::Entry* indexVariable =
       scope ? findNamedVariable(run, code[ip + fusedOperand(OpSelectElement, OpSetCurVar)], false, false) : nullptr;
    U32 index;
@@ -216,6 +222,13 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
    gEvalState.selectVariable(element);
    return true;
 }
+
+// Selects the element of a selection by two variables' indexes ('$a[%row, %i]', see
+// OpSelectElementPair) at ip without building its name, as selectElement does for one: false,
+// with nothing changed, where the built name must select it (an index that is no plain whole
+// number, a missing index or element, an index of sparse storage, a local without a frame). Out
+// of line, so that the dispatch loop stays small.
+bool selectElementPair(Run& run, const U32* code, U32 ip);
 
 // Makes the current string the text of the number or the empty string a selected slot holds
 // (written as the entry would write it), without boxing the element. False, with nothing done,
