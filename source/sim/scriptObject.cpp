@@ -14,16 +14,27 @@ constexpr U8 ClassAndSuperClassLinks = SimObject::LinkClassName | SimObject::Lin
 
 // Calls the script method on the object with its id as the one argument; a method the object's
 // namespaces do not define is skipped without a message. Most objects define neither callback,
-// and these classes are no components (which take every call): such a call ends here, its name
-// found as the literal it is.
-void callScriptCallback(SimObject* object, const char* method)
+// and these classes are no components (which take every call): such a call ends here, its
+// interned name looked up at once.
+void callScriptCallback(SimObject* object, StringTableEntry method)
 {
    Namespace* ns = object->getNamespace();
-   if (ns && !ns->lookup(StringTable::insertLiteral(method)))
+   if (ns && !ns->lookup(method))
       return;
    char id[Number::TextSize];
    Number::formatInt(id, object->getId());
    Con::executef(object, 2, method, id);
+}
+StringTableEntry onAddName()
+{
+   static const StringTableEntry name = StringTable::insert("onAdd");
+   return name;
+}
+
+StringTableEntry onRemoveName()
+{
+   static const StringTableEntry name = StringTable::insert("onRemove");
+   return name;
 }
 } // namespace
 
@@ -35,13 +46,13 @@ bool ScriptObject::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   callScriptCallback(this, "onAdd");
+   callScriptCallback(this, onAddName());
    return true;
 }
 
 void ScriptObject::onRemove()
 {
-   callScriptCallback(this, "onRemove");
+   callScriptCallback(this, onRemoveName());
    Parent::onRemove();
 }
 
@@ -49,12 +60,12 @@ bool ScriptGroup::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   callScriptCallback(this, "onAdd");
+   callScriptCallback(this, onAddName());
    return true;
 }
 
 void ScriptGroup::onRemove()
 {
-   callScriptCallback(this, "onRemove");
+   callScriptCallback(this, onRemoveName());
    Parent::onRemove();
 }

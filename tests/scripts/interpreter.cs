@@ -296,6 +296,39 @@ checkEqual(boardSum(4, 5), 0, "the deleted elements read as nothing");
 boardFill(4, 5, 10);
 checkEqual(boardSum(4, 5), 340, "a board written again after its elements were deleted");
 
+// ---- Elements of computed indexes ------------------------------------------------------------
+// An element selected by a number worked out in its brackets is the variable the number's text
+// names: a whole number's digits, a fraction's or a negative number's own text.
+function computedStore(%x, %scale)
+{
+   $computed[%x * %scale] = "at" SPC %x * %scale;
+   return $computed[%x * %scale];
+}
+function computedIntegers(%i)
+{
+   $computed[%i % 4] = %i;
+   return $computed[(%i + 1) % 4] @ "," @ $computed[%i & 1];
+}
+%found = "";
+for (%case = 0; %case < 6; %case++)
+   %found = %found @ computedStore(getWord("3 0.5 -2 0 4194304 1000000", %case), getWord("1 3 1 -1 1 1000000", %case)) @ ";";
+checkExact(%found, "at 3;at 1.5;at -2;at 0;at 4194304;at 1000000000000;", "computed indexes of every kind");
+checkExact($computed3 @ $computed["1.5"] @ $computed["-2"] @ $computed0 @ $computed4194304 @ $computed1000000000000,
+           "at 3at 1.5at -2at 0at 4194304at 1000000000000", "those elements by their names");
+for (%i = 0; %i < 6; %i++)
+   %integers = computedIntegers(%i);
+checkExact(%integers, "2,5", "indexes worked out as integers");
+function computedLocal(%count)
+{
+   for (%i = 0; %i < %count; %i++)
+      %doubled[%i * 2] = %i;
+   %text = "";
+   for (%i = 0; %i < %count; %i++)
+      %text = %text @ %doubled[%i + %i] @ "[" @ %doubled[%i * 2 + 1] @ "]";
+   return %text;
+}
+checkExact(computedLocal(3) @ computedLocal(2), "0[]1[]2[]0[]1[]", "a local array by computed indexes, each call its own");
+
 // Rows named by texts ('$vec["u", %i]'), one after the other at the same code.
 function rowsDot(%a, %b, %count)
 {

@@ -848,6 +848,27 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          goto loadIdent;
+      // The end of an element selection by a computed number: its text joined to the base as
+      // the instructions join it, then the element found by the number.
+      CASE(OpSelectComputedElement)
+      {
+         const F64 value = floatStack[ft--];
+         STR.setFloatValue(value);
+         STR.rewind();
+         const bool whole = value >= 0 && value < Dictionary::DenseIndexLimit && F64(U32(value)) == value;
+         selectComputedElement(*run, code, ip, whole ? S64(value) : -1);
+         ip += fusedRest(OpSelectComputedElement);
+         NEXT;
+      }
+      CASE(OpSelectComputedElementInt)
+      {
+         const S32 value = S32(intStack[it--]);
+         STR.setIntValue(value);
+         STR.rewind();
+         selectComputedElement(*run, code, ip, value);
+         ip += fusedRest(OpSelectComputedElementInt);
+         NEXT;
+      }
       CASE(OpSelectElementPair)
          if (selectElementPair(*run, code, ip))
          {

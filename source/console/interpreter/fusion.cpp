@@ -193,6 +193,31 @@ bool isElementPairSelection(const CodeBlock& block, const U32* code)
           (code[11] == OpSetCurVarArray || code[11] == OpSetCurVarArrayCreate);
 }
 
+// The ip of the OpFloatToStr or OpIntToStr that ends the selection of an array element whose
+// base's OpLoadImmIdent is at ip, when the index between them is worked out on the number stacks
+// alone (constants, variables' numbers and operations on them: '%a[%i + 1]'), as
+// OpSelectComputedElement stands for its end; else 0.
+U32 computedElementEnd(const CodeBlock& block, U32 ip)
+{
+   const U32* code = block.code;
+   const U32 end = block.codeSize;
+   if (ip + 3 >= end || !block.getArrayBase(code[ip + 1]) || code[ip + 2] != OpAdvanceStr)
+      return 0;
+   for (U32 at = ip + 3; at < end;)
+   {
+      const U32 op = code[at];
+      if ((op == OpFloatToStr || op == OpIntToStr) && at + 2 < end && code[at + 1] == OpRewindStr &&
+          (code[at + 2] == OpSetCurVarArray || code[at + 2] == OpSetCurVarArrayCreate))
+         return at;
+      const bool numbersOnly = isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq) || op == OpLoadImmInt ||
+                               op == OpLoadImmFloat || op == OpSetCurVar || op == OpLoadVarInt || op == OpLoadVarFloat;
+      if (!numbersOnly)
+         return 0;
+      at += 1 + Compiler::operandCount(op);
+   }
+   return 0;
+}
+
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
 U32 elementOpcode(const U32* code)
@@ -487,10 +512,21 @@ U32 originalOpcode(U32 word)
 void fuseInstructions(CodeBlock& block)
 {
    ConstantPlaces constants(block);
+   // The end of the computed element selection whose base was met last, and that base's ip.
+   U32 computedEnd = 0;
+   U32 computedBase = 0;
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
       U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants)
                                      : fusedOpcode(block, block.code + ip);
+      if (op == OpLoadImmIdent && !fused && (computedEnd = computedElementEnd(block, ip)))
+         computedBase = ip;
+      if (computedEnd && ip == computedEnd)
+      {
+         fused = computedElementWord(op == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
+                                     computedEnd - computedBase);
+         computedEnd = 0;
+      }
       if (fused)
          block.code[ip] = fused;
    });

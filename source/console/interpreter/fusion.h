@@ -63,6 +63,13 @@ using namespace Compiler;
 //   "$a3_5"), OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpAdvanceStrUnderscore,
 //   OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray(Create); the
 //   instructions that use the element run after it.
+// - OpSelectComputedElement, OpSelectComputedElementInt: the end of a selection of an array
+//   element by a number worked out on the number stacks alone ('%a[%i + 1]', '$a[%y * 8 + %x]'),
+//   OpFloatToStr or OpIntToStr, OpRewindStr, OpSetCurVarArray(Create), after the base's
+//   OpLoadImmIdent and OpAdvanceStr and the number's instructions, which run as they are. The
+//   opcode word carries above its low byte the words back to the base's identifier word (see
+//   computedElementWord). The name is built as the instructions build it; the element is found
+//   by the number.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
 //   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
@@ -177,6 +184,8 @@ using namespace Compiler;
      OpSetCurVarArray, OpLoadVarStr, OpSetCurVarCreate, OpSaveVarStr, OpStrToNone)                                    \
    X(OpSelectElementPair, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr,                     \
      OpAdvanceStrUnderscore, OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)                    \
+   X(OpSelectComputedElement, FamilyElement, OpFloatToStr, OpRewindStr, OpSetCurVarArray)                            \
+   X(OpSelectComputedElementInt, FamilyElement, OpIntToStr, OpRewindStr, OpSetCurVarArray)                          \
    X(OpSelectElementFirstRun, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
      OpSetCurVarArray)                                                                                                \
    X(OpCallWithValues, FamilyCallWithValues, OpPushFrame)                                                             \
@@ -321,7 +330,7 @@ consteval U32 fusedTarget(U32 fused)
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the
-// opcode OpSelectElementFirstRun becomes, or the
+// opcode OpSelectElementFirstRun becomes, the distance to a computed element's base, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
@@ -333,6 +342,17 @@ inline U32 integerConstantWord(S32 value)
 inline S32 wordInteger(U32 word)
 {
    return S32(word) >> 8;
+}
+
+// The word of an OpSelectComputedElement(Int) whose base's identifier word lies distance words
+// before the word after its opcode.
+inline U32 computedElementWord(U32 form, U32 distance)
+{
+   return form | (distance << 8);
+}
+inline U32 computedElementDistance(U32 word)
+{
+   return word >> 8;
 }
 
 // How the instruction after a call takes the call's result, which the call's opcode word

@@ -149,6 +149,25 @@ bool selectElementPair(Run& run, const U32* code, U32 ip)
    return true;
 }
 
+void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index)
+{
+   constexpr U32 form = OpSelectComputedElement;
+   static_assert(fusedOpcodeWord(form, OpSetCurVarArray) == fusedOpcodeWord(OpSelectComputedElementInt, OpSetCurVarArray));
+   bool create = code[ip + fusedOpcodeWord(form, OpSetCurVarArray)] == OpSetCurVarArrayCreate;
+   clearSelections();
+   const U32 baseWord = code[ip - computedElementDistance(code[ip - 1])];
+   const CodeBlock::IdentName& base = run.block->getVerifiedIdentName(baseWord);
+   Dictionary* scope = elementScope(base);
+   if (scope && index >= 0 && index < Dictionary::DenseIndexLimit)
+   {
+      DenseArray* array;
+      if (Dictionary::ElementSlot* slot = scope->elementSlot(base.name, base.hash, U32(index), create, array,
+                                                             run.block->getVerifiedArraySite(baseWord)))
+         return gEvalState.selectElement(slot, array, U32(index));
+   }
+   selectNamedVariable(STR.getStringValue(), STR.getStringLength(), create);
+}
+
 bool pushSelectedSlot()
 {
    const Dictionary::ElementSlot& slot = *gEvalState.currentSlot;

@@ -230,6 +230,13 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 // of line, so that the dispatch loop stays small.
 bool selectElementPair(Run& run, const U32* code, U32 ip);
 
+// Selects the element of a computed selection ('%a[%i + 1]', see OpSelectComputedElement) whose
+// name the instructions have built as the current string, its index given as the number that
+// built it (negative for one that is no element's index in dense storage): the element by the
+// number through the code site where it may be, else by the name. Out of line, so that the
+// dispatch loop stays small.
+void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index);
+
 // Makes the current string the text of the number or the empty string a selected slot holds
 // (written as the entry would write it), without boxing the element. False, with nothing done,
 // for any other case.
