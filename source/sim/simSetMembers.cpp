@@ -17,7 +17,8 @@ SimSetMembers::SimSetMembers() : mIndex({this}, InitialBucketCount, IndexGrowth,
 
 U32 SimSetMembers::slotOf(const SimObject* object) const
 {
-   return mIndex.find(hashObject(object), [this, object](U32 slot) { return mSlots[slot] == object; });
+   U32 entry = mIndex.find(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   return entry == NoSlot ? NoSlot : entry - mIndexBase;
 }
 
 SimObject* SimSetMembers::at(U32 index) const
@@ -45,7 +46,7 @@ bool SimSetMembers::append(SimObject* object)
       return false;
    mSlots.push_back(object);
    mLinks.push_back(NoSlot);
-   mIndex.insertFront(mSlots.size() - 1);
+   mIndex.insertFront(mSlots.size() - 1 + mIndexBase);
    mCount++;
    if (mCountsMade)
    {
@@ -61,7 +62,7 @@ bool SimSetMembers::remove(SimObject* object)
    U32 slot = slotOf(object);
    if (slot == NoSlot)
       return false;
-   mIndex.remove(slot);
+   mIndex.remove(slot + mIndexBase);
    mSlots[slot] = nullptr;
    countChange(slot, -1);
    mCount--;
@@ -82,7 +83,7 @@ void SimSetMembers::trimEnds()
       mIndex.clear();
       mCounts.clear();
       mCountsMade = false;
-      mStart = mFirstHole = mHoles = 0;
+      mStart = mFirstHole = mHoles = mIndexBase = 0;
       return;
    }
    while (!mSlots[mStart])
@@ -107,14 +108,32 @@ void SimSetMembers::close() const
 {
    if (!mStart && !mHoles)
       return;
+   mCounts.clear();
+   mCountsMade = false;
+   // Places emptied at the front alone (members taken off in order, as a queue's are) go
+   // without a hole between the members: the index's entries keep their numbers, counted from
+   // a base that moves with the list, unless that base would run into the chains' end mark.
+   if (!mHoles && mIndexBase < NoSlot / 2)
+   {
+      const U32 kept = mSlots.size() - mStart;
+      for (U32 slot = 0; slot < kept; slot++)
+      {
+         mSlots[slot] = mSlots[slot + mStart];
+         mLinks[slot] = mLinks[slot + mStart];
+      }
+      mSlots.setSize(kept);
+      mLinks.setSize(kept);
+      mIndexBase += mStart;
+      mStart = 0;
+      mFirstHole = kept;
+      return;
+   }
    U32 kept = 0;
    for (U32 slot = mStart; slot < mSlots.size(); slot++)
       if (mSlots[slot])
          mSlots[kept++] = mSlots[slot];
    mSlots.setSize(kept);
    mLinks.setSize(kept);
-   mCounts.clear();
-   mCountsMade = false;
    mStart = 0;
    mHoles = 0;
    mFirstHole = kept;
@@ -124,6 +143,7 @@ void SimSetMembers::close() const
 void SimSetMembers::reindex() const
 {
    mIndex.clear();
+   mIndexBase = 0;
    for (U32 slot = 0; slot < mSlots.size(); slot++)
       mIndex.insertFront(slot);
 }

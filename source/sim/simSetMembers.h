@@ -95,7 +95,9 @@ public:
 private:
    static constexpr U32 NoSlot = ~U32(0);
 
-   // The index's entries are places in the list, chained through mLinks.
+   // The index's entries are places in the list counted from mIndexBase places before the
+   // list's first (so that closing the places before mStart moves no entry), chained through
+   // mLinks.
    struct SlotLinks
    {
       using Handle = U32;
@@ -103,8 +105,8 @@ private:
 
       SimSetMembers* owner;
 
-      U32& next(U32 slot) const { return owner->mLinks[slot]; }
-      U64 hashOf(U32 slot) const { return hashObject(owner->mSlots[slot]); }
+      U32& next(U32 entry) const { return owner->mLinks[entry - owner->mIndexBase]; }
+      U64 hashOf(U32 entry) const { return hashObject(owner->mSlots[entry - owner->mIndexBase]); }
    };
 
    static U64 hashObject(const SimObject* object) { return U64(uintptr_t(object) >> 4); }
@@ -130,6 +132,7 @@ private:
    mutable Vector<SimObject*> mSlots;
    mutable Vector<U32> mLinks;
    mutable ChainedHashTable<SlotLinks> mIndex;
+   mutable U32 mIndexBase = 0;
    mutable U32 mStart = 0;
    // Every place before mFirstHole (from mStart on) holds a member.
    mutable U32 mFirstHole = 0;

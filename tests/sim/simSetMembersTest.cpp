@@ -191,6 +191,30 @@ TEST_F(SimSetMembersTest, LongRunsOfMixedChangesMatchAPlainList)
    expectModel("the end");
 }
 
+// A set used as a queue, each first member taken off and appended again, then holes made
+// in its middle: the list closes the emptied front without indexing its members again, and
+// they are still found, in order, after every kind of closing.
+TEST_F(SimSetMembersTest, AQueueTakenFromTheFrontKeepsFindingItsMembers)
+{
+   for (U32 i = 0; i < 300; i++)
+      append(i);
+   for (U32 round = 0; round < 4; round++)
+   {
+      for (U32 turn = 0; turn < 300; turn++)
+      {
+         const U32 first = U32(std::find_if(pool.begin(), pool.end(),
+                                            [&](const auto& o) { return o.get() == model.front(); }) -
+                               pool.begin());
+         remove(first);
+         append(first);
+      }
+      expectModel("round " + std::to_string(round));
+      for (U32 i = round * 40; i < round * 40 + 30; i += 3)
+         remove(i);
+      expectModel("holes after round " + std::to_string(round));
+   }
+}
+
 // Members asked for by position from the middle and removed, as a set emptied from its middle
 // is, with members appended between: each answer is the model's, and the order stays.
 TEST_F(SimSetMembersTest, MembersByPositionFromTheMiddleAmongHoles)
