@@ -310,11 +310,10 @@ Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLe
    return slot ? slot : slotOf(array, index, create);
 }
 
-Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, const char* row, U32 index,
-                                                    bool create, DenseArray*& array, ArrayRowsSite& site)
+Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, const char* row, U32 rowLength,
+                                                    U32 index, bool create, DenseArray*& array, ArrayRowsSite& site)
 {
    renewRowsSite(site);
-   U32 rowLength = strLength(row);
    // The row the site reached last by a text is told by the text in its array's base.
    array = site.textRow;
    if (!array || array->baseLength != baseLength + rowLength + 1 ||

@@ -422,12 +422,12 @@ public:
       void release();
    };
    // The slot of the element such a site names by a base (the variable's name, '$a'), a row
-   // (a whole number, or any text) and an index below DenseIndexLimit, with its array: null
+   // (a whole number, or rowLength bytes of any text) and an index below DenseIndexLimit, with its array: null
    // where namedElementSlot gives null for the joined name, made with create.
    ElementSlot* rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index, bool create, DenseArray*& array,
                                ArrayRowsSite& site);
-   ElementSlot* rowElementSlot(const char* base, U32 baseLength, const char* row, U32 index, bool create,
-                               DenseArray*& array, ArrayRowsSite& site);
+   ElementSlot* rowElementSlot(const char* base, U32 baseLength, const char* row, U32 rowLength, U32 index,
+                               bool create, DenseArray*& array, ArrayRowsSite& site);
    // The rows a site keeps, from 0.
    static constexpr U32 RowsKeptLimit = 4096;
    // True when the name (built, not interned) is an element's in dense storage, with the

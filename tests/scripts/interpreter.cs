@@ -346,6 +346,15 @@ checkEqual(rowsDot("u", "v", 4), 100, "two rows named by texts");
 checkEqual(rowsDot("U", "u", 4), 30, "a row's text names it in any case");
 checkEqual($vecu_3 * $vecV_0, 40, "those elements by their names");
 
+// Elements of two indexes worked out in the brackets, by numbers or texts.
+function boardAround(%x, %y)
+{
+   return $board[%x + 1, %y - 1] @ "," @ $board[%x * 0.5, %y] @ "," @ $board["u" @ %x, %y + 1];
+}
+$boardu1_3 = "text row";
+$board["1.5_2"] = "half row";
+checkExact(boardAround(1, 2) @ ";" @ boardAround(3, 2), "21,,text row;,half row,", "rows and indexes worked out");
+
 // Each level of the recursion has its own local board, which the same instructions reach.
 function boardLevels(%depth)
 {

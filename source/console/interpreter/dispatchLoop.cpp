@@ -869,6 +869,9 @@ const char* Interpreter::runCode(const RunRequest& request)
          ip += fusedRest(OpSelectComputedElementInt);
          NEXT;
       }
+      CASE(OpSelectBuiltElement)
+         selectBuiltElement(*run, code, ip);
+         NEXT;
       CASE(OpSelectElementPair)
          if (selectElementPair(*run, code, ip))
          {

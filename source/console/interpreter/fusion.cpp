@@ -218,6 +218,57 @@ U32 computedElementEnd(const CodeBlock& block, U32 ip)
    return 0;
 }
 
+// The ip of the OpSetCurVarArray(Create) that selects the array element whose name the code
+// builds from the base's OpLoadImmIdent at ip, when the index between them is worked out
+// without a call, a jump or anything else that reaches past the name being built (constants,
+// variables, other elements, operations, conversions and joins: '%a[%i + 1]', '$a[%x, %y - 1]'),
+// as OpSelectBuiltElement stands for it; else 0.
+U32 builtElementEnd(const CodeBlock& block, U32 ip)
+{
+   const U32* code = block.code;
+   const U32 end = block.codeSize;
+   if (ip + 3 >= end || !block.getArrayBase(code[ip + 1]) || code[ip + 2] != OpAdvanceStr)
+      return 0;
+   // The strings started since the base's.
+   U32 depth = 1;
+   for (U32 at = ip + 3; at < end;)
+   {
+      const U32 op = code[at];
+      switch (op)
+      {
+      case OpAdvanceStr:
+      case OpAdvanceStrAppendChar:
+      case OpAdvanceStrUnderscore:
+         depth++;
+         break;
+      case OpRewindStr:
+         if (--depth == 0)
+            return at + 1 < end && (code[at + 1] == OpSetCurVarArray || code[at + 1] == OpSetCurVarArrayCreate) ? at + 1
+                                                                                                             : 0;
+         break;
+      case OpLoadImmInt:
+      case OpLoadImmFloat:
+      case OpLoadImmStr:
+      case OpLoadImmIdent:
+      case OpSetCurVar:
+      case OpSetCurVarArray:
+      case OpLoadVarInt:
+      case OpLoadVarFloat:
+      case OpLoadVarStr:
+      case OpFloatToStr:
+      case OpIntToStr:
+      case OpStrToInt:
+      case OpStrToFloat:
+         break;
+      default:
+         if (!isNumberOperation(op) && !(op >= OpCmpEq && op <= OpCmpNotEq))
+            return 0;
+      }
+      at += 1 + Compiler::operandCount(op);
+   }
+   return 0;
+}
+
 // The fused opcode of such a selection, with the instructions that use the element after it
 // (at code[7]) when they are a store, a number load or an assignment of its text.
 U32 elementOpcode(const U32* code)
@@ -502,6 +553,9 @@ U32 fusedForm(U32 word)
 U32 originalOpcode(U32 word)
 {
    U32 op = word & OpcodeByte;
+   // A built element's selection was either of the two.
+   if (op == OpSelectBuiltElement)
+      return builtElementCreates(word) ? U32(OpSetCurVarArrayCreate) : U32(OpSetCurVarArray);
    if (op > OpFusedBegin && op < OpFusedEnd)
       return kOriginalOpcodes[op - OpFusedBegin - 1];
    // A call's word carries how its result is taken (see callWord), a number field store's
@@ -512,20 +566,21 @@ U32 originalOpcode(U32 word)
 void fuseInstructions(CodeBlock& block)
 {
    ConstantPlaces constants(block);
-   // The end of the computed element selection whose base was met last, and that base's ip.
-   U32 computedEnd = 0;
-   U32 computedBase = 0;
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
       U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants)
                                      : fusedOpcode(block, block.code + ip);
-      if (op == OpLoadImmIdent && !fused && (computedEnd = computedElementEnd(block, ip)))
-         computedBase = ip;
-      if (computedEnd && ip == computedEnd)
+      // The end of a selection of an element by a number or a name built from this base is
+      // written now, further on; its own visit fuses nothing else over it (no other form begins
+      // with OpFloatToStr or OpIntToStr followed by OpRewindStr, or with OpSetCurVarArray).
+      if (op == OpLoadImmIdent && !fused)
       {
-         fused = computedElementWord(op == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
-                                     computedEnd - computedBase);
-         computedEnd = 0;
+         if (U32 number = computedElementEnd(block, ip))
+            block.code[number] = computedElementWord(
+               block.code[number] == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
+               number - ip);
+         else if (U32 selection = builtElementEnd(block, ip))
+            block.code[selection] = builtElementWord(selection - ip, block.code[selection] == OpSetCurVarArrayCreate);
       }
       if (fused)
          block.code[ip] = fused;

@@ -70,6 +70,13 @@ using namespace Compiler;
 //   opcode word carries above its low byte the words back to the base's identifier word (see
 //   computedElementWord). The name is built as the instructions build it; the element is found
 //   by the number.
+// - OpSelectBuiltElement: the selection that ends the building of an array element's name by
+//   any other index the instructions before it work out without a call or a jump
+//   ('$a[%x - 1, %y]', '$a["u", %i + 1]'), OpSetCurVarArray(Create), after the base's OpLoadImmIdent and
+//   OpAdvanceStr, the index's instructions and OpRewindStr, which all run as they are. The
+//   opcode word carries above its low byte whether it creates the element and the words back
+//   to the base's identifier word (see builtElementWord); the element is found from the built
+//   name's parts after the base.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
 //   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
@@ -186,6 +193,7 @@ using namespace Compiler;
      OpAdvanceStrUnderscore, OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)                    \
    X(OpSelectComputedElement, FamilyElement, OpFloatToStr, OpRewindStr, OpSetCurVarArray)                            \
    X(OpSelectComputedElementInt, FamilyElement, OpIntToStr, OpRewindStr, OpSetCurVarArray)                          \
+   X(OpSelectBuiltElement, FamilyElement, OpSetCurVarArray)                                                          \
    X(OpSelectElementFirstRun, FamilyElement, OpLoadImmIdent, OpAdvanceStr, OpSetCurVar, OpLoadVarStr, OpRewindStr,    \
      OpSetCurVarArray)                                                                                                \
    X(OpCallWithValues, FamilyCallWithValues, OpPushFrame)                                                             \
@@ -330,7 +338,7 @@ consteval U32 fusedTarget(U32 fused)
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the
-// opcode OpSelectElementFirstRun becomes, the distance to a computed element's base, or the
+// opcode OpSelectElementFirstRun becomes, where a computed or built element's base lies, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
@@ -353,6 +361,22 @@ inline U32 computedElementWord(U32 form, U32 distance)
 inline U32 computedElementDistance(U32 word)
 {
    return word >> 8;
+}
+
+// The word of an OpSelectBuiltElement written over an OpSetCurVarArray (create false) or an
+// OpSetCurVarArrayCreate, whose base's identifier word lies distance words before the word
+// after its opcode.
+inline U32 builtElementWord(U32 distance, bool create)
+{
+   return OpSelectBuiltElement | (U32(create) << 8) | (distance << 9);
+}
+inline U32 builtElementDistance(U32 word)
+{
+   return word >> 9;
+}
+inline bool builtElementCreates(U32 word)
+{
+   return (word >> 8) & 1;
 }
 
 // How the instruction after a call takes the call's result, which the call's opcode word

@@ -138,10 +138,14 @@ bool selectElementPair(Run& run, const U32* code, U32 ip)
    Dictionary::ArrayRowsSite& site = run.block->getVerifiedArrayRowsSite(code[ip]);
    DenseArray* array;
    U32 row;
-   Dictionary::ElementSlot* slot =
-      rowVariable->getElementIndex(row)
-         ? scope->rowElementSlot(base.name, base.length, row, index, create, array, site)
-         : scope->rowElementSlot(base.name, base.length, rowVariable->getStringValue(), index, create, array, site);
+   Dictionary::ElementSlot* slot = nullptr;
+   if (rowVariable->getElementIndex(row))
+      slot = scope->rowElementSlot(base.name, base.length, row, index, create, array, site);
+   else
+   {
+      const char* rowText = rowVariable->getStringValue();
+      slot = scope->rowElementSlot(base.name, base.length, rowText, strLength(rowText), index, create, array, site);
+   }
    if (!slot)
       return false;
    clearSelections();
@@ -166,6 +170,64 @@ void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index)
          return gEvalState.selectElement(slot, array, U32(index));
    }
    selectNamedVariable(STR.getStringValue(), STR.getStringLength(), create);
+}
+
+namespace
+{
+// The number a row's text spells as an element's index does (digits, without a leading zero),
+// or -1.
+S64 rowNumber(const char* text, U32 length)
+{
+   if (!length || length > 9 || (text[0] == '0' && length > 1))
+      return -1;
+   U32 value = 0;
+   for (U32 i = 0; i < length; i++)
+   {
+      if (text[i] < '0' || text[i] > '9')
+         return -1;
+      value = value * 10 + U32(text[i] - '0');
+   }
+   return value;
+}
+
+// The element a built name names after its base: an index in dense storage after nothing, or
+// after a row and '_'; null for any other name, or an element the name finds no slot for.
+Dictionary::ElementSlot* builtElementSlot(Run& run, U32 baseWord, const char* name, U32 length, bool create,
+                                          DenseArray*& array, U32& index)
+{
+   const CodeBlock::IdentName& base = run.block->getVerifiedIdentName(baseWord);
+   Dictionary* scope = elementScope(base);
+   U32 indexStart;
+   if (!scope || length <= base.length || !Dictionary::denseIndex(name, length, indexStart, index) ||
+       indexStart < base.length)
+      return nullptr;
+   if (indexStart == base.length)
+      return scope->elementSlot(base.name, base.hash, index, create, array, run.block->getVerifiedArraySite(baseWord));
+   if (name[indexStart - 1] != '_')
+      return nullptr;
+   Dictionary::ArrayRowsSite& site = run.block->getVerifiedArrayRowsSite(baseWord);
+   const char* row = name + base.length;
+   const U32 rowLength = indexStart - 1 - base.length;
+   const S64 number = rowNumber(row, rowLength);
+   if (number >= 0)
+      return scope->rowElementSlot(base.name, base.length, U32(number), index, create, array, site);
+   return scope->rowElementSlot(base.name, base.length, row, rowLength, index, create, array, site);
+}
+} // namespace
+
+void selectBuiltElement(Run& run, const U32* code, U32 ip)
+{
+   const U32 word = code[ip - 1];
+   const bool create = builtElementCreates(word);
+   clearSelections();
+   const char* name = STR.getStringValue();
+   const U32 length = STR.getStringLength();
+   DenseArray* array;
+   U32 index;
+   if (Dictionary::ElementSlot* slot =
+          builtElementSlot(run, code[ip - builtElementDistance(word)], name, length, create, array, index))
+      return gEvalState.selectElement(slot, array, index);
+   selectNamedVariable(name, length, create);
 }
 
 bool pushSelectedSlot()

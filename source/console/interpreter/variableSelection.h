@@ -237,6 +237,12 @@ bool selectElementPair(Run& run, const U32* code, U32 ip);
 // dispatch loop stays small.
 void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index);
 
+// Selects the element whose name the instructions have built as the current string, as
+// OpSetCurVarArray(Create) would (see OpSelectBuiltElement at ip): an element of one index, or of
+// a row and an index, in dense storage through the code site's arrays, anything else by the
+// name. Out of line, so that the dispatch loop stays small.
+void selectBuiltElement(Run& run, const U32* code, U32 ip);
+
 // Makes the current string the text of the number or the empty string a selected slot holds
 // (written as the entry would write it), without boxing the element. False, with nothing done,
 // for any other case.
