@@ -368,20 +368,17 @@ bool slotObject(SimObject*& object);
                  fusedOperand(read, OpSetCurField) == fusedOperand(OpLoadVarFieldStr, OpSetCurField));
    StringTableEntry field = run.block->getVerifiedIdentName(code[fusedOperand(read, OpSetCurField)]).name;
    selectField(field);
-   DynamicFieldDictionary::Entry* entry = asText ? nullptr : keptFieldAccessEntry(object, field, chained);
-   if (entry)
-   {
-      number = DynamicFieldDictionary::readNumber(entry);
-      return true;
-   }
+   // A known dynamic field is read from its entry, any other through the object.
+   DynamicFieldDictionary::Entry* entry = keptFieldAccessEntry(object, field, chained);
    if (asText)
    {
-      STR.setStringValue(object->getDataField(field, nullptr));
+      STR.setStringValue(entry ? entry->value() : object->getDataField(field, nullptr));
       number = {}; // unread after a text load
    }
    else
-      number = object->getDataFieldNumber(field);
-   forgetFieldAccess();
+      number = entry ? DynamicFieldDictionary::readNumber(entry) : object->getDataFieldNumber(field);
+   if (!entry)
+      forgetFieldAccess();
    return true;
 }
 
