@@ -25,16 +25,16 @@ void callScriptCallback(SimObject* object, StringTableEntry method)
    Number::formatInt(id, object->getId());
    Con::executef(object, 2, method, id);
 }
-StringTableEntry onAddName()
+// The callbacks' names, interned once.
+struct CallbackNames
 {
-   static const StringTableEntry name = StringTable::insert("onAdd");
-   return name;
-}
-
-StringTableEntry onRemoveName()
+   StringTableEntry onAdd = StringTable::insert("onAdd");
+   StringTableEntry onRemove = StringTable::insert("onRemove");
+};
+const CallbackNames& callbackNames()
 {
-   static const StringTableEntry name = StringTable::insert("onRemove");
-   return name;
+   static const CallbackNames names;
+   return names;
 }
 } // namespace
 
@@ -46,13 +46,13 @@ bool ScriptObject::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   callScriptCallback(this, onAddName());
+   callScriptCallback(this, callbackNames().onAdd);
    return true;
 }
 
 void ScriptObject::onRemove()
 {
-   callScriptCallback(this, onRemoveName());
+   callScriptCallback(this, callbackNames().onRemove);
    Parent::onRemove();
 }
 
@@ -60,12 +60,12 @@ bool ScriptGroup::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   callScriptCallback(this, onAddName());
+   callScriptCallback(this, callbackNames().onAdd);
    return true;
 }
 
 void ScriptGroup::onRemove()
 {
-   callScriptCallback(this, onRemoveName());
+   callScriptCallback(this, callbackNames().onRemove);
    Parent::onRemove();
 }

@@ -98,28 +98,26 @@ StringTableEntry internOrNone(const char* text)
 // Longest chain of parent namespaces walked when checking a link.
 constexpr U32 MaxNamespaceDepth = 1024;
 
-// The namespace of an object's class, one of its script class names or its name. The object's
-// name is interned without regard to case when it is assigned, so its namespace is found without
-// interning the name again; the others are found as Con::lookupNamespace finds them.
-Namespace* linkedNamespace(const char* name, StringTableEntry objectName)
+// The namespace of one of an object's script class names or its name. Each is interned without
+// regard to case when it is assigned, as Con::lookupNamespace interns a name, so its namespace
+// is found without interning the name again (an object made with a class does this every time).
+Namespace* linkedNamespace(StringTableEntry name)
 {
-   if (name && name == objectName)
-      return Namespace::find(objectName, nullptr, true);
-   return Con::lookupNamespace(name);
+   return name ? Namespace::find(name, nullptr, true) : Namespace::global();
 }
 
 // linkedNamespace for unlinking an object whose method lookup starts at current: the namespace
 // its links ended with is the one of that name, without a search.
-Namespace* unlinkedNamespace(const char* name, StringTableEntry objectName, Namespace* current)
+Namespace* unlinkedNamespace(StringTableEntry name, Namespace* current)
 {
    if (current && name && current->mName == name && !current->mPackage)
       return current;
-   return linkedNamespace(name, objectName);
+   return linkedNamespace(name);
 }
 
-bool unlinkUnder(const char* parentName, Namespace* child)
+bool unlinkUnder(StringTableEntry parentName, Namespace* child)
 {
-   return child->unlinkClass(Con::lookupNamespace(parentName));
+   return child->unlinkClass(linkedNamespace(parentName));
 }
 } // namespace
 
@@ -575,7 +573,7 @@ void SimObject::linkNamespaces()
    // Each name's namespace is linked under the one before it, from the class's.
    Namespace* parent = classNamespace();
    auto linkNext = [&parent, this](StringTableEntry name) {
-      Namespace* next = linkedNamespace(name, mObjectName);
+      Namespace* next = linkedNamespace(name);
       if (!linkNamespaceUnder(parent, next))
          return false;
       parent = next;
@@ -603,19 +601,19 @@ void SimObject::unlinkNamespaces()
       child = mClassName;
 
    if (child && child == mObjectName && (mNSLinkMask & LinkClassName) && hasText(mClassName))
-      if (unlinkUnder(mClassName, unlinkedNamespace(child, mObjectName, mNameSpace)))
+      if (unlinkUnder(mClassName, unlinkedNamespace(child, mNameSpace)))
          child = mClassName;
 
    if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
    {
       if (!child)
          child = mSuperClassName;
-      else if (unlinkUnder(mSuperClassName, unlinkedNamespace(child, mObjectName, mNameSpace)))
+      else if (unlinkUnder(mSuperClassName, unlinkedNamespace(child, mNameSpace)))
          child = mSuperClassName;
    }
 
    if (child)
-      unlinkedNamespace(child, mObjectName, mNameSpace)->unlinkClass(classNamespace());
+      unlinkedNamespace(child, mNameSpace)->unlinkClass(classNamespace());
    mNameSpace = nullptr;
    mNamespacesLinked = false;
 }
