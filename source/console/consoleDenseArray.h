@@ -79,3 +79,18 @@ Dictionary::elementSlot(StringTableEntry base, U32 baseHash, U32 index, bool cre
       site = {array, &table, table.arrayEpoch};
    return slot;
 }
+
+[[gnu::always_inline]] inline Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength,
+                                                                               U32 row, U32 index, bool create,
+                                                                               DenseArray*& array, ArrayRowsSite& site)
+{
+   // An existing element of a row the site holds for this table is found here at once.
+   const HashTable& table = *mHashTable;
+   if (site.table == &table && site.epoch == table.arrayEpoch && row < site.rowCount && site.rows[row])
+   {
+      array = site.rows[row];
+      if (ElementSlot* slot = existingElementSlot(array, index))
+         return slot;
+   }
+   return rowElementSlotSlowly(base, baseLength, row, index, create, array, site);
+}

@@ -130,25 +130,6 @@ bool Dictionary::denseIndex(const char* name, U32& baseLength, U32& index)
    return denseIndex(name, strLength(name), baseLength, index);
 }
 
-bool Dictionary::denseIndex(const char* name, U32 length, U32& baseLength, U32& index)
-{
-   U32 start = length;
-   while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
-      start--;
-   U32 digits = length - start;
-   // 7 digits reach past the limit; more never fit below it.
-   if (!digits || digits > 7 || !start || (name[start] == '0' && digits > 1))
-      return false;
-   U32 value = 0;
-   for (U32 i = start; i < length; i++)
-      value = value * 10 + U32(name[i] - '0');
-   if (value >= DenseIndexLimit)
-      return false;
-   baseLength = start;
-   index = value;
-   return true;
-}
-
 void Dictionary::growArrayBuckets()
 {
    HashTable& table = *mHashTable;
@@ -281,8 +262,8 @@ DenseArray* Dictionary::findRowArray(const char* base, U32 baseLength, const cha
    return findArray(rowBase, length, hashName(rowBase), create);
 }
 
-Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index, bool create,
-                                                    DenseArray*& array, ArrayRowsSite& site)
+Dictionary::ElementSlot* Dictionary::rowElementSlotSlowly(const char* base, U32 baseLength, U32 row, U32 index,
+                                                          bool create, DenseArray*& array, ArrayRowsSite& site)
 {
    renewRowsSite(site);
    array = row < site.rowCount ? site.rows[row] : nullptr;

@@ -424,8 +424,9 @@ public:
    // The slot of the element such a site names by a base (the variable's name, '$a'), a row
    // (a whole number, or rowLength bytes of any text) and an index below DenseIndexLimit, with its array: null
    // where namedElementSlot gives null for the joined name, made with create.
-   ElementSlot* rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index, bool create, DenseArray*& array,
-                               ArrayRowsSite& site);
+   // Inline (consoleDenseArray.h) for an existing element of a row the site holds.
+   [[gnu::always_inline]] inline ElementSlot* rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index,
+                                                             bool create, DenseArray*& array, ArrayRowsSite& site);
    ElementSlot* rowElementSlot(const char* base, U32 baseLength, const char* row, U32 rowLength, U32 index,
                                bool create, DenseArray*& array, ArrayRowsSite& site);
    // The rows a site keeps, from 0.
@@ -449,8 +450,26 @@ public:
    // True with the base's length and the index when the name is such an element's: a base
    // that does not end in a digit followed by the index's digits.
    static bool denseIndex(const char* name, U32& baseLength, U32& index);
-   // The same for a name of that length.
-   static bool denseIndex(const char* name, U32 length, U32& baseLength, U32& index);
+   // The same for a name of that length; inline, as every element selection by a built name
+   // reads its index here.
+   static bool denseIndex(const char* name, U32 length, U32& baseLength, U32& index)
+   {
+      U32 start = length;
+      while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
+         start--;
+      U32 digits = length - start;
+      // 7 digits reach past the limit; more never fit below it.
+      if (!digits || digits > 7 || !start || (name[start] == '0' && digits > 1))
+         return false;
+      U32 value = 0;
+      for (U32 i = start; i < length; i++)
+         value = value * 10 + U32(name[i] - '0');
+      if (value >= DenseIndexLimit)
+         return false;
+      baseLength = start;
+      index = value;
+      return true;
+   }
    void remove(Entry* entry);
    // Frees every entry; the bucket count goes back to InitialBucketCount. Inline, as every
    // call's frame is emptied here: a frame whose function kept all its locals in its slots
@@ -543,6 +562,9 @@ private:
    static constexpr U32 ElementNameSize = 256;
    // The base's first baseLength bytes followed by the index's digits; false when too long.
    static bool joinElementName(char (&name)[ElementNameSize], const char* base, U32 baseLength, U32 index);
+   // rowElementSlot by a row number past its inline look-up.
+   ElementSlot* rowElementSlotSlowly(const char* base, U32 baseLength, U32 row, U32 index, bool create,
+                                     DenseArray*& array, ArrayRowsSite& site);
    // Empties a row site whose arrays are no longer this table's, and binds it to the table.
    void renewRowsSite(ArrayRowsSite& site) const;
    // The dense storage of a two-index row: the base, the row's text and '_'.
