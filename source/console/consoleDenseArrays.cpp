@@ -287,8 +287,7 @@ Dictionary::ElementSlot* Dictionary::rowElementSlotSlowly(const char* base, U32 
          site.rows[row] = array;
       }
    }
-   ElementSlot* slot = existingElementSlot(array, index);
-   return slot ? slot : slotOf(array, index, create);
+   return slotOf(array, index, create);
 }
 
 Dictionary::ElementSlot* Dictionary::rowElementSlot(const char* base, U32 baseLength, const char* row, U32 rowLength,

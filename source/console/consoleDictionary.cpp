@@ -26,25 +26,6 @@ namespace
 // Texts this long or longer are not read as numbers.
 constexpr U32 MaxNumericTextLength = 256;
 
-// The integer a text of length bytes spells when it is the plain form of one below 10^9 (digits
-// without a leading zero: an object's id, a counter), the common case of a variable set from a
-// text, read in one pass over the known length; false for any other text.
-bool readShortPlainInteger(const char* text, U32 length, S32& value)
-{
-   if (length == 0 || length > 9 || (text[0] == '0' && length > 1))
-      return false;
-   S32 read = 0;
-   for (U32 i = 0; i < length; i++)
-   {
-      const U32 digit = U32(U8(text[i])) - '0';
-      if (digit > 9)
-         return false;
-      read = read * 10 + S32(digit);
-   }
-   value = read;
-   return true;
-}
-
 // The text every entry without a string of its own points at; never written.
 char gEmptyString[1] = "";
 
@@ -337,10 +318,12 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
       return;
    }
    mPlainForm = NotPlain;
-   S32 plainInteger;
-   if (readShortPlainInteger(value, length, plainInteger))
+   // A short integer's plain text, the common case of a variable set from a text, is read in
+   // one pass.
+   U32 plainInteger;
+   if (Con::readShortPlainInteger(value, length, plainInteger))
    {
-      mIntValue = plainInteger;
+      mIntValue = S32(plainInteger);
       mFloatValue = F64(plainInteger);
       mPlainForm = IntegerText;
    }

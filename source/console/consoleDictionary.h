@@ -35,6 +35,25 @@ inline bool hasPlainIntegerForm(const char* text)
 {
    return text[0] == '-' ? text[1] != '0' : text[0] != '0' || text[1] == 0;
 }
+
+// The number length bytes of text spell when they are the plain form of one below 10^9 (digits
+// without a leading zero, "0" alone: an object's id, a counter, a row's number), read in one
+// pass over the known length; false for any other text.
+inline bool readShortPlainInteger(const char* text, U32 length, U32& value)
+{
+   if (length == 0 || length > 9 || (text[0] == '0' && length > 1))
+      return false;
+   U32 read = 0;
+   for (U32 i = 0; i < length; i++)
+   {
+      const U32 digit = U32(U8(text[i])) - '0';
+      if (digit > 9)
+         return false;
+      read = read * 10 + digit;
+   }
+   value = read;
+   return true;
+}
 } // namespace Con
 
 struct DenseArray;
@@ -421,10 +440,10 @@ public:
       U64 epoch = 0;
       void release();
    };
-   // The slot of the element such a site names by a base (the variable's name, '$a'), a row
-   // (a whole number, or rowLength bytes of any text) and an index below DenseIndexLimit, with its array: null
-   // where namedElementSlot gives null for the joined name, made with create.
-   // Inline (consoleDenseArray.h) for an existing element of a row the site holds.
+   // The slot of the element such a site names by a base (the variable's name, '$a'), a row (a
+   // whole number, or rowLength bytes of any text) and an index below DenseIndexLimit, with its
+   // array: null where namedElementSlot gives null for the joined name, made with create. Inline
+   // (consoleDenseArray.h) for an existing element of a row the site holds.
    [[gnu::always_inline]] inline ElementSlot* rowElementSlot(const char* base, U32 baseLength, U32 row, U32 index,
                                                              bool create, DenseArray*& array, ArrayRowsSite& site);
    ElementSlot* rowElementSlot(const char* base, U32 baseLength, const char* row, U32 rowLength, U32 index,

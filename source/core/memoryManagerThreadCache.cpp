@@ -13,10 +13,11 @@
 //   4 and 256, at first; a class its own thread overfills and then empties again doubles its
 //   bound at that miss, up to about 1 MB and 8192 blocks, so that a wave of a few thousand
 //   objects made and deleted together comes back from the cache rather than the tree, while
-//   blocks handed over by another thread do not pile up) and so is the whole cache (DefaultThreadCacheLimit, 4 MB, unless set): a full
-//   class returns half its blocks, and a cache over its bound returns blocks, the largest sizes
-//   first, down to half the bound; each block goes back to the tree of its own heap, which
-//   merges it with its free neighbours, one lock taken for each run of blocks of one heap;
+//   blocks handed over by another thread do not pile up) and so is the whole cache
+//   (DefaultThreadCacheLimit, 4 MB, unless set): a full class returns half its blocks, and a
+//   cache over its bound returns blocks, the largest sizes first, down to half the bound; each
+//   block goes back to the tree of its own heap, which merges it with its free neighbours, one
+//   lock taken for each run of blocks of one heap;
 // - when the thread ends (a thread-specific key's destructor, which runs after the thread's
 //   C++ thread_local destructors) its cache goes back to the trees whole, its heap counts one
 //   thread less, and anything the thread frees after that goes straight to the block's tree.

@@ -17,7 +17,8 @@ SimSetMembers::SimSetMembers() : mIndex({this}, InitialBucketCount, IndexGrowth,
 
 U32 SimSetMembers::slotOf(const SimObject* object) const
 {
-   U32 entry = mIndex.find(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   U32 entry =
+      mIndex.find(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
    return entry == NoSlot ? NoSlot : entry - mIndexBase;
 }
 

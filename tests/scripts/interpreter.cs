@@ -311,7 +311,10 @@ function computedIntegers(%i)
 }
 %found = "";
 for (%case = 0; %case < 6; %case++)
-   %found = %found @ computedStore(getWord("3 0.5 -2 0 4194304 1000000", %case), getWord("1 3 1 -1 1 1000000", %case)) @ ";";
+{
+   %value = getWord("3 0.5 -2 0 4194304 1000000", %case);
+   %found = %found @ computedStore(%value, getWord("1 3 1 -1 1 1000000", %case)) @ ";";
+}
 checkExact(%found, "at 3;at 1.5;at -2;at 0;at 4194304;at 1000000000000;", "computed indexes of every kind");
 checkExact($computed3 @ $computed["1.5"] @ $computed["-2"] @ $computed0 @ $computed4194304 @ $computed1000000000000,
            "at 3at 1.5at -2at 0at 4194304at 1000000000000", "those elements by their names");
@@ -327,7 +330,8 @@ function computedLocal(%count)
       %text = %text @ %doubled[%i + %i] @ "[" @ %doubled[%i * 2 + 1] @ "]";
    return %text;
 }
-checkExact(computedLocal(3) @ computedLocal(2), "0[]1[]2[]0[]1[]", "a local array by computed indexes, each call its own");
+checkExact(computedLocal(3) @ computedLocal(2), "0[]1[]2[]0[]1[]",
+           "a local array by computed indexes, each call its own");
 
 // Rows named by texts ('$vec["u", %i]'), one after the other at the same code.
 function rowsDot(%a, %b, %count)

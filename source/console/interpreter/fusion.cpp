@@ -193,80 +193,73 @@ bool isElementPairSelection(const CodeBlock& block, const U32* code)
           (code[11] == OpSetCurVarArray || code[11] == OpSetCurVarArrayCreate);
 }
 
-// The ip of the OpFloatToStr or OpIntToStr that ends the selection of an array element whose
-// base's OpLoadImmIdent is at ip, when the index between them is worked out on the number stacks
-// alone (constants, variables' numbers and operations on them: '%a[%i + 1]'), as
-// OpSelectComputedElement stands for its end; else 0.
-U32 computedElementEnd(const CodeBlock& block, U32 ip)
+// Where the selection of an array element whose name the code builds from the base's
+// OpLoadImmIdent ends, when the index between them is worked out without a call, a jump or
+// anything else that reaches past the name being built (constants, variables, other elements,
+// operations, conversions and joins: '%a[%i + 1]', '$a[%x, %y - 1]'): the OpSetCurVarArray(Create)
+// that selects it (OpSelectBuiltElement stands for it) and, when the index is a number worked out
+// on the number stacks alone and written by the OpFloatToStr or OpIntToStr just before the name's
+// last OpRewindStr, that conversion (OpSelectComputedElement stands for it and the two after it).
+struct ElementNameEnd
 {
-   const U32* code = block.code;
-   const U32 end = block.codeSize;
-   if (ip + 3 >= end || !block.getArrayBase(code[ip + 1]) || code[ip + 2] != OpAdvanceStr)
-      return 0;
-   for (U32 at = ip + 3; at < end;)
-   {
-      const U32 op = code[at];
-      if ((op == OpFloatToStr || op == OpIntToStr) && at + 2 < end && code[at + 1] == OpRewindStr &&
-          (code[at + 2] == OpSetCurVarArray || code[at + 2] == OpSetCurVarArrayCreate))
-         return at;
-      const bool numbersOnly = isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq) || op == OpLoadImmInt ||
-                               op == OpLoadImmFloat || op == OpSetCurVar || op == OpLoadVarInt || op == OpLoadVarFloat;
-      if (!numbersOnly)
-         return 0;
-      at += 1 + Compiler::operandCount(op);
-   }
-   return 0;
-}
+   U32 selection = 0;
+   U32 numberText = 0;
+};
 
-// The ip of the OpSetCurVarArray(Create) that selects the array element whose name the code
-// builds from the base's OpLoadImmIdent at ip, when the index between them is worked out
-// without a call, a jump or anything else that reaches past the name being built (constants,
-// variables, other elements, operations, conversions and joins: '%a[%i + 1]', '$a[%x, %y - 1]'),
-// as OpSelectBuiltElement stands for it; else 0.
-U32 builtElementEnd(const CodeBlock& block, U32 ip)
+ElementNameEnd elementNameEnd(const CodeBlock& block, U32 ip)
 {
    const U32* code = block.code;
    const U32 end = block.codeSize;
    if (ip + 3 >= end || !block.getArrayBase(code[ip + 1]) || code[ip + 2] != OpAdvanceStr)
-      return 0;
-   // The strings started since the base's.
+      return {};
+   // The strings started since the base's; whether every instruction so far works on the number
+   // stacks alone; the conversion that ended such a run, and the instruction before this one.
    U32 depth = 1;
-   for (U32 at = ip + 3; at < end;)
+   bool numbersOnly = true;
+   U32 conversion = 0;
+   U32 previous = 0;
+   for (U32 at = ip + 3; at < end; previous = at, at += 1 + Compiler::operandCount(code[previous]))
    {
       const U32 op = code[at];
       switch (op)
       {
+      case OpRewindStr:
+         if (--depth > 0)
+            break;
+         if (at + 1 >= end || (code[at + 1] != OpSetCurVarArray && code[at + 1] != OpSetCurVarArrayCreate))
+            return {};
+         return {at + 1, conversion && conversion == previous ? conversion : 0};
       case OpAdvanceStr:
       case OpAdvanceStrAppendChar:
       case OpAdvanceStrUnderscore:
          depth++;
+         numbersOnly = false;
          break;
-      case OpRewindStr:
-         if (--depth == 0)
-            return at + 1 < end && (code[at + 1] == OpSetCurVarArray || code[at + 1] == OpSetCurVarArrayCreate) ? at + 1
-                                                                                                             : 0;
+      case OpFloatToStr:
+      case OpIntToStr:
+         conversion = numbersOnly ? at : 0;
+         numbersOnly = false;
          break;
       case OpLoadImmInt:
       case OpLoadImmFloat:
-      case OpLoadImmStr:
-      case OpLoadImmIdent:
       case OpSetCurVar:
-      case OpSetCurVarArray:
       case OpLoadVarInt:
       case OpLoadVarFloat:
+         break;
+      case OpLoadImmStr:
+      case OpLoadImmIdent:
+      case OpSetCurVarArray:
       case OpLoadVarStr:
-      case OpFloatToStr:
-      case OpIntToStr:
       case OpStrToInt:
       case OpStrToFloat:
+         numbersOnly = false;
          break;
       default:
          if (!isNumberOperation(op) && !(op >= OpCmpEq && op <= OpCmpNotEq))
-            return 0;
+            return {};
       }
-      at += 1 + Compiler::operandCount(op);
    }
-   return 0;
+   return {};
 }
 
 // The fused opcode of such a selection, with the instructions that use the element after it
@@ -575,12 +568,15 @@ void fuseInstructions(CodeBlock& block)
       // with OpFloatToStr or OpIntToStr followed by OpRewindStr, or with OpSetCurVarArray).
       if (op == OpLoadImmIdent && !fused)
       {
-         if (U32 number = computedElementEnd(block, ip))
-            block.code[number] = computedElementWord(
-               block.code[number] == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
-               number - ip);
-         else if (U32 selection = builtElementEnd(block, ip))
-            block.code[selection] = builtElementWord(selection - ip, block.code[selection] == OpSetCurVarArrayCreate);
+         const ElementNameEnd name = elementNameEnd(block, ip);
+         U32* code = block.code;
+         if (name.numberText)
+            code[name.numberText] = computedElementWord(
+               code[name.numberText] == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
+               name.numberText - ip);
+         else if (name.selection)
+            code[name.selection] =
+               builtElementWord(name.selection - ip, code[name.selection] == OpSetCurVarArrayCreate);
       }
       if (fused)
          block.code[ip] = fused;

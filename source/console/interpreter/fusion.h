@@ -72,11 +72,11 @@ using namespace Compiler;
 //   by the number.
 // - OpSelectBuiltElement: the selection that ends the building of an array element's name by
 //   any other index the instructions before it work out without a call or a jump
-//   ('$a[%x - 1, %y]', '$a["u", %i + 1]'), OpSetCurVarArray(Create), after the base's OpLoadImmIdent and
-//   OpAdvanceStr, the index's instructions and OpRewindStr, which all run as they are. The
-//   opcode word carries above its low byte whether it creates the element and the words back
-//   to the base's identifier word (see builtElementWord); the element is found from the built
-//   name's parts after the base.
+//   ('$a[%x - 1, %y]', '$a["u", %i + 1]'), OpSetCurVarArray(Create), after the base's
+//   OpLoadImmIdent and OpAdvanceStr, the index's instructions and OpRewindStr, which all run as
+//   they are. The opcode word carries above its low byte whether it creates the element and the
+//   words back to the base's identifier word (see builtElementWord); the element is found from
+//   the built name's parts after the base.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
 //   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the

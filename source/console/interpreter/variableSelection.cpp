@@ -156,7 +156,8 @@ bool selectElementPair(Run& run, const U32* code, U32 ip)
 void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index)
 {
    constexpr U32 form = OpSelectComputedElement;
-   static_assert(fusedOpcodeWord(form, OpSetCurVarArray) == fusedOpcodeWord(OpSelectComputedElementInt, OpSetCurVarArray));
+   static_assert(fusedOpcodeWord(form, OpSetCurVarArray) ==
+                 fusedOpcodeWord(OpSelectComputedElementInt, OpSetCurVarArray));
    bool create = code[ip + fusedOpcodeWord(form, OpSetCurVarArray)] == OpSetCurVarArrayCreate;
    clearSelections();
    const U32 baseWord = code[ip - computedElementDistance(code[ip - 1])];
@@ -174,22 +175,6 @@ void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index)
 
 namespace
 {
-// The number a row's text spells as an element's index does (digits, without a leading zero),
-// or -1.
-S64 rowNumber(const char* text, U32 length)
-{
-   if (!length || length > 9 || (text[0] == '0' && length > 1))
-      return -1;
-   U32 value = 0;
-   for (U32 i = 0; i < length; i++)
-   {
-      if (text[i] < '0' || text[i] > '9')
-         return -1;
-      value = value * 10 + U32(text[i] - '0');
-   }
-   return value;
-}
-
 // The element a built name names after its base: an index in dense storage after nothing, or
 // after a row and '_'; null for any other name, or an element the name finds no slot for.
 Dictionary::ElementSlot* builtElementSlot(Run& run, U32 baseWord, const char* name, U32 length, bool create,
@@ -208,9 +193,9 @@ Dictionary::ElementSlot* builtElementSlot(Run& run, U32 baseWord, const char* na
    Dictionary::ArrayRowsSite& site = run.block->getVerifiedArrayRowsSite(baseWord);
    const char* row = name + base.length;
    const U32 rowLength = indexStart - 1 - base.length;
-   const S64 number = rowNumber(row, rowLength);
-   if (number >= 0)
-      return scope->rowElementSlot(base.name, base.length, U32(number), index, create, array, site);
+   U32 number;
+   if (Con::readShortPlainInteger(row, rowLength, number))
+      return scope->rowElementSlot(base.name, base.length, number, index, create, array, site);
    return scope->rowElementSlot(base.name, base.length, row, rowLength, index, create, array, site);
 }
 } // namespace

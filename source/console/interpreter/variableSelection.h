@@ -5,7 +5,6 @@
 // its registers.
 #pragma once
 
-#include <cmath>
 #include <cstring>
 
 #include "console/compiler/codeBlock.h"
@@ -173,13 +172,6 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
    }
 }
 
-// Selects the element of such a selection at ip without building its name: the element is the
-// variable the built name would select. False, with nothing changed, when the case is one the
-// built name handles alone (an index that is no plain whole number, a missing index or
-// element, a local without a frame); the string stack keeps the string it had. That string is
-// the built name the selection's first run left (the fused form is taken at that run), which a
-// function ending after the statement returns. Inline in the dispatch loop, as a call costs
-// array loops much of their time.
 // The dictionary the elements of an array base live in: the globals for a '$' name, else the
 // innermost frame; null outside every frame.
 [[gnu::always_inline]] inline Dictionary* elementScope(const CodeBlock::IdentName& base)
@@ -190,6 +182,13 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
    return frames.size() ? frames.lastInRange() : nullptr;
 }
 
+// Selects the element of such a selection at ip without building its name: the element is the
+// variable the built name would select. False, with nothing changed, when the case is one the
+// built name handles alone (an index that is no plain whole number, a missing index or
+// element, a local without a frame); the string stack keeps the string it had. That string is
+// the built name the selection's first run left (the fused form is taken at that run), which a
+// function ending after the statement returns. Inline in the dispatch loop, as a call costs
+// array loops much of their time.
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + fusedOpcodeWord(OpSelectElement, OpSetCurVarArray)];
@@ -271,22 +270,16 @@ inline bool loadSlotText()
    }
 }
 
-// Makes the current string the text of a variable that holds an integer, or a float of a whole
-// number in the integers' range (a loop's counter), written straight into the string stack as
-// the entry writes it; false, with nothing done, for any other variable.
+// Makes the current string the text of a variable whose text is an integer's (an integer, a
+// float of a whole number in the integers' range such as a loop's counter, or an integer's plain
+// text; see getTextInteger), written straight into the string stack as the entry writes it;
+// false, with nothing done, for any other variable.
 inline bool loadNumberText(Dictionary::Entry& variable)
 {
-   if (variable.type == Dictionary::TypeInternalInt)
-   {
-      STR.setIntValue(variable.getIntValue());
-      return true;
-   }
-   if (variable.type != Dictionary::TypeInternalFloat)
+   S32 value;
+   if (!variable.getTextInteger(value))
       return false;
-   const F64 value = variable.getFloatValue();
-   if (!(value > -2147483649.0 && value < 2147483648.0) || value != std::trunc(value))
-      return false;
-   STR.setIntValue(S32(value));
+   STR.setIntValue(value);
    return true;
 }
 
