@@ -103,6 +103,7 @@ void StringStack::setStringValue(const char* text, U32 length)
    std::memmove(current, text, length);
    current[length] = 0;
    mLength = length;
+   mIntegerPending = false;
 }
 
 void StringStack::setStringValue(const char* text)
@@ -112,15 +113,24 @@ void StringStack::setStringValue(const char* text)
    setStringValue(text, strLength(text));
 }
 
-void StringStack::setIntValue(S32 value)
+inline void StringStack::writePendingIntegerTextHere()
 {
-   mLength = Number::formatInt(reserveCurrent(NumberTextSize), value);
+   mIntegerPending = false;
+   mLength = Number::formatInt(reserveCurrent(NumberTextSize), mPendingInteger);
+}
+
+void StringStack::writePendingIntegerText()
+{
+   writePendingIntegerTextHere();
 }
 
 void StringStack::setFloatValue(F64 value)
 {
    // An exact whole number, the usual case, is its integer's text as the rule below writes it
-   // (-0 included: it rounds to 0).
+   // (-0 included: it rounds to 0), written when something reads it if it has 32 bits.
+   if (value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value)
+      return setIntValue(S32(value));
+   mIntegerPending = false;
    if (value > -WholeTextLimit && value < WholeTextLimit && F64(S64(value)) == value)
    {
       mLength = Number::formatInt(reserveCurrent(NumberTextSize), S64(value));
@@ -136,6 +146,7 @@ void StringStack::setFloatValue(F64 value)
 
 void StringStack::advance()
 {
+   writePendingIntegerHere();
    mStartStack.push_back(mStart);
    mStart += mLength;
    mLength = 0;
@@ -143,6 +154,7 @@ void StringStack::advance()
 
 void StringStack::advanceChar(char c)
 {
+   writePendingIntegerHere();
    mStartStack.push_back(mStart);
    mStart += mLength;
    char* place = reserveCurrent(2);
@@ -154,6 +166,7 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   writePendingIntegerHere();
    // A string joined onto an integer argument reads the integer's text.
    if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
       writePendingIntegersFrom(mStartStack.size() - 1);
@@ -172,11 +185,13 @@ void StringStack::rewindTerminate()
 {
    mBuffer[mStart] = 0;
    mLength = 0;
+   mIntegerPending = false;
    rewind();
 }
 
 bool StringStack::compare()
 {
+   writePendingIntegerHere();
    if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
       writePendingIntegersFrom(mStartStack.size() - 1);
    U32 right = mStart;
@@ -288,6 +303,8 @@ void StringStack::writePendingIntegersFrom(U32 startIndex)
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+   // A buffer lent at the current string's place takes it over as a written text would.
+   writePendingInteger();
    if (size > ReturnBufferInPlace)
    {
       growLargeResult(size);
@@ -300,6 +317,7 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+   writePendingInteger();
    growBuffer(U64(mStart) + mFunctionOffset + size);
    char* buffer = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;

@@ -36,11 +36,33 @@ public:
 
    // ---- The current string ------------------------------------------------------------------
 
-   const char* getStringValue() const { return mBuffer + mStart; }
-   U32 getStringLength() const { return mLength; }
+   // The current string may be an integer whose text is not written yet (setIntValue): what
+   // reads its text or length, builds on it or keeps it below a frame or a run writes the text
+   // first, and an instruction that takes the value as a number reads it without any text.
+   const char* getStringValue()
+   {
+      writePendingInteger();
+      return mBuffer + mStart;
+   }
+   U32 getStringLength()
+   {
+      writePendingInteger();
+      return mLength;
+   }
+   // True with the value when the current string is an integer whose text is not written yet.
+   bool getPendingInteger(S32& value) const
+   {
+      value = mPendingInteger;
+      return mIntegerPending;
+   }
    // Copies text to the current string (may overlap the buffer); null makes it empty.
    void setStringValue(const char* text);
-   void setIntValue(S32 value);
+   // The current string becomes the integer's "%d" text, written when something reads it.
+   void setIntValue(S32 value)
+   {
+      mPendingInteger = value;
+      mIntegerPending = true;
+   }
    // The float rule: within 1e-6 of an integer it is written without decimals ("%.0f"),
    // otherwise with "%g".
    void setFloatValue(F64 value);
@@ -66,6 +88,7 @@ public:
    // calls nothing.
    void pushFrame()
    {
+      writePendingInteger();
       if (!hasRoom(1, 1, FrameSkip + 1)) [[unlikely]]
          makeRoom(1, 1, FrameSkip + 1);
       mFrameStack.pushWithinCapacity({U32(mStartStack.size()), 0});
@@ -81,6 +104,7 @@ public:
       mStart = mStartStack.inRange(starts);
       mStartStack.decrement(mStartStack.size() - starts);
       mLength = 0;
+      mIntegerPending = false;
    }
    // The strings pushed in the innermost frame as an argument vector after name; argv stays
    // valid until the next call. A call with more arguments than MaxArgs - 1 is reported and
@@ -101,6 +125,7 @@ public:
    // and writing none: a script function takes the integer itself.
    [[gnu::always_inline]] void pushInteger(S32 value)
    {
+      mIntegerPending = false;
       if (!hasRoom(0, 1, NumberTextSize + 2)) [[unlikely]]
          makeRoom(0, 1, NumberTextSize + 2);
       U32 index = mStartStack.size();
@@ -157,6 +182,7 @@ public:
    // restoreMark with the mark taken before goes back.
    void enterRun()
    {
+      writePendingInteger();
       mStart += FrameSkip + mFunctionOffset;
       mFunctionOffset = 0;
       reserveCurrent(1)[0] = 0;
@@ -174,6 +200,7 @@ public:
       mStart = start;
       mLength = 0;
       mFunctionOffset = 0;
+      mIntegerPending = false;
    }
 
    // ---- Balance -----------------------------------------------------------------------------
@@ -186,11 +213,16 @@ public:
       U32 starts;
       U32 frames;
    };
-   Mark getMark() const { return {mStart, mLength, U32(mStartStack.size()), U32(mFrameStack.size())}; }
+   Mark getMark()
+   {
+      writePendingInteger();
+      return {mStart, mLength, U32(mStartStack.size()), U32(mFrameStack.size())};
+   }
    void restoreMark(const Mark& mark)
    {
       mStart = mark.start;
       mLength = mark.length;
+      mIntegerPending = false;
       // A run that ended normally left both stacks as it found them.
       if (mStartStack.size() != mark.starts || mFrameStack.size() != mark.frames) [[unlikely]]
          dropMarksAbove(mark);
@@ -202,6 +234,20 @@ public:
    U32 getFrameCount() const { return mFrameStack.size(); }
 
 private:
+   // Writes the text of an integer the current string is, if it is one not written yet: out of
+   // line from the inline members, inline in the string building that most often meets one.
+   [[gnu::always_inline]] void writePendingInteger()
+   {
+      if (mIntegerPending) [[unlikely]]
+         writePendingIntegerText();
+   }
+   [[gnu::noinline]] void writePendingIntegerText();
+   [[gnu::always_inline]] void writePendingIntegerHere()
+   {
+      if (mIntegerPending)
+         writePendingIntegerTextHere();
+   }
+   [[gnu::always_inline]] void writePendingIntegerTextHere();
    // Makes the buffer hold at least size bytes, keeping what it held. The buffer's sizes are
    // 32-bit: a request beyond MaxBufferBytes (a string of about 4 GB) ends the program with a
    // report instead of wrapping round and writing past the buffer.
@@ -282,6 +328,9 @@ private:
    Vector<U32> mStartStack; // saved starts
    U32 mStart = 0;
    U32 mLength = 0;
+   // The current string is the integer mPendingInteger, its text not written yet (mLength stale).
+   bool mIntegerPending = false;
+   S32 mPendingInteger = 0;
    U32 mFunctionOffset = 0;
    char* mLargeResult = nullptr;
    U32 mLargeResultSize = 0;

@@ -252,8 +252,10 @@ void* MemoryHeap::allocateSmallMiss(U32 size, U32 flags)
          overflowed &= ~(U64(1) << (c % 64));
          cache->bound[c] = U16(std::min<U32>(cache->bound[c] * 2u, GrownClassBounds[c]));
       }
-      // The best fit among the cached blocks, from the size's own class up, cut down.
-      if (const U32 fit = firstPresentFrom(cache, c))
+      // The best fit among the cached blocks that can be cut down to the size. A block too
+      // small to cut, used whole, would go back to its own class when freed and leave this
+      // class empty again, so that every later allocation of the size missed in turn.
+      if (const U32 fit = firstPresentFrom(cache, c + MinSplitRemainder / Unit))
       {
          BlockHeader* b = fitCached(cache, pop(cache, fit), size);
          storeFlags(b, flags);

@@ -40,6 +40,12 @@ public:
 
       // The field's text, never empty, valid until the field changes.
       const char* value() { return pending != PendingText::None ? writeText() : text; }
+      // True with the integer when the field holds an integer whose text is not written yet.
+      bool getPendingInteger(S32& integer) const
+      {
+         integer = number.asInt;
+         return pending == PendingText::Integer;
+      }
 
    private:
       friend class DynamicFieldDictionary;

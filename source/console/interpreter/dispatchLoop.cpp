@@ -460,7 +460,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
          if (variable)
-            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
+            storeCurrentString(*variable);
          ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
@@ -589,15 +589,27 @@ const char* Interpreter::runCode(const RunRequest& request)
          ip += fusedRest(OpSaveVarFloatDrop);
          NEXT;
       CASE(OpSaveVarStr)
-         if (Dictionary::Entry* variable = gEvalState.currentEntry())
+      {
+         // An integer goes to an element's slot as itself, without making the element an entry.
+         S32 integer;
+         if (STR.getPendingInteger(integer))
+            gEvalState.storeCurrentInt(integer);
+         else if (Dictionary::Entry* variable = gEvalState.currentEntry())
             variable->setStringValue(STR.getStringValue(), STR.getStringLength());
          NEXT;
+      }
 
       // ---- Objects and fields ---------------------------------------------------------------
       CASE(OpSetCurObject)
       {
          gState.regs.prevObject = gState.regs.curObject;
-         gState.regs.curObject = findReceiver(STR.getStringValue(), true);
+         // An id not written as text yet finds its object without the text.
+         S32 id;
+         SimObject* object;
+         if (STR.getPendingInteger(id) && findReceiverByNumber(id, object))
+            gState.regs.curObject = object;
+         else
+            gState.regs.curObject = findReceiver(STR.getStringValue(), true);
          NEXT;
       }
       CASE(OpSetCurObjectNew)
@@ -704,6 +716,8 @@ const char* Interpreter::runCode(const RunRequest& request)
             isFloat = true;                                                                   \
          ip += fusedInnerIp(name, 1);                                                         \
       }                                                                                       \
+      else                                                                                    \
+         knownInteger = STR.getPendingInteger(integer);                                       \
       bool textRead = numberStoreTextRead(opcodeWord, *run);                                  \
       if (knownInteger && textRead)                                                           \
          STR.setIntValue(integer);                                                            \
@@ -732,28 +746,30 @@ const char* Interpreter::runCode(const RunRequest& request)
       FIELD_STORE(OpFloatToField, FieldStoreSource::Float)
 #undef FIELD_STORE
       // A number's store passes the field what its text reads as, so that reading the field
-      // back as a number (as '%o.x += %dx' does next time) parses nothing; where nothing reads
-      // the statement's text (see unreadTexts.h), a dynamic field without an index takes the
-      // number alone, and no text is written.
+      // back as a number (as '%o.x += %dx' does next time) parses nothing; a dynamic field
+      // without an index takes an integer alone, and a float alone where nothing reads the
+      // statement's text (see unreadTexts.h), so that no text is written.
       CASE(OpSaveFieldInt)
       CASE(OpSaveFieldFloat)
       CASE(OpSaveFieldStr)
       {
          SimObject* object = gState.regs.curObject;
-         bool numberAlone = op != OpSaveFieldStr && object && !gState.regs.curFieldArray[0] &&
+         bool numberAlone = op == OpSaveFieldFloat && object && !gState.regs.curFieldArray[0] &&
                             !numberStoreTextRead(code[ip - 1], *run);
          DynamicFieldDictionary::Number number;
          bool numberKnown = false;
-         if (op == OpSaveFieldInt)
+         // An integer, or a text that is an integer not written yet, is stored as the integer;
+         // the statement's text is the integer's, written only when something reads it.
+         S32 value = op == OpSaveFieldInt ? S32(intStack[it]) : 0;
+         if (op == OpSaveFieldInt || (op == OpSaveFieldStr && STR.getPendingInteger(value)))
          {
-            S32 value = S32(intStack[it]);
-            if (numberAlone)
+            STR.setIntValue(value);
+            if (object && !gState.regs.curFieldArray[0])
             {
                object->setDataFieldInteger(gState.regs.curField, value);
                forgetFieldAccess();
                NEXT;
             }
-            STR.setIntValue(value);
             number = {F64(value), value};
             numberKnown = true;
          }
@@ -806,6 +822,11 @@ const char* Interpreter::runCode(const RunRequest& request)
          ip += fusedRest(OpPushConstantText);
          NEXT;
       }
+      CASE(OpLoadIntegerConstant)
+         // A constant that is an integer's text, the integer in the opcode word.
+         STR.setIntValue(wordInteger(code[ip - 1]));
+         ip += fusedRest(OpLoadIntegerConstant);
+         NEXT;
       CASE(OpPushIntegerConstant)
          // A constant argument that is an integer's text, the integer in the opcode word.
          STR.pushInteger(wordInteger(code[ip - 1]));
@@ -900,11 +921,17 @@ const char* Interpreter::runCode(const RunRequest& request)
 
       // ---- Conversions ----------------------------------------------------------------------
       CASE(OpStrToInt)
-         intStack[++it] = S64(Con::textToInt(STR.getStringValue()));
+      {
+         S32 integer;
+         intStack[++it] = S64(STR.getPendingInteger(integer) ? integer : Con::textToInt(STR.getStringValue()));
          NEXT;
+      }
       CASE(OpStrToFloat)
-         floatStack[++ft] = Con::textToFloat(STR.getStringValue());
+      {
+         S32 integer;
+         floatStack[++ft] = STR.getPendingInteger(integer) ? F64(integer) : Con::textToFloat(STR.getStringValue());
          NEXT;
+      }
       CASE(OpStrToNone)
          NEXT;
       CASE(OpFloatToInt)
@@ -971,9 +998,18 @@ const char* Interpreter::runCode(const RunRequest& request)
          STR.advanceChar('_');
          NEXT;
       CASE(OpAdvanceStrNul)
-      CASE(OpPush)
          STR.push();
          NEXT;
+      CASE(OpPush)
+      {
+         // An integer not written as text yet goes as the integer (see OpPushInt).
+         S32 integer;
+         if (STR.getPendingInteger(integer))
+            STR.pushInteger(integer);
+         else
+            STR.push();
+         NEXT;
+      }
       CASE(OpRewindStr)
          STR.rewind();
          NEXT;

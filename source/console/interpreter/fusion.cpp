@@ -464,17 +464,17 @@ private:
    bool mInFunction = false;
 };
 
-// The opcode word of a constant argument (OpLoadImmStr at code, then OpPush): OpPushIntegerConstant
-// when its text is an integer's of 24 bits, else OpPushConstantText; 0 for any other constant.
-U32 constantArgumentOpcode(const U32* code, const ConstantPlaces& strings)
+// The opcode word of a string constant (OpLoadImmStr at code) whose text is an integer's of 24
+// bits: OpPushIntegerConstant as an argument (OpPush after it), else OpLoadIntegerConstant. Any
+// other argument is an OpPushConstantText; 0 for any other constant.
+U32 constantOpcode(const U32* code, const ConstantPlaces& strings)
 {
-   if (code[2] != OpPush)
-      return 0;
+   const bool argument = code[2] == OpPush;
    const char* text = strings.untaggedText(code[1]);
    S32 value;
    if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
-      return OpPushConstantText;
-   return integerConstantWord(value);
+      return argument ? U32(OpPushConstantText) : 0;
+   return integerConstantWord(argument ? U32(OpPushIntegerConstant) : U32(OpLoadIntegerConstant), value);
 }
 
 } // namespace
@@ -561,7 +561,7 @@ void fuseInstructions(CodeBlock& block)
    ConstantPlaces constants(block);
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       constants.noteFunction(ip, op);
-      U32 fused = op == OpLoadImmStr ? constantArgumentOpcode(block.code + ip, constants)
+      U32 fused = op == OpLoadImmStr ? constantOpcode(block.code + ip, constants)
                                      : fusedOpcode(block, block.code + ip);
       // The end of a selection of an element by a number or a name built from this base is
       // written now, further on; its own visit fuses nothing else over it (no other form begins

@@ -120,6 +120,9 @@ using namespace Compiler;
 //   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
 // - OpCompareVariableText: a variable's text compared with a constant's ('%state $= "idle"',
 //   a case of switch$), OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr, OpCompareStr.
+// - OpLoadIntegerConstant: a constant whose text is an integer's of 24 bits, OpLoadImmStr not
+//   followed by OpPush ('%o.next = 0;'): the current string is the integer, its text written
+//   when something reads it; the opcode word carries the integer (see integerConstantWord).
 #define FUSED_OPCODES(X)                                                                                              \
    X(OpSetCurVarLoadFloat, FamilySelectAndLoad, OpSetCurVar, OpLoadVarFloat)                                          \
    X(OpSetCurVarCreateLoadFloat, FamilySelectAndLoad, OpSetCurVarCreate, OpLoadVarFloat)                              \
@@ -204,7 +207,8 @@ using namespace Compiler;
    X(OpLoadVariableObject, FamilyObjectSelection, OpLoadVarStr, OpSetCurObject)                                       \
    X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)                                                  \
    X(OpCompareVariableText, FamilyCompareText, OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr,              \
-     OpCompareStr)
+     OpCompareStr)                                                                                                    \
+   X(OpLoadIntegerConstant, FamilyIntegerConstant, OpLoadImmStr)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -229,7 +233,8 @@ using namespace Compiler;
    X(FamilyUpdateByVariable)          \
    X(FamilyArgument)                  \
    X(FamilyCallWithValues)            \
-   X(FamilyCompareText)
+   X(FamilyCompareText)               \
+   X(FamilyIntegerConstant)
 
 enum FusedFamily : U8
 {
@@ -337,15 +342,16 @@ consteval U32 fusedTarget(U32 fused)
 }
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
-// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's), the
+// all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's and
+// OpLoadIntegerConstant's), the
 // opcode OpSelectElementFirstRun becomes, where a computed or built element's base lies, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
 constexpr U32 OpcodeByte = 0xff;
 constexpr S32 WordIntegerLimit = 1 << 23;
-inline U32 integerConstantWord(S32 value)
+inline U32 integerConstantWord(U32 form, S32 value)
 {
-   return (U32(value) << 8) | OpPushIntegerConstant;
+   return (U32(value) << 8) | form;
 }
 inline S32 wordInteger(U32 word)
 {

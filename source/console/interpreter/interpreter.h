@@ -231,6 +231,9 @@ struct State
    U32 floatTop = 0;
    Registers regs;
    NumberResult numberResult;
+   // The result of a direct call's run that ended with an integer as its current string, its
+   // text not written (endDirectCall's result is then null): the caller takes the integer.
+   S32 integerResult = 0;
 
    // The variable slots of all running frames, innermost last, and the variable records of a
    // function's locals, one per place on the slot stack, made once and reused by every run

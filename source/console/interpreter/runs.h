@@ -196,7 +196,12 @@ template <bool Direct>
       if (state.previousBlock && state.previousBlock->name != block->name)
          setFileVariables(state.previousBlock);
    }
-   const char* result = STR.getStringValue();
+   // A direct call's integer result goes to its caller as the integer (see integerResult).
+   S32 integer;
+   const bool integerResult = Direct && STR.getPendingInteger(integer);
+   const char* result = integerResult ? nullptr : STR.getStringValue();
+   if (integerResult)
+      gState.integerResult = integer;
    if (Direct && state.startOnlyMark)
       STR.leaveRunAt(state.strMark.start);
    else
@@ -220,20 +225,25 @@ inline ResultUse resultUseAt(const Run& run, U32 next)
 // Delivers a script function's result text as the instruction after the call wants it: a
 // number or nothing goes straight to its stack, skipping the copy to the string stack, and the
 // conversion is skipped. Returns the ip to go on at.
+// A null result is the integer gState.integerResult, which goes on as the integer.
 inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
 {
+   const S32 integer = gState.integerResult;
    switch (resultUseAt(run, next))
    {
    case ResultAsInt:
-      gState.intStack[++gState.intTop] = S64(Con::textToInt(result));
+      gState.intStack[++gState.intTop] = result ? S64(Con::textToInt(result)) : S64(integer);
       return next + 1;
    case ResultAsFloat:
-      gState.floatStack[++gState.floatTop] = Con::textToFloat(result);
+      gState.floatStack[++gState.floatTop] = result ? Con::textToFloat(result) : F64(integer);
       return next + 1;
    case ResultDropped:
       return next + 1;
    default:
-      STR.setStringValue(result);
+      if (result)
+         STR.setStringValue(result);
+      else
+         STR.setIntValue(integer);
       return next;
    }
 }
@@ -396,7 +406,8 @@ U32 enterDirectCall(RunRecord*& current, Namespace::Entry* callee, U32 arguments
 const char* endRun(RunRecord& record);
 
 
-// Ends the run of a direct call; returns its result text. The run that made the call is still
+// Ends the run of a direct call; returns its result text, or null for an integer result (see
+// integerResult). The run that made the call is still
 // running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
 // parts are out of line.
 [[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)

@@ -89,8 +89,9 @@ TextEffect compiledEffect(U32 op)
 // A fused form's effect, by its family: the forms on variables' numbers and the number field
 // reads keep the current string, as do the element accesses, whose fused forms leave it as it
 // was (and whose instructions, when they run instead, make their own before reading it); the
-// returns of a number or a variable end the run with their own result, and a number store
-// makes the stored number's text (or, flagged, has none read after it either).
+// returns of a number or a variable end the run with their own result, an integer constant's
+// load makes its text as the constant's does, and a number store makes the stored number's text
+// (or, flagged, has none read after it either).
 TextEffect fusedEffect(U32 form)
 {
    switch (fusedFamily(form))
@@ -113,6 +114,7 @@ TextEffect fusedEffect(U32 form)
    case FamilyCompareVariablesAndJump:
       return TextEffect::Jumps;
    case FamilyReturn:
+   case FamilyIntegerConstant:
       return TextEffect::Replaces;
    case FamilyFieldStore:
       return form == OpStrToField ? TextEffect::Reads : TextEffect::Replaces;

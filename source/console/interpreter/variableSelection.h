@@ -69,6 +69,17 @@ inline void clearSelections()
 // Reports a variable read before it was assigned, when the warnings are on.
 void warnUndefined(const char* name);
 
+// Stores the current string in a variable: an integer whose text is not written yet as that
+// integer, which reads as the same text.
+[[gnu::always_inline]] inline void storeCurrentString(Dictionary::Entry& variable)
+{
+   S32 integer;
+   if (STR.getPendingInteger(integer))
+      variable.setIntValue(integer);
+   else
+      variable.setStringValue(STR.getStringValue(), STR.getStringLength());
+}
+
 // The variable of a name: '$' names in the global dictionary, others in the innermost frame.
 // The name need not be interned (array names are built on the string stack). A missing
 // variable is reported when warn is set.
@@ -365,7 +376,12 @@ bool slotObject(SimObject*& object);
    DynamicFieldDictionary::Entry* entry = keptFieldAccessEntry(object, field, chained);
    if (asText)
    {
-      STR.setStringValue(entry ? entry->value() : object->getDataField(field, nullptr));
+      // An integer the field holds without its text goes on as the integer.
+      S32 integer;
+      if (entry && entry->getPendingInteger(integer))
+         STR.setIntValue(integer);
+      else
+         STR.setStringValue(entry ? entry->value() : object->getDataField(field, nullptr));
       number = {}; // unread after a text load
    }
    else

@@ -655,7 +655,7 @@ TEST_F(CodeBlockFiles, ConstantIntegerArgumentsWriteAsTheyWereRead)
    ASSERT_FALSE(written.empty());
    CodeBlock* block = CodeTest::readDso(written, "constants.cs");
    ASSERT_NE(block, nullptr);
-   EXPECT_NE(std::find(block->code, block->code + block->codeSize, Interpreter::integerConstantWord(12345)),
+   EXPECT_NE(std::find(block->code, block->code + block->codeSize, Interpreter::integerConstantWord(Interpreter::OpPushIntegerConstant, 12345)),
              block->code + block->codeSize);
    EXPECT_EQ(CodeTest::writeDso(*block), written);
    block->incRefCount();
