@@ -741,6 +741,16 @@ const char* Interpreter::runCode(const RunRequest& request)
       ip += done;                                                                             \
       NEXT;                                                                                   \
    }
+      CASE(OpStrToNewObjectField)
+      {
+         // The selections the sequence makes, then its OpSaveFieldStr on the current string.
+         constexpr U32 form = OpStrToNewObjectField;
+         gState.regs.prevObject = gState.regs.curObject;
+         gState.regs.curObject = currentNewObject();
+         selectField(run->block->getIdent(code[ip + fusedOperand(form, OpSetCurField)]));
+         ip += fusedOpcodeWord(form, OpSaveFieldStr);
+         NEXT;
+      }
       FIELD_STORE(OpStrToField, FieldStoreSource::Text)
       FIELD_STORE(OpIntToField, FieldStoreSource::Int)
       FIELD_STORE(OpFloatToField, FieldStoreSource::Float)

@@ -162,6 +162,14 @@ bool isFieldStore(const U32* code)
           code[8] == OpSaveFieldStr;
 }
 
+// Whether the code at an OpAdvanceStr stores the current string in a field of the object being
+// made, with nothing else between.
+bool isNewObjectFieldStore(const U32* code)
+{
+   return code[0] == OpAdvanceStr && code[1] == OpSetCurObjectNew && code[2] == OpSetCurField &&
+          code[4] == OpTerminateRewindStr && code[5] == OpSaveFieldStr;
+}
+
 // The fused opcode of a number's conversion (OpIntToStr or OpFloatToStr) at code that begins a
 // field store, or 0.
 U32 numberFieldStoreOpcode(const U32* code)
@@ -396,7 +404,9 @@ U32 fusedOpcode(const CodeBlock& block, const U32* code)
    case OpLoadVarStr:
       return loadTextOpcode(operands[0]);
    case OpAdvanceStr:
-      return isFieldStore(code) ? U32(OpStrToField) : 0;
+      return isFieldStore(code)            ? U32(OpStrToField)
+             : isNewObjectFieldStore(code) ? U32(OpStrToNewObjectField)
+                                           : 0;
    case OpPushFrame:
       return callWithValuesWord(operands, block.code + block.codeSize);
    case OpCallFunc:

@@ -123,6 +123,10 @@ using namespace Compiler;
 // - OpLoadIntegerConstant: a constant whose text is an integer's of 24 bits, OpLoadImmStr not
 //   followed by OpPush ('%o.next = 0;'): the current string is the integer, its text written
 //   when something reads it; the opcode word carries the integer (see integerConstantWord).
+// - OpStrToNewObjectField: a field store in the block of an object being made
+//   ('new ScriptObject() { next = 0; }'), OpAdvanceStr, OpSetCurObjectNew, OpSetCurField,
+//   OpTerminateRewindStr, OpSaveFieldStr: the selections are made and the store runs as it is,
+//   with the current string never set aside, so that an integer not written yet stays one.
 #define FUSED_OPCODES(X)                                                                                              \
    X(OpSetCurVarLoadFloat, FamilySelectAndLoad, OpSetCurVar, OpLoadVarFloat)                                          \
    X(OpSetCurVarCreateLoadFloat, FamilySelectAndLoad, OpSetCurVarCreate, OpLoadVarFloat)                              \
@@ -208,7 +212,9 @@ using namespace Compiler;
    X(OpReturnSelectedVariable, FamilyReturn, OpLoadVarStr, OpReturn)                                                  \
    X(OpCompareVariableText, FamilyCompareText, OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr,              \
      OpCompareStr)                                                                                                    \
-   X(OpLoadIntegerConstant, FamilyIntegerConstant, OpLoadImmStr)
+   X(OpLoadIntegerConstant, FamilyIntegerConstant, OpLoadImmStr)                                                      \
+   X(OpStrToNewObjectField, FamilyNewObjectFieldStore, OpAdvanceStr, OpSetCurObjectNew, OpSetCurField,                \
+     OpTerminateRewindStr, OpSaveFieldStr)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -234,7 +240,8 @@ using namespace Compiler;
    X(FamilyArgument)                  \
    X(FamilyCallWithValues)            \
    X(FamilyCompareText)               \
-   X(FamilyIntegerConstant)
+   X(FamilyIntegerConstant)           \
+   X(FamilyNewObjectFieldStore)
 
 enum FusedFamily : U8
 {
