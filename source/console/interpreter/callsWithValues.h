@@ -126,10 +126,12 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
 // lies, see callWithValuesWord), with the arguments read into arguments, when it may run as a
 // direct call (see directCallee), with its receiver, and ip moved to the call's operand; else
 // null, with nothing run or reported (a word holds another instruction, an argument is not in
-// its run's slot, no receiver answers). The call is found first (a method's with its receiver,
-// the first argument, alone), so that a call of a native reads no other argument.
+// its run's slot, no receiver answers). A callee that is a native callback (see nativeCallee)
+// goes to native instead, the arguments read and ip moved the same, with a null result. The call
+// is found first (a method's with its receiver, the first argument, alone).
 [[gnu::always_inline]] inline Namespace::Entry* valueCallee(const Run& run, U32& ip, U32 opcodeWord,
-                                                           ValueArguments& arguments, SimObject*& receiver)
+                                                           ValueArguments& arguments, SimObject*& receiver,
+                                                           Namespace::Entry*& native)
 {
    if (run.noCalls || gEvalState.traceOn || runRefusal(false) || gState.aborting)
       return nullptr;
@@ -138,18 +140,23 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
    U32 kind = code[callIp + 2];
    if ((code[callIp - 1] & OpcodeByte) != OpCallFunc || (kind != FunctionCall && kind != MethodCall))
       return nullptr;
-   if (kind == FunctionCall && !(arguments.site = directSite(run, callIp)))
-      return nullptr;
    // A method's receiver, the first argument, is read first, to find the method.
    U32 count = valueCallArgumentCount(opcodeWord);
    U32 at = ip;
    Namespace::Entry* callee = nullptr;
    if (kind == FunctionCall)
-      callee = arguments.site->entry;
+   {
+      if ((arguments.site = directSite(run, callIp)))
+         callee = arguments.site->entry;
+      else if (!(native = nativeCallee(run, callIp, kind, nullptr)))
+         return nullptr;
+   }
    else
    {
       U32 words = readValueArgument(run, code + at, 0, arguments);
-      if (!words || !(receiver = argumentReceiver(arguments)) || !(callee = directReceiverCallee(run, callIp, receiver)))
+      if (!words || !(receiver = argumentReceiver(arguments)))
+         return nullptr;
+      if (!(callee = directReceiverCallee(run, callIp, receiver, native)) && !native)
          return nullptr;
       at += words;
    }
@@ -157,7 +164,10 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
    {
       U32 words = readValueArgument(run, code + at, i, arguments);
       if (!words)
+      {
+         native = nullptr;
          return nullptr;
+      }
       at += words;
    }
    ip = callIp;
@@ -166,7 +176,9 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
 
 // Enters the call that OpCallWithValues at ip stands for (see valueCallee) as a direct call in
 // the next record, which becomes the current one: the call's result goes back to the
-// instruction after the call (see endDirectCall). Returns the callee's first ip; or 0, with
-// nothing done, when the call has to run as its instructions.
-U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord);
+// instruction after the call (see endDirectCall). Returns the callee's first ip. A native
+// callee runs at once (see callNativeWith), with the ip to go on at left in afterNative; 0 is
+// returned then, and also, with nothing done and afterNative 0, when the call has to run as its
+// instructions.
+U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterNative);
 } // namespace Interpreter

@@ -1045,12 +1045,23 @@ const char* Interpreter::runCode(const RunRequest& request)
          // A call whose arguments are constants and variables runs directly with their values
          // when it may (see enterCallWithValues); else its instructions run, from the frame's
          // push on.
+      {
          SYNC_OUT();
-         if (U32 first = enterCallWithValues(current, ip, code[ip - 1])) [[likely]]
+         U32 afterNative = 0;
+         if (U32 first = enterCallWithValues(current, ip, code[ip - 1], afterNative)) [[likely]]
          {
             ENTER_DIRECT_CALL(first);
             NEXT;
          }
+         if (afterNative)
+         {
+            ip = afterNative;
+            SYNC_IN();
+            if (gState.aborting)
+               goto done;
+            NEXT;
+         }
+      }
          [[fallthrough]];
       CASE(OpPushFrame)
          STR.pushFrame();

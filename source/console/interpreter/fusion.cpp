@@ -304,8 +304,8 @@ bool isVarOpConstantArgument(const U32* code)
 
 // The opcode word of an OpPushFrame whose code after it (its first word at code, up to end) is a
 // function or method call whose arguments are each a constant's text, a variable's, or a
-// variable's float with a constant, as OpCallWithValues stands for it, with the number of
-// arguments; else 0.
+// variable's float with a constant (a function call's may be none), as OpCallWithValues stands
+// for it, with the number of arguments; else 0.
 U32 callWithValuesWord(const U32* code, const U32* end)
 {
    const U32* first = code;
@@ -321,8 +321,9 @@ U32 callWithValuesWord(const U32* code, const U32* end)
       else
          break;
    }
-   if (!count || code + 3 >= end || (code[0] != OpCallFunc && code[0] != OpCallFuncResolve) ||
-       (code[3] != FunctionCall && code[3] != MethodCall))
+   // A method call has its receiver as its first argument; a function call may have none.
+   if (code + 3 >= end || (code[0] != OpCallFunc && code[0] != OpCallFuncResolve) ||
+       (code[3] != FunctionCall && (code[3] != MethodCall || !count)))
       return 0;
    return valueCallWord(count, U32(code - first));
 }

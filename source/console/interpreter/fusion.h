@@ -117,7 +117,8 @@ using namespace Compiler;
 //   variable's text or a variable's float with a constant, OpPushFrame, then for each argument
 //   OpLoadImmStr and OpPush, or OpSetCurVar, OpLoadVarStr and OpPush, or the sequence of an
 //   OpVarOp*ConstantArgument, then OpCallFunc or OpCallFuncResolve; the opcode word carries the
-//   number of arguments (1 to MostValueArguments) and where the call lies (see valueCallWord).
+//   number of arguments (up to MostValueArguments, at least the receiver of a method call) and
+//   where the call lies (see valueCallWord).
 // - OpCompareVariableText: a variable's text compared with a constant's ('%state $= "idle"',
 //   a case of switch$), OpSetCurVar, OpLoadVarStr, OpAdvanceStrNul, OpLoadImmStr, OpCompareStr.
 // - OpLoadIntegerConstant: a constant whose text is an integer's of 24 bits, OpLoadImmStr not

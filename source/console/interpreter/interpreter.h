@@ -315,8 +315,18 @@ U32 callScript(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
 // receiver, or one that hands the method to its components).
 Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject*& receiver);
 // directMethodCallee of a method call at ip whose receiver is known (found as the call's frame
-// would have it found).
-Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver);
+// would have it found); when the method is a native callback instead, null, with the native's
+// entry left in native (see nativeCallee).
+Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver, Namespace::Entry*& native);
+// The native callback a function call (kind FunctionCall) or a method call (kind MethodCall,
+// with its receiver) at ip names, found as callFunction finds it; null for any other callee, or
+// for a receiver that hands the method to its components.
+Namespace::Entry* nativeCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver);
+// Runs the native callback of entry for the call at ip (its operand) with the arguments given
+// as texts or, where a text is null, as integers, and the receiver of a method call, as
+// callFunction would run it with the arguments its frame holds; returns the ip to go on at.
+U32 callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
+                   const char* const* texts, const S32* values);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(const Run& run, U32 ip);

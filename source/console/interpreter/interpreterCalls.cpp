@@ -16,6 +16,7 @@
 #include "sim/simBase.h"
 #include "console/stringStack.h"
 #include "core/memory.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 using namespace Compiler;
@@ -321,12 +322,20 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    return entry;
 }
 
+// Whether the entry is a native callback.
+bool isNativeEntry(const Namespace::Entry* entry)
+{
+   return entry && entry->mType >= Namespace::Entry::StringCallbackType &&
+          entry->mType <= Namespace::Entry::BoolCallbackType;
+}
+
 // Whether the method call site at ip (the call's operand) decides the direct call for the
 // receiver, from what it keeps: it holds the receiver's namespace, current, and the receiver
 // routes no method calls. Its answer, directSiteEntry, goes to callee (a method that is no
-// script function with code, a native, is null there: such a call takes the general path).
+// script function with code, a native, is null there: such a call takes the general path), and
+// the entry it keeps to kept.
 [[gnu::always_inline]] inline bool keptMethodCallee(const Run& run, U32 ip, SimObject* receiver,
-                                                    Namespace::Entry*& callee)
+                                                    Namespace::Entry*& callee, Namespace::Entry*& kept)
 {
    if (mayRouteMethods(receiver))
       return false;
@@ -335,6 +344,7 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    if (!site)
       return false;
    callee = directSiteEntry(site);
+   kept = site->entry;
    return true;
 }
 
@@ -360,19 +370,29 @@ Namespace::Entry* Interpreter::directMethodCallee(const Run& run, U32 ip, U32 ki
       receiver = frameReceiver();
       if (!receiver)
          return nullptr;
+      Namespace::Entry* callee;
       Namespace::Entry* kept;
-      if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
-         return kept;
+      if (keptMethodCallee(run, ip, receiver, callee, kept)) [[likely]]
+         return callee;
    }
    return foundMethodCallee(run, ip, kind, receiver);
 }
 
-Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver)
+Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimObject* receiver,
+                                                    Namespace::Entry*& native)
 {
+   Namespace::Entry* callee;
    Namespace::Entry* kept;
-   if (keptMethodCallee(run, ip, receiver, kept)) [[likely]]
-      return kept;
-   return foundMethodCallee(run, ip, MethodCall, receiver);
+   if (keptMethodCallee(run, ip, receiver, callee, kept)) [[likely]]
+   {
+      if (!callee && isNativeEntry(kept))
+         native = kept;
+      return callee;
+   }
+   callee = foundMethodCallee(run, ip, MethodCall, receiver);
+   if (!callee)
+      native = nativeCallee(run, ip, MethodCall, receiver);
+   return callee;
 }
 
 bool Interpreter::inNativeCall()
@@ -407,6 +427,51 @@ U32 Interpreter::declareFunction(const Run& run, U32 ip)
    Namespace::relinkPackages();
    gState.regs.curFnDocBlock = nullptr;
    return endIp;
+}
+
+Namespace::Entry* Interpreter::nativeCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver)
+{
+   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
+   if (!fnName)
+      return nullptr;
+   Namespace::Entry* entry = nullptr;
+   if (kind == FunctionCall)
+      entry = resolvedEntry(run, ip, fnName);
+   else if (kind == MethodCall && receiver && !routesToComponents(receiver, fnName))
+      entry = methodEntry(run, ip, receiver->getNamespace(), fnName);
+   return isNativeEntry(entry) ? entry : nullptr;
+}
+
+U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
+                                const char* const* texts, const S32* values)
+{
+   notePosition(run, ip - 1);
+   // The callback gets the frame its call's instructions would have pushed, which holds a copy
+   // of each text (the variable a text lies in may change while the callback runs), and the
+   // integers' texts beside it.
+   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
+   const char* argv[MostValueArguments + 1];
+   char integerTexts[MostValueArguments][StringStack::NumberTextSize];
+   argv[0] = fnName;
+   STR.pushFrame();
+   for (U32 i = 0; i < count; i++)
+      if (texts && texts[i])
+      {
+         STR.setStringValue(texts[i]);
+         argv[i + 1] = STR.getStringValue();
+         STR.push();
+      }
+      else
+      {
+         Number::formatInt(integerTexts[i], values[i]);
+         argv[i + 1] = integerTexts[i];
+      }
+   SimObject* savedObject = gEvalState.thisObject;
+   if (receiver)
+      gEvalState.thisObject = receiver;
+   U32 next = callNative(run, entry, fnName, count + 1, argv, ip + 3);
+   gEvalState.thisObject = savedObject;
+   return next;
 }
 
 U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode, SimObject* receiver)

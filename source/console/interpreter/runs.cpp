@@ -495,11 +495,18 @@ template <bool Values>
    return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
 }
 
-U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord)
+U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterNative)
 {
    ValueArguments arguments;
    SimObject* receiver = nullptr;
-   Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver);
+   Namespace::Entry* native = nullptr;
+   Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver, native);
+   if (native)
+   {
+      afterNative = callNativeWith(current->run, ip, native, receiver, valueCallArgumentCount(opcodeWord),
+                                   arguments.anyText ? arguments.texts : nullptr, arguments.values);
+      return 0;
+   }
    if (!callee)
       return 0;
    bool anyText = arguments.anyText;
