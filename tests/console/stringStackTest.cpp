@@ -147,6 +147,83 @@ TEST_F(StringStackTest, IntegerArgumentsWriteTheirTextWhenAsked)
    EXPECT_EQ(stack.getFrameCount(), 0u);
 }
 
+// An integer made the current string keeps its value, readable without any text, and its text
+// is written by whatever reads the string, builds on it or keeps it below a frame, a run or a
+// lent buffer; a text set over it replaces it.
+TEST_F(StringStackTest, AnIntegerWritesItsTextWhenRead)
+{
+   S32 value = 0;
+   stack.setIntValue(-305);
+   ASSERT_TRUE(stack.getPendingInteger(value));
+   EXPECT_EQ(value, -305);
+   EXPECT_EQ(stack.getStringLength(), 4u);
+   EXPECT_STREQ(stack.getStringValue(), "-305");
+   EXPECT_FALSE(stack.getPendingInteger(value));
+
+   // A whole float of 32 bits is an integer too; any other number is its text at once.
+   stack.setFloatValue(-0.0);
+   EXPECT_TRUE(stack.getPendingInteger(value));
+   EXPECT_EQ(value, 0);
+   stack.setFloatValue(4294967296.0);
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   EXPECT_STREQ(stack.getStringValue(), "4294967296");
+   stack.setIntValue(5);
+   stack.setStringValue("text");
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   EXPECT_STREQ(stack.getStringValue(), "text");
+
+   // Joined, set aside, pushed and compared, the integer reads as its text.
+   stack.setIntValue(12);
+   stack.advanceChar('_');
+   stack.setIntValue(34);
+   stack.rewind();
+   EXPECT_STREQ(stack.getStringValue(), "12_34");
+   stack.setIntValue(7);
+   stack.advance();
+   stack.setStringValue("x");
+   stack.rewind();
+   EXPECT_STREQ(stack.getStringValue(), "7x");
+   stack.setStringValue("8");
+   stack.push();
+   stack.setIntValue(8);
+   EXPECT_TRUE(stack.compare());
+   stack.setIntValue(9);
+   stack.advanceChar(0);
+   stack.setStringValue("-9");
+   EXPECT_FALSE(stack.compare());
+
+   // A frame or a run above it, and a buffer lent at its place, find the text written.
+   stack.setIntValue(99);
+   stack.pushFrame();
+   stack.setIntValue(1);
+   stack.popFrame();
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   EXPECT_STREQ(stack.getStringValue(), "99");
+   stack.setIntValue(77);
+   StringStack::Mark mark = stack.getMark();
+   stack.setIntValue(3);
+   stack.restoreMark(mark);
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   EXPECT_STREQ(stack.getStringValue(), "77");
+   stack.setIntValue(123456);
+   char* lent = stack.getReturnBuffer(8);
+   EXPECT_STREQ(lent, "123456");
+   std::strcpy(lent, "result");
+   EXPECT_STREQ(stack.getStringValue(), "result");
+   stack.clearFunctionOffset();
+
+   // An argument pushed over it replaces it.
+   stack.pushFrame();
+   stack.setIntValue(4);
+   stack.pushInteger(5);
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   U32 argc;
+   const char** argv;
+   stack.getArgcArgv("fn", &argc, &argv, true);
+   ASSERT_EQ(argc, 2u);
+   EXPECT_STREQ(argv[1], "5");
+}
+
 TEST_F(StringStackTest, ManyArgumentsUpToTheRegistrationLimit)
 {
    ConsoleTest::Capture capture;

@@ -83,6 +83,28 @@ TEST(MemoryThreadCache, ALargerCachedBlockIsCutDownAndItsRestStaysCached)
    Memory::free(p);
 }
 
+// A cached block one unit larger than a request cannot be cut down to it: used whole, it would go
+// back to its own class when freed, leaving the request's class empty again for every later
+// allocation of that size. The request leaves it for its own size.
+TEST(MemoryThreadCache, ABlockTooSmallToCutWaitsForItsOwnSize)
+{
+   emptyOwnCache();
+   void* odd = Memory::alloc(176);
+   Memory::free(odd);
+   void* p = Memory::alloc(160);
+   EXPECT_NE(p, odd);
+   EXPECT_EQ(getBlockInfo(p).payloadSize, 160u);
+   EXPECT_EQ(getBlockInfo(odd).flags, U32(BlockCached));
+   Memory::free(p);
+   void* again = Memory::alloc(160);
+   EXPECT_EQ(again, p) << "the freed block serves the next allocation of its size";
+   void* own = Memory::alloc(176);
+   EXPECT_EQ(own, odd);
+   Memory::free(again);
+   Memory::free(own);
+   EXPECT_EQ(heapFailure(), "");
+}
+
 namespace
 {
 // Takes every free block out of the trees into held (the thread's cache off meanwhile).

@@ -370,6 +370,51 @@ function boardLevels(%depth)
 }
 checkExact(boardLevels(2), "201,210,101,110,001,010,", "each call's local board is its own");
 
+// ---- Integers as values ---------------------------------------------------------------------------
+// Integers, ids and integer constants go through variables, fields, arguments and results as
+// integers; each reads as its "%d" text wherever text is wanted.
+function countedTo(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      %last = %i;
+   return %last;
+}
+function idOf(%object)
+{
+   return %object.getId();
+}
+function lastField(%node)
+{
+   return %node.next;
+}
+%first = new ScriptObject() { next = 0; weight = -16777217; small = -16777216; whole = 6 * 7; scale = 2.5; };
+%second = new ScriptObject() { next = %first; prev = 0; };
+checkExact(%second.next, %first.getId(), "an id stored in a creation block reads as the id");
+checkExact(%first.next @ "|" @ %first.weight @ "|" @ %first.small, "0|-16777217|-16777216",
+           "integer constants of any size store their text");
+checkExact(%first.whole @ "," @ %first.scale, "42,2.5", "worked-out values store their text");
+%copy = countedTo(5);
+checkExact(%copy @ "x", "4x", "an integer result joins as its text");
+checkEqual(countedTo(3) + countedTo(4), 5, "integer results add as numbers");
+checkExact(idOf(%second) $= %second, 1, "a native's integer result compares as its text");
+%walk = lastField(%second);
+checkExact(%walk.next, 0, "a field read through a returned id");
+%second.prev = %walk.next;
+%second.prev++;
+checkExact(%second.prev, 1, "a field copied from another field counts on from its value");
+%seen[%walk] = idOf(%walk);
+checkExact(%seen[%first], %first.getId(), "an integer stored in an element keeps its text");
+%first.delete();
+%second.delete();
+// A native gets a copy of a variable's text: the variable may change while it runs.
+%long = "";
+for (%i = 0; %i < 20; %i++)
+   %long = %long @ "long text ";
+%code = "%code = \"" @ %long @ "\"; $Interp::ranCode = 1;";
+eval(%code);
+checkEqual($Interp::ranCode, 1, "eval ran its text, which replaced the variable it came from");
+checkEqual(getWordCount(%code), 40, "the variable holds the text eval set");
+
 // ---- Tagged strings ---------------------------------------------------------------------------------
 %tag = 'tagged text';
 checkEqual(getSubStr(%tag, 0, 1), "\x01", "a tagged string begins with byte 1");

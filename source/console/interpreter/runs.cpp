@@ -501,14 +501,13 @@ U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterN
    SimObject* receiver = nullptr;
    Namespace::Entry* native = nullptr;
    Namespace::Entry* callee = valueCallee(current->run, ip, opcodeWord, arguments, receiver, native);
-   if (native)
+   if (!callee) [[unlikely]]
    {
-      afterNative = callNativeWith(current->run, ip, native, receiver, valueCallArgumentCount(opcodeWord),
-                                   arguments.anyText ? arguments.texts : nullptr, arguments.values);
+      if (native)
+         afterNative = callNativeWith(current->run, ip, native, receiver, valueCallArgumentCount(opcodeWord),
+                                      arguments.anyText ? arguments.texts : nullptr, arguments.values);
       return 0;
    }
-   if (!callee)
-      return 0;
    bool anyText = arguments.anyText;
    return enterDirectCallWith<true>(current, callee, valueCallArgumentCount(opcodeWord), ip, receiver, arguments.values,
                                     anyText ? arguments.texts : nullptr, anyText ? nullptr : arguments.site);
