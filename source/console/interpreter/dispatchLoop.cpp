@@ -991,7 +991,16 @@ const char* Interpreter::runCode(const RunRequest& request)
             ENTER_DIRECT_CALL(enterDirectCall(current, callee, arguments, ip, receiver));
             NEXT;
          }
-         // Any other call, with the receiver found for it.
+         // A native its call site keeps, then any other call, with the receiver found for it.
+         SYNC_OUT();
+         if (U32 next = callNativeInFrame(*run, ip, receiver))
+         {
+            ip = next;
+            SYNC_IN();
+            if (gState.aborting)
+               goto done;
+            NEXT;
+         }
          CALL_FUNCTION(receiver);
       }
       CASE(OpCallFuncResolve)

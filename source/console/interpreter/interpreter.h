@@ -327,6 +327,11 @@ Namespace::Entry* nativeCallee(const Run& run, U32 ip, U32 kind, SimObject* rece
 // callFunction would run it with the arguments its frame holds; returns the ip to go on at.
 U32 callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
                    const char* const* texts, const S32* values);
+// The call at ip (its operand) run with the arguments its frame holds when its callee is a
+// native callback its call site keeps current (a method's for the receiver given, which routes no
+// method calls), as callFunction would run it; returns the ip to go on at, or 0, with nothing
+// done, for any other call.
+U32 callNativeInFrame(Run& run, U32 ip, SimObject* receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);
 U32 endObject(const Run& run, U32 ip);

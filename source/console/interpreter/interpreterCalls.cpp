@@ -153,6 +153,18 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    return next;
 }
 
+// callNative of the call at ip (its operand) with the argument vector, a method's receiver the
+// object it runs on.
+U32 callNativeOf(const Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 argc, const char** argv)
+{
+   SimObject* savedObject = gEvalState.thisObject;
+   if (receiver)
+      gEvalState.thisObject = receiver;
+   U32 next = callNative(run, entry, argv[0], argc, argv, ip + 3);
+   gEvalState.thisObject = savedObject;
+   return next;
+}
+
 // A method's receiver: an id passed as an integer is found without its text (the parameter
 // %this then takes the integer), any other argument by its text.
 SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& integers)
@@ -466,12 +478,37 @@ U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimOb
          Number::formatInt(integerTexts[i], values[i]);
          argv[i + 1] = integerTexts[i];
       }
-   SimObject* savedObject = gEvalState.thisObject;
-   if (receiver)
-      gEvalState.thisObject = receiver;
-   U32 next = callNative(run, entry, fnName, count + 1, argv, ip + 3);
-   gEvalState.thisObject = savedObject;
-   return next;
+   return callNativeOf(run, ip, entry, receiver, count + 1, argv);
+}
+
+U32 Interpreter::callNativeInFrame(Run& run, U32 ip, SimObject* receiver)
+{
+   if (run.noCalls || gEvalState.traceOn || STR.getFrameArgumentCount() >= StringStack::MaxArgs)
+      return 0;
+   Namespace::Entry* entry = nullptr;
+   U32 kind = run.code[ip + 2];
+   if (kind == FunctionCall)
+   {
+      const CodeBlock::CallSite* site = run.block->getCallSite(run.code[ip + 1]);
+      if (site && site->sequence == Namespace::cacheSequenceOf(site->lookupNamespace))
+         entry = site->entry;
+   }
+   else if (kind == MethodCall && receiver)
+   {
+      Namespace::Entry* callee;
+      if (!keptMethodCallee(run, ip, receiver, callee, entry))
+         entry = nullptr;
+   }
+   if (!isNativeEntry(entry))
+      return 0;
+   notePosition(run, ip - 1);
+   StringTableEntry fnName = run.block->getIdent(run.code[ip]);
+   U32 argc;
+   const char** argv;
+   StringStack::IntegerArguments integers;
+   STR.getArgcArgv(fnName, &argc, &argv, integers);
+   StringStack::writeIntegerArguments(argv, integers);
+   return callNativeOf(run, ip, entry, kind == MethodCall ? receiver : nullptr, argc, argv);
 }
 
 U32 Interpreter::callFunction(Run& run, U32 ip, U32 opcode, SimObject* receiver)
