@@ -103,7 +103,7 @@ void StringStack::setStringValue(const char* text, U32 length)
    std::memmove(current, text, length);
    current[length] = 0;
    mLength = length;
-   mIntegerPending = false;
+   mIntegerState = NoInteger;
 }
 
 void StringStack::setStringValue(const char* text)
@@ -115,8 +115,9 @@ void StringStack::setStringValue(const char* text)
 
 inline void StringStack::writePendingIntegerTextHere()
 {
-   mIntegerPending = false;
-   mLength = Number::formatInt(reserveCurrent(NumberTextSize), mPendingInteger);
+   if (mIntegerState == IntegerUnwritten)
+      mLength = Number::formatInt(reserveCurrent(NumberTextSize), mPendingInteger);
+   mIntegerState = NoInteger;
 }
 
 void StringStack::writePendingIntegerText()
@@ -130,7 +131,7 @@ void StringStack::setFloatValue(F64 value)
    // (-0 included: it rounds to 0), written when something reads it if it has 32 bits.
    if (value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value)
       return setIntValue(S32(value));
-   mIntegerPending = false;
+   mIntegerState = NoInteger;
    if (value > -WholeTextLimit && value < WholeTextLimit && F64(S64(value)) == value)
    {
       mLength = Number::formatInt(reserveCurrent(NumberTextSize), S64(value));
@@ -146,6 +147,13 @@ void StringStack::setFloatValue(F64 value)
 
 void StringStack::advance()
 {
+   // An integer set aside comes back as one when the strings above it are dropped (see
+   // rewindTerminate): a field store sets its value aside while it selects the field.
+   if (mIntegerState != NoInteger)
+   {
+      mAsideIndex = mStartStack.size();
+      mAsideInteger = mPendingInteger;
+   }
    writePendingIntegerHere();
    mStartStack.push_back(mStart);
    mStart += mLength;
@@ -175,6 +183,7 @@ void StringStack::rewind()
    U32 joined = mStart - mStartStack.lastInRange();
    mStart = mStartStack.lastInRange();
    mStartStack.pop_back();
+   forgetAsideFrom(mStartStack.size());
    if (joined && mBuffer[mStart + joined - 1] == 0)
       mLength = strLength(mBuffer + mStart);
    else
@@ -185,8 +194,15 @@ void StringStack::rewindTerminate()
 {
    mBuffer[mStart] = 0;
    mLength = 0;
-   mIntegerPending = false;
+   mIntegerState = NoInteger;
+   // The string below comes back as it was: an integer set aside is that integer again.
+   const bool integerAside = mAsideIndex == mStartStack.size() - 1;
    rewind();
+   if (integerAside)
+   {
+      mIntegerState = IntegerWritten;
+      mPendingInteger = mAsideInteger;
+   }
 }
 
 bool StringStack::compare()
@@ -197,6 +213,7 @@ bool StringStack::compare()
    U32 right = mStart;
    mStart = mStartStack.lastInRange();
    mStartStack.pop_back();
+   forgetAsideFrom(mStartStack.size());
    bool equal = strCompareNoCase(mBuffer + mStart, mBuffer + right) == 0;
    mBuffer[mStart] = 0;
    mLength = 0;
@@ -327,6 +344,7 @@ char* StringStack::getArgBuffer(U32 size)
 void StringStack::dropMarksAbove(const Mark& mark)
 {
    mStartStack.setSize(mark.starts);
+   forgetAsideFrom(mark.starts);
    mFrameStack.setSize(mark.frames);
    // The innermost frame forgets the integer arguments whose starts are gone.
    if (!mFrameStack.size())

@@ -53,7 +53,7 @@ public:
    bool getPendingInteger(S32& value) const
    {
       value = mPendingInteger;
-      return mIntegerPending;
+      return mIntegerState != NoInteger;
    }
    // Copies text to the current string (may overlap the buffer); null makes it empty.
    void setStringValue(const char* text);
@@ -61,7 +61,7 @@ public:
    void setIntValue(S32 value)
    {
       mPendingInteger = value;
-      mIntegerPending = true;
+      mIntegerState = IntegerUnwritten;
    }
    // The float rule: within 1e-6 of an integer it is written without decimals ("%.0f"),
    // otherwise with "%g".
@@ -104,7 +104,8 @@ public:
       mStart = mStartStack.inRange(starts);
       mStartStack.decrement(mStartStack.size() - starts);
       mLength = 0;
-      mIntegerPending = false;
+      mIntegerState = NoInteger;
+      forgetAsideFrom(starts);
    }
    // The strings pushed in the innermost frame as an argument vector after name; argv stays
    // valid until the next call. A call with more arguments than MaxArgs - 1 is reported and
@@ -125,7 +126,7 @@ public:
    // and writing none: a script function takes the integer itself.
    [[gnu::always_inline]] void pushInteger(S32 value)
    {
-      mIntegerPending = false;
+      mIntegerState = NoInteger;
       if (!hasRoom(0, 1, NumberTextSize + 2)) [[unlikely]]
          makeRoom(0, 1, NumberTextSize + 2);
       U32 index = mStartStack.size();
@@ -200,7 +201,7 @@ public:
       mStart = start;
       mLength = 0;
       mFunctionOffset = 0;
-      mIntegerPending = false;
+      mIntegerState = NoInteger;
    }
 
    // ---- Balance -----------------------------------------------------------------------------
@@ -222,7 +223,7 @@ public:
    {
       mStart = mark.start;
       mLength = mark.length;
-      mIntegerPending = false;
+      mIntegerState = NoInteger;
       // A run that ended normally left both stacks as it found them.
       if (mStartStack.size() != mark.starts || mFrameStack.size() != mark.frames) [[unlikely]]
          dropMarksAbove(mark);
@@ -238,13 +239,13 @@ private:
    // line from the inline members, inline in the string building that most often meets one.
    [[gnu::always_inline]] void writePendingInteger()
    {
-      if (mIntegerPending) [[unlikely]]
+      if (mIntegerState != NoInteger) [[unlikely]]
          writePendingIntegerText();
    }
    [[gnu::noinline]] void writePendingIntegerText();
    [[gnu::always_inline]] void writePendingIntegerHere()
    {
-      if (mIntegerPending)
+      if (mIntegerState != NoInteger)
          writePendingIntegerTextHere();
    }
    [[gnu::always_inline]] void writePendingIntegerTextHere();
@@ -328,9 +329,27 @@ private:
    Vector<U32> mStartStack; // saved starts
    U32 mStart = 0;
    U32 mLength = 0;
-   // The current string is the integer mPendingInteger, its text not written yet (mLength stale).
-   bool mIntegerPending = false;
+   // Whether the current string is the integer mPendingInteger: its text not written yet
+   // (mLength stale), or written already for a string set aside and taken back (see
+   // rewindTerminate), which its consumers still take as the integer.
+   enum : U8
+   {
+      NoInteger,
+      IntegerUnwritten,
+      IntegerWritten,
+   } mIntegerState = NoInteger;
    S32 mPendingInteger = 0;
+   // The start-stack index of a string set aside (advance) that is the integer mAsideInteger,
+   // or NoAside: the string there is that integer's text while nothing joins or pops it.
+   static constexpr U32 NoAside = U32(-1);
+   U32 mAsideIndex = NoAside;
+   S32 mAsideInteger = 0;
+   // Forgets the integer set aside at or above the start-stack index.
+   void forgetAsideFrom(U32 index)
+   {
+      if (mAsideIndex >= index)
+         mAsideIndex = NoAside;
+   }
    U32 mFunctionOffset = 0;
    char* mLargeResult = nullptr;
    U32 mLargeResultSize = 0;

@@ -224,6 +224,52 @@ TEST_F(StringStackTest, AnIntegerWritesItsTextWhenRead)
    EXPECT_STREQ(argv[1], "5");
 }
 
+// An integer set aside while the strings above it are built and dropped comes back as the
+// integer; one joined to, compared or dropped with a frame does not.
+TEST_F(StringStackTest, AnIntegerSetAsideComesBackAsTheInteger)
+{
+   S32 value = 0;
+   stack.setIntValue(4096);
+   stack.advance();
+   stack.setStringValue("field");
+   stack.rewindTerminate();
+   ASSERT_TRUE(stack.getPendingInteger(value));
+   EXPECT_EQ(value, 4096);
+   EXPECT_STREQ(stack.getStringValue(), "4096");
+   EXPECT_EQ(stack.getStringLength(), 4u);
+
+   // Strings set aside and taken back above it leave it there.
+   stack.setIntValue(-8);
+   stack.advance();
+   stack.setStringValue("a");
+   stack.advance();
+   stack.setStringValue("b");
+   stack.rewind();
+   stack.rewindTerminate();
+   EXPECT_TRUE(stack.getPendingInteger(value));
+   EXPECT_EQ(value, -8);
+
+   stack.setIntValue(5);
+   stack.advance();
+   stack.setStringValue("x");
+   stack.rewind();
+   EXPECT_FALSE(stack.getPendingInteger(value));
+   EXPECT_STREQ(stack.getStringValue(), "5x");
+   stack.advance();
+   stack.setStringValue("");
+   stack.rewindTerminate();
+   EXPECT_FALSE(stack.getPendingInteger(value)) << "the joined text is no integer";
+   EXPECT_STREQ(stack.getStringValue(), "5x");
+
+   stack.pushFrame();
+   stack.setIntValue(6);
+   stack.advance();
+   stack.popFrame();
+   stack.advance();
+   stack.rewindTerminate();
+   EXPECT_FALSE(stack.getPendingInteger(value)) << "the frame took the integer set aside with it";
+}
+
 TEST_F(StringStackTest, ManyArgumentsUpToTheRegistrationLimit)
 {
    ConsoleTest::Capture capture;
