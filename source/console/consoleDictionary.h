@@ -165,7 +165,7 @@ public:
       }
       // True with the integer when the variable's text is exactly that 32-bit integer's decimal
       // text (see Con::readIntegerText), known without making the text of a number.
-      bool getTextInteger(S32& value) const
+      [[gnu::always_inline]] bool getTextInteger(S32& value) const
       {
          value = mIntValue;
          switch (type)

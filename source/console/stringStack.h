@@ -57,6 +57,12 @@ public:
    }
    // Copies text to the current string (may overlap the buffer); null makes it empty.
    void setStringValue(const char* text);
+   void setEmptyString()
+   {
+      reserveCurrent(1)[0] = 0;
+      mLength = 0;
+      mIntegerState = NoInteger;
+   }
    // The current string becomes the integer's "%d" text, written when something reads it.
    void setIntValue(S32 value)
    {

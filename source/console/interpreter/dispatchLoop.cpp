@@ -216,7 +216,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpReturnVariable)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
-         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+         if ((!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1])) &&
+             !(variable && loadNumberText(*variable)))
             STR.setStringValue(variable ? variable->getStringValue() : "");
          goto done;
       }
@@ -523,7 +524,8 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (!run->wantsNumber && loadSlotText())
             goto done;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+         if ((!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1])) &&
+             !(variable && loadNumberText(*variable)))
             STR.setStringValue(variable ? variable->getStringValue() : "");
          goto done;
       }

@@ -36,7 +36,7 @@ const char* nameOrEmpty(const char* name)
 U32 failCall(U32 next)
 {
    STR.popFrame();
-   STR.setStringValue("");
+   STR.setEmptyString();
    return next;
 }
 
@@ -93,7 +93,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       const char* result = entry->cb.mStringCallbackFunc(object, S32(argc), argv);
       STR.popFrame();
       if (!result)
-         STR.setStringValue("");
+         STR.setEmptyString();
       else if (result == STR.getStringValue())
          STR.setStringValue(result, strLength(result));
       else
@@ -106,7 +106,7 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
       if (use != ResultDropped)
          Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.", where(),
                     fnName, nameOrEmpty(run.functionName));
-      STR.setStringValue("");
+      STR.setEmptyString();
       break;
    default:
    {

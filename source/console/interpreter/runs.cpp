@@ -335,7 +335,7 @@ void unwindRun(const RunRecord& state)
    dropCreationsAbove(state.creations);
    while (gEvalState.pushedFrames().size() > state.frames + (state.pushedFrame ? 1 : 0))
       gEvalState.popFrame();
-   STR.setStringValue("");
+   STR.setEmptyString();
 }
 
 

@@ -172,7 +172,7 @@ template <bool Direct>
    if (gState.aborting) [[unlikely]]
    {
       if (Direct)
-         STR.setStringValue("");
+         STR.setEmptyString();
       else
          unwindRun(state);
    }

@@ -274,7 +274,7 @@ inline bool loadSlotText()
       return true;
    }
    case Dictionary::ElementSlot::Blank:
-      STR.setStringValue("");
+      STR.setEmptyString();
       return true;
    default:
       return false;
@@ -285,7 +285,7 @@ inline bool loadSlotText()
 // float of a whole number in the integers' range such as a loop's counter, or an integer's plain
 // text; see getTextInteger), written straight into the string stack as the entry writes it;
 // false, with nothing done, for any other variable.
-inline bool loadNumberText(Dictionary::Entry& variable)
+[[gnu::always_inline]] inline bool loadNumberText(Dictionary::Entry& variable)
 {
    S32 value;
    if (!variable.getTextInteger(value))

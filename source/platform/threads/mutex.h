@@ -37,9 +37,23 @@ public:
 
    // Locks the mutex with the block flag and, only when that succeeded, remembers it. A handle
    // that still holds a mutex releases it first, so no lock is ever left behind forgotten.
-   bool lock(Mutex* mutex, bool block = true);
+   // Inline, as the object model takes such locks on every change.
+   bool lock(Mutex* mutex, bool block = true)
+   {
+      unlock();
+      if (!mutex || !mutex->lock(block))
+         return false;
+      mMutex = mutex;
+      return true;
+   }
    // Unlocks and forgets the remembered mutex; nothing when the handle holds none.
-   void unlock();
+   void unlock()
+   {
+      if (!mMutex)
+         return;
+      mMutex->unlock();
+      mMutex = nullptr;
+   }
 
    MutexHandle(const MutexHandle&) = delete;
    MutexHandle& operator=(const MutexHandle&) = delete;

@@ -114,20 +114,3 @@ Mutex* createMutex()
 {
    return new Mutex;
 }
-
-bool MutexHandle::lock(Mutex* mutex, bool block)
-{
-   unlock();
-   if (!mutex || !mutex->lock(block))
-      return false;
-   mMutex = mutex;
-   return true;
-}
-
-void MutexHandle::unlock()
-{
-   if (!mMutex)
-      return;
-   mMutex->unlock();
-   mMutex = nullptr;
-}
