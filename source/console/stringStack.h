@@ -49,7 +49,8 @@ public:
       writePendingInteger();
       return mLength;
    }
-   // True with the value when the current string is an integer whose text is not written yet.
+   // True with the value when the current string is an integer that an instruction may take as
+   // the number: one whose text is not written yet, or one set aside and taken back.
    bool getPendingInteger(S32& value) const
    {
       value = mPendingInteger;
@@ -57,6 +58,7 @@ public:
    }
    // Copies text to the current string (may overlap the buffer); null makes it empty.
    void setStringValue(const char* text);
+   // The current string made empty, without measuring any text.
    void setEmptyString()
    {
       reserveCurrent(1)[0] = 0;
