@@ -770,10 +770,14 @@ const char* Interpreter::runCode(const RunRequest& request)
                             !numberStoreTextRead(code[ip - 1], *run);
          DynamicFieldDictionary::Number number;
          bool numberKnown = false;
-         // An integer, or a text that is an integer not written yet, is stored as the integer;
-         // the statement's text is the integer's, written only when something reads it.
+         // An integer, a whole float of 32 bits (whose text is the integer's) or a text that is
+         // an integer not written yet is stored as the integer; the statement's text is the
+         // integer's, written only when something reads it.
          S32 value = op == OpSaveFieldInt ? S32(intStack[it]) : 0;
-         if (op == OpSaveFieldInt || (op == OpSaveFieldStr && STR.getPendingInteger(value)))
+         const bool wholeFloat = op == OpSaveFieldFloat && isArgumentInteger(floatStack[ft]);
+         if (wholeFloat)
+            value = S32(floatStack[ft]);
+         if (op == OpSaveFieldInt || wholeFloat || (op == OpSaveFieldStr && STR.getPendingInteger(value)))
          {
             STR.setIntValue(value);
             if (object && !gState.regs.curFieldArray[0])

@@ -36,7 +36,7 @@ const char* runCode(const RunRequest& request);
 
 // Whether the string stack writes a float that is no whole number as an integer's text: one
 // within 1e-6 of an integer (see StringStack::setFloatValue).
-inline bool writtenAsWhole(F64 value)
+[[gnu::always_inline]] inline bool writtenAsWhole(F64 value)
 {
    return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6;
 }
@@ -47,7 +47,7 @@ inline bool writtenAsWhole(F64 value)
 // string stack writes the float in that general form (not as the integer it lies within 1e-6
 // of), and the number, were it passed on as an argument, writes that text again. False, with
 // nothing found, otherwise.
-inline bool generalTextNumber(F64 value, F64& number)
+[[gnu::always_inline]] inline bool generalTextNumber(F64 value, F64& number)
 {
    F64 read;
    if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
