@@ -100,15 +100,21 @@ const char* Interpreter::runCode(const RunRequest& request)
       code = run->code;         \
    }
 
+// Goes on at next after a call made here (its stack tops written out before it), unless the
+// call ended the runs.
+#define GO_ON_AFTER_CALL(next) \
+   {                           \
+      ip = next;               \
+      SYNC_IN();               \
+      if (gState.aborting)     \
+         goto done;            \
+      NEXT;                    \
+   }
 // A call that callFunction makes, with what it may have found of the method call's receiver.
-#define CALL_FUNCTION(receiver)                       \
-   {                                                  \
-      SYNC_OUT();                                     \
-      ip = callFunction(*run, ip, op, receiver);      \
-      SYNC_IN();                                      \
-      if (gState.aborting)                            \
-         goto done;                                   \
-      NEXT;                                           \
+#define CALL_FUNCTION(receiver)                                \
+   {                                                           \
+      SYNC_OUT();                                              \
+      GO_ON_AFTER_CALL(callFunction(*run, ip, op, receiver)); \
    }
 
 // Each handler ends by jumping straight to the next instruction's handler through this table
@@ -216,9 +222,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpReturnVariable)
       {
          Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
-         if ((!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1])) &&
-             !(variable && loadNumberText(*variable)))
-            STR.setStringValue(variable ? variable->getStringValue() : "");
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+            loadVariableText(variable);
          goto done;
       }
 
@@ -459,9 +464,8 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpAssignStr)
       CASE(OpAssignStrDrop)
       {
-         Dictionary::Entry* variable = selectVariable(*run, code[ip], true);
-         if (variable)
-            storeCurrentString(*variable);
+         selectVariable(*run, code[ip], true);
+         storeCurrentString();
          ip += op == OpAssignStrDrop ? fusedRest(OpAssignStrDrop) : fusedRest(OpAssignStr);
          NEXT;
       }
@@ -513,9 +517,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       {
          if (loadSlotText())
             NEXT;
-         Dictionary::Entry* variable = gEvalState.currentEntry();
-         if (!variable || !loadNumberText(*variable))
-            STR.setStringValue(variable ? variable->getStringValue() : "");
+         loadVariableText(gEvalState.currentEntry());
          NEXT;
       }
       CASE(OpReturnSelectedVariable)
@@ -524,9 +526,8 @@ const char* Interpreter::runCode(const RunRequest& request)
          if (!run->wantsNumber && loadSlotText())
             goto done;
          Dictionary::Entry* variable = gEvalState.currentEntry();
-         if ((!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1])) &&
-             !(variable && loadNumberText(*variable)))
-            STR.setStringValue(variable ? variable->getStringValue() : "");
+         if (!run->wantsNumber || !returnVariableNumber(variable, floatStack[ft + 1]))
+            loadVariableText(variable);
          goto done;
       }
       CASE(OpLoadVariableObject)
@@ -550,7 +551,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          if (!fromSlot)
-            STR.setStringValue(variable ? variable->getStringValue() : "");
+            loadVariableText(variable);
          NEXT;
       }
       CASE(OpPushVariable)
@@ -591,15 +592,8 @@ const char* Interpreter::runCode(const RunRequest& request)
          ip += fusedRest(OpSaveVarFloatDrop);
          NEXT;
       CASE(OpSaveVarStr)
-      {
-         // An integer goes to an element's slot as itself, without making the element an entry.
-         S32 integer;
-         if (STR.getPendingInteger(integer))
-            gEvalState.storeCurrentInt(integer);
-         else if (Dictionary::Entry* variable = gEvalState.currentEntry())
-            variable->setStringValue(STR.getStringValue(), STR.getStringLength());
+         storeCurrentString();
          NEXT;
-      }
 
       // ---- Objects and fields ---------------------------------------------------------------
       CASE(OpSetCurObject)
@@ -720,12 +714,13 @@ const char* Interpreter::runCode(const RunRequest& request)
       }                                                                                       \
       else                                                                                    \
          knownInteger = STR.getPendingInteger(integer);                                       \
-      bool textRead = numberStoreTextRead(opcodeWord, *run);                                  \
-      if (knownInteger && textRead)                                                           \
+      /* A number's integer, its text written only when something reads it. */              \
+      if (knownInteger && source != FieldStoreSource::Text)                                   \
          STR.setIntValue(integer);                                                            \
       /* A float goes to the field as its number where its text need not be written now. */  \
       F64 generalFloat;                                                                       \
-      bool floatPending = isFloat && !textRead && generalTextNumber(floatValue, generalFloat); \
+      bool floatPending = isFloat && !numberStoreTextRead(opcodeWord, *run) &&                \
+                          generalTextNumber(floatValue, generalFloat);                        \
       if (isFloat && !floatPending)                                                           \
          STR.setFloatValue(floatValue);                                                       \
       SYNC_OUT();                                                                             \
@@ -734,8 +729,6 @@ const char* Interpreter::runCode(const RunRequest& request)
       SYNC_IN();                                                                              \
       if (!done)                                                                              \
       {                                                                                       \
-         if (knownInteger && !textRead)                                                       \
-            STR.setIntValue(integer);                                                         \
          if (floatPending)                                                                    \
             STR.setFloatValue(floatValue);                                                    \
          STR.advance();                                                                       \
@@ -1000,13 +993,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          // A native its call site keeps, then any other call, with the receiver found for it.
          SYNC_OUT();
          if (U32 next = callNativeInFrame(*run, ip, receiver))
-         {
-            ip = next;
-            SYNC_IN();
-            if (gState.aborting)
-               goto done;
-            NEXT;
-         }
+            GO_ON_AFTER_CALL(next);
          CALL_FUNCTION(receiver);
       }
       CASE(OpCallFuncResolve)
@@ -1069,13 +1056,7 @@ const char* Interpreter::runCode(const RunRequest& request)
             NEXT;
          }
          if (afterNative)
-         {
-            ip = afterNative;
-            SYNC_IN();
-            if (gState.aborting)
-               goto done;
-            NEXT;
-         }
+            GO_ON_AFTER_CALL(afterNative);
       }
          [[fallthrough]];
       CASE(OpPushFrame)
@@ -1148,6 +1129,7 @@ done:
 #undef SYNC_IN
 #undef ENTER_DIRECT_CALL
 #undef CALL_FUNCTION
+#undef GO_ON_AFTER_CALL
 #undef CASE
 #undef NEXT
 }

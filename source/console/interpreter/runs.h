@@ -224,8 +224,8 @@ inline ResultUse resultUseAt(const Run& run, U32 next)
 
 // Delivers a script function's result text as the instruction after the call wants it: a
 // number or nothing goes straight to its stack, skipping the copy to the string stack, and the
-// conversion is skipped. Returns the ip to go on at.
-// A null result is the integer gState.integerResult, which goes on as the integer.
+// conversion is skipped; a null result is the integer gState.integerResult, which goes on as the
+// integer. Returns the ip to go on at.
 inline U32 deliverScriptResult(const Run& run, const char* result, U32 next)
 {
    const S32 integer = gState.integerResult;
@@ -407,9 +407,8 @@ const char* endRun(RunRecord& record);
 
 
 // Ends the run of a direct call; returns its result text, or null for an integer result (see
-// integerResult). The run that made the call is still
-// running. Inline in the dispatch loop: what a direct call's end does is short, and its rare
-// parts are out of line.
+// integerResult). The run that made the call is still running. Inline in the dispatch loop:
+// what a direct call's end does is short, and its rare parts are out of line.
 [[gnu::always_inline]] inline const char* endDirectCall(RunRecord& call)
 {
    gState.innermostRun = call.run.outer;

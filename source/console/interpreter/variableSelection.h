@@ -69,15 +69,16 @@ inline void clearSelections()
 // Reports a variable read before it was assigned, when the warnings are on.
 void warnUndefined(const char* name);
 
-// Stores the current string in a variable: an integer whose text is not written yet as that
-// integer, which reads as the same text.
-[[gnu::always_inline]] inline void storeCurrentString(Dictionary::Entry& variable)
+// Stores the current string in the selected variable or element: an integer whose text is not
+// written yet as that integer, which reads as the same text (an element's slot takes it without
+// the element becoming an entry).
+[[gnu::always_inline]] inline void storeCurrentString()
 {
    S32 integer;
    if (STR.getPendingInteger(integer))
-      variable.setIntValue(integer);
-   else
-      variable.setStringValue(STR.getStringValue(), STR.getStringLength());
+      gEvalState.storeCurrentInt(integer);
+   else if (Dictionary::Entry* variable = gEvalState.currentEntry())
+      variable->setStringValue(STR.getStringValue(), STR.getStringLength());
 }
 
 // The variable of a name: '$' names in the global dictionary, others in the innermost frame.
@@ -281,17 +282,17 @@ inline bool loadSlotText()
    }
 }
 
-// Makes the current string the text of a variable whose text is an integer's (an integer, a
-// float of a whole number in the integers' range such as a loop's counter, or an integer's plain
-// text; see getTextInteger), written straight into the string stack as the entry writes it;
-// false, with nothing done, for any other variable.
-[[gnu::always_inline]] inline bool loadNumberText(Dictionary::Entry& variable)
+// Makes the current string a variable's text (the empty string for none): a variable whose text
+// is an integer's (an integer, a float of a whole number in the integers' range such as a loop's
+// counter, or an integer's plain text; see getTextInteger) as that integer, its text written
+// when something reads it.
+[[gnu::always_inline]] inline void loadVariableText(Dictionary::Entry* variable)
 {
    S32 value;
-   if (!variable.getTextInteger(value))
-      return false;
-   STR.setIntValue(value);
-   return true;
+   if (variable && variable->getTextInteger(value))
+      STR.setIntValue(value);
+   else
+      STR.setStringValue(variable ? variable->getStringValue() : "");
 }
 
 // For an element selected by its slot (no variable selected): the element passed as an argument
