@@ -42,6 +42,13 @@ U32 hashName(StringTableEntry name, U32 size)
    return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % size);
 }
 
+// The slot after index in an open-addressed table of size slots, wrapping round at the end
+// (compared, not divided: a name that is absent probes several slots).
+U32 nextSlot(U32 index, U32 size)
+{
+   return index + 1 == size ? 0 : index + 1;
+}
+
 // The namespaces by name and package (open addressing, at most half full), so that finding one
 // does not walk the whole list: every class and every run of registration records looks its
 // namespace up at each console start. Taken from the namespace arena, it goes with it.
@@ -56,7 +63,8 @@ NamespaceIndex gNamespaceIndex;
 U32 namespaceSlot(StringTableEntry name, StringTableEntry package)
 {
    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(package) * 31);
-   return U32((key >> 2) % gNamespaceIndex.size);
+   // The index's size is a power of two.
+   return U32(key >> 2) & (gNamespaceIndex.size - 1);
 }
 
 Namespace* indexedNamespace(StringTableEntry name, StringTableEntry package)
@@ -64,7 +72,7 @@ Namespace* indexedNamespace(StringTableEntry name, StringTableEntry package)
    if (!gNamespaceIndex.slots)
       return nullptr;
    for (U32 index = namespaceSlot(name, package); Namespace* ns = gNamespaceIndex.slots[index];
-        index = (index + 1) % gNamespaceIndex.size)
+        index = nextSlot(index, gNamespaceIndex.size))
       if (ns->mName == name && ns->mPackage == package)
          return ns;
    return nullptr;
@@ -74,7 +82,7 @@ void placeNamespace(Namespace* ns)
 {
    U32 index = namespaceSlot(ns->mName, ns->mPackage);
    while (gNamespaceIndex.slots[index])
-      index = (index + 1) % gNamespaceIndex.size;
+      index = nextSlot(index, gNamespaceIndex.size);
    gNamespaceIndex.slots[index] = ns;
 }
 
@@ -87,7 +95,7 @@ bool insertVisible(Namespace::Entry** table, U32 size, Namespace::Entry* entry)
    {
       if (table[index]->mFunctionName == entry->mFunctionName)
          return false;
-      index = (index + 1) % size;
+      index = nextSlot(index, size);
    }
    table[index] = entry;
    return true;
@@ -310,7 +318,7 @@ Namespace::Entry* Namespace::lookup(StringTableEntry name)
    {
       if (slot->mFunctionName == name)
          return slot;
-      index = (index + 1) % mHashSize;
+      index = nextSlot(index, mHashSize);
    }
    return nullptr;
 }
@@ -340,7 +348,7 @@ Namespace::Entry* Namespace::findLocalEntry(StringTableEntry name) const
 {
    if (!mEntryIndex)
       return nullptr;
-   for (U32 index = hashName(name, mEntryIndexSize); mEntryIndex[index]; index = (index + 1) % mEntryIndexSize)
+   for (U32 index = hashName(name, mEntryIndexSize); mEntryIndex[index]; index = nextSlot(index, mEntryIndexSize))
       if (mEntryIndex[index]->mFunctionName == name)
          return mEntryIndex[index];
    return nullptr;

@@ -176,7 +176,7 @@ void StringStack::rewind()
 {
    writePendingIntegerHere();
    // A string joined onto an integer argument reads the integer's text.
-   if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
+   if (hasPendingIntegersFrom(mStartStack.size() - 1))
       writePendingIntegersFrom(mStartStack.size() - 1);
    // The string below ends where the current one starts (or at the separator before it), so
    // the joined length is known; a NUL separator (an argument's) ends the joined text there.
@@ -208,7 +208,7 @@ void StringStack::rewindTerminate()
 bool StringStack::compare()
 {
    writePendingIntegerHere();
-   if (mFrameStack.size() && mFrameStack.lastInRange().pendingIntegers)
+   if (hasPendingIntegersFrom(mStartStack.size() - 1))
       writePendingIntegersFrom(mStartStack.size() - 1);
    U32 right = mStart;
    mStart = mStartStack.lastInRange();
@@ -301,7 +301,7 @@ void StringStack::writePendingIntegersFrom(U32 startIndex)
       return;
    Frame& frame = mFrameStack.lastInRange();
    U32 first = frame.startIndex + 1;
-   for (U32 argument = startIndex > first ? startIndex - first : 0;
+   for (U32 argument = firstArgumentFrom(frame, startIndex);
         argument < FrameMarkCount && (frame.pendingIntegers >> argument); argument++)
    {
       U64 bit = U64(1) << argument;

@@ -272,6 +272,17 @@ private:
    // Writes the texts of the innermost frame's integer arguments pushed at or above the
    // start-stack index, and forgets them.
    void writePendingIntegersFrom(U32 startIndex);
+   // Whether the innermost frame has integer arguments not written yet at or above the
+   // start-stack index (a function's strings are built above the arguments it was called with,
+   // which are left pending all the while).
+   bool hasPendingIntegersFrom(U32 startIndex) const
+   {
+      if (!mFrameStack.size())
+         return false;
+      const Frame& frame = mFrameStack.lastInRange();
+      U32 argument = firstArgumentFrom(frame, startIndex);
+      return argument < FrameMarkCount && (frame.pendingIntegers >> argument);
+   }
    // An integer argument's value, kept in its room until its text is written.
    static constexpr U32 PendingValueOffset = 4;
    static S32 pendingValue(const char* place)
@@ -333,6 +344,12 @@ private:
       U64 pendingIntegers;
    };
    static constexpr U32 FrameMarkCount = 64;
+   // The frame's argument at the start-stack index, or its first for an index below them.
+   static U32 firstArgumentFrom(const Frame& frame, U32 startIndex)
+   {
+      U32 first = frame.startIndex + 1;
+      return startIndex > first ? startIndex - first : 0;
+   }
    Vector<Frame> mFrameStack;
    Vector<U32> mStartStack; // saved starts
    U32 mStart = 0;

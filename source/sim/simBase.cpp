@@ -58,7 +58,7 @@ void Sim::shutdownDictionaries()
 void Sim::enterObjectId(SimObject* object)
 {
    gIdDictionary->insert(object);
-   Interpreter::ReceiverCache::forget(object->getId());
+   Interpreter::ReceiverCache::enter(object, object->getId());
 }
 
 void Sim::removeObjectId(SimObject* object)

@@ -2,6 +2,8 @@
 // their pool, namespace linking, and the class's persistent fields.
 #include "sim/simObject.h"
 
+#include <charconv>
+
 #include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "sim/simBase.h"
@@ -198,7 +200,7 @@ bool SimObject::registerObject()
    }
    mFlags &= ~(Deleted | Removed);
    if (!mId)
-      mId = Sim::takeNextObjectId();
+      assignId(Sim::takeNextObjectId());
    Sim::enterObjectId(this);
    Sim::nameDictionary()->insert(this);
 
@@ -224,19 +226,18 @@ void SimObject::setId(SimObjectId id)
 {
    if (!isProperlyAdded() || !Sim::idDictionary())
    {
-      mId = id;
+      assignId(id);
       return;
    }
    Sim::removeObjectId(this);
-   mId = id ? id : Sim::takeNextObjectId();
+   assignId(id ? id : Sim::takeNextObjectId());
    Sim::enterObjectId(this);
 }
 
-const char* SimObject::getIdString() const
+void SimObject::writeIdText() const
 {
-   static char buffer[64];
-   strFormat(buffer, sizeof(buffer), "%u", mId);
-   return buffer;
+   static_assert(IdTextSize > 10, "room for any 32-bit id");
+   *std::to_chars(mIdText, mIdText + IdTextSize - 1, mId).ptr = 0;
 }
 
 void SimObject::unregisterObject()

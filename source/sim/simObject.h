@@ -135,8 +135,15 @@ public:
    void release();
 
    SimObjectId getId() const { return mId; }
-   // The id as decimal text in one shared buffer, valid until the next call.
-   const char* getIdString() const;
+   // The id as decimal text, kept in the object (written on the first call after the id is
+   // set), valid while the id stays; IdTextSize bytes, its terminator included.
+   static constexpr U32 IdTextSize = 11;
+   const char* getIdString() const
+   {
+      if (!mIdText[0])
+         writeIdText();
+      return mIdText;
+   }
    void setId(SimObjectId id);
 
    void assignName(const char* name);
@@ -288,6 +295,14 @@ private:
    friend class SimManagerNameDictionary;
    friend class SimGroup;
 
+   // The id changed, its text to be written again when asked for.
+   void assignId(SimObjectId id)
+   {
+      mId = id;
+      mIdText[0] = 0;
+   }
+   void writeIdText() const;
+
    static bool setParentGroup(ConsoleObject* object, const char* data);
    static bool setClassField(ConsoleObject* object, const char* data);
    static bool setSuperClassField(ConsoleObject* object, const char* data);
@@ -336,15 +351,18 @@ private:
    U32 mHolds = 0;
    Notify* mNotifyList = nullptr;
    Vector<StringTableEntry> mFieldFilter;
-   SimObjectId mId = 0;
    Namespace* mNameSpace = nullptr;
    DynamicFieldDictionary* mFieldDictionary = nullptr;
-   bool mCanSaveFieldDictionary = true;
    StringTableEntry mInternalName = nullptr;
    StringTableEntry mClassName = nullptr;
    StringTableEntry mSuperClassName = nullptr;
+   // The small members together, so that the id's text takes no room of its own.
+   SimObjectId mId = 0;
+   bool mCanSaveFieldDictionary = true;
    U8 mNSLinkMask;
    bool mNamespacesLinked = false; // linkNamespaces made this object's links
+   // The id's text (see getIdString); empty until it is asked for.
+   mutable char mIdText[IdTextSize] = {};
 };
 
 // A pointer to a SimObject (or a class derived from it) that becomes none when the object is

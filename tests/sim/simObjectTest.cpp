@@ -127,6 +127,30 @@ TEST_F(SimObjects, ChangingTheIdOfARegisteredObjectMovesIt)
    EXPECT_EQ(Sim::findObject(next), object);
 }
 
+TEST_F(SimObjects, EachObjectKeepsItsOwnIdTextThroughIdChanges)
+{
+   // Two objects' id texts read together stay each its own (once one shared buffer).
+   SimObject* first = objects.add(new SimObject);
+   SimObject* second = objects.add(new SimObject);
+   const char* firstText = first->getIdString();
+   const char* secondText = second->getIdString();
+   EXPECT_EQ(std::string(firstText), std::to_string(first->getId()));
+   EXPECT_EQ(std::string(secondText), std::to_string(second->getId()));
+   EXPECT_STRNE(firstText, secondText);
+
+   first->setId(4294967295u);
+   EXPECT_STREQ(first->getIdString(), "4294967295");
+   first->setId(777778);
+   EXPECT_STREQ(first->getIdString(), "777778");
+   EXPECT_EQ(Sim::findObject(first->getIdString()), first);
+
+   SimObject* unregistered = new SimObject;
+   EXPECT_STREQ(unregistered->getIdString(), "0");
+   unregistered->setId(42);
+   EXPECT_STREQ(unregistered->getIdString(), "42");
+   delete unregistered;
+}
+
 TEST_F(SimObjects, RegisteringTwiceIsRefused)
 {
    SimObject* object = objects.add(new SimObject);

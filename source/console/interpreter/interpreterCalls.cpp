@@ -165,6 +165,21 @@ U32 callNativeOf(const Run& run, U32 ip, Namespace::Entry* entry, SimObject* rec
    return next;
 }
 
+// Whether a method's receiver argument, passed as an integer, is the receiver's id.
+bool isReceiverId(const SimObject* receiver, S32 value)
+{
+   return receiver && receiver->getId() == SimObjectId(value);
+}
+
+// Copies the receiver's id text, which the object keeps written, into an argument's room (of
+// StringStack::NumberTextSize bytes): a copy, as the callback may delete the object. Natives
+// called again and again on one object (a set's count and members) format its id once.
+void copyIdText(char* place, const SimObject* receiver)
+{
+   static_assert(SimObject::IdTextSize <= StringStack::NumberTextSize);
+   std::memcpy(place, receiver->getIdString(), SimObject::IdTextSize);
+}
+
 // A method's receiver: an id passed as an integer is found without its text (the parameter
 // %this then takes the integer), any other argument by its text.
 SimObject* findMethodReceiver(const char** argv, StringStack::IntegerArguments& integers)
@@ -475,7 +490,10 @@ U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimOb
       }
       else
       {
-         Number::formatInt(integerTexts[i], values[i]);
+         if (i == 0 && isReceiverId(receiver, values[0]))
+            copyIdText(integerTexts[0], receiver);
+         else
+            Number::formatInt(integerTexts[i], values[i]);
          argv[i + 1] = integerTexts[i];
       }
    return callNativeOf(run, ip, entry, receiver, count + 1, argv);
@@ -507,6 +525,11 @@ U32 Interpreter::callNativeInFrame(Run& run, U32 ip, SimObject* receiver)
    const char** argv;
    StringStack::IntegerArguments integers;
    STR.getArgcArgv(fnName, &argc, &argv, integers);
+   if (kind == MethodCall && (integers.pending & 2) && isReceiverId(receiver, integers.values[1]))
+   {
+      copyIdText(const_cast<char*>(argv[1]), receiver);
+      integers.pending &= ~U64(2);
+   }
    StringStack::writeIntegerArguments(argv, integers);
    return callNativeOf(run, ip, entry, kind == MethodCall ? receiver : nullptr, argc, argv);
 }

@@ -1,7 +1,8 @@
 // Finding the object a text names for the interpreter: method receivers and the objects of
 // field accesses, which scripts nearly always name by id. Ids are read from the text and looked
 // up through a cache, direct-mapped by id, that the id dictionary keeps true: as an id enters
-// or leaves it (an object registered, removed or given another id), the cache forgets that id.
+// it (an object registered or given another id) the cache keeps its object, as it leaves the
+// cache forgets that id.
 // Ids are handed out one after another, so a cache of at least as many entries as there are
 // objects holds every object a script walks; it grows to that, up to MaxSize.
 #pragma once
@@ -42,7 +43,13 @@ inline SimObject* find(SimObjectId id)
    return findAndKeep(id);
 }
 
-// Called by the id dictionary as an object of the id enters or leaves it.
+// Called by the id dictionary as an object enters it: a new object is nearly always the next
+// one a script calls or reads a field of, so it is kept at once.
+inline void enter(SimObject* object, SimObjectId id)
+{
+   entryOf(id) = {id, object};
+}
+// Called by the id dictionary as an object of the id leaves it.
 inline void forget(SimObjectId id)
 {
    CachedReceiver& cached = entryOf(id);
