@@ -902,6 +902,44 @@ const char* Interpreter::runCode(const RunRequest& request)
       CASE(OpSelectBuiltElement)
          selectBuiltElement(*run, code, ip);
          NEXT;
+      // The row of an element selected by a row and an index waits on the float stack while
+      // the index is worked out (see OpElementRowNumber).
+      CASE(OpElementRowNumber)
+         floatStack[ft] = elementRow(floatStack[ft]);
+         ip += fusedRest(OpElementRowNumber);
+         NEXT;
+      CASE(OpElementRowNumberInt)
+         floatStack[++ft] = F64(S32(intStack[it--]));
+         ip += fusedRest(OpElementRowNumberInt);
+         NEXT;
+      CASE(OpElementRowVariable)
+         floatStack[++ft] = elementRowOfVariable(selectVariable(*run, code[ip], false));
+         ip += fusedRest(OpElementRowVariable);
+         NEXT;
+      CASE(OpSelectComputedPair)
+      {
+         const F64 index = floatStack[ft--];
+         selectComputedPair(*run, code, ip, floatStack[ft--], index, nullptr);
+         ip += fusedRest(OpSelectComputedPair);
+         NEXT;
+      }
+      CASE(OpSelectComputedPairInt)
+      {
+         const F64 index = F64(S32(intStack[it--]));
+         selectComputedPair(*run, code, ip, floatStack[ft--], index, nullptr);
+         ip += fusedRest(OpSelectComputedPairInt);
+         NEXT;
+      }
+      CASE(OpSelectPairByVariable)
+      {
+         Dictionary::Entry* variable = selectVariable(*run, code[ip], false);
+         S32 index;
+         const bool whole = variable && variable->getTextInteger(index);
+         selectComputedPair(*run, code, ip, floatStack[ft--], whole ? F64(index) : 0,
+                            whole ? nullptr : variable ? variable->getStringValue() : "");
+         ip += fusedRest(OpSelectPairByVariable);
+         NEXT;
+      }
       CASE(OpSelectElementPair)
          if (selectElementPair(*run, code, ip))
          {

@@ -201,6 +201,14 @@ bool isElementPairSelection(const CodeBlock& block, const U32* code)
           (code[11] == OpSetCurVarArray || code[11] == OpSetCurVarArrayCreate);
 }
 
+// Whether an instruction works on the number stacks alone: a number constant, a variable's
+// selection or number, an operation or a comparison.
+bool isNumberInstruction(U32 op)
+{
+   return op == OpLoadImmInt || op == OpLoadImmFloat || op == OpSetCurVar || op == OpLoadVarInt ||
+          op == OpLoadVarFloat || isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq);
+}
+
 // Where the selection of an array element whose name the code builds from the base's
 // OpLoadImmIdent ends, when the index between them is worked out without a call, a jump or
 // anything else that reaches past the name being built (constants, variables, other elements,
@@ -248,12 +256,6 @@ ElementNameEnd elementNameEnd(const CodeBlock& block, U32 ip)
          conversion = numbersOnly ? at : 0;
          numbersOnly = false;
          break;
-      case OpLoadImmInt:
-      case OpLoadImmFloat:
-      case OpSetCurVar:
-      case OpLoadVarInt:
-      case OpLoadVarFloat:
-         break;
       case OpLoadImmStr:
       case OpLoadImmIdent:
       case OpSetCurVarArray:
@@ -263,11 +265,87 @@ ElementNameEnd elementNameEnd(const CodeBlock& block, U32 ip)
          numbersOnly = false;
          break;
       default:
-         if (!isNumberOperation(op) && !(op >= OpCmpEq && op <= OpCmpNotEq))
+         if (!isNumberInstruction(op))
             return {};
       }
    }
    return {};
+}
+
+// The instruction after a run of instructions from at that work on the number stacks alone
+// (see isNumberInstruction), or at itself when there is none.
+U32 skipNumberInstructions(const CodeBlock& block, U32 at)
+{
+   while (at < block.codeSize && isNumberInstruction(block.code[at]))
+      at += 1 + Compiler::operandCount(block.code[at]);
+   return at;
+}
+
+bool isNumberText(U32 op)
+{
+   return op == OpFloatToStr || op == OpIntToStr;
+}
+
+// A part of an array element's name between the base's OpAdvanceStr, OpAdvanceStrUnderscore and
+// the name's first OpRewindStr: a variable's text (OpSetCurVar, OpLoadVarStr), or a number
+// worked out on the number stacks alone and written by OpFloatToStr or OpIntToStr.
+struct NamePart
+{
+   // The instruction a fused form of the part is written over (the variable's selection, or the
+   // number's conversion), and the one after the part; both 0 for any other code.
+   U32 fused = 0;
+   U32 end = 0;
+   bool variable = false;
+};
+
+NamePart namePart(const CodeBlock& block, U32 at)
+{
+   const U32* code = block.code;
+   if (at + 3 < block.codeSize && code[at] == OpSetCurVar && code[at + 2] == OpLoadVarStr)
+      return {at, at + 3, true};
+   const U32 conversion = skipNumberInstructions(block, at);
+   if (conversion == at || conversion >= block.codeSize || !isNumberText(code[conversion]))
+      return {};
+   return {conversion, conversion + 1, false};
+}
+
+// The parts of a selection of an array element by a row and an index, at least one of them a
+// number, whose base's OpLoadImmIdent is at ip: the base's OpAdvanceStr, the row,
+// OpAdvanceStrUnderscore, the index, OpRewindStr, OpRewindStr and OpSetCurVarArray(Create); both
+// parts empty for any other code.
+struct ComputedPair
+{
+   NamePart row;
+   NamePart index;
+};
+
+ComputedPair computedPair(const CodeBlock& block, U32 ip)
+{
+   const U32* code = block.code;
+   const U32 end = block.codeSize;
+   if (ip + 3 >= end || !block.getArrayBase(code[ip + 1]) || code[ip + 2] != OpAdvanceStr)
+      return {};
+   const NamePart row = namePart(block, ip + 3);
+   if (!row.end || row.end >= end || code[row.end] != OpAdvanceStrUnderscore)
+      return {};
+   const NamePart index = namePart(block, row.end + 1);
+   if (!index.end || index.end + 2 >= end || (row.variable && index.variable) || code[index.end] != OpRewindStr ||
+       code[index.end + 1] != OpRewindStr ||
+       (code[index.end + 2] != OpSetCurVarArray && code[index.end + 2] != OpSetCurVarArrayCreate))
+      return {};
+   return {row, index};
+}
+
+// The fused forms of a selection by a row and an index written over their parts' instructions.
+void fuseComputedPair(U32* code, U32 ip, const ComputedPair& pair)
+{
+   U32& row = code[pair.row.fused];
+   row = pair.row.variable ? U32(OpElementRowVariable) : row == OpFloatToStr ? U32(OpElementRowNumber) : U32(OpElementRowNumberInt);
+   U32& index = code[pair.index.fused];
+   const U32 form = pair.index.variable ? U32(OpSelectPairByVariable)
+                    : index == OpFloatToStr ? U32(OpSelectComputedPair)
+                                            : U32(OpSelectComputedPairInt);
+   index = computedElementWord(form, pair.index.fused - ip);
 }
 
 // The fused opcode of such a selection, with the instructions that use the element after it
@@ -574,14 +652,19 @@ void fuseInstructions(CodeBlock& block)
       constants.noteFunction(ip, op);
       U32 fused = op == OpLoadImmStr ? constantOpcode(block.code + ip, constants)
                                      : fusedOpcode(block, block.code + ip);
-      // The end of a selection of an element by a number or a name built from this base is
-      // written now, further on; its own visit fuses nothing else over it (no other form begins
-      // with OpFloatToStr or OpIntToStr followed by OpRewindStr, or with OpSetCurVarArray).
+      // The end of a selection of an element by a number, a row and an index or a name built
+      // from this base is written now, further on (with the row's part of a row and an index);
+      // their own visits fuse nothing else over them (no other form begins with OpFloatToStr or
+      // OpIntToStr, or OpSetCurVar and OpLoadVarStr, followed by OpRewindStr or
+      // OpAdvanceStrUnderscore, or with OpSetCurVarArray).
       if (op == OpLoadImmIdent && !fused)
       {
          const ElementNameEnd name = elementNameEnd(block, ip);
+         const ComputedPair pair = computedPair(block, ip);
          U32* code = block.code;
-         if (name.numberText)
+         if (pair.index.end)
+            fuseComputedPair(code, ip, pair);
+         else if (name.numberText)
             code[name.numberText] = computedElementWord(
                code[name.numberText] == OpFloatToStr ? U32(OpSelectComputedElement) : U32(OpSelectComputedElementInt),
                name.numberText - ip);

@@ -77,6 +77,18 @@ using namespace Compiler;
 //   they are. The opcode word carries above its low byte whether it creates the element and the
 //   words back to the base's identifier word (see builtElementWord); the element is found from
 //   the built name's parts after the base.
+// - OpElementRow{Number,NumberInt,Variable}, OpSelect{ComputedPair,ComputedPairInt,
+//   PairByVariable}: a selection of an array element by a row and an index, each a number worked
+//   out on the number stacks alone or a variable's text, at least one of them a number
+//   ('$a[%x - 1, %y]'; two variables are OpSelectElementPair's). The row's OpFloatToStr or
+//   OpIntToStr, or its OpSetCurVar and OpLoadVarStr, and OpAdvanceStrUnderscore leave the row on
+//   the float stack while the index's instructions run as they are: a whole number as itself (an
+//   integer or a variable's integer as its float, whose text is the same), any other row joined
+//   as its text with the '_', as the instructions join it, and NaN on the stack. Then the
+//   index's conversion, or its OpSetCurVar and OpLoadVarStr, OpRewindStr, OpRewindStr and
+//   OpSetCurVarArray(Create), whose opcode word carries above its low byte the words back to the
+//   base's identifier word (see computedElementWord). The name is written as the instructions
+//   would write it; an element of two whole numbers is found by them.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
 //   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
 //   with the instructions that use the element). Its first run builds the element's name as the
@@ -215,7 +227,13 @@ using namespace Compiler;
      OpCompareStr)                                                                                                    \
    X(OpLoadIntegerConstant, FamilyIntegerConstant, OpLoadImmStr)                                                      \
    X(OpStrToNewObjectField, FamilyNewObjectFieldStore, OpAdvanceStr, OpSetCurObjectNew, OpSetCurField,                \
-     OpTerminateRewindStr, OpSaveFieldStr)
+     OpTerminateRewindStr, OpSaveFieldStr)                                                                            \
+   X(OpElementRowNumber, FamilyElement, OpFloatToStr, OpAdvanceStrUnderscore)                                          \
+   X(OpElementRowNumberInt, FamilyElement, OpIntToStr, OpAdvanceStrUnderscore)                                        \
+   X(OpElementRowVariable, FamilyElement, OpSetCurVar, OpLoadVarStr, OpAdvanceStrUnderscore)                          \
+   X(OpSelectComputedPair, FamilyElement, OpFloatToStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)                   \
+   X(OpSelectComputedPairInt, FamilyElement, OpIntToStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)                 \
+   X(OpSelectPairByVariable, FamilyElement, OpSetCurVar, OpLoadVarStr, OpRewindStr, OpRewindStr, OpSetCurVarArray)
 
 // The families of fused forms, in the order of their first form in the list. The corpus count
 // (tests/console/interpreter/fusionCorpusTest.cpp) holds each family to occurring across
@@ -366,8 +384,9 @@ inline S32 wordInteger(U32 word)
    return S32(word) >> 8;
 }
 
-// The word of an OpSelectComputedElement(Int) whose base's identifier word lies distance words
-// before the word after its opcode.
+// The word of an OpSelectComputedElement(Int), OpSelectComputedPair(Int) or
+// OpSelectPairByVariable whose base's identifier word lies distance words before the word after
+// its opcode.
 inline U32 computedElementWord(U32 form, U32 distance)
 {
    return form | (distance << 8);

@@ -1,11 +1,14 @@
 // Variable and field selection (see variableSelection.h): the out-of-line paths.
 #include "console/interpreter/variableSelection.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "console/console.h"
 #include "console/interpreter/receiverCache.h"
 #include "core/tokenList.h"
+#include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace Interpreter
@@ -198,21 +201,105 @@ Dictionary::ElementSlot* builtElementSlot(Run& run, U32 baseWord, const char* na
       return scope->rowElementSlot(base.name, base.length, number, index, create, array, site);
    return scope->rowElementSlot(base.name, base.length, row, rowLength, index, create, array, site);
 }
-} // namespace
 
-void selectBuiltElement(Run& run, const U32* code, U32 ip)
+// Selects the element whose name the current string is, after the base of the identifier word.
+void selectElementByBuiltName(Run& run, U32 baseWord, bool create)
 {
-   const U32 word = code[ip - 1];
-   const bool create = builtElementCreates(word);
    clearSelections();
    const char* name = STR.getStringValue();
    const U32 length = STR.getStringLength();
    DenseArray* array;
    U32 index;
-   if (Dictionary::ElementSlot* slot =
-          builtElementSlot(run, code[ip - builtElementDistance(word)], name, length, create, array, index))
+   if (Dictionary::ElementSlot* slot = builtElementSlot(run, baseWord, name, length, create, array, index))
       return gEvalState.selectElement(slot, array, index);
    selectNamedVariable(name, length, create);
+}
+
+// Whether a number is a whole 32-bit one, whose text (as OpFloatToStr and OpIntToStr write it)
+// is its integer's.
+bool isWholeS32(F64 value)
+{
+   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
+}
+} // namespace
+
+void selectBuiltElement(Run& run, const U32* code, U32 ip)
+{
+   const U32 word = code[ip - 1];
+   selectElementByBuiltName(run, code[ip - builtElementDistance(word)], builtElementCreates(word));
+}
+
+F64 elementRow(F64 row)
+{
+   if (isWholeS32(row))
+      return row;
+   STR.setFloatValue(row);
+   STR.advanceChar('_');
+   return std::numeric_limits<F64>::quiet_NaN();
+}
+
+F64 elementRowOfVariable(Dictionary::Entry* variable)
+{
+   S32 row;
+   if (variable && variable->getTextInteger(row))
+      return row;
+   STR.setStringValue(variable ? variable->getStringValue() : "");
+   STR.advanceChar('_');
+   return std::numeric_limits<F64>::quiet_NaN();
+}
+
+void selectComputedPair(Run& run, const U32* code, U32 ip, F64 row, F64 index, const char* indexText)
+{
+   // The forms' selections lie at different places after their opcodes.
+   const U32 op = code[ip - 1] & OpcodeByte;
+   const U32 selection = op == OpSelectPairByVariable ? fusedOpcodeWord(OpSelectPairByVariable, OpSetCurVarArray)
+                                                      : fusedOpcodeWord(OpSelectComputedPair, OpSetCurVarArray);
+   static_assert(fusedOpcodeWord(OpSelectComputedPair, OpSetCurVarArray) ==
+                 fusedOpcodeWord(OpSelectComputedPairInt, OpSetCurVarArray));
+   const bool create = code[ip + selection] == OpSetCurVarArrayCreate;
+   const U32 baseWord = code[ip - computedElementDistance(code[ip - 1])];
+   const bool rowJoined = std::isnan(row);
+   if (rowJoined || indexText || !isWholeS32(index))
+   {
+      // The instructions' own joins, which write a fraction or a text as they do.
+      if (!rowJoined)
+      {
+         STR.setFloatValue(row);
+         STR.advanceChar('_');
+      }
+      if (indexText)
+         STR.setStringValue(indexText);
+      else
+         STR.setFloatValue(index);
+      STR.rewind();
+      STR.rewind();
+      return selectElementByBuiltName(run, baseWord, create);
+   }
+   // "<row>_<index>" joined to the base, as the instructions join the two numbers' texts.
+   char text[2 * Number::TextSize];
+   const U32 rowLength = Number::formatInt(text, S64(row));
+   text[rowLength] = '_';
+   const U32 length = rowLength + 1 + Number::formatInt(text + rowLength + 1, S64(index));
+   STR.setStringValue(text, length);
+   STR.rewind();
+   // As builtElementSlot reads such a name: an index in dense storage after a row, a row of at
+   // most nine digits by its number and any other by its text.
+   clearSelections();
+   const CodeBlock::IdentName& base = run.block->getVerifiedIdentName(baseWord);
+   Dictionary* scope = elementScope(base);
+   if (scope && index >= 0 && index < Dictionary::DenseIndexLimit)
+   {
+      DenseArray* array;
+      Dictionary::ArrayRowsSite& site = run.block->getVerifiedArrayRowsSite(baseWord);
+      Dictionary::ElementSlot* slot =
+         row >= 0 && row < 1e9
+            ? scope->rowElementSlot(base.name, base.length, U32(row), U32(index), create, array, site)
+            : scope->rowElementSlot(base.name, base.length, STR.getStringValue() + base.length, rowLength, U32(index),
+                                    create, array, site);
+      if (slot)
+         return gEvalState.selectElement(slot, array, U32(index));
+   }
+   selectNamedVariable(STR.getStringValue(), STR.getStringLength(), create);
 }
 
 bool pushSelectedSlot()

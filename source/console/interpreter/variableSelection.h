@@ -248,6 +248,21 @@ bool selectElementPair(Run& run, const U32* code, U32 ip);
 // dispatch loop stays small.
 void selectComputedElement(Run& run, const U32* code, U32 ip, S64 index);
 
+// The row of a selection by a row and an index (see OpElementRowNumber) as it waits on the float
+// stack: a whole 32-bit number as itself, any other joined to the name as its text with the '_'
+// after it, as OpFloatToStr and OpAdvanceStrUnderscore join it, and NaN in its place.
+F64 elementRow(F64 row);
+// The same for a row that is a variable's text (OpSetCurVar, OpLoadVarStr): its integer, or its
+// text joined (the empty string for no variable).
+F64 elementRowOfVariable(Dictionary::Entry* variable);
+
+// Selects the element of a selection by a row and an index ('$a[%x - 1, %y]', see
+// OpSelectComputedPair at ip), the row as elementRow left it, the index a number or, when
+// indexText is not null, that text: the name made the current string as the instructions would
+// make it, the element of two whole numbers found by them through the code site's arrays where
+// it may be, any other by the name. Out of line, so that the dispatch loop stays small.
+void selectComputedPair(Run& run, const U32* code, U32 ip, F64 row, F64 index, const char* indexText);
+
 // Selects the element whose name the instructions have built as the current string, as
 // OpSetCurVarArray(Create) would (see OpSelectBuiltElement at ip): an element of one index, or of
 // a row and an index, in dense storage through the code site's arrays, anything else by the

@@ -294,6 +294,34 @@ TEST_F(Interpret, ElementsHoldingNumbersAreTheSameVariableEverywhere)
    expectResults(cases);
 }
 
+// Elements selected by a row and an index, either worked out as a number and the other a number
+// or a variable, name the variables their built names name: whole numbers, integers, fractions,
+// negative numbers, texts, missing variables, indices past dense storage and rows of ten
+// digits, read and stored, local and global; a function ending after such a read returns the
+// element's name, as the name's instructions leave it.
+TEST_F(Interpret, ElementsOfARowAndAnIndexWorkedOutAreTheVariablesTheirNamesName)
+{
+   run("function interpPairGrid() { for (%x = 0; %x < 3; %x++) for (%y = 0; %y < 3; %y++) %g[%x, %y] = %x * 10 + %y;"
+       " %one = 1; return %g[%x - 1, %one] @ \"|\" @ %g[%one, %y - 1] @ \"|\" @ %g1_2 @ \"|\" @ %g[%x - 2, %y - 3]"
+       " @ \"|\" @ %g[%x % 2, %y - 2 | 0] @ \"|\" @ %g[%x - 3, %one - 1]; }"
+       "function interpPairNames() { %x = 3; %y = 1; %one = 1; %g[%x / 2, %y] = \"f\"; %g[%x - 5, %y] = \"n\";"
+       " %s = \"ab\"; %g[%s, %y - 1] = 7; %g[%nothing, %y - 1] = 8; %t = \"z\"; %g[%x - 1, %t] = 9;"
+       " %g[1, %y * 6000000] = \"big\"; %g[%y * 3000000000, %one] = \"r\"; %g[%y * 1500000000, %one] = \"q\";"
+       " %g[%x * 0.5, %y * 0.5] = \"h\"; %g[-%one, %y - 2] = \"m\";"
+       " return %g[\"1.5\", 1] @ %g[\"-2\", %one] @ %gab_0 @ %g_0 @ %g2_z @ \"|\" @ %g1_6000000 @ \"|\""
+       " @ %g[\"3000000000\", 1] @ %g[\"1500000000\", 1] @ %g[\"1.5\", \"0.5\"] @ %g[\"-1\", \"-1\"]; }"
+       "function interpPairRead(%x) { %y = 1; %v = $interpPair[%x + 1, %y] + 0; }"
+       "function interpPairStore(%x) { %y = 1; $interpPair[%y, %x * 2] = %x; }");
+   std::vector<ScriptCase> cases = {
+      {"return interpPairGrid();", "21|12|12|10|11|0"},
+      {"return interpPairNames();", "fn789|big|rqhm"},
+      {"$interpPair2_1 = 5; return interpPairRead(1) @ \"|\" @ interpPairRead(2) @ \"|\" @ interpPairStore(3)"
+       " @ \"|\" @ $interpPair1_6 @ \"|\" @ ($interpPair[1, 6] + $interpPair[%z + 2, 1]);",
+       "$interpPair2_1|$interpPair3_1|3|3|8"},
+   };
+   expectResults(cases);
+}
+
 TEST_F(Interpret, DecimalConstantsBeyondTheSignedRangeKeepTheirValue)
 {
    std::vector<ScriptCase> cases = {
