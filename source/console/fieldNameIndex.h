@@ -40,7 +40,7 @@ public:
    }
 
 private:
-   static constexpr U32 MissCacheBits = 4;
+   static constexpr U32 MissCacheBits = 6;
 
    // Interned names are distinct addresses; the multiplier spreads their aligned low bits.
    static U32 hashName(StringTableEntry name)

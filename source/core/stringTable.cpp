@@ -167,9 +167,17 @@ StringTable::Node** StringTable::findLink(const char* text, U32 len, bool caseSe
 
 StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensitive)
 {
+   RecentEntry* recent = !caseSensitive && len ? &mRecentEntries[recentSlot(text, len)] : nullptr;
+   if (recent && recent->entry && recent->length == len && std::memcmp(recent->entry, text, len) == 0)
+      return recent->entry;
    Node** link = findLink(text, len, caseSensitive);
    if (*link)
-      return (*link)->val;
+   {
+      StringTableEntry found = (*link)->val;
+      if (recent && std::memcmp(found, text, len) == 0)
+         *recent = {found, len};
+      return found;
+   }
 
    // A text longer than a chunk gets a block of its own from the chunker.
    Node* node = static_cast<Node*>(mMemPool.alloc(sizeof(Node)));
@@ -179,6 +187,8 @@ StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensiti
    node->val = chars;
    // New texts go at the end of their chain.
    mTable.insertAt(link, node);
+   if (recent)
+      *recent = {chars, len};
    return chars;
 }
 

@@ -73,6 +73,23 @@ private:
    // Memo slots, by address (a power of two).
    static constexpr U32 LiteralMemoBits = 13;
 
+   // A text interned without case lately, by its length and its first and last characters: the
+   // same names are interned again and again (the class of each object a script makes), and a
+   // text that is the entry's very bytes needs no hash and no walk of its chain. Only entries a
+   // search without case found for their own bytes are kept, so a kept entry is the one such a
+   // search finds for them for good: new entries go at the end of their chain and growth keeps
+   // the order of a chain's entries.
+   struct RecentEntry
+   {
+      StringTableEntry entry = nullptr;
+      U32 length = 0;
+   };
+   static constexpr U32 RecentEntryBits = 8;
+   static U32 recentSlot(const char* text, U32 len)
+   {
+      return (len * 31 + U8(text[0]) * 7 + U8(text[len - 1])) & ((1u << RecentEntryBits) - 1);
+   }
+
    StringTable();
    ~StringTable();
    StringTable(const StringTable&) = delete;
@@ -89,4 +106,5 @@ private:
    // Made on the first insertLiteral.
    LiteralMemo* mLiteralMemo = nullptr;
    U32 mLiteralMemoBuckets = 0;
+   RecentEntry mRecentEntries[1u << RecentEntryBits];
 };

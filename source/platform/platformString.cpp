@@ -107,11 +107,6 @@ char* strAppendList(char* buffer, U32 size, ...)
    return buffer;
 }
 
-S32 strCompare(const char* a, const char* b)
-{
-   return std::strcmp(a, b);
-}
-
 S32 strCompareWide(const UTF16* a, const UTF16* b)
 {
    while (*a && *a == *b)
@@ -147,11 +142,6 @@ char* strCopyN(char* destination, const char* source, U32 count)
    return std::strncpy(destination, source, count);
 }
 
-U32 strLength(const char* text)
-{
-   return U32(std::strlen(text));
-}
-
 char* strToUpper(char* text)
 {
    for (char* p = text; *p; p++)
@@ -164,16 +154,6 @@ char* strToLower(char* text)
    for (char* p = text; *p; p++)
       *p = char(asciiToLower(U8(*p)));
    return text;
-}
-
-const char* strFindChar(const char* text, char c)
-{
-   return std::strchr(text, c);
-}
-
-char* strFindChar(char* text, char c)
-{
-   return std::strchr(text, c);
 }
 
 const char* strFindCharReverse(const char* text, char c)
@@ -240,26 +220,6 @@ F32 strToFloat(const char* text)
 bool strToBool(const char* text)
 {
    return strCompareNoCase(text, "true") == 0 || strToFloat(text) != 0.0f;
-}
-
-bool isDigitChar(U8 c)
-{
-   return c >= '0' && c <= '9';
-}
-
-bool isAlphaChar(U8 c)
-{
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAlnumChar(U8 c)
-{
-   return isAlphaChar(c) || isDigitChar(c);
-}
-
-bool isSpaceChar(U8 c)
-{
-   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 S32 strFormat(char* buffer, U32 size, const char* format, ...)

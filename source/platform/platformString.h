@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 
 #include "platform/types.h"
 
@@ -15,7 +16,11 @@ char* strAppendN(char* destination, const char* source, U32 count);
 // with a NUL. Returns buffer. A size of 0 writes nothing.
 char* strAppendList(char* buffer, U32 size, ...) __attribute__((sentinel));
 
-S32 strCompare(const char* a, const char* b);
+// The thinnest routines are inline: they are called on every look-up of a name.
+inline S32 strCompare(const char* a, const char* b)
+{
+   return std::strcmp(a, b);
+}
 S32 strCompareWide(const UTF16* a, const UTF16* b);
 S32 strCompareNoCase(const char* a, const char* b);
 S32 strCompareN(const char* a, const char* b, U32 count);
@@ -24,13 +29,22 @@ S32 strCompareNNoCase(const char* a, const char* b, U32 count);
 char* strCopy(char* destination, const char* source);
 // As strncpy: pads with NULs and leaves the destination unterminated when the source is longer.
 char* strCopyN(char* destination, const char* source, U32 count);
-U32 strLength(const char* text);
+inline U32 strLength(const char* text)
+{
+   return U32(std::strlen(text));
+}
 // Change the ASCII letters of text in place and return it.
 char* strToUpper(char* text);
 char* strToLower(char* text);
 
-const char* strFindChar(const char* text, char c);
-char* strFindChar(char* text, char c);
+inline const char* strFindChar(const char* text, char c)
+{
+   return std::strchr(text, c);
+}
+inline char* strFindChar(char* text, char c)
+{
+   return std::strchr(text, c);
+}
 const char* strFindCharReverse(const char* text, char c);
 char* strFindCharReverse(char* text, char c);
 U32 strSpanExcluding(const char* text, const char* set);
@@ -48,10 +62,22 @@ F32 strToFloat(const char* text);
 // True for "true" in any letter case, or for a text whose number is not 0.
 bool strToBool(const char* text);
 
-bool isAlnumChar(U8 c);
-bool isAlphaChar(U8 c);
-bool isSpaceChar(U8 c);
-bool isDigitChar(U8 c);
+inline bool isDigitChar(U8 c)
+{
+   return c >= '0' && c <= '9';
+}
+inline bool isAlphaChar(U8 c)
+{
+   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isAlnumChar(U8 c)
+{
+   return isAlphaChar(c) || isDigitChar(c);
+}
+inline bool isSpaceChar(U8 c)
+{
+   return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Formats like sprintf into at most size - 1 characters and a NUL. Returns the length of the
 // complete formatted text, also when it was cut, so callers detect a full buffer.

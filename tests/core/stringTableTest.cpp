@@ -225,6 +225,39 @@ TEST_F(StringTableTest, ALiteralKeepsGivingInsertsEntryAcrossARehash)
    EXPECT_EQ(StringTable::insertLiteral(literal), StringTable::insert("Twin"));
 }
 
+// Texts interned again and again without case give the entry a search without case finds, with
+// twins differing in case made before and after, texts sharing a memo slot (one length, first
+// and last characters) and growth in between.
+TEST_F(StringTableTest, TextsInternedAgainGiveTheEntryASearchFinds)
+{
+   const StringTableEntry sprite = StringTable::insert("Sprite");
+   EXPECT_EQ(StringTable::insert("Sprite"), sprite);
+   const StringTableEntry upper = StringTable::insert("SPRITE", true);
+   const StringTableEntry later = StringTable::insert("sprite", true);
+   EXPECT_NE(upper, sprite);
+   EXPECT_NE(later, sprite);
+   for (const char* text : {"SPRITE", "sprite", "Sprite", "SpRiTe"})
+      EXPECT_EQ(StringTable::insert(text), sprite) << text;
+   EXPECT_EQ(StringTable::insert("sprite", true), later);
+   EXPECT_EQ(StringTable::insert("SPRITE", true), upper);
+
+   const StringTableEntry axb = StringTable::insert("axb");
+   const StringTableEntry ayb = StringTable::insert("ayb");
+   EXPECT_NE(axb, ayb);
+   for (int i = 0; i < 3; i++)
+   {
+      EXPECT_EQ(StringTable::insert("axb"), axb);
+      EXPECT_EQ(StringTable::insert("AYB"), ayb);
+   }
+   for (int i = 0; i < 2000; i++)
+      StringTable::insert(("filler" + std::to_string(i)).c_str());
+   EXPECT_GT(StringTable::getBucketCount(), 459u);
+   EXPECT_EQ(StringTable::insert("Sprite"), sprite);
+   EXPECT_EQ(StringTable::insert("sprite"), sprite);
+   EXPECT_EQ(StringTable::lookup("sprite"), sprite);
+   EXPECT_EQ(StringTable::insert("ayb"), ayb);
+}
+
 TEST(StringTableHash, FollowsItsDefinition)
 {
    std::string high;
