@@ -167,16 +167,21 @@ StringTable::Node** StringTable::findLink(const char* text, U32 len, bool caseSe
 
 StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensitive)
 {
-   RecentEntry* recent = !caseSensitive && len ? &mRecentEntries[recentSlot(text, len)] : nullptr;
-   if (recent && recent->entry && recent->length == len && std::memcmp(recent->entry, text, len) == 0)
+   RecentEntry* recent =
+      !caseSensitive && len && len <= sizeof(RecentEntry::text) ? &mRecentEntries[recentSlot(text, len)] : nullptr;
+   if (recent && recent->entry && recent->length == len && std::memcmp(recent->text, text, len) == 0)
       return recent->entry;
+   auto keep = [&](StringTableEntry entry) {
+      recent->entry = entry;
+      recent->length = len;
+      std::memcpy(recent->text, text, len);
+   };
    Node** link = findLink(text, len, caseSensitive);
    if (*link)
    {
-      StringTableEntry found = (*link)->val;
-      if (recent && std::memcmp(found, text, len) == 0)
-         *recent = {found, len};
-      return found;
+      if (recent)
+         keep((*link)->val);
+      return (*link)->val;
    }
 
    // A text longer than a chunk gets a block of its own from the chunker.
@@ -188,7 +193,7 @@ StringTableEntry StringTable::intern(const char* text, U32 len, bool caseSensiti
    // New texts go at the end of their chain.
    mTable.insertAt(link, node);
    if (recent)
-      *recent = {chars, len};
+      keep(chars);
    return chars;
 }
 

@@ -73,16 +73,17 @@ private:
    // Memo slots, by address (a power of two).
    static constexpr U32 LiteralMemoBits = 13;
 
-   // A text interned without case lately, by its length and its first and last characters: the
-   // same names are interned again and again (the class of each object a script makes), and a
-   // text that is the entry's very bytes needs no hash and no walk of its chain. Only entries a
-   // search without case found for their own bytes are kept, so a kept entry is the one such a
-   // search finds for them for good: new entries go at the end of their chain and growth keeps
-   // the order of a chain's entries.
+   // A short text interned without case lately, kept with its entry by its length and its first
+   // and last characters: the same names are interned again and again (the class of each object
+   // a script makes), and the same bytes again need no hash and no walk of a chain. The entry a
+   // search without case finds for a text is the first of its chain equal to it without case,
+   // and stays that for good (new entries go at the end of their chain, and growth keeps the
+   // order of a chain's entries).
    struct RecentEntry
    {
       StringTableEntry entry = nullptr;
       U32 length = 0;
+      char text[20];
    };
    static constexpr U32 RecentEntryBits = 8;
    static U32 recentSlot(const char* text, U32 len)
