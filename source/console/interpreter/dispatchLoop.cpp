@@ -948,6 +948,10 @@ const char* Interpreter::runCode(const RunRequest& request)
          }
          goto loadIdent;
       CASE(OpSelectElementFirstRun)
+         // A selection whose name the function's end returns, in a run whose caller drops it,
+         // runs as its form at once (see NameReturned).
+         if ((code[ip - 1] & NameReturned) && runDropsItsText(*run))
+            goto* handlers[op = (code[ip - 1] >> 8) & OpcodeByte];
          if (U32 fused = fuseElementSelection(*run, code, ip))
             goto* handlers[op = fused];
          [[fallthrough]];

@@ -90,11 +90,12 @@ using namespace Compiler;
 //   base's identifier word (see computedElementWord). The name is written as the instructions
 //   would write it; an element of two whole numbers is found by them.
 // - OpSelectElementFirstRun: such a selection before it first runs, its word carrying above its
-//   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen
-//   with the instructions that use the element). Its first run builds the element's name as the
-//   current string, as the instructions would, and the fused forms leave the current string as
-//   it was, so that the statement's text a function returns when it ends after the store (the
-//   name its first run built) is the same as scripts have always seen.
+//   low byte the form it then takes (OpSelectElement to OpSelectElementPair, chosen with the
+//   instructions that use the element). Its first run builds the element's name as the current
+//   string, as the instructions would; the fused forms leave the current string as it was,
+//   where nothing reads the name. Where the function's end may return it (see NameReturned) the
+//   selection stays OpSelectElementFirstRun, which writes the name at each run whose caller
+//   takes the result and then runs the form.
 // - OpReturnFloat: OpFloatToStr, OpReturn; OpReturnVariable: OpSetCurVar, OpLoadVarStr,
 //   OpReturn.
 // - OpVarOp*Constant, OpCmp*ConstantJumpIf*: a variable's float with a constant as the right

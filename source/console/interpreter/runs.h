@@ -116,14 +116,20 @@ inline bool debuggerFollows()
    return gDebugHooks.following;
 }
 
+// Whether the run's caller drops the text the run ends with: it drops its result, with no trace
+// printing it and no debugger following the run.
+inline bool runDropsItsText(const Run& run)
+{
+   return run.resultDropped && !gEvalState.traceOn && !debuggerFollows();
+}
+
 // Whether something may read the text of the number field store whose opcode word this is (see
 // unreadTexts.h): the word is flagged neither as unread nor as read by the function's end
 // alone in a run whose caller drops its result (with no trace printing it and no debugger
 // following the run).
 inline bool numberStoreTextRead(U32 opcodeWord, const Run& run)
 {
-   return !(opcodeWord & TextUnread) &&
-          !((opcodeWord & TextReturnedOnly) && run.resultDropped && !gEvalState.traceOn && !debuggerFollows());
+   return !(opcodeWord & TextUnread) && !((opcodeWord & TextReturnedOnly) && runDropsItsText(run));
 }
 
 

@@ -179,6 +179,15 @@ void markUnreadTexts(CodeBlock& block)
    forEachInstruction(block.code, block.codeSize, [&](U32 ip, U32 op) {
       U32 form = fusedForm(block.code[ip]);
       U32 end;
+      if ((block.code[ip] & OpcodeByte) == OpSelectElementFirstRun)
+      {
+         // A function that ends after the selection returns the element's name (an assignment
+         // of the element's text makes its own current string).
+         if (form != OpAssignElementStrDrop &&
+             textReaders(block, ip + fusedWordAt(form, fusedLayout(form).count)) == TextReaders::CallerOnly)
+            block.code[ip] |= NameReturned;
+         return;
+      }
       if (form == OpIntToField || form == OpFloatToField)
          end = ip + fusedWordAt(form, fusedLayout(form).count);
       else if (!form && (op == OpSaveFieldInt || op == OpSaveFieldFloat))

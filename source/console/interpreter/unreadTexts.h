@@ -28,8 +28,15 @@ namespace Interpreter
 // FollowsSameVariable): nothing reads the text, or only the function's end, which returns it.
 constexpr U32 TextUnread = 1u << 9;
 constexpr U32 TextReturnedOnly = 1u << 10;
+// The flag markUnreadTexts sets in the word of an element selection by variables (an
+// OpSelectElementFirstRun's and the form's its first run writes, whose bits 8 to 15 carry that
+// form) where the function's end alone may read the element's name that the selection's
+// instructions leave as the current string: the fused selection then writes the name when its
+// caller takes the result. Everywhere else the fused forms leave the current string as it was.
+constexpr U32 NameReturned = 1u << 16;
 
-// Flags the number stores of a block's fused code whose text nothing reads (see above); after
-// the fusion, before any breakpoint is set.
+// Flags the number stores of a block's fused code whose text nothing reads, and the element
+// selections whose name the function's end returns (see above); after the fusion, before any
+// breakpoint is set.
 void markUnreadTexts(CodeBlock& block);
 } // namespace Interpreter

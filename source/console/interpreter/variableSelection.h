@@ -197,10 +197,9 @@ inline void updateVariable(Run& run, U32 word, F64 operand, bool add)
 // Selects the element of such a selection at ip without building its name: the element is the
 // variable the built name would select. False, with nothing changed, when the case is one the
 // built name handles alone (an index that is no plain whole number, a missing index or
-// element, a local without a frame); the string stack keeps the string it had. That string is
-// the built name the selection's first run left (the fused form is taken at that run), which a
-// function ending after the statement returns. Inline in the dispatch loop, as a call costs
-// array loops much of their time.
+// element, a local without a frame); the string stack keeps the string it had (where the name
+// may be returned, OpSelectElementFirstRun writes it first). Inline in the dispatch loop, as a
+// call costs array loops much of their time.
 [[gnu::always_inline]] inline bool selectElement(Run& run, const U32* code, U32 ip)
 {
    U32 select = code[ip + fusedOpcodeWord(OpSelectElement, OpSetCurVarArray)];

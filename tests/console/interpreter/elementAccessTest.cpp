@@ -147,19 +147,19 @@ TEST_F(ElementAccess, LoopsFillingElementsKeepTheirResults)
    expectResults(cases);
 }
 
-// A function that ends after an element store returns the statement's text: the element's name
-// the store's first run built, and from then on the text from before the store, which the
-// store's fused form leaves as it was.
-TEST_F(ElementAccess, AFunctionEndingAfterAnElementStoreReturnsTheNameItsFirstRunBuilt)
+// A function that ends after an element store returns the statement's text, the name of the
+// element it stored last, at every call, as the store's instructions leave it (the fused store
+// writes the name where the function's end may return it).
+TEST_F(ElementAccess, AFunctionEndingAfterAnElementStoreReturnsTheStoredElementsName)
 {
    run("function elementTestFillLast(%n) { %z = \"abc\"; for (%i = 0; %i < %n; %i++) %a[%i] = 1; }"
        "function elementTestStoreLast(%i) { %z = \"abc\"; %a[%i] = 1.5; }"
        "function elementTestBareReturn(%i) { %z = \"abc\"; %a[%i] = 2; return; }");
    std::vector<ScriptCase> cases = {
-      {"return elementTestFillLast(3) @ \"|\" @ elementTestFillLast(3);", "%a0|abc"},
-      {"return elementTestStoreLast(4) @ \"|\" @ elementTestStoreLast(5);", "%a4|abc"},
-      {"return elementTestBareReturn(7) @ \"|\" @ elementTestBareReturn(8);", "%a7|abc"},
-      {"%z = \"abc\"; for (%i = 0; %i < 3; %i++) $elementTestFill[%i] = 1;", "$elementTestFill0"},
+      {"return elementTestFillLast(3) @ \"|\" @ elementTestFillLast(3);", "%a2|%a2"},
+      {"return elementTestStoreLast(4) @ \"|\" @ elementTestStoreLast(5);", "%a4|%a5"},
+      {"return elementTestBareReturn(7) @ \"|\" @ elementTestBareReturn(8);", "%a7|%a8"},
+      {"%z = \"abc\"; for (%i = 0; %i < 3; %i++) $elementTestFill[%i] = 1;", "$elementTestFill2"},
    };
    expectResults(cases);
 }

@@ -83,6 +83,31 @@ TEST_F(UnreadTexts, FunctionsEndingAfterFieldStoresReturnWhatTheyAlwaysReturned)
    run("$utObject.delete();");
 }
 
+// A function that ends after selecting an element by variables returns what the selection's
+// instructions leave, at every call: the element's name after a read or a store of a number (the
+// fused selection writes it where the function's end alone may read it, when the caller takes
+// the result or a trace prints it), the stored text after a store of a variable's text.
+TEST_F(UnreadTexts, FunctionsEndingAfterElementSelectionsReturnTheElementsName)
+{
+   run("$utG1 = 5; $utG2 = 6; $utH1_1 = 5; $utH2_1 = 6;"
+       "function utElementRead(%i) { %x = $utG[%i] + 0; }"
+       "function utElementPairRead(%i) { %j = 1; %x = $utH[%i, %j] + 0; }"
+       "function utElementStoreBy(%i) { $utG[%i] = 7; }"
+       "function utElementStoreThenCount(%i) { $utG[%i] = %i; $utCount++; }");
+   expectResults({
+      {"return utElementRead(1) @ \"|\" @ utElementRead(2) @ \"|\" @ utElementPairRead(1) @ \"|\" @ "
+       "utElementPairRead(2);",
+       "$utG1|$utG2|$utH1_1|$utH2_1"},
+      {"return utElementStoreBy(1) @ \"|\" @ utElementStoreBy(2) @ \"|\" @ utElementStoreThenCount(3) @ \"|\" @ "
+       "utElementStoreThenCount(4);",
+       "$utG1|$utG2|3|4"},
+      {"utElementRead(1); utElementStoreBy(3); return utElementRead(2) @ \"|\" @ utElementStoreBy(4) @ \"|\" @ $utG4;",
+       "$utG2|$utG4|7"},
+   });
+   run("trace(true); utElementStoreBy(5); trace(false);");
+   EXPECT_TRUE(printed(ConsoleLogEntry::Normal, "Leaving utElementStoreBy() - return $utG5"));
+}
+
 // Which number stores go without their text: a flag per store, in the order of the code (1 when
 // nothing reads it, 2 when only the function's end may, 0 otherwise), for code where another
 // store or a text comes first on every way on (through a loop or either way of a branch), and
