@@ -129,7 +129,7 @@ void StringStack::setFloatValue(F64 value)
 {
    // An exact whole number, the usual case, is its integer's text as the rule below writes it
    // (-0 included: it rounds to 0), written when something reads it if it has 32 bits.
-   if (value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value)
+   if (Number::isWholeS32(value))
       return setIntValue(S32(value));
    mIntegerState = NoInteger;
    if (value > -WholeTextLimit && value < WholeTextLimit && F64(S64(value)) == value)

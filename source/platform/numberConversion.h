@@ -47,6 +47,11 @@ inline S32 clampToS32(S64 value)
 {
    return value > S32_MAX ? S32_MAX : value < S32_MIN ? S32_MIN : S32(value);
 }
+// Whether a float is a whole number of the 32-bit range, whose text is its integer's.
+inline bool isWholeS32(F64 value)
+{
+   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
+}
 // A decimal integer of at most 18 digits with an optional '-' at the start of text: the end of
 // its digits with the value, or null when there is none (or more digits follow).
 const char* readLeadingInteger(const char* text, S64& value);

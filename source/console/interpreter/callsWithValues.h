@@ -89,7 +89,7 @@ struct ValueArguments
       if (!variable)
          return 0;
       F64 value = constantOperation(op, variable->getFloatValue(), run.floats[code[1 + fusedOperand(form, OpLoadImmFloat)]]);
-      if (!isArgumentInteger(value))
+      if (!Number::isWholeS32(value))
          return 0;
       integer = S32(value);
       words = 1 + fusedRest(form);

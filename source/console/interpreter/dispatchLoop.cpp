@@ -705,7 +705,7 @@ const char* Interpreter::runCode(const RunRequest& request)
       else if (source == FieldStoreSource::Float)                                             \
       {                                                                                       \
          floatValue = floatStack[ft--];                                                       \
-         knownInteger = isArgumentInteger(floatValue);                                        \
+         knownInteger = Number::isWholeS32(floatValue);                                       \
          if (knownInteger)                                                                    \
             integer = S32(floatValue);                                                        \
          else                                                                                 \
@@ -767,7 +767,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          // an integer not written yet is stored as the integer; the statement's text is the
          // integer's, written only when something reads it.
          S32 value = op == OpSaveFieldInt ? S32(intStack[it]) : 0;
-         const bool wholeFloat = op == OpSaveFieldFloat && isArgumentInteger(floatStack[ft]);
+         const bool wholeFloat = op == OpSaveFieldFloat && Number::isWholeS32(floatStack[ft]);
          if (wholeFloat)
             value = S32(floatStack[ft]);
          if (op == OpSaveFieldInt || wholeFloat || (op == OpSaveFieldStr && STR.getPendingInteger(value)))

@@ -340,7 +340,9 @@ ComputedPair computedPair(const CodeBlock& block, U32 ip)
 void fuseComputedPair(U32* code, U32 ip, const ComputedPair& pair)
 {
    U32& row = code[pair.row.fused];
-   row = pair.row.variable ? U32(OpElementRowVariable) : row == OpFloatToStr ? U32(OpElementRowNumber) : U32(OpElementRowNumberInt);
+   row = pair.row.variable    ? U32(OpElementRowVariable)
+         : row == OpFloatToStr ? U32(OpElementRowNumber)
+                               : U32(OpElementRowNumberInt);
    U32& index = code[pair.index.fused];
    const U32 form = pair.index.variable ? U32(OpSelectPairByVariable)
                     : index == OpFloatToStr ? U32(OpSelectComputedPair)
@@ -659,8 +661,8 @@ void fuseInstructions(CodeBlock& block)
       // OpAdvanceStrUnderscore, or with OpSetCurVarArray).
       if (op == OpLoadImmIdent && !fused)
       {
-         const ElementNameEnd name = elementNameEnd(block, ip);
          const ComputedPair pair = computedPair(block, ip);
+         const ElementNameEnd name = pair.index.end ? ElementNameEnd() : elementNameEnd(block, ip);
          U32* code = block.code;
          if (pair.index.end)
             fuseComputedPair(code, ip, pair);

@@ -93,17 +93,11 @@ const char* runCode(const RunRequest& request);
    return true;
 }
 
-// Whether a float argument is a whole number of the 32-bit range, whose text is its integer's.
-inline bool isArgumentInteger(F64 value)
-{
-   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
-}
-
 // Pushes a float as the next argument of the innermost frame, as OpFloatToStr and OpPush do: a
 // whole number goes as an integer whose text is written only when something reads it.
 [[gnu::always_inline]] inline void pushFloatArgument(F64 value)
 {
-   if (isArgumentInteger(value)) [[likely]]
+   if (Number::isWholeS32(value)) [[likely]]
       return STR.pushInteger(S32(value));
    STR.setFloatValue(value);
    STR.push();

@@ -214,13 +214,6 @@ void selectElementByBuiltName(Run& run, U32 baseWord, bool create)
       return gEvalState.selectElement(slot, array, index);
    selectNamedVariable(name, length, create);
 }
-
-// Whether a number is a whole 32-bit one, whose text (as OpFloatToStr and OpIntToStr write it)
-// is its integer's.
-bool isWholeS32(F64 value)
-{
-   return value >= -2147483648.0 && value <= 2147483647.0 && F64(S32(value)) == value;
-}
 } // namespace
 
 void selectBuiltElement(Run& run, const U32* code, U32 ip)
@@ -231,7 +224,7 @@ void selectBuiltElement(Run& run, const U32* code, U32 ip)
 
 F64 elementRow(F64 row)
 {
-   if (isWholeS32(row))
+   if (Number::isWholeS32(row))
       return row;
    STR.setFloatValue(row);
    STR.advanceChar('_');
@@ -259,7 +252,7 @@ void selectComputedPair(Run& run, const U32* code, U32 ip, F64 row, F64 index, c
    const bool create = code[ip + selection] == OpSetCurVarArrayCreate;
    const U32 baseWord = code[ip - computedElementDistance(code[ip - 1])];
    const bool rowJoined = std::isnan(row);
-   if (rowJoined || indexText || !isWholeS32(index))
+   if (rowJoined || indexText || !Number::isWholeS32(index))
    {
       // The instructions' own joins, which write a fraction or a text as they do.
       if (!rowJoined)
