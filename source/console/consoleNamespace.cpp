@@ -265,12 +265,9 @@ void Namespace::parentChanged()
 
 // ---- Lookup ----------------------------------------------------------------------------------
 
-void Namespace::buildHashTable()
+void Namespace::rebuildHashTable()
 {
    const U32 sequence = getCacheSequence();
-   if (mHashTable && mHashSequence == sequence)
-      return;
-
    if (!mEntryList && mParent)
    {
       mParent->buildHashTable();

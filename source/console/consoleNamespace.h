@@ -178,7 +178,14 @@ private:
    void parentChanged();
 
    Entry* newEntry(StringTableEntry name);
-   void buildHashTable();
+   // Makes the lookup cache when it is missing or older than the cache sequence (inline: every
+   // lookup asks, and the cache is nearly always current).
+   void buildHashTable()
+   {
+      if (!mHashTable || mHashSequence != getCacheSequence()) [[unlikely]]
+         rebuildHashTable();
+   }
+   void rebuildHashTable();
    // The entry of that name in this namespace's own list, through the own-entry index; null
    // when none.
    Entry* findLocalEntry(StringTableEntry name) const;

@@ -100,13 +100,24 @@ public:
    // Takes the entry out of its bucket, ending its link with None; false when it is not there.
    bool remove(Handle entry)
    {
-      Handle* link = findLink(mLinks.hashOf(entry), [entry](Handle walk) { return walk == entry; });
-      if (*link == Links::None)
-         return false;
+      return removeFirst(mLinks.hashOf(entry), [entry](Handle walk) { return walk == entry; }) != Links::None;
+   }
+
+   // Takes the first entry of hash's bucket for which match(entry) holds out of the bucket,
+   // ending its link with None, and returns it; None when no entry matches.
+   template <class Match>
+   Handle removeFirst(U64 hash, Match&& match)
+   {
+      if (!mBuckets)
+         return Links::None;
+      Handle* link = findLink(hash, match);
+      const Handle entry = *link;
+      if (entry == Links::None)
+         return Links::None;
       *link = mLinks.next(entry);
       mLinks.next(entry) = Links::None;
       mEntryCount--;
-      return true;
+      return entry;
    }
 
    // Empties every bucket, leaving the entries' own links as they are.

@@ -128,13 +128,35 @@ void trim(ThreadCache* cache, U64 target)
 }
 
 // A block of exactly size bytes (or 16 more, when the rest was too small to split) from the
-// heap's tree, its lock held; null when the heap has no room.
-BlockHeader* takeSized(Heap& heap, U32 size)
+// heap's tree, its lock held; null when the heap has no room (or, with pages refused, when the
+// tree has no fit).
+BlockHeader* takeSized(Heap& heap, U32 size, PageUse pageUse = PageUse::Allowed)
 {
-   BlockHeader* b = takeBlock(heap, size);
+   BlockHeader* b = takeBlock(heap, size, pageUse);
    if (b)
       split(heap, b, size);
    return b;
+}
+
+// What a miss of size bytes takes from the heap's tree, its lock held: for a thread that
+// caches (withRun), a run of RunBytes, whose rest serves the next misses without the lock; where
+// the tree holds no free block that large, its largest free block that holds the size, whole,
+// as a shorter run. A run from a new page comes only when the tree holds neither: taking it
+// while the tree holds blocks of the size (given back by caches) would leave them unused, and
+// the heap would grow with every wave of such blocks made and freed.
+BlockHeader* takeForMiss(Heap& heap, U32 size, bool withRun)
+{
+   if (!withRun || size >= RunBytes)
+      return takeSized(heap, size);
+   if (BlockHeader* run = takeSized(heap, RunBytes, PageUse::Refused))
+      return run;
+   if (const Ref largest = heap.sizes.below(RunBytes); largest && node(largest)->size >= size)
+   {
+      BlockHeader* b = block(node(largest)->head);
+      removeFree(heap, b);
+      return b;
+   }
+   return takeSized(heap, RunBytes);
 }
 
 // Flags a block just taken from its heap's tree before the heap's lock is released, so that a
@@ -265,11 +287,10 @@ void* MemoryHeap::allocateSmallMiss(U32 size, U32 flags)
    }
 
    cache = usableCache();
-   // A run of the tree's memory, cut down here; its rest serves the next misses without the lock.
+   // A run of the tree's memory (see takeForMiss), cut down here.
    const bool takeRun = cache && cache->limit >= RunBytes;
    BlockHeader* b = takeWithRoom([&](Heap& heap) {
-      BlockHeader* taken = markTaken(takeSized(heap, takeRun && size < RunBytes ? RunBytes : size),
-                                     takeRun ? FlagCached : flags);
+      BlockHeader* taken = markTaken(takeForMiss(heap, size, takeRun), takeRun ? FlagCached : flags);
       if (taken)
          countAllocation(heap.allocations);
       return taken;

@@ -224,9 +224,65 @@ bool Number::readShortDecimal(const char* text, F64& value)
    return true;
 }
 
+namespace
+{
+// "00" to "99", so that a number's digits are written two at a time.
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// How many decimal digits the magnitude has (1 for 0): estimated from its bit length (log10 2
+// is about 1233 / 4096), then corrected by one comparison with the power of ten the estimate
+// names (0 in the first place, so that 0 counts one digit).
+U32 decimalDigits(U64 magnitude)
+{
+   static constexpr U64 Powers[] = {0ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+   const U32 estimate = U32(64 - __builtin_clzll(magnitude | 1)) * 1233 >> 12;
+   return estimate + (magnitude >= Powers[estimate] ? 1 : 0);
+}
+} // namespace
+
 U32 Number::formatInt(char* out, S64 value)
 {
-   return terminate(out, std::to_chars(out, out + TextSize - 1, value));
+   char* p = out;
+   U64 magnitude = U64(value);
+   if (value < 0)
+   {
+      *p++ = '-';
+      magnitude = 0 - magnitude;
+   }
+   const U32 digits = decimalDigits(magnitude);
+   char* end = p + digits;
+   *end = 0;
+   for (; magnitude >= 100; magnitude /= 100)
+   {
+      end -= 2;
+      std::memcpy(end, DigitPairs + 2 * (magnitude % 100), 2);
+   }
+   if (magnitude >= 10)
+      std::memcpy(end - 2, DigitPairs + 2 * magnitude, 2);
+   else
+      end[-1] = char('0' + magnitude);
+   return U32(p + digits - out);
 }
 
 U32 Number::formatGeneral(char* out, F64 value)

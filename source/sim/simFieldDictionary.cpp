@@ -106,12 +106,14 @@ DynamicFieldDictionary::DynamicFieldDictionary()
 DynamicFieldDictionary::~DynamicFieldDictionary()
 {
    delete mIndex;
-   for (Entry*& head : mOrder)
-      while (head)
+   // The walk ends with the last entry: most objects have a few fields in a few buckets.
+   U32 left = mCount;
+   for (U32 bucket = 0; left; bucket++)
+      for (Entry* walk = mOrder[bucket]; walk; left--)
       {
-         Entry* next = head->next;
-         freeEntry(head);
-         head = next;
+         Entry* next = walk->next;
+         freeEntry(walk);
+         walk = next;
       }
 }
 

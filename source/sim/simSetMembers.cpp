@@ -43,11 +43,19 @@ Vector<SimObject*> SimSetMembers::toVector() const
 
 bool SimSetMembers::append(SimObject* object)
 {
-   if (contains(object))
-      return false;
+   // The new place is filled first, so that one walk of the object's chain finds both whether
+   // it is a member already and the link where the new place joins; the link is taken after
+   // mLinks has grown, so it stays valid.
    mSlots.push_back(object);
    mLinks.push_back(NoSlot);
-   mIndex.insertFront(mSlots.size() - 1 + mIndexBase);
+   U32* link = mIndex.findLink(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   if (*link != NoSlot)
+   {
+      mSlots.pop_back();
+      mLinks.pop_back();
+      return false;
+   }
+   mIndex.insertAt(link, mSlots.size() - 1 + mIndexBase);
    mCount++;
    if (mCountsMade)
    {
@@ -60,10 +68,11 @@ bool SimSetMembers::append(SimObject* object)
 
 bool SimSetMembers::remove(SimObject* object)
 {
-   U32 slot = slotOf(object);
-   if (slot == NoSlot)
+   const U32 entry =
+      mIndex.removeFirst(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   if (entry == NoSlot)
       return false;
-   mIndex.remove(slot + mIndexBase);
+   const U32 slot = entry - mIndexBase;
    mSlots[slot] = nullptr;
    countChange(slot, -1);
    mCount--;

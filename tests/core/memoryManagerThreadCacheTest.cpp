@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +265,36 @@ TEST(MemoryThreadCache, AClassItsOwnThreadFillsAndEmptiesAgainHoldsMoreBlocks)
    EXPECT_EQ(heapFailure(), "");
    emptyOwnCache();
    EXPECT_LE(cachedAfterWaves(1, grown), first) << "a new limit starts the classes over";
+   emptyOwnCache();
+}
+
+// Waves larger than a class's cache can hold: what the cache gives back waits in the tree, and
+// the next waves take it again, however many waves come, instead of growing the heap with new
+// runs wave after wave. The memory the waves touch is counted in 64 KB stretches.
+TEST(MemoryThreadCache, WavesLargerThanTheCacheReuseTheBlocksItGaveBack)
+{
+   for (const std::size_t size : {std::size_t(176), std::size_t(512), std::size_t(3000)})
+   {
+      const U32 blocksInWave = MemoryHeap::GrownClassBounds[size / MemoryHeap::Unit] * 2;
+      emptyOwnCache();
+      std::vector<void*> blocks(blocksInWave);
+      std::set<std::uintptr_t> stretches;
+      std::size_t afterFirstWaves = 0;
+      for (U32 wave = 0; wave < 32; wave++)
+      {
+         for (void*& p : blocks)
+         {
+            p = Memory::alloc(size);
+            stretches.insert(reinterpret_cast<std::uintptr_t>(p) >> 16);
+         }
+         for (void* p : blocks)
+            Memory::free(p);
+         if (wave == 3)
+            afterFirstWaves = stretches.size();
+      }
+      EXPECT_LE(stretches.size(), afterFirstWaves + afterFirstWaves / 2) << "blocks of " << size << " bytes";
+      EXPECT_EQ(heapFailure(), "");
+   }
    emptyOwnCache();
 }
 
