@@ -37,6 +37,8 @@ S32 FieldNameIndex::findProbing(StringTableEntry name, U32 hash) const
       if (slot.name)
          return S32(slot.position);
    }
-   mRecentMisses[hash >> (32 - MissCacheBits)] = name;
+   StringTableEntry* missed = const_cast<StringTableEntry*>(recentMisses(hash));
+   missed[1] = missed[0];
+   missed[0] = name;
    return -1;
 }

@@ -34,13 +34,21 @@ public:
    S32 find(StringTableEntry name) const
    {
       U32 hash = hashName(name);
-      if (!name || mRecentMisses[hash >> (32 - MissCacheBits)] == name)
+      const StringTableEntry* missed = recentMisses(hash);
+      if (!name || missed[0] == name || missed[1] == name)
          return -1;
       return findProbing(name, hash);
    }
 
 private:
-   static constexpr U32 MissCacheBits = 6;
+   // The cache holds two names for each of its sets, chosen by the hash's top bits, so that two
+   // absent names an object's fields use in turn do not push each other out.
+   static constexpr U32 MissSetBits = 5;
+   static constexpr U32 MissWays = 2;
+   const StringTableEntry* recentMisses(U32 hash) const
+   {
+      return &mRecentMisses[(hash >> (32 - MissSetBits)) * MissWays];
+   }
 
    // Interned names are distinct addresses; the multiplier spreads their aligned low bits.
    static U32 hashName(StringTableEntry name)
@@ -61,7 +69,7 @@ private:
       U32 position;
    };
    Vector<Slot> mSlots;
-   // Direct-mapped by the hash's top bits; a missed name stays until another takes its place or
-   // the index is rebuilt.
-   mutable StringTableEntry mRecentMisses[1u << MissCacheBits] = {};
+   // By sets of MissWays names, the newest first; a missed name stays until two others of its
+   // set come after it or the index is rebuilt.
+   mutable StringTableEntry mRecentMisses[(1u << MissSetBits) * MissWays] = {};
 };
