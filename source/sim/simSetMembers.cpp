@@ -17,8 +17,7 @@ SimSetMembers::SimSetMembers() : mIndex({this}, InitialBucketCount, IndexGrowth,
 
 U32 SimSetMembers::slotOf(const SimObject* object) const
 {
-   U32 entry =
-      mIndex.find(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   U32 entry = mIndex.find(hashObject(object), holds(object));
    return entry == NoSlot ? NoSlot : entry - mIndexBase;
 }
 
@@ -48,7 +47,7 @@ bool SimSetMembers::append(SimObject* object)
    // mLinks has grown, so it stays valid.
    mSlots.push_back(object);
    mLinks.push_back(NoSlot);
-   U32* link = mIndex.findLink(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   U32* link = mIndex.findLink(hashObject(object), holds(object));
    if (*link != NoSlot)
    {
       mSlots.pop_back();
@@ -68,8 +67,7 @@ bool SimSetMembers::append(SimObject* object)
 
 bool SimSetMembers::remove(SimObject* object)
 {
-   const U32 entry =
-      mIndex.removeFirst(hashObject(object), [this, object](U32 walk) { return mSlots[walk - mIndexBase] == object; });
+   const U32 entry = mIndex.removeFirst(hashObject(object), holds(object));
    if (entry == NoSlot)
       return false;
    const U32 slot = entry - mIndexBase;

@@ -110,6 +110,11 @@ private:
    };
 
    static U64 hashObject(const SimObject* object) { return U64(uintptr_t(object) >> 4); }
+   // Whether an index entry is the object's place, for the index's walks.
+   auto holds(const SimObject* object) const
+   {
+      return [this, object](U32 entry) { return mSlots[entry - mIndexBase] == object; };
+   }
    U32 slotOf(const SimObject* object) const;
    // Closes every hole and moves the members to the front of the list (const: the members and
    // their order stay as they are).

@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -270,29 +271,34 @@ TEST(MemoryThreadCache, AClassItsOwnThreadFillsAndEmptiesAgainHoldsMoreBlocks)
 
 // Waves larger than a class's cache can hold: what the cache gives back waits in the tree, and
 // the next waves take it again, however many waves come, instead of growing the heap with new
-// runs wave after wave. The memory the waves touch is counted in 64 KB stretches.
+// runs wave after wave. The memory the waves touch is counted in 64 KB stretches: after the first
+// eight waves (in which the caches' bounds grow) it stays about what they touched. Each wave
+// makes its blocks in turn from the sizes given, whose cached blocks the others' misses may cut.
 TEST(MemoryThreadCache, WavesLargerThanTheCacheReuseTheBlocksItGaveBack)
 {
-   for (const std::size_t size : {std::size_t(176), std::size_t(512), std::size_t(3000)})
+   const std::vector<std::vector<std::size_t>> waves = {{176}, {512}, {3000}, {176, 512, 3000, 48}};
+   for (const std::vector<std::size_t>& sizes : waves)
    {
-      const U32 blocksInWave = MemoryHeap::GrownClassBounds[size / MemoryHeap::Unit] * 2;
+      U32 blocksInWave = 0;
+      for (std::size_t size : sizes)
+         blocksInWave = std::max(blocksInWave, U32(MemoryHeap::GrownClassBounds[size / MemoryHeap::Unit] * 2));
       emptyOwnCache();
       std::vector<void*> blocks(blocksInWave);
       std::set<std::uintptr_t> stretches;
       std::size_t afterFirstWaves = 0;
-      for (U32 wave = 0; wave < 32; wave++)
+      for (U32 wave = 0; wave < 48; wave++)
       {
-         for (void*& p : blocks)
+         for (U32 i = 0; i < blocksInWave; i++)
          {
-            p = Memory::alloc(size);
-            stretches.insert(reinterpret_cast<std::uintptr_t>(p) >> 16);
+            blocks[i] = Memory::alloc(sizes[i % sizes.size()]);
+            stretches.insert(reinterpret_cast<std::uintptr_t>(blocks[i]) >> 16);
          }
          for (void* p : blocks)
             Memory::free(p);
-         if (wave == 3)
+         if (wave == 7)
             afterFirstWaves = stretches.size();
       }
-      EXPECT_LE(stretches.size(), afterFirstWaves + afterFirstWaves / 2) << "blocks of " << size << " bytes";
+      EXPECT_LE(stretches.size(), afterFirstWaves + afterFirstWaves / 2) << "blocks of " << sizes[0] << " bytes first";
       EXPECT_EQ(heapFailure(), "");
    }
    emptyOwnCache();
