@@ -65,6 +65,15 @@ public:
       mLength = 0;
       mIntegerState = NoInteger;
    }
+   // Makes the current string empty when it is an integer whose text is not written yet,
+   // instead of writing the text: for a call that makes a new current string when it ends,
+   // before anything can read the one it found, which its frame or run would otherwise keep
+   // written below it.
+   void dropUnwrittenInteger()
+   {
+      if (mIntegerState == IntegerUnwritten)
+         setEmptyString();
+   }
    // The current string becomes the integer's "%d" text, written when something reads it.
    void setIntValue(S32 value)
    {

@@ -153,6 +153,16 @@ U32 callNative(const Run& run, Namespace::Entry* entry, StringTableEntry fnName,
    return next;
 }
 
+// Whether callNative leaves a new current string whatever the call finds (a text callback's
+// result, nothing, a failure's empty string, or a number result taken as text or returned), so
+// that the current string below the call's frame is never read again: only a number callback
+// whose result goes to a number stack, on as an argument or nowhere leaves it as it was.
+bool replacesCurrentString(const Namespace::Entry* entry, ResultUse use)
+{
+   return entry->mType == Namespace::Entry::StringCallbackType || entry->mType == Namespace::Entry::VoidCallbackType ||
+          use == ResultAsText || use == ResultReturned;
+}
+
 // callNative of the call at ip (its operand) with the argument vector, a method's receiver the
 // object it runs on.
 U32 callNativeOf(const Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 argc, const char** argv)
@@ -480,6 +490,8 @@ U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimOb
    const char* argv[MostValueArguments + 1];
    char integerTexts[MostValueArguments][StringStack::NumberTextSize];
    argv[0] = fnName;
+   if (replacesCurrentString(entry, resultUseAt(run, ip + 3)))
+      STR.dropUnwrittenInteger();
    STR.pushFrame();
    for (U32 i = 0; i < count; i++)
       if (texts && texts[i])

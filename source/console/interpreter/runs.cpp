@@ -468,9 +468,14 @@ template <bool Values>
    if (Values != (values != nullptr))
       __builtin_unreachable();
    // The calling run's frame notes the call (a call with values is admitted before it is noted,
-   // the other kind after: see OpCallFunc).
+   // the other kind after: see OpCallFunc). A result taken as text becomes the current string
+   // when the call ends, so an integer the current string is need not be written below the run.
    if (Values)
+   {
       notePosition(current->run, ip - 1);
+      if (callResultUse(current->run.code[ip - 1]) == ResultAsText)
+         STR.dropUnwrittenInteger();
+   }
    // Every record is a run's, so the admitted run has one.
    RunRecord& call = gState.callRecords[gState.callRecordTop++];
    const Run& caller = current->run;

@@ -149,3 +149,32 @@ TEST_F(UnreadTexts, OnlyStoresWhoseTextEveryWayOnReplacesGoWithoutIt)
       delete block;
    }
 }
+
+// A function that ends after a call whose arguments are values returns what the call leaves
+// as the current string. Before it, a native's integer result taken as text is the current
+// string, its text not written yet. A native's text or nothing, or a script call's result taken
+// as text, replaces it (and the call need not write it), while a number native's or a script
+// call's dropped result leaves it as it was, for methods as for functions.
+TEST_F(UnreadTexts, CallsEndingFunctionsLeaveTheTextTheirInstructionsLeave)
+{
+   run("function ucSeven() { return 7; }"
+       "function UcThing::seven(%this) { return 7; }"
+       "function ucVoid() { %n = strlen(\"abcd\"); echo(\"a\"); }"
+       "function ucText() { %n = strlen(\"abcd\"); getSubStr(\"abc\", 1, 1); }"
+       "function ucNumber() { %n = strlen(\"abcd\"); strlen(\"abc\"); }"
+       "function ucScriptText() { %n = strlen(\"abcd\"); %y = ucSeven(); }"
+       "function ucScriptDropped() { %n = strlen(\"abcd\"); ucSeven(); }"
+       "function ucMethods(%o) { %n = strlen(\"abcd\"); %o.getId(); }"
+       "function ucVoidMethod(%o) { %n = strlen(\"abcd\"); %o.setName(\"\"); }"
+       "function ucScriptMethod(%o) { %n = strlen(\"abcd\"); %y = %o.seven(); }"
+       "function ucScriptMethodDropped(%o) { %n = strlen(\"abcd\"); %o.seven(); }"
+       "$ucObject = new ScriptObject() { class = \"UcThing\"; };");
+   expectResults({
+      {"return ucVoid() @ \"|\" @ ucText() @ \"|\" @ ucNumber() @ \"|\" @ ucScriptText() @ \"|\" @ ucScriptDropped();",
+       "|b|4|7|4"},
+      {"%o = $ucObject; return ucMethods(%o) @ \"|\" @ ucVoidMethod(%o) @ \"|\" @ ucScriptMethod(%o) @ \"|\" @ "
+       "ucScriptMethodDropped(%o);",
+       "4||7|4"},
+   });
+   run("$ucObject.delete();");
+}
