@@ -270,20 +270,8 @@ U32 Number::formatInt(char* out, S64 value)
       *p++ = '-';
       magnitude = 0 - magnitude;
    }
-   // One and two digits, the commonest (indexes, counts, small ids), are written at once.
-   if (magnitude < 10)
-   {
-      p[0] = char('0' + magnitude);
-      p[1] = 0;
-      return U32(p + 1 - out);
-   }
-   if (magnitude < 100)
-   {
-      std::memcpy(p, DigitPairs + 2 * magnitude, 2);
-      p[2] = 0;
-      return U32(p + 2 - out);
-   }
-   const U32 digits = decimalDigits(magnitude);
+   // One and two digits, the commonest (indexes, counts, small ids), are counted at once.
+   const U32 digits = magnitude < 10 ? 1 : magnitude < 100 ? 2 : decimalDigits(magnitude);
    char* end = p + digits;
    *end = 0;
    for (; magnitude >= 100; magnitude /= 100)
