@@ -65,15 +65,10 @@ public:
       mLength = 0;
       mIntegerState = NoInteger;
    }
-   // Makes the current string empty when it is an integer whose text is not written yet,
-   // instead of writing the text: for a call that makes a new current string when it ends,
-   // before anything can read the one it found, which its frame or run would otherwise keep
-   // written below it.
-   void dropUnwrittenInteger()
-   {
-      if (mIntegerState == IntegerUnwritten)
-         setEmptyString();
-   }
+   // Whether the current string is an integer whose text is not written yet. A call that makes
+   // a new current string when it ends, before anything can read the one it found, makes that
+   // one empty instead of having its frame or run write the integer's text below it.
+   bool hasUnwrittenInteger() const { return mIntegerState == IntegerUnwritten; }
    // The current string becomes the integer's "%d" text, written when something reads it.
    void setIntValue(S32 value)
    {

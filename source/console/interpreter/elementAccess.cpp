@@ -2,7 +2,6 @@
 
 #include "console/compiler/opcodes.h"
 #include "console/interpreter/fusion.h"
-#include "console/interpreter/runs.h"
 #include "console/interpreter/unreadTexts.h"
 
 namespace Interpreter
@@ -41,11 +40,9 @@ U32 fuseElementSelection(Run& run, U32* code, U64 ip)
                     : nullptr;
    if (!index || (pair && !second))
       return 0;
-   const bool returned = word & NameReturned;
-   if (!returned)
+   if (!(word & NameReturned))
       code[ip - 1] = fused;
-   if (!returned || !runDropsItsText(run))
-      writeElementName(run, code + ip, index, second);
+   writeElementName(run, code + ip, index, second);
    return fused;
 }
 } // namespace Interpreter

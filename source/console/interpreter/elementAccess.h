@@ -15,9 +15,10 @@ namespace Interpreter
 // carries over it, makes the current string the element's name, as the selection's
 // instructions build it, and returns that opcode, which then runs. 0, with nothing done, when
 // the index variable is missing (the instructions report it; the next run tries again). A
-// selection whose name the function's end returns (NameReturned) stays this instruction, which
-// at every run writes the name unless the run's caller drops it, and then runs the form. Out of
-// line, so that the dispatch loop stays small.
+// selection whose name the function's end returns (NameReturned) stays this instruction: a run
+// whose caller drops the name runs the form at once (the dispatch loop decides that before it
+// calls this), every other run comes here, writes the name and runs the form. Out of line, so
+// that the dispatch loop stays small.
 U32 fuseElementSelection(Run& run, U32* code, U64 ip);
 
 // Assigns the selected element's text to the variable of the OpSetCurVarCreate whose

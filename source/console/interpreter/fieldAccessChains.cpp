@@ -44,9 +44,9 @@ bool fieldAccessLayout(U32 fused, U32& variableOffset, U32& length)
    return false;
 }
 
-// Whether an instruction works on the number stacks alone, or drops a statement's text, running
-// no other code.
-bool isNumberInstruction(U32 op)
+// Whether an instruction between two field accesses leaves their chain alone: it works on the
+// number stacks alone (selecting no variable), or drops a statement's text, running no other code.
+bool keepsAccessChain(U32 op)
 {
    return op == OpStrToNone || op == OpLoadImmInt || op == OpLoadImmFloat || isNumberOperation(op);
 }
@@ -96,7 +96,7 @@ void markFieldAccessChains(CodeBlock& block)
          variable = word;
          accessEnd = ip + length;
       }
-      else if (!isNumberInstruction(op))
+      else if (!keepsAccessChain(op))
          variable = NoVariable;
    });
 }

@@ -201,14 +201,6 @@ bool isElementPairSelection(const CodeBlock& block, const U32* code)
           (code[11] == OpSetCurVarArray || code[11] == OpSetCurVarArrayCreate);
 }
 
-// Whether an instruction works on the number stacks alone: a number constant, a variable's
-// selection or number, an operation or a comparison.
-bool isNumberInstruction(U32 op)
-{
-   return op == OpLoadImmInt || op == OpLoadImmFloat || op == OpSetCurVar || op == OpLoadVarInt ||
-          op == OpLoadVarFloat || isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq);
-}
-
 // Where the selection of an array element whose name the code builds from the base's
 // OpLoadImmIdent ends, when the index between them is worked out without a call, a jump or
 // anything else that reaches past the name being built (constants, variables, other elements,
@@ -569,6 +561,13 @@ U32 constantOpcode(const U32* code, const ConstantPlaces& strings)
 }
 
 } // namespace
+
+bool isNumberInstruction(U32 op)
+{
+   // The comparisons lie together, from OpCmpEq to OpCmpNotEq.
+   return op == OpLoadImmInt || op == OpLoadImmFloat || op == OpSetCurVar || op == OpLoadVarInt ||
+          op == OpLoadVarFloat || isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq);
+}
 
 bool isNumberOperation(U32 op)
 {

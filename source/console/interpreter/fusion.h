@@ -458,6 +458,9 @@ inline U32 valueCallOffset(U32 word)
 // Whether an opcode is one word of work on the number stacks alone: arithmetic, logic and the
 // conversions between whole numbers and floats, running no other code.
 bool isNumberOperation(U32 op);
+// Whether an instruction works on the number stacks alone: a number constant, a variable's
+// selection or number, such an operation or a comparison.
+bool isNumberInstruction(U32 op);
 
 // The compiled opcode of a code word: its own, or the one its fused opcode was written over.
 U32 originalOpcode(U32 word);

@@ -490,8 +490,8 @@ U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimOb
    const char* argv[MostValueArguments + 1];
    char integerTexts[MostValueArguments][StringStack::NumberTextSize];
    argv[0] = fnName;
-   if (replacesCurrentString(entry, resultUseAt(run, ip + 3)))
-      STR.dropUnwrittenInteger();
+   if (STR.hasUnwrittenInteger() && replacesCurrentString(entry, resultUseAt(run, ip + 3)))
+      STR.setEmptyString();
    STR.pushFrame();
    for (U32 i = 0; i < count; i++)
       if (texts && texts[i])

@@ -473,8 +473,8 @@ template <bool Values>
    if (Values)
    {
       notePosition(current->run, ip - 1);
-      if (callResultUse(current->run.code[ip - 1]) == ResultAsText)
-         STR.dropUnwrittenInteger();
+      if (STR.hasUnwrittenInteger() && callResultUse(current->run.code[ip - 1]) == ResultAsText)
+         STR.setEmptyString();
    }
    // Every record is a run's, so the admitted run has one.
    RunRecord& call = gState.callRecords[gState.callRecordTop++];

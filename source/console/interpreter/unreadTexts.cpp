@@ -61,12 +61,7 @@ TextEffect compiledEffect(U32 op)
    case OpStrToNone:
    case OpIntToNone:
    case OpFloatToNone:
-   case OpLoadImmInt:
-   case OpLoadImmFloat:
-   case OpSetCurVar:
    case OpSetCurVarCreate:
-   case OpLoadVarInt:
-   case OpLoadVarFloat:
    case OpSaveVarInt:
    case OpSaveVarFloat:
    case OpAnd:
@@ -81,8 +76,7 @@ TextEffect compiledEffect(U32 op)
    case OpJump:
       return TextEffect::Jumps;
    default:
-      // The comparisons lie together, from OpCmpEq to OpCmpNotEq.
-      return isNumberOperation(op) || (op >= OpCmpEq && op <= OpCmpNotEq) ? TextEffect::Keeps : TextEffect::Reads;
+      return isNumberInstruction(op) ? TextEffect::Keeps : TextEffect::Reads;
    }
 }
 
