@@ -170,3 +170,58 @@ TEST(Mutex, AWaiterSleepsUntilTheOwnersLastUnlock)
    EXPECT_TRUE(shared.taken);
    EXPECT_TRUE(tryLockFromAnotherThread(&shared.mutex));
 }
+
+// A mutex belongs at first to the thread that takes it first, which then locks it without an
+// atomic instruction; a second thread that arrives while the first is locking and unlocking it
+// in a loop must take it over without ever holding it together with the first, many times over
+// with a fresh mutex each round, so that the takeover meets the first thread at every point of
+// its lock, its hold and its unlock. Each hold marks itself inside and stays a moment, so that
+// two holders at once are seen, and counts, so that a lost update is.
+TEST(Mutex, ASecondThreadTakesAFirstThreadsMutexWithoutEverSharingIt)
+{
+   struct Shared
+   {
+      Mutex* mutex = nullptr;
+      U64 counter = 0;
+      std::atomic<bool> inside{false};
+      std::atomic<U32> overlaps{0};
+      std::atomic<bool> firstRunning{false};
+
+      void hold()
+      {
+         MutexHandle handle;
+         handle.lock(mutex);
+         if (inside.exchange(true, std::memory_order_relaxed))
+            overlaps++;
+         for (U32 spin = 0; spin < 20; spin++)
+            __builtin_ia32_pause();
+         counter++;
+         inside.store(false, std::memory_order_relaxed);
+      }
+   };
+   constexpr U32 Rounds = 300;
+   constexpr U32 Holds = 2000;
+   for (U32 round = 0; round < Rounds; round++)
+   {
+      Shared shared;
+      shared.mutex = createMutex();
+      Thread second(
+         [](void* arg)
+         {
+            Shared* s = static_cast<Shared*>(arg);
+            while (!s->firstRunning)
+               std::this_thread::yield();
+            for (U32 i = 0; i < Holds; i++)
+               s->hold();
+         },
+         &shared);
+      shared.hold();
+      shared.firstRunning = true;
+      for (U32 i = 1; i < Holds; i++)
+         shared.hold();
+      second.join();
+      delete shared.mutex;
+      ASSERT_EQ(shared.overlaps, 0u) << "round " << round;
+      ASSERT_EQ(shared.counter, 2 * U64(Holds)) << "round " << round;
+   }
+}
