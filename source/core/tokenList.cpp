@@ -64,34 +64,107 @@ private:
    U32 mLength = 0;
 };
 
-// Separators are compared as unsigned bytes; the terminator is never one.
-bool isSeparator(char c, const char* separators)
+// The characters that stop a scan for the end of a token: the separators, compared as unsigned
+// bytes, and the terminator, which is never a separator. Kept for the last separators asked for
+// (when they are few, as the word, field and record separators are), so that a scan tests each
+// character with one lookup; every new set counts a generation, which the position memo below
+// keeps.
+struct StopTable
 {
-   if (c == 0)
-      return false;
+   bool stops[256] = {};
+   char separators[16] = {};
+   bool kept = false;
+   U64 generation = 0;
+};
+StopTable gStops;
+
+const bool* stopsFor(const char* separators)
+{
+   const std::size_t length = std::strlen(separators);
+   const bool fits = length < sizeof gStops.separators;
+   if (gStops.kept && fits && std::memcmp(gStops.separators, separators, length + 1) == 0)
+      return gStops.stops;
+   std::memset(gStops.stops, 0, sizeof gStops.stops);
+   gStops.stops[0] = true;
    for (const char* s = separators; *s; s++)
-      if (U8(*s) == U8(c))
-         return true;
-   return false;
+      gStops.stops[U8(*s)] = true;
+   gStops.kept = fits;
+   if (fits)
+      std::memcpy(gStops.separators, separators, length + 1);
+   gStops.generation++;
+   return gStops.stops;
+}
+
+bool isSeparator(char c, const bool* stops)
+{
+   return c != 0 && stops[U8(c)];
 }
 
 // The separator that ends the token starting at p, or the text's terminator.
-const char* tokenEnd(const char* p, const char* separators)
+const char* tokenEnd(const char* p, const bool* stops)
 {
-   while (*p && !isSeparator(*p, separators))
+   while (!stops[U8(*p)])
       p++;
    return p;
 }
 
+// Where the last token found by index started in the last text scanned, with that text up to
+// there: a script walks the tokens of a text by index, a call each, and each call would scan
+// again from the text's start. A later call whose text begins with the kept part, with the same
+// separators, for that token or a later one, starts from there; comparing the kept part costs
+// far less than finding its tokens again.
+struct PositionMemo
+{
+   char* text = nullptr; // the scanned text up to offset, terminated there
+   U32 capacity = 0;
+   U32 offset = 0;
+   U32 index = 0;
+   U64 generation = 0;
+};
+PositionMemo gPosition;
+
+// Where the memo lets a scan of text for token index start, with the tokens before it.
+const char* memoStart(const char* text, U32 index, U32& passed)
+{
+   passed = 0;
+   if (!gPosition.index || gPosition.generation != gStops.generation || index < gPosition.index ||
+       std::strncmp(text, gPosition.text, gPosition.offset) != 0)
+      return text;
+   passed = gPosition.index;
+   return text + gPosition.offset;
+}
+
+// Keeps where token index starts in text (at start); known is how much of the kept text the
+// scan found text to begin with.
+void rememberStart(const char* text, const char* start, U32 index, U32 known)
+{
+   const U32 offset = U32(start - text);
+   if (offset >= gPosition.capacity)
+   {
+      const U64 doubled = 2 * U64(gPosition.capacity);
+      const U64 capacity = offset + 1 > doubled ? offset + 1 : doubled;
+      AssertFatal(capacity <= U32_MAX, "TokenList - text too long");
+      gPosition.text = static_cast<char*>(Memory::realloc(gPosition.text, std::size_t(capacity)));
+      gPosition.capacity = U32(capacity);
+   }
+   if (offset > known)
+      std::memcpy(gPosition.text + known, text + known, offset - known);
+   gPosition.text[offset] = 0;
+   gPosition.offset = offset;
+   gPosition.index = index;
+   gPosition.generation = gStops.generation;
+}
+
 // Where the token at index starts. skipped receives how many tokens were passed over; when
 // the text runs out first (no separator after token skipped) the result is null.
-const char* tokenStart(const char* text, U32 index, const char* separators, U32* skipped = nullptr)
+const char* tokenStart(const char* text, U32 index, const bool* stops, U32* skipped = nullptr)
 {
-   const char* p = text;
-   U32 k = 0;
+   U32 k;
+   const char* p = memoStart(text, index, k);
+   const U32 known = U32(p - text);
    for (; k < index; k++)
    {
-      const char* end = tokenEnd(p, separators);
+      const char* end = tokenEnd(p, stops);
       if (!*end)
       {
          p = nullptr;
@@ -101,6 +174,8 @@ const char* tokenStart(const char* text, U32 index, const char* separators, U32*
    }
    if (skipped)
       *skipped = k;
+   if (p && index)
+      rememberStart(text, p, index, known);
    return p;
 }
 
@@ -114,23 +189,25 @@ const char* copyResult(const char* begin, const char* end)
 
 const char* TokenList::getToken(const char* text, U32 index, const char* separators)
 {
-   const char* start = tokenStart(text, index, separators);
+   const bool* stops = stopsFor(separators);
+   const char* start = tokenStart(text, index, stops);
    if (!start)
       return "";
-   return copyResult(start, tokenEnd(start, separators));
+   return copyResult(start, tokenEnd(start, stops));
 }
 
 const char* TokenList::getTokens(const char* text, U32 first, U32 last, const char* separators)
 {
    if (first > last)
       return "";
-   const char* start = tokenStart(text, first, separators);
+   const bool* stops = stopsFor(separators);
+   const char* start = tokenStart(text, first, stops);
    if (!start)
       return "";
    // The end of token last, or of the text when it has fewer tokens.
-   const char* end = tokenEnd(start, separators);
+   const char* end = tokenEnd(start, stops);
    for (U32 i = first; i < last && *end; i++)
-      end = tokenEnd(end + 1, separators);
+      end = tokenEnd(end + 1, stops);
    return copyResult(start, end);
 }
 
@@ -138,24 +215,25 @@ U32 TokenList::getTokenCount(const char* text, const char* separators)
 {
    if (!*text)
       return 0;
+   const bool* stops = stopsFor(separators);
    U32 count = 0;
    const char* p = text;
    for (; *p; p++)
-      if (isSeparator(*p, separators))
-         count++;
-   return isSeparator(p[-1], separators) ? count : count + 1;
+      count += stops[U8(*p)];
+   return isSeparator(p[-1], stops) ? count : count + 1;
 }
 
 const char* TokenList::setToken(const char* text, U32 index, const char* token, const char* separators)
 {
    U32 skipped;
-   const char* start = tokenStart(text, index, separators, &skipped);
+   const bool* stops = stopsFor(separators);
+   const char* start = tokenStart(text, index, stops, &skipped);
    ResultWriter out;
    if (start)
    {
       out.append(text, U32(start - text));
       out.append(token, U32(std::strlen(token)));
-      const char* rest = tokenEnd(start, separators);
+      const char* rest = tokenEnd(start, stops);
       out.append(rest, U32(std::strlen(rest)));
    }
    else
@@ -171,10 +249,11 @@ const char* TokenList::setToken(const char* text, U32 index, const char* token, 
 
 const char* TokenList::removeToken(const char* text, U32 index, const char* separators)
 {
-   const char* start = tokenStart(text, index, separators);
+   const bool* stops = stopsFor(separators);
+   const char* start = tokenStart(text, index, stops);
    if (!start)
       return text;
-   const char* end = tokenEnd(start, separators);
+   const char* end = tokenEnd(start, stops);
    ResultWriter out;
    if (*end)
    {

@@ -147,3 +147,63 @@ TEST(TokenList, ResultsLongerThan1023CharactersAreWhole)
    got = TokenList::removeToken(text.c_str(), 0, " ");
    EXPECT_EQ(got, longToken + " b");
 }
+
+// A walk of a text's tokens by index starts each call where the last one found its token; the
+// calls below follow one another, so that each meets what the calls before it left: a text that
+// begins like the last one but differs within the part found, a shorter text, other separators,
+// an index before the last, the last result passed back in, and the changing and removing calls.
+TEST(TokenList, CallsInTurnFindTheTokensAFreshScanFinds)
+{
+   struct Call
+   {
+      enum Kind
+      {
+         Get,
+         Set,
+         Remove,
+      } kind;
+      const char* text;
+      U32 index;
+      const char* separators;
+      const char* expected;
+   };
+   const Call calls[] = {
+      {Call::Get, "a b c d e", 0, " ", "a"},
+      {Call::Get, "a b c d e", 1, " ", "b"},
+      {Call::Get, "a b c d e", 3, " ", "d"},
+      {Call::Get, "a b c d e", 4, " ", "e"},
+      {Call::Get, "a b c d e", 5, " ", ""},
+      {Call::Get, "a b cxd e f", 3, " ", "e"}, // differs before the last token found
+      {Call::Get, "a b c d", 3, " ", "d"},
+      {Call::Get, "a b", 3, " ", ""},          // shorter than the part found before
+      {Call::Get, "a b c d e", 3, " ", "d"},
+      {Call::Get, "a b c d e", 1, " ", "b"},   // an index before the last
+      {Call::Get, "a b c,d e", 3, ",", ""},    // other separators
+      {Call::Get, "a b c,d e", 1, ",", "d e"},
+      {Call::Get, "a b c,d e", 2, " ", "c,d"},
+      {Call::Set, "a b c,d e", 3, " ", "a b c,d X"},
+      {Call::Get, "a b c,d X", 3, " ", "X"},
+      {Call::Remove, "a b c,d X", 2, " ", "a b X"},
+      {Call::Get, "a b X", 2, " ", "X"},
+      {Call::Get, "a b X", 2, " \t", "X"},
+      {Call::Get, "a\tb X", 2, " \t", "X"},
+      {Call::Get, "a\tb X", 2, " ", ""},
+   };
+   for (const Call& c : calls)
+   {
+      const char* result = c.kind == Call::Get   ? TokenList::getToken(c.text, c.index, c.separators)
+                           : c.kind == Call::Set ? TokenList::setToken(c.text, c.index, "X", c.separators)
+                                                 : TokenList::removeToken(c.text, c.index, c.separators);
+      EXPECT_STREQ(result, c.expected) << c.text << " [" << c.index << "] by '" << c.separators << "'";
+   }
+
+   // The result of one call passed back in as the text of the next, token by token.
+   const char* words = TokenList::getTokens("p q r s t u", 1, 5, " ");
+   const std::string expected[] = {"q", "r", "s", "t", "u"};
+   for (U32 i = 0; i < 5; i++)
+   {
+      const char* whole = TokenList::getTokens(words, 0, 4, " ");
+      EXPECT_EQ(TokenList::getToken(whole, i, " "), expected[i]);
+      words = whole;
+   }
+}
