@@ -329,15 +329,25 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
    }
    else if (length < MaxNumericTextLength)
    {
-      // The leading digits are read once: the whole text when they are all of it, else the
-      // integer atoi reads ("1.5" reads 1).
-      S64 whole;
-      const char* digitsEnd = Number::readLeadingInteger(value, whole);
-      bool plain = digitsEnd && !*digitsEnd;
-      mFloatValue = plain ? F64(whole) : strToDouble(value);
-      mIntValue = digitsEnd ? Number::clampToS32(whole) : Con::textToInt(value);
-      if (plain)
-         mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
+      F64 decimal;
+      if (Number::readPointDecimal(value, decimal))
+      {
+         // A decimal with a point, the usual text of a float passed on, is read in one pass.
+         mFloatValue = decimal;
+         mIntValue = Number::clampToS32(S64(decimal));
+      }
+      else
+      {
+         // The leading digits are read once: the whole text when they are all of it, else the
+         // integer atoi reads ("1.5" reads 1).
+         S64 whole;
+         const char* digitsEnd = Number::readLeadingInteger(value, whole);
+         bool plain = digitsEnd && !*digitsEnd;
+         mFloatValue = plain ? F64(whole) : strToDouble(value);
+         mIntValue = digitsEnd ? Number::clampToS32(whole) : Con::textToInt(value);
+         if (plain)
+            mPlainForm = F64(mIntValue) == mFloatValue && Con::hasPlainIntegerForm(value) ? IntegerText : PlainDigits;
+      }
    }
    else
    {

@@ -168,7 +168,10 @@ bool Number::generalTextValue(F64 value, F64& read)
    return true;
 }
 
-bool Number::readShortDecimal(const char* text, F64& value)
+namespace
+{
+// readShortDecimal's reading; pointForm (readPointDecimal's) asks for a point and no exponent.
+[[gnu::always_inline]] inline bool readDecimal(const char* text, F64& value, bool pointForm)
 {
    // 15 digits stay below 2^53.
    constexpr U32 MaxDigits = 15;
@@ -197,9 +200,9 @@ bool Number::readShortDecimal(const char* text, F64& value)
       else
          break;
    }
-   if (!digits)
+   if (!digits || (pointForm && !point))
       return false;
-   if (*p == 'e' || *p == 'E')
+   if (!pointForm && (*p == 'e' || *p == 'E'))
    {
       p++;
       const bool negativeExponent = *p == '-';
@@ -222,6 +225,17 @@ bool Number::readShortDecimal(const char* text, F64& value)
    const F64 magnitude = scaledByPowerOfTen(F64(mantissa), scale);
    value = negative ? -magnitude : magnitude;
    return true;
+}
+} // namespace
+
+bool Number::readShortDecimal(const char* text, F64& value)
+{
+   return readDecimal(text, value, false);
+}
+
+bool Number::readPointDecimal(const char* text, F64& value)
+{
+   return readDecimal(text, value, true);
 }
 
 namespace

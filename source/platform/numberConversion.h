@@ -71,6 +71,10 @@ inline bool mayStartNumber(const char* text)
 // rounded operation, so the value is the one strtod gives. False for anything else (the caller
 // reads it the general way).
 bool readShortDecimal(const char* text, F64& value);
+// As readShortDecimal, for a text with a '.' and no exponent ("-12.375", "5.", ".5"): the text
+// whose leading integer (what atoi reads) is its value's, truncated, as at most 15 digits leave
+// no fraction that rounds up to the next integer.
+bool readPointDecimal(const char* text, F64& value);
 
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.

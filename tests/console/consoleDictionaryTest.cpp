@@ -67,6 +67,28 @@ TEST_F(ConsoleVariables, TextsReadAsAtoiAndStrtodReadThem)
    }
 }
 
+// A variable set from a text reads as its integer what atoi reads (clamped to 32 bits) and as its
+// float what strtod reads, for decimals with a point (which are read in one pass) and for the
+// texts beside them that are read the general way.
+TEST_F(ConsoleVariables, AVariableSetFromADecimalReadsAsAtoiAndStrtodReadIt)
+{
+   for (const char* text : {"1.5", "-1.5", "5.", ".5", "-.5", "-0.0", "0.0", "50.1235", "-0.000123", "99999999999.5",
+                            "-99999999999.5", "123456789012345.", "1234567890123456.5", "0000000000000000000001.5",
+                            "000000000000000001.5", "1.5e3", "1.2.3", "1.5abc", "+1.5", "-", ".", "-.", "1e5"})
+   {
+      Con::setVariable("decimal", text);
+      Dictionary::Entry* entry = global("$decimal");
+      ASSERT_NE(entry, nullptr);
+      long wide = std::strtol(text, nullptr, 10);
+      S32 atoiValue = wide > S32_MAX ? S32_MAX : wide < S32_MIN ? S32_MIN : S32(wide);
+      EXPECT_EQ(entry->getIntValue(), atoiValue) << text;
+      const F64 expected = std::strtod(text, nullptr);
+      EXPECT_EQ(entry->getFloatValue(), expected) << text;
+      EXPECT_EQ(std::signbit(entry->getFloatValue()), std::signbit(expected)) << text;
+      EXPECT_STREQ(entry->getStringValue(), text);
+   }
+}
+
 TEST_F(ConsoleVariables, LongTextsAreNotReadAsNumbers)
 {
    std::string text = "7" + std::string(299, '0');
