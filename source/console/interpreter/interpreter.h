@@ -319,8 +319,9 @@ Namespace::Entry* directMethodCallee(const Run& run, U32 ip, U32 kind, SimObject
 // entry left in native (see nativeCallee).
 Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiver, Namespace::Entry*& native);
 // The native callback a function call (kind FunctionCall) or a method call (kind MethodCall,
-// with its receiver) at ip names, found as callFunction finds it; null for any other callee, or
-// for a receiver that hands the method to its components.
+// with its receiver) at ip names, found as callFunction finds it, or the script function without
+// code it names, whose call runs at once as a native's does (giving ""); null for any other
+// callee, or for a receiver that hands the method to its components.
 Namespace::Entry* nativeCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver);
 // Runs the native callback of entry for the call at ip (its operand) with the arguments given
 // as texts or, where a text is null, as integers, and the receiver of a method call, as

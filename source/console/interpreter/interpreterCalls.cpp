@@ -44,7 +44,7 @@ U32 failCall(U32 next)
 U32 callScriptOrFail(const Run& run, Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv,
                      CallArguments arguments, U32 next)
 {
-   if (!entry->mFunctionOffset || !entry->mCode)
+   if (isScriptFunctionWithoutCode(entry))
       return failCall(next);
    return callScript(run, entry, fnName, argc, argv, arguments, next);
 }
@@ -359,11 +359,14 @@ Namespace::Entry* methodEntry(const Run& run, U32 ip, Namespace* ns, StringTable
    return entry;
 }
 
-// Whether the entry is a native callback.
-bool isNativeEntry(const Namespace::Entry* entry)
+// Whether a call of the entry runs at once, with no run of its own: a native callback, or a
+// script function declared without a body (an empty one), whose call gives "" and does
+// nothing else.
+bool runsAtOnce(const Namespace::Entry* entry)
 {
-   return entry && entry->mType >= Namespace::Entry::StringCallbackType &&
-          entry->mType <= Namespace::Entry::BoolCallbackType;
+   return entry && ((entry->mType >= Namespace::Entry::StringCallbackType &&
+                     entry->mType <= Namespace::Entry::BoolCallbackType) ||
+                    isScriptFunctionWithoutCode(entry));
 }
 
 // Whether the method call site at ip (the call's operand) decides the direct call for the
@@ -422,7 +425,7 @@ Namespace::Entry* Interpreter::directReceiverCallee(const Run& run, U32 ip, SimO
    Namespace::Entry* kept;
    if (keptMethodCallee(run, ip, receiver, callee, kept)) [[likely]]
    {
-      if (!callee && isNativeEntry(kept))
+      if (!callee && runsAtOnce(kept))
          native = kept;
       return callee;
    }
@@ -476,13 +479,18 @@ Namespace::Entry* Interpreter::nativeCallee(const Run& run, U32 ip, U32 kind, Si
       entry = resolvedEntry(run, ip, fnName);
    else if (kind == MethodCall && receiver && !routesToComponents(receiver, fnName))
       entry = methodEntry(run, ip, receiver->getNamespace(), fnName);
-   return isNativeEntry(entry) ? entry : nullptr;
+   return runsAtOnce(entry) ? entry : nullptr;
 }
 
 U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
                                 const char* const* texts, const S32* values)
 {
    notePosition(run, ip - 1);
+   if (isScriptFunctionWithoutCode(entry))
+   {
+      STR.setEmptyString();
+      return ip + 3;
+   }
    // The callback gets the frame its call's instructions would have pushed, which holds a copy
    // of each text (the variable a text lies in may change while the callback runs), and the
    // integers' texts beside it.
@@ -529,9 +537,11 @@ U32 Interpreter::callNativeInFrame(Run& run, U32 ip, SimObject* receiver)
       if (!keptMethodCallee(run, ip, receiver, callee, entry))
          entry = nullptr;
    }
-   if (!isNativeEntry(entry))
+   if (!runsAtOnce(entry))
       return 0;
    notePosition(run, ip - 1);
+   if (isScriptFunctionWithoutCode(entry))
+      return failCall(ip + 3);
    StringTableEntry fnName = run.block->getIdent(run.code[ip]);
    U32 argc;
    const char** argv;

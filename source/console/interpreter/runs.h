@@ -300,6 +300,12 @@ inline bool isScriptFunction(const Namespace::Entry* entry)
    return entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
 }
 
+// Whether the entry is a script function without code (declared with an empty body).
+inline bool isScriptFunctionWithoutCode(const Namespace::Entry* entry)
+{
+   return entry && entry->mType == Namespace::Entry::ScriptFunctionType && (!entry->mFunctionOffset || !entry->mCode);
+}
+
 // A call site resolved to the script function with code of entry (see resolvedSite).
 CodeBlock::CallSite scriptFunctionSite(Namespace::Entry* entry, Namespace* ns, U32 sequence);
 

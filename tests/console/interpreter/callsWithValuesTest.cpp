@@ -191,3 +191,31 @@ TEST_F(CallsWithValues, UpToEightArgumentsPassAsValuesAndMoreAsBefore)
    EXPECT_TRUE(printed(Level::Normal, "Entering valueNine(1, text, 2.5, 7, 5, 6, 7, 8)"));
    EXPECT_TRUE(printed(Level::Normal, "Leaving valueNine() - return 1|text|2.5|7|5|6|7|8|"));
 }
+
+// A function or method declared with an empty body gives "" at once, however its call passes its
+// arguments (values, or a frame of texts made by its instructions) and however its result is
+// taken; a function ending after such a call returns "", and a body given later is the one the
+// call runs from then on.
+TEST_F(CallsWithValues, EmptyBodiesGiveTheEmptyStringHoweverTheyAreCalled)
+{
+   run("function valueEmpty(%a, %b) { }"
+       "function ValueTarget::empty(%this, %a) { }"
+       "function valueEndsAfterEmpty() { %n = strlen(\"abcd\"); valueEmpty(1, 2); }"
+       "function valueEndsAfterEmptyMethod(%o) { %n = strlen(\"abcd\"); %o.empty(); }");
+   expectResults({
+      {"return \"[\" @ valueEmpty() @ \"|\" @ valueEmpty(1, \"b\") @ \"]\";", "[|]"},
+      {"%i = 4; %s = \"x\"; return \"[\" @ valueEmpty(%i, %s) @ valueEmpty(%s @ %i, %i + 1) @ \"]\";", "[]"},
+      {"%o = ValueNamed; return \"[\" @ %o.empty(3) @ ValueNamed.empty(%o @ \"x\") @ \"]\";", "[]"},
+      {"%i = 4; %y = valueEmpty(%i, 2) + 1; return %y;", "1"},
+      {"%o = ValueNamed; %y = %o.empty() * 2 + 5; return %y;", "5"},
+      {"%i = 4; if (valueEmpty(%i)) return \"true\"; return \"false\";", "false"},
+      {"%i = 4; return strlen(valueEmpty(%i, %i)) @ \"/\" @ valueOne(valueEmpty(%i));", "0/[]"},
+      {"%i = 4; valueEmpty(%i); ValueNamed.empty(); return \"done\";", "done"},
+      {"return \"[\" @ valueEndsAfterEmpty() @ \"|\" @ valueEndsAfterEmptyMethod(ValueNamed) @ \"]\";", "[|]"},
+   });
+   run("function valueEmpty(%a, %b) { return \"now \" @ %a @ %b; }"
+       "function ValueTarget::empty(%this, %a) { return \"method \" @ %a; }");
+   expectResults({
+      {"%i = 4; return valueEmpty(%i, 2) @ \"|\" @ ValueNamed.empty(%i);", "now 42|method 4"},
+   });
+}
