@@ -17,14 +17,30 @@
 namespace Interpreter
 {
 // The arguments of such a call: the text of each argument that has one, else its integer (its
-// text null), with the call site of a function call, whose callee it keeps (see directSite).
+// text null), or, for a script callee, the float of a float variable (see floatArgument: bit i
+// of numberMask, its text null), with the call site of a function call, whose callee it keeps
+// (see directSite).
 struct ValueArguments
 {
    bool anyText = false;
    const char* texts[MostValueArguments];
    S32 values[MostValueArguments];
+   F64 numbers[MostValueArguments];
+   U32 numberMask = 0;
    const CodeBlock::CallSite* site = nullptr;
 };
+
+// Whether a float variable may go to a script function's parameter as the number its text
+// reads as, in number, rather than as that text: where the number's own text is that text again
+// (see generalTextNumber) and has no exponent (a magnitude from 10^-4 on), so that the
+// parameter reads as a float, as an integer (the whole part) and as text as the text would.
+[[gnu::always_inline]] inline bool floatArgument(Dictionary::Entry* variable, F64& number)
+{
+   if (variable->type != Dictionary::TypeInternalFloat)
+      return false;
+   const F64 value = variable->getFloatValue();
+   return std::fabs(value) >= 1e-4 && generalTextNumber(value, number);
+}
 
 // The variable of an identifier word that the run's slot holds, when it holds one not bound to
 // engine storage (which reads its text through a buffer it shares); else null.
@@ -62,7 +78,8 @@ struct ValueArguments
 // instruction (a breakpoint), the argument's variable is one that the run's slot does not hold
 // (found there it is read with no warning or look-up that its instructions would otherwise
 // make), or an operation's result is no 32-bit whole number (whose text its instructions make).
-[[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments)
+[[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments,
+                                                   bool toScript = false)
 {
    const char* text = nullptr;
    S32 integer = 0;
@@ -77,7 +94,12 @@ struct ValueArguments
       Dictionary::Entry* variable = slotValueVariable(run, code[1]);
       if (!variable)
          return 0;
-      if (!variable->getTextInteger(integer))
+      if (toScript && floatArgument(variable, arguments.numbers[i]))
+      {
+         arguments.numberMask |= 1u << i;
+         arguments.anyText = true;
+      }
+      else if (!variable->getTextInteger(integer))
          text = variable->getStringValue();
       words = 1 + operandCount(OpSetCurVar) + 1 + fusedRest(OpPushVariable);
    }
@@ -162,7 +184,7 @@ inline SimObject* argumentReceiver(const ValueArguments& arguments)
    }
    for (U32 i = kind == FunctionCall ? 0 : 1; i < count; i++)
    {
-      U32 words = readValueArgument(run, code + at, i, arguments);
+      U32 words = readValueArgument(run, code + at, i, arguments, callee != nullptr);
       if (!words)
       {
          native = nullptr;

@@ -70,6 +70,10 @@ struct CallArguments
    // The call site of a direct call with values and no texts, whose callee it keeps (see
    // CodeBlock::CallSite).
    const CodeBlock::CallSite* site = nullptr;
+   // A call with values: the arguments that go as floats (bit i for argument i), each in
+   // numbers[i], its text null there.
+   const F64* numbers = nullptr;
+   U32 numberMask = 0;
 };
 
 // What a run of compiled code is asked for: the block and ip it starts at; for a script

@@ -103,18 +103,28 @@ U32 parameterCount(U32 params, U32 argc)
    return params < passed ? params : passed;
 }
 
+// Gives a parameter its argument: the number when the argument is one (see ValueArguments),
+// else the text, else the integer.
+[[gnu::always_inline]] inline void setArgument(Dictionary::Entry* entry, const char* text, S32 integer,
+                                               const F64* number)
+{
+   if (number)
+      entry->setFloatValue(*number);
+   else if (text)
+      entry->setStringValue(text);
+   else
+      entry->setIntValue(integer);
+}
+
 // Sets a parameter (of an identifier word) that does not live in the run's slots alone as a
 // variable of the run's frame, and keeps it in its slot when it has one.
-[[gnu::noinline]] void bindParameterInFrame(Run& run, U32 word, const char* text, S32 integer)
+[[gnu::noinline]] void bindParameterInFrame(Run& run, U32 word, const char* text, S32 integer, const F64* number)
 {
    const CodeBlock::IdentName* variable = run.block->getIdentName(word);
    if (!variable)
       return;
    Dictionary::Entry* entry = gEvalState.frames().last()->add(variable->name, variable->hash);
-   if (text)
-      entry->setStringValue(text);
-   else
-      entry->setIntValue(integer);
+   setArgument(entry, text, integer, number);
    U32 slot = run.block->getLocalSlot(word);
    if (run.slots && slot != CodeBlock::NoSlot)
       run.slots[slot] = {entry, run.slotStamp};
@@ -135,21 +145,18 @@ template <bool Direct>
    const U32* parameterWords = block->code + ip + FuncDeclFirstArgWord;
    bool inSlots = Direct || localsInSlots(run);
    // A run's locals start empty: a parameter in a slot takes its record there at once.
-   auto bindInSlot = [&](StringTableEntry name, U32 hash, U32 slot, const char* text, S32 integer)
-                        __attribute__((always_inline)) {
+   auto bindInSlot = [&](StringTableEntry name, U32 hash, U32 slot, const char* text, S32 integer,
+                         const F64* number = nullptr) __attribute__((always_inline)) {
       Dictionary::Entry* entry = Dictionary::reuseLocalRecord(gState.slotRecords[firstPlace + slot], name, hash, true);
-      if (text)
-         entry->setStringValue(text);
-      else
-         entry->setIntValue(integer);
+      setArgument(entry, text, integer, number);
       run.slots[slot] = {entry, run.slotStamp};
    };
-   auto bind = [&](U32 i, const char* text, S32 integer) __attribute__((always_inline)) {
+   auto bind = [&](U32 i, const char* text, S32 integer, const F64* number = nullptr) __attribute__((always_inline)) {
       U32 word = parameterWords[i];
       const CodeBlock::IdentName& variable = block->getVerifiedIdentName(word);
       if (!variable.plainLocal || !inSlots) [[unlikely]]
-         return bindParameterInFrame(run, word, text, integer);
-      bindInSlot(variable.name, variable.hash, run.slotsByWord[word], text, integer);
+         return bindParameterInFrame(run, word, text, integer, number);
+      bindInSlot(variable.name, variable.hash, run.slotsByWord[word], text, integer, number);
    };
    U32 count = parameterCount(params, argc);
    if (Direct && arguments.values)
@@ -172,7 +179,7 @@ template <bool Direct>
          return;
       }
       for (U32 i = 0; i < count; i++)
-         bind(i, texts[i], arguments.values[i]);
+         bind(i, texts[i], arguments.values[i], (arguments.numberMask >> i) & 1 ? &arguments.numbers[i] : nullptr);
       return;
    }
    if (Direct || arguments.inFrame)
@@ -463,7 +470,8 @@ namespace
 template <bool Values>
 [[gnu::always_inline]] inline U32 enterDirectCallWith(RunRecord*& current, Namespace::Entry* callee, U32 arguments,
                                                      U32 ip, SimObject* receiver, const S32* values,
-                                                     const char* const* texts, const CodeBlock::CallSite* site)
+                                                     const char* const* texts, const CodeBlock::CallSite* site,
+                                                     const F64* numbers = nullptr, U32 numberMask = 0)
 {
    if (Values != (values != nullptr))
       __builtin_unreachable();
@@ -489,7 +497,7 @@ template <bool Values>
    // The callee was found by the call's own name (namespaces look names up by their interned
    // text), which it keeps; a direct call's parameters read no argument vector.
    RunRequest request = scriptCallRequest(caller, callee, callee->mFunctionName, arguments + 1, nullptr,
-                                          {nullptr, !Values, values, texts, false, site}, ip + 3);
+                                          {nullptr, !Values, values, texts, false, site, numbers, numberMask}, ip + 3);
    return startRun<true>(call, request);
 }
 } // namespace
@@ -515,7 +523,8 @@ U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterN
    }
    bool anyText = arguments.anyText;
    return enterDirectCallWith<true>(current, callee, valueCallArgumentCount(opcodeWord), ip, receiver, arguments.values,
-                                    anyText ? arguments.texts : nullptr, anyText ? nullptr : arguments.site);
+                                    anyText ? arguments.texts : nullptr, anyText ? nullptr : arguments.site,
+                                    arguments.numbers, arguments.numberMask);
 }
 
 // Ends the record's run; returns its result text.

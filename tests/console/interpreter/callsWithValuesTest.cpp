@@ -219,3 +219,29 @@ TEST_F(CallsWithValues, EmptyBodiesGiveTheEmptyStringHoweverTheyAreCalled)
       {"%i = 4; return valueEmpty(%i, 2) @ \"|\" @ ValueNamed.empty(%i);", "now 42|method 4"},
    });
 }
+
+// A float variable passed to a script function goes as the number its text reads as, where the
+// text would make no difference: the parameter reads as text, as an integer, as a float and
+// passed on the way the text passed as text reads. Near the magnitudes where the text takes an
+// exponent or a whole number's form, near a whole number and at a rounding tie, for functions
+// and methods alike; each float is made in the calling function (%p / %q + %r), whose call
+// passes it as a value, beside its text passed as text.
+TEST_F(CallsWithValues, FloatVariablesReadInTheCalleeAsTheirTextsRead)
+{
+   run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ \"|\" @ "
+       "(%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ mFloor(%a); }"
+       "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }"
+       "function valueFloatCalls(%p, %q, %r) { %f = %p / %q + %r; %t = %f @ \"\"; %o = ValueNamed;"
+       "   return valueProbe(%f, %t) @ \"/\" @ %o.probe(%f, %t) @ \"=\" @ valueProbe(%t, %t) @ \"/\" @ %o.probe(%t, %t); }");
+   const char* floats[] = {"1, 3, 0",        "-2, 3, 0",       "1, 10000, 0",     "-1, 10000, 0",  "999, 10000000, 0",
+                           "999999, 10, 0",  "1999999, 20, 0", "200001, 2, 0",    "12345678, 10, 0", "1, 10000000, 2",
+                           "-1, 10000000, -2", "1, 25, 12345", "-1, 25, -12345",  "5, 10000000, 1", "1234565, 10000000, 0",
+                           "15, 2, 0",       "-15, 2, 0",      "3999999, 1000000, 0", "1, 3, 65535",  "1, 1000000000, 0.5"};
+   for (const char* parts : floats)
+   {
+      const std::string result = run(std::string("return valueFloatCalls(") + parts + ");");
+      const size_t split = result.find('=');
+      ASSERT_NE(split, std::string::npos) << parts;
+      EXPECT_EQ(result.substr(0, split), result.substr(split + 1)) << parts;
+   }
+}
