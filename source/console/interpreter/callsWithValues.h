@@ -78,6 +78,12 @@ struct ValueArguments
 // instruction (a breakpoint), the argument's variable is one that the run's slot does not hold
 // (found there it is read with no warning or look-up that its instructions would otherwise
 // make), or an operation's result is no 32-bit whole number (whose text its instructions make).
+// Whether a constant text may go to a script function's parameter as the number it reads as,
+// in number: a decimal with a point that is its number's own text, so that the parameter reads
+// every way as the text would. Each constant's answer is kept (by its address, checked against
+// its text) in a small table.
+bool constantFloatArgument(const char* text, F64& number);
+
 [[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments,
                                                    bool toScript = false)
 {
@@ -121,6 +127,12 @@ struct ValueArguments
       text = run.strings + code[1];
       if (Con::readIntegerText(text, integer))
          text = nullptr;
+      else if (toScript && constantFloatArgument(text, arguments.numbers[i]))
+      {
+         text = nullptr;
+         arguments.numberMask |= 1u << i;
+         arguments.anyText = true;
+      }
    }
    else if (op == OpPushIntegerConstant)
       integer = wordInteger(word);

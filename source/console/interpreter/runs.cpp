@@ -5,6 +5,9 @@
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Interpreter
 {
 State gState;
@@ -506,6 +509,54 @@ template <bool Values>
                                       SimObject* receiver)
 {
    return enterDirectCallWith<false>(current, callee, arguments, ip, receiver, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+// The answers of constantFloatArgument, by the constant's address: the text they are for (up to
+// 15 characters; longer ones are never numbers here) and, when it may go as one, its number.
+struct ConstantNumber
+{
+   const char* address = nullptr;
+   char text[16] = {};
+   bool usable = false;
+   F64 number = 0;
+};
+constexpr U32 ConstantNumberSlots = 64;
+ConstantNumber gConstantNumbers[ConstantNumberSlots];
+
+// Whether a constant is a decimal with a point that its number writes again, in the general
+// form (no exponent there, so that its integer reading is its whole part), and that number may
+// go as one (see generalTextNumber).
+bool constantReadsAsItsNumber(const char* text, F64& number)
+{
+   F64 value;
+   F64 read;
+   if (!Number::readPointDecimal(text, value) || !generalTextNumber(value, read) || read != value)
+      return false;
+   char written[Number::TextSize];
+   Number::formatFloat(written, value);
+   if (std::strcmp(written, text) != 0)
+      return false;
+   number = value;
+   return true;
+}
+} // namespace
+
+bool constantFloatArgument(const char* text, F64& number)
+{
+   ConstantNumber& kept = gConstantNumbers[(reinterpret_cast<std::uintptr_t>(text) >> 3) % ConstantNumberSlots];
+   if (kept.address != text || std::strncmp(kept.text, text, sizeof kept.text) != 0)
+   {
+      const std::size_t length = strnlen(text, sizeof kept.text);
+      if (length == sizeof kept.text)
+         return false;
+      kept.address = text;
+      std::memcpy(kept.text, text, length + 1);
+      kept.usable = constantReadsAsItsNumber(text, kept.number);
+   }
+   number = kept.number;
+   return kept.usable;
 }
 
 U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterNative)

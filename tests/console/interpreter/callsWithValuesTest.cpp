@@ -245,3 +245,27 @@ TEST_F(CallsWithValues, FloatVariablesReadInTheCalleeAsTheirTextsRead)
       EXPECT_EQ(result.substr(0, split), result.substr(split + 1)) << parts;
    }
 }
+
+// A constant decimal passed to a script function goes as its number where it is that number's
+// own text, and reads in the callee every way as the text made by the caller reads: texts that are
+// and are not their numbers' own ("0.5" and ".5", "1.50", "5."), at the magnitudes where the text
+// would take an exponent or lie within a millionth of a whole number, in a function and a method.
+TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
+{
+   run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ \"|\" @ "
+       "(%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ mFloor(%a); }"
+       "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
+   const char* constants[] = {"0.5",     ".5",       "-0.5",    "1.50",     "5.",      "0.0001",  "0.00009",
+                              "0.999999", "-0.999999", "1.00001", "99999.9", "100000.5", "12345.7", "0.333333",
+                              "7.25",    "-7.25",    "3.14159", "0.1234567", "1234.5678901234"};
+   for (const char* constant : constants)
+   {
+      const std::string body = std::string("%o = ValueNamed; %t = \"") + constant + "\"; return valueProbe(";
+      const std::string quoted = std::string("\"") + constant + "\"";
+      const std::string byValue = run("function valueConstantCall() {" + body + quoted + ", %t) @ \"/\" @ %o.probe(" +
+                                      quoted + ", %t); } return valueConstantCall();");
+      const std::string byText = run("function valueConstantCall() {" + body + "%t @ \"\", %t) @ \"/\" @ %o.probe(%t @ \"\", %t); } "
+                                     "return valueConstantCall();");
+      EXPECT_EQ(byValue, byText) << constant;
+   }
+}
