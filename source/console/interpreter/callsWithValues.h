@@ -78,11 +78,16 @@ struct ValueArguments
 // instruction (a breakpoint), the argument's variable is one that the run's slot does not hold
 // (found there it is read with no warning or look-up that its instructions would otherwise
 // make), or an operation's result is no 32-bit whole number (whose text its instructions make).
-// Whether a constant text may go to a script function's parameter as the number it reads as,
-// in number: a decimal with a point that is its number's own text, so that the parameter reads
-// every way as the text would. Each constant's answer is kept (by its address, checked against
-// its text) in a small table.
-bool constantFloatArgument(const char* text, F64& number);
+// The text argument i of a call to a script function passes for a variable that holds no whole
+// number: its text, or null with the argument's number in arguments where floatArgument lets it
+// go as that number. Out of line, so that the reading of integers, the usual arguments, stays
+// short.
+const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments);
+// The same for a constant text that is no integer: null with its number where it is a decimal
+// with a point that its number writes again, so that the parameter reads every way as the text
+// would. Each constant's answer is kept (by its address, checked against its text) in a small
+// table.
+const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments);
 
 [[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments,
                                                    bool toScript = false)
@@ -100,13 +105,10 @@ bool constantFloatArgument(const char* text, F64& number);
       Dictionary::Entry* variable = slotValueVariable(run, code[1]);
       if (!variable)
          return 0;
-      if (toScript && floatArgument(variable, arguments.numbers[i]))
-      {
-         arguments.numberMask |= 1u << i;
-         arguments.anyText = true;
-      }
-      else if (!variable->getTextInteger(integer))
-         text = variable->getStringValue();
+      // A whole number goes as its integer, to a script function a float as its number where it
+      // may (see floatArgument).
+      if (!variable->getTextInteger(integer))
+         text = toScript ? scriptArgumentText(variable, i, arguments) : variable->getStringValue();
       words = 1 + operandCount(OpSetCurVar) + 1 + fusedRest(OpPushVariable);
    }
    else if (op >= OpVarOpAddConstantArgument && op <= OpVarOpDivConstantArgument)
@@ -127,12 +129,8 @@ bool constantFloatArgument(const char* text, F64& number);
       text = run.strings + code[1];
       if (Con::readIntegerText(text, integer))
          text = nullptr;
-      else if (toScript && constantFloatArgument(text, arguments.numbers[i]))
-      {
-         text = nullptr;
-         arguments.numberMask |= 1u << i;
-         arguments.anyText = true;
-      }
+      else if (toScript)
+         text = scriptConstantText(text, i, arguments);
    }
    else if (op == OpPushIntegerConstant)
       integer = wordInteger(word);

@@ -541,22 +541,37 @@ bool constantReadsAsItsNumber(const char* text, F64& number)
    number = value;
    return true;
 }
+
+// Marks argument i of arguments as going as its number, with no text.
+const char* passAsNumber(U32 i, ValueArguments& arguments)
+{
+   arguments.numberMask |= 1u << i;
+   arguments.anyText = true;
+   return nullptr;
+}
 } // namespace
 
-bool constantFloatArgument(const char* text, F64& number)
+const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments)
+{
+   return floatArgument(variable, arguments.numbers[i]) ? passAsNumber(i, arguments) : variable->getStringValue();
+}
+
+const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments)
 {
    ConstantNumber& kept = gConstantNumbers[(reinterpret_cast<std::uintptr_t>(text) >> 3) % ConstantNumberSlots];
    if (kept.address != text || std::strncmp(kept.text, text, sizeof kept.text) != 0)
    {
       const std::size_t length = strnlen(text, sizeof kept.text);
       if (length == sizeof kept.text)
-         return false;
+         return text;
       kept.address = text;
       std::memcpy(kept.text, text, length + 1);
       kept.usable = constantReadsAsItsNumber(text, kept.number);
    }
-   number = kept.number;
-   return kept.usable;
+   if (!kept.usable)
+      return text;
+   arguments.numbers[i] = kept.number;
+   return passAsNumber(i, arguments);
 }
 
 U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterNative)
