@@ -18,6 +18,19 @@ struct ResultBuffer
 ResultBuffer gBuffers[2];
 U32 gCurrent = 0;
 
+// Makes room for needed bytes in the buffer: twice its size, or needed when that is more.
+void reserveBuffer(ResultBuffer& buffer, U64 needed)
+{
+   if (needed <= buffer.capacity)
+      return;
+   AssertFatal(needed <= U32_MAX, "TokenList - result too long");
+   U64 capacity = buffer.capacity ? U64(buffer.capacity) * 2 : 1024;
+   if (capacity < needed || capacity > U32_MAX)
+      capacity = needed;
+   buffer.data = static_cast<char*>(Memory::realloc(buffer.data, std::size_t(capacity)));
+   buffer.capacity = U32(capacity);
+}
+
 // Collects one result in the spare buffer and makes it the current one.
 class ResultWriter
 {
@@ -47,18 +60,7 @@ public:
 
 private:
    // Room for count more characters and the terminator.
-   void reserve(U32 count)
-   {
-      U64 needed = U64(mLength) + count + 1;
-      if (needed <= mOut.capacity)
-         return;
-      AssertFatal(needed <= U32_MAX, "TokenList - result too long");
-      U64 capacity = mOut.capacity ? U64(mOut.capacity) * 2 : 1024;
-      if (capacity < needed || capacity > U32_MAX)
-         capacity = needed;
-      mOut.data = static_cast<char*>(Memory::realloc(mOut.data, std::size_t(capacity)));
-      mOut.capacity = U32(capacity);
-   }
+   void reserve(U32 count) { reserveBuffer(mOut, U64(mLength) + count + 1); }
 
    ResultBuffer& mOut;
    U32 mLength = 0;
@@ -115,8 +117,7 @@ const char* tokenEnd(const char* p, const bool* stops)
 // far less than finding its tokens again.
 struct PositionMemo
 {
-   char* text = nullptr; // the scanned text up to offset, terminated there
-   U32 capacity = 0;
+   ResultBuffer text; // the scanned text up to offset, terminated there
    U32 offset = 0;
    U32 index = 0;
    U64 generation = 0;
@@ -128,7 +129,7 @@ const char* memoStart(const char* text, U32 index, U32& passed)
 {
    passed = 0;
    if (!gPosition.index || gPosition.generation != gStops.generation || index < gPosition.index ||
-       std::strncmp(text, gPosition.text, gPosition.offset) != 0)
+       std::strncmp(text, gPosition.text.data, gPosition.offset) != 0)
       return text;
    passed = gPosition.index;
    return text + gPosition.offset;
@@ -139,17 +140,10 @@ const char* memoStart(const char* text, U32 index, U32& passed)
 void rememberStart(const char* text, const char* start, U32 index, U32 known)
 {
    const U32 offset = U32(start - text);
-   if (offset >= gPosition.capacity)
-   {
-      const U64 doubled = 2 * U64(gPosition.capacity);
-      const U64 capacity = offset + 1 > doubled ? offset + 1 : doubled;
-      AssertFatal(capacity <= U32_MAX, "TokenList - text too long");
-      gPosition.text = static_cast<char*>(Memory::realloc(gPosition.text, std::size_t(capacity)));
-      gPosition.capacity = U32(capacity);
-   }
+   reserveBuffer(gPosition.text, U64(offset) + 1);
    if (offset > known)
-      std::memcpy(gPosition.text + known, text + known, offset - known);
-   gPosition.text[offset] = 0;
+      std::memcpy(gPosition.text.data + known, text + known, offset - known);
+   gPosition.text.data[offset] = 0;
    gPosition.offset = offset;
    gPosition.index = index;
    gPosition.generation = gStops.generation;

@@ -17,9 +17,9 @@
 namespace Interpreter
 {
 // The arguments of such a call: the text of each argument that has one, else its integer (its
-// text null), or, for a script callee, the float of a float variable (see floatArgument: bit i
-// of numberMask, its text null), with the call site of a function call, whose callee it keeps
-// (see directSite).
+// text null), or, for a script callee, the number of a float variable or a constant decimal
+// (see scriptArgumentText: bit i of numberMask, its text null), with the call site of a function
+// call, whose callee it keeps (see directSite).
 struct ValueArguments
 {
    bool anyText = false;
@@ -29,18 +29,6 @@ struct ValueArguments
    U32 numberMask = 0;
    const CodeBlock::CallSite* site = nullptr;
 };
-
-// Whether a float variable may go to a script function's parameter as the number its text
-// reads as, in number, rather than as that text: where the number's own text is that text again
-// (see generalTextNumber) and has no exponent (a magnitude from 10^-4 on), so that the
-// parameter reads as a float, as an integer (the whole part) and as text as the text would.
-[[gnu::always_inline]] inline bool floatArgument(Dictionary::Entry* variable, F64& number)
-{
-   if (variable->type != Dictionary::TypeInternalFloat)
-      return false;
-   const F64 value = variable->getFloatValue();
-   return std::fabs(value) >= 1e-4 && generalTextNumber(value, number);
-}
 
 // The variable of an identifier word that the run's slot holds, when it holds one not bound to
 // engine storage (which reads its text through a buffer it shares); else null.
@@ -72,23 +60,23 @@ struct ValueArguments
    }
 }
 
+// The text argument i of a call to a script function passes for a variable that holds no whole
+// number: its text, or null with the argument's number in arguments where the variable's float
+// may go as the number its text reads as (the number's own text is that text again, with no
+// exponent, so that the parameter reads every way as the text would). Out of line, so that the
+// reading of integers, the usual arguments, stays short.
+const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments);
+// The same for a constant text that is no integer: null with its number where it is a decimal
+// with a point that its number writes again. Each constant's answer is kept (by its address,
+// checked against its text) in a small table.
+const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments);
+
 // Reads the argument whose instructions begin at code (a constant's or a variable's push, or a
 // variable's float with a constant, as the fusion found them) as argument i of arguments;
 // returns the words they take, or 0, with nothing changed, when their first word holds another
 // instruction (a breakpoint), the argument's variable is one that the run's slot does not hold
 // (found there it is read with no warning or look-up that its instructions would otherwise
 // make), or an operation's result is no 32-bit whole number (whose text its instructions make).
-// The text argument i of a call to a script function passes for a variable that holds no whole
-// number: its text, or null with the argument's number in arguments where floatArgument lets it
-// go as that number. Out of line, so that the reading of integers, the usual arguments, stays
-// short.
-const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments);
-// The same for a constant text that is no integer: null with its number where it is a decimal
-// with a point that its number writes again, so that the parameter reads every way as the text
-// would. Each constant's answer is kept (by its address, checked against its text) in a small
-// table.
-const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments);
-
 [[gnu::always_inline]] inline U32 readValueArgument(const Run& run, const U32* code, U32 i, ValueArguments& arguments,
                                                    bool toScript = false)
 {
@@ -106,7 +94,7 @@ const char* scriptConstantText(const char* text, U32 i, ValueArguments& argument
       if (!variable)
          return 0;
       // A whole number goes as its integer, to a script function a float as its number where it
-      // may (see floatArgument).
+      // may (see scriptArgumentText).
       if (!variable->getTextInteger(integer))
          text = toScript ? scriptArgumentText(variable, i, arguments) : variable->getStringValue();
       words = 1 + operandCount(OpSetCurVar) + 1 + fusedRest(OpPushVariable);

@@ -329,13 +329,14 @@ Namespace::Entry* directReceiverCallee(const Run& run, U32 ip, SimObject* receiv
 Namespace::Entry* nativeCallee(const Run& run, U32 ip, U32 kind, SimObject* receiver);
 // Runs the native callback of entry for the call at ip (its operand) with the arguments given
 // as texts or, where a text is null, as integers, and the receiver of a method call, as
-// callFunction would run it with the arguments its frame holds; returns the ip to go on at.
+// callFunction would run it with the arguments its frame holds (a script function without code
+// gives "" at once); returns the ip to go on at.
 U32 callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
                    const char* const* texts, const S32* values);
 // The call at ip (its operand) run with the arguments its frame holds when its callee is a
-// native callback its call site keeps current (a method's for the receiver given, which routes no
-// method calls), as callFunction would run it; returns the ip to go on at, or 0, with nothing
-// done, for any other call.
+// native callback or a script function without code that its call site keeps current (a
+// method's for the receiver given, which routes no method calls), as callFunction would run it;
+// returns the ip to go on at, or 0, with nothing done, for any other call.
 U32 callNativeInFrame(Run& run, U32 ip, SimObject* receiver);
 U32 createObject(const Run& run, U32 ip);
 U32 addObject(const Run& run, U32 ip);

@@ -513,8 +513,8 @@ template <bool Values>
 
 namespace
 {
-// The answers of constantFloatArgument, by the constant's address: the text they are for (up to
-// 15 characters; longer ones are never numbers here) and, when it may go as one, its number.
+// The answers of scriptConstantText, by the constant's address: the text they are for (up to 15
+// characters; longer ones are never numbers here) and, when it may go as one, its number.
 struct ConstantNumber
 {
    const char* address = nullptr;
@@ -540,6 +540,18 @@ bool constantReadsAsItsNumber(const char* text, F64& number)
       return false;
    number = value;
    return true;
+}
+
+// Whether a float variable may go as the number its text reads as, in number: where the
+// number's own text is that text again (see generalTextNumber) and has no exponent (a magnitude
+// from 10^-4 on), so that the parameter reads as a float, as an integer (the whole part) and as
+// text as the text would.
+bool floatArgument(Dictionary::Entry* variable, F64& number)
+{
+   if (variable->type != Dictionary::TypeInternalFloat)
+      return false;
+   const F64 value = variable->getFloatValue();
+   return std::fabs(value) >= 1e-4 && generalTextNumber(value, number);
 }
 
 // Marks argument i of arguments as going as its number, with no text.
