@@ -37,9 +37,13 @@ U32 gOldNumActivePackages = 0;
 // One counter for every namespace, so group marker names never repeat while the console runs.
 S32 gGroupCounter = 0;
 
+// Names interned one after another lie side by side, so their addresses are mixed before the
+// remainder is taken: otherwise a class's method names fill runs of neighbouring slots, and a
+// name looked up in vain (a callback the class does not define) probes along a whole run.
 U32 hashName(StringTableEntry name, U32 size)
 {
-   return U32((reinterpret_cast<std::uintptr_t>(name) >> 2) % size);
+   const U64 mixed = U64(reinterpret_cast<std::uintptr_t>(name) >> 2) * 0x9E3779B97F4A7C15ull;
+   return U32(mixed >> 32) % size;
 }
 
 // The slot after index in an open-addressed table of size slots, wrapping round at the end
@@ -295,9 +299,9 @@ void Namespace::rebuildHashTable()
       Memory::free(scratch);
    }
 
-   mHashSize = visible + visible / 2 + 1;
-   if ((mHashSize & 1) == 0)
-      mHashSize++;
+   // At most half full, so that a name the namespace lacks (callbacks most classes leave out)
+   // ends at an empty slot within a few probes.
+   mHashSize = 2 * visible + 1;
    smCacheBytes += U32(sizeof(Entry*)) * mHashSize;
    mHashTable = static_cast<Entry**>(cacheArena().alloc(U32(sizeof(Entry*)) * mHashSize));
    std::fill_n(mHashTable, mHashSize, nullptr);

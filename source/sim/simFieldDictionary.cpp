@@ -1,31 +1,42 @@
 // Dynamic field dictionaries, their shared entry pool and their iterator.
 #include "sim/simFieldDictionary.h"
 
+#include <bit>
 #include <cstring>
 
 #include "console/consoleDictionary.h"
-#include "core/dataChunker.h"
 #include "core/memory.h"
+#include "core/piecePool.h"
 #include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
 namespace
 {
-// Entries of every dictionary come from one pool: a free list refilled from chunked blocks.
-// Pool memory is never returned.
-struct EntryPool
+// Entries of every dictionary come from one pool, and the dictionaries from another: most
+// objects that have dynamic fields are made and deleted with a few of them.
+PiecePool& entryPool()
 {
-   DataChunker chunker{DataChunker::ChunkSize};
-   DynamicFieldDictionary::Entry* freeList = nullptr;
-};
-
-EntryPool& entryPool()
-{
-   static EntryPool* pool = new EntryPool;
+   static PiecePool* pool = new PiecePool(sizeof(DynamicFieldDictionary::Entry));
    return *pool;
 }
 
+PiecePool& dictionaryPool()
+{
+   static PiecePool* pool = new PiecePool(sizeof(DynamicFieldDictionary));
+   return *pool;
+}
 } // namespace
+
+void* DynamicFieldDictionary::operator new(std::size_t)
+{
+   return dictionaryPool().take();
+}
+
+void DynamicFieldDictionary::operator delete(void* dictionary)
+{
+   if (dictionary)
+      dictionaryPool().give(dictionary);
+}
 
 void DynamicFieldDictionary::releaseText(Entry* entry)
 {
@@ -69,12 +80,7 @@ const char* DynamicFieldDictionary::Entry::writeText()
 
 DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 {
-   EntryPool& pool = entryPool();
-   Entry* entry = pool.freeList;
-   if (entry)
-      pool.freeList = entry->next;
-   else
-      entry = static_cast<Entry*>(pool.chunker.alloc(sizeof(Entry)));
+   Entry* entry = static_cast<Entry*>(entryPool().take());
    entry->slotName = nullptr;
    entry->text = entry->inlineText;
    entry->capacity = Entry::InlineTextSize;
@@ -90,11 +96,9 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
    releaseText(entry);
-   EntryPool& pool = entryPool();
    entry->text = nullptr;
    entry->capacity = 0;
-   entry->next = pool.freeList;
-   pool.freeList = entry;
+   entryPool().give(entry);
 }
 
 DynamicFieldDictionary::DynamicFieldDictionary()
@@ -106,10 +110,9 @@ DynamicFieldDictionary::DynamicFieldDictionary()
 DynamicFieldDictionary::~DynamicFieldDictionary()
 {
    delete mIndex;
-   // The walk ends with the last entry: most objects have a few fields in a few buckets.
-   U32 left = mCount;
-   for (U32 bucket = 0; left; bucket++)
-      for (Entry* walk = mOrder[bucket]; walk; left--)
+   // Only the buckets in use are walked: most objects have a few fields in a few buckets.
+   for (U32 used = mUsedBuckets; used; used &= used - 1)
+      for (Entry* walk = mOrder[std::countr_zero(used)]; walk;)
       {
          Entry* next = walk->next;
          freeEntry(walk);
@@ -167,7 +170,8 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(StringTableEn
 {
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   Entry*& head = mOrder[bucketOf(slotName)];
+   const U32 bucket = bucketOf(slotName);
+   Entry*& head = mOrder[bucket];
    if (head)
    {
       Entry* last = head->prev;
@@ -179,6 +183,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::appendEntry(StringTableEn
    {
       head = entry;
       entry->prev = entry;
+      mUsedBuckets |= 1u << bucket;
    }
    mCount++;
    if (mIndex)
@@ -195,12 +200,15 @@ void DynamicFieldDictionary::removeField(StringTableEntry slotName)
       return;
    if (mIndex)
       mIndex->remove(entry);
-   Entry*& head = mOrder[bucketOf(slotName)];
+   const U32 bucket = bucketOf(slotName);
+   Entry*& head = mOrder[bucket];
    if (entry == head)
    {
       head = entry->next;
       if (head)
          head->prev = entry->prev;
+      else
+         mUsedBuckets &= ~(1u << bucket);
    }
    else
    {
@@ -227,17 +235,22 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
 // ---- Iterator --------------------------------------------------------------------------------
 
 DynamicFieldIterator::DynamicFieldIterator(const DynamicFieldDictionary* dictionary)
-   : mDictionary(dictionary), mBucket(0), mEntry(dictionary ? dictionary->mOrder[0] : nullptr)
+   : mDictionary(dictionary), mBucket(-1), mEntry(nullptr)
 {
    settle();
 }
 
 void DynamicFieldIterator::settle()
 {
-   if (!mDictionary)
+   if (!mDictionary || mEntry)
       return;
-   while (!mEntry && ++mBucket < S32(DynamicFieldDictionary::OrderBucketCount))
-      mEntry = mDictionary->mOrder[mBucket];
+   // The first bucket in use after the current one.
+   const U32 from = U32(mBucket + 1);
+   const U32 later = mDictionary->mUsedBuckets & ~((1u << from) - 1);
+   if (!later)
+      return;
+   mBucket = std::countr_zero(later);
+   mEntry = mDictionary->mOrder[mBucket];
 }
 
 DynamicFieldIterator& DynamicFieldIterator::operator++()

@@ -73,6 +73,9 @@ public:
    ~DynamicFieldDictionary();
    DynamicFieldDictionary(const DynamicFieldDictionary&) = delete;
    DynamicFieldDictionary& operator=(const DynamicFieldDictionary&) = delete;
+   // Dictionaries come from a pool of their own, not the heap.
+   static void* operator new(std::size_t size);
+   static void operator delete(void* dictionary);
 
    // The value of the field, or none.
    const char* getFieldValue(StringTableEntry slotName) const;
@@ -182,6 +185,8 @@ private:
 
    // The first entry of each order bucket.
    Entry* mOrder[OrderBucketCount];
+   // Bit b is set while order bucket b has entries.
+   U32 mUsedBuckets = 0;
    Index* mIndex = nullptr;
    U32 mCount = 0;
 };

@@ -12,37 +12,25 @@
 #include "sim/simFieldDictionary.h"
 #include "sim/simManager.h"
 #include "sim/simSet.h"
-#include "core/dataChunker.h"
+#include "core/piecePool.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONSOLE_CLASS(SimObject);
 
 namespace
 {
-// Every notification record comes from one pool: a free list refilled from chunked blocks.
-// Pool memory is never returned.
+// Every notification record comes from one pool.
 constexpr U32 NotifyChunkSize = 128000;
 
-struct NotifyPool
+PiecePool& notifyPool()
 {
-   DataChunker chunker{NotifyChunkSize};
-   SimObject::Notify* freeList = nullptr;
-};
-
-NotifyPool& notifyPool()
-{
-   static NotifyPool* pool = new NotifyPool;
+   static PiecePool* pool = new PiecePool(sizeof(SimObject::Notify), NotifyChunkSize);
    return *pool;
 }
 
 SimObject::Notify* allocNotify(U32 type, void* ptr)
 {
-   NotifyPool& pool = notifyPool();
-   SimObject::Notify* record = pool.freeList;
-   if (record)
-      pool.freeList = record->next;
-   else
-      record = static_cast<SimObject::Notify*>(pool.chunker.alloc(sizeof(SimObject::Notify)));
+   auto* record = static_cast<SimObject::Notify*>(notifyPool().take());
    record->type = type;
    record->ptr = ptr;
    record->next = nullptr;
@@ -53,15 +41,8 @@ SimObject::Notify* allocNotify(U32 type, void* ptr)
 
 void freeNotify(SimObject::Notify* record)
 {
-   if (!record)
-      return;
-   NotifyPool& pool = notifyPool();
-   record->type = SimObject::Notify::Invalid;
-   record->ptr = nullptr;
-   record->prev = nullptr;
-   record->pair = nullptr;
-   record->next = pool.freeList;
-   pool.freeList = record;
+   if (record)
+      notifyPool().give(record);
 }
 
 // Enters the record at the head of an object's list.

@@ -67,7 +67,6 @@ public:
          ClearNotify = 0,  // kept on the asker; points at the watched object
          DeleteNotify = 1, // kept on the watched object; points at the object to tell
          ObjectRef = 2,    // points at a pointer variable to clear
-         Invalid = 3,      // free
       };
       U32 type;
       void* ptr;

@@ -150,7 +150,7 @@ TEST_F(ConsoleNamespaces, CacheAgreesWithTheRecursiveWalk)
    child->addCommand(intern("beta"), [](SimObject*, S32, const char**) { return "child"; }, "", 0, 0);
    for (const char* name : names)
       EXPECT_EQ(child->lookup(intern(name)), child->lookupRecursive(intern(name))) << name;
-   EXPECT_EQ(child->mHashSize, 7u); // four visible entries: 4 + 2 + 1
+   EXPECT_EQ(child->mHashSize, 9u); // four visible entries: 2 x 4 + 1
    EXPECT_EQ(child->lookup(intern("beta"))->mNamespace, child);
 
    Vector<Namespace::Entry*> list;

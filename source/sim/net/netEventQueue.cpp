@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "core/bitStream.h"
-#include "core/dataChunker.h"
+#include "core/piecePool.h"
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/netEvent.h"
@@ -15,40 +15,24 @@ namespace
 // Bits kept free behind the events of a packet for the section ends that follow them.
 constexpr S32 TailReserveBits = 64;
 
-struct NotePool
-{
-   DataChunker chunker{DataChunker::ChunkSize};
-   NetEventNote* freeList = nullptr;
-   U32 live = 0;
-};
-
 // Never destroyed: a connection still alive when the program exits holds entries in it, and
 // they must stay readable (and their events reachable) after static destructors have run.
-NotePool& notePool()
+PiecePool& notePool()
 {
-   static NotePool* pool = new NotePool;
+   static PiecePool* pool = new PiecePool(sizeof(NetEventNote));
    return *pool;
 }
 
 NetEventNote* allocNote(NetEvent* event, S32 seqCount)
 {
-   NotePool& pool = notePool();
-   NetEventNote* note = pool.freeList;
-   if (note)
-      pool.freeList = note->nextEvent;
-   else
-      note = static_cast<NetEventNote*>(pool.chunker.alloc(sizeof(NetEventNote)));
-   pool.live++;
+   auto* note = static_cast<NetEventNote*>(notePool().take());
    *note = {event, seqCount, nullptr};
    return note;
 }
 
 void freeNote(NetEventNote* note)
 {
-   NotePool& pool = notePool();
-   note->nextEvent = pool.freeList;
-   pool.freeList = note;
-   pool.live--;
+   notePool().give(note);
 }
 
 // Releases the note's event (optionally telling it how it went) and the note.
@@ -96,7 +80,7 @@ constexpr S32 MaxEventBits = S32(BitStream::MaxPacketDataSize * 8) - 256;
 
 U32 NetEventQueue::getLiveNoteCount()
 {
-   return notePool().live;
+   return notePool().getLiveCount();
 }
 
 void NetEventQueue::discard(NetEventNote* packetList)

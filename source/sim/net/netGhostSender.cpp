@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "core/bitStream.h"
-#include "core/dataChunker.h"
+#include "core/piecePool.h"
 #include "sim/net/netClassId.h"
 #include "sim/net/netConnection.h"
 #include "sim/net/rankSort.h"
@@ -20,18 +20,11 @@ namespace
 constexpr S32 TailReserveBits = 8;
 constexpr U32 AllBits = 0xFFFFFFFF;
 
-struct RefPool
-{
-   DataChunker chunker{DataChunker::ChunkSize};
-   GhostRef* freeList = nullptr;
-   U32 live = 0;
-};
-
 // Never destroyed: a connection still alive when the program exits holds entries in it, and
 // they must stay readable (and their events reachable) after static destructors have run.
-RefPool& refPool()
+PiecePool& refPool()
 {
-   static RefPool* pool = new RefPool;
+   static PiecePool* pool = new PiecePool(sizeof(GhostRef));
    return *pool;
 }
 
@@ -140,31 +133,17 @@ template <class Entry> void sortRecords(Entry* entries, U32 count, GhostInfo* re
 
 GhostRef* NetGhostSender::allocRef()
 {
-   RefPool& pool = refPool();
-   GhostRef* ref = pool.freeList;
-   if (ref)
-   {
-      // The next allocation reads the next free ref's link.
-      pool.freeList = ref->nextRef;
-      __builtin_prefetch(pool.freeList);
-   }
-   else
-      ref = static_cast<GhostRef*>(pool.chunker.alloc(sizeof(GhostRef)));
-   pool.live++;
-   return ref;
+   return static_cast<GhostRef*>(refPool().take());
 }
 
 void NetGhostSender::freeRef(GhostRef* ref)
 {
-   RefPool& pool = refPool();
-   ref->nextRef = pool.freeList;
-   pool.freeList = ref;
-   pool.live--;
+   refPool().give(ref);
 }
 
 U32 NetGhostSender::getLiveRefCount()
 {
-   return refPool().live;
+   return refPool().getLiveCount();
 }
 
 void NetGhostSender::discardRefs(GhostRef* packetRefs)

@@ -1,0 +1,51 @@
+// PiecePool: pieces that do not overlap, given-back pieces taken again before new ones are cut,
+// and the count of pieces out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/piecePool.h"
+
+TEST(PiecePool, PiecesOutAtOnceHoldTheirOwnBytes)
+{
+   // Pieces smaller than the free list's link still hold it once given back.
+   for (U32 size : {1u, 8u, 24u, 200u})
+   {
+      SCOPED_TRACE(size);
+      PiecePool pool(size, 1024);
+      std::vector<U8*> pieces;
+      for (U32 i = 0; i < 300; i++)
+      {
+         pieces.push_back(static_cast<U8*>(pool.take()));
+         std::memset(pieces.back(), int(i & 0xFF), size);
+      }
+      for (U32 i = 0; i < pieces.size(); i++)
+         for (U32 b = 0; b < size; b++)
+            ASSERT_EQ(pieces[i][b], U8(i & 0xFF)) << "piece " << i << " byte " << b;
+      EXPECT_EQ(pool.getLiveCount(), 300u);
+      for (U8* piece : pieces)
+         pool.give(piece);
+      EXPECT_EQ(pool.getLiveCount(), 0u);
+   }
+}
+
+TEST(PiecePool, GivenBackPiecesAreTakenAgainLastFirstBeforeNewOnes)
+{
+   PiecePool pool(sizeof(double) * 3);
+   std::vector<void*> first;
+   for (int i = 0; i < 50; i++)
+      first.push_back(pool.take());
+   for (int i = 10; i < 20; i++)
+      pool.give(first[i]);
+   EXPECT_EQ(pool.getLiveCount(), 40u);
+   for (int i = 19; i >= 10; i--)
+      EXPECT_EQ(pool.take(), first[i]);
+   // With nothing given back, a new piece is cut, unlike any piece out.
+   const std::set<void*> out(first.begin(), first.end());
+   void* fresh = pool.take();
+   EXPECT_EQ(out.count(fresh), 0u);
+   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fresh) % alignof(double), 0u);
+   EXPECT_EQ(pool.getLiveCount(), 51u);
+}
