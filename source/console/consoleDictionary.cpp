@@ -321,7 +321,14 @@ void Dictionary::Entry::setStringValue(const char* value, U32 length)
    // A short integer's plain text, the common case of a variable set from a text, is read in
    // one pass.
    U32 plainInteger;
-   if (Con::readShortPlainInteger(value, length, plainInteger))
+   if (!Number::mayStartNumber(value))
+   {
+      // A word ("left", an object's name, the empty text) reads as 0 either way, without a
+      // reader trying it.
+      mFloatValue = 0.0;
+      mIntValue = 0;
+   }
+   else if (Con::readShortPlainInteger(value, length, plainInteger))
    {
       mIntValue = S32(plainInteger);
       mFloatValue = F64(plainInteger);

@@ -70,11 +70,14 @@ TEST_F(ConsoleVariables, TextsReadAsAtoiAndStrtodReadThem)
 // A variable set from a text reads as its integer what atoi reads (clamped to 32 bits) and as its
 // float what strtod reads, for decimals with a point (which are read in one pass) and for the
 // texts beside them that are read the general way.
-TEST_F(ConsoleVariables, AVariableSetFromADecimalReadsAsAtoiAndStrtodReadIt)
+// Decimals, and words that start no number (which read as 0 without a reader trying them) or
+// may start one (a space, "inf").
+TEST_F(ConsoleVariables, AVariableSetFromATextReadsAsAtoiAndStrtodReadIt)
 {
    for (const char* text : {"1.5", "-1.5", "5.", ".5", "-.5", "-0.0", "0.0", "50.1235", "-0.000123", "99999999999.5",
                             "-99999999999.5", "123456789012345.", "1234567890123456.5", "0000000000000000000001.5",
-                            "000000000000000001.5", "1.5e3", "1.2.3", "1.5abc", "+1.5", "-", ".", "-.", "1e5"})
+                            "000000000000000001.5", "1.5e3", "1.2.3", "1.5abc", "+1.5", "-", ".", "-.", "1e5",
+                            "left", "", "x12", "_5", "#3", "Inf", "infinity", " 12", "\t-3.5", "\n7x"})
    {
       Con::setVariable("decimal", text);
       Dictionary::Entry* entry = global("$decimal");
