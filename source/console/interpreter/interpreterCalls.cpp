@@ -482,7 +482,7 @@ Namespace::Entry* Interpreter::nativeCallee(const Run& run, U32 ip, U32 kind, Si
    return runsAtOnce(entry) ? entry : nullptr;
 }
 
-U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
+[[gnu::flatten]] U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
                                 const char* const* texts, const S32* values)
 {
    notePosition(run, ip - 1);

@@ -383,7 +383,9 @@ void linkRunLocals(Run& run)
    }
 }
 
-[[gnu::noinline]] Dictionary::Entry* selectVariableSlowly(Run& run, U32 word, bool create)
+// Each local's first use in a call comes here: the search is laid out in this one body (no
+// calls down to the slot's record), as those calls cost about as much as the work.
+[[gnu::noinline, gnu::flatten]] Dictionary::Entry* selectVariableSlowly(Run& run, U32 word, bool create)
 {
    Dictionary::Entry* variable = findNamedVariableSlowly(run, word, create, true);
    gEvalState.selectVariable(variable);
