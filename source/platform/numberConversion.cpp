@@ -57,8 +57,9 @@ F64 scaledByPowerOfTen(F64 digits, S32 scale)
 // The six significant digits of magnitude as the general form rounds them: a whole number
 // from 10^5 below 10^6, with shift, the power of ten that scales magnitude to them. False
 // where the scaled value lies too near halfway between two integers to round for certain (the
-// text decides there), and for magnitudes below 1e-17 or from 1e15 on.
-bool sixDigits(F64 magnitude, F64& digits, S32& shift)
+// text decides there), and for magnitudes below 1e-17 or from 1e15 on. Inline in its two
+// callers, as every float a script stores or passes as its number asks it.
+[[gnu::always_inline]] inline bool sixDigits(F64 magnitude, F64& digits, S32& shift)
 {
    if (!(magnitude >= 1e-17 && magnitude < 1e15))
       return false;

@@ -35,10 +35,16 @@ const char* runCode(const RunRequest& request);
 }
 
 // Whether the string stack writes a float that is no whole number as an integer's text: one
-// within 1e-6 of an integer (see StringStack::setFloatValue).
+// within 1e-6 of an integer (see StringStack::setFloatValue). Asked only of magnitudes up to
+// 10^5, whose floor is their truncation toward zero, less one where that lies above them: the
+// same floor as the library's, without its call.
 [[gnu::always_inline]] inline bool writtenAsWhole(F64 value)
 {
-   return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6;
+   const F64 nearest = value + 0.499999;
+   F64 floor = F64(S64(nearest));
+   if (floor > nearest)
+      floor -= 1;
+   return std::fabs(value - floor) <= 1e-6;
 }
 
 // The number a float's general text (Number::formatGeneral's six digits) reads as, when it may

@@ -3,10 +3,13 @@
 // its text names, and every call that cannot run so (globals, missing variables and objects,
 // natives, tracing, calls too deep) gives what it always gave. The values are those of the
 // program before these calls passed values.
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console/interpreter/interpreterTestSupport.h"
+#include "console/interpreter/runs.h"
 
 namespace
 {
@@ -236,7 +239,9 @@ TEST_F(CallsWithValues, FloatVariablesReadInTheCalleeAsTheirTextsRead)
    const char* floats[] = {"1, 3, 0",        "-2, 3, 0",       "1, 10000, 0",     "-1, 10000, 0",  "999, 10000000, 0",
                            "999999, 10, 0",  "1999999, 20, 0", "200001, 2, 0",    "12345678, 10, 0", "1, 10000000, 2",
                            "-1, 10000000, -2", "1, 25, 12345", "-1, 25, -12345",  "5, 10000000, 1", "1234565, 10000000, 0",
-                           "15, 2, 0",       "-15, 2, 0",      "3999999, 1000000, 0", "1, 3, 65535",  "1, 1000000000, 0.5"};
+                           "15, 2, 0",       "-15, 2, 0",      "3999999, 1000000, 0", "1, 3, 65535",  "1, 1000000000, 0.5",
+                           "-1, 3000000, -7", "1, 3000000, -7", "-1, 1000000, -3", "-1, 999999, -99998",
+                           "1, 1000001, 99998"};
    for (const char* parts : floats)
    {
       const std::string result = run(std::string("return valueFloatCalls(") + parts + ");");
@@ -267,5 +272,25 @@ TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
       const std::string byText = run("function valueConstantCall() {" + body + "%t @ \"\", %t) @ \"/\" @ %o.probe(%t @ \"\", %t); } "
                                      "return valueConstantCall();");
       EXPECT_EQ(byValue, byText) << constant;
+   }
+}
+
+// The interpreter's own test of whether the string stack writes a float as an integer's text
+// agrees with the string stack's rule, which rounds through the library's floor, over the
+// magnitudes it is asked (up to 10^5): beside whole numbers above and below zero, within and
+// just beyond a millionth of them, and at halves.
+TEST(FloatsWrittenAsWhole, AgreeWithTheStringStacksRule)
+{
+   auto rule = [](F64 value) { return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6; };
+   std::mt19937_64 random(20261226);
+   std::uniform_int_distribution<S32> whole(-100000, 100000);
+   std::uniform_real_distribution<F64> offset(-3e-6, 3e-6);
+   std::uniform_real_distribution<F64> any(-1e5, 1e5);
+   for (U32 i = 0; i < 200000; i++)
+   {
+      const F64 near = whole(random) + offset(random);
+      const F64 half = whole(random) + 0.5 + offset(random);
+      for (F64 value : {near, half, any(random), std::nextafter(near, 0.0), -near})
+         ASSERT_EQ(Interpreter::writtenAsWhole(value), rule(value)) << value;
    }
 }
