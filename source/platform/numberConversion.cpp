@@ -42,10 +42,8 @@ const char* Number::readLeadingInteger(const char* text, S64& value)
 
 namespace
 {
-// Every power of ten up to 10^22 is a double exactly.
-constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr S32 MaxPower = 22;
+using Number::MaxPower;
+using Number::PowersOfTen;
 
 // A whole number of digits (exact) times 10^scale, as one correctly rounded operation.
 F64 scaledByPowerOfTen(F64 digits, S32 scale)
