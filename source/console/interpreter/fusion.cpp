@@ -551,13 +551,13 @@ private:
 
 // Whether a constant may go to a script function as its number, in number: a decimal with a
 // point that its number writes again, in the general form (no exponent there, so that its
-// integer reading is its whole part), and that number may go as one (see untracedTextNumber; a
-// traced call passes texts alone).
+// integer reading is its whole part), and that number may go as one (see generalTextNumber: a
+// constant loaded while a trace runs goes as its text).
 bool constantGoesAsNumber(const char* text, F64& number)
 {
    F64 value;
    F64 read;
-   if (!Number::readPointDecimal(text, value) || !untracedTextNumber(value, read) || read != value)
+   if (!Number::readPointDecimal(text, value) || !generalTextNumber(value, read) || read != value)
       return false;
    char written[Number::TextSize];
    Number::formatFloat(written, value);

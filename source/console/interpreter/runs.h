@@ -35,40 +35,28 @@ const char* runCode(const RunRequest& request);
 }
 
 // Whether the string stack writes a float that is no whole number as an integer's text: one
-// within 1e-6 of an integer (see StringStack::setFloatValue). Asked only of magnitudes up to
-// 10^5, whose floor is their truncation toward zero, less one where that lies above them: the
-// same floor as the library's, without its call.
+// within 1e-6 of an integer (see StringStack::setFloatValue).
 [[gnu::always_inline]] inline bool writtenAsWhole(F64 value)
 {
-   const F64 nearest = value + 0.499999;
-   F64 floor = F64(S64(nearest));
-   if (floor > nearest)
-      floor -= 1;
-   return std::fabs(value - floor) <= 1e-6;
+   return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6;
 }
 
 // The number a float's general text (Number::formatGeneral's six digits) reads as, when it may
-// go as that number to a caller that takes one while no trace prints the text: the text is plain
+// go as that number to a caller that takes one: no trace prints the text, the text is plain
 // digits (the magnitude is below 10^5, where a whole number's text is its integer's too), the
 // string stack writes the float in that general form (not as the integer it lies within 1e-6
 // of), and the number, were it passed on as an argument, writes that text again. False, with
 // nothing found, otherwise.
-[[gnu::always_inline]] inline bool untracedTextNumber(F64 value, F64& number)
+[[gnu::always_inline]] inline bool generalTextNumber(F64 value, F64& number)
 {
    F64 read;
-   if (!(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
+   if (gEvalState.traceOn || !(std::fabs(value) < 1e5) || !Number::generalTextValue(value, read))
       return false;
    // Both magnitudes are below 10^5, so the integer conversion truncates them exactly.
    if ((value != F64(S64(value)) && writtenAsWhole(value)) || (read != F64(S64(read)) && writtenAsWhole(read)))
       return false;
    number = read;
    return true;
-}
-
-// untracedTextNumber while no trace prints the text.
-[[gnu::always_inline]] inline bool generalTextNumber(F64 value, F64& number)
-{
-   return !gEvalState.traceOn && untracedTextNumber(value, number);
 }
 
 // Whether a float the run returns, whose text the string stack would write, may go to a caller

@@ -3,13 +3,10 @@
 // its text names, and every call that cannot run so (globals, missing variables and objects,
 // natives, tracing, calls too deep) gives what it always gave. The values are those of the
 // program before these calls passed values.
-#include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "console/interpreter/interpreterTestSupport.h"
-#include "console/interpreter/runs.h"
 
 namespace
 {
@@ -300,22 +297,3 @@ TEST_F(CallsWithValues, DecimalLiteralsReadInTheCalleeAsTheirTextsRead)
    }
 }
 
-// The interpreter's own test of whether the string stack writes a float as an integer's text
-// agrees with the string stack's rule, which rounds through the library's floor, over the
-// magnitudes it is asked (up to 10^5): beside whole numbers above and below zero, within and
-// just beyond a millionth of them, and at halves.
-TEST(FloatsWrittenAsWhole, AgreeWithTheStringStacksRule)
-{
-   auto rule = [](F64 value) { return std::fabs(value - std::floor(value + 0.499999)) <= 1e-6; };
-   std::mt19937_64 random(20261226);
-   std::uniform_int_distribution<S32> whole(-100000, 100000);
-   std::uniform_real_distribution<F64> offset(-3e-6, 3e-6);
-   std::uniform_real_distribution<F64> any(-1e5, 1e5);
-   for (U32 i = 0; i < 200000; i++)
-   {
-      const F64 near = whole(random) + offset(random);
-      const F64 half = whole(random) + 0.5 + offset(random);
-      for (F64 value : {near, half, any(random), std::nextafter(near, 0.0), -near})
-         ASSERT_EQ(Interpreter::writtenAsWhole(value), rule(value)) << value;
-   }
-}
