@@ -42,10 +42,8 @@ const char* Number::readLeadingInteger(const char* text, S64& value)
 
 namespace
 {
-// Every power of ten up to 10^22 is a double exactly.
-constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr S32 MaxPower = 22;
+using Number::MaxPower;
+using Number::PowersOfTen;
 
 // A whole number of digits (exact) times 10^scale, as one correctly rounded operation.
 F64 scaledByPowerOfTen(F64 digits, S32 scale)
@@ -57,8 +55,9 @@ F64 scaledByPowerOfTen(F64 digits, S32 scale)
 // The six significant digits of magnitude as the general form rounds them: a whole number
 // from 10^5 below 10^6, with shift, the power of ten that scales magnitude to them. False
 // where the scaled value lies too near halfway between two integers to round for certain (the
-// text decides there), and for magnitudes below 1e-17 or from 1e15 on.
-bool sixDigits(F64 magnitude, F64& digits, S32& shift)
+// text decides there), and for magnitudes below 1e-17 or from 1e15 on. Inline in its two
+// callers, as every float a script stores or passes as its number asks it.
+[[gnu::always_inline]] inline bool sixDigits(F64 magnitude, F64& digits, S32& shift)
 {
    if (!(magnitude >= 1e-17 && magnitude < 1e15))
       return false;

@@ -11,6 +11,11 @@
 
 namespace Number
 {
+// Every power of ten up to 10^22 is a double exactly.
+constexpr F64 PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr S32 MaxPower = 22;
+
 // Room that any text below takes, terminator included (the fixed form excepted).
 constexpr U32 TextSize = 32;
 // Room the fixed form of any double takes: "%.0f" of the largest doubles has 309 digits.
@@ -75,6 +80,13 @@ bool readShortDecimal(const char* text, F64& value);
 // whose leading integer (what atoi reads) is its value's, truncated, as at most 15 digits leave
 // no fraction that rounds up to the next integer.
 bool readPointDecimal(const char* text, F64& value);
+// The value readPointDecimal reads from a text whose digits, the point left out, make the whole
+// number digits (below 2^53), decimals of them (at most MaxPower) after the point: the one
+// correctly rounded division of its reading.
+inline F64 pointDecimalValue(U64 digits, U32 decimals)
+{
+   return F64(digits) / PowersOfTen[decimals];
+}
 
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.

@@ -18,8 +18,8 @@ namespace Interpreter
 {
 // The arguments of such a call: the text of each argument that has one, else its integer (its
 // text null), or, for a script callee, the number of a float variable or a constant decimal
-// (see scriptArgumentText: bit i of numberMask, its text null), with the call site of a function
-// call, whose callee it keeps (see directSite).
+// (see scriptArgumentText and decimalConstantWord: bit i of numberMask, its text null), with the
+// call site of a function call, whose callee it keeps (see directSite).
 struct ValueArguments
 {
    bool anyText = false;
@@ -60,16 +60,20 @@ struct ValueArguments
    }
 }
 
+// Marks argument i of arguments as going as its number, with no text.
+inline const char* passAsNumber(U32 i, ValueArguments& arguments)
+{
+   arguments.numberMask |= 1u << i;
+   arguments.anyText = true;
+   return nullptr;
+}
+
 // The text argument i of a call to a script function passes for a variable that holds no whole
 // number: its text, or null with the argument's number in arguments where the variable's float
 // may go as the number its text reads as (the number's own text is that text again, with no
 // exponent, so that the parameter reads every way as the text would). Out of line, so that the
 // reading of integers, the usual arguments, stays short.
 const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments);
-// The same for a constant text that is no integer: null with its number where it is a decimal
-// with a point that its number writes again. Each constant's answer is kept (by its address,
-// checked against its text) in a small table.
-const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments);
 
 // Reads the argument whose instructions begin at code (a constant's or a variable's push, or a
 // variable's float with a constant, as the fusion found them) as argument i of arguments;
@@ -112,13 +116,13 @@ const char* scriptConstantText(const char* text, U32 i, ValueArguments& argument
       integer = S32(value);
       words = 1 + fusedRest(form);
    }
+   else if (toScript && op == OpPushConstantText && wordDecimal(word, arguments.numbers[i]))
+      text = passAsNumber(i, arguments); // a decimal that goes as its number, found at load
    else if (word == OpLoadImmStr || op == OpPushConstantText)
    {
       text = run.strings + code[1];
       if (Con::readIntegerText(text, integer))
          text = nullptr;
-      else if (toScript)
-         text = scriptConstantText(text, i, arguments);
    }
    else if (op == OpPushIntegerConstant)
       integer = wordInteger(word);

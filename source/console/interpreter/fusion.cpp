@@ -6,11 +6,13 @@
 #include "console/interpreter/fusion.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/compiler/codeBlock.h"
 #include "console/consoleDictionary.h"
 #include "console/interpreter/fieldAccessChains.h"
 #include "console/interpreter/interpreter.h"
+#include "console/interpreter/runs.h"
 #include "console/interpreter/unreadTexts.h"
 #include "core/vector.h"
 
@@ -547,16 +549,57 @@ private:
    bool mInFunction = false;
 };
 
+// Whether a constant may go to a script function as its number, in number: a decimal with a
+// point that its number writes again, in the general form (no exponent there, so that its
+// integer reading is its whole part), and that number may go as one (see generalTextNumber: a
+// constant loaded while a trace runs goes as its text).
+bool constantGoesAsNumber(const char* text, F64& number)
+{
+   F64 value;
+   F64 read;
+   if (!Number::readPointDecimal(text, value) || !generalTextNumber(value, read) || read != value)
+      return false;
+   char written[Number::TextSize];
+   Number::formatFloat(written, value);
+   if (std::strcmp(written, text) != 0)
+      return false;
+   number = value;
+   return true;
+}
+
+// The opcode word of an argument that is a constant text but no integer's of 24 bits: with the
+// constant's number when it is one that goes to a script function as its number, and not below
+// zero (the word has no room for a sign). Such a text is its number's general form: at most six
+// digits, and at most nine after the point.
+U32 constantArgumentWord(const char* text)
+{
+   F64 number;
+   if (!text || !constantGoesAsNumber(text, number) || number < 0)
+      return OpPushConstantText;
+   U32 digits = 0;
+   U32 decimals = 0;
+   bool point = false;
+   for (const char* c = text; *c; c++)
+      if (*c == '.')
+         point = true;
+      else
+      {
+         digits = digits * 10 + U32(*c - '0');
+         decimals += point;
+      }
+   return decimalConstantWord(digits, decimals);
+}
+
 // The opcode word of a string constant (OpLoadImmStr at code) whose text is an integer's of 24
 // bits: OpPushIntegerConstant as an argument (OpPush after it), else OpLoadIntegerConstant. Any
-// other argument is an OpPushConstantText; 0 for any other constant.
+// other argument is an OpPushConstantText (see constantArgumentWord); 0 for any other constant.
 U32 constantOpcode(const U32* code, const ConstantPlaces& strings)
 {
    const bool argument = code[2] == OpPush;
    const char* text = strings.untaggedText(code[1]);
    S32 value;
    if (!text || !Con::readIntegerText(text, value) || value < -WordIntegerLimit || value >= WordIntegerLimit)
-      return argument ? U32(OpPushConstantText) : 0;
+      return argument ? constantArgumentWord(text) : 0;
    return integerConstantWord(argument ? U32(OpPushIntegerConstant) : U32(OpLoadIntegerConstant), value);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "console/compiler/opcodes.h"
+#include "platform/numberConversion.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -113,7 +114,9 @@ using namespace Compiler;
 // - OpPushIntegerConstant: a constant argument whose text is an integer's, OpLoadImmStr and
 //   OpPush ('f(2)'); the opcode word carries the integer above its low byte (see
 //   integerConstantWord), so only integers of 24 bits fuse. OpPushConstantText: any other
-//   constant argument, OpLoadImmStr and OpPush, passed as the integer its text is, if it is one.
+//   constant argument, OpLoadImmStr and OpPush, passed as the integer its text is, if it is one;
+//   the opcode word of a decimal that goes to a script function as its number carries it (see
+//   decimalConstantWord).
 // - OpPushFloat, OpPushInt: a number passed as an argument, OpFloatToStr or OpIntToStr and
 //   OpPush (see pushFloatArgument); OpPushVariable: a variable's text passed as one, OpLoadVarStr
 //   and OpPush, as the integer its text is when it is one.
@@ -370,7 +373,7 @@ consteval U32 fusedTarget(U32 fused)
 
 // A fused opcode word may carry an operand of its own above its low byte, the opcode, which is
 // all the dispatch reads: an integer in the word's upper 24 bits (OpPushIntegerConstant's and
-// OpLoadIntegerConstant's), the
+// OpLoadIntegerConstant's), a decimal's digits (OpPushConstantText's), the
 // opcode OpSelectElementFirstRun becomes, where a computed or built element's base lies, or the
 // flag of a field access that follows another through the same variable (FollowsSameVariable,
 // see fieldAccessChains.h).
@@ -383,6 +386,25 @@ inline U32 integerConstantWord(U32 form, S32 value)
 inline S32 wordInteger(U32 word)
 {
    return S32(word) >> 8;
+}
+
+// The word of an OpPushConstantText whose constant goes to a script function as its number (a
+// decimal with a point that its number writes again, see constantArgumentWord): the digits of
+// the text, the point left out, in the upper 20 bits (the text has at most six, leading zeros
+// aside), and how many of them follow the point in the 4 bits below. Any other constant's word
+// carries 0 there.
+inline U32 decimalConstantWord(U32 digits, U32 decimals)
+{
+   return OpPushConstantText | (decimals << 8) | (digits << 12);
+}
+// True with the number when an OpPushConstantText word carries its constant's.
+inline bool wordDecimal(U32 word, F64& number)
+{
+   const U32 digits = word >> 12;
+   if (!digits)
+      return false;
+   number = Number::pointDecimalValue(digits, (word >> 8) & 15);
+   return true;
 }
 
 // The word of an OpSelectComputedElement(Int), OpSelectComputedPair(Int) or

@@ -5,9 +5,6 @@
 #include "console/interpreter/variableSelection.h"
 #include "platform/platformString.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace Interpreter
 {
 State gState;
@@ -513,35 +510,6 @@ template <bool Values>
 
 namespace
 {
-// The answers of scriptConstantText, by the constant's address: the text they are for (up to 15
-// characters; longer ones are never numbers here) and, when it may go as one, its number.
-struct ConstantNumber
-{
-   const char* address = nullptr;
-   char text[16] = {};
-   bool usable = false;
-   F64 number = 0;
-};
-constexpr U32 ConstantNumberSlots = 64;
-ConstantNumber gConstantNumbers[ConstantNumberSlots];
-
-// Whether a constant is a decimal with a point that its number writes again, in the general
-// form (no exponent there, so that its integer reading is its whole part), and that number may
-// go as one (see generalTextNumber).
-bool constantReadsAsItsNumber(const char* text, F64& number)
-{
-   F64 value;
-   F64 read;
-   if (!Number::readPointDecimal(text, value) || !generalTextNumber(value, read) || read != value)
-      return false;
-   char written[Number::TextSize];
-   Number::formatFloat(written, value);
-   if (std::strcmp(written, text) != 0)
-      return false;
-   number = value;
-   return true;
-}
-
 // Whether a float variable may go as the number its text reads as, in number: where the
 // number's own text is that text again (see generalTextNumber) and has no exponent (a magnitude
 // from 10^-4 on), so that the parameter reads as a float, as an integer (the whole part) and as
@@ -553,37 +521,11 @@ bool floatArgument(Dictionary::Entry* variable, F64& number)
    const F64 value = variable->getFloatValue();
    return std::fabs(value) >= 1e-4 && generalTextNumber(value, number);
 }
-
-// Marks argument i of arguments as going as its number, with no text.
-const char* passAsNumber(U32 i, ValueArguments& arguments)
-{
-   arguments.numberMask |= 1u << i;
-   arguments.anyText = true;
-   return nullptr;
-}
 } // namespace
 
 const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArguments& arguments)
 {
    return floatArgument(variable, arguments.numbers[i]) ? passAsNumber(i, arguments) : variable->getStringValue();
-}
-
-const char* scriptConstantText(const char* text, U32 i, ValueArguments& arguments)
-{
-   ConstantNumber& kept = gConstantNumbers[(reinterpret_cast<std::uintptr_t>(text) >> 3) % ConstantNumberSlots];
-   if (kept.address != text || std::strncmp(kept.text, text, sizeof kept.text) != 0)
-   {
-      const std::size_t length = strnlen(text, sizeof kept.text);
-      if (length == sizeof kept.text)
-         return text;
-      kept.address = text;
-      std::memcpy(kept.text, text, length + 1);
-      kept.usable = constantReadsAsItsNumber(text, kept.number);
-   }
-   if (!kept.usable)
-      return text;
-   arguments.numbers[i] = kept.number;
-   return passAsNumber(i, arguments);
 }
 
 U32 enterCallWithValues(RunRecord*& current, U32 ip, U32 opcodeWord, U32& afterNative)

@@ -236,7 +236,9 @@ TEST_F(CallsWithValues, FloatVariablesReadInTheCalleeAsTheirTextsRead)
    const char* floats[] = {"1, 3, 0",        "-2, 3, 0",       "1, 10000, 0",     "-1, 10000, 0",  "999, 10000000, 0",
                            "999999, 10, 0",  "1999999, 20, 0", "200001, 2, 0",    "12345678, 10, 0", "1, 10000000, 2",
                            "-1, 10000000, -2", "1, 25, 12345", "-1, 25, -12345",  "5, 10000000, 1", "1234565, 10000000, 0",
-                           "15, 2, 0",       "-15, 2, 0",      "3999999, 1000000, 0", "1, 3, 65535",  "1, 1000000000, 0.5"};
+                           "15, 2, 0",       "-15, 2, 0",      "3999999, 1000000, 0", "1, 3, 65535",  "1, 1000000000, 0.5",
+                           "-1, 3000000, -7", "1, 3000000, -7", "-1, 1000000, -3", "-1, 999999, -99998",
+                           "1, 1000001, 99998"};
    for (const char* parts : floats)
    {
       const std::string result = run(std::string("return valueFloatCalls(") + parts + ");");
@@ -257,7 +259,8 @@ TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
        "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
    const char* constants[] = {"0.5",     ".5",       "-0.5",    "1.50",     "5.",      "0.0001",  "0.00009",
                               "0.999999", "-0.999999", "1.00001", "99999.9", "100000.5", "12345.7", "0.333333",
-                              "7.25",    "-7.25",    "3.14159", "0.1234567", "1234.5678901234"};
+                              "7.25",    "-7.25",    "3.14159", "0.1234567", "1234.5678901234", "0.000123457",
+                              "0.0009999", "9.99999", "99999.5", "65535.5", "0.000100001", "1.5e3", "00.5", "0.50"};
    for (const char* constant : constants)
    {
       const std::string body = std::string("%o = ValueNamed; %t = \"") + constant + "\"; return valueProbe(";
@@ -269,3 +272,28 @@ TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
       EXPECT_EQ(byValue, byText) << constant;
    }
 }
+
+// A decimal written as a number in the call, not as a quoted text, reads in the callee every way
+// as the text the caller makes of the same number reads, in a function and a method: decimals of
+// one to nine places, up to six digits, beside those with more digits, trailing zeros or a sign.
+TEST_F(CallsWithValues, DecimalLiteralsReadInTheCalleeAsTheirTextsRead)
+{
+   run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ \"|\" @ "
+       "(%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ mFloor(%a); }"
+       "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
+   const char* literals[] = {"0.5",      "0.25",    "7.25",     "3.14159",  "0.999999", "1.00001",    "99999.9",
+                             "99999.5",  "12345.7", "0.333333", "0.0001",   "0.00015",  "0.000123457", "0.1234567",
+                             "1.50",     "2.0",     "-0.5",     "-7.25",    "100000.5", "123456.7",   "0.00009"};
+   for (const char* literal : literals)
+   {
+      const std::string text = literal;
+      const std::string byValue = run(std::string("function valueLiteralCall() { %o = ValueNamed; %t = ") + text +
+                                      "; return valueProbe(" + literal + ", %t) @ \"/\" @ %o.probe(" + literal +
+                                      ", %t); } return valueLiteralCall();");
+      const std::string byText = run(std::string("function valueLiteralCall() { %o = ValueNamed; %t = ") + text +
+                                     "; return valueProbe(%t @ \"\", %t) @ \"/\" @ %o.probe(%t @ \"\", %t); } "
+                                     "return valueLiteralCall();");
+      EXPECT_EQ(byValue, byText) << literal;
+   }
+}
+
