@@ -116,13 +116,16 @@ const char* scriptArgumentText(Dictionary::Entry* variable, U32 i, ValueArgument
       integer = S32(value);
       words = 1 + fusedRest(form);
    }
-   else if (toScript && op == OpPushConstantText && wordDecimal(word, arguments.numbers[i]))
-      text = passAsNumber(i, arguments); // a decimal that goes as its number, found at load
    else if (word == OpLoadImmStr || op == OpPushConstantText)
    {
-      text = run.strings + code[1];
-      if (Con::readIntegerText(text, integer))
-         text = nullptr;
+      if (toScript && op == OpPushConstantText && wordDecimal(word, arguments.numbers[i]))
+         text = passAsNumber(i, arguments); // a decimal that goes as its number, found at load
+      else
+      {
+         text = run.strings + code[1];
+         if (Con::readIntegerText(text, integer))
+            text = nullptr;
+      }
    }
    else if (op == OpPushIntegerConstant)
       integer = wordInteger(word);
