@@ -482,8 +482,9 @@ Namespace::Entry* Interpreter::nativeCallee(const Run& run, U32 ip, U32 kind, Si
    return runsAtOnce(entry) ? entry : nullptr;
 }
 
-[[gnu::flatten]] U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver, U32 count,
-                                const char* const* texts, const S32* values)
+// Laid out in one body with the native's call and the delivery of its result.
+[[gnu::flatten]] U32 Interpreter::callNativeWith(Run& run, U32 ip, Namespace::Entry* entry, SimObject* receiver,
+                                                 U32 count, const char* const* texts, const S32* values)
 {
    notePosition(run, ip - 1);
    if (isScriptFunctionWithoutCode(entry))
