@@ -6,7 +6,7 @@ namespace
 template <class Rules>
 U64 objectHash(const SimObject* object)
 {
-   return Rules::hash(Rules::keyOf(object));
+   return Rules::objectHash(object);
 }
 
 constexpr HashGrowth DictionaryGrowth = {1, 2, 1};

@@ -63,6 +63,7 @@ struct SimIdRules
    static constexpr bool LinkMarksOut = false;
    static Key keyOf(const SimObject* object) { return object->getId(); }
    static U64 hash(Key id) { return id; }
+   static U64 objectHash(const SimObject* object) { return object->getId(); }
    static bool mayEnter(const SimObject*) { return true; }
    static bool isKey(Key) { return true; }
 };
@@ -77,7 +78,9 @@ struct SimNameRules
    static constexpr bool LinkMarksOut = true;
    static Key keyOf(const SimObject* object) { return object->getName(); }
    static U64 hash(Key name) { return hashText(name, strLength(name)); }
-   static U64 hashText(const char* text, U32 len) { return StringTable::spreadHash(text, len); }
+   // 32 bits of the text's spread hash, as the object keeps its name's (see getNameHash).
+   static U64 hashText(const char* text, U32 len) { return U32(StringTable::spreadHash(text, len)); }
+   static U64 objectHash(const SimObject* object) { return object->getNameHash(); }
    static bool matchesText(Key name, const char* text, U32 len)
    {
       return strCompareNNoCase(name, text, len) == 0 && name[len] == 0;

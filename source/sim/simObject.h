@@ -147,6 +147,7 @@ public:
 
    void assignName(const char* name);
    StringTableEntry getName() const { return mObjectName; }
+   U32 getNameHash() const { return mNameHash; }
    SimGroup* getGroup() const { return mGroup; }
    Namespace* getNamespace() const { return mNameSpace; }
    U32 getType() const { return mTypeMask; }
@@ -362,6 +363,9 @@ private:
    bool mNamespacesLinked = false; // linkNamespaces made this object's links
    // The id's text (see getIdString); empty until it is asked for.
    mutable char mIdText[IdTextSize] = {};
+   // The name's hash in the name dictionaries (SimNameRules), kept with the name so that they
+   // need not read the name's text again as they enter, remove or rehash the object.
+   U32 mNameHash = 0;
 };
 
 // A pointer to a SimObject (or a class derived from it) that becomes none when the object is

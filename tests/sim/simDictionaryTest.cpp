@@ -2,6 +2,7 @@
 // case, equal names, paths, the growth of group name dictionaries, nameToID and isObject.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,41 @@ TEST_F(SimDictionaries, NamesAsTextMatchTheirWholeText)
    };
    for (const auto& c : cases)
       EXPECT_EQ(Sim::findObject(c.text), c.found) << c.text;
+}
+
+// The dictionaries keep each object's name hash beside its name: after every rename, and after
+// the dictionaries have grown (which places every entry again by that hash), the object is
+// found by its newest name in any case, and by no name it had before.
+TEST_F(SimDictionaries, ARenamedObjectIsFoundByItsNewestNameAlone)
+{
+   SimGroup* group = static_cast<SimGroup*>(objects.add(new SimGroup, "SimDictRenameGroup"));
+   SimObject* object = objects.add(new SimObject, "SimDictRenameFirst");
+   group->addObject(object);
+   const std::vector<std::string> names = {"SimDictRenameSecond", "simdictrenamefirst", "SimDictRename7", "SimDictRename70"};
+   std::vector<std::string> before = {"SimDictRenameFirst"};
+   auto expectFoundAs = [&](const std::string& name) {
+      std::string upper = name;
+      for (char& c : upper)
+         c = char(std::toupper(U8(c)));
+      EXPECT_EQ(Sim::findObject(name.c_str()), object) << name;
+      EXPECT_EQ(Sim::findObject(upper.c_str()), object) << upper;
+      EXPECT_EQ(group->findObjectByName(StringTable::insert(name.c_str())), object) << name;
+      for (const std::string& old : before)
+         if (strCompareNoCase(old.c_str(), name.c_str()) != 0)
+            EXPECT_EQ(Sim::findObject(old.c_str()), nullptr) << old << " after the rename to " << name;
+   };
+   for (const std::string& name : names)
+   {
+      object->assignName(name.c_str());
+      expectFoundAs(name);
+      before.push_back(name);
+   }
+   for (U32 i = 0; i < 200; i++)
+      group->addObject(objects.add(new SimObject, ("SimDictRenameOther" + std::to_string(i)).c_str()));
+   expectFoundAs(names.back());
+   object->assignName("");
+   for (const std::string& old : before)
+      EXPECT_EQ(Sim::findObject(old.c_str()), nullptr) << old << " after the name was taken away";
 }
 
 TEST_F(SimDictionaries, GroupDictionariesGrowAndKeepEveryMember)
