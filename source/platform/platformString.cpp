@@ -47,9 +47,16 @@ S32 compareFolded(const char* a, const char* b, std::size_t count)
 {
    for (std::size_t i = 0; i < count; i++)
    {
+      // Texts compared without case mostly have the same case: equal bytes need no folding.
+      if (a[i] == b[i])
+      {
+         if (!a[i])
+            return 0;
+         continue;
+      }
       U8 ca = asciiToLower(U8(a[i]));
       U8 cb = asciiToLower(U8(b[i]));
-      if (ca != cb || ca == 0)
+      if (ca != cb)
          return S32(ca) - S32(cb);
    }
    return 0;

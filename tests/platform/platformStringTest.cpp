@@ -253,6 +253,12 @@ TEST(PlatformString, Comparisons)
    EXPECT_EQ(strCompareNNoCase("ABCx", "abcy", 3), 0);
    EXPECT_NE(strCompareNNoCase("ABCx", "abcy", 4), 0);
    EXPECT_EQ(strCompareNNoCase("ab", "AB", 10), 0);
+   // Runs of equal bytes and of letters that differ in case alone, in either order.
+   EXPECT_EQ(strCompareNoCase("growthNamed12", "growthNAMED12"), 0);
+   EXPECT_EQ(strCompareNoCase("GROWTHnamed12", "growthNamed12"), 0);
+   EXPECT_GT(strCompareNoCase("growthNamed13", "GROWTHnamed12"), 0);
+   EXPECT_LT(strCompareNoCase("growthNamed1", "growthNAMED12"), 0);
+   EXPECT_EQ(strCompareNNoCase("growthNamed12x", "growthNAMED12y", 13), 0);
    EXPECT_EQ(strCompareWide(u"abc", u"abc"), 0);
    EXPECT_LT(strCompareWide(u"ab", u"abc"), 0);
    EXPECT_GT(strCompareWide(u"\u20AC", u"a"), 0);
