@@ -3,19 +3,13 @@
 
 namespace
 {
-template <class Rules>
-U64 objectHash(const SimObject* object)
-{
-   return Rules::objectHash(object);
-}
-
 constexpr HashGrowth DictionaryGrowth = {1, 2, 1};
 } // namespace
 
 template <class Rules>
 SimObjectDictionary<Rules>::SimObjectDictionary(SimObject* SimObject::*link, U32 bucketCount, HashGrowth growth,
                                                 bool createBuckets)
-   : mTable({link, objectHash<Rules>}, bucketCount, growth, createBuckets)
+   : mTable({link, Rules::objectHash}, bucketCount, growth, createBuckets)
 {
 }
 

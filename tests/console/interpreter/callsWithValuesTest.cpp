@@ -39,6 +39,22 @@ protected:
       run("trace(false); $Con::warnUndefinedVariables = false; ValueNamed.delete();");
       InterpreterTest::TearDown();
    }
+   // What a function and a method see of an argument written as argument in the call, and of
+   // the text the caller makes of the same value (a variable set by assignment, joined to ""):
+   // its text, its number read every way, and how it compares with that text; the two must
+   // agree.
+   void expectArgumentReadsAsItsText(const std::string& assignment, const std::string& argument)
+   {
+      run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ "
+          "\"|\" @ (%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ "
+          "mFloor(%a); }"
+          "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
+      auto call = [&](const std::string& passed) {
+         return run("function valueArgumentCall() { %o = ValueNamed; %t = " + assignment + "; return valueProbe(" +
+                    passed + ", %t) @ \"/\" @ %o.probe(" + passed + ", %t); } return valueArgumentCall();");
+      };
+      EXPECT_EQ(call(argument), call("%t @ \"\"")) << argument;
+   }
 };
 } // namespace
 
@@ -254,22 +270,14 @@ TEST_F(CallsWithValues, FloatVariablesReadInTheCalleeAsTheirTextsRead)
 // would take an exponent or lie within a millionth of a whole number, in a function and a method.
 TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
 {
-   run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ \"|\" @ "
-       "(%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ mFloor(%a); }"
-       "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
    const char* constants[] = {"0.5",     ".5",       "-0.5",    "1.50",     "5.",      "0.0001",  "0.00009",
                               "0.999999", "-0.999999", "1.00001", "99999.9", "100000.5", "12345.7", "0.333333",
                               "7.25",    "-7.25",    "3.14159", "0.1234567", "1234.5678901234", "0.000123457",
                               "0.0009999", "9.99999", "99999.5", "65535.5", "0.000100001", "1.5e3", "00.5", "0.50"};
    for (const char* constant : constants)
    {
-      const std::string body = std::string("%o = ValueNamed; %t = \"") + constant + "\"; return valueProbe(";
       const std::string quoted = std::string("\"") + constant + "\"";
-      const std::string byValue = run("function valueConstantCall() {" + body + quoted + ", %t) @ \"/\" @ %o.probe(" +
-                                      quoted + ", %t); } return valueConstantCall();");
-      const std::string byText = run("function valueConstantCall() {" + body + "%t @ \"\", %t) @ \"/\" @ %o.probe(%t @ \"\", %t); } "
-                                     "return valueConstantCall();");
-      EXPECT_EQ(byValue, byText) << constant;
+      expectArgumentReadsAsItsText(quoted, quoted);
    }
 }
 
@@ -278,22 +286,10 @@ TEST_F(CallsWithValues, ConstantDecimalsReadInTheCalleeAsTheirTextsRead)
 // one to nine places, up to six digits, beside those with more digits, trailing zeros or a sign.
 TEST_F(CallsWithValues, DecimalLiteralsReadInTheCalleeAsTheirTextsRead)
 {
-   run("function valueProbe(%a, %b) { return %a @ \"|\" @ (%a * 3) @ \"|\" @ (%a | 0) @ \"|\" @ strlen(%a) @ \"|\" @ "
-       "(%a $= %b) @ \"|\" @ (%a + 0 == %b) @ \"|\" @ valueOne(%a) @ \"|\" @ (%a @ \"\") @ \"|\" @ mFloor(%a); }"
-       "function ValueTarget::probe(%this, %a, %b) { return valueProbe(%a, %b); }");
    const char* literals[] = {"0.5",      "0.25",    "7.25",     "3.14159",  "0.999999", "1.00001",    "99999.9",
                              "99999.5",  "12345.7", "0.333333", "0.0001",   "0.00015",  "0.000123457", "0.1234567",
                              "1.50",     "2.0",     "-0.5",     "-7.25",    "100000.5", "123456.7",   "0.00009"};
    for (const char* literal : literals)
-   {
-      const std::string text = literal;
-      const std::string byValue = run(std::string("function valueLiteralCall() { %o = ValueNamed; %t = ") + text +
-                                      "; return valueProbe(" + literal + ", %t) @ \"/\" @ %o.probe(" + literal +
-                                      ", %t); } return valueLiteralCall();");
-      const std::string byText = run(std::string("function valueLiteralCall() { %o = ValueNamed; %t = ") + text +
-                                     "; return valueProbe(%t @ \"\", %t) @ \"/\" @ %o.probe(%t @ \"\", %t); } "
-                                     "return valueLiteralCall();");
-      EXPECT_EQ(byValue, byText) << literal;
-   }
+      expectArgumentReadsAsItsText(literal, literal);
 }
 
