@@ -23,27 +23,44 @@ DataChunker::DataBlock* DataChunker::newBlock(U32 size, DataBlock* next)
    return block;
 }
 
-void* DataChunker::alloc(U32 size)
+namespace
 {
+// The bytes from place to the next boundary of the alignment.
+U32 paddingTo(const U8* place, U32 alignment)
+{
+   return U32(-reinterpret_cast<uintptr_t>(place) & (alignment - 1));
+}
+} // namespace
+
+void* DataChunker::alloc(U32 size, U32 alignment)
+{
+   AssertFatal(alignment >= Alignment && alignment <= MostAlignment && !(alignment & (alignment - 1)),
+               "DataChunker - alignment out of range");
    // Pieces advance the used count by their size raised to the alignment, so every piece
-   // starts aligned (block data from new[] is aligned for any type).
+   // starts aligned (block data from new[] is aligned for any type); a wider boundary than
+   // that is reached by skipping bytes before the piece.
    U64 taken = (U64(size) + (Alignment - 1)) & ~U64(Alignment - 1);
-   if (taken > mChunkSize)
+   const U32 mostPadding = alignment > Alignment ? alignment - 1 : 0;
+   if (taken + mostPadding > mChunkSize)
    {
       // Too big for any block: a block of its own, kept behind the current one so that the
       // current block goes on serving small pieces.
-      DataBlock* big = newBlock(size, mCurBlock ? mCurBlock->next : nullptr);
-      big->curIndex = size;
+      DataBlock* big = newBlock(size + mostPadding, mCurBlock ? mCurBlock->next : nullptr);
+      big->curIndex = size + mostPadding;
       if (mCurBlock)
          mCurBlock->next = big;
       else
          mCurBlock = big;
-      return big->data;
+      return big->data + paddingTo(big->data, alignment);
    }
-   if (!mCurBlock || mCurBlock->curIndex + taken > mChunkSize)
+   U32 padding = mCurBlock ? paddingTo(mCurBlock->data + mCurBlock->curIndex, alignment) : 0;
+   if (!mCurBlock || mCurBlock->curIndex + padding + taken > mChunkSize)
+   {
       mCurBlock = newBlock(mChunkSize, mCurBlock);
-   void* piece = mCurBlock->data + mCurBlock->curIndex;
-   mCurBlock->curIndex += U32(taken);
+      padding = paddingTo(mCurBlock->data, alignment);
+   }
+   void* piece = mCurBlock->data + mCurBlock->curIndex + padding;
+   mCurBlock->curIndex += padding + U32(taken);
    return piece;
 }
 

@@ -11,6 +11,7 @@ public:
    static constexpr U32 ChunkSize = 16376;
    // Every piece starts on this boundary, enough for pointers and doubles.
    static constexpr U32 Alignment = 8;
+   static constexpr U32 MostAlignment = 64;
 
    explicit DataChunker(U32 chunkSize = ChunkSize);
    ~DataChunker();
@@ -19,7 +20,8 @@ public:
 
    // Returns size bytes from the current block, starting a new block when the rest of the
    // current one is too small. A request larger than the chunk size gets a block of its own.
-   void* alloc(U32 size);
+   // A piece starts on the boundary given (a power of two, at most 64), else on Alignment.
+   void* alloc(U32 size, U32 alignment = Alignment);
    // Frees every block; the next allocation starts a new one.
    void freeBlocks();
 

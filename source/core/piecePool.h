@@ -12,21 +12,24 @@
 class PiecePool
 {
 public:
-   explicit PiecePool(U32 pieceSize, U32 chunkSize = DataChunker::ChunkSize)
-      : mChunker(chunkSize), mPieceSize(pieceSize < sizeof(FreePiece) ? U32(sizeof(FreePiece)) : pieceSize)
+   // Pieces start on the boundary given (see DataChunker::alloc): a piece of one cache line
+   // aligned to the line is read with one miss.
+   explicit PiecePool(U32 pieceSize, U32 chunkSize = DataChunker::ChunkSize, U32 alignment = DataChunker::Alignment)
+      : mChunker(chunkSize), mPieceSize(pieceSize < sizeof(FreePiece) ? U32(sizeof(FreePiece)) : pieceSize),
+        mAlignment(alignment)
    {
    }
    PiecePool(const PiecePool&) = delete;
    PiecePool& operator=(const PiecePool&) = delete;
 
-   // A piece of the pool's size, aligned for pointers and doubles: the last one given back
-   // when there is one.
+   // A piece of the pool's size on the pool's boundary: the last one given back when there
+   // is one.
    void* take()
    {
       mLive++;
       FreePiece* piece = mFree;
       if (!piece)
-         return mChunker.alloc(mPieceSize);
+         return mChunker.alloc(mPieceSize, mAlignment);
       mFree = piece->next;
       // The next take reads the next free piece's link.
       __builtin_prefetch(mFree);
@@ -51,5 +54,6 @@ private:
    DataChunker mChunker;
    FreePiece* mFree = nullptr;
    U32 mPieceSize;
+   U32 mAlignment;
    U32 mLive = 0;
 };

@@ -16,7 +16,8 @@ namespace
 // objects that have dynamic fields are made and deleted with a few of them.
 PiecePool& entryPool()
 {
-   static PiecePool* pool = new PiecePool(sizeof(DynamicFieldDictionary::Entry));
+   static PiecePool* pool = new PiecePool(sizeof(DynamicFieldDictionary::Entry), DataChunker::ChunkSize,
+                                          alignof(DynamicFieldDictionary::Entry));
    return *pool;
 }
 
@@ -40,8 +41,8 @@ void DynamicFieldDictionary::operator delete(void* dictionary)
 
 void DynamicFieldDictionary::releaseText(Entry* entry)
 {
-   if (entry->text != entry->inlineText)
-      Memory::free(entry->text);
+   if (!entry->textInline)
+      Memory::free(entry->text.heap.text);
 }
 
 void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
@@ -49,12 +50,12 @@ void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 len
    entry->numberKnown = known != nullptr;
    entry->pending = Entry::PendingText::None;
    if (known)
-      entry->number = *known;
+      storeNumber(entry, *known);
    U32 size = length + 1;
-   if (size <= entry->capacity)
+   if (size <= entry->textCapacity())
    {
       // The new text may lie inside the old one.
-      std::memmove(entry->text, value, size);
+      std::memmove(entry->storedText(), value, size);
       return;
    }
    // Whole steps of 16 bytes, so that a value that grows a little does not move every time.
@@ -62,8 +63,8 @@ void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 len
    char* copy = static_cast<char*>(Memory::alloc(capacity));
    std::memcpy(copy, value, size);
    releaseText(entry);
-   entry->text = copy;
-   entry->capacity = capacity;
+   entry->textInline = false;
+   entry->text.heap = {copy, capacity};
 }
 
 // The decimal text of the integer ("%d"), as a script writes a whole number it stores, or the
@@ -71,19 +72,18 @@ void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 len
 const char* DynamicFieldDictionary::Entry::writeText()
 {
    char digits[::Number::TextSize];
-   Number known = number;
-   const U32 length = pending == PendingText::Integer ? ::Number::formatInt(digits, number.asInt)
-                                                      : ::Number::formatGeneral(digits, number.asFloat);
+   const Number known = readNumber(this);
+   const U32 length = pending == PendingText::Integer ? ::Number::formatInt(digits, intValue)
+                                                      : ::Number::formatGeneral(digits, floatValue);
    storeValue(this, digits, length, &known);
-   return text;
+   return storedText();
 }
 
 DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 {
    Entry* entry = static_cast<Entry*>(entryPool().take());
    entry->slotName = nullptr;
-   entry->text = entry->inlineText;
-   entry->capacity = Entry::InlineTextSize;
+   entry->textInline = true;
    entry->numberKnown = false;
    entry->pending = Entry::PendingText::None;
    entry->knownDynamic = false;
@@ -96,8 +96,6 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
    releaseText(entry);
-   entry->text = nullptr;
-   entry->capacity = 0;
    entryPool().give(entry);
 }
 
@@ -144,12 +142,13 @@ void DynamicFieldDictionary::readTextNumber(Entry* entry)
 {
    // A plain decimal integer, the usual text of a field read as a number, is read once for
    // both forms, as Con::textToFloat and Con::textToInt read it.
+   const char* text = entry->storedText();
    S64 whole;
-   const char* end = ::Number::readLeadingInteger(entry->text, whole);
+   const char* end = ::Number::readLeadingInteger(text, whole);
    if (end && !*end)
-      entry->number = {F64(whole), ::Number::clampToS32(whole)};
+      storeNumber(entry, {F64(whole), ::Number::clampToS32(whole)});
    else
-      entry->number = {Con::textToFloat(entry->text), Con::textToInt(entry->text)};
+      storeNumber(entry, {Con::textToFloat(text), Con::textToInt(text)});
    entry->numberKnown = true;
 }
 
@@ -224,12 +223,15 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
    if (other == this)
       return;
    for (DynamicFieldIterator walk(other); *walk; ++walk)
+   {
+      const Number number = {walk->floatValue, walk->intValue};
       if (walk->pending == Entry::PendingText::Integer)
-         setFieldInteger(walk->slotName, walk->number.asInt);
+         setFieldInteger(walk->slotName, number.asInt);
       else if (walk->pending == Entry::PendingText::Float)
-         storeGeneralFloat(entryToSet(walk->slotName), walk->number.asFloat);
+         storeGeneralFloat(entryToSet(walk->slotName), number.asFloat);
       else
-         setFieldValue(walk->slotName, walk->text, walk->numberKnown ? &walk->number : nullptr);
+         setFieldValue(walk->slotName, walk->storedText(), walk->numberKnown ? &number : nullptr);
+   }
 }
 
 // ---- Iterator --------------------------------------------------------------------------------

@@ -26,24 +26,23 @@ public:
       S32 asInt;
    };
 
-   struct Entry
+   // One cache line: a lookup reads the name and the chain link, a read the number, the flags
+   // and the text, so that reading a field of an object not touched lately costs one miss.
+   struct alignas(64) Entry
    {
       StringTableEntry slotName; // interned without regard to letter case
       Entry* next;               // the next entry of the order bucket
-      // The owner found that its class has no static field of this name when it set the
-      // field, so that its reads and writes of the field need not ask the class again.
-      bool knownDynamic;
 
       // Short values (most are numbers or object ids) live in the entry, with no heap block:
       // texts of at most this many bytes with their 0.
-      static constexpr U32 InlineTextSize = 24;
+      static constexpr U32 InlineTextSize = 16;
 
       // The field's text, never empty, valid until the field changes.
-      const char* value() { return pending != PendingText::None ? writeText() : text; }
+      const char* value() { return pending != PendingText::None ? writeText() : storedText(); }
       // True with the integer when the field holds an integer whose text is not written yet.
       bool getPendingInteger(S32& integer) const
       {
-         integer = number.asInt;
+         integer = intValue;
          return pending == PendingText::Integer;
       }
 
@@ -51,23 +50,44 @@ public:
       friend class DynamicFieldDictionary;
 
       const char* writeText();
+      // The copy of the value, stale while a text is pending.
+      char* storedText() { return textInline ? text.inlineText : text.heap.text; }
+      U32 textCapacity() const { return textInline ? InlineTextSize : text.heap.capacity; }
 
-      Entry* prev;      // the previous entry of the order bucket; the first's is the last
-      Entry* indexNext; // the chain of the index
-      char* text;       // a copy of the value, stale while textPending: in inlineText when it fits
-      U32 capacity;     // bytes of the copy's buffer, reused while the text fits
-      bool numberKnown; // number holds what the value reads as
-      // The value is the number alone, not yet written as text: the integer number.asInt, or
-      // the float number.asFloat in the general form (see storeGeneralFloat).
+      // What the value reads as (see Number), valid while numberKnown.
+      F64 floatValue;
+      S32 intValue;
+
+   public:
+      // The owner found that its class has no static field of this name when it set the
+      // field, so that its reads and writes of the field need not ask the class again.
+      bool knownDynamic;
+
+   private:
+      bool numberKnown; // floatValue and intValue hold what the value reads as
+      // The value is the number alone, not yet written as text: the integer intValue, or the
+      // float floatValue in the general form (see storeGeneralFloat).
       enum class PendingText : U8
       {
          None,
          Integer,
          Float,
       } pending;
-      Number number;
-      char inlineText[InlineTextSize];
+      bool textInline; // the copy lies in text.inlineText, else in a heap block
+
+      Entry* prev;      // the previous entry of the order bucket; the first's is the last
+      Entry* indexNext; // the chain of the index
+      union
+      {
+         char inlineText[InlineTextSize];
+         struct
+         {
+            char* text;
+            U32 capacity; // bytes of the block, reused while the text fits
+         } heap;
+      } text;
    };
+   static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
 
    DynamicFieldDictionary();
    ~DynamicFieldDictionary();
@@ -82,19 +102,25 @@ public:
    // The field's entry, or none.
    Entry* findEntry(StringTableEntry slotName) const
    {
+      // The order bucket's first entry is tried before the index (every entry is in its order
+      // bucket, so an empty bucket says the field is missing): an object's few fields mostly
+      // lie alone in their buckets, and so a lookup reads the bucket and the entry only.
+      Entry* walk = mOrder[bucketOf(slotName)];
+      if (!walk || walk->slotName == slotName)
+         return walk;
       if (mIndex) [[unlikely]]
          return findIndexed(slotName);
-      for (Entry* walk = mOrder[bucketOf(slotName)]; walk; walk = walk->next)
+      for (walk = walk->next; walk; walk = walk->next)
          if (walk->slotName == slotName)
             return walk;
       return nullptr;
    }
    // What the entry's text reads as, read from the text on the first call after it changes.
-   static const Number& readNumber(Entry* entry)
+   static Number readNumber(Entry* entry)
    {
       if (!entry->numberKnown) [[unlikely]]
          readTextNumber(entry);
-      return entry->number;
+      return {entry->floatValue, entry->intValue};
    }
    // A non-empty value replaces the field's value or appends a new field at the end of its
    // chain, whose entry it returns; an empty one removes the field. A caller that knows what
@@ -111,7 +137,7 @@ public:
    // Makes the entry hold the integer alone; its buffer is kept for the text a read writes.
    static void storeInteger(Entry* entry, S32 value)
    {
-      entry->number = {F64(value), value};
+      storeNumber(entry, {F64(value), value});
       entry->numberKnown = true;
       entry->pending = Entry::PendingText::Integer;
    }
@@ -122,8 +148,10 @@ public:
    // nothing stored, for any other magnitude.
    static bool storeGeneralFloat(Entry* entry, F64 value)
    {
-      if (!generalFloatNumber(value, entry->number))
+      Number number;
+      if (!generalFloatNumber(value, number))
          return false;
+      storeNumber(entry, number);
       entry->numberKnown = true;
       entry->pending = Entry::PendingText::Float;
       return true;
@@ -176,6 +204,11 @@ private:
    }
    // A new entry of the name, linked at the end of its order bucket and entered in the index.
    Entry* appendEntry(StringTableEntry slotName);
+   static void storeNumber(Entry* entry, const Number& number)
+   {
+      entry->floatValue = number.asFloat;
+      entry->intValue = number.asInt;
+   }
    // Reads the number of the entry's text.
    static void readTextNumber(Entry* entry);
    void removeField(StringTableEntry slotName);

@@ -105,7 +105,7 @@ bool unlinkUnder(StringTableEntry parentName, Namespace* child)
 } // namespace
 
 SimObject::SimObject(U8 namespaceLinkMask)
-   : nextNameObject(notInDictionary()), nextManagerNameObject(notInDictionary()), mNSLinkMask(namespaceLinkMask)
+   : mNSLinkMask(namespaceLinkMask), nextNameObject(notInDictionary()), nextManagerNameObject(notInDictionary())
 {
 }
 

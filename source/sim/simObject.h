@@ -342,30 +342,33 @@ private:
    // Stores text into a static field's element by index text, as a script's assignment does.
    void writeStaticField(const AbstractClassRep::Field& field, const char* array, const char* value);
 
+   // What a script's method call or field access reads of the object, together near its start
+   // so that it mostly lies in one cache line.
+   U32 mFlags = ModStaticFields | ModDynamicFields;
+   SimObjectId mId = 0;
+   Namespace* mNameSpace = nullptr;
+   DynamicFieldDictionary* mFieldDictionary = nullptr;
+   // The id's text (see getIdString), which a native method gets as its receiver argument;
+   // empty until it is asked for.
+   mutable char mIdText[IdTextSize] = {};
+   bool mCanSaveFieldDictionary = true;
+   U8 mNSLinkMask;
+   bool mNamespacesLinked = false; // linkNamespaces made this object's links
+
    StringTableEntry mObjectName = nullptr;
    SimObject* nextNameObject;        // chain of the owning group's name dictionary
    SimObject* nextManagerNameObject; // chain of the global name dictionary
    SimObject* nextIdObject = nullptr; // chain of the id dictionary
    SimGroup* mGroup = nullptr;
-   U32 mFlags = ModStaticFields | ModDynamicFields;
    U32 mHolds = 0;
-   Notify* mNotifyList = nullptr;
-   Vector<StringTableEntry> mFieldFilter;
-   Namespace* mNameSpace = nullptr;
-   DynamicFieldDictionary* mFieldDictionary = nullptr;
-   StringTableEntry mInternalName = nullptr;
-   StringTableEntry mClassName = nullptr;
-   StringTableEntry mSuperClassName = nullptr;
-   // The small members together, so that the id's text takes no room of its own.
-   SimObjectId mId = 0;
-   bool mCanSaveFieldDictionary = true;
-   U8 mNSLinkMask;
-   bool mNamespacesLinked = false; // linkNamespaces made this object's links
-   // The id's text (see getIdString); empty until it is asked for.
-   mutable char mIdText[IdTextSize] = {};
    // The name's hash in the name dictionaries (SimNameRules), kept with the name so that they
    // need not read the name's text again as they enter, remove or rehash the object.
    U32 mNameHash = 0;
+   Notify* mNotifyList = nullptr;
+   Vector<StringTableEntry> mFieldFilter;
+   StringTableEntry mInternalName = nullptr;
+   StringTableEntry mClassName = nullptr;
+   StringTableEntry mSuperClassName = nullptr;
 };
 
 // A pointer to a SimObject (or a class derived from it) that becomes none when the object is

@@ -47,6 +47,20 @@ TEST(DataChunker, EveryPieceIsAlignedForAnyType)
    EXPECT_EQ(*pointer, d);
 }
 
+TEST(DataChunker, PiecesAskedOnAWiderBoundaryStartOnIt)
+{
+   // Pieces of every alignment mixed, in blocks that fill up, and in a block of their own: each
+   // starts on its boundary and holds all its bytes (the sanitizers catch an overrun).
+   DataChunker chunker(256);
+   for (U32 alignment : {8u, 16u, 32u, 64u})
+      for (U32 size : {1u, 40u, 64u, 100u, 200u, 256u, 300u})
+      {
+         char* piece = static_cast<char*>(chunker.alloc(size, alignment));
+         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece) % alignment, 0u) << size << " on " << alignment;
+         std::memset(piece, 0x5a, size);
+      }
+}
+
 TEST(DataChunker, FullBlockStartsANewOne)
 {
    // With 16368 of 16376 bytes used, 8 bytes still fit and 9 start a new block.

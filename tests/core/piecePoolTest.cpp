@@ -1,4 +1,4 @@
-// PiecePool: pieces that do not overlap, given-back pieces taken again before new ones are cut,
+// PiecePool: pieces that do not overlap and start on the pool's boundary, given-back pieces taken again before new ones are cut,
 // and the count of pieces out.
 #include <gtest/gtest.h>
 
@@ -10,15 +10,23 @@
 
 TEST(PiecePool, PiecesOutAtOnceHoldTheirOwnBytes)
 {
-   // Pieces smaller than the free list's link still hold it once given back.
-   for (U32 size : {1u, 8u, 24u, 200u})
+   // Pieces smaller than the free list's link still hold it once given back; pieces of a pool
+   // with a boundary of its own all start on it.
+   struct Case
    {
-      SCOPED_TRACE(size);
-      PiecePool pool(size, 1024);
+      U32 size;
+      U32 alignment;
+   };
+   for (Case c : {Case{1, 8}, Case{8, 8}, Case{24, 8}, Case{200, 8}, Case{24, 32}, Case{64, 64}, Case{100, 64}})
+   {
+      SCOPED_TRACE(testing::Message() << c.size << " on " << c.alignment);
+      const U32 size = c.size;
+      PiecePool pool(size, 1024, c.alignment);
       std::vector<U8*> pieces;
       for (U32 i = 0; i < 300; i++)
       {
          pieces.push_back(static_cast<U8*>(pool.take()));
+         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(pieces.back()) % c.alignment, 0u) << "piece " << i;
          std::memset(pieces.back(), int(i & 0xFF), size);
       }
       for (U32 i = 0; i < pieces.size(); i++)

@@ -145,7 +145,9 @@ TEST_F(SimDictionaries, ARenamedObjectIsFoundByItsNewestNameAlone)
       EXPECT_EQ(group->findObjectByName(StringTable::insert(name.c_str())), object) << name;
       for (const std::string& old : before)
          if (strCompareNoCase(old.c_str(), name.c_str()) != 0)
+         {
             EXPECT_EQ(Sim::findObject(old.c_str()), nullptr) << old << " after the rename to " << name;
+         }
    };
    for (const std::string& name : names)
    {
