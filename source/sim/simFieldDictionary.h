@@ -18,6 +18,8 @@ public:
    static constexpr U32 OrderBucketCount = 19;
    // Past this many fields the dictionary keeps an index.
    static constexpr U32 IndexThreshold = 4 * OrderBucketCount;
+   // A lookup walks this many entries of the order bucket before it asks the index.
+   static constexpr U32 IndexedWalk = 2;
 
    // A text read as a number: as a float (Con::textToFloat) and as an integer (Con::textToInt).
    struct Number
@@ -102,15 +104,16 @@ public:
    // The field's entry, or none.
    Entry* findEntry(StringTableEntry slotName) const
    {
-      // The order bucket's first entry is tried before the index (every entry is in its order
-      // bucket, so an empty bucket says the field is missing): an object's few fields mostly
-      // lie alone in their buckets, and so a lookup reads the bucket and the entry only.
+      // Every entry is in its order bucket, which is walked first: an object's few fields lie
+      // alone in their buckets or nearly, and so a lookup reads the bucket and the entry only.
+      // The index, which a dictionary with many fields has, serves once the walk is long.
       Entry* walk = mOrder[bucketOf(slotName)];
-      if (!walk || walk->slotName == slotName)
-         return walk;
+      for (U32 step = 0; step < IndexedWalk; step++, walk = walk->next)
+         if (!walk || walk->slotName == slotName)
+            return walk;
       if (mIndex) [[unlikely]]
          return findIndexed(slotName);
-      for (walk = walk->next; walk; walk = walk->next)
+      for (; walk; walk = walk->next)
          if (walk->slotName == slotName)
             return walk;
       return nullptr;

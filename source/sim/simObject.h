@@ -346,6 +346,7 @@ private:
    // so that it mostly lies in one cache line.
    U32 mFlags = ModStaticFields | ModDynamicFields;
    SimObjectId mId = 0;
+   U32 mHolds = 0; // read with the flags as the object is deleted
    Namespace* mNameSpace = nullptr;
    DynamicFieldDictionary* mFieldDictionary = nullptr;
    // The id's text (see getIdString), which a native method gets as its receiver argument;
@@ -360,7 +361,6 @@ private:
    SimObject* nextManagerNameObject; // chain of the global name dictionary
    SimObject* nextIdObject = nullptr; // chain of the id dictionary
    SimGroup* mGroup = nullptr;
-   U32 mHolds = 0;
    // The name's hash in the name dictionaries (SimNameRules), kept with the name so that they
    // need not read the name's text again as they enter, remove or rehash the object.
    U32 mNameHash = 0;
