@@ -47,9 +47,15 @@ void DynamicFieldDictionary::releaseText(Entry* entry)
 
 void DynamicFieldDictionary::storeValue(Entry* entry, const char* value, U32 length, const Number* known)
 {
-   entry->numberKnown = known != nullptr;
    entry->pending = Entry::PendingText::None;
-   if (known)
+   // An id's or a counter's text is read at once: it reads as its integer, which goes on as
+   // the integer when the field is read as text.
+   U32 integer;
+   entry->integerText = Con::readShortPlainInteger(value, length, integer);
+   entry->numberKnown = entry->integerText || known;
+   if (entry->integerText)
+      storeNumber(entry, {F64(integer), S32(integer)});
+   else if (known)
       storeNumber(entry, *known);
    U32 size = length + 1;
    if (size <= entry->textCapacity())
@@ -84,6 +90,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    Entry* entry = static_cast<Entry*>(entryPool().take());
    entry->slotName = nullptr;
    entry->textInline = true;
+   entry->integerText = false;
    entry->numberKnown = false;
    entry->pending = Entry::PendingText::None;
    entry->knownDynamic = false;

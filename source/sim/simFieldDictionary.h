@@ -41,11 +41,12 @@ public:
 
       // The field's text, never empty, valid until the field changes.
       const char* value() { return pending != PendingText::None ? writeText() : storedText(); }
-      // True with the integer when the field holds an integer whose text is not written yet.
-      bool getPendingInteger(S32& integer) const
+      // True with the integer when the field's text is that integer's "%d" text, written or
+      // not yet: a field set to an integer, or to an id's text, goes on as the integer.
+      bool readsAsInteger(S32& integer) const
       {
          integer = intValue;
-         return pending == PendingText::Integer;
+         return pending == PendingText::Integer || (pending == PendingText::None && integerText);
       }
 
    private:
@@ -63,10 +64,14 @@ public:
    public:
       // The owner found that its class has no static field of this name when it set the
       // field, so that its reads and writes of the field need not ask the class again.
-      bool knownDynamic;
+      bool knownDynamic : 1;
 
    private:
-      bool numberKnown; // floatValue and intValue hold what the value reads as
+      bool numberKnown : 1; // floatValue and intValue hold what the value reads as
+      bool textInline : 1;  // the copy lies in text.inlineText, else in a heap block
+      // The written text, while no other is pending, is the "%d" text of intValue (numberKnown
+      // is then set).
+      bool integerText : 1;
       // The value is the number alone, not yet written as text: the integer intValue, or the
       // float floatValue in the general form (see storeGeneralFloat).
       enum class PendingText : U8
@@ -75,7 +80,6 @@ public:
          Integer,
          Float,
       } pending;
-      bool textInline; // the copy lies in text.inlineText, else in a heap block
 
       Entry* prev;      // the previous entry of the order bucket; the first's is the last
       Entry* indexNext; // the chain of the index

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/consoleTestSupport.h"
+#include "console/consoleDictionary.h"
 #include "sim/simBase.h"
 #include "sim/simFieldDictionary.h"
 #include "support/simFieldsTestClass.h"
@@ -390,6 +392,42 @@ TEST_F(SimFields, WholeNumbersHeldWithoutTextReadAsTheirDecimalText)
    fields.setFieldValue(field, fields.getFieldValue(field) + 1);
    EXPECT_STREQ(fields.getFieldValue(field), "2500");
    EXPECT_EQ(DynamicFieldDictionary::readNumber(fields.findEntry(field)).asInt, 2500);
+}
+
+// A field set to a text that is an integer's own text (an id, a counter) goes on as that
+// integer; any other text, and a float held without its text, does not, while every text and
+// number reads as it did.
+TEST_F(SimFields, OnlyAnIntegersOwnTextGoesOnAsTheInteger)
+{
+   DynamicFieldDictionary fields;
+   StringTableEntry field = name("link");
+   struct Case
+   {
+      const char* text;
+      bool asInteger;
+   };
+   const Case cases[] = {{"0", true},      {"7", true},     {"4217", true},   {"999999999", true},
+                         {"1234567890", false}, {"007", false}, {"-5", false}, {"+5", false},
+                         {"12 ", false},   {"1.5", false},  {"left", false},  {"3e2", false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.text);
+      fields.setFieldValue(field, c.text);
+      DynamicFieldDictionary::Entry* entry = fields.findEntry(field);
+      S32 integer = -1;
+      EXPECT_EQ(entry->readsAsInteger(integer), c.asInteger);
+      if (c.asInteger)
+      {
+         EXPECT_EQ(integer, std::atoi(c.text));
+      }
+      EXPECT_STREQ(fields.getFieldValue(field), c.text);
+      EXPECT_EQ(DynamicFieldDictionary::readNumber(entry).asInt, Con::textToInt(c.text));
+      EXPECT_EQ(DynamicFieldDictionary::readNumber(entry).asFloat, Con::textToFloat(c.text));
+      // A float held without its text replaces the integer's text.
+      ASSERT_TRUE(DynamicFieldDictionary::storeGeneralFloat(entry, 2.5));
+      EXPECT_FALSE(entry->readsAsInteger(integer));
+      EXPECT_STREQ(fields.getFieldValue(field), "2.5");
+   }
 }
 
 TEST_F(SimFields, NumbersInDynamicFieldsReachEveryReaderAsText)

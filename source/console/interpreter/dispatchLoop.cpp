@@ -1081,7 +1081,7 @@ const char* Interpreter::runCode(const RunRequest& request)
          Dictionary::Entry* variable = selectVariable(*run, code[ip + fusedOperand(form, OpSetCurVar)], false);
          const char* constant = run->strings + code[ip + fusedOperand(form, OpLoadImmStr)];
          intStack[++it] = strCompareNoCase(variable ? variable->getStringValue() : "", constant) == 0;
-         STR.setStringValue("", 0);
+         STR.setEmptyString();
          ip += fusedRest(form);
          NEXT;
       }

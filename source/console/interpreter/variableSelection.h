@@ -391,9 +391,9 @@ bool slotObject(SimObject*& object);
    DynamicFieldDictionary::Entry* entry = keptFieldAccessEntry(object, field, chained);
    if (asText)
    {
-      // An integer the field holds without its text goes on as the integer.
+      // A field whose text is an integer's goes on as the integer.
       S32 integer;
-      if (entry && entry->getPendingInteger(integer))
+      if (entry && entry->readsAsInteger(integer))
          STR.setIntValue(integer);
       else
          STR.setStringValue(entry ? entry->value() : object->getDataField(field, nullptr));
