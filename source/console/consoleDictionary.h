@@ -156,6 +156,8 @@ public:
       // (made once and kept until the value changes), or the bound storage read through its
       // console type. Valid until the entry changes.
       const char* getStringValue();
+      // Whether the text is empty, known without writing a number's text (which never is).
+      bool hasEmptyText() { return type != TypeInternalInt && type != TypeInternalFloat && !getStringValue()[0]; }
       // True with the value when the variable's text is known to read as exactly that float
       // without reading it: an integer, a float, or a string of a plain decimal integer.
       bool getExactFloat(F64& value) const

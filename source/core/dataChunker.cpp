@@ -14,7 +14,7 @@ DataChunker::~DataChunker()
    freeBlocks();
 }
 
-DataChunker::DataBlock* DataChunker::newBlock(U32 size, DataBlock* next)
+DataChunker::DataBlock* DataChunker::newBlock(U64 size, DataBlock* next)
 {
    DataBlock* block = new DataBlock;
    block->next = next;
@@ -45,8 +45,8 @@ void* DataChunker::alloc(U32 size, U32 alignment)
    {
       // Too big for any block: a block of its own, kept behind the current one so that the
       // current block goes on serving small pieces.
-      DataBlock* big = newBlock(size + mostPadding, mCurBlock ? mCurBlock->next : nullptr);
-      big->curIndex = size + mostPadding;
+      DataBlock* big = newBlock(U64(size) + mostPadding, mCurBlock ? mCurBlock->next : nullptr);
+      big->curIndex = size;
       if (mCurBlock)
          mCurBlock->next = big;
       else

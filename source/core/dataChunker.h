@@ -36,7 +36,7 @@ private:
       U32 curIndex; // bytes used
    };
 
-   DataBlock* newBlock(U32 size, DataBlock* next);
+   DataBlock* newBlock(U64 size, DataBlock* next);
 
    DataBlock* mCurBlock = nullptr;
    U32 mChunkSize;

@@ -360,10 +360,11 @@ private:
    SimObject* nextNameObject;        // chain of the owning group's name dictionary
    SimObject* nextManagerNameObject; // chain of the global name dictionary
    SimObject* nextIdObject = nullptr; // chain of the id dictionary
-   SimGroup* mGroup = nullptr;
-   // The name's hash in the name dictionaries (SimNameRules), kept with the name so that they
-   // need not read the name's text again as they enter, remove or rehash the object.
+   // The name's hash in the name dictionaries (SimNameRules), kept with the name and the chain
+   // links so that they need not read the name's text again as they enter, find, remove or
+   // rehash the object.
    U32 mNameHash = 0;
+   SimGroup* mGroup = nullptr;
    Notify* mNotifyList = nullptr;
    Vector<StringTableEntry> mFieldFilter;
    StringTableEntry mInternalName = nullptr;

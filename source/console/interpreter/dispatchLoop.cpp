@@ -1075,12 +1075,16 @@ const char* Interpreter::runCode(const RunRequest& request)
          NEXT;
       CASE(OpCompareVariableText)
       {
-         // The variable's text is compared where it lies, without copying either text; the
-         // current string is left empty, as the comparison leaves it.
+         // The variable's text is compared where it lies, without copying either text (a test
+         // for the empty text, the usual one, writes no number's text); the current string is
+         // left empty, as the comparison leaves it.
          constexpr U32 form = OpCompareVariableText;
          Dictionary::Entry* variable = selectVariable(*run, code[ip + fusedOperand(form, OpSetCurVar)], false);
          const char* constant = run->strings + code[ip + fusedOperand(form, OpLoadImmStr)];
-         intStack[++it] = strCompareNoCase(variable ? variable->getStringValue() : "", constant) == 0;
+         if (!constant[0])
+            intStack[++it] = !variable || variable->hasEmptyText();
+         else
+            intStack[++it] = strCompareNoCase(variable ? variable->getStringValue() : "", constant) == 0;
          STR.setEmptyString();
          ip += fusedRest(form);
          NEXT;

@@ -237,6 +237,10 @@ TEST_F(FusedInstructions, ComparisonsOfAVariableWithATextKeepTheirResults)
    std::vector<ScriptCase> cases = {
       {"%s = \"IDLE\"; return (%s $= \"idle\") @ (%s !$= \"idle\") @ (%s $= \"idl\") @ (%s $= \"idle \");", "1000"},
       {"return (%missing $= \"\") @ (%missing $= \"0\") @ (%missing !$= \"\");", "100"},
+      // The empty text against every kind of value: numbers are never empty, texts by their own.
+      {"%z = 0; %f = 0.0; %e = \"\"; %s = \" \"; %i = 7; %i++; %g = 1.5 * 2; return (%z $= \"\") @ (%f $= \"\") @ "
+       "(%e $= \"\") @ (%s $= \"\") @ (%i !$= \"\") @ (%g !$= \"\") @ ($interp::unsetGlobal $= \"\");",
+       "0010111"},
       {"%n = 5; %f = 0.5; %b = 3000000000; return (%n $= \"5\") @ (%f $= \"0.5\") @ (%f $= \".5\") @ "
        "(%b $= \"3000000000\") @ (%n $= \"5.0\");",
        "11010"},
