@@ -340,7 +340,7 @@ void SimObject::assignName(const char* name)
    if (global && inGlobal)
       global->remove(this);
    mObjectName = newName;
-   mNameHash = newName ? SimNameRules::hashText(newName, strLength(newName)) : 0;
+   mNameHash = newName ? U32(SimNameRules::hash(newName)) : 0;
    if (mGroup)
       mGroup->mNameDictionary.insert(this);
    if (global && (inGlobal || isProperlyAdded()))

@@ -292,4 +292,3 @@ TEST_F(CallsWithValues, DecimalLiteralsReadInTheCalleeAsTheirTextsRead)
    for (const char* literal : literals)
       expectArgumentReadsAsItsText(literal, literal);
 }
-
