@@ -185,7 +185,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package, bool
       return existing;
    if (!create)
       return nullptr;
-   Namespace* ns = new (namespaceArena().alloc(sizeof(Namespace))) Namespace;
+   Namespace* ns = new (namespaceArena().alloc(sizeof(Namespace), alignof(Namespace))) Namespace;
    ns->mName = name;
    ns->mPackage = package;
    ns->mNext = gNamespaceList;

@@ -11,7 +11,7 @@ class AbstractClassRep;
 class CodeBlock;
 class EvalState;
 
-class Namespace
+class alignas(64) Namespace
 {
 public:
    // At most this many packages are active at once.
@@ -64,25 +64,34 @@ public:
       const char* execute(S32 argc, const char** argv, EvalState* state);
    };
 
+   // What finding, linking and looking up read comes first, in the namespace's first 64 bytes
+   // (a namespace starts on a cache line): an object's name namespace, touched once when the
+   // object is made and once when it goes, costs one cache line each time.
    StringTableEntry mName = nullptr;
    StringTableEntry mPackage = nullptr;
    Namespace* mParent = nullptr;
+   Entry* mEntryList = nullptr;
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+   S32 mRefCountToParent = 0; // class links made on this namespace
+   // Namespaces whose parent this is (package layers included).
+   U32 mChildCount = 0;
+
+private:
+   // Set by a link or unlink of this namespace alone (see getCacheSequence).
+   U32 mOwnSequence = 0;
+
+public:
    Namespace* mNext = nullptr;
    AbstractClassRep* mClassRep = nullptr;
-   S32 mRefCountToParent = 0; // class links made on this namespace
    const char* mUsage = nullptr;
    bool mCleanUpUsage = false; // the interpreter allocated mUsage
-   Entry* mEntryList = nullptr;
    // The own entries by name (open addressing), so that adding an entry finds one of the same
    // name without walking the whole list: registering a namespace's functions stays linear.
    Entry** mEntryIndex = nullptr;
    U32 mEntryIndexSize = 0;
    U32 mEntryCount = 0;
-   Entry** mHashTable = nullptr;
-   U32 mHashSize = 0;
-   U32 mHashSequence = 0;
-   // Namespaces whose parent this is (package layers included).
-   U32 mChildCount = 0;
    const char* lastUsage = ""; // usage of the last group marker added here
 
    // The namespace of that name and package, made at the head of the list when missing and
@@ -168,8 +177,6 @@ private:
    static inline U32 smLastSequence = 0;
    // Bytes the lookup caches took from their arena since the last trashCache.
    static inline U32 smCacheBytes = 0;
-   // Set by a link or unlink of this namespace alone (see getCacheSequence).
-   U32 mOwnSequence = 0;
 
    // Makes parent this namespace's parent, keeping the parents' child counts.
    void setParent(Namespace* parent);
