@@ -261,10 +261,26 @@ void Namespace::parentChanged()
    // A namespace alone in its place changes only its own lookups. Caches rebuilt that way stay
    // in the arena until the next trashCache, which comes once they have taken this much.
    constexpr U32 LocalCacheBytes = 1u << 20;
-   if (mChildCount == 0 && smCacheBytes < LocalCacheBytes)
-      mOwnSequence = ++smLastSequence;
-   else
+   if (mChildCount != 0 || smCacheBytes >= LocalCacheBytes)
+   {
       trashCache();
+      return;
+   }
+   // The parent's sequence moves with every change to its lookups, a trashCache included, so
+   // an unchanged one means that nothing this namespace sees has changed since it left.
+   if (mParent && mParent == mLeftParent && mParent->getCacheSequence() == mLeftParentSequence)
+      mOwnSequence = mLinkedSequence;
+   else
+      mOwnSequence = ++smLastSequence;
+}
+
+void Namespace::leaveParent()
+{
+   mLeftParent = mParent;
+   mLeftParentSequence = mParent->getCacheSequence();
+   mLinkedSequence = getCacheSequence();
+   setParent(nullptr);
+   parentChanged();
 }
 
 // ---- Lookup ----------------------------------------------------------------------------------
@@ -510,10 +526,7 @@ bool Namespace::unlinkClass(Namespace* parent)
       mRefCountToParent--;
    // Lookups change only when the last link goes.
    if (mRefCountToParent == 0 && base->mParent)
-   {
-      base->setParent(nullptr);
-      base->parentChanged();
-   }
+      base->leaveParent();
    return true;
 }
 

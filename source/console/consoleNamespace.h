@@ -81,18 +81,27 @@ public:
 private:
    // Set by a link or unlink of this namespace alone (see getCacheSequence).
    U32 mOwnSequence = 0;
+   // The sequence its lookups had when it was last unlinked alone (see parentChanged).
+   U32 mLinkedSequence = 0;
 
 public:
    Namespace* mNext = nullptr;
    AbstractClassRep* mClassRep = nullptr;
    const char* mUsage = nullptr;
-   bool mCleanUpUsage = false; // the interpreter allocated mUsage
    // The own entries by name (open addressing), so that adding an entry finds one of the same
    // name without walking the whole list: registering a namespace's functions stays linear.
    Entry** mEntryIndex = nullptr;
+   const char* lastUsage = ""; // usage of the last group marker added here
+
+private:
+   // The parent it was last unlinked from, and that parent's sequence then (see parentChanged).
+   Namespace* mLeftParent = nullptr;
+   U32 mLeftParentSequence = 0;
+
+public:
    U32 mEntryIndexSize = 0;
    U32 mEntryCount = 0;
-   const char* lastUsage = ""; // usage of the last group marker added here
+   bool mCleanUpUsage = false; // the interpreter allocated mUsage
 
    // The namespace of that name and package, made at the head of the list when missing and
    // create is set.
@@ -181,8 +190,13 @@ private:
    // Makes parent this namespace's parent, keeping the parents' child counts.
    void setParent(Namespace* parent);
    // After this namespace's parent changed: drops the lookups that may change, its own alone
-   // when nothing hangs under it, else every namespace's.
+   // when nothing hangs under it, else every namespace's. Linked again alone under the parent
+   // it last left, whose lookups have not changed since, it has the lookups it had then, and
+   // takes their sequence back, so that the caches made for them hold again: a class whose last
+   // object goes and whose next one comes (a shot after a shot) rebuilds nothing.
    void parentChanged();
+   // Unlinks this namespace from its parent, noting what parentChanged needs to know it again.
+   void leaveParent();
 
    Entry* newEntry(StringTableEntry name);
    // Makes the lookup cache when it is missing or older than the cache sequence (inline: every

@@ -86,10 +86,12 @@ void SimSetMembers::trimEnds()
 {
    if (!mCount)
    {
-      mSlots.clear();
-      mLinks.clear();
+      // The storage stays for the members to come: a set that empties and fills again (the
+      // shots of a frame, a queue run dry) takes no memory anew each time.
+      mSlots.setSize(0);
+      mLinks.setSize(0);
       mIndex.clear();
-      mCounts.clear();
+      mCounts.setSize(0);
       mCountsMade = false;
       mStart = mFirstHole = mHoles = mIndexBase = 0;
       return;

@@ -248,6 +248,88 @@ TEST_F(ConsoleNamespaces, ALinkDropsTheCachesItCanChange)
    EXPECT_EQ(middle->lookup(intern("scopeLinkProbe")), nullptr);
 }
 
+// A namespace linked again alone under the parent it left keeps the caches made before it left
+// while nothing it sees changed meanwhile; any change it would see makes it look up afresh.
+TEST_F(ConsoleNamespaces, ARelinkUnderTheSameParentKeepsTheLookupsOnlyWhileNothingChanged)
+{
+   Namespace* top = Namespace::find(intern("RelinkTop"));
+   Namespace* parent = Namespace::find(intern("RelinkParent"));
+   Namespace* other = Namespace::find(intern("RelinkOther"));
+   Namespace* child = Namespace::find(intern("RelinkChild"));
+   const auto answer = [](Namespace* ns, const char* name) {
+      Namespace::Entry* entry = ns->lookup(intern(name));
+      return entry ? entry->mNamespace->mName : "none";
+   };
+   const auto add = [](Namespace* ns, const char* name) {
+      ns->addCommand(intern(name), [](SimObject*, S32, const char**) { return ""; }, "", 0, 0);
+   };
+   add(child, "relinkOwn");
+   add(parent, "relinkFromParent");
+   add(top, "relinkFromTop");
+   add(other, "relinkFromOther");
+   ASSERT_TRUE(parent->classLinkTo(top));
+
+   ASSERT_TRUE(child->classLinkTo(parent));
+   EXPECT_STREQ(answer(child, "relinkFromTop"), "RelinkTop");
+   const U32 linked = child->getCacheSequence();
+   Namespace::Entry** table = child->mHashTable;
+   ASSERT_TRUE(child->unlinkClass(parent));
+   EXPECT_NE(child->getCacheSequence(), linked);
+   ASSERT_TRUE(child->classLinkTo(parent));
+   EXPECT_EQ(child->getCacheSequence(), linked);
+   EXPECT_STREQ(answer(child, "relinkFromParent"), "RelinkParent");
+   EXPECT_EQ(child->mHashTable, table);
+
+   // Looked up while unlinked: the parent's entries are gone, and back once it is linked again.
+   ASSERT_TRUE(child->unlinkClass(parent));
+   EXPECT_STREQ(answer(child, "relinkFromParent"), "none");
+   ASSERT_TRUE(child->classLinkTo(parent));
+   EXPECT_STREQ(answer(child, "relinkFromParent"), "RelinkParent");
+
+   struct Change
+   {
+      const char* what;
+      void (*change)(Namespace* top, Namespace* parent, Namespace* other);
+      void (*undo)(Namespace* top, Namespace* parent, Namespace* other);
+      const char* asked;
+      const char* expected;
+   };
+   const Change changes[] = {
+      {"the parent moved under another namespace",
+       [](Namespace* t, Namespace* p, Namespace* o) { p->unlinkClass(t), p->classLinkTo(o); },
+       [](Namespace* t, Namespace* p, Namespace* o) { p->unlinkClass(o), p->classLinkTo(t); }, "relinkFromOther",
+       "RelinkOther"},
+      {"the parent left its own parent",
+       [](Namespace* t, Namespace* p, Namespace*) { p->unlinkClass(t); },
+       [](Namespace* t, Namespace* p, Namespace*) { p->classLinkTo(t); }, "relinkFromTop", "none"},
+      {"a function came to the parent's parent",
+       [](Namespace* t, Namespace*, Namespace*) {
+          t->addCommand(intern("relinkLate"), [](SimObject*, S32, const char**) { return ""; }, "", 0, 0);
+       },
+       [](Namespace*, Namespace*, Namespace*) {}, "relinkLate", "RelinkTop"},
+   };
+   for (const Change& change : changes)
+   {
+      ASSERT_TRUE(child->unlinkClass(parent));
+      change.change(top, parent, other);
+      ASSERT_TRUE(child->classLinkTo(parent));
+      EXPECT_STREQ(answer(child, change.asked), change.expected) << change.what;
+      EXPECT_EQ(child->lookup(intern(change.asked)), child->lookupRecursive(intern(change.asked))) << change.what;
+      ASSERT_TRUE(child->unlinkClass(parent));
+      change.undo(top, parent, other);
+      ASSERT_TRUE(child->classLinkTo(parent));
+   }
+
+   // Under another parent the lookups are that parent's.
+   ASSERT_TRUE(child->unlinkClass(parent));
+   ASSERT_TRUE(child->classLinkTo(other));
+   EXPECT_STREQ(answer(child, "relinkFromOther"), "RelinkOther");
+   EXPECT_STREQ(answer(child, "relinkFromParent"), "none");
+   EXPECT_STREQ(answer(child, "relinkOwn"), "RelinkChild");
+   ASSERT_TRUE(child->unlinkClass(other));
+   ASSERT_TRUE(parent->unlinkClass(top));
+}
+
 TEST_F(ConsoleNamespaces, PackageOverridesReachTheParentAndComeOff)
 {
    StringTableEntry package = intern("TestPkg");

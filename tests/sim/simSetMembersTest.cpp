@@ -234,3 +234,26 @@ TEST_F(SimSetMembersTest, MembersByPositionFromTheMiddleAmongHoles)
    }
    expectModel("emptied");
 }
+
+// A set emptied with holes and its counts by place made, then filled again, over and over: each
+// filling starts a fresh list whose members are found by place, walk and membership.
+TEST_F(SimSetMembersTest, ASetEmptiedAndFilledAgainStartsAFreshList)
+{
+   for (U32 round = 0; round < 5; round++)
+   {
+      const U32 count = 40 + round * 30;
+      for (U32 i = 0; i < count; i++)
+         append((i * 7 + round) % U32(pool.size()));
+      for (U32 i = 1; i < model.size(); i += 3)
+         remove(U32(std::find_if(pool.begin(), pool.end(), [&](const auto& o) { return o.get() == model[i]; }) -
+                    pool.begin()));
+      expectModel("holes, round " + std::to_string(round));
+      while (!model.empty())
+         remove(U32(std::find_if(pool.begin(), pool.end(), [&](const auto& o) { return o.get() == model.back(); }) -
+                    pool.begin()));
+      expectModel("emptied, round " + std::to_string(round));
+   }
+   append(3);
+   append(1);
+   expectModel("filled after the rounds");
+}
