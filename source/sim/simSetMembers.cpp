@@ -9,6 +9,8 @@ constexpr HashGrowth IndexGrowth = {1, 2, 1};
 // Holes and emptied places at the front are closed once they outnumber the members by this
 // many, so that closing them costs at most a constant per removal.
 constexpr U32 SpareSlots = 16;
+// Taking one entry out of the index costs about as much as emptying this many buckets.
+constexpr U32 BucketsPerEntryTakenOut = 8;
 } // namespace
 
 SimSetMembers::SimSetMembers() : mIndex({this}, InitialBucketCount, IndexGrowth, false)
@@ -138,6 +140,14 @@ void SimSetMembers::close() const
       mFirstHole = kept;
       return;
    }
+   // The index is emptied for the new places: member by member when few are left in it (a set
+   // emptied in waves closes ever fewer members in the buckets it grew for), else bucket by
+   // bucket, whichever costs less.
+   const bool takeOut = mCount * BucketsPerEntryTakenOut < mIndex.getBucketCount();
+   if (takeOut)
+      for (U32 slot = mStart; slot < mSlots.size(); slot++)
+         if (mSlots[slot])
+            mIndex.remove(slot + mIndexBase);
    U32 kept = 0;
    for (U32 slot = mStart; slot < mSlots.size(); slot++)
       if (mSlots[slot])
@@ -147,13 +157,24 @@ void SimSetMembers::close() const
    mStart = 0;
    mHoles = 0;
    mFirstHole = kept;
-   reindex();
+   if (takeOut)
+   {
+      mIndexBase = 0;
+      indexEveryPlace();
+   }
+   else
+      reindex();
 }
 
 void SimSetMembers::reindex() const
 {
    mIndex.clear();
    mIndexBase = 0;
+   indexEveryPlace();
+}
+
+void SimSetMembers::indexEveryPlace() const
+{
    for (U32 slot = 0; slot < mSlots.size(); slot++)
       mIndex.insertFront(slot);
 }
