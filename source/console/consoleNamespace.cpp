@@ -268,7 +268,7 @@ void Namespace::parentChanged()
    }
    // The parent's sequence moves with every change to its lookups, a trashCache included, so
    // an unchanged one means that nothing this namespace sees has changed since it left.
-   if (mParent && mParent == mLeftParent && mParent->getCacheSequence() == mLeftParentSequence)
+   if (mEntryList && mParent && mParent == mLeftParent && mParent->getCacheSequence() == mLeftParentSequence)
       mOwnSequence = mLinkedSequence;
    else
       mOwnSequence = ++smLastSequence;
@@ -276,9 +276,15 @@ void Namespace::parentChanged()
 
 void Namespace::leaveParent()
 {
-   mLeftParent = mParent;
-   mLeftParentSequence = mParent->getCacheSequence();
-   mLinkedSequence = getCacheSequence();
+   // A namespace without entries of its own shares its parent's cache, which it takes again at
+   // once when linked; it keeps nothing, and its second cache line stays untouched (an object's
+   // name namespace comes and goes with the object).
+   if (mEntryList)
+   {
+      mLeftParent = mParent;
+      mLeftParentSequence = mParent->getCacheSequence();
+      mLinkedSequence = getCacheSequence();
+   }
    setParent(nullptr);
    parentChanged();
 }

@@ -191,9 +191,10 @@ private:
    void setParent(Namespace* parent);
    // After this namespace's parent changed: drops the lookups that may change, its own alone
    // when nothing hangs under it, else every namespace's. Linked again alone under the parent
-   // it last left, whose lookups have not changed since, it has the lookups it had then, and
-   // takes their sequence back, so that the caches made for them hold again: a class whose last
-   // object goes and whose next one comes (a shot after a shot) rebuilds nothing.
+   // it last left, whose lookups have not changed since, a namespace with entries of its own
+   // has the lookups it had then, and takes their sequence back, so that the caches made for
+   // them hold again: a class whose last object goes and whose next one comes (a shot after a
+   // shot) rebuilds nothing.
    void parentChanged();
    // Unlinks this namespace from its parent, noting what parentChanged needs to know it again.
    void leaveParent();
