@@ -35,6 +35,9 @@ public:
       MutexHandle lock;
       lock.lock(&mMutex);
       return mTable.find(TextRules::hashText(text, len), [text, len](SimObject* walk) {
+         // The object's first line, which whoever asked for it reads next (its id, its class and
+         // namespace for a call), comes in while the name's text is compared.
+         __builtin_prefetch(walk);
          return TextRules::matchesText(TextRules::keyOf(walk), text, len);
       });
    }
