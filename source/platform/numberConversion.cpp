@@ -51,12 +51,43 @@ F64 scaledByPowerOfTen(F64 digits, S32 scale)
    return scale >= 0 ? digits * PowersOfTen[scale] : digits / PowersOfTen[-scale];
 }
 
+// Whether magnitude x 10^shift, taken exactly, lies above whole + 1/2 (up) or below it, for a
+// scaled value too near halfway for the double product to tell. The mantissa times the power
+// of ten is exact in 128 bits (53 + 74 bits at most), and so is halfway times the same power of
+// two. False when the value is halfway exactly, and for the magnitudes from 10^6 on (shift
+// below 0), which the text decides.
+bool aboveHalfway(F64 magnitude, S32 shift, F64 whole, bool& up)
+{
+   constexpr S32 MostExactPower = 19; // the largest power of ten below 2^64
+   if (shift < 0 || shift > MaxPower)
+      return false;
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof bits);
+   // magnitude = mantissa x 2^exponent, and halfway = (2 x whole + 1) / 2: the comparison is of
+   // mantissa x 10^shift with (2 x whole + 1) x 2^-(exponent + 1).
+   const U64 mantissa = (bits & ((U64(1) << 52) - 1)) | (U64(1) << 52);
+   const S32 exponent = S32((bits >> 52) & 0x7ff) - 1075;
+   const S32 halfwayShift = -(exponent + 1);
+   // (2 x whole + 1) is below 2^21: shifted by up to 106 bits it stays within 128.
+   if (halfwayShift < 0 || halfwayShift > 106)
+      return false;
+   unsigned __int128 power = U64(PowersOfTen[shift < MostExactPower ? shift : MostExactPower]);
+   if (shift > MostExactPower)
+      power *= U64(PowersOfTen[shift - MostExactPower]);
+   const unsigned __int128 product = power * mantissa;
+   const unsigned __int128 halfway = static_cast<unsigned __int128>(U64(whole) * 2 + 1) << halfwayShift;
+   if (product == halfway)
+      return false;
+   up = product > halfway;
+   return true;
+}
 
 // The six significant digits of magnitude as the general form rounds them: a whole number
 // from 10^5 below 10^6, with shift, the power of ten that scales magnitude to them. False
-// where the scaled value lies too near halfway between two integers to round for certain (the
-// text decides there), and for magnitudes below 1e-17 or from 1e15 on. Inline in its two
-// callers, as every float a script stores or passes as its number asks it.
+// where the value lies exactly halfway between two such numbers, or where it lies too near
+// halfway for the double product to round for certain and aboveHalfway cannot say (the text
+// decides there), and for magnitudes below 1e-17 or from 1e15 on. Inline in its two callers,
+// as every float a script stores or passes as its number asks it.
 [[gnu::always_inline]] inline bool sixDigits(F64 magnitude, F64& digits, S32& shift)
 {
    if (!(magnitude >= 1e-17 && magnitude < 1e15))
@@ -86,9 +117,10 @@ F64 scaledByPowerOfTen(F64 digits, S32 scale)
    // The integer conversion is the floor of a positive value, without the library's call.
    F64 whole = F64(S64(scaled));
    F64 fraction = scaled - whole;
-   if (std::fabs(fraction - 0.5) < 1e-6)
+   bool up = fraction > 0.5;
+   if (std::fabs(fraction - 0.5) < 1e-6 && !aboveHalfway(magnitude, shift, whole, up))
       return false;
-   digits = fraction > 0.5 ? whole + 1 : whole;
+   digits = up ? whole + 1 : whole;
    // 999999.5 and above round up to the next power of ten.
    if (digits == 1e6)
    {

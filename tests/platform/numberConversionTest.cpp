@@ -53,7 +53,8 @@ TEST(NumberConversion, GeneralFormIsPrintfG)
       F64 value = mantissa(random) * std::pow(10.0, exponent(random));
       ASSERT_EQ(written(Number::formatGeneral, value), printed("%g", value)) << value;
       F64 tie = (sixDigits(random) + 0.5) * std::pow(10.0, exponent(random));
-      for (F64 near : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), 9.999995 * std::pow(10.0, i % 30)})
+      for (F64 near : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), F64(F32(tie)),
+                       9.999995 * std::pow(10.0, i % 30)})
          ASSERT_EQ(written(Number::formatGeneral, near), printed("%g", near)) << near;
    }
 }
@@ -289,7 +290,22 @@ TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
       expectTextValue(std::nextafter(value, 0.0));
       expectTextValue(std::nextafter(value, 1e300));
    }
+   // Values near halfway between two six-digit readings, as arithmetic with halves and tenths
+   // makes them ('%x += %v * 0.5', 37.80835): each is found, as the text reads it, unless it
+   // is halfway exactly; single-precision values among them, as the language keeps its floats.
+   std::uniform_int_distribution<S32> sixDigits(100000, 999999);
+   std::uniform_int_distribution<S32> nearExponent(-16, 0);
+   U32 nearFound = 0;
+   for (U32 i = 0; i < 100000; i++)
+   {
+      const F64 tie = (sixDigits(random) + 0.5) * std::pow(10.0, nearExponent(random) - 5);
+      const F64 single = F64(F32(tie));
+      nearFound += expectTextValue(tie) + expectTextValue(std::nextafter(tie, 0.0)) +
+                   expectTextValue(std::nextafter(tie, 1e300)) + expectTextValue(single);
+   }
+   EXPECT_GT(nearFound, 399000u);
    F64 read;
+   EXPECT_FALSE(Number::generalTextValue(123456.5, read)); // halfway exactly: the text decides
    EXPECT_FALSE(Number::generalTextValue(0.0, read));
    EXPECT_FALSE(Number::generalTextValue(std::numeric_limits<F64>::infinity(), read));
    EXPECT_FALSE(Number::generalTextValue(std::numeric_limits<F64>::quiet_NaN(), read));
