@@ -20,15 +20,7 @@ namespace
 // number starts there. Integers beyond the S32 range saturate instead of wrapping.
 bool readNumber(const char*& text, F32& out)
 {
-   if (!text)
-      return false;
-   char* end;
-   const F32 v = std::strtof(text, &end);
-   if (end == text)
-      return false;
-   out = v;
-   text = end;
-   return true;
+   return text && Number::readFloat(text, out);
 }
 
 bool readNumber(const char*& text, S32& out)

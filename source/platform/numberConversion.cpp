@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -331,14 +332,84 @@ U32 Number::formatInt(char* out, S64 value)
    return U32(p + digits - out);
 }
 
+bool Number::readPlainFloat(const char*& text, F32& value)
+{
+   constexpr U32 MostExactFloat = 1u << 24;
+   constexpr U32 MostDecimals = 10; // 10^10 is exact in single precision
+   const char* p = text;
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      p++;
+   const bool negative = *p == '-';
+   if (*p == '-' || *p == '+')
+      p++;
+   U32 digits = 0;
+   U32 count = 0;
+   U32 decimals = 0;
+   bool point = false;
+   for (;; p++)
+   {
+      if (*p >= '0' && *p <= '9')
+      {
+         digits = digits * 10 + U32(*p - '0');
+         if (digits > MostExactFloat)
+            return false;
+         count++;
+         decimals += point;
+      }
+      else if (*p == '.' && !point)
+         point = true;
+      else
+         break;
+   }
+   if (!count || decimals > MostDecimals)
+      return false;
+   switch (*p)
+   {
+   case '.':
+   case 'e':
+   case 'E':
+   case 'x':
+   case 'X':
+   case 'p':
+   case 'P':
+      return false;
+   default:
+      break;
+   }
+   const F32 magnitude = decimals ? F32(digits) / F32(PowersOfTen[decimals]) : F32(digits);
+   value = negative ? -magnitude : magnitude;
+   text = p;
+   return true;
+}
+
+bool Number::readFloat(const char*& text, F32& value)
+{
+   if (readPlainFloat(text, value))
+      return true;
+   char* end;
+   const F32 read = std::strtof(text, &end);
+   if (end == text)
+      return false;
+   value = read;
+   text = end;
+   return true;
+}
+
 U32 Number::formatGeneral(char* out, F64 value)
 {
-   // The six digits found for certain are written at once; the rest (ties, zero, the far
-   // magnitudes, infinities and NaN) as the library's exact conversion writes them.
+   // The six digits found for certain are written at once, and so is zero (the commonest
+   // component of a vector's text); the rest (exact halves, the far magnitudes, infinities and
+   // NaN) as the library's exact conversion writes them.
    F64 digits;
    S32 shift;
    if (sixDigits(std::fabs(value), digits, shift))
       return writeSixDigits(out, std::signbit(value), U32(digits), 5 - shift);
+   if (value == 0)
+   {
+      const char* zero = std::signbit(value) ? "-0" : "0";
+      std::strcpy(out, zero);
+      return U32(std::strlen(zero));
+   }
    return terminate(out, std::to_chars(out, out + TextSize - 1, value, std::chars_format::general, 6));
 }
 

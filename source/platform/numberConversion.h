@@ -88,6 +88,18 @@ inline F64 pointDecimalValue(U64 digits, U32 decimals)
    return F64(digits) / PowersOfTen[decimals];
 }
 
+// Reads a plain decimal at text, after the white space strtof skips, and moves text past it:
+// a sign, then digits with at most one point among them, whose digits make a whole number of
+// at most 2^24 with at most 10 of them after the point, followed by nothing that could go on a
+// number (no second point, exponent, hexadecimal mark or binary exponent). Such a number and
+// its power of ten are exact in single precision, so one division gives strtof's value (the
+// correctly rounded float) at a fraction of the cost. False, with text as it was, for
+// anything else, which strtof or a scan reads.
+bool readPlainFloat(const char*& text, F32& value);
+// strtof's reading of the number at text, moving text past it: readPlainFloat's where it
+// reads one, else strtof's own. False, with text as it was, where no number starts.
+bool readFloat(const char*& text, F32& value);
+
 // Each writer fills out (at least TextSize bytes) with the text and its terminator and
 // returns the text's length.
 

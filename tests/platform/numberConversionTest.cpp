@@ -312,3 +312,49 @@ TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
    EXPECT_FALSE(Number::generalTextValue(1e15, read));
    EXPECT_FALSE(Number::generalTextValue(1e-18, read));
 }
+
+// readFloat reads what strtof reads, to the same float and the same end, for plain decimals
+// (readPlainFloat's quick way) and everything else; readPlainFloat leaves the rest to it.
+TEST(NumberConversion, FloatsReadAsStrtofReadsThem)
+{
+   auto expectAsStrtof = [](const std::string& text) {
+      char* end;
+      const F32 expected = std::strtof(text.c_str(), &end);
+      const char* at = text.c_str();
+      F32 read = 12345;
+      const bool found = Number::readFloat(at, read);
+      ASSERT_EQ(found, end != text.c_str()) << '"' << text << '"';
+      if (!found)
+         return;
+      EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << '"' << text << '"';
+      EXPECT_EQ(at, end) << '"' << text << '"';
+   };
+   for (const char* text : {"0", "-0", "+0", "1", "-1.5", ".5", "5.", ".", "-", "+", "", "  \t\n 7", "1.5.5", "1e5",
+                            "1E-3", "0x1p3", "0x", "inf", "-nan", "16777216", "16777217", "0.0000000001",
+                            "0.00000000001", "3.4028235e38", "1,5", "12abc", "9.999999", "0.1", "1-2", "00000000000001"})
+      expectAsStrtof(text);
+   // Random decimals of every length around the quick way's limits, with what may follow them.
+   std::mt19937 random(20261226);
+   const char* after[] = {"", " 2", "x", ",", "e", "e5", ".", "-3", "\t"};
+   for (U32 i = 0; i < 200000; i++)
+   {
+      std::string text = random() % 4 == 0 ? "-" : "";
+      const U32 whole = random() % 9, decimals = random() % 12;
+      for (U32 d = 0; d < whole; d++)
+         text += char('0' + random() % 10);
+      if (decimals || random() % 2)
+         text += '.';
+      for (U32 d = 0; d < decimals; d++)
+         text += char('0' + random() % 10);
+      text += after[random() % (sizeof after / sizeof after[0])];
+      expectAsStrtof(text);
+   }
+   // Beyond the quick way's limits readPlainFloat declines, leaving the text where it was.
+   for (const char* text : {"1e5", "16777217", "0.00000000001", "inf", "0x10", "1.5.5", "."})
+   {
+      const char* at = text;
+      F32 value;
+      EXPECT_FALSE(Number::readPlainFloat(at, value)) << text;
+      EXPECT_EQ(at, text);
+   }
+}

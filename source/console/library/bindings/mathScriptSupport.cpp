@@ -5,6 +5,38 @@
 #include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
+#include <initializer_list>
+
+namespace
+{
+// Reads the numbers of a text as a scan of "%g %g ..." with one conversion for each target
+// reads them, where every number there is a plain decimal (Number::readPlainFloat): into the
+// targets in turn, until they are all filled or the text ends. False, with no target changed,
+// where something else comes first, which the scan itself must read.
+bool readPlainNumbers(const char* text, std::initializer_list<F32*> targets)
+{
+   constexpr U32 MostTargets = 8;
+   F32 read[MostTargets];
+   if (!text || targets.size() > MostTargets)
+      return false;
+   U32 count = 0;
+   while (count < targets.size() && Number::readPlainFloat(text, read[count]))
+      count++;
+   if (count < targets.size())
+   {
+      while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+         text++;
+      if (*text)
+         return false;
+   }
+   U32 stored = 0;
+   for (F32* target : targets)
+      if (stored < count)
+         *target = read[stored++];
+   return true;
+}
+} // namespace
+
 char* MathScript::resultBuffer()
 {
    return Con::getReturnBuffer(ResultSize);
@@ -21,7 +53,8 @@ const char* MathScript::pointResult(const Point3F& p, U32 limit)
 Point3F MathScript::readVector(const char* text)
 {
    Point3F v;
-   strScan(text, "%g %g %g", &v.x, &v.y, &v.z);
+   if (!readPlainNumbers(text, {&v.x, &v.y, &v.z}))
+      strScan(text, "%g %g %g", &v.x, &v.y, &v.z);
    return v;
 }
 
@@ -29,13 +62,15 @@ void MathScript::readRotation(const char* text, Point3F& axis, F32& angle)
 {
    axis.set(0, 0, 0);
    angle = 0;
-   strScan(text, "%g %g %g %g", &axis.x, &axis.y, &axis.z, &angle);
+   if (!readPlainNumbers(text, {&axis.x, &axis.y, &axis.z, &angle}))
+      strScan(text, "%g %g %g %g", &axis.x, &axis.y, &axis.z, &angle);
 }
 
 Box3F MathScript::readBox(const char* text)
 {
    Box3F box;
-   strScan(text, "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
+   if (!readPlainNumbers(text, {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z}))
+      strScan(text, "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
    return box;
 }
 
@@ -43,8 +78,10 @@ MatrixF MathScript::readTransform(const char* text)
 {
    Point3F position;
    AxisAngleF rotation(Point3F(0, 0, 0), 0);
-   strScan(text, "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x,
-           &rotation.axis.y, &rotation.axis.z, &rotation.angle);
+   if (!readPlainNumbers(text, {&position.x, &position.y, &position.z, &rotation.axis.x, &rotation.axis.y,
+                                &rotation.axis.z, &rotation.angle}))
+      strScan(text, "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x,
+              &rotation.axis.y, &rotation.axis.z, &rotation.angle);
    MatrixF matrix;
    matrix.setAxisAngle(rotation);
    matrix.setPosition(position);

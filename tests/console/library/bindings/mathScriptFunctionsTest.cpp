@@ -2,12 +2,15 @@
 // with text arguments as scripts call them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/consoleNamespace.h"
+#include "console/library/bindings/mathScriptSupport.h"
 #include "console/library/bindings/mathScriptTestSupport.h"
 
 using MathScriptTest::call;
@@ -170,5 +173,35 @@ TEST(MathScriptFunctions, RegisteredWithTheirCountsAndUsage)
       EXPECT_EQ(entry->mMinArgs, r.minArgs) << r.name;
       EXPECT_EQ(entry->mMaxArgs, r.maxArgs) << r.name;
       EXPECT_EQ(std::string(entry->mUsage).rfind(r.usageStart, 0), 0u) << r.name << ": " << entry->mUsage;
+   }
+}
+
+// The readers take a text's numbers as a scan of "%g %g ..." takes them, whether every number is
+// a plain decimal (read the quick way) or something else comes first (the scan reads the text):
+// the same floats, bit for bit, and the components a text lacks left at 0.
+TEST(MathScriptFunctions, VectorsAndRotationsReadAsTheScanReadsThem)
+{
+   const char* texts[] = {"1 2 3",       "1.5 -2 3",     "  -0.25\t2\n3  ", "1 2",          "",
+                          "   ",         "7",            "+.5 5. -0",       "1-2",          "1.5.5 2",
+                          "1,2,3",       "1 2 x",        "1e3 2 3",         "1 2e-3 3",     "0x10 1 1",
+                          "inf 1 -nan",  "16777216 1 1", "16777217.5 0 0",  "0.0000000001 1", "0.00000000001 1",
+                          "123.456789",  "3.4e38 1 1",   "1 2 3 4 5",       "- 1 2",        ".",
+                          "0.1 0.2 0.3", "99999.99 0.7", "1.2.3",           "12x 3",        "0.333333343 1 2"};
+   for (const char* text : texts)
+   {
+      F32 scanned[4] = {0, 0, 0, 0};
+      std::sscanf(text, "%g %g %g", &scanned[0], &scanned[1], &scanned[2]);
+      const Point3F v = MathScript::readVector(text);
+      const F32 read[3] = {v.x, v.y, v.z};
+      EXPECT_EQ(std::memcmp(read, scanned, sizeof read), 0) << '"' << text << '"';
+
+      F32 scannedRotation[4] = {0, 0, 0, 0};
+      std::sscanf(text, "%g %g %g %g", &scannedRotation[0], &scannedRotation[1], &scannedRotation[2],
+                  &scannedRotation[3]);
+      Point3F axis;
+      F32 angle;
+      MathScript::readRotation(text, axis, angle);
+      const F32 rotation[4] = {axis.x, axis.y, axis.z, angle};
+      EXPECT_EQ(std::memcmp(rotation, scannedRotation, sizeof rotation), 0) << '"' << text << '"';
    }
 }
