@@ -112,6 +112,9 @@ bool scanElement(const char*& text, S32& out)
 
 bool scanElement(const char*& text, F32& out)
 {
+   // A plain decimal reads the same either way, at a fraction of the scan's cost.
+   if (Number::readPlainFloat(text, out))
+      return true;
    int consumed = 0;
    if (strScan(text, "%g%n", &out, &consumed) != 1)
       return false;
