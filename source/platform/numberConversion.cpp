@@ -202,6 +202,40 @@ bool Number::generalTextValue(F64 value, F64& read)
 
 namespace
 {
+// The digits of a decimal, with at most one point among them (see readDecimalDigits).
+struct DecimalDigits
+{
+   U64 mantissa = 0;     // the digits as a whole number, its leading zeros left out
+   U32 digits = 0;       // every digit read
+   U32 significant = 0;  // the digits of the mantissa
+   S32 scale = 0;        // minus the digits after the point
+   bool point = false;
+};
+
+// Reads the digits at p, with at most one point among them, and moves p past them. False as
+// soon as more than mostSignificant digits count.
+[[gnu::always_inline]] inline bool readDecimalDigits(const char*& p, U32 mostSignificant, DecimalDigits& out)
+{
+   for (;; p++)
+   {
+      if (*p >= '0' && *p <= '9')
+      {
+         out.digits++;
+         if (out.mantissa || *p != '0')
+         {
+            if (++out.significant > mostSignificant)
+               return false;
+            out.mantissa = out.mantissa * 10 + U64(*p - '0');
+         }
+         out.scale -= out.point;
+      }
+      else if (*p == '.' && !out.point)
+         out.point = true;
+      else
+         return true;
+   }
+}
+
 // readShortDecimal's reading; pointForm (readPointDecimal's) asks for a point and no exponent.
 [[gnu::always_inline]] inline bool readDecimal(const char* text, F64& value, bool pointForm)
 {
@@ -209,31 +243,10 @@ namespace
    constexpr U32 MaxDigits = 15;
    bool negative;
    const char* p = afterSign(text, negative);
-   U64 mantissa = 0;
-   U32 digits = 0;
-   U32 significant = 0;
-   S32 scale = 0;
-   bool point = false;
-   for (;; p++)
-   {
-      if (*p >= '0' && *p <= '9')
-      {
-         digits++;
-         if (mantissa || *p != '0')
-         {
-            if (++significant > MaxDigits)
-               return false;
-            mantissa = mantissa * 10 + U64(*p - '0');
-         }
-         scale -= point;
-      }
-      else if (*p == '.' && !point)
-         point = true;
-      else
-         break;
-   }
-   if (!digits || (pointForm && !point))
+   DecimalDigits number;
+   if (!readDecimalDigits(p, MaxDigits, number) || !number.digits || (pointForm && !number.point))
       return false;
+   S32 scale = number.scale;
    if (!pointForm && (*p == 'e' || *p == 'E'))
    {
       p++;
@@ -254,7 +267,7 @@ namespace
    }
    if (*p || scale > MaxPower || scale < -MaxPower)
       return false;
-   const F64 magnitude = scaledByPowerOfTen(F64(mantissa), scale);
+   const F64 magnitude = scaledByPowerOfTen(F64(number.mantissa), scale);
    value = negative ? -magnitude : magnitude;
    return true;
 }
@@ -334,34 +347,19 @@ U32 Number::formatInt(char* out, S64 value)
 
 bool Number::readPlainFloat(const char*& text, F32& value)
 {
-   constexpr U32 MostExactFloat = 1u << 24;
-   constexpr U32 MostDecimals = 10; // 10^10 is exact in single precision
+   constexpr U64 MostExactFloat = 1u << 24;
+   constexpr U32 MostDigits = 8; // as many as 2^24 has
+   constexpr S32 MostDecimals = 10; // 10^10 is exact in single precision
    const char* p = text;
    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
       p++;
-   const bool negative = *p == '-';
-   if (*p == '-' || *p == '+')
+   bool negative;
+   p = afterSign(p, negative);
+   if (!negative && *p == '+')
       p++;
-   U32 digits = 0;
-   U32 count = 0;
-   U32 decimals = 0;
-   bool point = false;
-   for (;; p++)
-   {
-      if (*p >= '0' && *p <= '9')
-      {
-         digits = digits * 10 + U32(*p - '0');
-         if (digits > MostExactFloat)
-            return false;
-         count++;
-         decimals += point;
-      }
-      else if (*p == '.' && !point)
-         point = true;
-      else
-         break;
-   }
-   if (!count || decimals > MostDecimals)
+   DecimalDigits number;
+   if (!readDecimalDigits(p, MostDigits, number) || !number.digits || number.mantissa > MostExactFloat ||
+       number.scale < -MostDecimals)
       return false;
    switch (*p)
    {
@@ -376,7 +374,8 @@ bool Number::readPlainFloat(const char*& text, F32& value)
    default:
       break;
    }
-   const F32 magnitude = decimals ? F32(digits) / F32(PowersOfTen[decimals]) : F32(digits);
+   const F32 digits = F32(number.mantissa);
+   const F32 magnitude = number.scale ? digits / F32(PowersOfTen[-number.scale]) : digits;
    value = negative ? -magnitude : magnitude;
    text = p;
    return true;
