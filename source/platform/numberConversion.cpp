@@ -236,18 +236,32 @@ struct DecimalDigits
    }
 }
 
-// readShortDecimal's reading; pointForm (readPointDecimal's) asks for a point and no exponent.
-[[gnu::always_inline]] inline bool readDecimal(const char* text, F64& value, bool pointForm)
+bool isWhiteSpace(char c)
+{
+   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The forms readDecimal reads: readShortDecimal's, readPointDecimal's (a point, no exponent) and
+// readLeadingDecimal's (no exponent, white space after it).
+enum class DecimalForm
+{
+   Short,
+   Point,
+   Leading,
+};
+
+// The reading of a decimal of that form.
+[[gnu::always_inline]] inline bool readDecimal(const char* text, F64& value, DecimalForm form)
 {
    // 15 digits stay below 2^53.
    constexpr U32 MaxDigits = 15;
    bool negative;
    const char* p = afterSign(text, negative);
    DecimalDigits number;
-   if (!readDecimalDigits(p, MaxDigits, number) || !number.digits || (pointForm && !number.point))
+   if (!readDecimalDigits(p, MaxDigits, number) || !number.digits || (form == DecimalForm::Point && !number.point))
       return false;
    S32 scale = number.scale;
-   if (!pointForm && (*p == 'e' || *p == 'E'))
+   if (form == DecimalForm::Short && (*p == 'e' || *p == 'E'))
    {
       p++;
       const bool negativeExponent = *p == '-';
@@ -265,7 +279,7 @@ struct DecimalDigits
          return false;
       scale += negativeExponent ? -exponent : exponent;
    }
-   if (*p || scale > MaxPower || scale < -MaxPower)
+   if ((form == DecimalForm::Leading ? !isWhiteSpace(*p) : *p != 0) || scale > MaxPower || scale < -MaxPower)
       return false;
    const F64 magnitude = scaledByPowerOfTen(F64(number.mantissa), scale);
    value = negative ? -magnitude : magnitude;
@@ -275,12 +289,17 @@ struct DecimalDigits
 
 bool Number::readShortDecimal(const char* text, F64& value)
 {
-   return readDecimal(text, value, false);
+   return readDecimal(text, value, DecimalForm::Short);
 }
 
 bool Number::readPointDecimal(const char* text, F64& value)
 {
-   return readDecimal(text, value, true);
+   return readDecimal(text, value, DecimalForm::Point);
+}
+
+bool Number::readLeadingDecimal(const char* text, F64& value)
+{
+   return readDecimal(text, value, DecimalForm::Leading);
 }
 
 namespace
@@ -351,7 +370,7 @@ bool Number::readPlainFloat(const char*& text, F32& value)
    constexpr U32 MostDigits = 8; // as many as 2^24 has
    constexpr S32 MostDecimals = 10; // 10^10 is exact in single precision
    const char* p = text;
-   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+   while (isWhiteSpace(*p))
       p++;
    bool negative;
    p = afterSign(p, negative);

@@ -80,6 +80,10 @@ bool readShortDecimal(const char* text, F64& value);
 // whose leading integer (what atoi reads) is its value's, truncated, as at most 15 digits leave
 // no fraction that rounds up to the next integer.
 bool readPointDecimal(const char* text, F64& value);
+// As readShortDecimal without an exponent, for a decimal with white space and anything after it
+// ("4.5 -2 0", the first number of a vector): strtod stops at the space, so the value is the
+// decimal's.
+bool readLeadingDecimal(const char* text, F64& value);
 // The value readPointDecimal reads from a text whose digits, the point left out, make the whole
 // number digits (below 2^53), decimals of them (at most MaxPower) after the point: the one
 // correctly rounded division of its reading.

@@ -216,6 +216,8 @@ F64 strToDouble(const char* text)
       return value;
    if (!Number::mayStartNumber(text))
       return 0.0;
+   if (Number::readLeadingDecimal(text, value))
+      return value;
    return strtod_l(text, nullptr, classicLocale());
 }
 

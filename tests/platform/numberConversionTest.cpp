@@ -260,6 +260,49 @@ TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
 // that text, bit for bit, over many magnitudes and near the places where six digits round up
 // (ties, powers of ten, ...5 in the seventh digit); where it is not found, the magnitude is out of
 // its range or the scaled value too near halfway.
+// A decimal with white space after it, as a vector's first number stands, is read as strtod
+// reads the text's start; a text of any other start is left to strtod.
+TEST(NumberConversion, LeadingDecimalsReadAsStrtodReadsTheTextsStart)
+{
+   struct Case
+   {
+      const char* text;
+      bool quick;
+   };
+   const Case cases[] = {
+      {"4.5 -2 0", true},  {"-0.25\t1", true}, {"12 apples", true},  {"0 0 1", true},     {"5. 1", true},
+      {".5\n", true},      {"1.5", false},      {"1e5 2", false},     {"1.5x 2", false},   {" 1 2", false},
+      {"+1 2", false},     {"1,2", false},      {"0x10 1", false},    {"", false},         {". 1", false},
+      {"1234567890123456 1", false},
+   };
+   for (const Case& c : cases)
+   {
+      F64 value = 12345;
+      EXPECT_EQ(Number::readLeadingDecimal(c.text, value), c.quick) << c.text;
+      if (c.quick)
+      {
+         const F64 expected = std::strtod(c.text, nullptr);
+         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << c.text;
+      }
+   }
+   // Vectors of the general form's numbers, read by their first.
+   std::mt19937_64 random(20261226);
+   std::uniform_real_distribution<F64> mantissa(-10.0, 10.0);
+   std::uniform_int_distribution<S32> exponent(-12, 12);
+   for (U32 i = 0; i < 100000; i++)
+   {
+      char text[64];
+      const U32 length = Number::formatGeneral(text, mantissa(random) * std::pow(10.0, exponent(random)));
+      std::snprintf(text + length, sizeof text - length, " %g 0", mantissa(random));
+      F64 value;
+      if (Number::readLeadingDecimal(text, value))
+      {
+         const F64 expected = std::strtod(text, nullptr);
+         ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+      }
+   }
+}
+
 TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
 {
    auto expectTextValue = [](F64 value) {
