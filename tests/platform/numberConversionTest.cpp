@@ -1,6 +1,7 @@
 // The number conversions: the general form against the C library's "%g", whole numbers as
 // integers, the fixed form, number lists cut to their buffer, the float-to-integer rule, and
-// the quick reading of short decimals against strtod.
+// the quick readings of short and leading decimals against strtod and of floats against
+// strtof.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +34,13 @@ std::string written(Writer writer, F64 value, U32 room = Number::TextSize)
 }
 
 const F64 Infinity = std::numeric_limits<F64>::infinity();
+
+// A text and whether a quick reader reads it (else the caller reads it the general way).
+struct QuickReading
+{
+   const char* text;
+   bool quick;
+};
 } // namespace
 
 TEST(NumberConversion, GeneralFormIsPrintfG)
@@ -212,12 +220,7 @@ void expectShortDecimalIsStrtod(const char* text)
 
 TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
 {
-   struct Case
-   {
-      const char* text;
-      bool quick;
-   };
-   const Case cases[] = {
+   const QuickReading cases[] = {
       {"0.5", true},          {"-0.5", true},         {"-0", true},
       {"0", true},            {"1.", true},           {".25", true},
       {"3.14159", true},      {"1e-05", true},        {"1.5E+10", true},
@@ -233,7 +236,7 @@ TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
       {"0x10", false},        {"inf", false},         {"nan", false},
       {"1e1000", false},      {"--1", false},
    };
-   for (const Case& c : cases)
+   for (const QuickReading& c : cases)
    {
       F64 value;
       EXPECT_EQ(Number::readShortDecimal(c.text, value), c.quick) << c.text;
@@ -256,26 +259,17 @@ TEST(NumberConversion, ShortDecimalsReadAsStrtodReadsThem)
    }
 }
 
-// The value of a float's general text found without the text is the value strtod reads from
-// that text, bit for bit, over many magnitudes and near the places where six digits round up
-// (ties, powers of ten, ...5 in the seventh digit); where it is not found, the magnitude is out of
-// its range or the scaled value too near halfway.
 // A decimal with white space after it, as a vector's first number stands, is read as strtod
 // reads the text's start; a text of any other start is left to strtod.
 TEST(NumberConversion, LeadingDecimalsReadAsStrtodReadsTheTextsStart)
 {
-   struct Case
-   {
-      const char* text;
-      bool quick;
-   };
-   const Case cases[] = {
+   const QuickReading cases[] = {
       {"4.5 -2 0", true},  {"-0.25\t1", true}, {"12 apples", true},  {"0 0 1", true},     {"5. 1", true},
       {".5\n", true},      {"1.5", false},      {"1e5 2", false},     {"1.5x 2", false},   {" 1 2", false},
       {"+1 2", false},     {"1,2", false},      {"0x10 1", false},    {"", false},         {". 1", false},
       {"1234567890123456 1", false},
    };
-   for (const Case& c : cases)
+   for (const QuickReading& c : cases)
    {
       F64 value = 12345;
       EXPECT_EQ(Number::readLeadingDecimal(c.text, value), c.quick) << c.text;
@@ -303,6 +297,10 @@ TEST(NumberConversion, LeadingDecimalsReadAsStrtodReadsTheTextsStart)
    }
 }
 
+// The value of a float's general text found without the text is the value strtod reads from
+// that text, bit for bit, over many magnitudes and near the places where six digits round up
+// (ties, powers of ten, ...5 in the seventh digit); where it is not found, the magnitude is out of
+// its range or the scaled value too near halfway.
 TEST(NumberConversion, GeneralTextValueIsTheTextsValue)
 {
    auto expectTextValue = [](F64 value) {
