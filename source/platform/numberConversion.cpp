@@ -1,6 +1,8 @@
 // The script's number conversions (see numberConversion.h).
 #include "platform/numberConversion.h"
 
+#include "platform/platformString.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -236,11 +238,6 @@ struct DecimalDigits
    }
 }
 
-bool isWhiteSpace(char c)
-{
-   return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The forms readDecimal reads: readShortDecimal's, readPointDecimal's (a point, no exponent) and
 // readLeadingDecimal's (no exponent, white space after it).
 enum class DecimalForm
@@ -279,7 +276,7 @@ enum class DecimalForm
          return false;
       scale += negativeExponent ? -exponent : exponent;
    }
-   if ((form == DecimalForm::Leading ? !isWhiteSpace(*p) : *p != 0) || scale > MaxPower || scale < -MaxPower)
+   if ((form == DecimalForm::Leading ? !isSpaceChar(U8(*p)) : *p != 0) || scale > MaxPower || scale < -MaxPower)
       return false;
    const F64 magnitude = scaledByPowerOfTen(F64(number.mantissa), scale);
    value = negative ? -magnitude : magnitude;
@@ -370,7 +367,7 @@ bool Number::readPlainFloat(const char*& text, F32& value)
    constexpr U32 MostDigits = 8; // as many as 2^24 has
    constexpr S32 MostDecimals = 10; // 10^10 is exact in single precision
    const char* p = text;
-   while (isWhiteSpace(*p))
+   while (isSpaceChar(U8(*p)))
       p++;
    bool negative;
    p = afterSign(p, negative);
@@ -424,9 +421,12 @@ U32 Number::formatGeneral(char* out, F64 value)
       return writeSixDigits(out, std::signbit(value), U32(digits), 5 - shift);
    if (value == 0)
    {
-      const char* zero = std::signbit(value) ? "-0" : "0";
-      std::strcpy(out, zero);
-      return U32(std::strlen(zero));
+      char* p = out;
+      if (std::signbit(value))
+         *p++ = '-';
+      *p++ = '0';
+      *p = 0;
+      return U32(p - out);
    }
    return terminate(out, std::to_chars(out, out + TextSize - 1, value, std::chars_format::general, 6));
 }

@@ -157,24 +157,20 @@ void SimSetMembers::close() const
    mStart = 0;
    mHoles = 0;
    mFirstHole = kept;
-   if (takeOut)
-   {
-      mIndexBase = 0;
-      indexEveryPlace();
-   }
-   else
-      reindex();
+   if (!takeOut)
+      mIndex.clear();
+   indexEveryPlace();
 }
 
 void SimSetMembers::reindex() const
 {
    mIndex.clear();
-   mIndexBase = 0;
    indexEveryPlace();
 }
 
 void SimSetMembers::indexEveryPlace() const
 {
+   mIndexBase = 0;
    for (U32 slot = 0; slot < mSlots.size(); slot++)
       mIndex.insertFront(slot);
 }

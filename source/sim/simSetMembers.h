@@ -121,7 +121,8 @@ private:
    void close() const;
    // Enters every place of the list in the index again.
    void reindex() const;
-   // Enters every place of the list in an index that holds none of them.
+   // Enters every place of the list, counted from the list's first, in an index that holds none
+   // of them.
    void indexEveryPlace() const;
    // The place of the member at a position in the order, through the counts by place.
    U32 slotAt(U32 index) const;

@@ -5,35 +5,47 @@
 #include "platform/numberConversion.h"
 #include "platform/platformString.h"
 
-#include <initializer_list>
+#include <iterator>
 
 namespace
 {
-// Reads the numbers of a text as a scan of "%g %g ..." with one conversion for each target
-// reads them, where every number there is a plain decimal (Number::readPlainFloat): into the
-// targets in turn, until they are all filled or the text ends. False, with no target changed,
-// where something else comes first, which the scan itself must read.
-bool readPlainNumbers(const char* text, std::initializer_list<F32*> targets)
+// The scan formats of one to seven numbers: "%g", "%g %g" and so on.
+constexpr const char* NumberFormats[] = {"",
+                                         "%g",
+                                         "%g %g",
+                                         "%g %g %g",
+                                         "%g %g %g %g",
+                                         "%g %g %g %g %g",
+                                         "%g %g %g %g %g %g",
+                                         "%g %g %g %g %g %g %g"};
+
+// Reads the numbers of a text into the targets in turn, as a scan of "%g %g ..." with one
+// conversion for each target reads them. Where every number up to the last target or the
+// text's end is a plain decimal (Number::readPlainFloat), they are read the quick way, to the
+// same floats; anything else there sends the text to the scan itself.
+template <class... Targets>
+void scanNumbers(const char* text, Targets*... targets)
 {
-   constexpr U32 MostTargets = 8;
-   F32 read[MostTargets];
-   if (!text || targets.size() > MostTargets)
-      return false;
+   constexpr U32 Count = sizeof...(Targets);
+   static_assert(Count < std::size(NumberFormats));
+   F32* const list[] = {targets...};
+   F32 read[Count];
    U32 count = 0;
-   while (count < targets.size() && Number::readPlainFloat(text, read[count]))
-      count++;
-   if (count < targets.size())
+   const char* rest = text;
+   if (rest)
    {
-      while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-         text++;
-      if (*text)
-         return false;
+      while (count < Count && Number::readPlainFloat(rest, read[count]))
+         count++;
+      while (isSpaceChar(U8(*rest)))
+         rest++;
    }
-   U32 stored = 0;
-   for (F32* target : targets)
-      if (stored < count)
-         *target = read[stored++];
-   return true;
+   if (!rest || (count < Count && *rest))
+   {
+      strScan(text, NumberFormats[Count], targets...);
+      return;
+   }
+   for (U32 i = 0; i < count; i++)
+      *list[i] = read[i];
 }
 } // namespace
 
@@ -53,8 +65,7 @@ const char* MathScript::pointResult(const Point3F& p, U32 limit)
 Point3F MathScript::readVector(const char* text)
 {
    Point3F v;
-   if (!readPlainNumbers(text, {&v.x, &v.y, &v.z}))
-      strScan(text, "%g %g %g", &v.x, &v.y, &v.z);
+   scanNumbers(text, &v.x, &v.y, &v.z);
    return v;
 }
 
@@ -62,15 +73,13 @@ void MathScript::readRotation(const char* text, Point3F& axis, F32& angle)
 {
    axis.set(0, 0, 0);
    angle = 0;
-   if (!readPlainNumbers(text, {&axis.x, &axis.y, &axis.z, &angle}))
-      strScan(text, "%g %g %g %g", &axis.x, &axis.y, &axis.z, &angle);
+   scanNumbers(text, &axis.x, &axis.y, &axis.z, &angle);
 }
 
 Box3F MathScript::readBox(const char* text)
 {
    Box3F box;
-   if (!readPlainNumbers(text, {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z}))
-      strScan(text, "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
+   scanNumbers(text, &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
    return box;
 }
 
@@ -78,10 +87,8 @@ MatrixF MathScript::readTransform(const char* text)
 {
    Point3F position;
    AxisAngleF rotation(Point3F(0, 0, 0), 0);
-   if (!readPlainNumbers(text, {&position.x, &position.y, &position.z, &rotation.axis.x, &rotation.axis.y,
-                                &rotation.axis.z, &rotation.angle}))
-      strScan(text, "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x,
-              &rotation.axis.y, &rotation.axis.z, &rotation.angle);
+   scanNumbers(text, &position.x, &position.y, &position.z, &rotation.axis.x, &rotation.axis.y, &rotation.axis.z,
+               &rotation.angle);
    MatrixF matrix;
    matrix.setAxisAngle(rotation);
    matrix.setPosition(position);
